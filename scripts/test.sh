@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The whole test run: installs what is missing, then builds and runs every test under
+# AddressSanitizer + UndefinedBehaviorSanitizer (Debug), and the network engine's tests again
+# under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+jobs=$(nproc)
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address -DBUILD_BENCHMARKS=OFF
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF \
+  -DTEST_FOLDER_FILTER='^net/'
+cmake --build build/tsan -j "$jobs"
+if [ -n "$(ls build/tsan/tests/net 2>/dev/null)" ]; then
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+fi
