@@ -1,19 +1,29 @@
 #include "net/runtime/StringConv.h"
 
-#include <errno.h>
-#include <iconv.h>
-
-#include <memory>
-
-#include "net/runtime/Exception.h"
-
 namespace Net {
 namespace {
 
-struct IconvCloser {
-  void operator()(iconv_t handle) const { iconv_close(handle); }
-};
-using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+// Hand-written rather than iconv: glibc's iconv encodes values above U+10FFFF as (invalid) UTF-8
+// instead of refusing them.
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
 }  // namespace
 
@@ -22,26 +32,13 @@ std::string StringW2A(const wchar_t* text) {
 }
 
 std::string StringW2A(std::wstring_view text) {
-  if (text.empty()) return {};
-  IconvHandle handle(iconv_open("UTF-8", "WCHAR_T"));
-  if (handle.get() == reinterpret_cast<iconv_t>(-1)) {
-    handle.release();
-    ThrowException("iconv_open exception");
+  static_assert(sizeof(wchar_t) == 4, "wide text is UTF-32 on this platform");
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t w : text) {
+    const auto c = static_cast<char32_t>(w);
+    if (IsScalarValue(c)) AppendUtf8(out, c);
   }
-  std::string out(text.size() * 4, '\0');
-  char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
-  size_t inLeft = text.size() * sizeof(wchar_t);
-  char* outPos = out.data();
-  size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(handle.get(), &in, &inLeft, &outPos, &outLeft) != static_cast<size_t>(-1)) break;
-    // Four output bytes per character always suffice, so only a bad character stops iconv:
-    // skip it and go on.
-    if (errno != EILSEQ || inLeft < sizeof(wchar_t)) break;
-    in += sizeof(wchar_t);
-    inLeft -= sizeof(wchar_t);
-  }
-  out.resize(out.size() - outLeft);
   return out;
 }
 
