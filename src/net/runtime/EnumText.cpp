@@ -1,34 +1,28 @@
+#include <array>
+
 #include "net/runtime/ConnectionState.h"
 #include "net/runtime/LogCategory.h"
 
 namespace Net {
+namespace {
+
+template <size_t N>
+const char* NameOf(const std::array<const char*, N>& names, int32_t value, const char* unknown) {
+  return value >= 0 && static_cast<size_t>(value) < N ? names[static_cast<size_t>(value)] : unknown;
+}
+
+constexpr std::array<const char*, 4> kLogCategoryNames = {"System", "TCP", "UDP", "P2P"};
+constexpr std::array<const char*, 4> kConnectionStateNames = {"Disconnected", "Connecting",
+                                                              "Connected", "Disconnecting"};
+
+}  // namespace
 
 const char* ToString(LogCategory category) {
-  switch (category) {
-    case LogCategory::System:
-      return "System";
-    case LogCategory::Tcp:
-      return "TCP";
-    case LogCategory::Udp:
-      return "UDP";
-    case LogCategory::P2P:
-      return "P2P";
-  }
-  return "";
+  return NameOf(kLogCategoryNames, static_cast<int32_t>(category), "");
 }
 
 const char* ToString(ConnectionState state) {
-  switch (state) {
-    case ConnectionState::Disconnected:
-      return "Disconnected";
-    case ConnectionState::Connecting:
-      return "Connecting";
-    case ConnectionState::Connected:
-      return "Connected";
-    case ConnectionState::Disconnecting:
-      return "Disconnecting";
-  }
-  return "<undefined ConnectionState>";
+  return NameOf(kConnectionStateNames, static_cast<int32_t>(state), "<undefined ConnectionState>");
 }
 
 }  // namespace Net
