@@ -1,4 +1,5 @@
 #include <array>
+#include <cstddef>
 
 #include "net/runtime/ConnectionState.h"
 #include "net/runtime/LogCategory.h"
@@ -6,9 +7,10 @@
 namespace Net {
 namespace {
 
-template <size_t N>
+template <std::size_t N>
 const char* NameOf(const std::array<const char*, N>& names, int32_t value, const char* unknown) {
-  return value >= 0 && static_cast<size_t>(value) < N ? names[static_cast<size_t>(value)] : unknown;
+  return value >= 0 && static_cast<std::size_t>(value) < N ? names[static_cast<std::size_t>(value)]
+                                                           : unknown;
 }
 
 constexpr std::array<const char*, 4> kLogCategoryNames = {"System", "TCP", "UDP", "P2P"};
