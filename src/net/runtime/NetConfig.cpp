@@ -1,6 +1,7 @@
 #include "net/runtime/NetConfig.h"
 
 #include "net/runtime/DebugOutput.h"
+#include "net/runtime/Exception.h"
 
 namespace Net {
 
@@ -14,6 +15,16 @@ void CNetConfig::AssertTimeoutTimeAppropriate(int64_t timeoutMs) {
   }
 }
 
+void CNetConfig::ThrowExceptionIfMessageLengthOutOfRange(int32_t length) {
+  if (length < 129 || length > MessageMaxLength) ThrowInvalidArgumentException();
+}
+
 std::string CNetConfig::GetVersion() { return "1.7.37626-rel-KelmWorks"; }
+
+CriticalSection& CNetConfig::GetWriteCriticalSection() {
+  // Function-local so that it exists before any static initialiser can ask for it.
+  static CriticalSection writeCritSec;
+  return writeCritSec;
+}
 
 }  // namespace Net

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace Net {
+#include "net/runtime/CriticalSection.h"
 
-class CriticalSection;
+namespace Net {
 
 // The network engine's process-wide tunables. Every value is constant-initialised, so it holds
 // its default even for code running during static initialisation; nothing in this system

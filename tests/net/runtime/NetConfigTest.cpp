@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <type_traits>
 
 #include "engine/PlatformLog.h"
+#include "net/runtime/Exception.h"
 #include "net/runtime/NetConfig.h"
 #include "net/runtime/ReliableUdpConfig.h"
 
@@ -193,6 +195,33 @@ TEST(NetConfigTest, DerivedValuesAndCeilings) {
       CFG(ServerFastKeyLengthCeilingBits, int32_t, 2048),
   });
   EXPECT_EQ(CNetConfig::GetVersion(), "1.7.37626-rel-KelmWorks");
+}
+
+TEST(NetConfigTest, MessageLengthMustLieWithinItsRange) {
+  struct LengthCase {
+    int32_t length;
+    bool accepted;
+  };
+  const LengthCase cases[] = {{129, true},         {1073741824, true}, {128, false},
+                              {1073741825, false}, {0, false},         {-1, false},
+                              {INT32_MIN, false},  {INT32_MAX, false}};
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(c.length);
+    if (c.accepted) {
+      EXPECT_NO_THROW(CNetConfig::ThrowExceptionIfMessageLengthOutOfRange(c.length));
+      continue;
+    }
+    try {
+      CNetConfig::ThrowExceptionIfMessageLengthOutOfRange(c.length);
+      ADD_FAILURE() << "accepted";
+    } catch (const Net::Exception& e) {
+      EXPECT_STREQ(e.what(), "An invalid argument is detected!");
+    }
+  }
+}
+
+TEST(NetConfigTest, WritersShareOneLock) {
+  EXPECT_EQ(&CNetConfig::GetWriteCriticalSection(), &CNetConfig::GetWriteCriticalSection());
 }
 
 TEST(NetConfigTest, WarnsAboutTimeoutsBelowTheMinimum) {
