@@ -8,7 +8,10 @@
 // The player's own state as the game server reports it, block by block. Times are server
 // seconds.
 
-struct _sUserBasicInfo {
+namespace records {
+
+// The profile that begins the player's own basic record and every other player's record.
+struct UserProfile {
   char Name[64] = {};   // a name beginning "Guest_" is not chosen yet
   uint16_t Nation = 0;  // 0 before the choice
   uint8_t Level = 0;
@@ -21,13 +24,21 @@ struct _sUserBasicInfo {
   uint8_t Padding1 = 0;
   uint32_t ClanID = 0;  // 0 = no clan
   uint64_t MainUnitDBID = 0;
-  int64_t Field11 = 0;
+  int64_t LastLoginTime = 0;
+};
+static_assert(kIsFixedLayout<UserProfile>);
+static_assert(sizeof(UserProfile) == 96);
+
+}  // namespace records
+
+struct _sUserBasicInfo {
+  records::UserProfile Profile;
   int64_t NewUserEventStart = 0;  // the new-user event runs 21600 s from here
 };
 static_assert(records::kIsFixedLayout<_sUserBasicInfo>);
 static_assert(sizeof(_sUserBasicInfo) == 104);
-static_assert(offsetof(_sUserBasicInfo, Nation) == 64);
-static_assert(offsetof(_sUserBasicInfo, Level) == 66);
+static_assert(offsetof(_sUserBasicInfo, Profile.Nation) == 64);
+static_assert(offsetof(_sUserBasicInfo, Profile.Level) == 66);
 
 struct _sUserDetailInfo {
   enum CounterIndex : uint8_t {

@@ -5,9 +5,27 @@
 
 #include "data/records/RecordLayout.h"
 
-// Player-versus-player and joint operation rankings. Both ranking records begin with the same
-// player head (Name to the flag after VipLevel) in the same layout. Texts are zero-terminated
-// UTF-8.
+// Player-versus-player and joint operation rankings. Texts are zero-terminated UTF-8.
+
+namespace records {
+
+// The player as both kinds of ranking show it.
+struct RankingHead {
+  char Name[64] = {};
+  char ClanName[64] = {};  // empty = no clan
+  uint16_t Nation = 0;
+  uint16_t MainUnitSpecID = 0;
+  uint8_t MainUnitLevel = 0;
+  uint8_t MainUnitLimitRaise = 0;
+  uint8_t Level = 0;
+  uint8_t VipLevel = 0;      // drawn on the main unit's card
+  bool RewardTaken = false;  // the previous season's reward
+  uint8_t Padding0 = 0;
+};
+static_assert(kIsFixedLayout<RankingHead>);
+static_assert(sizeof(RankingHead) == 138);
+
+}  // namespace records
 
 struct _sUserRankingInfo {
   // 0 the previous period, 1 the current one.
@@ -19,16 +37,8 @@ struct _sUserRankingInfo {
     uint16_t Values[4] = {};
   };
 
-  char Name[64] = {};
-  char ClanName[64] = {};  // empty = no clan
-  uint16_t Nation = 0;
-  uint16_t MainUnitSpecID = 0;
-  uint8_t MainUnitLevel = 0;
-  uint8_t MainUnitLimitRaise = 0;
-  uint8_t Level = 0;
-  uint8_t VipLevel = 0;  // drawn on the main unit's card
-  bool Field9 = false;
-  uint8_t Padding0[3] = {};
+  records::RankingHead Head;
+  uint8_t Padding0[2] = {};
   Entry Entries[2];
 };
 static_assert(records::kIsFixedLayout<_sUserRankingInfo::Entry>);
@@ -60,24 +70,16 @@ struct _sUserJointOperationRankingInfo {
     uint8_t Padding1[2] = {};
   };
 
-  char Name[64] = {};
-  char ClanName[64] = {};  // empty = no clan
-  uint16_t Nation = 0;
-  uint16_t MainUnitSpecID = 0;
-  uint8_t MainUnitLevel = 0;
-  uint8_t MainUnitLimitRaise = 0;
-  uint8_t Level = 0;
-  uint8_t VipLevel = 0;
-  bool RewardTaken = false;  // the previous season's personal reward
-  uint8_t Padding0[3] = {};
+  records::RankingHead Head;
+  uint8_t Padding0[2] = {};
   Season Seasons[2];
 };
 static_assert(records::kIsFixedLayout<_sUserJointOperationRankingInfo::Season>);
 static_assert(sizeof(_sUserJointOperationRankingInfo::Season) == 16);
 static_assert(records::kIsFixedLayout<_sUserJointOperationRankingInfo>);
 static_assert(sizeof(_sUserJointOperationRankingInfo) == 172);
-static_assert(offsetof(_sUserJointOperationRankingInfo, Level) == 134);
-static_assert(offsetof(_sUserJointOperationRankingInfo, RewardTaken) == 136);
+static_assert(offsetof(_sUserJointOperationRankingInfo, Head.Level) == 134);
+static_assert(offsetof(_sUserJointOperationRankingInfo, Head.RewardTaken) == 136);
 
 // The server's joint operation seasons: 0 the previous, 1 the running one.
 struct _sSeasonJointOperationServerInfo {

@@ -1,34 +1,21 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "data/records/PlayerRecords.h"
 #include "data/records/RecordLayout.h"
 #include "data/records/UnitRecords.h"
 
 // Other players, friends and the outside messenger's friends. Texts are zero-terminated UTF-8;
 // times are server seconds.
 
-// Another player as searches and friend offers list them; Name to LastLoginTime are the profile
-// fields of _sUserBasicInfo.
+// Another player as searches and friend offers list them.
 struct _sOtherUserInfo {
-  char Name[64] = {};
-  uint16_t Nation = 0;
-  uint8_t Level = 0;
-  uint8_t Padding0 = 0;
-  uint16_t RewardCounter = 0;
-  uint16_t UnitCount = 0;
-  uint8_t FriendCapacity = 0;
-  uint8_t FriendCount = 0;
-  uint8_t FriendOfferCount = 0;
-  uint8_t Padding1 = 0;
-  uint32_t ClanID = 0;  // 0 = no clan
-  uint64_t MainUnitDBID = 0;
-  int64_t LastLoginTime = 0;
+  records::UserProfile Profile;
   _sDBUnitInfo MainUnit;  // lent as a support unit
   uint8_t VipLevel = 0;
   char ClanName[64] = {};
-  uint8_t Padding2[7] = {};
+  uint8_t Padding0[7] = {};
 };
 static_assert(records::kIsFixedLayout<_sOtherUserInfo>);
 static_assert(sizeof(_sOtherUserInfo) == 224);
@@ -44,7 +31,6 @@ struct _sFriendInfo {
 };
 static_assert(records::kIsFixedLayout<_sFriendInfo>);
 static_assert(sizeof(_sFriendInfo) == 256);
-static_assert(offsetof(_sFriendInfo, User) == 0);
 
 struct _sBBMFriendNodeInfo {
   uint64_t Field1 = 0;
