@@ -19,6 +19,9 @@ namespace {
 std::atomic<int64_t> g_allocations{0};
 }  // namespace
 
+// GCC cannot tell that these replace the global pair, and takes malloc/free for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -65,7 +68,7 @@ void BM_CompactScalarRead(benchmark::State& state) {
   for (int64_t value : kScalarValues) Net::Message_WriteScalar(message, (long long)value);
   for (auto _ : state) {
     message.SetReadOffset(0);
-    long long value;
+    long long value = 0;
     for (int i = 0; i < kScalarCount; ++i) Net::Message_ReadScalar(message, value);
     benchmark::DoNotOptimize(value);
   }

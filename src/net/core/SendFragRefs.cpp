@@ -45,9 +45,9 @@ void CSendFragRefs::Clear() {
 }
 
 int CSendFragRefs::GetTotalLength() const {
-  int total = 0;
+  int64_t total = 0;
   for (const CFrag& piece : *this) total += piece.length;
-  return total;
+  return static_cast<int>(total);
 }
 
 void Message_AppendFragments(CMessage& message, const CSendFragRefs& fragments) {

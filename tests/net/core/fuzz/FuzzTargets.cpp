@@ -9,6 +9,7 @@
 #include "net/core/Message.h"
 #include "net/core/MessageAddress.h"
 #include "net/core/MessageByteArray.h"
+#include "net/core/MessageGuid.h"
 #include "net/core/MessageMap.h"
 #include "net/core/StreamQueue.h"
 #include "net/core/TcpLayer.h"
@@ -182,10 +183,12 @@ void FuzzMap(const uint8_t* data, size_t size) {
       default: {
         Net::AddrPort address;
         Net::NamedAddrPort named;
+        Net::Guid guid;
         while (message.GetRemainingLength() > 0) {
           const int before = message.GetReadOffset();
           Net::Read(message, address);
           message >> named;
+          Net::Read(message, guid);
           if (message.GetReadOffset() == before) break;
         }
         break;
