@@ -8,10 +8,7 @@
 
 namespace {
 
-using message_test::Bytes;
-using message_test::ContentOf;
-using message_test::EmptyMessage;
-using message_test::MessageOf;
+using namespace message_test;
 
 Net::AddrPort V4(const char* text, uint16_t port) {
   Net::AddrPort address;

@@ -5,10 +5,7 @@
 
 namespace {
 
-using message_test::Bytes;
-using message_test::ContentOf;
-using message_test::EmptyMessage;
-using message_test::MessageOf;
+using namespace message_test;
 
 const Net::Guid kGuid(
     Net::PNGUID{0x00112233, 0x4455, 0x6677, {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}});

@@ -8,11 +8,7 @@
 
 namespace {
 
-using message_test::Bytes;
-using message_test::ContentOf;
-using message_test::EmptyMessage;
-using message_test::MessageOf;
-using message_test::ThrownText;
+using namespace message_test;
 
 TEST(SendFragRefs, EmptyMessageIsOnePieceOfLengthZero) {
   Net::CMessage empty = EmptyMessage();

@@ -9,9 +9,7 @@
 
 namespace {
 
-using message_test::Bytes;
-using message_test::ContentOf;
-using message_test::EmptyMessage;
+using namespace message_test;
 using Net::ErrorType;
 
 struct Delivered {
