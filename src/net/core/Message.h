@@ -98,8 +98,9 @@ class CMessage {
   bool ReadScalar(int64_t& value);
 
   // Texts: UTF-8 (or UTF-32 wide text) in memory, UTF-16LE on the wire after a compact byte
-  // count. Writing a source longer than kMessageMaxStringLength units throws, as does a source
-  // of which nothing converts. A read never throws: it returns false and leaves the output
+  // count; what cannot be converted is dropped. Writing a source longer than
+  // kMessageMaxStringLength units throws, as does one that ends inside a character ("iconv
+  // convert error"). A read never throws: it returns false and leaves the output
   // unchanged when the count cannot be read (nothing consumed), is out of range (the count
   // stays consumed), or its bytes are missing or do not convert, an odd count included (the
   // bytes present are consumed with the count, so the reads after it stay in step).
@@ -141,6 +142,13 @@ bool Message_ReadScalar(CMessage& message, T& value) {
   value = static_cast<T>(wide);
   return true;
 }
+
+// Texts in the generic forms through which maps and generated code write and read any value.
+inline CMessage& operator<<(CMessage& message, const std::string& utf8) {
+  message.WriteString(utf8);
+  return message;
+}
+inline bool Read(CMessage& message, std::string& utf8) { return message.ReadString(utf8); }
 
 // Returns when 0 <= length <= max; otherwise throws "<what> failed! length=<length>,max=<max>".
 void ThrowOnWrongLength(const char* what, int64_t length, int64_t max);

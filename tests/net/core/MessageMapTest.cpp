@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "MessageTestUtil.h"
 #include "net/core/MessageByteArray.h"
@@ -59,6 +60,17 @@ TEST(MessageMap, RoundTripsInBothScalarModes) {
     message >> read;
     EXPECT_EQ(read, map);
   }
+}
+
+TEST(MessageMap, ValuesOfOtherWireTypesUseTheirOwnForms) {
+  Net::CFastMap<uint16_t, std::string> map;
+  map.Add(5, "AB");
+  Net::CMessage message = EmptyMessage();
+  message << map;
+  EXPECT_EQ(ContentOf(message), (Bytes{0x01, 0x05, 0x00, 0x04, 0x41, 0x00, 0x42, 0x00}));
+  Net::CFastMap<uint16_t, std::string> read;
+  message >> read;
+  EXPECT_EQ(read, map);
 }
 
 TEST(MessageMap, FirstOccurrenceOfAKeyWins) {
