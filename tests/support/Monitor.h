@@ -17,12 +17,11 @@ inline constexpr std::chrono::milliseconds kNegativeWait{50};
 
 class Monitor {
  public:
+  // Notifies under the lock: a waiter that sees the change may destroy the monitor at once.
   template <typename Change>
   void Update(Change change) {
-    {
-      std::lock_guard<std::mutex> guard(m_mutex);
-      change();
-    }
+    std::lock_guard<std::mutex> guard(m_mutex);
+    change();
     m_changed.notify_all();
   }
 

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -56,9 +57,10 @@ class TestSocket : public Net::IIoFileDescriptor {
   // Set before the socket is associated.
   void SetHandler(Handler handler) { m_handler = std::move(handler); }
 
+  // Writes at the peer end; a full buffer (the socket is readable anyway) takes what fits.
   void MakeReadable(size_t byteCount = 1) {
     const std::vector<char> bytes(byteCount, 'x');
-    if (write(m_peerFd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    if (write(m_peerFd, bytes.data(), bytes.size()) < 0 && errno != EAGAIN) {
       throw std::runtime_error("socketpair write failed");
     }
   }

@@ -24,7 +24,8 @@ struct SocketPtrAndSerial {
 };
 
 // What a socket object offers the reactor: its descriptor, and the handler of its readiness
-// events.
+// events. A socket removes itself (RemoveFromAssociatedReactor) when it stops its I/O and in its
+// destructor, before it closes the descriptor.
 class IIoFileDescriptor {
  public:
   IIoFileDescriptor();

@@ -48,8 +48,11 @@ bool ChangeEpoll(int epollFd, int operation, int fd, uint32_t mask, uint64_t use
   if (epoll_ctl(epollFd, operation, fd, &event) == 0) {
     return true;
   }
-  const char* name = operation == EPOLL_CTL_ADD ? "ADD" : operation == EPOLL_CTL_DEL ? "DEL" : "MOD";
-  ReportEpollFailure(name, fd, errno, error);
+  const int err = errno;
+  const char* name = operation == EPOLL_CTL_ADD   ? "ADD"
+                     : operation == EPOLL_CTL_DEL ? "DEL"
+                                                  : "MOD";
+  ReportEpollFailure(name, fd, err, error);
   return false;
 }
 
@@ -60,7 +63,8 @@ RefCount<CIoReactorEventNotifier> CIoReactorEventNotifier::Create() {
   reactor->m_handledEventResetAlarm.SetIntervalMs(1000);
   reactor->m_epollFd = epoll_create(kEpollSizeHint);
   if (reactor->m_epollFd == -1) {
-    ThrowException("I/O event poll creation failure: errno:" + std::to_string(errno));
+    const int err = errno;
+    ThrowException("I/O event poll creation failure: errno:" + std::to_string(err));
   }
   return reactor;
 }
@@ -100,9 +104,8 @@ bool CIoReactorEventNotifier::Register(const RefCount<IIoFileDescriptor>& socket
   }
   const uint32_t serial = socket->GetSerial();
   const int fd = socket->GetSocketHandle();
-  if (!ChangeEpoll(m_epollFd, EPOLL_CTL_ADD, fd, edgeTriggered ? kEdgeTriggeredMask
-                                                                : kLevelTriggeredMask,
-                   serial, error)) {
+  if (!ChangeEpoll(m_epollFd, EPOLL_CTL_ADD, fd,
+                   edgeTriggered ? kEdgeTriggeredMask : kLevelTriggeredMask, serial, error)) {
     socket->ReleaseAssociatedReactor(this);
     return false;
   }

@@ -1,7 +1,6 @@
 #include "net/runtime/ThreadPoolImpl.h"
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -16,8 +15,7 @@ constexpr int kMaxThreadCount = 511;
 constexpr auto kLeaveCheckInterval = std::chrono::milliseconds(10);
 }  // namespace
 
-std::unique_ptr<CThreadPoolImpl> CThreadPool::Create(IThreadPoolEvent* eventSink,
-                                                     int threadCount) {
+std::unique_ptr<CThreadPoolImpl> CThreadPool::Create(IThreadPoolEvent* eventSink, int threadCount) {
   std::unique_ptr<CThreadPoolImpl> pool(new CThreadPoolImpl);
   pool->SetEventSink(eventSink);
   pool->SetDesiredThreadCount(threadCount);

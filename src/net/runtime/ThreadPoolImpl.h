@@ -3,9 +3,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <future>
 #include <list>
 #include <map>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>

@@ -5,17 +5,15 @@
 namespace Net {
 
 CThreadPoolPeriodicPoster::CThreadPoolPeriodicPoster(IThreadReferrer* referrer,
-                                                     CustomValueEvent value,
-                                                     CThreadPoolImpl* pool, int64_t periodMs)
+                                                     CustomValueEvent value, CThreadPoolImpl* pool,
+                                                     int64_t periodMs)
     : m_timer(CGlobalTimerThread::GetSharedPtr()),
       m_referrer(referrer),
       m_value(value),
       m_pool(pool),
       m_task(m_timer->TimerMiniTask_Add(periodMs, &CThreadPoolPeriodicPoster::Post, this)) {}
 
-CThreadPoolPeriodicPoster::~CThreadPoolPeriodicPoster() {
-  m_timer->TimerMiniTask_Remove(m_task);
-}
+CThreadPoolPeriodicPoster::~CThreadPoolPeriodicPoster() { m_timer->TimerMiniTask_Remove(m_task); }
 
 void CThreadPoolPeriodicPoster::SetPostInterval(int64_t periodMs) {
   m_timer->TimerMiniTask_SetInterval(m_task, periodMs);

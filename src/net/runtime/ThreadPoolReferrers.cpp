@@ -1,6 +1,8 @@
+#include <cxxabi.h>
+
 #include <chrono>
 #include <cstdio>
-#include <cxxabi.h>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <typeinfo>

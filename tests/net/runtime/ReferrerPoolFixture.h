@@ -5,14 +5,17 @@
 #include <list>
 #include <memory>
 
-#include "net/runtime/ThreadPoolImpl.h"
 #include "ReferrerProbe.h"
+#include "net/runtime/ThreadPoolImpl.h"
 
 // A pool and the probes registered with it; every probe leaves the pool (heart released,
 // unregistered) before the pool goes.
 class ReferrerPoolFixture : public testing::Test {
  protected:
-  ~ReferrerPoolFixture() override {
+  ~ReferrerPoolFixture() override { LeavePool(); }
+
+  // A test whose probe hooks use its own locals calls this before they go.
+  void LeavePool() {
     for (ReferrerProbe& probe : m_probes) {
       probe.ReleaseReferrerHeart();
       if (m_pool) m_pool->UnregisterReferrer(&probe);

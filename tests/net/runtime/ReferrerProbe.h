@@ -26,20 +26,22 @@ class ReferrerProbe : public Net::IThreadReferrer {
   std::function<void(Net::CWorkResult*)> onUserTask;
   std::function<void(Net::CustomValueEvent)> onCustomEvent;
 
+  // Each call is recorded after its hook has run.
   void ProcessHeartbeat(Net::FavoriteLV&) override {
-    m_calls.Update([this] { ++m_record.heartbeats; });
     if (onHeartbeat) onHeartbeat();
+    m_calls.Update([this] { ++m_record.heartbeats; });
   }
   bool EveryRemote_IssueSendOnNeed() override {
+    const bool issued = onIssueSend ? onIssueSend() : false;
     m_calls.Update([this] { ++m_record.sendIssues; });
-    return onIssueSend ? onIssueSend() : false;
+    return issued;
   }
   void DoUserTask(const Net::ThreadPoolProcessParam& param, Net::CWorkResult* result) override {
+    if (onUserTask) onUserTask(result);
     m_calls.Update([&] {
       ++m_record.userTasks;
       m_record.userTaskCallbacksAllowed.push_back(param.m_allowUserCallback);
     });
-    if (onUserTask) onUserTask(result);
   }
   void OnCustomValueEvent(const Net::ThreadPoolProcessParam&, Net::CWorkResult*,
                           Net::CustomValueEvent value) override {

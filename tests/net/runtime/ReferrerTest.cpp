@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "ReferrerPoolFixture.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/ThreadPoolImpl.h"
-#include "ReferrerPoolFixture.h"
 #include "support/Monitor.h"
 
 namespace {
@@ -86,7 +86,8 @@ TEST_F(ReferrerTest, HeartbeatPartRunsOnOneThreadAtATime) {
   CreatePool(4);
   m_pool->RegisterReferrer(&probe, true);
 
-  ASSERT_TRUE(probe.WaitFor([](const Calls& c) { return c.sendIssues >= 300; }));
+  EXPECT_TRUE(probe.WaitFor([](const Calls& c) { return c.sendIssues >= 300; }));
+  LeavePool();
   EXPECT_EQ(mostInside.load(), 1);
 }
 

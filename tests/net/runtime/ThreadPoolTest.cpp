@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "ReferrerPoolFixture.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/SystemInfo.h"
 #include "net/runtime/ThreadPoolImpl.h"
-#include "ReferrerPoolFixture.h"
 #include "support/Monitor.h"
 #include "support/TestSocket.h"
 
@@ -214,6 +214,7 @@ TEST_F(ThreadPoolTest, ThreadCountChangesWhileSocketsAndEventsAreBusy) {
     sockets.push_back(TestSocket::Create());
     ASSERT_TRUE(m_pool->AssociateSocket(sockets.back()));
   }
+  const auto ownReactor = sockets[0]->GetAssociatedReactor();
 
   std::thread poster([&] {
     for (int i = 0; i < kEvents; ++i) {
@@ -229,27 +230,34 @@ TEST_F(ThreadPoolTest, ThreadCountChangesWhileSocketsAndEventsAreBusy) {
   poster.join();
   m_pool->SetDesiredThreadCount(0);
 
-  // Every socket still answers a fresh readiness, now through Process.
+  // Once the last worker has left, every socket is back in the pool's own reactor and answers a
+  // fresh readiness through Process.
   const std::thread::id caller = std::this_thread::get_id();
   const auto deadline = std::chrono::steady_clock::now() + test_support::kGenerousWait;
   for (const RefCount<TestSocket>& socket : sockets) {
-    const size_t before = socket->EventCount();
-    socket->MakeReadable();
-    while (socket->EventCount() == before || socket->Events().back().thread != caller) {
+    while (socket->GetAssociatedReactor() != ownReactor) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-      if (socket->EventCount() != before) socket->MakeReadable();  // seen by a leaving worker
       m_pool->Process(0);
       std::this_thread::yield();
     }
   }
+  for (const RefCount<TestSocket>& socket : sockets) {
+    const size_t before = socket->EventCount();
+    socket->MakeReadable();
+    m_pool->Process(0);
+    ASSERT_GT(socket->EventCount(), before);
+    EXPECT_EQ(socket->Events().back().thread, caller);
+  }
+  // A worker may still be delivering the event it took in its last pass.
   while (probe.Record().events.size() < kEvents) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
     m_pool->Process(0);
+    std::this_thread::yield();
   }
+  EXPECT_EQ(probe.Record().events.size(), static_cast<size_t>(kEvents));
   std::set<Net::CustomValueEvent> distinct;
   for (Net::CustomValueEvent value : probe.Record().events) distinct.insert(value);
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kEvents));
-  EXPECT_EQ(probe.Record().events.size(), static_cast<size_t>(kEvents));
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
+#include "ReferrerPoolFixture.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/runtime/ThreadPoolPeriodicPoster.h"
 #include "net/runtime/TimerThread.h"
-#include "ReferrerPoolFixture.h"
 #include "support/Monitor.h"
 
 namespace {
