@@ -32,9 +32,9 @@ struct CThreadInfo {
 // events and hands socket readiness to the sockets. Worker threads run passes on their own; a
 // pool with no worker threads runs them inside Process on the caller's thread.
 //
-// Lock order: the timer thread's lock, then the processing lock, then the main lock, then reactor
-// locks. No lock of the pool or of a reactor is held while a referrer, an event handler or a
-// socket runs.
+// Lock order: the timer thread's lock and the processing lock each before the main lock, the main
+// lock before reactor locks. No lock of the pool or of a reactor is held while a referrer, an
+// event handler or a socket runs.
 class CThreadPoolImpl final : public CThreadPool {
  public:
   // Reports still registered referrers on the standard output, then waits for every worker

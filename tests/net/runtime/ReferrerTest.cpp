@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -157,6 +158,8 @@ TEST_F(ReferrerTest, UnregisteringDiscardsTheReferrersQueuedEvents) {
 struct BlockedCallCase {
   const char* name;
   bool blockInEvent;  // else in the heartbeat part of a pass
+
+  friend void PrintTo(const BlockedCallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnregisterWaitTest : public ReferrerPoolFixture,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct AlarmCase {
   std::string name;
   int64_t constructorPeriodMs;  // 0: default-constructed
   std::vector<AlarmStep> steps;
+
+  friend void PrintTo(const AlarmCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TimeAlarmTest : public testing::TestWithParam<AlarmCase> {};
