@@ -3,11 +3,12 @@
 #include "net/core/Message.h"
 #include "net/runtime/Guid.h"
 
-// Guids on the wire: their 16 bytes in memory order.
+// A Guid travels as its 16 bytes in memory order, with no count.
 namespace Net {
 
 CMessage& operator<<(CMessage& message, const Guid& guid);
-// False, with the Guid and the read position unchanged, when fewer than 16 bytes remain.
+// Reads the 16 bytes when they are all there; otherwise leaves the Guid and the read position
+// and returns false.
 bool Read(CMessage& message, Guid& guid);
 
 }  // namespace Net
