@@ -37,9 +37,7 @@ inline constexpr bool kIsArray<std::vector<T, A>> = true;
 
 template <class T>
 void RmiWrite(CMessage& message, const T& value) {
-  if constexpr (std::is_same_v<T, std::string>) {
-    message.WriteStringA(value);
-  } else if constexpr (std::is_same_v<T, std::wstring>) {
+  if constexpr (std::is_same_v<T, std::wstring>) {
     message.WriteStringW(value);
   } else if constexpr (std::is_same_v<T, LogCategory>) {
     message << static_cast<uint8_t>(value);
@@ -56,9 +54,7 @@ void RmiWrite(CMessage& message, const T& value) {
 // unread bytes, a text that does not convert); the read position is then undefined.
 template <class T>
 bool RmiRead(CMessage& message, T& value) {
-  if constexpr (std::is_same_v<T, std::string>) {
-    return message.ReadStringA(value);
-  } else if constexpr (std::is_same_v<T, std::wstring>) {
+  if constexpr (std::is_same_v<T, std::wstring>) {
     return message.ReadStringW(value);
   } else if constexpr (std::is_same_v<T, LogCategory>) {
     uint8_t category;
