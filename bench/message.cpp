@@ -2,33 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/StreamQueue.h"
 #include "net/core/TcpLayer.h"
 
-// Every heap allocation of the process is counted, so a benchmark can report how many one
-// message costs once pools and lists are warm.
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-// GCC cannot tell that these replace the global pair, and takes malloc/free for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+using bench_support::g_allocations;
 
 namespace {
 

@@ -21,9 +21,9 @@ struct IdlType {
   };
 
   Kind kind = Kind::Scalar;
-  std::string name;           // as written in the description ("uint16", "_sDBUnitInfo")
-  std::string cppType;        // the C++ spelling, fully qualified
-  std::vector<IdlType> parts; // map: key and value; array: element
+  std::string name;            // as written in the description ("uint16", "_sDBUnitInfo")
+  std::string cppType;         // the C++ spelling, fully qualified
+  std::vector<IdlType> parts;  // map: key and value; array: element
 
   bool IsContainer() const { return kind == Kind::Map || kind == Kind::Array; }
 };
@@ -40,7 +40,7 @@ struct IdlMessage {
 };
 
 struct IdlInterface {
-  std::vector<std::string> includes;  // headers the generated code includes, in order
+  std::vector<std::string> includes;    // headers the generated code includes, in order
   std::vector<std::string> namespaces;  // enclosing namespaces, outermost first
   std::string name;                     // the innermost namespace: the interface's own
   int firstId = 0;

@@ -106,14 +106,28 @@ constexpr const char* kMapKeys[] = {"uint16", "uint64", "Guid"};
 
 // Names the generated classes already use: members of the proxy and stub bases, and the
 // parameters and locals of the generated methods.
-const std::set<std::string> kReservedMessageNames = {
-    "GetRmiIDList",       "GetRmiIDListCount",   "NotifySendByProxy",  "RmiSend",
-    "ProcessReceivedMessage", "AfterRmiInvocation", "BeforeRmiInvocation", "NotifyCallFromStub",
-    "ShowUnknownHostIDWarning", "SendCall",       "BeginCall",          "DispatchCall",
-    "Proxy",              "Stub",                "core",               "engineInternal",
-    "signature",          "notifySendEnabled",   "notifyCallEnabled",  "profilingEnabled"};
-const std::set<std::string> kReservedParamNames = {"remote", "remotes", "remoteCount",
-                                                   "rmiContext", "received", "hostTag", "call"};
+const std::set<std::string> kReservedMessageNames = {"GetRmiIDList",
+                                                     "GetRmiIDListCount",
+                                                     "NotifySendByProxy",
+                                                     "RmiSend",
+                                                     "ProcessReceivedMessage",
+                                                     "AfterRmiInvocation",
+                                                     "BeforeRmiInvocation",
+                                                     "NotifyCallFromStub",
+                                                     "ShowUnknownHostIDWarning",
+                                                     "SendCall",
+                                                     "BeginCall",
+                                                     "DispatchCall",
+                                                     "Proxy",
+                                                     "Stub",
+                                                     "core",
+                                                     "engineInternal",
+                                                     "signature",
+                                                     "notifySendEnabled",
+                                                     "notifyCallEnabled",
+                                                     "profilingEnabled"};
+const std::set<std::string> kReservedParamNames = {
+    "remote", "remotes", "remoteCount", "rmiContext", "received", "hostTag", "call"};
 
 class Parser {
  public:
@@ -190,7 +204,8 @@ class Parser {
   }
 
   const Token& Expect(Token::Kind kind, const std::string& what) {
-    if (Peek().kind != kind) Fail(Peek().line, "expected " + what + ", found '" + Peek().text + "'");
+    if (Peek().kind != kind)
+      Fail(Peek().line, "expected " + what + ", found '" + Peek().text + "'");
     return Take();
   }
   void ExpectPunct(const std::string& punct) {
@@ -269,10 +284,9 @@ class Parser {
       }
       ExpectPunct(">");
       CheckContainer(type, line);
-      type.cppType = type.kind == IdlType::Kind::Map
-                         ? "::Net::CFastMap<" + type.parts[0].cppType + ", " +
-                               type.parts[1].cppType + ">"
-                         : "std::vector<" + type.parts[0].cppType + ">";
+      type.cppType = type.kind == IdlType::Kind::Map ? "::Net::CFastMap<" + type.parts[0].cppType +
+                                                           ", " + type.parts[1].cppType + ">"
+                                                     : "std::vector<" + type.parts[0].cppType + ">";
       return type;
     }
     for (const ScalarSpelling& scalar : kScalars) {

@@ -62,10 +62,10 @@ class CHostBase {
   int64_t overloadSinceMs = 0;
   AddrPort hostAddr = AddrPort::Unassigned;  // filled by the derived classes
   HostID hostId = HostID_None;
-  CNetCoreImpl* core;                        // not owned
-  void* hostTag = nullptr;                   // handed to stubs and copied into event records
-  bool garbaged = false;                     // set while the owner holds the host as garbage
-  std::unique_ptr<ByteArray> ownedRecord;    // for the derived classes
+  CNetCoreImpl* core;                      // not owned
+  void* hostTag = nullptr;                 // handed to stubs and copied into event records
+  bool garbaged = false;                   // set while the owner holds the host as garbage
+  std::unique_ptr<ByteArray> ownedRecord;  // for the derived classes
   std::deque<RefCount<CFinalUserWorkItem>> userWorkItems;
   UserTaskState taskState = UserTaskState::Idle;
   HostList::iterator runningListPosition{};  // valid while taskState is Running

@@ -61,8 +61,6 @@ void AppendTextOut(std::string& out, const HostIDArray& hosts) {
   AppendFormatted(out, "<HostIDArray %d>", static_cast<int>(hosts.size()));
 }
 void AppendTextOut(std::string& out, const AddrPort& address) { out += address.ToString(); }
-void AppendTextOut(std::string& out, const NamedAddrPort& address) {
-  out += address.ToString();
-}
+void AppendTextOut(std::string& out, const NamedAddrPort& address) { out += address.ToString(); }
 
 }  // namespace Net

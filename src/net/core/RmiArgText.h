@@ -35,7 +35,7 @@ void AppendTextOut(std::string& out, const char* text);
 void AppendTextOut(std::string& out, const std::string& text);
 void AppendTextOut(std::string& out, const wchar_t* text);
 void AppendTextOut(std::string& out, const std::wstring& text);
-void AppendTextOut(std::string& out, const ByteArray& bytes);  // the length only
+void AppendTextOut(std::string& out, const ByteArray& bytes);    // the length only
 void AppendTextOut(std::string& out, const HostIDArray& hosts);  // the count only
 void AppendTextOut(std::string& out, const AddrPort& address);
 void AppendTextOut(std::string& out, const NamedAddrPort& address);
@@ -45,8 +45,7 @@ void AppendTextOut(std::string& out, const NamedAddrPort& address);
 // their own and append nothing. Types with an overload above take that overload instead.
 template <class T>
 concept RmiRecord = std::is_class_v<T> && std::is_standard_layout_v<T> &&
-                    std::is_trivially_copyable_v<T> &&
-                    std::has_unique_object_representations_v<T>;
+    std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>;
 
 template <RmiRecord T>
 void AppendTextOut(std::string&, const T&) {}

@@ -41,12 +41,12 @@ enum class CompressMode : int32_t { None = 0, Compress = 1 };
 struct RmiContext {
   RmiContext();
 
-  bool cameViaRelay = false;              // received
-  HostID senderHostId = HostID_None;      // received
-  int32_t routedMulticastMaxRoutes = 0;   // unreliable server-to-client routed multicast
-  int32_t routedMulticastMaxPingMs;       // largest ping of a route for such a multicast
-  int32_t directP2PMulticastMax;          // receivers reached directly; the rest go relayed
-  int64_t uniqueId = 0;                   // non-zero: replaces a still-queued send with this id
+  bool cameViaRelay = false;             // received
+  HostID senderHostId = HostID_None;     // received
+  int32_t routedMulticastMaxRoutes = 0;  // unreliable server-to-client routed multicast
+  int32_t routedMulticastMaxPingMs;      // largest ping of a route for such a multicast
+  int32_t directP2PMulticastMax;         // receivers reached directly; the rest go relayed
+  int64_t uniqueId = 0;                  // non-zero: replaces a still-queued send with this id
   MessagePriority priority = MessagePriority::Medium;
   MessageReliability reliability = MessageReliability::Reliable;
   bool loopbackAllowed = true;            // deliver to the sender when it is among the receivers

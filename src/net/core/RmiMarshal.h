@@ -73,8 +73,7 @@ bool RmiRead(CMessage& message, T& value) {
     }
   } else if constexpr (rmi_detail::kIsArray<T>) {
     int count;
-    if (!Message_ReadScalar(message, count) || count < 0 ||
-        count > message.GetRemainingLength()) {
+    if (!Message_ReadScalar(message, count) || count < 0 || count > message.GetRemainingLength()) {
       return false;
     }
     // Grown as the elements arrive, so a large count costs no more memory than the bytes sent.

@@ -26,8 +26,7 @@ struct Record {
 Net::AddrPort Ipv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t port) {
   Net::AddrPort address;
   address.SetIPv4MappedIPv6Address(static_cast<uint32_t>(a) | static_cast<uint32_t>(b) << 8 |
-                                   static_cast<uint32_t>(c) << 16 |
-                                   static_cast<uint32_t>(d) << 24);
+                                   static_cast<uint32_t>(c) << 16 | static_cast<uint32_t>(d) << 24);
   address.port = port;
   return address;
 }

@@ -46,8 +46,8 @@ TEST(RmiContext, Presets) {
   const auto reliable = MessageReliability::Reliable;
   const auto unreliable = MessageReliability::Unreliable;
   const Case cases[] = {
-      {"ReliableSend", RmiContext::ReliableSend, reliable, MessagePriority::High,
-       EncryptMode::None, 0, false},
+      {"ReliableSend", RmiContext::ReliableSend, reliable, MessagePriority::High, EncryptMode::None,
+       0, false},
       {"UnreliableSend", RmiContext::UnreliableSend, unreliable, MessagePriority::Medium,
        EncryptMode::None, 0, false},
       {"FastEncryptedReliableSend", RmiContext::FastEncryptedReliableSend, reliable,

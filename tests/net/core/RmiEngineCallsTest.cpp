@@ -41,7 +41,8 @@ class Recorder {
     message.SetSimplePacketMode(simplePacketMode);
     message.Write_POD(rmiId);
     Net::RmiWriteArguments(message, args...);
-    calls.push_back({rmiId, remote, Bytes(message.GetData(), message.GetData() + message.GetLength())});
+    calls.push_back(
+        {rmiId, remote, Bytes(message.GetData(), message.GetData() + message.GetLength())});
     return true;
   }
 
@@ -52,9 +53,9 @@ class Recorder {
 // The client's side of the server's calls.
 class ServerCallsStub : public Net::ZedidE2R::Stub, public Recorder {
  public:
-  bool P2PGroup_MemberJoin(H r, C&, const H& a, const H& b, const BA& c, const int& d,
-                           const BA& e, const BA& f, const int& g, const Guid& h, const bool& i,
-                           const bool& j, const int& k, const int& l) override {
+  bool P2PGroup_MemberJoin(H r, C&, const H& a, const H& b, const BA& c, const int& d, const BA& e,
+                           const BA& f, const int& g, const Guid& h, const bool& i, const bool& j,
+                           const int& k, const int& l) override {
     return Record(Net::ZedidE2R::Rmi_P2PGroup_MemberJoin, r, a, b, c, d, e, f, g, h, i, j, k, l);
   }
   bool RequestP2PHolepunch(H r, C&, const H& a, const AP& b, const AP& c) override {
@@ -88,9 +89,7 @@ class ServerCallsStub : public Net::ZedidE2R::Stub, public Recorder {
     return Record(Net::ZedidE2R::Rmi_NotifySpeedHackDetectorEnabled, r, a);
   }
   bool ShutdownTcpAck(H r, C&) override { return Record(Net::ZedidE2R::Rmi_ShutdownTcpAck, r); }
-  bool RequestAutoPrune(H r, C&) override {
-    return Record(Net::ZedidE2R::Rmi_RequestAutoPrune, r);
-  }
+  bool RequestAutoPrune(H r, C&) override { return Record(Net::ZedidE2R::Rmi_RequestAutoPrune, r); }
   bool NewDirectP2PConnection(H r, C&, const H& a) override {
     return Record(Net::ZedidE2R::Rmi_NewDirectP2PConnection, r, a);
   }
@@ -130,8 +129,8 @@ class ClientCallsStub : public Net::DorozU2R::Stub, public Recorder {
   bool ShutdownTcp(H r, C&, const BA& a) override {
     return Record(Net::DorozU2R::Rmi_ShutdownTcp, r, a);
   }
-  bool NotifyLog(H r, C&, const int& a, const Net::LogCategory& b, const H& c,
-                 const std::string& d, const std::string& e, const int& f) override {
+  bool NotifyLog(H r, C&, const int& a, const Net::LogCategory& b, const H& c, const std::string& d,
+                 const std::string& e, const int& f) override {
     return Record(Net::DorozU2R::Rmi_NotifyLog, r, a, b, c, d, e, f);
   }
   bool NotifyLogHolepunchFreqFail(H r, C&, const int& a, const std::string& b) override {
@@ -255,27 +254,54 @@ TEST_P(RmiEngineCalls, ServerToClient) {
   host.AttachProxy(&server);
   host.AttachStub(&client);
   const H to = 7;
-  RoundTrip(client, host, Net::HostID_Server, {
-      {"P2PGroup_MemberJoin", [&] { return server.P2PGroup_MemberJoin(to, context, v.maxHost, 0, v.big, v.lo, v.empty, v.big, v.hi, v.onesGuid, true, false, v.lo, v.hi); }},
-      {"RequestP2PHolepunch", [&] { return server.RequestP2PHolepunch(to, context, v.maxHost, v.unassigned, v.zeroAddr); }},
-      {"P2P_NotifyDirectP2PDisconnected2", [&] { return server.P2P_NotifyDirectP2PDisconnected2(to, context, v.maxHost, static_cast<Net::ErrorType>(INT_MIN)); }},
-      {"P2P_NotifyP2PMemberOffline", [&] { return server.P2P_NotifyP2PMemberOffline(to, context, v.maxHost); }},
-      {"P2P_NotifyP2PMemberOnline", [&] { return server.P2P_NotifyP2PMemberOnline(to, context, 0); }},
-      {"P2PGroup_MemberLeave", [&] { return server.P2PGroup_MemberLeave(to, context, 0, v.maxHost); }},
-      {"NotifyDirectP2PEstablish", [&] { return server.NotifyDirectP2PEstablish(to, context, 0, v.maxHost, v.unassigned, v.zeroAddr, v.broadcastV4, v.v6, v.lo, v.hi); }},
-      {"ReliablePong", [&] { return server.ReliablePong(to, context, v.hi, v.lo); }},
-      {"EnableLog", [&] { return server.EnableLog(to, context); }},
-      {"DisableLog", [&] { return server.DisableLog(to, context); }},
-      {"NotifyUdpToTcpFallbackByServer", [&] { return server.NotifyUdpToTcpFallbackByServer(to, context); }},
-      {"NotifySpeedHackDetectorEnabled", [&] { return server.NotifySpeedHackDetectorEnabled(to, context, true); }},
-      {"ShutdownTcpAck", [&] { return server.ShutdownTcpAck(to, context); }},
-      {"RequestAutoPrune", [&] { return server.RequestAutoPrune(to, context); }},
-      {"NewDirectP2PConnection", [&] { return server.NewDirectP2PConnection(to, context, v.maxHost); }},
-      {"RequestMeasureSendSpeed", [&] { return server.RequestMeasureSendSpeed(to, context, false); }},
-      {"S2C_RequestCreateUdpSocket", [&] { return server.S2C_RequestCreateUdpSocket(to, context, v.namedV6); }},
-      {"S2C_CreateUdpSocketAck", [&] { return server.S2C_CreateUdpSocketAck(to, context, true, v.emptyName); }},
-      {"NotifyChangedTimeoutTime", [&] { return server.NotifyChangedTimeoutTime(to, context, v.lo); }},
-  });
+  RoundTrip(
+      client, host, Net::HostID_Server,
+      {
+          {"P2PGroup_MemberJoin",
+           [&] {
+             return server.P2PGroup_MemberJoin(to, context, v.maxHost, 0, v.big, v.lo, v.empty,
+                                               v.big, v.hi, v.onesGuid, true, false, v.lo, v.hi);
+           }},
+          {"RequestP2PHolepunch",
+           [&] {
+             return server.RequestP2PHolepunch(to, context, v.maxHost, v.unassigned, v.zeroAddr);
+           }},
+          {"P2P_NotifyDirectP2PDisconnected2",
+           [&] {
+             return server.P2P_NotifyDirectP2PDisconnected2(to, context, v.maxHost,
+                                                            static_cast<Net::ErrorType>(INT_MIN));
+           }},
+          {"P2P_NotifyP2PMemberOffline",
+           [&] { return server.P2P_NotifyP2PMemberOffline(to, context, v.maxHost); }},
+          {"P2P_NotifyP2PMemberOnline",
+           [&] { return server.P2P_NotifyP2PMemberOnline(to, context, 0); }},
+          {"P2PGroup_MemberLeave",
+           [&] { return server.P2PGroup_MemberLeave(to, context, 0, v.maxHost); }},
+          {"NotifyDirectP2PEstablish",
+           [&] {
+             return server.NotifyDirectP2PEstablish(to, context, 0, v.maxHost, v.unassigned,
+                                                    v.zeroAddr, v.broadcastV4, v.v6, v.lo, v.hi);
+           }},
+          {"ReliablePong", [&] { return server.ReliablePong(to, context, v.hi, v.lo); }},
+          {"EnableLog", [&] { return server.EnableLog(to, context); }},
+          {"DisableLog", [&] { return server.DisableLog(to, context); }},
+          {"NotifyUdpToTcpFallbackByServer",
+           [&] { return server.NotifyUdpToTcpFallbackByServer(to, context); }},
+          {"NotifySpeedHackDetectorEnabled",
+           [&] { return server.NotifySpeedHackDetectorEnabled(to, context, true); }},
+          {"ShutdownTcpAck", [&] { return server.ShutdownTcpAck(to, context); }},
+          {"RequestAutoPrune", [&] { return server.RequestAutoPrune(to, context); }},
+          {"NewDirectP2PConnection",
+           [&] { return server.NewDirectP2PConnection(to, context, v.maxHost); }},
+          {"RequestMeasureSendSpeed",
+           [&] { return server.RequestMeasureSendSpeed(to, context, false); }},
+          {"S2C_RequestCreateUdpSocket",
+           [&] { return server.S2C_RequestCreateUdpSocket(to, context, v.namedV6); }},
+          {"S2C_CreateUdpSocketAck",
+           [&] { return server.S2C_CreateUdpSocketAck(to, context, true, v.emptyName); }},
+          {"NotifyChangedTimeoutTime",
+           [&] { return server.NotifyChangedTimeoutTime(to, context, v.lo); }},
+      });
 }
 
 TEST_P(RmiEngineCalls, ClientToServer) {
@@ -285,25 +311,50 @@ TEST_P(RmiEngineCalls, ClientToServer) {
   host.AttachProxy(&client);
   host.AttachStub(&server);
   const H to = Net::HostID_Server;
-  RoundTrip(server, host, 7, {
-      {"ReliablePing", [&] { return client.ReliablePing(to, context, v.lowest, v.lo, v.hi, 0); }},
-      {"P2P_NotifyDirectP2PDisconnected", [&] { return client.P2P_NotifyDirectP2PDisconnected(to, context, v.maxHost, Net::ErrorType::ConnectionRecoveryFailed); }},
-      {"NotifyUdpToTcpFallbackByClient", [&] { return client.NotifyUdpToTcpFallbackByClient(to, context); }},
-      {"P2PGroup_MemberJoin_Ack", [&] { return client.P2PGroup_MemberJoin_Ack(to, context, v.maxHost, 0, v.hi); }},
-      {"NotifyP2PHolepunchSuccess", [&] { return client.NotifyP2PHolepunchSuccess(to, context, 0, v.maxHost, v.unassigned, v.zeroAddr, v.broadcastV4, v.v6, v.hi, v.lo); }},
-      {"ShutdownTcp", [&] { return client.ShutdownTcp(to, context, v.big); }},
-      {"NotifyLog", [&] { return client.NotifyLog(to, context, v.lo, static_cast<Net::LogCategory>(255), v.maxHost, v.longest, v.unicode, v.hi); }},
-      {"NotifyLogHolepunchFreqFail", [&] { return client.NotifyLogHolepunchFreqFail(to, context, 3, ""); }},
-      {"NotifyNatDeviceName", [&] { return client.NotifyNatDeviceName(to, context, v.unicode); }},
-      {"NotifyJitDirectP2PTriggered", [&] { return client.NotifyJitDirectP2PTriggered(to, context, v.maxHost); }},
-      {"NotifyNatDeviceNameDetected", [&] { return client.NotifyNatDeviceNameDetected(to, context, ""); }},
-      {"NotifySendSpeed", [&] { return client.NotifySendSpeed(to, context, v.nan); }},
-      {"ReportP2PPeerPing", [&] { return client.ReportP2PPeerPing(to, context, 0, v.hi); }},
-      {"C2S_RequestCreateUdpSocket", [&] { return client.C2S_RequestCreateUdpSocket(to, context); }},
-      {"C2S_CreateUdpSocketAck", [&] { return client.C2S_CreateUdpSocketAck(to, context, false); }},
-      {"ReportC2CUdpMessageCount", [&] { return client.ReportC2CUdpMessageCount(to, context, v.maxHost, v.lo, v.hi); }},
-      {"ReportC2SUdpMessageTrialCount", [&] { return client.ReportC2SUdpMessageTrialCount(to, context, v.hi); }},
-  });
+  RoundTrip(
+      server, host, 7,
+      {
+          {"ReliablePing",
+           [&] { return client.ReliablePing(to, context, v.lowest, v.lo, v.hi, 0); }},
+          {"P2P_NotifyDirectP2PDisconnected",
+           [&] {
+             return client.P2P_NotifyDirectP2PDisconnected(
+                 to, context, v.maxHost, Net::ErrorType::ConnectionRecoveryFailed);
+           }},
+          {"NotifyUdpToTcpFallbackByClient",
+           [&] { return client.NotifyUdpToTcpFallbackByClient(to, context); }},
+          {"P2PGroup_MemberJoin_Ack",
+           [&] { return client.P2PGroup_MemberJoin_Ack(to, context, v.maxHost, 0, v.hi); }},
+          {"NotifyP2PHolepunchSuccess",
+           [&] {
+             return client.NotifyP2PHolepunchSuccess(to, context, 0, v.maxHost, v.unassigned,
+                                                     v.zeroAddr, v.broadcastV4, v.v6, v.hi, v.lo);
+           }},
+          {"ShutdownTcp", [&] { return client.ShutdownTcp(to, context, v.big); }},
+          {"NotifyLog",
+           [&] {
+             return client.NotifyLog(to, context, v.lo, static_cast<Net::LogCategory>(255),
+                                     v.maxHost, v.longest, v.unicode, v.hi);
+           }},
+          {"NotifyLogHolepunchFreqFail",
+           [&] { return client.NotifyLogHolepunchFreqFail(to, context, 3, ""); }},
+          {"NotifyNatDeviceName",
+           [&] { return client.NotifyNatDeviceName(to, context, v.unicode); }},
+          {"NotifyJitDirectP2PTriggered",
+           [&] { return client.NotifyJitDirectP2PTriggered(to, context, v.maxHost); }},
+          {"NotifyNatDeviceNameDetected",
+           [&] { return client.NotifyNatDeviceNameDetected(to, context, ""); }},
+          {"NotifySendSpeed", [&] { return client.NotifySendSpeed(to, context, v.nan); }},
+          {"ReportP2PPeerPing", [&] { return client.ReportP2PPeerPing(to, context, 0, v.hi); }},
+          {"C2S_RequestCreateUdpSocket",
+           [&] { return client.C2S_RequestCreateUdpSocket(to, context); }},
+          {"C2S_CreateUdpSocketAck",
+           [&] { return client.C2S_CreateUdpSocketAck(to, context, false); }},
+          {"ReportC2CUdpMessageCount",
+           [&] { return client.ReportC2CUdpMessageCount(to, context, v.maxHost, v.lo, v.hi); }},
+          {"ReportC2SUdpMessageTrialCount",
+           [&] { return client.ReportC2SUdpMessageTrialCount(to, context, v.hi); }},
+      });
 }
 
 TEST_P(RmiEngineCalls, PeerToPeer) {
@@ -312,10 +363,12 @@ TEST_P(RmiEngineCalls, PeerToPeer) {
   RmiLoopbackHost host;
   host.AttachProxy(&self);
   host.AttachStub(&peer);
-  RoundTrip(peer, host, 9, {
-      {"HolsterP2PHolepunchTrial", [&] { return self.HolsterP2PHolepunchTrial(9, context); }},
-      {"ReportUdpMessageCount", [&] { return self.ReportUdpMessageCount(9, context, v.lo); }},
-  });
+  RoundTrip(
+      peer, host, 9,
+      {
+          {"HolsterP2PHolepunchTrial", [&] { return self.HolsterP2PHolepunchTrial(9, context); }},
+          {"ReportUdpMessageCount", [&] { return self.ReportUdpMessageCount(9, context, v.lo); }},
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(PacketModes, RmiEngineCalls, testing::Bool(),
@@ -327,15 +380,15 @@ TEST(RmiEngineCallWire, NotifyLogLayout) {
   Net::DorozU2R::Proxy client;
   RmiLoopbackHost host;
   host.AttachProxy(&client);
-  ASSERT_TRUE(client.NotifyLog(1, Net::g_ReliableSendForPN, 2, Net::LogCategory::P2P, 5, "a",
-                               "", 0));
-  EXPECT_EQ(host.sent, (Bytes{0x01, 0x07, 0xFA,               // RMI 64007
-                              0x02, 0x00, 0x00, 0x00,         // level
-                              0x03,                           // category: one byte
-                              0x05, 0x00, 0x00, 0x00,         // HostID
-                              0x02, 0x61, 0x00,               // "a"
-                              0x00,                           // ""
-                              0x00, 0x00, 0x00, 0x00}));      // line
+  ASSERT_TRUE(
+      client.NotifyLog(1, Net::g_ReliableSendForPN, 2, Net::LogCategory::P2P, 5, "a", "", 0));
+  EXPECT_EQ(host.sent, (Bytes{0x01, 0x07, 0xFA,           // RMI 64007
+                              0x02, 0x00, 0x00, 0x00,     // level
+                              0x03,                       // category: one byte
+                              0x05, 0x00, 0x00, 0x00,     // HostID
+                              0x02, 0x61, 0x00,           // "a"
+                              0x00,                       // ""
+                              0x00, 0x00, 0x00, 0x00}));  // line
 }
 
 }  // namespace

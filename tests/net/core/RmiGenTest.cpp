@@ -16,7 +16,7 @@ struct CompilerRun {
 
 // Runs the compiler on a description written to <folder>/<fileName>.
 CompilerRun Compile(const test_support::TempDir& folder, const std::string& fileName,
-            const std::string& description) {
+                    const std::string& description) {
   folder.write(fileName, description);
   const std::string command = std::string(RMIGEN_PATH) + " '" + folder.path() + "/" + fileName +
                               "' '" + folder.path() + "/out' 2>&1";
@@ -32,8 +32,8 @@ CompilerRun Compile(const test_support::TempDir& folder, const std::string& file
 TEST(RmiGen, WritesHeaderAndSourceNamedAfterTheDescription) {
   test_support::TempDir folder;
   const CompilerRun run = Compile(folder, "C2AS.idl",
-                          "// requests\ninterface C2AS = 10001 {\n  RQ_CreateAccount();\n"
-                          "  RQ_LogInAS(string id, int32 type, string extra)\n}\n");
+                                  "// requests\ninterface C2AS = 10001 {\n  RQ_CreateAccount();\n"
+                                  "  RQ_LogInAS(string id, int32 type, string extra)\n}\n");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(std::filesystem::exists(folder.path() + "/out/C2AS.h"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() + "/out/C2AS.cpp"));

@@ -28,7 +28,8 @@ class CountingStub : public RmiSample::Stub {
   bool Texts(H, C&, const std::string&, const std::wstring&, const Net::ByteArray&) override {
     return Ran();
   }
-  bool Addresses(H, C&, const Net::Guid&, const Net::AddrPort&, const Net::NamedAddrPort&) override {
+  bool Addresses(H, C&, const Net::Guid&, const Net::AddrPort&,
+                 const Net::NamedAddrPort&) override {
     return Ran();
   }
   bool OneRecord(H, C&, const _sSampleRecord&) override { return Ran(); }
@@ -181,7 +182,8 @@ TEST_F(RmiMalformed, MalformedArgumentsAreRefused) {
       {"negative text length", Call(texts, [](CMessage& m) { m.WriteScalar(-1); })},
       {"text over its limit",
        Call(texts, [](CMessage& m) { m.WriteScalar(1048578), m.Write_NoTestSplitter("ab", 2); })},
-      {"odd text length", Call(texts, [](CMessage& m) { m.WriteScalar(3), m << 'a' << 'b' << 'c'; })},
+      {"odd text length",
+       Call(texts, [](CMessage& m) { m.WriteScalar(3), m << 'a' << 'b' << 'c'; })},
       {"negative byte count", Call(texts, [&](CMessage& m) { emptyTexts(m), m.WriteScalar(-1); })},
       {"byte count past the end",
        Call(texts, [&](CMessage& m) { emptyTexts(m), m.WriteScalar(2), m << uint8_t{1}; })},

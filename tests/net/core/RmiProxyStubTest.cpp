@@ -105,11 +105,11 @@ TEST_F(RmiProxyStub, BothOverloadsSendTheSameBytes) {
   // 20003; text AB in UTF-16; empty wide text; empty byte array.
   EXPECT_EQ(single, (Bytes{0x01, 0x23, 0x4E, 0x04, 0x41, 0x00, 0x42, 0x00, 0x00, 0x00}));
   const Net::HostID receivers[] = {3, 4};
-  ASSERT_TRUE(proxy.Texts(receivers, 1, Net::RmiContext::ReliableSend, "AB", L"",
-                          Net::ByteArray()));
+  ASSERT_TRUE(
+      proxy.Texts(receivers, 1, Net::RmiContext::ReliableSend, "AB", L"", Net::ByteArray()));
   EXPECT_EQ(host.sent, single);
-  ASSERT_TRUE(proxy.Texts(receivers, 2, Net::RmiContext::ReliableSend, "AB", L"",
-                          Net::ByteArray()));
+  ASSERT_TRUE(
+      proxy.Texts(receivers, 2, Net::RmiContext::ReliableSend, "AB", L"", Net::ByteArray()));
   EXPECT_EQ(host.receivers, (std::vector<Net::HostID>{3, 4}));
 }
 
@@ -223,9 +223,9 @@ TEST_F(RmiProxyStub, NotificationAndProfilingWrapTheHandler) {
   stub.advanceClockMs = 7;
   ASSERT_TRUE(proxy.Empty(1, Net::RmiContext::ReliableSend));
   ASSERT_TRUE(Deliver(5));
-  EXPECT_EQ(stub.events, (std::vector<std::string>{"notify 5 20001 Empty []",
-                                                   "before 20001 Empty 5", "handler",
-                                                   "after 20001 7"}));
+  EXPECT_EQ(stub.events,
+            (std::vector<std::string>{"notify 5 20001 Empty []", "before 20001 Empty 5", "handler",
+                                      "after 20001 7"}));
   EXPECT_EQ(stub.beforeTag, &hostTag);
   EXPECT_EQ(host.notImplemented.size(), 1u);  // reported before the after-summary
 
@@ -261,8 +261,8 @@ TEST(RmiHalves, SignatureCheckAndDestructionWhileAttached) {
     stillAttached.core = &host;  // as attach leaves it, without registering the half
     alsoAttached.core = &host;
   }
-  EXPECT_EQ(MisuseTexts(log), (std::vector<std::string>{Net::StubInUseErrorText,
-                                                         Net::ProxyInUseErrorText}));
+  EXPECT_EQ(MisuseTexts(log),
+            (std::vector<std::string>{Net::StubInUseErrorText, Net::ProxyInUseErrorText}));
 }
 
 }  // namespace

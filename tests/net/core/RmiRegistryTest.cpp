@@ -67,10 +67,13 @@ const AttachCase kAttachCases[] = {
     {"no ids", {}, {}, false, false, nullptr},
     {"id 99", {}, {20001, 99, 20003}, false, false, Net::BadRmiIDErrorText},
     {"id 0", {}, {0}, false, false, Net::BadRmiIDErrorText},
-    {"id of an attached half", {20001}, {20002, 20001}, false, false,
+    {"id of an attached half",
+     {20001},
+     {20002, 20001},
+     false,
+     false,
      Net::DuplicatedRmiIDErrorText},
-    {"id twice in its own list", {}, {300, 301, 300}, false, false,
-     Net::DuplicatedRmiIDErrorText},
+    {"id twice in its own list", {}, {300, 301, 300}, false, false, Net::DuplicatedRmiIDErrorText},
     {"null", {}, {}, false, true, Net::RmiInterfaceErrorText},
     {"after connect", {}, {20001}, true, false, Net::AsyncCallbackMayOccurErrorText},
 };
@@ -89,8 +92,9 @@ void RunAttachCases(bool stubsIgnoreConnect) {
 
     const char* error = c.error;
     if (stubsIgnoreConnect && error == Net::AsyncCallbackMayOccurErrorText) error = nullptr;
-    const std::string thrown = message_test::ThrownText(
-        [&] { Side::Attach(registry, c.nullHalf ? nullptr : &half, &host, c.asyncCallbackMayOccur); });
+    const std::string thrown = message_test::ThrownText([&] {
+      Side::Attach(registry, c.nullHalf ? nullptr : &half, &host, c.asyncCallbackMayOccur);
+    });
     if (error == nullptr) {
       EXPECT_EQ(thrown, "(no exception)");
       EXPECT_EQ(half.core, &host);
