@@ -5,25 +5,24 @@
 namespace Net {
 namespace {
 
-RmiContext MakePreset(MessageReliability reliability, MessagePriority priority,
-                      EncryptMode encryptMode) {
+// Every preset sends reliable messages at High and unreliable ones at Medium.
+RmiContext MakePreset(MessageReliability reliability, EncryptMode encryptMode) {
   RmiContext context;
   context.reliability = reliability;
-  context.priority = priority;
+  context.priority =
+      reliability == MessageReliability::Reliable ? MessagePriority::High : MessagePriority::Medium;
   context.encryptMode = encryptMode;
   return context;
 }
 
 RmiContext MakeRoutedMulticastPreset() {
-  RmiContext context =
-      MakePreset(MessageReliability::Unreliable, MessagePriority::Medium, EncryptMode::None);
+  RmiContext context = MakePreset(MessageReliability::Unreliable, EncryptMode::None);
   context.routedMulticastMaxRoutes = CNetConfig::MaxS2CMulticastRouteCount;
   return context;
 }
 
-RmiContext MakeEnginePreset(MessageReliability reliability, MessagePriority priority,
-                            EncryptMode encryptMode) {
-  RmiContext context = MakePreset(reliability, priority, encryptMode);
+RmiContext MakeEnginePreset(MessageReliability reliability, EncryptMode encryptMode) {
+  RmiContext context = MakePreset(reliability, encryptMode);
   context.engineInternal = true;
   context.jitDirectP2PTrigger = false;
   return context;
@@ -44,25 +43,24 @@ void RmiContext::AssureValidation() {
 }
 
 RmiContext GetReliableSendForPN(EncryptMode encryptMode) {
-  return MakeEnginePreset(MessageReliability::Reliable, MessagePriority::High, encryptMode);
+  return MakeEnginePreset(MessageReliability::Reliable, encryptMode);
 }
 
 RmiContext GetUnreliableSendForPN(EncryptMode encryptMode) {
-  return MakeEnginePreset(MessageReliability::Unreliable, MessagePriority::Medium, encryptMode);
+  return MakeEnginePreset(MessageReliability::Unreliable, encryptMode);
 }
 
-RmiContext RmiContext::ReliableSend =
-    MakePreset(MessageReliability::Reliable, MessagePriority::High, EncryptMode::None);
+RmiContext RmiContext::ReliableSend = MakePreset(MessageReliability::Reliable, EncryptMode::None);
 RmiContext RmiContext::UnreliableSend =
-    MakePreset(MessageReliability::Unreliable, MessagePriority::Medium, EncryptMode::None);
+    MakePreset(MessageReliability::Unreliable, EncryptMode::None);
 RmiContext RmiContext::FastEncryptedReliableSend =
-    MakePreset(MessageReliability::Reliable, MessagePriority::High, EncryptMode::Fast);
+    MakePreset(MessageReliability::Reliable, EncryptMode::Fast);
 RmiContext RmiContext::FastEncryptedUnreliableSend =
-    MakePreset(MessageReliability::Unreliable, MessagePriority::Medium, EncryptMode::Fast);
+    MakePreset(MessageReliability::Unreliable, EncryptMode::Fast);
 RmiContext RmiContext::SecureReliableSend =
-    MakePreset(MessageReliability::Reliable, MessagePriority::High, EncryptMode::Secure);
+    MakePreset(MessageReliability::Reliable, EncryptMode::Secure);
 RmiContext RmiContext::SecureUnreliableSend =
-    MakePreset(MessageReliability::Unreliable, MessagePriority::Medium, EncryptMode::Secure);
+    MakePreset(MessageReliability::Unreliable, EncryptMode::Secure);
 RmiContext RmiContext::UnreliableS2CRoutedMulticast = MakeRoutedMulticastPreset();
 RmiContext g_ReliableSendForPN = GetReliableSendForPN(EncryptMode::None);
 RmiContext g_UnreliableSendForPN = GetUnreliableSendForPN(EncryptMode::None);
