@@ -207,6 +207,28 @@ bool CCryptoAes::Decrypt(const CCryptoAesKey& key, const uint8_t* cipher, int32_
   return Crc32(out, plainLength) == storedCrc;
 }
 
+bool CCryptoAes::EncryptByteArray(const CCryptoAesKey& key, const ByteArray& plain, ByteArray& out,
+                                  const uint8_t* iv, int32_t ivLength, EncryptMode mode) {
+  const int32_t plainLength = plain.GetCount();
+  const int32_t size = GetEncryptSize(key, plainLength);
+  if (size < 0) return false;
+  out.SetCount(size);
+  int32_t length = size;
+  return Encrypt(key, plain.GetData(), plainLength, out.GetData(), length, iv, ivLength, mode);
+}
+
+bool CCryptoAes::DecryptByteArray(const CCryptoAesKey& key, const ByteArray& cipher, ByteArray& out,
+                                  const uint8_t* iv, int32_t ivLength, EncryptMode mode) {
+  out.SetCount(cipher.GetCount());
+  int32_t length = out.GetCount();
+  if (!Decrypt(key, cipher.GetData(), cipher.GetCount(), out.GetData(), length, iv, ivLength,
+               mode)) {
+    return false;
+  }
+  out.SetCount(length);
+  return true;
+}
+
 bool CCryptoAes::EncryptBlock(const CCryptoAesKey& key, const uint8_t* in, uint8_t* out) {
   if (!key.KeyExists() || in == nullptr || out == nullptr) return false;
   DefaultEncryptBlock(key, in, out);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "net/runtime/ByteArray.h"
+
 namespace Net {
 
 // One expanded AES key: the cipher's round keys and those of the equivalent inverse cipher.
@@ -63,6 +65,15 @@ class CCryptoAes {
   static bool Decrypt(const CCryptoAesKey& key, const uint8_t* cipher, int32_t cipherLength,
                       uint8_t* out, int32_t& outLength, const uint8_t* iv, int32_t ivLength,
                       EncryptMode mode);
+
+  // `out` becomes the cipher text of `plain`.
+  static bool EncryptByteArray(const CCryptoAesKey& key, const ByteArray& plain, ByteArray& out,
+                               const uint8_t* iv = nullptr, int32_t ivLength = 0,
+                               EncryptMode mode = ECB);
+  // `out` becomes the plain text of `cipher`; on failure it is left at the cipher's length.
+  static bool DecryptByteArray(const CCryptoAesKey& key, const ByteArray& cipher, ByteArray& out,
+                               const uint8_t* iv = nullptr, int32_t ivLength = 0,
+                               EncryptMode mode = ECB);
 
   // One 16-byte block without framing; `in` and `out` may be the same buffer. False without a
   // key.

@@ -330,4 +330,33 @@ TEST(CryptoAesTest, EncryptRejectsSmallOutputAndUnknownModeBeforeWriting) {
                                    static_cast<CCryptoAes::EncryptMode>(3)));
 }
 
+TEST(CryptoAesTest, ByteArrayForms) {
+  const CCryptoAesKey key = ExpandHex(kAes192Key);
+  const std::vector<uint8_t> text = Bytes("byte arrays of any length");
+  const Net::ByteArray plain(text.data(), static_cast<int>(text.size()));
+  Net::ByteArray cipher;
+  ASSERT_TRUE(CCryptoAes::EncryptByteArray(key, plain, cipher));
+  EXPECT_EQ(cipher.GetCount(), 32);
+  Net::ByteArray back;
+  ASSERT_TRUE(CCryptoAes::DecryptByteArray(key, cipher, back));
+  EXPECT_EQ(back, plain);
+
+  // In place, one array for both sides.
+  Net::ByteArray same = plain;
+  ASSERT_TRUE(CCryptoAes::EncryptByteArray(key, same, same));
+  EXPECT_EQ(same, cipher);
+  ASSERT_TRUE(CCryptoAes::DecryptByteArray(key, same, same));
+  EXPECT_EQ(same, plain);
+
+  // A failed decryption leaves the output at the cipher's length.
+  Net::ByteArray damaged = cipher;
+  damaged[31] ^= 0x80;
+  EXPECT_FALSE(CCryptoAes::DecryptByteArray(key, damaged, back));
+  EXPECT_EQ(back.GetCount(), 32);
+
+  Net::ByteArray untouched(text.data(), 3);
+  EXPECT_FALSE(CCryptoAes::EncryptByteArray(CCryptoAesKey(), plain, untouched));
+  EXPECT_EQ(untouched.GetCount(), 3);
+}
+
 }  // namespace
