@@ -15,6 +15,10 @@
 #include "net/runtime/CryptoFast.h"
 #include "net/runtime/CryptoRsa.h"
 
+// Counting replacements of the global allocation functions; GCC takes their malloc and free
+// for a mismatch with new and delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<long> g_allocations{0};

@@ -63,12 +63,12 @@ bool CCryptoFast::Encrypt(const CCryptoFastKey& key, const uint8_t* plain, int32
   const int32_t keyLength = key.m_key.GetCount();
   uint16_t sum = 0;
   uint8_t previous = 0;
-  for (int32_t i = 0; i < plainLength; ++i) {
+  for (int32_t i = 0, ki = 0; i < plainLength; ++i) {
     const uint8_t p = plain[i];
-    previous =
-        static_cast<uint8_t>(std::rotr(static_cast<uint8_t>(p ^ k[i % keyLength]), 1) + previous);
+    previous = static_cast<uint8_t>(std::rotr(static_cast<uint8_t>(p ^ k[ki]), 1) + previous);
     out[i] = previous;
     sum = static_cast<uint16_t>(sum + p);
+    if (++ki == keyLength) ki = 0;
   }
   const uint16_t trailer = static_cast<uint16_t>(-sum);
   out[plainLength] = static_cast<uint8_t>(trailer >> 8);
@@ -92,12 +92,13 @@ bool CCryptoFast::Decrypt(const CCryptoFastKey& key, const uint8_t* cipher, int3
   uint16_t sum = static_cast<uint16_t>(cipher[plainLength] << 8 | cipher[plainLength + 1]);
   outLength = plainLength;
   uint8_t previous = 0;
-  for (int32_t j = 0; j < plainLength; ++j) {
+  for (int32_t j = 0, kj = 0; j < plainLength; ++j) {
     const uint8_t c = cipher[j];
-    const uint8_t p = std::rotl(static_cast<uint8_t>(c - previous), 1) ^ k[j % keyLength];
+    const uint8_t p = std::rotl(static_cast<uint8_t>(c - previous), 1) ^ k[kj];
     previous = c;
     out[j] = p;
     sum = static_cast<uint16_t>(sum + p);
+    if (++kj == keyLength) kj = 0;
   }
   if (sum != 0) return Fail(err, fail, "checksum failure.");
   return true;
