@@ -36,26 +36,50 @@ uint32_t SubWord(uint32_t w) {
 }
 
 uint32_t InverseMixColumn(uint32_t w) {
-  return m_u1[w >> 24] ^ m_u2[(w >> 16) & 0xff] ^ m_u3[(w >> 8) & 0xff] ^ m_u4[w & 0xff];
+  return m_u[0][w >> 24] ^ m_u[1][(w >> 16) & 0xff] ^ m_u[2][(w >> 8) & 0xff] ^ m_u[3][w & 0xff];
 }
 
-// One output column of a full round: a to d are the state columns whose rows 0 to 3 (after the
-// row shift) feed it.
-uint32_t EncryptColumn(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t roundKey) {
-  return m_t1[a >> 24] ^ m_t2[(b >> 16) & 0xff] ^ m_t3[(c >> 8) & 0xff] ^ m_t4[d & 0xff] ^ roundKey;
-}
+// One block through every round. The cipher and the equivalent inverse cipher differ in their
+// tables and in the direction of the row shift; the inverse cipher keeps state columns 1 and 3
+// in each other's places (and takes their round keys and bytes likewise), which turns its row
+// shift into the cipher's, so that one unrolled round serves both.
+template <bool Inverse>
+void TransformBlock(const uint32_t (*roundKeys)[CCryptoAesKey::kBlockWords], int rounds,
+                    const uint8_t* in, uint8_t* out) {
+  constexpr const RoundTables& t = Inverse ? m_tInverse : m_t;
+  constexpr const ByteTable& box = Inverse ? m_si : m_s;
+  constexpr int c1 = Inverse ? 3 : 1;
+  constexpr int c3 = Inverse ? 1 : 3;
+  const auto mix = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t key) {
+    return t[0][a >> 24] ^ t[1][(b >> 16) & 0xff] ^ t[2][(c >> 8) & 0xff] ^ t[3][d & 0xff] ^ key;
+  };
+  // The last round substitutes and shifts but does not mix.
+  const auto substitute = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t key) {
+    return (static_cast<uint32_t>(box[a >> 24]) << 24 |
+            static_cast<uint32_t>(box[(b >> 16) & 0xff]) << 16 |
+            static_cast<uint32_t>(box[(c >> 8) & 0xff]) << 8 |
+            static_cast<uint32_t>(box[d & 0xff])) ^
+           key;
+  };
 
-uint32_t DecryptColumn(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t roundKey) {
-  return m_t5[a >> 24] ^ m_t6[(b >> 16) & 0xff] ^ m_t7[(c >> 8) & 0xff] ^ m_t8[d & 0xff] ^ roundKey;
-}
-
-// One output column of the last round, which substitutes and shifts but does not mix.
-uint32_t LastRoundColumn(const ByteTable& box, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
-                         uint32_t roundKey) {
-  return (static_cast<uint32_t>(box[a >> 24]) << 24 |
-          static_cast<uint32_t>(box[(b >> 16) & 0xff]) << 16 |
-          static_cast<uint32_t>(box[(c >> 8) & 0xff]) << 8 | static_cast<uint32_t>(box[d & 0xff])) ^
-         roundKey;
+  uint32_t s0 = LoadBigEndian(in) ^ roundKeys[0][0];
+  uint32_t s1 = LoadBigEndian(in + 4 * c1) ^ roundKeys[0][c1];
+  uint32_t s2 = LoadBigEndian(in + 8) ^ roundKeys[0][2];
+  uint32_t s3 = LoadBigEndian(in + 4 * c3) ^ roundKeys[0][c3];
+  for (int r = 1; r < rounds; ++r) {
+    const uint32_t t0 = mix(s0, s1, s2, s3, roundKeys[r][0]);
+    const uint32_t t1 = mix(s1, s2, s3, s0, roundKeys[r][c1]);
+    const uint32_t t2 = mix(s2, s3, s0, s1, roundKeys[r][2]);
+    const uint32_t t3 = mix(s3, s0, s1, s2, roundKeys[r][c3]);
+    s0 = t0;
+    s1 = t1;
+    s2 = t2;
+    s3 = t3;
+  }
+  StoreBigEndian(out, substitute(s0, s1, s2, s3, roundKeys[rounds][0]));
+  StoreBigEndian(out + 4 * c1, substitute(s1, s2, s3, s0, roundKeys[rounds][c1]));
+  StoreBigEndian(out + 8, substitute(s2, s3, s0, s1, roundKeys[rounds][2]));
+  StoreBigEndian(out + 4 * c3, substitute(s3, s0, s1, s2, roundKeys[rounds][c3]));
 }
 
 bool IsKnownMode(CCryptoAes::EncryptMode mode) {
@@ -246,49 +270,11 @@ void CCryptoAes::Xor(uint8_t* a, const uint8_t* b, int32_t n) {
 }
 
 void CCryptoAes::DefaultEncryptBlock(const CCryptoAesKey& key, const uint8_t* in, uint8_t* out) {
-  const auto& rk = key.encryptRoundKeys;
-  uint32_t s0 = LoadBigEndian(in) ^ rk[0][0];
-  uint32_t s1 = LoadBigEndian(in + 4) ^ rk[0][1];
-  uint32_t s2 = LoadBigEndian(in + 8) ^ rk[0][2];
-  uint32_t s3 = LoadBigEndian(in + 12) ^ rk[0][3];
-  for (int r = 1; r < key.rounds; ++r) {
-    const uint32_t t0 = EncryptColumn(s0, s1, s2, s3, rk[r][0]);
-    const uint32_t t1 = EncryptColumn(s1, s2, s3, s0, rk[r][1]);
-    const uint32_t t2 = EncryptColumn(s2, s3, s0, s1, rk[r][2]);
-    const uint32_t t3 = EncryptColumn(s3, s0, s1, s2, rk[r][3]);
-    s0 = t0;
-    s1 = t1;
-    s2 = t2;
-    s3 = t3;
-  }
-  const auto& last = rk[key.rounds];
-  StoreBigEndian(out, LastRoundColumn(m_s, s0, s1, s2, s3, last[0]));
-  StoreBigEndian(out + 4, LastRoundColumn(m_s, s1, s2, s3, s0, last[1]));
-  StoreBigEndian(out + 8, LastRoundColumn(m_s, s2, s3, s0, s1, last[2]));
-  StoreBigEndian(out + 12, LastRoundColumn(m_s, s3, s0, s1, s2, last[3]));
+  TransformBlock<false>(key.encryptRoundKeys, key.rounds, in, out);
 }
 
 void CCryptoAes::DefaultDecryptBlock(const CCryptoAesKey& key, const uint8_t* in, uint8_t* out) {
-  const auto& rk = key.decryptRoundKeys;
-  uint32_t s0 = LoadBigEndian(in) ^ rk[0][0];
-  uint32_t s1 = LoadBigEndian(in + 4) ^ rk[0][1];
-  uint32_t s2 = LoadBigEndian(in + 8) ^ rk[0][2];
-  uint32_t s3 = LoadBigEndian(in + 12) ^ rk[0][3];
-  for (int r = 1; r < key.rounds; ++r) {
-    const uint32_t t0 = DecryptColumn(s0, s3, s2, s1, rk[r][0]);
-    const uint32_t t1 = DecryptColumn(s1, s0, s3, s2, rk[r][1]);
-    const uint32_t t2 = DecryptColumn(s2, s1, s0, s3, rk[r][2]);
-    const uint32_t t3 = DecryptColumn(s3, s2, s1, s0, rk[r][3]);
-    s0 = t0;
-    s1 = t1;
-    s2 = t2;
-    s3 = t3;
-  }
-  const auto& last = rk[key.rounds];
-  StoreBigEndian(out, LastRoundColumn(m_si, s0, s3, s2, s1, last[0]));
-  StoreBigEndian(out + 4, LastRoundColumn(m_si, s1, s0, s3, s2, last[1]));
-  StoreBigEndian(out + 8, LastRoundColumn(m_si, s2, s1, s0, s3, last[2]));
-  StoreBigEndian(out + 12, LastRoundColumn(m_si, s3, s2, s1, s0, last[3]));
+  TransformBlock<true>(key.decryptRoundKeys, key.rounds, in, out);
 }
 
 }  // namespace Net

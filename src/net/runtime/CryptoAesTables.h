@@ -81,27 +81,26 @@ constexpr ByteTable MakeIdentity() {
 
 inline constexpr ByteTable kIdentity = MakeIdentity();
 
-// Entry x: the column that byte substitute[x] contributes to a mixed column, rotated right by
-// `row` bytes so that it lines up with the state row it comes from.
-constexpr WordTable MakeRoundTable(const ByteTable& substitute,
-                                   const std::array<uint8_t, 4>& coefficients, int row) {
-  WordTable t{};
-  for (int x = 0; x < 256; ++x) t[x] = std::rotr(Mul4(substitute[x], coefficients), 8 * row);
-  return t;
+// Four tables, one per state row: entry x of table r is the column that byte substitute[x]
+// contributes to a mixed column, rotated right by r bytes to line up with row r.
+using RoundTables = std::array<WordTable, 4>;
+
+constexpr RoundTables MakeRoundTables(const ByteTable& substitute,
+                                      const std::array<uint8_t, 4>& coefficients) {
+  RoundTables tables{};
+  for (int row = 0; row < 4; ++row) {
+    for (int x = 0; x < 256; ++x) {
+      tables[row][x] = std::rotr(Mul4(substitute[x], coefficients), 8 * row);
+    }
+  }
+  return tables;
 }
 
-inline constexpr WordTable m_t1 = MakeRoundTable(m_s, kMixColumns, 0);
-inline constexpr WordTable m_t2 = MakeRoundTable(m_s, kMixColumns, 1);
-inline constexpr WordTable m_t3 = MakeRoundTable(m_s, kMixColumns, 2);
-inline constexpr WordTable m_t4 = MakeRoundTable(m_s, kMixColumns, 3);
-inline constexpr WordTable m_t5 = MakeRoundTable(m_si, kInverseMixColumns, 0);
-inline constexpr WordTable m_t6 = MakeRoundTable(m_si, kInverseMixColumns, 1);
-inline constexpr WordTable m_t7 = MakeRoundTable(m_si, kInverseMixColumns, 2);
-inline constexpr WordTable m_t8 = MakeRoundTable(m_si, kInverseMixColumns, 3);
-inline constexpr WordTable m_u1 = MakeRoundTable(kIdentity, kInverseMixColumns, 0);
-inline constexpr WordTable m_u2 = MakeRoundTable(kIdentity, kInverseMixColumns, 1);
-inline constexpr WordTable m_u3 = MakeRoundTable(kIdentity, kInverseMixColumns, 2);
-inline constexpr WordTable m_u4 = MakeRoundTable(kIdentity, kInverseMixColumns, 3);
+// T1 to T4 of the cipher, T5 to T8 of the inverse cipher, and U1 to U4, InvMixColumns alone,
+// for the round keys of the inverse cipher.
+inline constexpr RoundTables m_t = MakeRoundTables(m_s, kMixColumns);
+inline constexpr RoundTables m_tInverse = MakeRoundTables(m_si, kInverseMixColumns);
+inline constexpr RoundTables m_u = MakeRoundTables(kIdentity, kInverseMixColumns);
 
 // Round constants x^(i-1) of the key schedule; AES-128 uses the most, ten.
 constexpr std::array<uint32_t, 10> MakeRoundConstants() {

@@ -156,71 +156,53 @@ TEST(CryptoFastTest, RoundTripsRandomLengthsAndKeys) {
   }
 }
 
-TEST(CryptoFastTest, EncryptFailuresInTheirOrder) {
+// Each check in its order: every case passes the checks before the one it fails.
+TEST(CryptoFastTest, FailuresInTheirOrder) {
+  using Operation =
+      bool (*)(const CCryptoFastKey&, const uint8_t*, int32_t, uint8_t*, int32_t&, ErrorInfoPtr&);
+  const Operation encrypt = CCryptoFast::Encrypt;
+  const Operation decrypt = CCryptoFast::Decrypt;
   const CCryptoFastKey key = ZeroKey();
-  const uint8_t plain[4] = {1, 2, 3, 4};
+  const CCryptoFastKey none;
+  const uint8_t in[5] = {0x80, 0x81, 0x02, 0xff, 0xfa};
   uint8_t out[8];
   struct Case {
+    Operation operation;
     const CCryptoFastKey* key;
-    const uint8_t* plain;
-    int32_t plainLength;
+    const uint8_t* in;
+    int32_t inLength;
     uint8_t* out;
     int32_t capacity;
     const char* comment;
   };
-  const CCryptoFastKey none;
   const Case cases[] = {
-      {&none, nullptr, 0, nullptr, 0, "key for fast encryption does not exist."},
-      {&key, nullptr, 0, nullptr, 0, "input is NULL."},
-      {&key, plain, 0, nullptr, 0, "invalid input length."},
-      {&key, plain, -3, out, 8, "invalid input length."},
-      {&key, plain, 4, nullptr, 8, "output is NULL."},
-      {&key, plain, 4, out, 5, "insufficient output buffer."},
+      {encrypt, &none, nullptr, 0, nullptr, 0, "key for fast encryption does not exist."},
+      {encrypt, &key, nullptr, 0, nullptr, 0, "input is NULL."},
+      {encrypt, &key, in, 0, nullptr, 0, "invalid input length."},
+      {encrypt, &key, in, -3, out, 8, "invalid input length."},
+      {encrypt, &key, in, 4, nullptr, 8, "output is NULL."},
+      {encrypt, &key, in, 4, out, 5, "insufficient output buffer."},
+      {decrypt, &none, nullptr, 0, nullptr, 0, "key for fast encryption does not exist."},
+      {decrypt, &key, nullptr, 0, nullptr, 0, "input is NULL."},
+      {decrypt, &key, in, 2, nullptr, 0, "input length is invalid."},
+      {decrypt, &key, in, -1, out, 8, "input length is invalid."},
+      {decrypt, &key, in, 5, nullptr, 8, "output is NULL."},
+      {decrypt, &key, in, 5, out, 2, "output length is invalid."},
+      {decrypt, &key, in, 5, out, 0, "output length is invalid."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.comment);
+    const bool isEncrypt = c.operation == encrypt;
+    SCOPED_TRACE(testing::Message() << (isEncrypt ? "encrypt: " : "decrypt: ") << c.comment);
     Result r;
     int32_t length = c.capacity;
-    r.ok = CCryptoFast::Encrypt(*c.key, c.plain, c.plainLength, c.out, length, r.err);
-    ExpectError(r, ErrorType::EncryptFail, c.comment);
+    r.ok = c.operation(*c.key, c.in, c.inLength, c.out, length, r.err);
+    ExpectError(r, isEncrypt ? ErrorType::EncryptFail : ErrorType::DecryptFail, c.comment);
     EXPECT_EQ(length, c.capacity);
   }
-}
-
-TEST(CryptoFastTest, DecryptFailuresInTheirOrder) {
-  const CCryptoFastKey key = ZeroKey();
-  const uint8_t cipher[5] = {0x80, 0x81, 0x02, 0xff, 0xfa};
-  uint8_t out[8];
-  struct Case {
-    const CCryptoFastKey* key;
-    const uint8_t* cipher;
-    int32_t cipherLength;
-    uint8_t* out;
-    int32_t capacity;
-    const char* comment;
-  };
-  const CCryptoFastKey none;
-  const Case cases[] = {
-      {&none, nullptr, 0, nullptr, 0, "key for fast encryption does not exist."},
-      {&key, nullptr, 0, nullptr, 0, "input is NULL."},
-      {&key, cipher, 2, nullptr, 0, "input length is invalid."},
-      {&key, cipher, -1, out, 8, "input length is invalid."},
-      {&key, cipher, 5, nullptr, 8, "output is NULL."},
-      {&key, cipher, 5, out, 2, "output length is invalid."},
-      {&key, cipher, 5, out, 0, "output length is invalid."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.comment);
-    Result r;
-    int32_t length = c.capacity;
-    r.ok = CCryptoFast::Decrypt(*c.key, c.cipher, c.cipherLength, c.out, length, r.err);
-    ExpectError(r, ErrorType::DecryptFail, c.comment);
-    EXPECT_EQ(length, c.capacity);
-  }
-  // Exactly the plain length suffices.
+  // Room for exactly the plain text suffices.
   Result r;
   int32_t length = 3;
-  EXPECT_TRUE(CCryptoFast::Decrypt(key, cipher, 5, out, length, r.err));
+  EXPECT_TRUE(CCryptoFast::Decrypt(key, in, 5, out, length, r.err));
   EXPECT_EQ(length, 3);
   EXPECT_EQ(ToHex(out, 3), "010203");
 }
