@@ -1,6 +1,6 @@
 #include "net/runtime/CryptoRsa.h"
 
-#include <cstring>
+#include <utility>
 
 #include "net/runtime/Exception.h"
 
@@ -13,15 +13,12 @@ bool CCryptoRsa::EncryptSessionKeyByPublicKey(ByteArray& out, const ByteArray& s
   ByteArray wrapped;
   wrapped.SetCount(key.GetModulusLength());
   size_t length = wrapped.GetCount();
-  // libtomcrypt aborts on a null input, even an empty one.
-  static const uint8_t kNoBytes = 0;
-  const uint8_t* in = sessionKey.GetCount() > 0 ? sessionKey.GetData() : &kNoBytes;
-  if (!CRsaProvider::Shared().EncryptOaep(in, sessionKey.GetCount(), wrapped.GetData(), length,
-                                          *key.m_key)) {
+  if (!CRsaProvider::Shared().EncryptOaep(sessionKey.GetData(), sessionKey.GetCount(),
+                                          wrapped.GetData(), length, *key.m_key)) {
     return false;
   }
   wrapped.SetCount(static_cast<int32_t>(length));
-  out = wrapped;
+  out = std::move(wrapped);
   return true;
 }
 

@@ -42,6 +42,13 @@ size_t CRsaProvider::ReadRandom(uint8_t* out, size_t length) {
 
 bool CRsaProvider::EncryptOaep(const uint8_t* in, size_t inLength, uint8_t* out, size_t& outLength,
                                Rsa_key& key) {
+  // libtomcrypt aborts on a null pointer, even for an empty input.
+  static const uint8_t kNoBytes = 0;
+  if (in == nullptr) {
+    if (inLength > 0) return false;
+    in = &kNoBytes;
+  }
+  if (out == nullptr) return false;
   unsigned long length = outLength;
   CriticalSectionLock lock(m_lock, true);
   const int status =
