@@ -5,34 +5,13 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "net/runtime/CryptoAes.h"
 #include "net/runtime/CryptoFast.h"
 #include "net/runtime/CryptoRsa.h"
-
-// Counting replacements of the global allocation functions; GCC takes their malloc and free
-// for a mismatch with new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -77,11 +56,12 @@ EVP_CIPHER_CTX* OpenSslEcb() {
 // reports how many times slower the engine was ("x_openssl").
 template <typename Step>
 void RunBesideOpenSsl(benchmark::State& state, int64_t length, Step step) {
-  const long allocationsBefore = g_allocations.load();
+  step();  // sizes the output once
+  const int64_t allocationsBefore = test_support::AllocationCount();
   const auto start = Clock::now();
   for (auto _ : state) step();
   const double engineSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const long allocations = g_allocations.load() - allocationsBefore;
+  const int64_t allocations = test_support::AllocationCount() - allocationsBefore;
 
   const Net::ByteArray in = Filled(length);
   std::vector<uint8_t> out(length + 16);
@@ -136,11 +116,12 @@ Net::CCryptoFastKey FastKey() {
 
 template <typename Step>
 void RunCountingAllocations(benchmark::State& state, Step step) {
-  const long allocationsBefore = g_allocations.load();
+  step();  // sizes the output once
+  const int64_t allocationsBefore = test_support::AllocationCount();
   for (auto _ : state) step();
+  const int64_t allocations = test_support::AllocationCount() - allocationsBefore;
   state.SetBytesProcessed(state.iterations() * state.range(0));
-  state.counters["allocs"] =
-      static_cast<double>(g_allocations.load() - allocationsBefore) / state.iterations();
+  state.counters["allocs"] = static_cast<double>(allocations) / state.iterations();
 }
 
 void BM_FastEncrypt(benchmark::State& state) {
