@@ -2,6 +2,10 @@
 // by position.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
+#include <vector>
+
 #include "data/DataFileMgr.h"
 #include "engine/FileUtils.h"
 #include "engine/PlatformLog.h"
@@ -25,38 +29,26 @@ const test_support::TempDir& DataSet() {
   return *folder;
 }
 
-void BM_LoadCompleteDataSet(benchmark::State& state) {
+// Loads with a fresh manager on every iteration.
+template <int (CDataFileMgr::*Load)()>
+void BM_Load(benchmark::State& state) {
   DataSet();
   engine::LogCapture quiet;
   for (auto _ : state) {
     CDataFileMgr manager;
-    if (!manager.InitExternalFiles()) state.SkipWithError("data set did not load");
+    if (!(manager.*Load)()) state.SkipWithError("the data set did not load");
     quiet.clear();
   }
 }
-BENCHMARK(BM_LoadCompleteDataSet)->Unit(benchmark::kMillisecond);
-
-void BM_LoadTables(benchmark::State& state) {
-  DataSet();
-  engine::LogCapture quiet;
-  for (auto _ : state) {
-    CDataFileMgr manager;
-    if (!manager.LoadDataFile()) state.SkipWithError("tables did not load");
-    quiet.clear();
-  }
-}
-BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond);
-
-void BM_LoadStringTables(benchmark::State& state) {
-  DataSet();
-  engine::LogCapture quiet;
-  for (auto _ : state) {
-    CDataFileMgr manager;
-    if (!manager.LoadExternalStringFile()) state.SkipWithError("strings did not load");
-    quiet.clear();
-  }
-}
-BENCHMARK(BM_LoadStringTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<&CDataFileMgr::InitExternalFiles>)
+    ->Name("BM_LoadCompleteDataSet")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<&CDataFileMgr::LoadDataFile>)
+    ->Name("BM_LoadTables")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<&CDataFileMgr::LoadExternalStringFile>)
+    ->Name("BM_LoadStringTables")
+    ->Unit(benchmark::kMillisecond);
 
 // A unit table of n records, loaded straight from memory.
 CDataDeposit& UnitTable(unsigned n) {
@@ -99,6 +91,6 @@ void BM_IterateByPosition(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_IterateByPosition)->RangeMultiplier(4)->Range(1000, 64000)->Complexity();
+BENCHMARK(BM_IterateByPosition)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Complexity();
 
 }  // namespace

@@ -211,9 +211,3 @@ void CDataDeposit::ReleaseData(eDataType type) {
 void CDataDeposit::ReleaseData() {
   for (int type = 0; type < eDataType_Count; ++type) ReleaseData(static_cast<eDataType>(type));
 }
-
-const _sMission_Data* _sCampaign_Node::GetMission(uint16_t missionIndex) const {
-  const auto found = missions.find(missionIndex);
-  return found == missions.end() ? nullptr
-                                 : reinterpret_cast<const _sMission_Data*>(found->second.get());
-}

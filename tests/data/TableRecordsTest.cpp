@@ -43,6 +43,33 @@ TEST(TableRecordsTest, JointOperationEnemySlotsOverlapTheCommands) {
   EXPECT_EQ(last.commandSlot[7], 0x7F);
 }
 
+TEST(TableRecordsTest, CommandSlotsOfMissionsAndJointOperations) {
+  CDataDeposit deposit;
+  ASSERT_EQ(depositLoad(deposit, test_support::campaignTable(1, 1,
+                                                             {test_support::missionRecord(1)
+                                                                  .u8(4892 + 8 * 3, 2)
+                                                                  .u8(4892 + 8 * 3 + 1, 4)
+                                                                  .u8(4892 + 8 * 3 + 3, 1)
+                                                                  .u8(4892 + 8 * 3 + 5, 2)})),
+            0);
+  const auto* campaign =
+      static_cast<const _sCampaign_Node*>(deposit.GetData(1, eDataType_Campaign));
+  const _sBattleCommandSlotInfoList slots = campaign->GetMission(1)->EnemyCommandSlots();
+  EXPECT_EQ(slots.Entries[3].Command.Tree, 2);
+  EXPECT_EQ(slots.Entries[3].Command.Command, 4);
+  EXPECT_EQ(slots.Entries[3].Command.IsSet, 1);
+  EXPECT_FALSE(slots.Entries[3].LearnedLevels[0]);
+  EXPECT_TRUE(slots.Entries[3].LearnedLevels[1]) << "any non-zero byte is a set flag";
+  EXPECT_EQ(slots.Entries[0].Command.IsSet, 0);
+
+  const auto* operation = loadOne<_sJointOperation_Data>(
+      deposit, eDataType_JointOperation,
+      tableRecord(eDataType_JointOperation).u8(20832 + 32 + 12, 1).u8(20832 + 32 + 12 + 7, 9));
+  const _sBattleCommandSlotInfoList::Entry entry = operation->EnemyCommand(1, 0).CommandSlot();
+  EXPECT_EQ(entry.Command.Tree, 1);
+  EXPECT_TRUE(entry.LearnedLevels[3]);
+}
+
 TEST(TableRecordsTest, ItemFieldsSharingBytes) {
   CDataDeposit deposit;
   const auto* item = loadOne<_sItemData>(

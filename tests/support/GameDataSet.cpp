@@ -44,6 +44,16 @@ XmlElement group(const char* element, const char* idAttribute, unsigned id,
   return outer;
 }
 
+// An outer element holding LEVEL entries first to last, named "<table> <id>.<level>".
+XmlElement levelGroup(const char* element, unsigned id, unsigned first, unsigned last,
+                      const char* table) {
+  std::vector<XmlElement> levels;
+  for (unsigned level = first; level <= last; ++level) {
+    levels.push_back(entry("Index", level, {{"NAME", name(table, id, level)}}, "LEVEL"));
+  }
+  return group(element, "Index", id, levels);
+}
+
 void writeUnits(const TempDir& dir, const GameDataSetShape& shape) {
   std::vector<RecordBytes> units, upgrades;
   std::vector<XmlElement> unitTexts, upgradeTexts;
@@ -137,11 +147,7 @@ void writeShop(const TempDir& dir, const GameDataSetShape& shape) {
   std::vector<XmlElement> achievementTexts;
   for (unsigned a = 0; a < 105; ++a) {
     achievements.push_back(tableRecord(24).u8(1, uint8_t(a)).u8(2, 2));
-    std::vector<XmlElement> steps;
-    for (unsigned s = 0; s <= 2; ++s) {
-      steps.push_back(entry("Index", s, {{"NAME", name("Achievement", a, s)}}, "LEVEL"));
-    }
-    achievementTexts.push_back(group("NODE", "Index", a, steps));
+    achievementTexts.push_back(levelGroup("NODE", a, 0, 2, "Achievement"));
   }
   writeTable(dir, "data/achievement.dat", recordTable(24, achievements));
   dir.write("string/achievement.xml", stringTableFile(14, achievementTexts));
@@ -178,11 +184,7 @@ void writeBattle(const TempDir& dir) {
   std::vector<XmlElement> nationTexts;
   for (unsigned nation = 0; nation < 68; ++nation) {
     nations.push_back(tableRecord(3).u16(0, uint16_t(nation)).u8(2, 4));
-    std::vector<XmlElement> levels;
-    for (unsigned level = 1; level <= 4; ++level) {
-      levels.push_back(entry("Index", level, {{"NAME", name("Bonus", nation, level)}}, "LEVEL"));
-    }
-    nationTexts.push_back(group("NATION", "Index", nation, levels));
+    nationTexts.push_back(levelGroup("NATION", nation, 1, 4, "Bonus"));
   }
   writeTable(dir, "data/nationalbonus.dat", recordTable(3, nations));
   dir.write("string/nationalbonus.xml", stringTableFile(3, nationTexts));

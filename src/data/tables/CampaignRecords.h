@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "data/records/BattleRecords.h"
 #include "data/tables/RecordField.h"
 
 #pragma pack(push, 1)
@@ -100,7 +101,10 @@ struct _sMission_Data {
   _sMissionEnemySlot enemySlots[9];
   int16_t enemyBapGainRate;
   uint16_t enemyCommandLevel;
-  uint8_t enemyCommandSlots[32];  // a _sBattleCommandSlotInfoList
+  uint8_t enemyCommandSlots[32];
+
+  // The enemy's battle command slots; a learned-level byte other than 0 reads as set.
+  _sBattleCommandSlotInfoList EnemyCommandSlots() const;
 };
 
 // A mission that can be replayed for a resource (resource farming lists).
@@ -137,6 +141,9 @@ struct _sJointOperationEnemyCommand {
   uint16_t commandLevel;
   uint8_t reserved10[2];
   uint8_t commandSlot[8];
+
+  // The command slot entry; a learned-level byte other than 0 reads as set.
+  _sBattleCommandSlotInfoList::Entry CommandSlot() const;
 };
 
 // Table 35: a joint operation. Its enemy slots and commands overlap in the file (the last enemy
@@ -185,6 +192,10 @@ struct _sJointOperation_Data {
 };
 
 #pragma pack(pop)
+
+// A battle command slot entry from its 8 file bytes (flags are whatever bytes the file holds,
+// so they are not read as bools directly).
+_sBattleCommandSlotInfoList::Entry BattleCommandSlotFromBytes(const uint8_t* bytes);
 
 // A loaded campaign: its head and its missions by mission index.
 struct _sCampaign_Node {
