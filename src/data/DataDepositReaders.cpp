@@ -2,6 +2,7 @@
 
 #include "data/DataDeposit.h"
 #include "data/TableLayout.h"
+#include "data/tables/RecordField.h"
 
 // Every reader checks each count against the buffer before it reads what the count covers, and
 // builds a new table aside so that a refused file leaves no half-read table behind.

@@ -3,7 +3,7 @@
 // Table numbers of the static data: the type byte of a table file's header and the table that
 // every lookup names. The clan building file (27) is served as the six tables 28 to 33, which
 // never stand in a file header.
-enum eDataType {
+enum eDataType : int {
   eDataType_Upgrade = 0,
   eDataType_UnitSpec = 1,
   eDataType_BattleCommand = 2,

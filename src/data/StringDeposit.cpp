@@ -41,7 +41,7 @@ int CStringDeposit::XmlDocumentLoad(tinyxml2::XMLDocument* document) {
     return 0;
   }
   tinyxml2::XMLElement* data = root->FirstChildElement("DATA");
-  if (data == nullptr) return 0;
+  if (data == nullptr || type < 0 || type >= eXmlString_Count) return 0;
   return LoadString(data, static_cast<eXmlStringType>(type));
 }
 

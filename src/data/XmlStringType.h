@@ -1,7 +1,7 @@
 #pragma once
 
 // String table numbers: the TYPE attribute of a string file's HEADER.
-enum eXmlStringType {
+enum eXmlStringType : int {
   eXmlString_Upgrade = 0,
   eXmlString_UnitSpec = 1,
   eXmlString_BattleCommand = 2,
@@ -25,7 +25,7 @@ enum eXmlStringType {
 };
 
 // Text slots of a string entry, in the order of the elements they are read from.
-enum eStringElementValue {
+enum eStringElementValue : int {
   eStringElement_Name = 0,
   eStringElement_Description = 1,
   eStringElement_SubName = 2,

@@ -1,8 +1,8 @@
-#include "data/CallBackHandler.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "data/CallBackHandler.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ class Panel : public Recorder, public ICallBackHandler {
   explicit Panel(bool* destroyed) : destroyed_(destroyed) {}
   ~Panel() override { *destroyed_ = true; }
   void CallbackMethod(unsigned long eventId, void* data) override {
-    if (eventId == 100) result = *static_cast<int*>(data);
+    if (eventId == 100 && data != nullptr) result = *static_cast<int*>(data);
   }
   int result = 0;
 

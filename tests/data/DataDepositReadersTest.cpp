@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "data/DataDeposit.h"
@@ -204,6 +205,22 @@ TEST_P(ReaderTest, MalformedFilesAreRefusedWithTheirResultAndLeaveNoTable) {
     } else if (name != "ResourceFarming") {
       EXPECT_FALSE(c.served(fresh));
     }
+  }
+}
+
+TEST_P(ReaderTest, EveryTruncatedBodyIsALengthError) {
+  const ReaderCase& c = GetParam();
+  const TableFile whole = c.file();
+  const size_t step = std::max<size_t>(1, whole.body.size() / 300);
+  for (size_t kept = 0; kept < whole.body.size(); kept += step) {
+    TableFile cut = whole;
+    cut.body.resize(kept);
+    const std::string text = cut.bytes();
+    // An exact-size copy, so that reading one byte too far is caught.
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    CDataDeposit fresh;
+    ASSERT_EQ((fresh.*c.reader)(bytes.data(), unsigned(bytes.size())), eDataLoad_LengthError)
+        << kept << " of " << whole.body.size() << " body bytes";
   }
 }
 
