@@ -2,16 +2,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "AllocationCount.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/StreamQueue.h"
 #include "net/core/TcpLayer.h"
-
-using bench_support::g_allocations;
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -111,9 +112,9 @@ void BM_Extract(benchmark::State& state) {
   };
   receiveAll();  // warm the array pool and the queue
 
-  const int64_t allocationsBefore = g_allocations.load();
+  const int64_t allocationsBefore = test_support::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(receiveAll());
-  const int64_t allocations = g_allocations.load() - allocationsBefore;
+  const int64_t allocations = test_support::AllocationCount() - allocationsBefore;
 
   state.SetBytesProcessed(state.iterations() * total);
   state.SetItemsProcessed(state.iterations() * frames);
@@ -135,7 +136,7 @@ void BM_WriteStringA(benchmark::State& state) {
   Net::CMessage message;
   message.UseInternalBuffer();
   message.WriteStringA(text);  // warm the encoder and its scratch room
-  const int64_t allocationsBefore = g_allocations.load();
+  const int64_t allocationsBefore = test_support::AllocationCount();
   for (auto _ : state) {
     message.SetLength(0);
     message.WriteStringA(text);
@@ -143,8 +144,9 @@ void BM_WriteStringA(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
-  state.counters["allocs/write"] = static_cast<double>(g_allocations.load() - allocationsBefore) /
-                                   static_cast<double>(state.iterations());
+  state.counters["allocs/write"] =
+      static_cast<double>(test_support::AllocationCount() - allocationsBefore) /
+      static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WriteStringA)->ArgName("mixed")->Arg(0)->Arg(1);
 

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-#include "AllocationCount.h"
 #include "RmiBench.h"
+#include "support/CountingAllocator.h"
 #include "support/RmiLoopbackHost.h"
 
 // Remote calls marshalled by a generated proxy and, with dispatch, read back by the generated
 // stub and handed to its handler: a small call and one carrying a 100-entry map.
 namespace {
 
-using bench_support::g_allocations;
+using test_support::AllocationCount;
 
 class Handlers : public RmiBench::Stub {
  public:
@@ -45,9 +45,9 @@ void Measure(benchmark::State& state, bool dispatch) {
   };
   call();  // warm the pools and the host's buffers
 
-  const int64_t allocationsBefore = g_allocations.load();
+  const int64_t allocationsBefore = AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(call());
-  const int64_t allocations = g_allocations.load() - allocationsBefore;
+  const int64_t allocations = AllocationCount() - allocationsBefore;
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(host.sent.size()));
   state.counters["allocs/call"] =
