@@ -118,6 +118,8 @@ const std::set<std::string> kReservedMessageNames = {"GetRmiIDList",
                                                      "SendCall",
                                                      "BeginCall",
                                                      "DispatchCall",
+                                                     "ReceivedCall",
+                                                     "First",  // RmiName_First
                                                      "Proxy",
                                                      "Stub",
                                                      "core",

@@ -72,13 +72,13 @@ bool RmiRead(CMessage& message, T& value) {
       return false;
     }
   } else if constexpr (rmi_detail::kIsArray<T>) {
-    int count;
-    if (!Message_ReadScalar(message, count) || count < 0 || count > message.GetRemainingLength()) {
+    int64_t count;
+    if (!message.ReadScalar(count) || count < 0 || count > message.GetRemainingLength()) {
       return false;
     }
     // Grown as the elements arrive, so a large count costs no more memory than the bytes sent.
     value.clear();
-    for (int i = 0; i < count; ++i) {
+    for (int64_t i = 0; i < count; ++i) {
       typename T::value_type element{};
       if (!RmiRead(message, element)) return false;
       value.push_back(std::move(element));
