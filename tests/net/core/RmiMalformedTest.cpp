@@ -196,7 +196,8 @@ TEST_F(RmiMalformed, MalformedArgumentsAreRefused) {
       {"array count past the end",
        Call(arrays, [](CMessage& m) { m.WriteScalar(9), m << uint32_t{1}; })},
       {"array count beyond 32 bits",
-       Call(arrays, [](CMessage& m) { m.WriteScalar(4294967297), m << uint32_t{1}; })},
+       Call(arrays,
+            [](CMessage& m) { m.WriteScalar(4294967297), m << uint32_t{1}, m.WriteScalar(0); })},
       {"array short of an element",
        Call(arrays, [](CMessage& m) { m.WriteScalar(2), m << uint32_t{1} << uint16_t{0}; })},
   };
