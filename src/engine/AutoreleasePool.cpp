@@ -1,0 +1,27 @@
+#include "engine/AutoreleasePool.h"
+
+#include <algorithm>
+
+#include "engine/Ref.h"
+
+namespace engine {
+
+AutoreleasePool& AutoreleasePool::instance() {
+  // Never destroyed: objects may still be released while the process exits.
+  static AutoreleasePool* pool = new AutoreleasePool;
+  return *pool;
+}
+
+void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }
+
+void AutoreleasePool::drain() {
+  std::vector<Ref*> releasing;
+  releasing.swap(objects_);
+  for (Ref* object : releasing) object->release();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+  return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+}  // namespace engine
