@@ -242,7 +242,9 @@ void RepeatForever::stop() {
 void RepeatForever::step(float dt) {
   action_->step(dt);
   while (target_ && action_->isDone()) {
-    const double leftOver = std::max(0.0, action_->getElapsed() - action_->getDuration());
+    double leftOver = action_->getElapsed() - action_->getDuration();
+    // What the summed frame times overshoot by rounding is no time at all.
+    if (leftOver < kTimeTolerance) leftOver = 0;
     action_->stop();
     if (!target_) return;
     action_->startWithTarget(target_);
