@@ -93,18 +93,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target, bool callStop) {
   }
 }
 
-void ActionManager::removeAllActions() {
-  Busy busy(*this);
-  for (;;) {
-    std::vector<Node*> targets;
-    for (const Element* element : order_) {
-      if (!element->dead) targets.push_back(element->target);
-    }
-    if (targets.empty()) return;
-    for (Node* target : targets) removeAllActionsFromTarget(target);
-  }
-}
-
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
   auto it = elements_.find(target);
   if (it == elements_.end()) return nullptr;

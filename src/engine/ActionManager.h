@@ -32,7 +32,6 @@ class ActionManager {
   void removeActionByTag(int tag, Node* target);
   // `callStop` false only for a target being destroyed, which its actions must not touch.
   void removeAllActionsFromTarget(Node* target, bool callStop = true);
-  void removeAllActions();
 
   Action* getActionByTag(int tag, const Node* target) const;
   size_t numberOfRunningActionsInTarget(const Node* target) const;

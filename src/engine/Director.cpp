@@ -154,11 +154,13 @@ void Director::reset() {
   releaseScenes();
   purgePending_ = false;
   ended_ = false;
-  actionManager_->removeAllActions();
-  scheduler_->unscheduleAll();
-  touchDispatcher_->removeAllDelegates();
-  keypadDispatcher_->removeAllDelegates();
   AutoreleasePool::instance().drain();
+  // Fresh services forget whatever objects outside the tree had scheduled or registered, and
+  // the touches that were down.
+  scheduler_ = std::make_unique<Scheduler>();
+  actionManager_ = std::make_unique<ActionManager>();
+  touchDispatcher_ = std::make_unique<TouchDispatcher>();
+  keypadDispatcher_ = std::make_unique<KeypadDispatcher>();
   SpriteFrameCache::instance().removeSpriteFrames();
   TextureCache::instance().removeAllTextures();
   BMFontConfiguration::purgeCache();

@@ -18,8 +18,6 @@ void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
   std::erase(delegates_, delegate);
 }
 
-void KeypadDispatcher::removeAllDelegates() { delegates_.clear(); }
-
 bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
   return std::find(delegates_.begin(), delegates_.end(), delegate) != delegates_.end();
 }

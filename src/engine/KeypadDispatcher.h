@@ -18,7 +18,6 @@ class KeypadDispatcher {
  public:
   void addDelegate(KeypadDelegate* delegate);
   void removeDelegate(KeypadDelegate* delegate);
-  void removeAllDelegates();
   bool isRegistered(const KeypadDelegate* delegate) const;
 
   void dispatchBackClicked();

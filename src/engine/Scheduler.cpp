@@ -137,15 +137,6 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
   if (!updating_) compact();
 }
 
-void Scheduler::unscheduleAll() {
-  for (auto& entry : updates_) entry->dead = true;
-  for (auto& entry : pendingUpdates_) entry->dead = true;
-  for (auto& timer : timers_) timer->dead = true;
-  targets_.clear();
-  hasDead_ = true;
-  if (!updating_) compact();
-}
-
 void Scheduler::pauseTarget(Ref* target) {
   auto it = targets_.find(target);
   if (it != targets_.end()) it->second.paused = true;

@@ -44,7 +44,6 @@ class Scheduler {
   bool isScheduled(const Ref* target, const std::string& key) const;
 
   void unscheduleAllForTarget(Ref* target);
-  void unscheduleAll();
 
   // A paused target's updates and timers do not run and its timers do not count time.
   void pauseTarget(Ref* target);

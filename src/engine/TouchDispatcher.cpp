@@ -69,11 +69,6 @@ void TouchDispatcher::removeDelegate(TargetedTouchDelegate* delegate) {
   sweep();
 }
 
-void TouchDispatcher::removeAllDelegates() {
-  for (auto& handler : handlers_) handler->removed = true;
-  sweep();
-}
-
 bool TouchDispatcher::isRegistered(const TargetedTouchDelegate* delegate) const {
   return find(delegate) != nullptr;
 }

@@ -32,7 +32,6 @@ class TouchDispatcher {
   // Registering a delegate again only changes its priority and swallowing.
   void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallowsTouches);
   void removeDelegate(TargetedTouchDelegate* delegate);
-  void removeAllDelegates();
   bool isRegistered(const TargetedTouchDelegate* delegate) const;
 
   // A began for an id already down, or any other event for an id not down, is ignored.
