@@ -91,7 +91,6 @@ class RepeatForever : public Action {
   void stop() override;
   void step(float dt) override;
   bool isDone() const override { return false; }
-  ActionInterval* getInnerAction() const { return action_.get(); }
 
  private:
   explicit RepeatForever(ActionInterval* action) : action_(action) {}

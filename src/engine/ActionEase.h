@@ -11,7 +11,6 @@ class ActionEase : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  ActionInterval* getInnerAction() const { return inner_.get(); }
 
  protected:
   explicit ActionEase(ActionInterval* inner);

@@ -22,7 +22,6 @@ class Animate : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  Animation* getAnimation() const { return animation_.get(); }
 
  private:
   explicit Animate(Animation* animation);

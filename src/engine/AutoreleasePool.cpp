@@ -1,7 +1,5 @@
 #include "engine/AutoreleasePool.h"
 
-#include <algorithm>
-
 #include "engine/Ref.h"
 
 namespace engine {
@@ -18,10 +16,6 @@ void AutoreleasePool::drain() {
   std::vector<Ref*> releasing;
   releasing.swap(objects_);
   for (Ref* object : releasing) object->release();
-}
-
-bool AutoreleasePool::contains(const Ref* object) const {
-  return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
 
 }  // namespace engine

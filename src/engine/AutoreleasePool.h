@@ -18,7 +18,6 @@ class AutoreleasePool {
   void drain();
 
   size_t size() const { return objects_.size(); }
-  bool contains(const Ref* object) const;
 
  private:
   AutoreleasePool() = default;

@@ -27,7 +27,6 @@ class BMFontConfiguration {
   static std::unique_ptr<BMFontConfiguration> parse(std::string_view text);
 
   int getLineHeight() const { return lineHeight_; }
-  bool hasCharacter(char32_t c) const { return advances_.count(c) != 0; }
   // The advance of `c` after `previous`, with their kerning; a character the font lacks
   // takes no room.
   int advance(char32_t previous, char32_t c) const;

@@ -89,8 +89,7 @@ class Director {
 
   // Back to the state at start-up, at once: the scenes exit and go, every action, timer and
   // input registration is dropped, the autorelease pool is drained, the sprite-frame, texture
-  // and font caches are emptied and the clock, view and settings are restored. For tests and
-  // for a restart of the engine.
+  // and font caches are emptied and the clock, view and settings are restored. For tests.
   void reset();
 
  private:

@@ -25,12 +25,4 @@ Rect Rect::intersection(const Rect& o) const {
   return {left, bottom, right - left, top - bottom};
 }
 
-Rect Rect::unionWith(const Rect& o) const {
-  const float left = std::min(getMinX(), o.getMinX());
-  const float bottom = std::min(getMinY(), o.getMinY());
-  const float right = std::max(getMaxX(), o.getMaxX());
-  const float top = std::max(getMaxY(), o.getMaxY());
-  return {left, bottom, right - left, top - bottom};
-}
-
 }  // namespace engine

@@ -19,7 +19,6 @@ struct Vec2 {
   constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
 
   float length() const;
-  float distance(const Vec2& o) const { return (*this - o).length(); }
 };
 
 struct Size {
@@ -55,8 +54,6 @@ struct Rect {
   bool intersectsRect(const Rect& o) const;
   // The overlap of two intersecting rectangles; a zero rectangle when they do not meet.
   Rect intersection(const Rect& o) const;
-  // The smallest rectangle holding both.
-  Rect unionWith(const Rect& o) const;
 
   constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
   constexpr bool operator!=(const Rect& o) const { return !(*this == o); }

@@ -25,7 +25,6 @@ class LabelAtlas : public Node, public LabelProtocol {
   void setString(const std::string& text) override;
   const std::string& getString() const override { return text_; }
   Texture2D* getTexture() const { return texture_.get(); }
-  unsigned getStartChar() const { return startChar_; }
   // The cell of the character map that shows a byte of the text; a byte before the start
   // character, or past the map's last cell, has none (−1).
   long cellOf(unsigned char byte) const;

@@ -20,7 +20,6 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
   font_ = BMFontConfiguration::forFile(fntFile);
   if (!font_) return false;
   text_ = text;
-  fntFile_ = fntFile;
   width_ = width;
   alignment_ = alignment;
   layout();

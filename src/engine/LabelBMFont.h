@@ -33,7 +33,6 @@ class LabelBMFont : public Node, public LabelProtocol {
   float getWidth() const { return width_; }
   void setAlignment(TextHAlignment alignment);
   TextHAlignment getAlignment() const { return alignment_; }
-  const std::string& getFntFile() const { return fntFile_; }
   const std::vector<TextLine>& getLines() const { return lines_; }
 
   void appendDumpDetails(std::string& line) const override;
@@ -43,7 +42,6 @@ class LabelBMFont : public Node, public LabelProtocol {
 
   std::shared_ptr<const BMFontConfiguration> font_;
   std::string text_;
-  std::string fntFile_;
   float width_ = 0;
   TextHAlignment alignment_ = TextHAlignment::Left;
   std::vector<TextLine> lines_;

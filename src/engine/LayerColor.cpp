@@ -39,12 +39,6 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
   return true;
 }
 
-void LayerColor::changeWidth(float width) { setContentSize(Size(width, getContentSize().height)); }
-
-void LayerColor::changeHeight(float height) {
-  setContentSize(Size(getContentSize().width, height));
-}
-
 void LayerColor::appendDumpDetails(std::string& line) const {
   char text[48];
   std::snprintf(text, sizeof text, " color=(%u,%u,%u,%u)", getColor().r, getColor().g, getColor().b,

@@ -17,8 +17,6 @@ class LayerColor : public Layer {
   virtual bool initWithColor(const Color4B& color);
   virtual bool initWithColor(const Color4B& color, float width, float height);
 
-  void changeWidth(float width);
-  void changeHeight(float height);
   void appendDumpDetails(std::string& line) const override;
 };
 

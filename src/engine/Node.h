@@ -63,7 +63,6 @@ class Node : public Ref {
   int getZOrder() const { return zOrder_; }
   // Re-sorts the node among its siblings, after the others of the same z-order.
   virtual void setZOrder(int zOrder);
-  uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
   // --- lifecycle ------------------------------------------------------------------------
   // Entering a running tree: onEnter, then onEnterTransitionDidFinish, each passed down to the

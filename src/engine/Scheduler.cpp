@@ -147,11 +147,6 @@ void Scheduler::resumeTarget(Ref* target) {
   if (it != targets_.end()) it->second.paused = false;
 }
 
-bool Scheduler::isTargetPaused(const Ref* target) const {
-  auto it = targets_.find(target);
-  return it != targets_.end() && it->second.paused;
-}
-
 void Scheduler::compact() {
   if (!hasDead_) return;
   auto dead = [](const auto& e) { return e->dead; };

@@ -48,7 +48,6 @@ class Scheduler {
   // A paused target's updates and timers do not run and its timers do not count time.
   void pauseTarget(Ref* target);
   void resumeTarget(Ref* target);
-  bool isTargetPaused(const Ref* target) const;
 
   void update(float dt);
 

@@ -47,11 +47,6 @@ class Sprite : public Node {
   bool isTextureRectRotated() const { return rectRotated_; }
   const Vec2& getOffsetPosition() const { return offset_; }
 
-  void setFlipX(bool flip) { flipX_ = flip; }
-  void setFlipY(bool flip) { flipY_ = flip; }
-  bool isFlipX() const { return flipX_; }
-  bool isFlipY() const { return flipY_; }
-
   void appendDumpDetails(std::string& line) const override;
 
  private:
@@ -60,8 +55,6 @@ class Sprite : public Node {
   bool rectRotated_ = false;
   Vec2 offset_;
   std::string frameName_;
-  bool flipX_ = false;
-  bool flipY_ = false;
 };
 
 }  // namespace engine

@@ -21,10 +21,4 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
   return finishCreate(new SpriteFrame(texture, rect, rotated, offset, originalSize), true);
 }
 
-SpriteFrame* SpriteFrame::clone() const {
-  SpriteFrame* copy = create(texture_.get(), rect_, rotated_, offset_, originalSize_);
-  copy->name_ = name_;
-  return copy;
-}
-
 }  // namespace engine

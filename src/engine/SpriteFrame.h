@@ -27,9 +27,6 @@ class SpriteFrame : public Ref {
   const std::string& getName() const { return name_; }
   void setName(const std::string& name) { name_ = name; }
 
-  // An autoreleased copy.
-  SpriteFrame* clone() const;
-
  private:
   SpriteFrame(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
               const Size& originalSize);

@@ -99,8 +99,6 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
   sheets_.erase(FileUtils::instance().fullPathForFilename(plist));
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { forgetName(name); }
-
 void SpriteFrameCache::removeUnusedSpriteFrames() {
   std::vector<std::string> unused;
   for (const auto& [name, entry] : frames_) {

@@ -31,7 +31,6 @@ class SpriteFrameCache {
 
   // Removes the frames that the file (resolved as when loading) added.
   void removeSpriteFramesFromFile(const std::string& plist);
-  void removeSpriteFrameByName(const std::string& name);
   // Removes the frames nothing else holds.
   void removeUnusedSpriteFrames();
   void removeSpriteFrames();

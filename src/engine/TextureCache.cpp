@@ -53,8 +53,6 @@ Texture2D* TextureCache::textureForKey(const std::string& key) const {
   return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
-
 void TextureCache::removeUnusedTextures() {
   std::erase_if(textures_, [](const auto& item) { return item.second->getReferenceCount() == 1; });
 }

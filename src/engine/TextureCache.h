@@ -27,7 +27,6 @@ class TextureCache {
   Texture2D* addSheetTexture(const std::string& fullPath, const Size& sheetPixels);
 
   Texture2D* textureForKey(const std::string& key) const;
-  void removeTextureForKey(const std::string& key);
   // Drops the textures nothing else holds.
   void removeUnusedTextures();
   void removeAllTextures();

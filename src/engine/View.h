@@ -24,7 +24,6 @@ class View {
   // The design size after the policy: one axis as asked, the other rounded up to whole points.
   void setDesignResolutionSize(const Size& design, ResolutionPolicy policy);
   const Size& getDesignResolutionSize() const { return designSize_; }
-  ResolutionPolicy getResolutionPolicy() const { return policy_; }
 
   // Pixels per design point.
   float getScaleX() const { return scaleX_; }

@@ -6,6 +6,7 @@
 #include "engine/LabelBMFont.h"
 #include "engine/LabelTTF.h"
 #include "engine/PlatformLog.h"
+#include "support/EngineFiles.h"
 #include "support/EngineSandbox.h"
 #include "support/TempDir.h"
 

@@ -9,13 +9,14 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "support/EngineFiles.h"
 #include "support/EngineSandbox.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using namespace engine;
-using test_support::SheetFrameSpec;
+using test_support::SheetFrameEntry;
 
 class SpriteFrameCacheTest : public ::testing::Test {
  protected:
@@ -166,7 +167,7 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsAndFramesAreLeftOut) {
 
 TEST_F(SpriteFrameCacheTest, KeptOrRemovedPerFile) {
   const auto frame = [](const char* name) {
-    return SheetFrameSpec{name, Rect(0, 0, 4, 4), false, {}, {4, 4}};
+    return SheetFrameEntry{name, Rect(0, 0, 4, 4), false, {}, {4, 4}};
   };
   writable.write("ui/a.plist", test_support::spriteSheetPlist("a.png", Size(8, 8),
                                                               {frame("a1"), frame("shared")}));

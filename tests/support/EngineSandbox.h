@@ -1,12 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "engine/Geometry.h"
-
 // Helpers for tests of code that runs on the engine.
 namespace test_support {
 
@@ -20,25 +13,5 @@ class EngineSandbox {
   EngineSandbox(const EngineSandbox&) = delete;
   EngineSandbox& operator=(const EngineSandbox&) = delete;
 };
-
-// The bytes of a PNG file cut after its header chunk: enough for the engine, which reads only
-// an image's size.
-std::string pngHeaderBytes(uint32_t width, uint32_t height);
-
-// One frame of a sprite sheet, in pixels.
-struct SheetFrameSpec {
-  std::string name;
-  engine::Rect rect;
-  bool rotated = false;
-  engine::Vec2 offset;
-  engine::Size sourceSize;
-};
-
-// A sprite-sheet property list in the engine's format 2, naming `textureFile` as its texture.
-std::string spriteSheetPlist(const std::string& textureFile, const engine::Size& textureSize,
-                             const std::vector<SheetFrameSpec>& frames);
-
-// A text bitmap-font file with the given line height and character advances.
-std::string bitmapFontFile(int lineHeight, const std::vector<std::pair<char32_t, int>>& advances);
 
 }  // namespace test_support
