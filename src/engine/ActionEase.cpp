@@ -25,27 +25,29 @@ void ActionEase::update(float t) {
   if (target_) inner_->update(t >= 1 ? 1 : ease(t));
 }
 
-EaseIn* EaseIn::create(ActionInterval* inner, float rate) {
-  return inner ? finishCreate(new EaseIn(inner, rate), true) : nullptr;
+template <float (*Curve)(float, float)>
+EaseWithRate<Curve>* EaseWithRate<Curve>::create(ActionInterval* inner, float rate) {
+  return inner ? finishCreate(new EaseWithRate(inner, rate), true) : nullptr;
 }
-EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
-float EaseIn::ease(float t) const { return std::pow(t, rate_); }
 
-EaseOut* EaseOut::create(ActionInterval* inner, float rate) {
-  return inner ? finishCreate(new EaseOut(inner, rate), true) : nullptr;
+template <float (*Curve)(float, float)>
+EaseWithRate<Curve>* EaseWithRate<Curve>::clone() const {
+  return create(inner_->clone(), rate_);
 }
-EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
-float EaseOut::ease(float t) const { return std::pow(t, 1 / rate_); }
 
-EaseInOut* EaseInOut::create(ActionInterval* inner, float rate) {
-  return inner ? finishCreate(new EaseInOut(inner, rate), true) : nullptr;
-}
-EaseInOut* EaseInOut::clone() const { return create(inner_->clone(), rate_); }
-float EaseInOut::ease(float t) const {
+float easeInCurve(float t, float rate) { return std::pow(t, rate); }
+
+float easeOutCurve(float t, float rate) { return std::pow(t, 1 / rate); }
+
+float easeInOutCurve(float t, float rate) {
   const float twice = t * 2;
-  if (twice < 1) return 0.5f * std::pow(twice, rate_);
-  return 1.0f - 0.5f * std::pow(2 - twice, rate_);
+  if (twice < 1) return 0.5f * std::pow(twice, rate);
+  return 1.0f - 0.5f * std::pow(2 - twice, rate);
 }
+
+template class EaseWithRate<easeInCurve>;
+template class EaseWithRate<easeOutCurve>;
+template class EaseWithRate<easeInOutCurve>;
 
 EaseBounceOut* EaseBounceOut::create(ActionInterval* inner) {
   return inner ? finishCreate(new EaseBounceOut(inner), true) : nullptr;

@@ -21,48 +21,32 @@ class ActionEase : public ActionInterval {
   bool innerRunning_ = false;
 };
 
+// An ease shaped by a curve and a rate.
+template <float (*Curve)(float t, float rate)>
+class EaseWithRate : public ActionEase {
+ public:
+  static EaseWithRate* create(ActionInterval* inner, float rate);
+  EaseWithRate* clone() const override;
+
+ protected:
+  float ease(float t) const override { return Curve(t, rate_); }
+
+ private:
+  EaseWithRate(ActionInterval* inner, float rate) : ActionEase(inner), rate_(rate) {}
+  float rate_;
+};
+
 // t^rate: slow start.
-class EaseIn : public ActionEase {
- public:
-  static EaseIn* create(ActionInterval* inner, float rate);
-  EaseIn* clone() const override;
-
- protected:
-  float ease(float t) const override;
-
- private:
-  EaseIn(ActionInterval* inner, float rate) : ActionEase(inner), rate_(rate) {}
-  float rate_;
-};
-
+float easeInCurve(float t, float rate);
 // t^(1/rate): slow end.
-class EaseOut : public ActionEase {
- public:
-  static EaseOut* create(ActionInterval* inner, float rate);
-  EaseOut* clone() const override;
-
- protected:
-  float ease(float t) const override;
-
- private:
-  EaseOut(ActionInterval* inner, float rate) : ActionEase(inner), rate_(rate) {}
-  float rate_;
-};
-
+float easeOutCurve(float t, float rate);
 // Ease in over the first half and ease out over the second: 0.5·(2t)^rate, then
 // 1 − 0.5·(2 − 2t)^rate.
-class EaseInOut : public ActionEase {
- public:
-  static EaseInOut* create(ActionInterval* inner, float rate);
-  EaseInOut* clone() const override;
+float easeInOutCurve(float t, float rate);
 
- protected:
-  float ease(float t) const override;
-
- private:
-  EaseInOut(ActionInterval* inner, float rate) : ActionEase(inner), rate_(rate) {}
-  float rate_;
-};
+using EaseIn = EaseWithRate<easeInCurve>;
+using EaseOut = EaseWithRate<easeOutCurve>;
+using EaseInOut = EaseWithRate<easeInOutCurve>;
 
 // Arrives like a dropped ball: reaches the end at t = 1/2.75 and bounces three times, each
 // lower, before settling at the end.
