@@ -122,11 +122,31 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::compact() {
   if (!hasRemoved_) return;
   hasRemoved_ = false;
+  // What goes is let go of only once the tables are whole again: an action may hold the last
+  // reference to a node, whose destruction comes back here.
+  std::vector<RefPtr<Action>> released;
+  std::vector<std::unique_ptr<Element>> emptied;
   for (Element* element : order_) {
-    std::erase_if(element->actions, [](const Entry& e) { return e.removed; });
+    auto& actions = element->actions;
+    size_t kept = 0;
+    for (size_t i = 0; i < actions.size(); ++i) {
+      if (actions[i].removed) {
+        released.push_back(std::move(actions[i].action));
+      } else if (kept++ != i) {
+        actions[kept - 1] = std::move(actions[i]);
+      }
+    }
+    actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
   }
   std::erase_if(order_, [](const Element* e) { return e->dead; });
-  std::erase_if(elements_, [](const auto& item) { return item.second->dead; });
+  for (auto it = elements_.begin(); it != elements_.end();) {
+    if (it->second->dead) {
+      emptied.push_back(std::move(it->second));
+      it = elements_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void ActionManager::update(float dt) {

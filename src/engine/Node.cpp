@@ -35,7 +35,8 @@ Node::~Node() {
   Director& director = Director::instance();
   director.actionManager().removeAllActionsFromTarget(this, false);
   director.scheduler().unscheduleAllForTarget(this);
-  for (Node* child : children_) {
+  const std::vector<Node*> children = std::move(children_);
+  for (Node* child : children) {
     child->parent_ = nullptr;
     child->release();
   }
@@ -124,15 +125,19 @@ void Node::removeAllChildren(bool cleanup) {
     }
     if (cleanup) child->cleanup();
   }
-  std::erase_if(children_, [mark](Node* child) {
+  std::vector<Node*> gone;
+  std::erase_if(children_, [&](Node* child) {
     if (child->removalMark_ != mark) return false;
+    gone.push_back(child);
+    return true;
+  });
+  for (Node* child : gone) {
     child->detaching_ = false;
     child->parent_ = nullptr;
     child->updateDisplayedColor(kWhite);
     child->updateDisplayedOpacity(255);
     child->release();
-    return true;
-  });
+  }
 }
 
 void Node::removeFromParent(bool cleanup) {

@@ -149,11 +149,25 @@ void Scheduler::resumeTarget(Ref* target) {
 
 void Scheduler::compact() {
   if (!hasDead_) return;
-  auto dead = [](const auto& e) { return e->dead; };
-  std::erase_if(updates_, dead);
-  std::erase_if(pendingUpdates_, dead);
-  std::erase_if(timers_, dead);
   hasDead_ = false;
+  // Callbacks are destroyed only once the tables are whole again: one may hold the last
+  // reference to a node, whose destruction comes back here.
+  std::vector<std::unique_ptr<UpdateEntry>> deadUpdates;
+  std::vector<std::unique_ptr<Timer>> deadTimers;
+  auto takeDead = [](auto& from, auto& into) {
+    size_t kept = 0;
+    for (size_t i = 0; i < from.size(); ++i) {
+      if (from[i]->dead) {
+        into.push_back(std::move(from[i]));
+      } else if (kept++ != i) {
+        from[kept - 1] = std::move(from[i]);
+      }
+    }
+    from.erase(from.begin() + static_cast<std::ptrdiff_t>(kept), from.end());
+  };
+  takeDead(updates_, deadUpdates);
+  takeDead(pendingUpdates_, deadUpdates);
+  takeDead(timers_, deadTimers);
 }
 
 void Scheduler::update(float dt) {

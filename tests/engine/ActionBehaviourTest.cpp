@@ -103,6 +103,17 @@ TEST_F(ActionBehaviourTest, ACallBackMayRemoveAndDestroyItsNode) {
                            "popup.destroyed"}));
 }
 
+TEST_F(ActionBehaviourTest, AnActionMayHoldTheLastReferenceToANodeWithActions) {
+  ProbeNode* other = ProbeNode::create("held", &log);
+  for (int i = 0; i < 8; ++i) other->runAction(MoveBy::create(1, Vec2(1, 0)));
+  Node* node = addNode();
+  RefPtr<Node> holder(other);
+  node->runAction(CallFunc::create([holder] {}));
+  holder = nullptr;
+  director.runFrames(2);
+  EXPECT_EQ(log.back(), "held.destroyed");
+}
+
 TEST_F(ActionBehaviourTest, ActionsOfANodeOutsideTheRunningTreeWait) {
   RefPtr<Node> node = Node::create();
   node->runAction(MoveBy::create(0.5f, Vec2(30, 0)));

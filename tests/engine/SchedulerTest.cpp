@@ -2,6 +2,7 @@
 
 #include "EngineProbes.h"
 #include "engine/Director.h"
+#include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "support/EngineSandbox.h"
 
@@ -180,6 +181,19 @@ TEST_F(SchedulerTest, CallbacksMayRemoveTheirNodeOrOthers) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "self.destroyed"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "victim.destroyed"), 1);
   EXPECT_LE(victimTicks, 1);
+}
+
+TEST_F(SchedulerTest, ATimerMayHoldTheLastReferenceToANodeWithTimers) {
+  ProbeNode* other = ProbeNode::create("held", &log);
+  for (int i = 0; i < 8; ++i) other->schedule("own" + std::to_string(i), [](float) {});
+  Node* node = Node::create();
+  scene->addChild(node);
+  engine::RefPtr<Node> holder(other);
+  node->scheduleOnce(
+      "t", [holder](float) {}, 0);
+  holder = nullptr;
+  director.runFrames(2);
+  EXPECT_EQ(log.back(), "held.destroyed");
 }
 
 TEST_F(SchedulerTest, ATimerScheduledDuringAFrameStartsCountingNextFrame) {
