@@ -117,10 +117,6 @@ SocketCreateResult CFastSocket::CreateFromIPv6Socket(int family, int descriptor)
   RefCount<CFastSocket> wrapped(new CFastSocket);
   wrapped->family_ = family;
   wrapped->socket_ = descriptor;
-  if (family == AF_INET6 && EnableDualStack(descriptor) != 0) {
-    wrapped->socket_ = -1;
-    return {};
-  }
   return {std::move(wrapped), {}};
 }
 
@@ -132,9 +128,7 @@ SocketCreateResult CFastSocket::Accept(SocketErrorCode& errorCode) {
     errorCode = errno;
     return {nullptr, "Socket accept fail. socket error=" + std::to_string(errorCode)};
   }
-  SocketCreateResult result = CreateFromIPv6Socket(peer.Family(), accepted);
-  if (!result.socket) close(accepted);
-  return result;
+  return CreateFromIPv6Socket(peer.Family(), accepted);
 }
 
 SocketErrorCode CFastSocket::Bind(const AddrPort& addr) {

@@ -42,8 +42,8 @@ class CFastSocket {
   // Null (with an empty text) when no descriptor could be made. A type outside SocketType is
   // reported through ShowUserMisuseError.
   static SocketCreateResult Create(SocketType type);
-  // Wraps an accepted descriptor. An AF_INET6 one is made dual-stack; when that fails the
-  // result is null and the descriptor stays open and the caller's.
+  // Wraps an accepted descriptor of the family. A connected socket's family is fixed, so it is
+  // not made dual-stack (the system refuses that on a connected socket anyway).
   static SocketCreateResult CreateFromIPv6Socket(int family, int descriptor);
 
   ~CFastSocket();
