@@ -63,11 +63,13 @@ AddrPort FromHostNamePort(const std::string& host, uint16_t port) {
   return FromNative(found.front().address);
 }
 
-AddrPort FromNamedAddrPort(const std::string& host, uint16_t port) {
+AddrPort FromNamedAddrPort(const NamedAddrPort& named) {
   AddrInfo primary;
   AddrPort addr;
-  if (DnsForwardLookupAndGetPrimaryAddress(host, port, primary)) addr = FromNative(primary.address);
-  addr.port = port;
+  if (DnsForwardLookupAndGetPrimaryAddress(named.host, named.port, primary)) {
+    addr = FromNative(primary.address);
+  }
+  addr.port = named.port;
   return addr;
 }
 

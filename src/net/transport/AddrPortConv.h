@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "net/core/NamedAddrPort.h"
 #include "net/runtime/AddrPort.h"
 #include "net/transport/ExtendSockAddr.h"
 
@@ -23,10 +24,10 @@ AddrPort FromIPPortV6(const std::string& text, uint16_t port);
 // The first address the resolver delivers; a failed or empty lookup throws
 // "DnsForwardLookup failed. ErrorCode: %d" with the lookup's code.
 AddrPort FromHostNamePort(const std::string& host, uint16_t port);
-// The primary address of the host (DnsForwardLookupAndGetPrimaryAddress) with the given port.
+// The primary address of the host (DnsForwardLookupAndGetPrimaryAddress) with the named port.
 // A host that resolves to nothing gives Unassigned with that port, which no IsUnicastEndpoint
 // test passes.
-AddrPort FromNamedAddrPort(const std::string& host, uint16_t port);
+AddrPort FromNamedAddrPort(const NamedAddrPort& named);
 
 // AF_INET storage is read as IPv4, everything else as IPv6 (flow information and scope dropped).
 AddrPort FromNative(const ExtendSockAddr& native);

@@ -147,7 +147,7 @@ SocketErrorCode CFastSocket::Bind(uint16_t port) { return Bind(FromAnyIPPort(fam
 
 SocketErrorCode CFastSocket::Bind(const std::string& host, uint16_t port) {
   if (host.empty()) return Bind(port);
-  return Bind(FromNamedAddrPort(host, port));
+  return Bind(FromNamedAddrPort(NamedAddrPort::FromAddrPort(host, port)));
 }
 
 AddrPort CFastSocket::GetSockName() const { return AddrPortOfSocket(socket_, getsockname); }

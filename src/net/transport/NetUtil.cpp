@@ -2,7 +2,6 @@
 
 #include <net/if.h>
 #include <netinet/in.h>
-#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,17 +23,6 @@ int CNetUtil::GetIPVersionFromString(std::string_view text) {
   if (text.find('.') != std::string_view::npos) return AF_INET;
   if (text.find(':') != std::string_view::npos) return AF_INET6;
   return -1;
-}
-
-bool CNetUtil::IsAddressAny(std::string_view text) {
-  constexpr std::string_view kAllOnesV6 = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
-  return text == "255.255.255.255" ||
-         (text.size() == kAllOnesV6.size() &&
-          strncasecmp(text.data(), kAllOnesV6.data(), kAllOnesV6.size()) == 0);
-}
-
-bool CNetUtil::IsAddressUnspecified(std::string_view text) {
-  return text.empty() || text == "0.0.0.0" || text == "::";
 }
 
 bool CNetUtil::IsAddressLoopback(std::string_view text) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/core/AddressText.h"
+
 namespace Net {
 
 // Tests on address text; exact comparisons unless said otherwise.
@@ -13,9 +15,11 @@ class CNetUtil {
   // test comes first, so ::ffff:1.2.3.4 gives AF_INET.
   static int GetIPVersionFromString(std::string_view text);
   // "255.255.255.255", or the all-ones IPv6 text in any case.
-  static bool IsAddressAny(std::string_view text);
+  static bool IsAddressAny(std::string_view text) { return Net::IsAddressAny(text); }
   // "0.0.0.0", "::" or empty.
-  static bool IsAddressUnspecified(std::string_view text);
+  static bool IsAddressUnspecified(std::string_view text) {
+    return Net::IsAddressUnspecified(text);
+  }
   // "127.0.0.1", "::1" or "localhost".
   static bool IsAddressLoopback(std::string_view text);
   // None of the three above.

@@ -179,7 +179,8 @@ TEST(NameResolutionTest, ResolvesLiteralsAndLocalhost) {
   ASSERT_TRUE(DnsForwardLookupAndGetPrimaryAddress("localhost", 80, primary));
   EXPECT_EQ(FromNative(primary.address), FromIPPortV4("127.0.0.1", 80));
   EXPECT_EQ(FromHostNamePort("localhost", 81).port, 81);
-  EXPECT_EQ(FromNamedAddrPort("localhost", 82), FromIPPortV4("127.0.0.1", 82));
+  EXPECT_EQ(FromNamedAddrPort(NamedAddrPort::FromAddrPort("localhost", 82)),
+            FromIPPortV4("127.0.0.1", 82));
   EXPECT_EQ(DnsForwardLookup_IPv4("localhost"), inet_addr("127.0.0.1"));
   EXPECT_EQ(DnsForwardLookup_IPv4("::1"), 0u);
 }

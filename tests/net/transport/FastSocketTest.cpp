@@ -149,6 +149,11 @@ TEST_P(FastSocketLoopbackTest, SendsAndReceivesPartialAmounts) {
       partialSend |= sent > 0 && static_cast<size_t>(sent) < rest;
       sentTotal += static_cast<size_t>(sent);
     }
+    // Everything sent has come: the kernel frees send room only once the peer acknowledged it.
+    if (received.size() == sentTotal) {
+      ASSERT_TRUE(WaitFor(client->GetSocketHandle(), POLLOUT));
+      continue;
+    }
     ASSERT_TRUE(WaitFor(server->GetSocketHandle(), POLLIN));
     for (;;) {
       const SocketErrorCode code = server->Recv(1500);
@@ -320,9 +325,9 @@ TEST(FastSocketTest, CreatesDualStackSocketsAndRefusesUnknownTypes) {
 }
 
 TEST(FastSocketTest, DescriptorZeroIsAValidSocket) {
+  // -1 when the test runs without standard input: descriptor 0 is free already.
   const int savedStdin = dup(0);
-  ASSERT_GE(savedStdin, 0);
-  close(0);
+  if (savedStdin >= 0) close(0);
   {
     SocketCreateResult created = CFastSocket::Create(SocketType::Udp);
     ASSERT_TRUE(created.socket);
@@ -330,8 +335,10 @@ TEST(FastSocketTest, DescriptorZeroIsAValidSocket) {
     EXPECT_EQ(created.socket->Bind(), 0);
   }
   EXPECT_EQ(fcntl(0, F_GETFD), -1);
-  dup2(savedStdin, 0);
-  close(savedStdin);
+  if (savedStdin >= 0) {
+    dup2(savedStdin, 0);
+    close(savedStdin);
+  }
 }
 
 TEST(FastSocketTest, IPv4OnlySocketBindsTheIPv4AnyAddressAndAccepts) {
