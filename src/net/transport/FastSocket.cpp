@@ -179,17 +179,21 @@ void CFastSocket::Listen() {
   }
 }
 
-SocketErrorCode CFastSocket::Send(const CFragmentedBuffer& buffer, int& sent) {
-  sent = 0;
-  if (buffer.GetTotalLength() < 1) return EINVAL;
-  const ssize_t result = RetryOnEintr([&] { return send_segmented_data(socket_, buffer, 0); });
+SocketErrorCode CFastSocket::SendResult(ssize_t result, int& sent, const char* tag) const {
   if (result < 0) {
     const SocketErrorCode code = errno;
-    PostSocketWarning(code, "FS.S");
+    if (tag) PostSocketWarning(code, tag);
     return code;
   }
   sent = static_cast<int>(result);
   return 0;
+}
+
+SocketErrorCode CFastSocket::Send(const CFragmentedBuffer& buffer, int& sent) {
+  sent = 0;
+  if (buffer.GetTotalLength() < 1) return EINVAL;
+  const ssize_t result = RetryOnEintr([&] { return send_segmented_data(socket_, buffer, 0); });
+  return SendResult(result, sent, "FS.S");
 }
 
 SocketErrorCode CFastSocket::ToDestination(const AddrPort& to, ExtendSockAddr& native,
@@ -215,9 +219,7 @@ SocketErrorCode CFastSocket::SendTo(const uint8_t* data, int length, const AddrP
     return sendto(socket_, data, static_cast<size_t>(length), MSG_NOSIGNAL, native.Get(),
                   nativeLength);
   });
-  if (result < 0) return errno;
-  sent = static_cast<int>(result);
-  return 0;
+  return SendResult(result, sent, nullptr);
 }
 
 SocketErrorCode CFastSocket::SendTo_TempTtl(const CFragmentedBuffer& buffer, const AddrPort& to,
@@ -237,17 +239,13 @@ SocketErrorCode CFastSocket::SendTo_TempTtl(const CFragmentedBuffer& buffer, con
       if (active) socket.SetTtl(saved);
     }
   } restorer{*this};
-  restorer.active = ttl >= 0 && GetTtl(restorer.saved) == 0 && SetTtl(ttl) == 0;
+  // Once the TTL could be read it is put back, even when only part of the change went through.
+  restorer.active = ttl >= 0 && GetTtl(restorer.saved) == 0;
+  if (restorer.active) SetTtl(ttl);
 
   const ssize_t result = RetryOnEintr(
       [&] { return sendto_segmented_data(socket_, buffer, 0, native.Get(), nativeLength); });
-  if (result < 0) {
-    const SocketErrorCode code = errno;
-    PostSocketWarning(code, "FS.ST");
-    return code;
-  }
-  sent = static_cast<int>(result);
-  return 0;
+  return SendResult(result, sent, "FS.ST");
 }
 
 SocketErrorCode CFastSocket::Tcp_Send0ByteForConnectivityTest() {

@@ -148,6 +148,8 @@ class CFastSocket {
  private:
   CFastSocket();
 
+  // 0 with sent = the byte count, or errno (posted with the tag, when there is one).
+  SocketErrorCode SendResult(ssize_t result, int& sent, const char* tag) const;
   SocketErrorCode SetIntOption(int level, int name, int value, const char* tag);
   SocketErrorCode GetIntOption(int level, int name, int& value, const char* tag);
   // The destination in the socket's own native form, or why it may not be sent to.
