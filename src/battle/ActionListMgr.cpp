@@ -4,21 +4,21 @@ CActionListMgr::~CActionListMgr() = default;
 
 bool CActionListMgr::PutAction(std::unique_ptr<_sBattleActionNode> node) {
   if (!node) return false;
-  pending_.push_back(std::move(node));
+  m_pending.push_back(std::move(node));
   return true;
 }
 
 _sBattleActionNode* CActionListMgr::GetAction(bool take) {
-  if (pending_.empty()) return nullptr;
-  _sBattleActionNode* node = pending_.front().get();
+  if (m_pending.empty()) return nullptr;
+  _sBattleActionNode* node = m_pending.front().get();
   if (take) {
-    played_.push_back(std::move(pending_.front()));
-    pending_.pop_front();
+    m_played.push_back(std::move(m_pending.front()));
+    m_pending.pop_front();
   }
   return node;
 }
 
 void CActionListMgr::ClearActionList() {
-  pending_.clear();
-  played_.clear();
+  m_pending.clear();
+  m_played.clear();
 }

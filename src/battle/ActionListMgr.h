@@ -23,10 +23,10 @@ class CActionListMgr {
   // Frees every node of both lists.
   virtual void ClearActionList();
 
-  std::size_t PendingCount() const { return pending_.size(); }
-  std::size_t PlayedCount() const { return played_.size(); }
+  std::size_t PendingCount() const { return m_pending.size(); }
+  std::size_t PlayedCount() const { return m_played.size(); }
 
  private:
-  std::deque<std::unique_ptr<_sBattleActionNode>> pending_;
-  std::vector<std::unique_ptr<_sBattleActionNode>> played_;
+  std::deque<std::unique_ptr<_sBattleActionNode>> m_pending;
+  std::vector<std::unique_ptr<_sBattleActionNode>> m_played;
 };

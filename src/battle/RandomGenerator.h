@@ -22,6 +22,6 @@ class CRandomGenerator {
   uint32_t GetValue(uint32_t a, uint32_t b);
 
  private:
-  uint32_t state_[16] = {};
-  uint32_t index_ = 0;
+  uint32_t m_state[16] = {};
+  uint32_t m_index = 0;
 };

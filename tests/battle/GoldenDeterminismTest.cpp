@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <thread>
+
+#include "SyntheticBattle.h"
+
+namespace {
+
+using battle_test::CalculatorProbe;
+
+struct GoldenCase {
+  uint32_t seed;
+  uint8_t battleMode;
+  int unitsPerSide;
+  bool withBuffs;
+  uint32_t crc;  // of every node's 20 bytes, in the order they are played
+  std::size_t nodes;
+};
+
+struct StreamDigest {
+  uint32_t crc = 0;
+  std::size_t nodes = 0;
+};
+
+StreamDigest PlayTwoPhases(const CDataFileLoader& loader, const GoldenCase& c) {
+  CalculatorProbe battle;
+  battle_test::SetUpSyntheticBattle(battle, &loader, c.seed, c.battleMode, c.unitsPerSide,
+                                    c.withBuffs);
+  StreamDigest digest;
+  digest.crc = uint32_t(crc32(0, nullptr, 0));
+  battle_test::PlaySyntheticPhases(battle, 2, [&](const _sBattleActionNode& node) {
+    digest.crc = uint32_t(crc32(digest.crc, node.Data, _sBattleActionNode::kSize));
+    ++digest.nodes;
+  });
+  return digest;
+}
+
+class GoldenDeterminismTest : public ::testing::TestWithParam<GoldenCase> {
+ protected:
+  static void SetUpTestSuite() {
+    loader = new CDataFileLoader;
+    ASSERT_TRUE(battle_test::SyntheticTables().LoadInto(*loader));
+  }
+  static void TearDownTestSuite() {
+    delete loader;
+    loader = nullptr;
+  }
+  static CDataFileLoader* loader;
+};
+
+CDataFileLoader* GoldenDeterminismTest::loader = nullptr;
+
+// Pinned streams: a change of any rule, draw order or node layout changes them. Float results
+// must not depend on the compiler or the machine.
+const GoldenCase kGolden[] = {
+    {1, 0, 3, false, 0, 0},
+    {777, 1, 9, true, 0, 0},
+    {0xC0FFEE, 1, 6, true, 0, 0},
+    {0xFFFFFFFF, 0, 9, true, 0, 0},
+};
+
+TEST_P(GoldenDeterminismTest, StreamMatchesThePinnedHash) {
+  const StreamDigest digest = PlayTwoPhases(*loader, GetParam());
+  EXPECT_EQ(digest.crc, GetParam().crc) << std::hex << "0x" << digest.crc;
+  EXPECT_EQ(digest.nodes, GetParam().nodes);
+}
+
+TEST_P(GoldenDeterminismTest, AnotherInstanceInAnotherThreadGivesTheSameStream) {
+  StreamDigest inThread;
+  std::thread worker([&] { inThread = PlayTwoPhases(*loader, GetParam()); });
+  const StreamDigest here = PlayTwoPhases(*loader, GetParam());
+  worker.join();
+  EXPECT_EQ(inThread.crc, here.crc);
+  EXPECT_EQ(inThread.nodes, here.nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, GoldenDeterminismTest, ::testing::ValuesIn(kGolden));
+
+}  // namespace
