@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "SyntheticBattle.h"
 
@@ -73,6 +75,39 @@ TEST_P(GoldenDeterminismTest, AnotherInstanceInAnotherThreadGivesTheSameStream) 
   worker.join();
   EXPECT_EQ(inThread.crc, here.crc);
   EXPECT_EQ(inThread.nodes, here.nodes);
+}
+
+// The server replays a phase from the commands the player gave: the calculator fed the same
+// commands as a log must produce the same stream without stopping.
+TEST_P(GoldenDeterminismTest, ReplayingThePhaseCommandsGivesTheLiveStream) {
+  const GoldenCase& c = GetParam();
+  CalculatorProbe live;
+  battle_test::SetUpSyntheticBattle(live, loader, c.seed, c.battleMode, c.unitsPerSide,
+                                    c.withBuffs);
+  live.FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
+  live.RunPhase();
+  std::vector<_sBattleActionNode> liveNodes = live.TakeNodes();
+  std::vector<_sUserCommand> commands;
+  while (live.CurrentAttacker()) {
+    const uint8_t pick = live.TargetCandidates().front();
+    commands.push_back(_sUserCommand{1, 0, 1, pick, 0});
+    live.SelectAttackTarget(pick);
+    for (const auto& node : live.TakeNodes()) liveNodes.push_back(node);
+  }
+  ASSERT_FALSE(commands.empty());
+
+  CalculatorProbe replay;
+  battle_test::SetUpSyntheticBattle(replay, loader, c.seed, c.battleMode, c.unitsPerSide,
+                                    c.withBuffs);
+  replay.FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
+  replay.RunPhase(commands);
+  EXPECT_EQ(replay.CurrentAttacker(), nullptr);
+  const std::vector<_sBattleActionNode> replayNodes = replay.TakeNodes();
+  ASSERT_EQ(replayNodes.size(), liveNodes.size());
+  for (std::size_t i = 0; i < liveNodes.size(); ++i) {
+    EXPECT_EQ(0, std::memcmp(replayNodes[i].Data, liveNodes[i].Data, _sBattleActionNode::kSize))
+        << "node " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Decks, GoldenDeterminismTest, ::testing::ValuesIn(kGolden));
