@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, then builds and runs every test under
 # AddressSanitizer + UndefinedBehaviorSanitizer (Debug), and the network engine's tests again
-# under ThreadSanitizer.
+# under ThreadSanitizer, then a short libFuzzer run of the message readers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +20,15 @@ if [ -n "$(ls build/tsan/tests/net 2>/dev/null)" ]; then
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 fi
+
+# libFuzzer (clang only): 30 s per target, starting from the committed seeds. New inputs go to
+# a scratch folder so that the seed corpus stays as committed.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSANITIZE=address -DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF -DTEST_FOLDER_FILTER='^net/core$'
+cmake --build build/fuzz -j "$jobs" --target fuzz_extract fuzz_text fuzz_map
+for target in extract text map; do
+  scratch=$(mktemp -d)
+  build/fuzz/tests/net/core/fuzz_$target -max_total_time=30 -max_len=4096 \
+    -artifact_prefix=build/fuzz/ "$scratch" "tests/net/core/fuzz/corpus/$target"
+  rm -rf "$scratch"
+done

@@ -96,3 +96,8 @@ bool Guid::ConvertStringToUUID(std::string_view text, Guid& out) {
 Guid Guid::RandomGuid() { return GuidRandom().NextGuid(); }
 
 }  // namespace Net
+
+size_t std::hash<Net::Guid>::operator()(const Net::Guid& value) const noexcept {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(value.Data()), Net::Guid::Length));
+}

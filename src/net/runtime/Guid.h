@@ -72,3 +72,9 @@ class Guid {
 void AppendTextOut(std::string& out, const Guid& guid);
 
 }  // namespace Net
+
+// Lets a Guid key the engine's hash maps (peer groups, sessions).
+template <>
+struct std::hash<Net::Guid> {
+  size_t operator()(const Net::Guid& value) const noexcept;
+};

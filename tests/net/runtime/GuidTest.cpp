@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <unordered_set>
 #include <thread>
 #include <vector>
 
@@ -99,7 +99,7 @@ TEST(GuidTest, RandomGuidsAreDistinctAcrossThreads) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  std::set<Guid> distinct;
+  std::unordered_set<Guid> distinct;
   for (const auto& list : made) distinct.insert(list.begin(), list.end());
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kThreads * kPerThread));
   EXPECT_EQ(distinct.count(Guid()), 0u);
