@@ -56,10 +56,10 @@ CDataFileLoader* GoldenDeterminismTest::loader = nullptr;
 // Pinned streams: a change of any rule, draw order or node layout changes them. Float results
 // must not depend on the compiler or the machine.
 const GoldenCase kGolden[] = {
-    {1, 0, 3, false, 0, 0},
-    {777, 1, 9, true, 0, 0},
-    {0xC0FFEE, 1, 6, true, 0, 0},
-    {0xFFFFFFFF, 0, 9, true, 0, 0},
+    {1, 0, 3, false, 0xDA116D7Cu, 98},
+    {777, 1, 9, true, 0x163EF8BBu, 293},
+    {0xC0FFEE, 1, 6, true, 0x72BFDBFCu, 209},
+    {0xFFFFFFFF, 0, 9, true, 0x607018FBu, 302},
 };
 
 TEST_P(GoldenDeterminismTest, StreamMatchesThePinnedHash) {

@@ -264,6 +264,7 @@ TEST_P(ShotRulesTest, DrawsInOrderAndReportsTheHit) {
   mirror.SetRandSeed(2024);
   uint32_t damage = range.Min;
   float multiplier = 0.0f;
+  uint32_t blocked = block.Min;
   for (Draw draw : c.draws) {
     switch (draw) {
       case kDamage:
@@ -274,7 +275,7 @@ TEST_P(ShotRulesTest, DrawsInOrderAndReportsTheHit) {
         damage = uint32_t(float(damage) * multiplier);
         break;
       case kBlockAmount:
-        mirror.GetValue(block.Min, block.Max);
+        blocked = mirror.GetValue(block.Min, block.Max);
         break;
       default:
         mirror.GetValue(10000);
@@ -284,7 +285,7 @@ TEST_P(ShotRulesTest, DrawsInOrderAndReportsTheHit) {
   const auto drawn = [&c](Draw draw) {
     return std::find(c.draws.begin(), c.draws.end(), draw) != c.draws.end();
   };
-  if (c.result == eBattleHit_Blocked && !drawn(kBlockAmount)) damage -= block.Min;
+  if (c.result == eBattleHit_Blocked) damage -= blocked;
   // Every case without a hit draw misses; those with one can never miss.
   if (c.result == eBattleHit_FullyBlocked || !drawn(kHit)) damage = 0;
 

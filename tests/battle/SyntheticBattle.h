@@ -164,9 +164,10 @@ class CalculatorProbe : public CBattleCalculator {
     InitCalculator(loader, battleMode, subKind, seed, 10000, 10000, 10, 100, _sCombatSupportInfo{});
   }
 
-  // A player's unit (level cap 100), without a deploy node.
-  CBattleUnitRevision* AddUnit(uint8_t side, uint8_t slot, const _sDBUnitInfo& unit) {
-    return GenerateUnitRevision(side, slot, &unit, 100, false, false);
+  // A player's unit (level cap 100).
+  CBattleUnitRevision* AddUnit(uint8_t side, uint8_t slot, const _sDBUnitInfo& unit,
+                               bool emitDeployNode = false) {
+    return GenerateUnitRevision(side, slot, &unit, 100, false, emitDeployNode);
   }
   // A computer-controlled unit, with its deploy node.
   CBattleUnitRevision* AddComputerUnit(uint8_t side, uint8_t slot, uint16_t specId,
@@ -253,7 +254,7 @@ inline void SetUpSyntheticBattle(CalculatorProbe& battle, const CDataFileLoader*
   for (int slot = 0; slot < unitsPerSide; ++slot) {
     const _sDBUnitInfo unit =
         DBUnit(1000 + slot, uint16_t(101 + slot % 6), uint8_t(5 + 7 * slot), uint8_t(slot % 4));
-    battle.AddUnit(0, uint8_t(slot), unit);
+    battle.AddUnit(0, uint8_t(slot), unit, true);
     battle.AddComputerUnit(1, uint8_t(slot), uint16_t(101 + (slot + 3) % 6), uint16_t(8 + 6 * slot),
                            uint16_t(120 + 10 * slot));
   }
