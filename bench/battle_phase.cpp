@@ -21,6 +21,7 @@ void BM_BattlePhase9v9(benchmark::State& state) {
     state.PauseTiming();
     battle_test::CalculatorProbe battle;
     battle_test::SetUpSyntheticBattle(battle, &loader, seed++, 1, 9, true);
+    battle.TakeNodes();  // the set-up's nodes are not part of the phase
     state.ResumeTiming();
     battle_test::PlaySyntheticPhases(battle, 1, [&](const _sBattleActionNode& node) {
       benchmark::DoNotOptimize(node.Data[0]);

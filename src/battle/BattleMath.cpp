@@ -17,10 +17,6 @@ Int Trunc(float value, float lowest, float beyondHighest, Int highest) {
 
 uint32_t TruncToU32(float value) { return Trunc<uint32_t>(value, 0.0f, 4294967296.0f, UINT32_MAX); }
 
-int32_t TruncToI32(float value) {
-  return Trunc<int32_t>(value, -2147483648.0f, 2147483648.0f, INT32_MAX);
-}
-
 uint16_t TruncToU16(float value) { return Trunc<uint16_t>(value, 0.0f, 65536.0f, UINT16_MAX); }
 
 uint16_t ClampToU16(int64_t value) {

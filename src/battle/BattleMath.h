@@ -10,14 +10,8 @@ static_assert(FLT_EVAL_METHOD == 0, "battle rules need float arithmetic without 
 // Conversions of the rules' float results: truncation toward zero, saturated at the target's
 // range (NaN gives 0), where a plain conversion would be undefined.
 uint32_t TruncToU32(float value);
-int32_t TruncToI32(float value);
 uint16_t TruncToU16(float value);
 
 // Integer results stored into narrower fields, saturated at the field's range.
 uint16_t ClampToU16(int64_t value);
 uint32_t ClampToU32(int64_t value);
-
-// A division by a value from data or from the server: a zero divisor means "nothing", 0.
-inline int64_t DivideOrZero(int64_t dividend, int64_t divisor) {
-  return divisor == 0 ? 0 : dividend / divisor;
-}
