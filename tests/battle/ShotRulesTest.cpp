@@ -17,213 +17,63 @@ using battle_test::SpecValues;
 // The draws a shot may take, in the order the rule takes them.
 enum Draw { kDamage, kCritical, kMultiplier, kBlock, kBlockAmount, kHit };
 
-struct ShotCase {
-  const char* name;
-  bool attackerIsComputer;
-  uint16_t criticalRate;
-  uint16_t accuracy;
+struct Shooter {
+  bool computer;
+  uint16_t criticalRate, accuracy;
   uint32_t attackMin, attackMax;
-  bool targetIsComputer;
+};
+
+struct Target {
+  bool computer;
   uint16_t blockRate;
   uint32_t blockMin, blockMax;
   int16_t evasion;
-  uint32_t targetDurability;
+  uint32_t durability;
+};
+
+struct ShotCase {
+  const char* name;
+  Shooter attacker;
+  Target target;
   bool intercepted;
   std::vector<Draw> draws;
   uint16_t result;
   uint16_t attackerBap, targetBap;
 };
 
+constexpr Shooter kPlainShooter{false, 0, 8000, 100, 100};
+constexpr Shooter kCriticalShooter{false, 12000, 9000, 100, 100};  // the rate counts as 10000
+constexpr Shooter kAccurateShooter{false, 0, 9000, 100, 100};      // the accuracy as 8000
+constexpr Target kOpenTarget{true, 0, 0, 0, 0, 100000};
+constexpr Target kElusiveTarget{true, 0, 0, 0, 19000, 100000};  // uncapped: h = −1000
+
 // Computer units are placed at power 150, which keeps their rates as specified.
+// clang-format off
 const ShotCase kShots[] = {
-    {"plain hit",
-     false,
-     0,
-     8000,
-     100,
-     200,
-     true,
-     0,
-     0,
-     0,
-     0,
-     100000,
-     false,
-     {kDamage, kCritical, kBlock, kHit},
-     eBattleHit_Hit,
-     0,
-     0},
-    {"equal range takes no damage draw",
-     false,
-     0,
-     8000,
-     150,
-     150,
-     true,
-     0,
-     0,
-     0,
-     0,
-     100000,
-     false,
-     {kCritical, kBlock, kHit},
-     eBattleHit_Hit,
-     0,
-     0},
-    {"critical rate capped at 10000 always hits critically",
-     false,
-     12000,
-     8000,
-     100,
-     100,
-     true,
-     0,
-     0,
-     0,
-     0,
-     100000,
-     false,
-     {kCritical, kMultiplier, kBlock, kHit},
-     eBattleHit_Critical,
-     1,
-     0},
-    {"partial block with an equal range",
-     true,
-     0,
-     8000,
-     100,
-     100,
-     true,
-     10000,
-     10,
-     10,
-     0,
-     100000,
-     false,
-     {kCritical, kBlock, kHit},
-     eBattleHit_Blocked,
-     0,
-     1},
-    {"block of a range",
-     true,
-     0,
-     8000,
-     100,
-     100,
-     true,
-     10000,
-     10,
-     20,
-     0,
-     100000,
-     false,
-     {kCritical, kBlock, kBlockAmount, kHit},
-     eBattleHit_Blocked,
-     0,
-     1},
-    {"full block still tests the miss",
-     true,
-     0,
-     8000,
-     100,
-     100,
-     true,
-     10000,
-     500,
-     500,
-     0,
-     100000,
-     false,
-     {kCritical, kBlock, kHit},
-     eBattleHit_FullyBlocked,
-     0,
-     1},
-    {"capped accuracy against capped evasion never misses",
-     false,
-     0,
-     9000,
-     100,
-     100,
-     false,
-     0,
-     0,
-     0,
-     7000,
-     100000,
-     false,
-     {kCritical, kBlock, kHit},
-     eBattleHit_Hit,
-     0,
-     0},
-    {"uncapped evasion misses without a hit draw",
-     false,
-     0,
-     9000,
-     100,
-     100,
-     true,
-     0,
-     0,
-     0,
-     19000,
-     100000,
-     false,
-     {kCritical, kBlock},
-     eBattleHit_Miss,
-     0,
-     1},
-    {"a critical that misses keeps its point",
-     false,
-     12000,
-     9000,
-     100,
-     100,
-     true,
-     0,
-     0,
-     0,
-     19000,
-     100000,
-     false,
-     {kCritical, kMultiplier, kBlock},
-     eBattleHit_Miss,
-     1,
-     1},
-    {"interception is reported whatever the result",
-     false,
-     0,
-     9000,
-     100,
-     100,
-     true,
-     0,
-     0,
-     0,
-     19000,
-     100000,
-     true,
-     {kCritical, kBlock},
-     eBattleHit_Intercepted,
-     0,
-     1},
-    {"destroying shot",
-     false,
-     0,
-     8000,
-     100,
-     100,
-     true,
-     0,
-     0,
-     0,
-     0,
-     10,
-     false,
-     {kCritical, kBlock, kHit},
-     eBattleHit_Hit,
-     2,
-     3},
+    {"plain hit", {false, 0, 8000, 100, 200}, kOpenTarget, false,
+     {kDamage, kCritical, kBlock, kHit}, eBattleHit_Hit, 0, 0},
+    {"equal range takes no damage draw", kPlainShooter, kOpenTarget, false,
+     {kCritical, kBlock, kHit}, eBattleHit_Hit, 0, 0},
+    {"critical rate capped at 10000 always hits critically", kCriticalShooter, kOpenTarget, false,
+     {kCritical, kMultiplier, kBlock, kHit}, eBattleHit_Critical, 1, 0},
+    {"partial block with an equal range", kPlainShooter, {true, 10000, 10, 10, 0, 100000}, false,
+     {kCritical, kBlock, kHit}, eBattleHit_Blocked, 0, 1},
+    {"block of a range", kPlainShooter, {true, 10000, 10, 20, 0, 100000}, false,
+     {kCritical, kBlock, kBlockAmount, kHit}, eBattleHit_Blocked, 0, 1},
+    {"full block still tests the miss", kPlainShooter, {true, 10000, 500, 500, 0, 100000}, false,
+     {kCritical, kBlock, kHit}, eBattleHit_FullyBlocked, 0, 1},
+    {"capped accuracy against capped evasion never misses", kAccurateShooter,
+     {false, 0, 0, 0, 7000, 100000}, false, {kCritical, kBlock, kHit}, eBattleHit_Hit, 0, 0},
+    {"uncapped evasion misses without a hit draw", kAccurateShooter, kElusiveTarget, false,
+     {kCritical, kBlock}, eBattleHit_Miss, 0, 1},
+    {"a critical that misses keeps its point", kCriticalShooter, kElusiveTarget, false,
+     {kCritical, kMultiplier, kBlock}, eBattleHit_Miss, 1, 1},
+    {"interception is reported whatever the result", kAccurateShooter, kElusiveTarget, true,
+     {kCritical, kBlock}, eBattleHit_Intercepted, 0, 1},
+    {"destroying shot", kPlainShooter, {true, 0, 0, 0, 0, 10}, false,
+     {kCritical, kBlock, kHit}, eBattleHit_Hit, 2, 3},
 };
+// clang-format on
 
 class ShotRulesTest : public ::testing::TestWithParam<ShotCase> {};
 
@@ -231,26 +81,26 @@ TEST_P(ShotRulesTest, DrawsInOrderAndReportsTheHit) {
   const ShotCase& c = GetParam();
   SpecValues attackerSpec;
   attackerSpec.id = 1;
-  attackerSpec.criticalRate = c.criticalRate;
-  attackerSpec.accuracy = c.accuracy;
-  attackerSpec.attackMin = c.attackMin;
-  attackerSpec.attackMax = c.attackMax;
+  attackerSpec.criticalRate = c.attacker.criticalRate;
+  attackerSpec.accuracy = c.attacker.accuracy;
+  attackerSpec.attackMin = c.attacker.attackMin;
+  attackerSpec.attackMax = c.attacker.attackMax;
   SpecValues targetSpec;
   targetSpec.id = 2;
   targetSpec.unitType = 1;
-  targetSpec.blockRate = c.blockRate;
-  targetSpec.blockReductionMin = c.blockMin;
-  targetSpec.blockReductionMax = c.blockMax;
-  targetSpec.evasion = c.evasion;
-  targetSpec.durability = c.targetDurability;
+  targetSpec.blockRate = c.target.blockRate;
+  targetSpec.blockReductionMin = c.target.blockMin;
+  targetSpec.blockReductionMax = c.target.blockMax;
+  targetSpec.evasion = c.target.evasion;
+  targetSpec.durability = c.target.durability;
   CDataFileLoader loader;
   ASSERT_TRUE(BattleTables().Spec(attackerSpec).Spec(targetSpec).LoadInto(loader));
 
   CalculatorProbe probe;
   probe.Init(&loader, 2024);
   CBattleUnitRevision* attacker =
-      c.attackerIsComputer ? probe.AddComputerUnit(0, 4, 1) : probe.AddUnit(0, 4, DBUnit(77, 1));
-  if (c.targetIsComputer) {
+      c.attacker.computer ? probe.AddComputerUnit(0, 4, 1) : probe.AddUnit(0, 4, DBUnit(77, 1));
+  if (c.target.computer) {
     probe.AddComputerUnit(1, 2, 2);
   } else {
     probe.AddUnit(1, 2, DBUnit(78, 2));
@@ -293,7 +143,7 @@ TEST_P(ShotRulesTest, DrawsInOrderAndReportsTheHit) {
   EXPECT_EQ(probe.Generator().GetValue(), mirror.GetValue()) << "the shot took other draws";
 
   const std::vector<_sBattleActionNode> nodes = probe.TakeNodes();
-  const bool destroyed = c.targetDurability < c.attackMin;
+  const bool destroyed = c.target.durability < c.attacker.attackMin;
   ASSERT_EQ(nodes.size(), destroyed ? 4u : 3u);
   EXPECT_EQ(nodes[0].Type(), eBattleAction_ShotAnnouncement);
   EXPECT_EQ(nodes[0].Side(), 0);
@@ -315,7 +165,7 @@ TEST_P(ShotRulesTest, DrawsInOrderAndReportsTheHit) {
   EXPECT_EQ(probe.GetBAP(0), c.attackerBap);
   EXPECT_EQ(probe.GetBAP(1), c.targetBap);
   EXPECT_FLOAT_EQ(attacker->LastFireTime(), attacker->Current().FireInterval);
-  if (!c.attackerIsComputer) {
+  if (!c.attacker.computer) {
     EXPECT_EQ(probe.AttackRecords().at(77).Damage, damage);
     EXPECT_EQ(probe.TotalDamage(), damage);
     EXPECT_EQ(probe.AttackRecords().at(77).Kills[1], destroyed ? 1u : 0u);
