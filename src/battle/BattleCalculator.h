@@ -200,6 +200,9 @@ class CBattleCalculator {
   // The block test of a hit (draws: block, then its amount): the damage left; sets the result
   // to blocked or fully blocked.
   uint32_t ApplyBlock(const CBattleUnitRevision& target, uint32_t damage, uint16_t& result);
+  // The critical test of a battle command (draws: critical, then its multiplier); true when
+  // critical, with the amount raised.
+  bool ApplyCommandCritical(uint16_t criticalRate, uint8_t userSide, uint32_t& amount);
   void AddAttackRecord(const CBattleUnitRevision* unit, uint32_t damage, bool destroyed,
                        uint8_t targetType);
 

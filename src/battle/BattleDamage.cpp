@@ -61,6 +61,15 @@ uint32_t CBattleCalculator::ApplyBlock(const CBattleUnitRevision& target, uint32
   return 0;
 }
 
+bool CBattleCalculator::ApplyCommandCritical(uint16_t criticalRate, uint8_t userSide,
+                                             uint32_t& amount) {
+  if (m_generator.GetValue(10000) >= criticalRate) return false;
+  const uint32_t multiplier = m_generator.GetValue(kCriticalMultiplierMin, kCriticalMultiplierEnd);
+  amount = TruncToU32(float(amount) * float(multiplier) / 10000.0f);
+  SetBAP(userSide, true, kBapForCritical);
+  return true;
+}
+
 int CBattleCalculator::CalcDamage(CBattleUnitRevision* attacker, uint8_t targetSlot,
                                   bool intercepted, bool fire) {
   const uint8_t attackerSide = attacker->Side();
@@ -141,13 +150,7 @@ int CBattleCalculator::CalcBattleCommandDamage(uint8_t userSide, uint8_t targetS
     value = value * effect.typeMultiplier[type] / 10000;
     amount = uint32_t(std::min<uint64_t>(value, UINT32_MAX));
     result = eBattleHit_Hit;
-    if (m_generator.GetValue(10000) < effect.criticalRate) {
-      const uint32_t multiplier =
-          m_generator.GetValue(kCriticalMultiplierMin, kCriticalMultiplierEnd);
-      amount = TruncToU32(float(amount) * float(multiplier) / 10000.0f);
-      result = eBattleHit_Critical;
-      SetBAP(userSide, true, kBapForCritical);
-    }
+    if (ApplyCommandCritical(effect.criticalRate, userSide, amount)) result = eBattleHit_Critical;
     amount = ApplyBlock(*target, amount, result);
   }
   hit->SetU16(6, result);
@@ -176,12 +179,8 @@ void CBattleCalculator::CalcBattleCommandRestore(uint8_t userSide, uint8_t targe
   value = (value + value * commandLevel * effect.bonusPerLevel / 10000) *
           effect.typeMultiplier[target->UnitType()] / 10000;
   uint32_t amount = uint32_t(std::min<uint64_t>(value, UINT32_MAX));
-  if (m_generator.GetValue(10000) < effect.criticalRate) {
-    const uint32_t multiplier =
-        m_generator.GetValue(kCriticalMultiplierMin, kCriticalMultiplierEnd);
-    amount = TruncToU32(float(amount) * float(multiplier) / 10000.0f);
+  if (ApplyCommandCritical(effect.criticalRate, userSide, amount)) {
     result = eBattleHit_CriticalRestore;
-    SetBAP(userSide, true, kBapForCritical);
   }
   const uint16_t share = std::min<uint16_t>(
       uint16_t(commandLevel * effect.restorePerLevel + effect.baseRestore), kRestoreShareCap);
