@@ -258,4 +258,19 @@ TEST_F(CommandHitTest, RestoreAddsAShareOfTheMaximumCappedAt4000) {
   EXPECT_EQ(probe.Generator().GetValue(), mirror.GetValue());
 }
 
+TEST_F(CommandHitTest, ACriticalRepairDrawsItsMultiplierAndEarnsAPoint) {
+  _sCommandHitEffect effect = Effect(0);
+  effect.type = 2;
+  effect.criticalRate = 10000;
+  probe.CalcBattleCommandRestore(0, 1, 5, 5, effect);
+  const auto nodes = probe.TakeNodes();
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0].U16(6), eBattleHit_CriticalRestore);
+  mirror.GetValue(10000);
+  const uint32_t multiplier = mirror.GetValue(15000, 20000);
+  EXPECT_EQ(nodes[0].U32(8), uint32_t(502.0f * float(multiplier) / 10000.0f) + 4000);
+  EXPECT_EQ(probe.GetBAP(0), 1);
+  EXPECT_EQ(probe.Generator().GetValue(), mirror.GetValue());
+}
+
 }  // namespace
