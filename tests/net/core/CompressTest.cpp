@@ -8,6 +8,7 @@
 #include "MessageTestUtil.h"
 #include "net/core/CompressedMessage.h"
 #include "net/core/Zlib.h"
+#include "support/FakeCoreOwner.h"
 
 namespace {
 
@@ -251,6 +252,84 @@ TEST(CompressLayer, BadZlibDataIsError40ForTheSender) {
     EXPECT_EQ(error->errorType, Net::ErrorType::UncompressFail);
     EXPECT_EQ(error->remote, 7u);
   }
+}
+
+// The layer in the core, between the client's send and its broadcast layer.
+class CompressCore : public testing::Test {
+ protected:
+  // Sends one message; returns the compressed length the layer reported.
+  int Send(const Bytes& content, Net::CompressMode mode) {
+    const Net::CMessage message = MessageOf(content);
+    Net::SendOpt options;
+    options.compressMode = mode;
+    const Net::HostID to[] = {7};
+    Net::FavoriteLV lv;
+    int compressedLength = -1;
+    EXPECT_TRUE(core.Send(Net::CSendFragRefs(message), options, to, 1, compressedLength, lv));
+    return compressedLength;
+  }
+
+  test_support::FakeCoreOwner core;
+};
+
+TEST_F(CompressCore, ACompressedSendCarriesBothForms) {
+  const Bytes plain = RunThenNoise(400, 50);
+  const int compressedLength = Send(plain, Net::CompressMode::Compress);
+  const auto calls = core.TakeBroadcasts();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].message, plain);
+  ASSERT_TRUE(calls[0].hasWrapped);
+
+  Net::CMessage wrapped = MessageOf(calls[0].wrapped);
+  uint8_t type = 0;
+  int64_t zlibLength = 0, plainLength = 0;
+  ASSERT_TRUE(wrapped.Read(type));
+  ASSERT_TRUE(wrapped.ReadScalar(zlibLength));
+  ASSERT_TRUE(wrapped.ReadScalar(plainLength));
+  EXPECT_EQ(type, 47);
+  EXPECT_EQ(zlibLength, compressedLength);
+  EXPECT_EQ(plainLength, static_cast<int64_t>(plain.size()));
+  const Bytes zlibBytes(calls[0].wrapped.begin() + wrapped.GetReadOffset(), calls[0].wrapped.end());
+  EXPECT_EQ(static_cast<int64_t>(zlibBytes.size()), zlibLength);
+  EXPECT_EQ(ZlibInflate(zlibBytes, plain.size()), plain);
+}
+
+TEST_F(CompressCore, MessagesPassUncompressedWhenCompressionDoesNotApply) {
+  struct Case {
+    const char* name;
+    Bytes plain;
+    Net::CompressMode mode;
+    bool simplePacket;
+  } cases[] = {
+      {"not asked", Bytes(300, 0x41), Net::CompressMode::None, false},
+      {"simple packets", Bytes(300, 0x41), Net::CompressMode::Compress, true},
+      {"50 bytes", Bytes(50, 0x41), Net::CompressMode::Compress, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core.SetSimplePacketMode(c.simplePacket);
+    EXPECT_EQ(Send(c.plain, c.mode), 0);
+    const auto calls = core.TakeBroadcasts();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls[0].hasWrapped);
+    EXPECT_EQ(calls[0].message, c.plain);
+  }
+}
+
+TEST_F(CompressCore, AReceivedBadStreamIsQueuedAsError40) {
+  const Bytes plain = RunThenNoise(300, 30);
+  Bytes zlibBytes = ZlibReference(plain);
+  zlibBytes[zlibBytes.size() / 2] ^= 0xFF;
+  Net::CReceivedMessage received;
+  received.message = Type47Body(zlibBytes.size(), plain.size(), zlibBytes);
+  received.remoteHostId = 9;
+  Net::CMessage inner;
+  EXPECT_FALSE(core.ProcessMessage_Compressed(received, inner));
+  const auto errors = core.TakeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]->errorType, Net::ErrorType::UncompressFail);
+  EXPECT_EQ(errors[0]->remote, 9u);
+  EXPECT_EQ(received.compressMode, 0);
 }
 
 }  // namespace
