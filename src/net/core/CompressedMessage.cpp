@@ -19,6 +19,7 @@ CompressOutcome CompressMessage(const CSendFragRefs& message, CMessage& header, 
   plain.UseInternalBuffer();
   Message_AppendFragments(plain, message);
 
+  body = CMessage();
   body.UseInternalBuffer();
   body.SetLength(static_cast<int>(compressBound(static_cast<uLong>(total))));
   unsigned long compressedLength = static_cast<unsigned long>(body.GetLength());
@@ -30,8 +31,8 @@ CompressOutcome CompressMessage(const CSendFragRefs& message, CMessage& header, 
   }
   body.SetLength(static_cast<int>(compressedLength));
 
+  header = CMessage();
   header.UseInternalBuffer();
-  header.SetSimplePacketMode(false);
   header << static_cast<uint8_t>(MessageType::Compressed);
   header.WriteScalar(static_cast<int64_t>(compressedLength));
   header.WriteScalar(total);
@@ -54,7 +55,7 @@ bool UncompressMessage(CMessage& outer, CMessage& inner, int maxPlainLength, Hos
   if (plainLength < 0 || plainLength > maxPlainLength) return refuse();
   if (zlibLength < 0 || zlibLength > outer.GetRemainingLength()) return refuse();
 
-  inner.UninitBuffer();
+  inner = CMessage();
   inner.UseInternalBuffer();
   inner.SetLength(plainLength);
   unsigned long written = static_cast<unsigned long>(plainLength);

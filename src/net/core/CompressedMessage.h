@@ -20,7 +20,7 @@ enum class CompressOutcome {
 };
 
 // Builds the type-47 form of the fragments: header gets the type byte and both lengths, body the
-// zlib bytes (both are given internal buffers). The fragments stay referenced, never changed.
+// zlib bytes (both are given fresh internal buffers). The fragments stay referenced, never changed.
 CompressOutcome CompressMessage(const CSendFragRefs& message, CMessage& header, CMessage& body,
                                 int& zlibCode);
 

@@ -51,7 +51,7 @@ bool CNetCoreImpl::ProcessMessage_Encrypted(MessageType type, CReceivedMessage& 
     return false;
   }
 
-  inner.UninitBuffer();
+  inner = CMessage();
   inner.UseInternalBuffer();
   const int offset = outer.message.GetReadOffset();
   ErrorInfoPtr failure;
