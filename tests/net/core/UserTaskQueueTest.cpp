@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -140,6 +141,24 @@ TEST_F(UserTask, ACallIsOfferedToEveryStubAndCountedOnceTaken) {
     EXPECT_EQ(result.m_processedEventCount, c.eventCount);
     EXPECT_EQ(result.m_processedMessageCount, c.messageCount);
   }
+}
+
+TEST_F(UserTask, AHandlerMayAttachStubsWhileItsCallIsOffered) {
+  std::vector<std::unique_ptr<TestStub>> late;
+  first.onCall = [&](Net::CReceivedMessage&) {
+    for (int i = 0; i < 20; ++i) {  // enough to move the stub list
+      late.push_back(
+          std::make_unique<TestStub>(std::vector<Net::RmiID>{static_cast<Net::RmiID>(30000 + i)}));
+      core.AttachStub(late.back().get());
+    }
+  };
+  core.AttachStub(&first);
+  core.AttachStub(&second);
+  Push(hostA, MessageItem(Net::FinalUserWorkItemType::Rmi, {0x22, 0x4E}, kHostA));
+  Run();
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(second.calls, 1);
+  core.CleanupEveryProxyAndStub();
 }
 
 TEST_F(UserTask, CaughtExceptionsAreReportedWithTheCallAndTheNextItemRuns) {
