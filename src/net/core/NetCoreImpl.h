@@ -193,7 +193,7 @@ class CNetCoreImpl : public IRmiHost, public IThreadReferrer {
   void CheckReadOffsetIsStart(CFinalUserWorkItem& item, const RefCount<CHostBase>& host,
                               const char* where);
 
-  // The plain text of an encrypted message and one receiver's cipher text of it.
+  // The receiver's cipher text of the plain text; a failure is reported through EnqueError.
   bool EncryptForReceiver(HostID receiver, const CSessionKey& key, const SendOpt& options,
                           const CMessage& plain, CMessage& cipher);
 

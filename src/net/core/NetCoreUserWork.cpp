@@ -123,7 +123,7 @@ void CNetCoreImpl::UserWork_FinalReceiveRmi(CFinalUserWorkItem& item,
   CheckReadOffsetIsStart(item, host, "UserWork_FinalReceiveRmi");
   const int idOffset = message.GetReadOffset();
   RmiID rmiId = 0;
-  if (!message.Read(rmiId)) return;
+  if (!message.HasBuffer() || !message.Read(rmiId)) return;
   message.SetReadOffset(idOffset);
 
   const bool taken = m_registry.OfferToStubs(received, [&](IRmiStub* stub) {
@@ -154,8 +154,8 @@ void CNetCoreImpl::UserWork_FinalReceiveUserMessage(CFinalUserWorkItem& item,
   context.compressMode = static_cast<CompressMode>(received.compressMode);
 
   CMessage& message = received.message;
-  uint8_t* payload = message.GetData() + message.GetReadOffset();
-  const int length = message.GetRemainingLength();
+  uint8_t* payload = message.HasBuffer() ? message.GetData() + message.GetReadOffset() : nullptr;
+  const int length = message.HasBuffer() ? message.GetRemainingLength() : 0;
   INetCoreEvent* sink = GetEventSink_NOCSLOCK();
   RunUserCallback(
       m_catchUserExceptions, received.remoteHostId, sink, [] { return "OnReceiveUserMessage"; },

@@ -35,8 +35,6 @@ class CUserTaskQueue {
   // Items queued on the host (not counting one that runs).
   int GetItemCount(const CHostBase& host);
 
-  const CSpinLock& GetLock() const { return m_lock; }
-
  private:
   CSpinLock m_lock;
   CHostBase::HostList m_waitingHosts;

@@ -71,6 +71,21 @@ Net::CMessage Type47Body(int64_t zlibLength, int64_t plainLength, const Bytes& z
   return message;
 }
 
+// The type byte and both lengths at the front of a type-47 message; the read position ends
+// after them.
+struct Type47Header {
+  uint8_t type = 0;
+  int64_t zlibLength = -1;
+  int64_t plainLength = -1;
+};
+Type47Header ReadType47Header(Net::CMessage& message) {
+  Type47Header header;
+  EXPECT_TRUE(message.Read(header.type));
+  EXPECT_TRUE(message.ReadScalar(header.zlibLength));
+  EXPECT_TRUE(message.ReadScalar(header.plainLength));
+  return header;
+}
+
 TEST(CompressZlib, WrappersMatchZlibsOwnOneShotForms) {
   const Bytes plain = RunThenNoise(300, 200);
   const Bytes reference = ZlibReference(plain);
@@ -172,14 +187,10 @@ TEST(CompressLayer, Type47FormIsZlibsOwnStreamOfTheWholeMessage) {
   EXPECT_EQ(zlibBytes, ZlibReference(plain));
   EXPECT_EQ(ZlibInflate(zlibBytes, plain.size()), plain);
 
-  uint8_t type = 0;
-  int64_t zlibLength = 0, plainLength = 0;
-  ASSERT_TRUE(header.Read(type));
-  ASSERT_TRUE(header.ReadScalar(zlibLength));
-  ASSERT_TRUE(header.ReadScalar(plainLength));
-  EXPECT_EQ(type, 47);
-  EXPECT_EQ(zlibLength, static_cast<int64_t>(zlibBytes.size()));
-  EXPECT_EQ(plainLength, static_cast<int64_t>(plain.size()));
+  const Type47Header fields = ReadType47Header(header);
+  EXPECT_EQ(fields.type, 47);
+  EXPECT_EQ(fields.zlibLength, static_cast<int64_t>(zlibBytes.size()));
+  EXPECT_EQ(fields.plainLength, static_cast<int64_t>(plain.size()));
   EXPECT_EQ(header.GetRemainingLength(), 0);
 }
 
@@ -281,16 +292,12 @@ TEST_F(CompressCore, ACompressedSendCarriesBothForms) {
   ASSERT_TRUE(calls[0].hasWrapped);
 
   Net::CMessage wrapped = MessageOf(calls[0].wrapped);
-  uint8_t type = 0;
-  int64_t zlibLength = 0, plainLength = 0;
-  ASSERT_TRUE(wrapped.Read(type));
-  ASSERT_TRUE(wrapped.ReadScalar(zlibLength));
-  ASSERT_TRUE(wrapped.ReadScalar(plainLength));
-  EXPECT_EQ(type, 47);
-  EXPECT_EQ(zlibLength, compressedLength);
-  EXPECT_EQ(plainLength, static_cast<int64_t>(plain.size()));
+  const Type47Header fields = ReadType47Header(wrapped);
+  EXPECT_EQ(fields.type, 47);
+  EXPECT_EQ(fields.zlibLength, compressedLength);
+  EXPECT_EQ(fields.plainLength, static_cast<int64_t>(plain.size()));
   const Bytes zlibBytes(calls[0].wrapped.begin() + wrapped.GetReadOffset(), calls[0].wrapped.end());
-  EXPECT_EQ(static_cast<int64_t>(zlibBytes.size()), zlibLength);
+  EXPECT_EQ(static_cast<int64_t>(zlibBytes.size()), fields.zlibLength);
   EXPECT_EQ(ZlibInflate(zlibBytes, plain.size()), plain);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
+#include "net/core/SpinLock.h"
 #include "support/Monitor.h"
 
 namespace {
@@ -317,6 +318,25 @@ TEST(UserTaskItems, WorkTypeComesFromTheFirstByte) {
     EXPECT_EQ(Net::GetWorkTypeFromMessageHeader(received.message), c.type);
   }
   EXPECT_EQ(Net::GetWorkTypeFromMessageHeader(Net::CMessage()), Net::FinalUserWorkItemType::None);
+}
+
+TEST(UserTaskThreads, TheQueueLockExcludesAndCountsItsHolders) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 2000;
+  Net::CSpinLock lock;
+  int64_t inside = 0;  // guarded by lock only
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        Net::CSpinLockGuard guard(lock);
+        ++inside;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(inside, kThreads * kRounds);
+  EXPECT_EQ(lock.GetLockCount(), kThreads * kRounds);
 }
 
 // Several producers queue numbered items on several hosts while a pool of user-worker threads
