@@ -115,7 +115,9 @@ class CNetCoreImpl : public IRmiHost, public IThreadReferrer {
   bool ProcessMessage_Encrypted(MessageType type, CReceivedMessage& outer, CMessage& inner);
 
   // User work.
-  CUserTaskQueue& GetUserTaskQueue() { return m_userTaskQueue; }
+  // Queues the item for the host with a hold on the referrer heart, which keeps the core alive
+  // while the item waits; false, dropping the item, once the heart is gone.
+  bool EnqueUserWorkItem(const RefCount<CHostBase>& host, const CFinalUserWorkItemPtr& item);
   // Runs queued items, one per waiting host in turn, until no host waits.
   void DoUserTask(const ThreadPoolProcessParam& param, CWorkResult* result) override;
   // Queues a copy of the event for the host; dropped without a networker pool, without a host

@@ -193,18 +193,21 @@ bool CNetCoreImpl::RunAsync(HostID hostId, std::function<void()> function) {
   CriticalSectionLock lock(GetCriticalSection(), true);
   const auto found = m_authedHosts.find(hostId);
   if (found == m_authedHosts.end()) return false;
-  auto item = std::make_shared<CFinalUserWorkItem>(std::move(function), hostId);
+  return EnqueUserWorkItem(found->second,
+                           std::make_shared<CFinalUserWorkItem>(std::move(function), hostId));
+}
+
+bool CNetCoreImpl::EnqueUserWorkItem(const RefCount<CHostBase>& host,
+                                     const CFinalUserWorkItemPtr& item) {
   TryGetReferrerHeart(item->referrerHeart);
   if (!item->referrerHeart) return false;
-  m_userTaskQueue.Push(found->second, item);
+  m_userTaskQueue.Push(host, item);
   return true;
 }
 
 void CNetCoreImpl::EnqueLocalEvent(const LocalEvent& event, const RefCount<CHostBase>& host) {
   if (m_netWorkerPool.load() == nullptr || !host) return;
-  auto item = std::make_shared<CFinalUserWorkItem>(event);
-  TryGetReferrerHeart(item->referrerHeart);
-  if (item->referrerHeart) m_userTaskQueue.Push(host, item);
+  EnqueUserWorkItem(host, std::make_shared<CFinalUserWorkItem>(event));
 }
 
 void CNetCoreImpl::EnqueueHackSuspectEvent(const RefCount<CHostBase>& host, const char* comment,

@@ -45,8 +45,7 @@ class UserTask : public testing::Test {
   }
   void Push(const Net::RefCount<test_support::FakeHost>& host,
             const Net::CFinalUserWorkItemPtr& item) {
-    core.TryGetReferrerHeart(item->referrerHeart);
-    core.GetUserTaskQueue().Push(host, item);
+    ASSERT_TRUE(core.EnqueUserWorkItem(host, item));
   }
   Net::CWorkResult Run(bool allowUserCallback = true) {
     Net::ThreadPoolProcessParam param;
