@@ -1,25 +1,16 @@
 #include "FuzzTargets.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "data/DataDeposit.h"
 #include "data/StringDeposit.h"
 #include "data/TableLayout.h"
+#include "support/FuzzCheck.h"
 
 namespace fuzz_targets {
 namespace {
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (false)
 
 using TableSizes = std::array<unsigned short, eDataType_Count>;
 
