@@ -21,6 +21,7 @@ namespace test_support {
 
 struct LoopbackTcpPeer::Connection {
   int fd = -1;
+  uint16_t enginePort = 0;
   bool reading = true;
   bool closeRequested = false;  // shut the sending side once the output has left
   End end = End::Open;
@@ -78,6 +79,12 @@ LoopbackTcpPeer::LoopbackTcpPeer(Options options)
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (options.socketBufferBytes > 0) {
+    // Set before the handshake (accepted sockets inherit them), so that the windows the
+    // connection starts with already fit the buffers.
+    setsockopt(m_listenFd, SOL_SOCKET, SO_RCVBUF, &options.socketBufferBytes, sizeof(int));
+    setsockopt(m_listenFd, SOL_SOCKET, SO_SNDBUF, &options.socketBufferBytes, sizeof(int));
+  }
   if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("bind");
   if (listen(m_listenFd, 128) != 0) Fail("listen");
   socklen_t length = sizeof address;
@@ -152,6 +159,17 @@ int LoopbackTcpPeer::AcceptedCount() {
   return m_shared->monitor.Get([&] { return m_shared->accepted; });
 }
 
+int LoopbackTcpPeer::FindConnection(uint16_t enginePort) {
+  // The latest one: ports are reused once earlier connections have closed.
+  return m_shared->monitor.Get([&] {
+    int found = 0;
+    for (const auto& [number, c] : m_shared->connections) {
+      if (c.enginePort == enginePort) found = number;
+    }
+    return found;
+  });
+}
+
 void LoopbackTcpPeer::SendFrame(int connection, const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> bytes;
   Frame(payload.data(), static_cast<int>(payload.size()), m_options.simplePacketMode, bytes);
@@ -211,13 +229,14 @@ void LoopbackTcpPeer::Run() {
 
     m_shared->monitor.Update([&] {
       if (polled[1].revents & POLLIN) {
-        for (int fd;
-             (fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
-          if (m_options.socketBufferBytes > 0) {
-            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &m_options.socketBufferBytes, sizeof(int));
-            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &m_options.socketBufferBytes, sizeof(int));
-          }
-          m_shared->connections[++m_shared->accepted].fd = fd;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        for (int fd; (fd = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&from), &fromLength,
+                                   SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;
+             fromLength = sizeof from) {
+          Connection& c = m_shared->connections[++m_shared->accepted];
+          c.fd = fd;
+          c.enginePort = ntohs(from.sin_port);
         }
       }
       for (size_t i = 0; i < numbers.size(); ++i) {

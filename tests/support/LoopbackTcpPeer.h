@@ -24,7 +24,7 @@ class LoopbackTcpPeer {
     bool echo = false;               // send every received frame back at once
     bool simplePacketMode = false;   // the 0x0909 framing instead of the ordinary one
     bool keepPayloads = true;        // false: only count frames and bytes
-    int socketBufferBytes = 0;       // > 0: SO_RCVBUF and SO_SNDBUF of accepted connections
+    int socketBufferBytes = 0;       // > 0: SO_RCVBUF and SO_SNDBUF of the connections
     int messageMaxLength = 1 << 24;  // longest payload accepted before the stream is "broken"
   };
 
@@ -52,6 +52,8 @@ class LoopbackTcpPeer {
   int64_t ReceivedBytes(int connection);
   End GetEnd(int connection);
   int AcceptedCount();
+  // The latest connection whose far end has this local port, or 0 (not accepted yet).
+  int FindConnection(uint16_t enginePort);
 
   // Sends one frame with the payload, in the peer's framing mode.
   void SendFrame(int connection, const std::vector<uint8_t>& payload);
