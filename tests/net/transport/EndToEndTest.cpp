@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "SocketFixture.h"
+#include "net/core/MessageType.h"
+#include "net/runtime/Clock.h"
 #include "net/runtime/NetConfig.h"
 #include "net/runtime/ThreadPool.h"
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/runtime/ThreadPoolPeriodicPoster.h"
+#include "support/FakeCoreOwner.h"
 
 namespace Net {
 namespace {
@@ -184,6 +187,68 @@ TEST_F(EndToEndTest, ThousandsOfConnectionsEndOnceAndAreAllCollected) {
   EXPECT_TRUE(owner.WaitCollected(kBatches * kBatchSize));
   StopEngine();
   for (const WeakRefCount<CSuperSocket>& socket : all) EXPECT_TRUE(socket.expired());
+}
+
+// The whole road through a network core: framed user messages leave through the core's send
+// issuing, come back through the receive path, become user work of the host that the
+// socket-to-host map names and are delivered on the thread that pumps the user-worker pool.
+TEST(EndToEndCoreTest, ReceivedMessagesReachTheUserWorkQueue) {
+  LoopbackTcpPeer::Options echo;
+  echo.echo = true;
+  LoopbackTcpPeer peer(echo);
+  test_support::FakeCoreOwner core;
+  core.Connect();  // the user-worker pool, pumped below
+  core.CreateSendReadyList();
+  std::unique_ptr<CThreadPoolImpl> networker = CThreadPool::Create(nullptr, 2);
+  networker->RegisterReferrer(&core, true);
+  auto collector = std::make_unique<CThreadPoolPeriodicPoster>(
+      &core, kCustomValueEvent_GarbageCollect, networker.get(),
+      CNetConfig::GarbageCollectIntervalMs);
+
+  std::vector<std::vector<uint8_t>> delivered;
+  core.functions.OnReceiveUserMessage = [&](HostID sender, const RmiContext&, uint8_t* data,
+                                            int length) {
+    EXPECT_EQ(sender, HostID_Server);
+    delivered.emplace_back(data, data + length);
+  };
+  const RefCount<CHostBase> server = core.AddAuthedHost(HostID_Server);
+  RefCount<CSuperSocket> socket = CSuperSocket::New(&core, SocketType::Tcp).socket;
+  core.SocketToHostsMap_SetForAnyAddr(socket, server);
+  socket->SetNonBlockingAndConnect(peer.GetAddress());
+  ASSERT_TRUE(networker->AssociateSocket(socket));
+
+  constexpr int kMessages = 500;
+  std::vector<std::vector<uint8_t>> sent;
+  for (int i = 0; i < kMessages; ++i) {
+    std::vector<uint8_t> message = Payload(i, 1 + i % 300);
+    message[0] = static_cast<uint8_t>(MessageType::UserMessage);
+    CSendFragRefs frags;
+    frags.Add(message.data(), static_cast<int>(message.size()));
+    socket->AddToSendQueueWithSplitterAndSignal_Copy(frags, SendOpt(), false);
+    sent.emplace_back(message.begin() + 1, message.end());
+  }
+  const int64_t deadline = GetPreciseCurrentTimeMs() + test_support::kGenerousWait.count();
+  while (delivered.size() < sent.size() && GetPreciseCurrentTimeMs() < deadline) {
+    core.pool->Process(10);
+  }
+  EXPECT_EQ(delivered, sent);
+
+  // The client's disconnect: its hosts and their sockets go to the collector, which lets them
+  // go; once the pools let go of the core it may be deleted.
+  core.GarbageAllHosts();
+  {
+    CriticalSectionLock lock(core.GetCriticalSection(), true);
+    core.GarbageSocket(socket);
+  }
+  const WeakRefCount<CSuperSocket> watch = socket;
+  socket.reset();
+  core.DoGarbageCollect();
+  collector.reset();
+  core.Disconnect();
+  networker->UnregisterReferrer(&core);
+  networker.reset();
+  EXPECT_TRUE(core.CanDeleteNow());
+  EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace

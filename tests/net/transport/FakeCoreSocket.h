@@ -41,7 +41,10 @@ class FakeCoreSocket : public Net::ICoreSocket {
     bool expected = false;
     return m_stopRequested.compare_exchange_strong(expected, true);
   }
-  bool StopIoAcked() override { return m_stopRequested.load() && acknowledge.load(); }
+  bool StopIoAcked() override {
+    if (onStopIoAcked) onStopIoAcked();
+    return m_stopRequested.load() && acknowledge.load();
+  }
   void CanDeleteNow_DumpStatus() override { ++m_dumps; }
 
   int DrainCount() const { return m_drains.load(); }
@@ -49,6 +52,7 @@ class FakeCoreSocket : public Net::ICoreSocket {
   int DumpCount() const { return m_dumps; }
 
   std::function<void()> onDrain;
+  std::function<void()> onStopIoAcked;
   std::atomic<bool> acknowledge{false};
 
  private:
