@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -219,8 +220,11 @@ class FakeCoreOwner : public Net::CNetCoreImpl {
                             const Net::ErrorInfoPtr&) override {
     Net::CriticalSectionLock lock(mainLock, true);
     GarbageSocket(socket);
+    ++disconnections;
   }
-  void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {}
+  void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {
+    ++collectedSockets;
+  }
   void OnHostGarbaged(const Net::RefCount<Net::CHostBase>& host, Net::ErrorType type,
                       Net::ErrorType detailType, const Net::ByteArray&,
                       Net::SocketErrorCode) override {
@@ -256,6 +260,8 @@ class FakeCoreOwner : public Net::CNetCoreImpl {
   std::vector<Net::ErrorInfoPtr> warnings;
   std::vector<Net::LocalEvent> deliveredEvents;
   std::vector<Net::Exception> badAllocs;
+  std::atomic<int> disconnections{0};
+  std::atomic<int> collectedSockets{0};
   std::vector<GarbagedHost> garbagedHosts;
   std::vector<const Net::CHostBase*> collectedHosts;
 

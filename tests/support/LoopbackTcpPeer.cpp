@@ -42,6 +42,7 @@ struct LoopbackTcpPeer::Connection {
 struct LoopbackTcpPeer::Shared {
   Monitor monitor;
   std::map<int, Connection> connections;
+  Net::CReceivedMessageList frames;  // reused, so that cutting frames allocates nothing
   int accepted = 0;
   bool stopping = false;
 };
@@ -261,6 +262,16 @@ void LoopbackTcpPeer::Run() {
   }
 }
 
+bool LoopbackTcpPeer::Retry(Connection& c, ssize_t result) {
+  if (result < 0 && errno == EINTR) return true;
+  if (result == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+    // The engine closed or reset the connection.
+    if (c.end == End::Open) c.end = End::ClosedByEngine;
+    c.CloseFd();
+  }
+  return false;
+}
+
 void LoopbackTcpPeer::Receive(Connection& c) {
   uint8_t buffer[65536];
   for (;;) {
@@ -270,19 +281,15 @@ void LoopbackTcpPeer::Receive(Connection& c) {
       c.input.insert(c.input.end(), buffer, buffer + n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    // The engine closed or reset the connection.
-    if (c.end == End::Open) c.end = End::ClosedByEngine;
-    c.CloseFd();
-    break;
+    if (!Retry(c, n)) break;
   }
   CutFrames(c);
 }
 
 void LoopbackTcpPeer::CutFrames(Connection& c) {
   if (c.input.empty()) return;
-  Net::CReceivedMessageList frames;
+  Net::CReceivedMessageList& frames = m_shared->frames;
+  frames.clear();
   Net::CTcpLayerMessageExtractor extractor;
   extractor.receivedData = c.input.data();
   extractor.receivedLength = static_cast<int>(c.input.size());
@@ -312,11 +319,7 @@ void LoopbackTcpPeer::Transmit(Connection& c) {
       sent += static_cast<size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (c.end == End::Open) c.end = End::ClosedByEngine;
-    c.CloseFd();
-    break;
+    if (!Retry(c, n)) break;
   }
   c.output.erase(c.output.begin(), c.output.begin() + static_cast<std::ptrdiff_t>(sent));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -74,6 +76,9 @@ class LoopbackTcpPeer {
   void Receive(Connection& c);
   void CutFrames(Connection& c);
   void Transmit(Connection& c);
+  // After a call that moved no byte (result <= 0): true to call again (interrupted); otherwise
+  // false, ending the connection unless the call would only block.
+  static bool Retry(Connection& c, ssize_t result);
   template <typename Change>
   void Command(Change change);
 

@@ -43,7 +43,9 @@ void CNetCoreImpl::DoGarbageCollect_Host() {
   CriticalSectionLock lock(GetCriticalSection(), true);
   std::vector<RefCount<CHostBase>> collectable;
   for (const auto& [address, host] : m_garbagedHosts) {
-    if (host->CanBeDeleted()) collectable.push_back(host);
+    // Asked of the queue under its lock: the threads that queue and run items do not hold the
+    // main lock.
+    if (!m_userTaskQueue.HasWork(*host)) collectable.push_back(host);
   }
   for (const RefCount<CHostBase>& host : collectable) {
     OnHostGarbageCollected(host);
@@ -80,8 +82,10 @@ void CNetCoreImpl::ProcessCustomValueEvent(const ThreadPoolProcessParam&, CWorkR
 
 bool CNetCoreImpl::CanDeleteNow() {
   CriticalSectionLock lock(GetCriticalSection(), true);
+  // Sockets still queued for the collector count too: they are not collected yet.
   if (!m_authedHosts.empty() || !m_candidateHosts.empty() || !m_garbagedHosts.empty() ||
-      GetGarbagedSocketCount_NOLOCK() != 0 || GetRecycleBinCount_NOLOCK() != 0) {
+      GetGarbagedSocketCount_NOLOCK() != 0 || GetQueuedGarbageSocketCount() != 0 ||
+      GetRecycleBinCount_NOLOCK() != 0) {
     return false;
   }
   CReferrerHeartPtr heart;

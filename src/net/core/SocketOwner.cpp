@@ -33,17 +33,6 @@ class SendIssuingTurn {
   bool m_owned;
 };
 
-// A pooled socket array that is emptied before it goes back, so that no socket is destroyed
-// under the pool's lock.
-class BorrowedSocketArray {
- public:
-  ~BorrowedSocketArray() { m_array->clear(); }
-  SocketArray& Get() { return *m_array; }
-
- private:
-  CPooledObjectAsLocalVar<SocketArray> m_array;
-};
-
 enum class Drain { Busy, More, Done };
 
 Drain DrainOnce(ICoreSocket& socket, bool blocking) {
@@ -127,7 +116,7 @@ bool CSocketOwner::EveryRemote_IssueSendOnNeed() {
   const SendIssuingTurn turn(m_sendIssuing);
   if (!turn.Owned()) return false;
 
-  BorrowedSocketArray borrowed;
+  CPooledObjectAsLocalVar<SocketArray> borrowed;
   SocketArray& sockets = borrowed.Get();
   list->PopKeys(sockets);
   size_t count = sockets.size();
@@ -210,6 +199,11 @@ void CSocketOwner::DoGarbageCollect_Socket() {
     if (list) list->Remove(socket);
     RemoveSocketRecords_NOLOCK(*socket);
   }
+}
+
+int CSocketOwner::GetQueuedGarbageSocketCount() {
+  CriticalSectionLock lock(m_garbageQueueLock, true);
+  return static_cast<int>(m_socketsToGarbage.size());
 }
 
 void CSocketOwner::DumpGarbagedSockets_NOLOCK() {

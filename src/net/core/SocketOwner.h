@@ -101,6 +101,8 @@ class CSocketOwner : public IThreadReferrer {
 
   // Counts for the core's deletion test; the caller holds the main lock.
   int GetGarbagedSocketCount_NOLOCK() const { return static_cast<int>(m_garbagedSockets.size()); }
+  // Sockets garbaged since the collector's last pass.
+  int GetQueuedGarbageSocketCount();
   int GetRecycleBinCount_NOLOCK() const { return static_cast<int>(m_udpSocketRecycleBin.size()); }
   // Asks every garbaged socket to dump its state; the caller holds the main lock.
   void DumpGarbagedSockets_NOLOCK();

@@ -72,4 +72,9 @@ int CUserTaskQueue::GetItemCount(const CHostBase& host) {
   return static_cast<int>(host.userWorkItems.size());
 }
 
+bool CUserTaskQueue::HasWork(const CHostBase& host) {
+  CSpinLockGuard guard(m_lock);
+  return host.HasUserWorkItem();
+}
+
 }  // namespace Net

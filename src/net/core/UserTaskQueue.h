@@ -34,6 +34,9 @@ class CUserTaskQueue {
 
   // Items queued on the host (not counting one that runs).
   int GetItemCount(const CHostBase& host);
+  // The host has an item queued or running: CHostBase::HasUserWorkItem, read under the lock, so
+  // that a thread other than the ones queuing and running items may ask.
+  bool HasWork(const CHostBase& host);
 
  private:
   CSpinLock m_lock;

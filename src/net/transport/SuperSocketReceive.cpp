@@ -8,21 +8,6 @@
 
 namespace Net {
 
-namespace {
-
-// A pooled message list that is emptied before it goes back, so that its messages' buffers are
-// not released under the pool's lock.
-class BorrowedMessageList {
- public:
-  ~BorrowedMessageList() { m_list->clear(); }
-  CReceivedMessageList& Get() { return *m_list; }
-
- private:
-  CPooledObjectAsLocalVar<CReceivedMessageList> m_list;
-};
-
-}  // namespace
-
 void CSuperSocket::OnSocketIoAvail(void*, CIoEventStatus& status, FavoriteLV& lv) {
   // Holding the heart keeps the owner from being torn down under this call; once it is gone,
   // events are dropped.
@@ -62,7 +47,7 @@ void CSuperSocket::NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status,
         break;
       case NextProcess_Received: {
         RefreshLastReceivedTime();
-        BorrowedMessageList messages;
+        CPooledObjectAsLocalVar<CReceivedMessageList> messages;
         ErrorInfoPtr error;
         if (ExtractMessage(status, messages.Get(), error) == NextProcess_Received) {
           lock.Unlock();

@@ -18,7 +18,10 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
                                                             bool simplePacketMode) {
   MustTcpSocket();
   if (m_turnedOff.load()) return;
-  CSmallStackAllocMessage header;
+  // The header lives on the stack: a pooled buffer would cost a lock shared by every thread.
+  uint8_t headerBytes[kTcpFrameHeaderMaxLength];
+  CMessage header;
+  header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
   CSendFragRefs framed;
   CTcpLayer_Common::AddSplitterButShareBuffer(frags, framed, header, simplePacketMode);
   CriticalSectionLock lock(m_queueLock, true);

@@ -23,6 +23,12 @@ namespace {
 using test_support::LoopbackTcpPeer;
 using Received = test_support::TestSocketOwner::Received;
 
+LoopbackTcpPeer::Options EchoingPeer() {
+  LoopbackTcpPeer::Options options;
+  options.echo = true;
+  return options;
+}
+
 std::vector<uint8_t> Payload(int index, size_t size) {
   std::vector<uint8_t> payload(size);
   for (size_t i = 0; i < size; ++i) payload[i] = static_cast<uint8_t>(index * 31 + i);
@@ -34,7 +40,7 @@ std::vector<uint8_t> Payload(int index, size_t size) {
 // garbage-collection event every CNetConfig::GarbageCollectIntervalMs.
 class EndToEndTest : public test_support::ManualSocketTest {
  protected:
-  explicit EndToEndTest(LoopbackTcpPeer::Options options = Echo())
+  explicit EndToEndTest(LoopbackTcpPeer::Options options = EchoingPeer())
       : ManualSocketTest(options), m_pool(CThreadPool::Create(nullptr, 2)) {
     m_pool->RegisterReferrer(&owner, true);
     m_collector = std::make_unique<CThreadPoolPeriodicPoster>(
@@ -42,12 +48,6 @@ class EndToEndTest : public test_support::ManualSocketTest {
         CNetConfig::GarbageCollectIntervalMs);
   }
   ~EndToEndTest() override { StopEngine(); }
-
-  static LoopbackTcpPeer::Options Echo() {
-    LoopbackTcpPeer::Options options;
-    options.echo = true;
-    return options;
-  }
 
   // Starts a connect; the pool reports its end. bufferBytes > 0: the kernel buffers, set
   // before the handshake.
@@ -96,7 +96,7 @@ class EndToEndSmallBufferTest : public EndToEndTest {
 
   EndToEndSmallBufferTest() : EndToEndTest(SmallBuffers()) {}
   static LoopbackTcpPeer::Options SmallBuffers() {
-    LoopbackTcpPeer::Options options = Echo();
+    LoopbackTcpPeer::Options options = EchoingPeer();
     options.socketBufferBytes = kSmallBuffer;
     return options;
   }
@@ -189,22 +189,69 @@ TEST_F(EndToEndTest, ThousandsOfConnectionsEndOnceAndAreAllCollected) {
   for (const WeakRefCount<CSuperSocket>& socket : all) EXPECT_TRUE(socket.expired());
 }
 
-// The whole road through a network core: framed user messages leave through the core's send
-// issuing, come back through the receive path, become user work of the host that the
-// socket-to-host map names and are delivered on the thread that pumps the user-worker pool.
-TEST(EndToEndCoreTest, ReceivedMessagesReachTheUserWorkQueue) {
-  LoopbackTcpPeer::Options echo;
-  echo.echo = true;
-  LoopbackTcpPeer peer(echo);
-  test_support::FakeCoreOwner core;
-  core.Connect();  // the user-worker pool, pumped below
-  core.CreateSendReadyList();
-  std::unique_ptr<CThreadPoolImpl> networker = CThreadPool::Create(nullptr, 2);
-  networker->RegisterReferrer(&core, true);
-  auto collector = std::make_unique<CThreadPoolPeriodicPoster>(
-      &core, kCustomValueEvent_GarbageCollect, networker.get(),
-      CNetConfig::GarbageCollectIntervalMs);
+// A network core as the client runs it: a networker pool with threads that serves the sockets,
+// issues their sends and collects garbage, and a user-worker pool that the test pumps.
+class EndToEndCoreTest : public ::testing::Test {
+ protected:
+  EndToEndCoreTest() : peer(EchoingPeer()) {
+    core.Connect();
+    core.CreateSendReadyList();
+    networker->RegisterReferrer(&core, true);
+    collector = std::make_unique<CThreadPoolPeriodicPoster>(&core, kCustomValueEvent_GarbageCollect,
+                                                            networker.get(),
+                                                            CNetConfig::GarbageCollectIntervalMs);
+  }
+  ~EndToEndCoreTest() override { Disconnect(); }
 
+  // A socket connecting to the peer, serving host.
+  RefCount<CSuperSocket> Connect(const RefCount<CHostBase>& host) {
+    RefCount<CSuperSocket> socket = CSuperSocket::New(&core, SocketType::Tcp).socket;
+    core.SocketToHostsMap_SetForAnyAddr(socket, host);
+    socket->SetNonBlockingAndConnect(peer.GetAddress());
+    EXPECT_TRUE(networker->AssociateSocket(socket));
+    return socket;
+  }
+  static void SendUserMessage(const RefCount<CSuperSocket>& socket,
+                              const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> message{static_cast<uint8_t>(MessageType::UserMessage)};
+    message.insert(message.end(), payload.begin(), payload.end());
+    CSendFragRefs frags;
+    frags.Add(message.data(), static_cast<int>(message.size()));
+    socket->AddToSendQueueWithSplitterAndSignal_Copy(frags, SendOpt(), false);
+  }
+  // Pumps the user-worker pool until done() or the bounded wait ran out.
+  template <typename Done>
+  bool PumpUntil(Done done) {
+    const int64_t deadline = GetPreciseCurrentTimeMs() + test_support::kGenerousWait.count();
+    while (!done()) {
+      if (GetPreciseCurrentTimeMs() > deadline) return false;
+      core.pool->Process(1);
+    }
+    return true;
+  }
+  // The client's clean-up: after it, no pool reaches the core.
+  void Disconnect() {
+    if (!networker) return;
+    collector.reset();
+    core.Disconnect();
+    networker->UnregisterReferrer(&core);
+    networker.reset();
+  }
+  int Locked(int (Net::CNetCoreImpl::*count)()) {
+    CriticalSectionLock lock(core.GetCriticalSection(), true);
+    return (core.*count)();
+  }
+
+  LoopbackTcpPeer peer;
+  test_support::FakeCoreOwner core;
+  std::unique_ptr<CThreadPoolImpl> networker = CThreadPool::Create(nullptr, 2);
+  std::unique_ptr<CThreadPoolPeriodicPoster> collector;
+};
+
+// The whole road through the core: framed user messages leave through the core's send issuing,
+// come back through the receive path, become user work of the host that the socket-to-host map
+// names and are delivered on the thread that pumps the user-worker pool.
+TEST_F(EndToEndCoreTest, ReceivedMessagesReachTheUserWorkQueue) {
   std::vector<std::vector<uint8_t>> delivered;
   core.functions.OnReceiveUserMessage = [&](HostID sender, const RmiContext&, uint8_t* data,
                                             int length) {
@@ -212,25 +259,15 @@ TEST(EndToEndCoreTest, ReceivedMessagesReachTheUserWorkQueue) {
     delivered.emplace_back(data, data + length);
   };
   const RefCount<CHostBase> server = core.AddAuthedHost(HostID_Server);
-  RefCount<CSuperSocket> socket = CSuperSocket::New(&core, SocketType::Tcp).socket;
-  core.SocketToHostsMap_SetForAnyAddr(socket, server);
-  socket->SetNonBlockingAndConnect(peer.GetAddress());
-  ASSERT_TRUE(networker->AssociateSocket(socket));
+  RefCount<CSuperSocket> socket = Connect(server);
 
   constexpr int kMessages = 500;
   std::vector<std::vector<uint8_t>> sent;
   for (int i = 0; i < kMessages; ++i) {
-    std::vector<uint8_t> message = Payload(i, 1 + i % 300);
-    message[0] = static_cast<uint8_t>(MessageType::UserMessage);
-    CSendFragRefs frags;
-    frags.Add(message.data(), static_cast<int>(message.size()));
-    socket->AddToSendQueueWithSplitterAndSignal_Copy(frags, SendOpt(), false);
-    sent.emplace_back(message.begin() + 1, message.end());
+    sent.push_back(Payload(i, i % 300));
+    SendUserMessage(socket, sent.back());
   }
-  const int64_t deadline = GetPreciseCurrentTimeMs() + test_support::kGenerousWait.count();
-  while (delivered.size() < sent.size() && GetPreciseCurrentTimeMs() < deadline) {
-    core.pool->Process(10);
-  }
+  EXPECT_TRUE(PumpUntil([&] { return delivered.size() >= sent.size(); }));
   EXPECT_EQ(delivered, sent);
 
   // The client's disconnect: its hosts and their sockets go to the collector, which lets them
@@ -243,12 +280,65 @@ TEST(EndToEndCoreTest, ReceivedMessagesReachTheUserWorkQueue) {
   const WeakRefCount<CSuperSocket> watch = socket;
   socket.reset();
   core.DoGarbageCollect();
-  collector.reset();
-  core.Disconnect();
-  networker->UnregisterReferrer(&core);
-  networker.reset();
+  Disconnect();
   EXPECT_TRUE(core.CanDeleteNow());
   EXPECT_TRUE(watch.expired());
+}
+
+// Connections that end while their hosts still have user work queued: every host outlives its
+// work, every socket its events and sends, and in the end the collector has let all of them go.
+TEST_F(EndToEndCoreTest, EndedConnectionsAreCollectedOnlyOnceNothingReachesThem) {
+  constexpr int kBatches = 15;
+  constexpr int kBatchSize = 20;
+  int delivered = 0;
+  core.functions.OnReceiveUserMessage = [&](HostID, const RmiContext&, uint8_t*, int) {
+    ++delivered;
+  };
+  std::vector<WeakRefCount<CHostBase>> hosts;
+  std::vector<RefCount<CSuperSocket>> sockets;
+  for (int batch = 0; batch < kBatches; ++batch) {
+    std::vector<RefCount<CHostBase>> batchHosts;
+    std::vector<RefCount<CSuperSocket>> batchSockets;
+    for (int i = 0; i < kBatchSize; ++i) {
+      batchHosts.push_back(core.AddAuthedHost(static_cast<HostID>(100 + batch * kBatchSize + i)));
+      batchSockets.push_back(Connect(batchHosts.back()));
+      SendUserMessage(batchSockets.back(), Payload(i, 40));
+    }
+    const int echoed = (batch + 1) * kBatchSize;
+    // The echoes wait as user work while the peer ends the connections and the hosts are
+    // garbaged; nothing is pumped yet.
+    const int64_t deadline = GetPreciseCurrentTimeMs() + test_support::kGenerousWait.count();
+    while (Locked(&CNetCoreImpl::GetFinalUserWotkItemCount) < kBatchSize) {
+      ASSERT_LT(GetPreciseCurrentTimeMs(), deadline);
+      std::this_thread::yield();
+    }
+    for (int i = 0; i < kBatchSize; ++i) {
+      peer.Close(peer.FindConnection(batchSockets[i]->GetLocalAddr().port));
+    }
+    {
+      CriticalSectionLock lock(core.GetCriticalSection(), true);
+      for (const RefCount<CHostBase>& host : batchHosts) {
+        core.GarbageHost(host, ErrorType::DisconnectFromRemote, ErrorType::TcpConnectFailure,
+                         ByteArray(), 0);
+      }
+    }
+    ASSERT_TRUE(PumpUntil([&] { return delivered >= echoed; }));
+    for (const RefCount<CHostBase>& host : batchHosts) hosts.push_back(host);
+    // The client holds its sockets until they are garbaged, and so does the test.
+    for (const RefCount<CSuperSocket>& socket : batchSockets) sockets.push_back(socket);
+  }
+  EXPECT_TRUE(PumpUntil([&] {
+    return core.collectedSockets.load() == kBatches * kBatchSize &&
+           Locked(&CNetCoreImpl::GetGarbagedSocketsAndHostsCount_NOLOCK) == 0;
+  }));
+  std::vector<WeakRefCount<CSuperSocket>> watched(sockets.begin(), sockets.end());
+  sockets.clear();
+  Disconnect();
+  EXPECT_EQ(core.collectedHosts.size(), hosts.size());
+  core.garbagedHosts.clear();  // the fake owner's own record of them
+  for (const WeakRefCount<CHostBase>& host : hosts) EXPECT_TRUE(host.expired());
+  for (const WeakRefCount<CSuperSocket>& socket : watched) EXPECT_TRUE(socket.expired());
+  EXPECT_TRUE(core.CanDeleteNow());
 }
 
 }  // namespace

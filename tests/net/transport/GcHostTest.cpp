@@ -93,6 +93,17 @@ TEST_F(GcHostTest, CoreMayBeDeletedOnceEverythingIsCollectedAndThePoolsLetGo) {
   EXPECT_TRUE(core.CanDeleteNow());
 }
 
+TEST_F(GcHostTest, SocketQueuedForTheCollectorKeepsTheCoreAlive) {
+  core.Connect();
+  const RefCount<FakeCoreSocket> socket = FakeCoreSocket::Create();
+  socket->acknowledge = true;
+  Locked([&] { core.GarbageSocket(socket); });
+  core.Disconnect();
+  EXPECT_FALSE(core.CanDeleteNow());
+  core.DoGarbageCollect();
+  EXPECT_TRUE(core.CanDeleteNow());
+}
+
 TEST_F(GcHostTest, CollectionRunsOnItsCustomValueEventAndReportsOutOfMemory) {
   const RefCount<FakeCoreSocket> socket = FakeCoreSocket::Create();
   socket->acknowledge = true;
