@@ -80,3 +80,15 @@ BattleCommandArea MakeBattleCommandArea(uint8_t area, uint8_t centre);
 // How readily the computer uses one of its n usable commands: it goes ahead when a draw from
 // [0, 100) exceeds this.
 int BattleCommandAIThreshold(int usableCommands);
+
+// Why a battle command cannot be selected (0: it can, and waits for its target).
+enum eBattleCommandRefusal : int {
+  eCommandRefusal_None = 0,
+  eCommandRefusal_NoAttacker = 1,  // no unit of the side is acting
+  eCommandRefusal_NoCommand = 2,   // no such slot, or an empty one
+  eCommandRefusal_NotEnoughBap = 3,
+  eCommandRefusal_NoTarget = 4,         // no unit the command could affect
+  eCommandRefusal_Deselected = 5,       // the selected slot was selected again
+  eCommandRefusal_GainRateRunning = 6,  // a BAP-gain command while a raised rate still runs
+  eCommandRefusal_UsedThisPhase = 7
+};
