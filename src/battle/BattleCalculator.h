@@ -182,6 +182,12 @@ class CBattleCalculator {
   void CalcNationalBonus(uint8_t side);
   void ApplyNationalBonus(uint8_t side);
 
+  // Enemy reinforcements: every empty enemy slot with placements left gets its next unit while
+  // reinforcements remain; a placement taken for a slot counts off its placements left and,
+  // when it holds a unit, off the reinforcements.
+  void DeployEnemyReinforcements();
+  void CountEnemyPlacement(uint8_t slot, bool withUnit);
+
   // Fills the side's four command slots from its slot list at the command level.
   void CreateBattleCommandRevisionData(uint8_t side, uint16_t level,
                                        const _sBattleCommandSlotInfoList& commands);
