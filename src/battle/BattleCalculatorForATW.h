@@ -5,7 +5,7 @@
 #include "battle/DeckBattleCalculator.h"
 
 struct _sAllianceWarBattleInfo {
-  _sDeckBattleInfo Decks;
+  _sDeckBattleInfo Decks{};
   uint16_t WarScoreBase = 0;  // the start information's third 16-bit value
   uint8_t StartingFlags = 0;
 };

@@ -14,7 +14,7 @@ struct _sJointOperationBattleInfo {
   uint8_t SubKind = 6;
   uint32_t Seed = 0;
   BattleDeck Deck{};
-  _sCombatSupportInfo Support;
+  _sCombatSupportInfo Support{};
   uint8_t PlayerLevel = 1;  // also the level of the player's battle commands
   uint8_t LevelCap = 0;
   uint16_t JointOperationId = 1;

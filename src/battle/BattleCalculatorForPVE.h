@@ -16,7 +16,7 @@ struct _sCampaignBattleInfo {
   BattleDeck Deck{};
   uint16_t CampaignId = 0;
   uint16_t MissionId = 0;
-  _sCombatSupportInfo Support;
+  _sCombatSupportInfo Support{};
   uint8_t PlayerLevel = 1;  // also the level of the player's battle commands
   uint8_t LevelCap = 0;
   uint8_t StatusLevel = 1;  // of the signal corps, 1 to 15 (outside: the nearest)

@@ -6,7 +6,7 @@
 #include "battle/PvpReward.h"
 
 struct _sPvpBattleInfo {
-  _sDeckBattleInfo Decks;
+  _sDeckBattleInfo Decks{};
   uint16_t DeckCostBudget = 0;  // the deck cost the enemy's strength is measured against
 };
 

@@ -12,13 +12,13 @@ struct _sDeckBattleInfo {
   uint16_t ExpRate = 10000;  // 1/10000
   uint16_t RewardRate = 10000;
   BattleDeck PlayerDeck{};
-  _sCombatSupportInfo PlayerSupport;
+  _sCombatSupportInfo PlayerSupport{};
   uint8_t PlayerLevel = 1;  // also the level of the player's battle commands
   uint8_t LevelCap = 0;
   BattleDeck EnemyDeck{};
-  _sCombatSupportInfo EnemySupport;
+  _sCombatSupportInfo EnemySupport{};
   uint8_t EnemyLevel = 1;  // also the level of the enemy's battle commands
-  _sBattleCommandSlotInfoList EnemyCommands;
+  _sBattleCommandSlotInfoList EnemyCommands{};
 };
 
 // The common ground of the battles against another player's deck: both sides are built from

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "SyntheticBattle.h"
 #include "data/DataFileLoader.h"
 #include "support/TableFileWriter.h"
 
@@ -121,17 +122,215 @@ inline _sBattleCommandSlotInfoList::Entry CommandSlot(uint8_t group, uint8_t num
   return entry;
 }
 
-// Any records by table type, loaded table by table.
+// The 8 bytes of a command slot entry at an offset.
+inline void PlaceCommandSlot(RecordBytes& record, std::size_t offset,
+                             const _sBattleCommandSlotInfoList::Entry& entry) {
+  record.u8(offset, entry.Command.Tree).u8(offset + 1, entry.Command.Command);
+  record.u8(offset + 3, entry.Command.IsSet);
+  for (int i = 0; i < 4; ++i) record.u8(offset + 4 + i, entry.LearnedLevels[i] ? 1 : 0);
+}
+
+// A national bonus: per tier its effects (unit type, effect type, increase).
+struct BonusEffect {
+  uint8_t unitType;
+  uint8_t ability;
+  int16_t increase;
+};
+
+inline RecordBytes NationalBonusRecord(uint16_t nation,
+                                       const std::vector<std::vector<BonusEffect>>& tiers) {
+  RecordBytes r = test_support::tableRecord(kNationalBonusTable);
+  r.u16(0, nation).u8(2, uint8_t(tiers.size()));
+  for (std::size_t t = 0; t < tiers.size(); ++t) {
+    const std::size_t tier = 4 + 44 * t;
+    r.u8(tier + 1, uint8_t(3 * (t + 1))).u8(tier + 2, uint8_t(tiers[t].size()));
+    for (std::size_t e = 0; e < tiers[t].size(); ++e) {
+      r.u8(tier + 4 + 4 * e, tiers[t][e].unitType).u8(tier + 5 + 4 * e, tiers[t][e].ability);
+      r.i16(tier + 6 + 4 * e, tiers[t][e].increase);
+    }
+  }
+  return r;
+}
+
+// A placement of a mission (8 bytes) or a joint operation (12 bytes: with its objective flag
+// and points).
+struct Placement {
+  uint16_t unitId = 0;
+  uint16_t level = 1;
+  uint16_t power = 45;
+  uint16_t weight = 0;
+  uint16_t objective = 0;
+  uint16_t points = 0;
+};
+
+struct EnemySlot {
+  bool random = false;
+  std::vector<Placement> placements;
+};
+
+struct RewardValues {
+  uint32_t credits = 0;
+  uint32_t experience = 0;
+  uint32_t vp = 0;
+  uint16_t rp = 0;
+  uint8_t tickets = 0;
+  uint16_t gold = 0;
+  std::array<std::array<uint8_t, 4>, 7> items{};  // kind, id, detail, quantity
+};
+
+struct MissionValues {
+  uint16_t index = 1;
+  uint8_t objectiveKind = 3;
+  uint8_t phaseLimit = 5;
+  uint8_t objectiveValue = 0;
+  RewardValues first;
+  std::array<uint16_t, 5> firstRewardUnits{};
+  RewardValues repeat;
+  uint8_t randomUnitDraws = 0;
+  std::vector<std::pair<uint16_t, uint16_t>> randomUnits;  // unit id, weight
+  uint8_t battleValue = 3;
+  uint8_t newUnits = 2;
+  std::array<Placement, 9> fixed{};
+  uint8_t enemyUnitCount = 0;
+  std::array<EnemySlot, 9> enemies{};
+  int16_t enemyBapGainRate = 10000;
+  uint16_t enemyCommandLevel = 1;
+  std::array<_sBattleCommandSlotInfoList::Entry, 4> enemyCommands{};
+};
+
+inline void PlaceRewards(RecordBytes& r, std::size_t at, std::size_t items, const RewardValues& v) {
+  r.u32(at, v.credits).u32(at + 4, v.experience).u32(at + 8, v.vp).u16(at + 12, v.rp);
+  r.u8(at + 14, v.tickets).u16(at + 16, v.gold);
+  for (std::size_t i = 0; i < 7; ++i) {
+    for (std::size_t b = 0; b < 4; ++b) r.u8(items + 4 * i + b, v.items[i][b]);
+  }
+}
+
+inline RecordBytes MissionRecord(const MissionValues& v) {
+  RecordBytes r = test_support::missionRecord(v.index);
+  r.u8(9, v.objectiveKind).u8(10, v.phaseLimit).u8(11, v.objectiveValue);
+  PlaceRewards(r, 28, 56, v.first);
+  for (int i = 0; i < 5; ++i) r.u16(46 + 2 * i, v.firstRewardUnits[i]);
+  PlaceRewards(r, 84, 144, v.repeat);
+  r.u8(102, v.randomUnitDraws);
+  for (std::size_t i = 0; i < v.randomUnits.size(); ++i) {
+    r.u16(104 + 4 * i, v.randomUnits[i].first).u16(106 + 4 * i, v.randomUnits[i].second);
+  }
+  r.u8(172, v.battleValue).u8(173, v.newUnits);
+  for (std::size_t s = 0; s < 9; ++s) {
+    const Placement& p = v.fixed[s];
+    r.u16(188 + 8 * s, p.unitId).u16(190 + 8 * s, p.level).u16(192 + 8 * s, p.power);
+  }
+  r.u8(260, v.enemyUnitCount);
+  for (std::size_t s = 0; s < 9; ++s) {
+    const std::size_t block = 262 + 514 * s;
+    r.u8(block, v.enemies[s].random ? 1 : 0).u8(block + 1, uint8_t(v.enemies[s].placements.size()));
+    for (std::size_t i = 0; i < v.enemies[s].placements.size(); ++i) {
+      const Placement& p = v.enemies[s].placements[i];
+      const std::size_t at = block + 2 + 8 * i;
+      r.u16(at, p.unitId).u16(at + 2, p.level).u16(at + 4, p.power).u16(at + 6, p.weight);
+    }
+  }
+  r.i16(4888, v.enemyBapGainRate).u16(4890, v.enemyCommandLevel);
+  for (std::size_t i = 0; i < 4; ++i) PlaceCommandSlot(r, 4892 + 8 * i, v.enemyCommands[i]);
+  return r;
+}
+
+struct StageValues {
+  uint8_t allRequired = 0;
+  uint8_t phases = 0;
+  uint8_t destroyed = 0;
+  uint32_t points = 0;
+  std::array<EnemySlot, 9> enemies{};
+  struct Command {
+    uint8_t firstPhase = 0;
+    uint8_t warningLead = 0;
+    uint8_t interval = 0;
+    uint16_t level = 1;
+    _sBattleCommandSlotInfoList::Entry slot;
+  };
+  std::array<Command, 2> commands{};
+};
+
+struct JointOperationValues {
+  uint16_t id = 1;
+  uint8_t phaseLimit = 10;
+  uint8_t battleValue = 3;
+  uint8_t newUnits = 2;
+  uint8_t enemyUnitCount = 0;
+  std::array<StageValues, 3> stages{};
+};
+
+inline RecordBytes JointOperationRecord(const JointOperationValues& v) {
+  RecordBytes r = test_support::tableRecord(kJointOperationTable);
+  r.u16(0, v.id).u8(8, v.phaseLimit).u8(36, v.battleValue).u8(37, v.newUnits);
+  r.u8(42, v.enemyUnitCount);
+  for (std::size_t s = 0; s < 3; ++s) {
+    const StageValues& stage = v.stages[s];
+    r.u8(12 + 8 * s, stage.allRequired).u8(13 + 8 * s, stage.phases);
+    r.u8(14 + 8 * s, stage.destroyed).u32(16 + 8 * s, stage.points);
+    for (std::size_t k = 0; k < 9; ++k) {
+      const std::size_t block = 44 + 6930 * s + 770 * k;
+      const EnemySlot& slot = stage.enemies[k];
+      r.u8(block, slot.random ? 1 : 0).u8(block + 1, uint8_t(slot.placements.size()));
+      for (std::size_t i = 0; i < slot.placements.size(); ++i) {
+        const Placement& p = slot.placements[i];
+        const std::size_t at = block + 2 + 12 * i;
+        r.u16(at, p.unitId).u16(at + 2, p.level).u16(at + 4, p.power).u16(at + 6, p.weight);
+        r.u16(at + 8, p.objective).u16(at + 10, p.points);
+      }
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+      const StageValues::Command& c = stage.commands[i];
+      const std::size_t at = 20832 + 32 * s + 16 * i;
+      r.u8(at + 4, c.firstPhase).u8(at + 5, c.warningLead).u8(at + 6, c.interval);
+      r.u16(at + 8, c.level);
+      PlaceCommandSlot(r, at + 12, c.slot);
+    }
+  }
+  return r;
+}
+
+// The signal corps: blueprint thresholds of status level 1 to 15 and of the top status.
+inline RecordBytes SignalCorpsRecord(const std::array<std::array<uint16_t, 9>, 15>& byLevel,
+                                     const std::array<uint16_t, 9>& top) {
+  RecordBytes r = test_support::tableRecord(kSignalCorpsTable);
+  for (std::size_t level = 0; level < 15; ++level) {
+    for (std::size_t i = 0; i < 9; ++i) r.u16(632 + 18 * level + 2 * i, byLevel[level][i]);
+  }
+  for (std::size_t i = 0; i < 9; ++i) r.u16(902 + 2 * i, top[i]);
+  return r;
+}
+
+// Any records by table type and whole campaign files, loaded table by table.
 class KindTables {
  public:
   KindTables& Add(uint8_t type, RecordBytes record) {
     m_records[type].push_back(std::move(record));
     return *this;
   }
+  KindTables& Spec(const battle_test::SpecValues& spec, uint8_t supplyCost = 0) {
+    return Add(battle_test::kUnitSpecTable, battle_test::SpecRecord(spec).u8(7, supplyCost));
+  }
+  KindTables& Buff(const battle_test::BuffValues& buff) {
+    return Add(battle_test::kBuffTable, battle_test::BuffRecord(buff));
+  }
+  KindTables& Command(const CommandValues& command) {
+    return Add(kBattleCommandTable, CommandRecord(command));
+  }
+  KindTables& Campaign(uint16_t campaignId, const std::vector<MissionValues>& missions) {
+    std::vector<RecordBytes> records;
+    for (const MissionValues& mission : missions) records.push_back(MissionRecord(mission));
+    m_files.push_back(test_support::campaignTable(campaignId, 1, records).bytes());
+    return *this;
+  }
   // False when a table does not load.
   bool LoadInto(CDataFileLoader& loader) const {
+    std::vector<std::string> files = m_files;
     for (const auto& [type, records] : m_records) {
-      const std::string file = test_support::recordTable(type, records).bytes();
+      files.push_back(test_support::recordTable(type, records).bytes());
+    }
+    for (const std::string& file : files) {
       if (loader.GetDataDeposit().DataLoadFromBuffer(
               reinterpret_cast<const unsigned char*>(file.data()), unsigned(file.size())) != 0) {
         return false;
@@ -142,6 +341,7 @@ class KindTables {
 
  private:
   std::map<uint8_t, std::vector<RecordBytes>> m_records;
+  std::vector<std::string> m_files;
 };
 
 }  // namespace battle_kinds_test
