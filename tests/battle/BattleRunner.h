@@ -52,6 +52,15 @@ struct BattleDigest {
   PhaseCommands commands;  // what the player sent at the end of each phase
 };
 
+// The nine slot bytes of a node from an offset, up to the first 0xFF.
+inline std::vector<uint8_t> NodeSlots(const _sBattleActionNode& node, std::size_t offset) {
+  std::vector<uint8_t> slots;
+  for (std::size_t i = 0; i < 9 && node.U8(offset + i) != 0xFF; ++i) {
+    slots.push_back(node.U8(offset + i));
+  }
+  return slots;
+}
+
 namespace detail {
 
 class Stream {
@@ -90,15 +99,6 @@ inline void StartPhase(CBattleCalculator& calculator, const BattleScript& script
   }
 }
 
-// The nine slot bytes of a node from an offset, up to the first 0xFF.
-inline std::vector<uint8_t> SlotList(const _sBattleActionNode& node, std::size_t offset) {
-  std::vector<uint8_t> slots;
-  for (std::size_t i = 0; i < 9 && node.U8(offset + i) != 0xFF; ++i) {
-    slots.push_back(node.U8(offset + i));
-  }
-  return slots;
-}
-
 // Answers one wait as the battle manager would, logging what the player sent.
 inline void Answer(CBattleCalculator& calculator, const Pick& pick, Stream& stream,
                    std::vector<_sUserCommand>& log) {
@@ -107,7 +107,7 @@ inline void Answer(CBattleCalculator& calculator, const Pick& pick, Stream& stre
   if (pick.commandSlot >= 0 && calculator.SelectBattleCommand(uint8_t(pick.commandSlot)) == 0) {
     stream.Drain(calculator);
     const _sBattleActionNode& reach = stream.Last();
-    const std::vector<uint8_t> slots = SlotList(reach, 5);
+    const std::vector<uint8_t> slots = NodeSlots(reach, 5);
     const uint8_t targetSide = reach.U8(4) ? kEnemySide : kPlayerSide;
     const uint8_t slot = slots[std::size_t(pick.commandTarget) % slots.size()];
     calculator.SelectBattleCommandTarget(kPlayerSide, targetSide, slot);
