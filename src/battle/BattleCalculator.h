@@ -225,6 +225,17 @@ class CBattleCalculator {
   // Puts a unit into a slot; the unit that stood there is deleted. Returns the placed unit.
   CBattleUnitRevision* PlaceUnit(uint8_t side, uint8_t slot,
                                  std::unique_ptr<CBattleUnitRevision> unit);
+  // A computer-controlled unit built from a mission or joint-operation placement into the slot,
+  // with its deploy node.
+  template <class Placement>
+  CBattleUnitRevision* PlaceComputerUnit(uint8_t side, uint8_t slot, const Placement& placement) {
+    CBattleUnitRevision* placed =
+        PlaceUnit(side, slot,
+                  std::make_unique<CBattleUnitRevision>(m_loader, placement, side, slot,
+                                                        GetSerialNumber(), m_battleClock));
+    if (placed) CreateDeployActionNode(*placed, false);
+    return placed;
+  }
   // Takes a unit off the grid (out of this turn's attackers too); null for an empty slot.
   std::unique_ptr<CBattleUnitRevision> TakeUnit(uint8_t side, uint8_t slot);
   OBJECT_MATRIX9<CBattleUnitRevision*> SideUnits(uint8_t side) const;

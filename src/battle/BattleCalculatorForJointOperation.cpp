@@ -80,13 +80,7 @@ CBattleUnitRevision* CBattleCalculatorForJointOperation::GenerateUnitRevision(ui
                                                                               uint8_t slot) {
   const std::optional<_sJointOperation_AIUnit_Deploy_Data> placement =
       PickAIUnitForDeployForJOPS(side, slot);
-  if (!placement) return nullptr;
-  CBattleUnitRevision* placed =
-      PlaceUnit(side, slot,
-                std::make_unique<CBattleUnitRevision>(m_loader, *placement, side, slot,
-                                                      GetSerialNumber(), m_battleClock));
-  CreateDeployActionNode(*placed, false);
-  return placed;
+  return placement ? PlaceComputerUnit(side, slot, *placement) : nullptr;
 }
 
 void CBattleCalculatorForJointOperation::AIUnitRealignmentStep() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "BattleRunnerProbe.h"
 #include "BattleRunnerTables.h"
 #include "battle/BattleCalculatorForATW.h"
 
@@ -12,13 +13,11 @@ using battle_test::DBUnit;
 
 constexpr uint16_t kSpec = 1;
 
-class AllianceWarProbe : public CBattleCalculatorForATW {
+class AllianceWarProbe : public ProbeOf<CBattleCalculatorForATW> {
  public:
   using CBattleCalculatorForATW::CalcReward;
   using CBattleCalculatorForATW::CheckMissionComplete;
   using CBattleCalculatorForATW::DestroyUnitProcess;
-
-  void SetPhase(uint16_t phase) { m_phase = phase; }
 };
 
 class AllianceWarTest : public ::testing::Test {

@@ -168,6 +168,19 @@ struct EnemySlot {
   std::vector<Placement> placements;
 };
 
+// An enemy slot's block: random-pick flag, count, then placements of 8 (mission) or 12 bytes
+// (joint operation).
+inline void PlaceEnemySlot(RecordBytes& r, std::size_t block, const EnemySlot& slot,
+                           std::size_t placementSize) {
+  r.u8(block, slot.random ? 1 : 0).u8(block + 1, uint8_t(slot.placements.size()));
+  for (std::size_t i = 0; i < slot.placements.size(); ++i) {
+    const Placement& p = slot.placements[i];
+    const std::size_t at = block + 2 + placementSize * i;
+    r.u16(at, p.unitId).u16(at + 2, p.level).u16(at + 4, p.power).u16(at + 6, p.weight);
+    if (placementSize == 12) r.u16(at + 8, p.objective).u16(at + 10, p.points);
+  }
+}
+
 struct RewardValues {
   uint32_t credits = 0;
   uint32_t experience = 0;
@@ -222,15 +235,7 @@ inline RecordBytes MissionRecord(const MissionValues& v) {
     r.u16(188 + 8 * s, p.unitId).u16(190 + 8 * s, p.level).u16(192 + 8 * s, p.power);
   }
   r.u8(260, v.enemyUnitCount);
-  for (std::size_t s = 0; s < 9; ++s) {
-    const std::size_t block = 262 + 514 * s;
-    r.u8(block, v.enemies[s].random ? 1 : 0).u8(block + 1, uint8_t(v.enemies[s].placements.size()));
-    for (std::size_t i = 0; i < v.enemies[s].placements.size(); ++i) {
-      const Placement& p = v.enemies[s].placements[i];
-      const std::size_t at = block + 2 + 8 * i;
-      r.u16(at, p.unitId).u16(at + 2, p.level).u16(at + 4, p.power).u16(at + 6, p.weight);
-    }
-  }
+  for (std::size_t s = 0; s < 9; ++s) PlaceEnemySlot(r, 262 + 514 * s, v.enemies[s], 8);
   r.i16(4888, v.enemyBapGainRate).u16(4890, v.enemyCommandLevel);
   for (std::size_t i = 0; i < 4; ++i) PlaceCommandSlot(r, 4892 + 8 * i, v.enemyCommands[i]);
   return r;
@@ -270,15 +275,7 @@ inline RecordBytes JointOperationRecord(const JointOperationValues& v) {
     r.u8(12 + 8 * s, stage.allRequired).u8(13 + 8 * s, stage.phases);
     r.u8(14 + 8 * s, stage.destroyed).u32(16 + 8 * s, stage.points);
     for (std::size_t k = 0; k < 9; ++k) {
-      const std::size_t block = 44 + 6930 * s + 770 * k;
-      const EnemySlot& slot = stage.enemies[k];
-      r.u8(block, slot.random ? 1 : 0).u8(block + 1, uint8_t(slot.placements.size()));
-      for (std::size_t i = 0; i < slot.placements.size(); ++i) {
-        const Placement& p = slot.placements[i];
-        const std::size_t at = block + 2 + 12 * i;
-        r.u16(at, p.unitId).u16(at + 2, p.level).u16(at + 4, p.power).u16(at + 6, p.weight);
-        r.u16(at + 8, p.objective).u16(at + 10, p.points);
-      }
+      PlaceEnemySlot(r, 44 + 6930 * s + 770 * k, stage.enemies[k], 12);
     }
     for (std::size_t i = 0; i < 2; ++i) {
       const StageValues::Command& c = stage.commands[i];
@@ -300,6 +297,14 @@ inline RecordBytes SignalCorpsRecord(const std::array<std::array<uint16_t, 9>, 1
   }
   for (std::size_t i = 0; i < 9; ++i) r.u16(902 + 2 * i, top[i]);
   return r;
+}
+
+// A side's four command slots from up to four entries.
+inline _sBattleCommandSlotInfoList CommandList(
+    const std::vector<_sBattleCommandSlotInfoList::Entry>& entries) {
+  _sBattleCommandSlotInfoList list;
+  for (std::size_t i = 0; i < entries.size() && i < 4; ++i) list.Entries[i] = entries[i];
+  return list;
 }
 
 // Any records by table type and whole campaign files, loaded table by table.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "BattleRunnerProbe.h"
 #include "BattleRunnerTables.h"
 #include "battle/BattleCalculatorForPVE.h"
 
@@ -13,32 +14,13 @@ using battle_test::DBUnit;
 constexpr uint16_t kSpec = 1;
 constexpr uint16_t kCampaign = 3;
 
-class CampaignProbe : public CBattleCalculatorForPVE {
+class CampaignProbe : public ProbeOf<CBattleCalculatorForPVE> {
  public:
   using CBattleCalculatorForPVE::CalcReward;
   using CBattleCalculatorForPVE::CheckMissionComplete;
   using CBattleCalculatorForPVE::DestroyUnitProcess;
   using CBattleCalculatorForPVE::GetRewardUnitPopup;
   using CBattleCalculatorForPVE::SelectBattleCommandRestore;
-
-  void SetPhase(uint16_t phase) { m_phase = phase; }
-  void SetFriendPresent(bool present) { m_friendPresent = present; }
-  void SetCurrentAttacker(CBattleUnitRevision* unit) { m_currentAttacker = unit; }
-  _sBattleActionPoints& Bap(uint8_t side) { return m_bap[side]; }
-  CRandomGenerator& Generator() { return m_generator; }
-  CBattleUnitRevision* AddUnit(uint8_t side, uint8_t slot, const _sDBUnitInfo& unit) {
-    return GenerateUnitRevision(side, slot, &unit, 100, false, false);
-  }
-  void AddRecord(uint64_t id, uint32_t damage, bool fullyLevelled) {
-    m_attackRecords[id].Damage = damage;
-    m_attackRecords[id].FullyLevelled = fullyLevelled;
-    m_totalDamage += damage;
-  }
-  std::vector<_sBattleActionNode> TakeNodes() {
-    std::vector<_sBattleActionNode> nodes;
-    while (const _sBattleActionNode* node = GetActionList().GetAction(true)) nodes.push_back(*node);
-    return nodes;
-  }
 };
 
 // Three enemies in slots 0 to 2, reinforcements for slot 0.
@@ -137,7 +119,7 @@ TEST_F(CampaignTest, TargetUnitDestroyedEndsTheBattleAtOnce) {
 
 TEST_F(CampaignTest, NumberOfKillsCountsOnlyEnemies) {
   auto battle = Start(3);
-  battle->AddUnit(0, 4, DBUnit(1, kSpec));
+  battle->AddPlayerUnit(0, 4, DBUnit(1, kSpec));
   EXPECT_EQ(battle->KillCounter(), 2);
   EXPECT_EQ(battle->DestroyUnitProcess(0, 4), 0);
   EXPECT_EQ(battle->KillCounter(), 2);

@@ -58,9 +58,7 @@ class CommandAITest : public ::testing::Test {
   }
 
   void Arm(const std::vector<_sBattleCommandSlotInfoList::Entry>& entries) {
-    _sBattleCommandSlotInfoList list;
-    for (std::size_t i = 0; i < entries.size(); ++i) list.Entries[i] = entries[i];
-    battle.CreateBattleCommandRevisionData(1, 1, list);
+    battle.CreateBattleCommandRevisionData(1, 1, CommandList(entries));
   }
 
   CDataFileLoader loader;

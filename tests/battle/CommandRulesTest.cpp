@@ -80,9 +80,7 @@ class CommandRulesTest : public ::testing::Test {
   }
 
   void Arm(const std::vector<_sBattleCommandSlotInfoList::Entry>& entries) {
-    _sBattleCommandSlotInfoList list;
-    for (std::size_t i = 0; i < entries.size(); ++i) list.Entries[i] = entries[i];
-    battle.CreateBattleCommandRevisionData(0, 1, list);
+    battle.CreateBattleCommandRevisionData(0, 1, CommandList(entries));
   }
 
   CDataFileLoader loader;
@@ -218,10 +216,7 @@ class CommandReplayTest : public CommandRulesTest {
     return battle.TakeNodes();
   }
   static _sBattleCommandSlotInfoList Commands() {
-    _sBattleCommandSlotInfoList list;
-    list.Entries[kStrike] = CommandSlot(0, 0);
-    list.Entries[kRepair] = CommandSlot(0, 1);
-    return list;
+    return CommandList({CommandSlot(0, 0), CommandSlot(0, 1)});
   }
   static std::size_t Count(const std::vector<_sBattleActionNode>& nodes, uint8_t type) {
     std::size_t count = 0;

@@ -16,23 +16,14 @@ using battle_test::DBUnit;
 
 constexpr uint16_t kSpec = 1;  // never fires
 
-class JointOperationProbe : public CBattleCalculatorForJointOperation {
+class JointOperationProbe : public ProbeOf<CBattleCalculatorForJointOperation> {
  public:
   using CBattleCalculatorForJointOperation::AfterDmgProcess;
   using CBattleCalculatorForJointOperation::CheckMissionComplete;
+  using CBattleCalculatorForJointOperation::CreateBattleCommandRevisionData;
   using CBattleCalculatorForJointOperation::DestroyUnitProcess;
 
-  void SetPhase(uint16_t phase) { m_phase = phase; }
   void SetStage(uint8_t stage) { m_stage = stage; }
-  void SelectCommand(uint8_t slot) { m_selectedCommandSlot = slot; }
-  void ArmPlayer(const _sBattleCommandSlotInfoList& list) {
-    CreateBattleCommandRevisionData(kPlayerSide, 1, list);
-  }
-  std::vector<_sBattleActionNode> TakeNodes() {
-    std::vector<_sBattleActionNode> nodes;
-    while (const _sBattleActionNode* node = GetActionList().GetAction(true)) nodes.push_back(*node);
-    return nodes;
-  }
   // The next phase (the first contact first) without any shot, and its nodes.
   std::vector<_sBattleActionNode> QuietPhase() {
     if (Phase() == 0) {
@@ -169,10 +160,8 @@ TEST_F(JointOperationTest, PhaseLimitOrTheLastStageWins) {
 
 TEST_F(JointOperationTest, ObjectiveUnitsAreNeverDebuffed) {
   Load(Operation());
-  _sBattleCommandSlotInfoList list;
-  list.Entries[0] = CommandSlot(1, 1);
-  battle.ArmPlayer(list);
-  battle.SelectCommand(0);
+  battle.CreateBattleCommandRevisionData(0, 1, CommandList({CommandSlot(1, 1)}));
+  battle.SelectCommandSlot(0);
   battle.SelectBattleCommandTarget(0, 1, 4);
   EXPECT_TRUE(battle.GetUnit(1, 0)->IsAppliedBuff(7));
   EXPECT_FALSE(battle.GetUnit(1, 1)->IsAppliedBuff(7));

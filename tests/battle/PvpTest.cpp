@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "BattleRunnerProbe.h"
 #include "BattleRunnerTables.h"
 #include "battle/BattleCalculatorForPVP.h"
 
@@ -13,17 +14,10 @@ using battle_test::DBUnit;
 constexpr uint16_t kCheap = 1;  // supply cost 10, nation 2
 constexpr uint16_t kDear = 2;   // supply cost 40, nation 2
 
-class PvpProbe : public CBattleCalculatorForPVP {
+class PvpProbe : public ProbeOf<CBattleCalculatorForPVP> {
  public:
   using CBattleCalculatorForPVP::CalcReward;
   using CBattleCalculatorForPVP::CheckMissionComplete;
-
-  void SetPhase(uint16_t phase) { m_phase = phase; }
-  void SetPlayerWon(bool won) { m_playerWon = won; }
-  void AddRecord(uint64_t id, uint32_t damage) {
-    m_attackRecords[id].Damage = damage;
-    m_totalDamage += damage;
-  }
 };
 
 class PvpTest : public ::testing::Test {
