@@ -206,6 +206,8 @@ class CBattleCalculator {
                                 const _sBattleCommandRevision& command,
                                 const _sBattleCommandEffectData& effect,
                                 const BattleCommandArea& area);
+  // Durability in percent of the maximum (integer); a unit without a maximum counts as wrecked.
+  static uint32_t DurabilityPercent(const CBattleUnitRevision& unit);
   // Target finders of the computer's command rules (kNoSlot when none): the allowed unit with
   // the lowest durability percentage (every unit with allowed = null); the unit with the most
   // debuffs (the later on equal counts) and how many carry one; the unit an AI target rule

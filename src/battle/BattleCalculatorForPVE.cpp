@@ -18,11 +18,6 @@ constexpr float kRepeatItemMinimumShare = 0.3f;
 constexpr int kStatusLevels = 15;
 constexpr int kBluePrintThresholds = 9;
 
-uint32_t DurabilityPercent(const CBattleUnitRevision& unit) {
-  const uint32_t maximum = unit.Current().MaxDurability;
-  return maximum == 0 ? 0 : uint32_t(uint64_t(unit.Current().Durability) * 100 / maximum);
-}
-
 }  // namespace
 
 bool CBattleCalculatorForPVE::InitCalculator(const CDataFileLoader* loader,

@@ -21,14 +21,13 @@ enum eAITargetRule : uint8_t {
   eAIRule_FirstUnitToo = 9
 };
 
-// A unit without a maximum counts as wrecked.
-uint32_t DurabilityPercent(const CBattleUnitRevision& unit) {
+}  // namespace
+
+uint32_t CBattleCalculator::DurabilityPercent(const CBattleUnitRevision& unit) {
   const _sUnitAbility& ability = unit.Current();
   if (ability.MaxDurability == 0) return 0;
   return uint32_t(uint64_t(ability.Durability) * 100 / ability.MaxDurability);
 }
-
-}  // namespace
 
 uint8_t CBattleCalculator::FindWeakestUnit(uint8_t side, const _sBattleCommandRevision* allowed,
                                            uint32_t* totalPercent) const {
