@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/HttpFetcher.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace {
+
+using test_support::LoopbackHttpServer;
+using Reply = LoopbackHttpServer::Reply;
+
+// Long enough for a loaded machine under sanitizers, short enough to keep the stalls quick.
+constexpr long kTimeoutMs = 400;
+constexpr std::chrono::seconds kGenerousWait{20};
+
+engine::HttpClientConfig shortTimeouts() {
+  engine::HttpClientConfig config;
+  config.connectTimeoutMs = kTimeoutMs;
+  config.transferTimeoutMs = kTimeoutMs;
+  config.maxBodyBytes = 64;
+  return config;
+}
+
+std::vector<engine::HttpFetchResult> waitForAll(engine::HttpFetcher& fetcher, size_t count) {
+  std::vector<engine::HttpFetchResult> all;
+  while (all.size() < count && fetcher.waitForResults(kGenerousWait)) {
+    for (auto& result : fetcher.takeResults()) all.push_back(std::move(result));
+  }
+  return all;
+}
+
+struct FetchCase {
+  const char* name;
+  LoopbackHttpServer::Route route;
+  bool succeeded;
+  long responseCode;
+  const char* errorPart;  // empty: no error text
+  const char* body;       // null: not checked
+};
+
+class HttpFetcherOutcome : public testing::TestWithParam<FetchCase> {};
+
+TEST_P(HttpFetcherOutcome, ReportsStatusErrorAndBody) {
+  const FetchCase& c = GetParam();
+  LoopbackHttpServer server;
+  server.route("/file", c.route);
+  engine::HttpFetcher fetcher(shortTimeouts());
+  const uint64_t id = fetcher.fetch(server.url("/file"));
+
+  const auto results = waitForAll(fetcher, 1);
+  ASSERT_EQ(results.size(), 1u);
+  const engine::HttpFetchResult& result = results[0];
+  EXPECT_EQ(result.id, id);
+  EXPECT_EQ(result.succeeded, c.succeeded);
+  EXPECT_EQ(result.responseCode, c.responseCode);
+  if (*c.errorPart == 0) {
+    EXPECT_EQ(result.errorText, "");
+  } else {
+    EXPECT_NE(result.errorText.find(c.errorPart), std::string::npos) << result.errorText;
+  }
+  if (c.body) {
+    EXPECT_EQ(std::string(result.body.begin(), result.body.end()), c.body);
+  }
+  EXPECT_EQ(fetcher.outstanding(), 0u);
+}
+
+const std::string kTen = "0123456789";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HttpFetcherOutcome,
+    testing::Values(
+        FetchCase{"Body", {Reply::Body, 200, kTen}, true, 200, "", "0123456789"},
+        FetchCase{"EmptyBody", {Reply::Body, 204, ""}, true, 204, "", ""},
+        FetchCase{"NotFound", {Reply::Body, 404, "gone"}, false, 404, "HTTP status 404", "gone"},
+        FetchCase{"ServerError", {Reply::Body, 500, ""}, false, 500, "HTTP status 500", ""},
+        FetchCase{
+            "Truncated", {Reply::Truncated, 200, kTen}, false, 200, "5 bytes remaining", "01234"},
+        FetchCase{"StalledBody", {Reply::StalledBody, 200, kTen}, false, 200, "timed out", "01234"},
+        FetchCase{"Silence", {Reply::Silence, 200, kTen}, false, 0, "timed out", ""},
+        FetchCase{"Oversized",
+                  {Reply::Body, 200, std::string(65, 'x')},
+                  false,
+                  200,
+                  "response body exceeds 64 bytes",
+                  nullptr}),
+    [](const testing::TestParamInfo<FetchCase>& info) { return info.param.name; });
+
+TEST(HttpFetcherTest, RefusedConnectionFailsWithoutStatus) {
+  engine::HttpFetcher fetcher(shortTimeouts());
+  fetcher.fetch("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/x");
+  const auto results = waitForAll(fetcher, 1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0].succeeded);
+  EXPECT_EQ(results[0].responseCode, 0);
+  EXPECT_FALSE(results[0].errorText.empty());
+}
+
+TEST(HttpFetcherTest, OtherSchemesAreRefused) {
+  engine::HttpFetcher fetcher(shortTimeouts());
+  fetcher.fetch("file:///etc/hostname");
+  const auto results = waitForAll(fetcher, 1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0].succeeded);
+  EXPECT_TRUE(results[0].body.empty());
+}
+
+TEST(HttpFetcherTest, SilentServerDoesNotHoldBackOtherTransfers) {
+  LoopbackHttpServer server;
+  server.route("/silent", {Reply::Silence, 200, ""});
+  server.route("/quick", {Reply::Body, 200, "ok"});
+  engine::HttpClientConfig config = shortTimeouts();
+  config.transferTimeoutMs = 10'000;
+  engine::HttpFetcher fetcher(config);
+  const uint64_t silent = fetcher.fetch(server.url("/silent"));
+  const uint64_t quick = fetcher.fetch(server.url("/quick"));
+
+  const auto results = waitForAll(fetcher, 1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].id, quick);
+  EXPECT_EQ(fetcher.outstanding(), 1u);
+  fetcher.cancel(silent);
+  EXPECT_EQ(fetcher.outstanding(), 0u);
+}
+
+TEST(HttpFetcherTest, CancelledTransfersNeverReport) {
+  LoopbackHttpServer server;
+  server.route("/stall", {Reply::StalledBody, 200, kTen});
+  server.route("/done", {Reply::Body, 200, "done"});
+  engine::HttpFetcher fetcher(shortTimeouts());
+
+  // Cancelled while running, and cancelled after finishing but before being taken.
+  const uint64_t stalled = fetcher.fetch(server.url("/stall"));
+  const uint64_t finished = fetcher.fetch(server.url("/done"));
+  ASSERT_TRUE(fetcher.waitForResults(kGenerousWait));
+  fetcher.cancel(stalled);
+  fetcher.cancel(finished);
+  EXPECT_TRUE(fetcher.takeResults().empty());
+  EXPECT_EQ(fetcher.outstanding(), 0u);
+
+  const uint64_t later = fetcher.fetch(server.url("/done"));
+  const auto results = waitForAll(fetcher, 1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].id, later);
+}
+
+TEST(HttpFetcherTest, DestructionAbortsRunningTransfers) {
+  LoopbackHttpServer server;
+  server.route("/silent", {Reply::Silence, 200, ""});
+  engine::HttpClientConfig config = shortTimeouts();
+  config.transferTimeoutMs = 60'000;
+  {
+    engine::HttpFetcher fetcher(config);
+    fetcher.fetch(server.url("/silent"));
+    fetcher.fetch(server.url("/silent"));
+  }  // joins the curl thread at once, without waiting for the minute-long limit
+}
+
+}  // namespace
