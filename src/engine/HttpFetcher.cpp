@@ -44,7 +44,7 @@ struct HttpFetcher::Transfer {
   }
 };
 
-HttpFetcher::HttpFetcher(const HttpClientConfig& config) : config_(config) {
+HttpFetcher::HttpFetcher() {
   initCurlOnce();
   multi_ = curl_multi_init();
   thread_ = std::thread(&HttpFetcher::run, this);
@@ -64,12 +64,12 @@ HttpFetcher::~HttpFetcher() {
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-uint64_t HttpFetcher::fetch(const std::string& url) {
+uint64_t HttpFetcher::fetch(const std::string& url, const HttpClientConfig& config) {
   uint64_t id;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     id = nextId_++;
-    pending_.push_back({id, url});
+    pending_.push_back({id, url, config});
   }
   wake();
   return id;
@@ -142,7 +142,7 @@ void HttpFetcher::run() {
 void HttpFetcher::startTransfer(const Job& job) {
   auto transfer = std::make_unique<Transfer>();
   transfer->id = job.id;
-  transfer->maxBodyBytes = config_.maxBodyBytes;
+  transfer->maxBodyBytes = job.config.maxBodyBytes;
   CURL* easy = curl_easy_init();
   transfer->easy = easy;
   curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
@@ -150,8 +150,8 @@ void HttpFetcher::startTransfer(const Job& job) {
   // Only plain web transfers: a URL naming another scheme (file:, ftp:, …) is refused.
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, config_.connectTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, config_.transferTimeoutMs);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, job.config.connectTimeoutMs);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.config.transferTimeoutMs);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
@@ -176,7 +176,8 @@ void HttpFetcher::finishTransfer(Transfer* transfer, int curlCode) {
   const auto code = static_cast<CURLcode>(curlCode);
   if (code != CURLE_OK) {
     if (transfer->bodyTooLarge) {
-      result.errorText = "response body exceeds " + std::to_string(config_.maxBodyBytes) + " bytes";
+      result.errorText =
+          "response body exceeds " + std::to_string(transfer->maxBodyBytes) + " bytes";
     } else {
       result.errorText =
           transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);

@@ -40,14 +40,14 @@ struct HttpFetchResult {
 
 class HttpFetcher {
  public:
-  explicit HttpFetcher(const HttpClientConfig& config);
+  HttpFetcher();
   // Aborts the transfers still running; their results are dropped.
   ~HttpFetcher();
   HttpFetcher(const HttpFetcher&) = delete;
   HttpFetcher& operator=(const HttpFetcher&) = delete;
 
-  // Starts a GET; the id (never 0) names its result.
-  uint64_t fetch(const std::string& url);
+  // Starts a GET within the config's limits; the id (never 0) names its result.
+  uint64_t fetch(const std::string& url, const HttpClientConfig& config);
   // Once this returns, no result of `id` is handed out; a transfer still running is aborted.
   void cancel(uint64_t id);
 
@@ -62,6 +62,7 @@ class HttpFetcher {
   struct Job {
     uint64_t id;
     std::string url;
+    HttpClientConfig config;
   };
   struct Transfer;
 
@@ -71,7 +72,6 @@ class HttpFetcher {
   void abortTransfer(uint64_t id);
   void wake();
 
-  const HttpClientConfig config_;
   void* multi_;  // CURLM, owned by the curl thread once it runs
 
   mutable std::mutex mutex_;

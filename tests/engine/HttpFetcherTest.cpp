@@ -43,8 +43,9 @@ TEST_P(HttpFetcherOutcome, ReportsStatusErrorAndBody) {
   const FetchCase& c = GetParam();
   LoopbackHttpServer server;
   server.route("/file", c.route);
-  engine::HttpFetcher fetcher(shortTimeouts());
-  const uint64_t id = fetcher.fetch(server.url("/file"));
+  const engine::HttpClientConfig config = shortTimeouts();
+  engine::HttpFetcher fetcher;
+  const uint64_t id = fetcher.fetch(server.url("/file"), config);
 
   const auto results = waitForAll(fetcher, 1);
   ASSERT_EQ(results.size(), 1u);
@@ -85,8 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FetchCase>& info) { return info.param.name; });
 
 TEST(HttpFetcherTest, RefusedConnectionFailsWithoutStatus) {
-  engine::HttpFetcher fetcher(shortTimeouts());
-  fetcher.fetch("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/x");
+  const engine::HttpClientConfig config = shortTimeouts();
+  engine::HttpFetcher fetcher;
+  fetcher.fetch("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/x",
+                config);
   const auto results = waitForAll(fetcher, 1);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_FALSE(results[0].succeeded);
@@ -95,8 +98,9 @@ TEST(HttpFetcherTest, RefusedConnectionFailsWithoutStatus) {
 }
 
 TEST(HttpFetcherTest, OtherSchemesAreRefused) {
-  engine::HttpFetcher fetcher(shortTimeouts());
-  fetcher.fetch("file:///etc/hostname");
+  const engine::HttpClientConfig config = shortTimeouts();
+  engine::HttpFetcher fetcher;
+  fetcher.fetch("file:///etc/hostname", config);
   const auto results = waitForAll(fetcher, 1);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_FALSE(results[0].succeeded);
@@ -109,9 +113,9 @@ TEST(HttpFetcherTest, SilentServerDoesNotHoldBackOtherTransfers) {
   server.route("/quick", {Reply::Body, 200, "ok"});
   engine::HttpClientConfig config = shortTimeouts();
   config.transferTimeoutMs = 10'000;
-  engine::HttpFetcher fetcher(config);
-  const uint64_t silent = fetcher.fetch(server.url("/silent"));
-  const uint64_t quick = fetcher.fetch(server.url("/quick"));
+  engine::HttpFetcher fetcher;
+  const uint64_t silent = fetcher.fetch(server.url("/silent"), config);
+  const uint64_t quick = fetcher.fetch(server.url("/quick"), config);
 
   const auto results = waitForAll(fetcher, 1);
   ASSERT_EQ(results.size(), 1u);
@@ -125,18 +129,19 @@ TEST(HttpFetcherTest, CancelledTransfersNeverReport) {
   LoopbackHttpServer server;
   server.route("/stall", {Reply::StalledBody, 200, kTen});
   server.route("/done", {Reply::Body, 200, "done"});
-  engine::HttpFetcher fetcher(shortTimeouts());
+  const engine::HttpClientConfig config = shortTimeouts();
+  engine::HttpFetcher fetcher;
 
   // Cancelled while running, and cancelled after finishing but before being taken.
-  const uint64_t stalled = fetcher.fetch(server.url("/stall"));
-  const uint64_t finished = fetcher.fetch(server.url("/done"));
+  const uint64_t stalled = fetcher.fetch(server.url("/stall"), config);
+  const uint64_t finished = fetcher.fetch(server.url("/done"), config);
   ASSERT_TRUE(fetcher.waitForResults(kGenerousWait));
   fetcher.cancel(stalled);
   fetcher.cancel(finished);
   EXPECT_TRUE(fetcher.takeResults().empty());
   EXPECT_EQ(fetcher.outstanding(), 0u);
 
-  const uint64_t later = fetcher.fetch(server.url("/done"));
+  const uint64_t later = fetcher.fetch(server.url("/done"), config);
   const auto results = waitForAll(fetcher, 1);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].id, later);
@@ -148,9 +153,9 @@ TEST(HttpFetcherTest, DestructionAbortsRunningTransfers) {
   engine::HttpClientConfig config = shortTimeouts();
   config.transferTimeoutMs = 60'000;
   {
-    engine::HttpFetcher fetcher(config);
-    fetcher.fetch(server.url("/silent"));
-    fetcher.fetch(server.url("/silent"));
+    engine::HttpFetcher fetcher;
+    fetcher.fetch(server.url("/silent"), config);
+    fetcher.fetch(server.url("/silent"), config);
   }  // joins the curl thread at once, without waiting for the minute-long limit
 }
 
