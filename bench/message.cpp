@@ -12,23 +12,7 @@
 #include "net/core/SendFragRefs.h"
 #include "net/core/StreamQueue.h"
 #include "net/core/TcpLayer.h"
-
-// Every heap allocation of the process is counted, so a benchmark can report how many one
-// message costs once pools and lists are warm.
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-// GCC cannot tell that these replace the global pair, and takes malloc/free for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -128,9 +112,9 @@ void BM_Extract(benchmark::State& state) {
   };
   receiveAll();  // warm the array pool and the queue
 
-  const int64_t allocationsBefore = g_allocations.load();
+  const int64_t allocationsBefore = test_support::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(receiveAll());
-  const int64_t allocations = g_allocations.load() - allocationsBefore;
+  const int64_t allocations = test_support::AllocationCount() - allocationsBefore;
 
   state.SetBytesProcessed(state.iterations() * total);
   state.SetItemsProcessed(state.iterations() * frames);
@@ -152,7 +136,7 @@ void BM_WriteStringA(benchmark::State& state) {
   Net::CMessage message;
   message.UseInternalBuffer();
   message.WriteStringA(text);  // warm the encoder and its scratch room
-  const int64_t allocationsBefore = g_allocations.load();
+  const int64_t allocationsBefore = test_support::AllocationCount();
   for (auto _ : state) {
     message.SetLength(0);
     message.WriteStringA(text);
@@ -160,8 +144,9 @@ void BM_WriteStringA(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
-  state.counters["allocs/write"] = static_cast<double>(g_allocations.load() - allocationsBefore) /
-                                   static_cast<double>(state.iterations());
+  state.counters["allocs/write"] =
+      static_cast<double>(test_support::AllocationCount() - allocationsBefore) /
+      static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WriteStringA)->ArgName("mixed")->Arg(0)->Arg(1);
 

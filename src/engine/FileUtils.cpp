@@ -1,8 +1,9 @@
 #include "engine/FileUtils.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace engine {
 namespace {
@@ -31,7 +32,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
   return isFileExist(path) ? path : name;
 }
 
-std::vector<uint8_t> FileUtils::getFileData(const std::string& fullPath, const char* /*mode*/) const {
+std::vector<uint8_t> FileUtils::getFileData(const std::string& fullPath,
+                                            const char* /*mode*/) const {
   std::ifstream in(fullPath, std::ios::binary);
   if (!in) return {};
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

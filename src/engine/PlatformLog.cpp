@@ -34,6 +34,11 @@ void platformLog(LogPriority priority, const char* tag, const std::string& text)
 void platformLogf(LogPriority priority, const char* tag, const char* format, ...) {
   va_list args;
   va_start(args, format);
+  platformLogv(priority, tag, format, args);
+  va_end(args);
+}
+
+void platformLogv(LogPriority priority, const char* tag, const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   const int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -43,7 +48,6 @@ void platformLogf(LogPriority priority, const char* tag, const char* format, ...
     text.resize(static_cast<size_t>(length));
     std::vsnprintf(text.data(), text.size() + 1, format, args);
   }
-  va_end(args);
   platformLog(priority, tag, text);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ void platformLog(LogPriority priority, const char* tag, const std::string& text)
 // printf-style form of platformLog.
 void platformLogf(LogPriority priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+
+// va_list form of platformLogf, for wrappers with their own format arguments.
+void platformLogv(LogPriority priority, const char* tag, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));
 
 // While alive, every platform log line is captured here rather than written out.
 // Captures do not nest: the newest one receives the lines.

@@ -1,7 +1,6 @@
-#include "engine/FileUtils.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/FileUtils.h"
 #include "support/TempDir.h"
 
 namespace {

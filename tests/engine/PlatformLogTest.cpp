@@ -1,8 +1,7 @@
-#include "engine/PlatformLog.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/MessageBox.h"
+#include "engine/PlatformLog.h"
 
 namespace {
 

@@ -31,6 +31,11 @@ void AddrPort::SetIPv6Address(const uint8_t* bytes, size_t length) {
   std::memcpy(address.data(), bytes, std::min(length, address.size()));
 }
 
+void AddrPort::Synthesize(const uint8_t* prefix, size_t prefixLength, uint32_t ipv4) {
+  SetIPv6Address(prefix, prefixLength);
+  std::memcpy(address.data() + 12, &ipv4, 4);
+}
+
 bool AddrPort::IsIPv4MappedIPv6Addr() const {
   return std::equal(kIPv4MappedPrefix.begin(), kIPv4MappedPrefix.end(), address.begin());
 }

@@ -24,6 +24,10 @@ struct AddrPort {
   void SetIPv4MappedIPv6Address(uint32_t ipv4);
   // Zero-fills, then copies the first min(length, 16) bytes.
   void SetIPv6Address(const uint8_t* bytes, size_t length);
+  // NAT64 address (RFC 6052 with a 96-bit prefix): the prefix as SetIPv6Address copies it, then
+  // ipv4 (network byte order) over bytes 12-15. A shorter prefix leaves the bytes up to 12 zero.
+  // The port is kept.
+  void Synthesize(const uint8_t* prefix, size_t prefixLength, uint32_t ipv4);
 
   bool IsIPv4MappedIPv6Addr() const;
   // Writes the IPv4 address (network byte order) of a mapped address; false for any other.

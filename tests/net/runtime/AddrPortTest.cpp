@@ -75,5 +75,27 @@ TEST(AddrPortTest, ComparesByAddressThenPort) {
   EXPECT_EQ(set.size(), 3u);
 }
 
+TEST(AddrPortTest, SynthesizesNat64Addresses) {
+  struct Case {
+    const char* prefix;
+    size_t prefixLength;
+    const char* ipv4;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"64:ff9b::", 12, "192.0.2.1", "64:ff9b::c000:201"},
+      {"64:ff9b::", 4, "192.0.2.1", "64:ff9b::c000:201"},
+      {"2001:db8:1:2:3:4:5:6", 16, "10.0.0.1", "2001:db8:1:2:3:4:a00:1"},
+      {"2001:db8:1:2:3:4:5:6", 8, "10.0.0.1", "2001:db8:1:2::a00:1"},
+  };
+  for (const Case& c : cases) {
+    uint8_t prefix[16];
+    ASSERT_EQ(inet_pton(AF_INET6, c.prefix, prefix), 1);
+    AddrPort addr = Make(AF_INET, "127.0.0.1", 3601);
+    addr.Synthesize(prefix, c.prefixLength, inet_addr(c.ipv4));
+    EXPECT_EQ(addr, Make(AF_INET6, c.expected, 3601)) << c.expected << " from " << c.prefixLength;
+  }
+}
+
 }  // namespace
 }  // namespace Net

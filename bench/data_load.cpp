@@ -1,0 +1,96 @@
+// Load time of a complete synthetic data set and of its string tables, and lookups by key and
+// by position.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "data/DataFileMgr.h"
+#include "engine/FileUtils.h"
+#include "engine/PlatformLog.h"
+#include "support/GameDataSet.h"
+#include "support/TableFileWriter.h"
+
+namespace {
+
+// Realistic sizes: 1000 unit specifications (9000 upgrades), 200 campaigns of 10 missions,
+// 500 goods per shop table, 5000 UI and 5000 system texts.
+const test_support::GameDataSetShape kShape{
+    .unitSpecs = 1000, .campaigns = 200, .missionsPerCampaign = 10, .items = 500, .texts = 5000};
+
+const test_support::TempDir& DataSet() {
+  static const test_support::TempDir* folder = [] {
+    auto* dir = new test_support::TempDir;
+    test_support::writeGameDataSet(*dir, kShape);
+    engine::FileUtils::instance().setWritableRoot(dir->path());
+    return dir;
+  }();
+  return *folder;
+}
+
+// Loads with a fresh manager on every iteration.
+template <int (CDataFileMgr::*Load)()>
+void BM_Load(benchmark::State& state) {
+  DataSet();
+  engine::LogCapture quiet;
+  for (auto _ : state) {
+    CDataFileMgr manager;
+    if (!(manager.*Load)()) state.SkipWithError("the data set did not load");
+    quiet.clear();
+  }
+}
+BENCHMARK(BM_Load<&CDataFileMgr::InitExternalFiles>)
+    ->Name("BM_LoadCompleteDataSet")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<&CDataFileMgr::LoadDataFile>)
+    ->Name("BM_LoadTables")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<&CDataFileMgr::LoadExternalStringFile>)
+    ->Name("BM_LoadStringTables")
+    ->Unit(benchmark::kMillisecond);
+
+// A unit table of n records, loaded straight from memory.
+CDataDeposit& UnitTable(unsigned n) {
+  static std::map<unsigned, std::unique_ptr<CDataDeposit>> deposits;
+  auto& deposit = deposits[n];
+  if (!deposit) {
+    std::vector<test_support::RecordBytes> units;
+    for (unsigned id = 1; id <= n; ++id)
+      units.push_back(test_support::tableRecord(1).u16(0, uint16_t(id)));
+    const std::string bytes = test_support::recordTable(1, units).bytes();
+    deposit = std::make_unique<CDataDeposit>();
+    deposit->DataLoadFromBuffer(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                unsigned(bytes.size()));
+  }
+  return *deposit;
+}
+
+void BM_GetDataByKey(benchmark::State& state) {
+  const unsigned n = unsigned(state.range(0));
+  const CDataDeposit& deposit = UnitTable(n);
+  unsigned key = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(deposit.GetData(key % n + 1, eDataType_UnitSpec));
+    key += 7919;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetDataByKey)->Arg(1000)->Arg(60000);
+
+// Visits every record by position, as the shop and list panels do; linear in the table size.
+void BM_IterateByPosition(benchmark::State& state) {
+  const unsigned n = unsigned(state.range(0));
+  const CDataDeposit& deposit = UnitTable(n);
+  for (auto _ : state) {
+    const unsigned short size = deposit.GetSize(eDataType_UnitSpec);
+    for (unsigned short position = 1; position <= size; ++position) {
+      benchmark::DoNotOptimize(deposit.GetDataByLoc(position, eDataType_UnitSpec));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_IterateByPosition)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Complexity();
+
+}  // namespace

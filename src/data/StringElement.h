@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// The texts of one string table entry, by slot number.
+class CStringElement {
+ public:
+  void SetID(uint32_t id) { id_ = id; }
+  uint32_t GetID() const { return id_; }
+
+  // Stores the text without its carriage returns, unless the slot already holds a text.
+  void SetText(uint8_t slot, const std::string& text);
+
+  // The slot's text, or a shared empty text when the slot holds none (or does not exist).
+  const std::string& GetText(unsigned slot) const;
+
+ private:
+  uint32_t id_ = 0;
+  std::map<uint8_t, std::string> texts_;
+};

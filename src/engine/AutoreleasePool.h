@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+// The pool of deferred releases. The director drains it once at the end of every frame; an
+// object autoreleased while the pool drains is released at the next drain.
+class AutoreleasePool {
+ public:
+  static AutoreleasePool& instance();
+
+  void add(Ref* object);
+  // Gives up every reference the pool holds, in the order they were added.
+  void drain();
+
+  size_t size() const { return objects_.size(); }
+
+ private:
+  AutoreleasePool() = default;
+  std::vector<Ref*> objects_;
+};
+
+}  // namespace engine

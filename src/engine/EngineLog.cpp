@@ -1,0 +1,16 @@
+#include "engine/EngineLog.h"
+
+#include <cstdarg>
+
+#include "engine/PlatformLog.h"
+
+namespace engine {
+
+void engineLog(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  platformLogv(LogPriority::Debug, kEngineLogTag, format, args);
+  va_end(args);
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "engine/PlistValue.h"
+
+namespace engine {
+
+// Reads the engine's dictionary files (XML property lists: sprite sheets, particle files).
+// The document's top value must be a dictionary. Nothing is returned, and the reason logged,
+// for a missing file, malformed XML, an unknown element, a number that does not parse,
+// a dictionary key without its value or nesting deeper than kMaxPlistDepth.
+inline constexpr int kMaxPlistDepth = 32;
+
+std::optional<PlistValue> readPlistFile(const std::string& fullPath);
+std::optional<PlistValue> readPlistText(const char* text, size_t length);
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/SpriteFrameCache.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/EngineLog.h"
+#include "engine/FileUtils.h"
+#include "engine/PlistReader.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteSheet.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+namespace {
+
+std::string texturePathFor(const std::string& plistPath, const std::string& textureFileName) {
+  if (textureFileName.empty()) {
+    const size_t slash = plistPath.find_last_of('/');
+    const size_t dot = plistPath.find_last_of('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? plistPath.substr(0, dot) : plistPath) + ".png";
+  }
+  const size_t slash = plistPath.find_last_of('/');
+  return slash == std::string::npos ? textureFileName
+                                    : plistPath.substr(0, slash + 1) + textureFileName;
+}
+
+Rect toPoints(const Rect& r, float scale) {
+  return Rect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale);
+}
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::instance() {
+  static SpriteFrameCache* cache = new SpriteFrameCache;
+  return *cache;
+}
+
+size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+  const std::string fullPath = FileUtils::instance().fullPathForFilename(plist);
+  const auto document = readPlistFile(fullPath);
+  if (!document) return 0;
+  const auto sheet = readSpriteSheet(*document);
+  if (!sheet) return 0;
+  Texture2D* texture = TextureCache::instance().addSheetTexture(
+      texturePathFor(fullPath, sheet->textureFileName), sheet->textureSize);
+  const float scale = Director::instance().getContentScaleFactor();
+  std::vector<std::string>& added = sheets_[fullPath];
+  size_t count = 0;
+  for (const SheetFrame& f : sheet->frames) {
+    for (const std::string& alias : f.aliases) aliases_.try_emplace(alias, f.name);
+    if (frames_.count(f.name)) continue;
+    SpriteFrame* frame = SpriteFrame::create(texture, toPoints(f.rect, scale), f.rotated,
+                                             f.offset * (1 / scale), f.originalSize * (1 / scale));
+    frame->setName(f.name);
+    frames_.emplace(f.name, Entry{frame, fullPath});
+    added.push_back(f.name);
+    ++count;
+  }
+  return count;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+  if (!frame || frames_.count(name)) return;
+  if (frame->getName().empty()) frame->setName(name);
+  frames_.emplace(name, Entry{frame, ""});
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+  auto it = frames_.find(name);
+  if (it == frames_.end()) {
+    auto alias = aliases_.find(name);
+    if (alias == aliases_.end()) return nullptr;
+    it = frames_.find(alias->second);
+    if (it == frames_.end()) return nullptr;
+  }
+  return it->second.frame.get();
+}
+
+void SpriteFrameCache::forgetName(const std::string& name) {
+  auto it = frames_.find(name);
+  if (it == frames_.end()) return;
+  auto sheet = sheets_.find(it->second.sheet);
+  if (sheet != sheets_.end()) {
+    std::erase(sheet->second, name);
+    if (sheet->second.empty()) sheets_.erase(sheet);
+  }
+  frames_.erase(it);
+  std::erase_if(aliases_, [&](const auto& item) { return item.second == name; });
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+  auto sheet = sheets_.find(FileUtils::instance().fullPathForFilename(plist));
+  if (sheet == sheets_.end()) return;
+  // Forgetting a name shrinks the list, and forgetting the last one drops it.
+  const std::vector<std::string> names = sheet->second;
+  for (const std::string& name : names) forgetName(name);
+  sheets_.erase(FileUtils::instance().fullPathForFilename(plist));
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+  std::vector<std::string> unused;
+  for (const auto& [name, entry] : frames_) {
+    if (entry.frame->getReferenceCount() == 1) unused.push_back(name);
+  }
+  for (const std::string& name : unused) forgetName(name);
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+  frames_.clear();
+  aliases_.clear();
+  sheets_.clear();
+}
+
+bool SpriteFrameCache::isSheetLoaded(const std::string& plist) const {
+  return sheets_.count(FileUtils::instance().fullPathForFilename(plist)) != 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/RefPtr.h"
+
+namespace engine {
+
+class SpriteFrame;
+
+// The frames of the loaded sprite sheets, by frame name. A name keeps the first frame cached
+// under it: loading a sheet again, or another sheet with the same names, only adds the names
+// that are missing. Each sheet file remembers the names it added, so its frames can be removed
+// again by file.
+class SpriteFrameCache {
+ public:
+  static SpriteFrameCache& instance();
+
+  // Reads a sheet file (resolved through the file utilities: a full path stays as it is) and
+  // its texture, which lies beside it ("metadata" → "textureFileName", or else the sheet's
+  // name with ".png"). Returns the number of frames added; 0 (and a log line) when the file
+  // cannot be read.
+  size_t addSpriteFramesWithFile(const std::string& plist);
+  void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+
+  // Null when there is no frame of that name (or alias).
+  SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+
+  // Removes the frames that the file (resolved as when loading) added.
+  void removeSpriteFramesFromFile(const std::string& plist);
+  // Removes the frames nothing else holds.
+  void removeUnusedSpriteFrames();
+  void removeSpriteFrames();
+
+  size_t size() const { return frames_.size(); }
+  bool isSheetLoaded(const std::string& plist) const;
+
+ private:
+  SpriteFrameCache() = default;
+  void forgetName(const std::string& name);
+
+  struct Entry {
+    RefPtr<SpriteFrame> frame;
+    std::string sheet;  // full path of the sheet that added it; empty when added by hand
+  };
+
+  std::map<std::string, Entry> frames_;
+  std::map<std::string, std::string> aliases_;              // alias → frame name
+  std::map<std::string, std::vector<std::string>> sheets_;  // full path → names it added
+};
+
+}  // namespace engine

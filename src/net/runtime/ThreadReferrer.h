@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/runtime/FavoriteLV.h"
+#include "net/runtime/RefCount.h"
+#include "net/runtime/WorkResult.h"
+
+namespace Net {
+
+// A value the pool queues for a referrer without interpreting it.
+using CustomValueEvent = int32_t;
+
+// Empty object whose lifetime says that its referrer may still be called.
+class CReferrerHeart {};
+using CReferrerHeartPtr = RefCount<CReferrerHeart>;
+
+// Base of everything a thread pool drives. The owner creates the heart before registering and
+// releases it when it starts to shut down; pools call the referrer only while they can hold the
+// heart, so once it is gone and UnregisterReferrer has returned, the referrer may be deleted.
+class IThreadReferrer {
+ public:
+  IThreadReferrer() = default;
+  IThreadReferrer(const IThreadReferrer&) = delete;
+  IThreadReferrer& operator=(const IThreadReferrer&) = delete;
+  virtual ~IThreadReferrer() = default;
+
+  // Heartbeat role; never on two threads at once for one referrer.
+  virtual void ProcessHeartbeat(FavoriteLV& lv) = 0;
+  // Heartbeat role, every pass; true when something was sent.
+  virtual bool EveryRemote_IssueSendOnNeed() = 0;
+  // User-task role, every pass; may run on several threads at once.
+  virtual void DoUserTask(const ThreadPoolProcessParam& param, CWorkResult* result) = 0;
+  // Once per queued custom event; may run on several threads at once.
+  virtual void OnCustomValueEvent(const ThreadPoolProcessParam& param, CWorkResult* result,
+                                  CustomValueEvent value) = 0;
+
+  // Owner side of the heart. Create it before the first registration; release it to stop
+  // further calls (passes that already hold it finish first).
+  void CreateReferrerHeart();
+  void ReleaseReferrerHeart();
+  bool HasReferrerHeart() const { return static_cast<bool>(m_netCoreHeart); }
+
+  // out becomes a strong reference to the heart while it lives, else empty. Any thread.
+  void TryGetReferrerHeart(CReferrerHeartPtr& out) const;
+  WeakRefCount<CReferrerHeart> GetReferrerHeartWeak() const { return m_netCoreHeartWeak; }
+
+  // Writes each description line after indent spaces to the standard output.
+  void PrintDebugInfo(int indent) const;
+  void AddDescriptionLine(std::string line) { m_descriptionLines.push_back(std::move(line)); }
+
+ private:
+  friend class CThreadPoolImpl;
+
+  CReferrerHeartPtr m_netCoreHeart;
+  // Set together with the strong reference before registration and never changed while pools
+  // read it.
+  WeakRefCount<CReferrerHeart> m_netCoreHeartWeak;
+
+  // Written only by the thread in the heartbeat part; the in-progress counter keeps that part
+  // on one thread at a time and orders its successive holders.
+  int64_t m_lastHeartbeatTimeMs = 0;
+  std::atomic<int> m_heartbeatInProgress{0};
+
+  std::vector<std::string> m_descriptionLines;
+};
+
+}  // namespace Net

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "support/TempDir.h"
+
+// A complete synthetic game data set: every table file of the load order, every campaign file
+// that the campaign list names, every downloaded string file and one season unit list, written
+// below a writable folder; and the packaged language strings, written below an asset folder.
+//
+// Contents follow fixed rules so that tests can predict them:
+// - unit specification id u (1 to unitSpecs): nation u % 68, grade u % 8, unit type u % 5,
+//   upgrade ids u * 10 + slot (slots 0 to 8), each an upgrade record of its own;
+// - campaign c (1 to campaigns) sits in campaign-list slot s = (c − 1) % 18 (first 0,
+//   camp s / 9, third s / 3 % 3, step s % 3), requires player level c % 100 and holds missions
+//   1 to missionsPerCampaign; mission m's tactic point cost is m;
+// - items, item packages, clan shop items and packages have ids 1 to items;
+// - battle commands: command 0 to 2, sub-command 0 to 4, level 0 to 3; buffs: kind 1 to 11,
+//   level 1 to 5; national bonuses: nations 0 to 67; VIP levels 0 to 15; daily quests 1 to 9;
+//   achievements 0 to 104; joint operations 1 to 3; every operation-area cell;
+// - texts are "<Table> <id>" ("Unit 7", "UI 12", "System 3", "Mission 7.2" for campaign 7
+//   mission 2, "Language 2.1000" for language 2 text 1000); UI and system texts have ids 1 to
+//   texts.
+namespace test_support {
+
+struct GameDataSetShape {
+  unsigned unitSpecs = 12;
+  unsigned campaigns = 3;
+  unsigned missionsPerCampaign = 2;
+  unsigned items = 10;
+  unsigned texts = 20;
+  unsigned seasonGroup = 1;  // data/seasonunitlist_<group>.dat
+};
+
+void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape = {});
+
+// string/system_00.xml to string/system_05.xml; file n holds language n, texts 1 to count.
+void writePackagedStrings(const TempDir& assets, unsigned textsPerLanguage = 5);
+
+}  // namespace test_support

@@ -1,0 +1,26 @@
+#include "support/Loopback.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace test_support {
+
+bool HasIPv6Loopback() {
+  const int probe = socket(AF_INET6, SOCK_DGRAM, 0);
+  if (probe < 0) return false;
+  sockaddr_in6 loopback{};
+  loopback.sin6_family = AF_INET6;
+  loopback.sin6_addr = in6addr_loopback;
+  const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
+  close(probe);
+  return bound;
+}
+
+bool WaitFor(int descriptor, short events, int timeoutMs) {
+  pollfd entry{descriptor, events, 0};
+  return poll(&entry, 1, timeoutMs) == 1 && (entry.revents & (events | POLLERR | POLLHUP)) != 0;
+}
+
+}  // namespace test_support
