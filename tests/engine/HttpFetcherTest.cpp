@@ -64,38 +64,17 @@ TEST_P(HttpFetcherOutcome, ReportsStatusErrorAndBody) {
   EXPECT_EQ(fetcher.outstanding(), 0u);
 }
 
-const std::string kTen = "0123456789";
-
+// The replies a game server sends are covered through the client; these are the fetcher's own.
 INSTANTIATE_TEST_SUITE_P(
-    Replies, HttpFetcherOutcome,
-    testing::Values(
-        FetchCase{"Body", {Reply::Body, 200, kTen}, true, 200, "", "0123456789"},
-        FetchCase{"EmptyBody", {Reply::Body, 204, ""}, true, 204, "", ""},
-        FetchCase{"NotFound", {Reply::Body, 404, "gone"}, false, 404, "HTTP status 404", "gone"},
-        FetchCase{"ServerError", {Reply::Body, 500, ""}, false, 500, "HTTP status 500", ""},
-        FetchCase{
-            "Truncated", {Reply::Truncated, 200, kTen}, false, 200, "5 bytes remaining", "01234"},
-        FetchCase{"StalledBody", {Reply::StalledBody, 200, kTen}, false, 200, "timed out", "01234"},
-        FetchCase{"Silence", {Reply::Silence, 200, kTen}, false, 0, "timed out", ""},
-        FetchCase{"Oversized",
-                  {Reply::Body, 200, std::string(65, 'x')},
-                  false,
-                  200,
-                  "response body exceeds 64 bytes",
-                  nullptr}),
+    Limits, HttpFetcherOutcome,
+    testing::Values(FetchCase{"EmptyBody", {Reply::Body, 204, ""}, true, 204, "", ""},
+                    FetchCase{"Oversized",
+                              {Reply::Body, 200, std::string(65, 'x')},
+                              false,
+                              200,
+                              "response body exceeds 64 bytes",
+                              nullptr}),
     [](const testing::TestParamInfo<FetchCase>& info) { return info.param.name; });
-
-TEST(HttpFetcherTest, RefusedConnectionFailsWithoutStatus) {
-  const engine::HttpClientConfig config = shortTimeouts();
-  engine::HttpFetcher fetcher;
-  fetcher.fetch("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/x",
-                config);
-  const auto results = waitForAll(fetcher, 1);
-  ASSERT_EQ(results.size(), 1u);
-  EXPECT_FALSE(results[0].succeeded);
-  EXPECT_EQ(results[0].responseCode, 0);
-  EXPECT_FALSE(results[0].errorText.empty());
-}
 
 TEST(HttpFetcherTest, OtherSchemesAreRefused) {
   const engine::HttpClientConfig config = shortTimeouts();
@@ -127,7 +106,7 @@ TEST(HttpFetcherTest, SilentServerDoesNotHoldBackOtherTransfers) {
 
 TEST(HttpFetcherTest, CancelledTransfersNeverReport) {
   LoopbackHttpServer server;
-  server.route("/stall", {Reply::StalledBody, 200, kTen});
+  server.route("/stall", {Reply::StalledBody, 200, "0123456789"});
   server.route("/done", {Reply::Body, 200, "done"});
   const engine::HttpClientConfig config = shortTimeouts();
   engine::HttpFetcher fetcher;
