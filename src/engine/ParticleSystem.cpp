@@ -6,24 +6,36 @@
 
 namespace engine {
 
-ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-  auto* system = new ParticleSystem;
+namespace {
+
+template <class System>
+System* createFromFile(const std::string& plistFile) {
+  auto* system = new System;
   return finishCreate(system, system->initWithFile(plistFile));
+}
+
+template <class System>
+System* createWithCount(unsigned count) {
+  auto* system = new System;
+  return finishCreate(system, system->initWithTotalParticles(count));
+}
+
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+  return createFromFile<ParticleSystem>(plistFile);
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned count) {
-  auto* system = new ParticleSystem;
-  return finishCreate(system, system->initWithTotalParticles(count));
+  return createWithCount<ParticleSystem>(count);
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
-  auto* system = new ParticleSystemQuad;
-  return finishCreate(system, system->initWithFile(plistFile));
+  return createFromFile<ParticleSystemQuad>(plistFile);
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(unsigned count) {
-  auto* system = new ParticleSystemQuad;
-  return finishCreate(system, system->initWithTotalParticles(count));
+  return createWithCount<ParticleSystemQuad>(count);
 }
 
 bool ParticleSystem::initWithTotalParticles(unsigned count) {
