@@ -53,7 +53,9 @@ class CRmiRegistry {
     const int startOffset = received.message.GetReadOffset();
     bool taken = false;
     int endOffset = startOffset;
-    for (IRmiStub* stub : stubs_) {
+    // By index: a handler may attach a stub meanwhile, which can move the list.
+    for (size_t i = 0; i < stubs_.size(); ++i) {
+      IRmiStub* stub = stubs_[i];
       received.message.SetReadOffset(startOffset);
       if (offer(stub)) {
         taken = true;
