@@ -38,3 +38,32 @@ function(project_benchmark name source)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# libFuzzer targets of a test folder, whose entry functions live in tests/<dir>/fuzz/
+# FuzzTargets.cpp with one <Name>Fuzzer.cpp main per target. The entry functions also run over
+# the seed corpus (tests/<dir>/fuzz/corpus, passed as CORPUS_DEFINE) inside the folder's test
+# program, so every sanitizer build covers them without clang. With BUILD_FUZZERS each target
+# becomes fuzz_<name>, linked with LIBRARY, which is instrumented for coverage feedback.
+function(project_fuzzers test_name dir)
+  cmake_parse_arguments(ARG "" "LIBRARY;CORPUS_DEFINE" "TARGETS" ${ARGN})
+  set(fuzz_dir ${CMAKE_SOURCE_DIR}/tests/${dir}/fuzz)
+  if(TARGET ${test_name})
+    target_sources(${test_name} PRIVATE ${fuzz_dir}/FuzzTargets.cpp)
+    target_compile_definitions(${test_name} PRIVATE ${ARG_CORPUS_DEFINE}="${fuzz_dir}/corpus")
+  endif()
+  if(NOT BUILD_FUZZERS)
+    return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "BUILD_FUZZERS needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  target_compile_options(${ARG_LIBRARY} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  foreach(target IN LISTS ARG_TARGETS)
+    string(TOLOWER ${target} name)
+    add_executable(fuzz_${name} ${fuzz_dir}/${target}Fuzzer.cpp ${fuzz_dir}/FuzzTargets.cpp)
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBRARY})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  endforeach()
+endfunction()

@@ -124,7 +124,8 @@ int CDataDeposit::LoadResourceFarming(const uint8_t* buffer, unsigned length) {
     offset += 2;
     if (!FitsInBuffer(length, offset, entries, sizeof(_sBattleID))) return eDataLoad_LengthError;
     lists[list].resize(entries);
-    std::memcpy(lists[list].data(), buffer + offset, entries * sizeof(_sBattleID));
+    // An empty list has no storage, and memcpy takes no null pointer even for 0 bytes.
+    if (entries > 0) std::memcpy(lists[list].data(), buffer + offset, entries * sizeof(_sBattleID));
     offset += entries * sizeof(_sBattleID);
   }
   resourceFarming_ = std::move(lists);

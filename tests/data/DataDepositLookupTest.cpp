@@ -209,6 +209,10 @@ TEST_F(DepositLookupTest, ResourceFarmingLists) {
   EXPECT_EQ(deposit.GetBuildingResourceFarmingData()->size(), 2u);
   EXPECT_TRUE(deposit.GetUnitResourceFarmingData(0, 0)->empty());
   EXPECT_EQ(deposit.GetSize(eDataType_ResourceFarming), 0);
+  // A list may be empty while those after it are not.
+  load(test_support::resourceFarmingTable({{}, {{8, 3}}}));
+  EXPECT_TRUE(deposit.GetBuildingResourceFarmingData()->empty());
+  EXPECT_EQ((*deposit.GetUnitResourceFarmingData(0, 0))[0].campaignId, 8);
 }
 
 TEST_F(DepositLookupTest, SeasonUnitLists) {

@@ -17,8 +17,13 @@ struct AddrInfoListDeleter {
 };
 using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoListDeleter>;
 
+// The C parsers read a text only up to its first zero byte, which a text from the wire may
+// hold: such a text names no address, rather than the one before the zero.
+bool HasZeroByte(const std::string& text) { return text.find('\0') != std::string::npos; }
+
 // The resolver's code, or 0 with the list.
 int Resolve(const std::string& host, uint16_t port, int family, AddrInfoList& list) {
+  if (HasZeroByte(host)) return EAI_NONAME;
   addrinfo hints{};
   hints.ai_family = family;
   hints.ai_socktype = SOCK_STREAM;
@@ -71,13 +76,15 @@ bool IsIPv4Literal(const std::string& text) { return InetAddrV4(text).has_value(
 
 std::optional<uint32_t> InetAddrV4(const std::string& text) {
   in_addr parsed;
-  if (inet_pton(AF_INET, text.c_str(), &parsed) != 1) return std::nullopt;
+  if (HasZeroByte(text) || inet_pton(AF_INET, text.c_str(), &parsed) != 1) return std::nullopt;
   return parsed.s_addr;
 }
 
 std::optional<std::array<uint8_t, 16>> InetAddrV6(const std::string& text) {
   std::array<uint8_t, 16> bytes;
-  if (inet_pton(AF_INET6, text.c_str(), bytes.data()) != 1) return std::nullopt;
+  if (HasZeroByte(text) || inet_pton(AF_INET6, text.c_str(), bytes.data()) != 1) {
+    return std::nullopt;
+  }
   return bytes;
 }
 

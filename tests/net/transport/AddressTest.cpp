@@ -124,6 +124,23 @@ TEST(NameResolutionTest, IPv4LiteralsAreStrict) {
   EXPECT_FALSE(InetAddrV6("127.0.0.1"));
 }
 
+// A text from the wire may hold a zero byte; the C resolver would stop reading there, so
+// "0.0.0.0\0x" (which no text test takes for the unspecified address) would become 0.0.0.0.
+TEST(NameResolutionTest, TextsWithAZeroByteAreNoAddress) {
+  using namespace std::string_literals;
+  const std::string texts[] = {"127.0.0.1\0"s, "0.0.0.0\0game.example"s, "::1\0"s, "localhost\0"s};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, text.find('\0')));
+    EXPECT_FALSE(IsIPv4Literal(text));
+    EXPECT_FALSE(InetAddrV4(text));
+    EXPECT_FALSE(InetAddrV6(text));
+    std::vector<AddrInfo> found(1);
+    EXPECT_NE(DnsForwardLookup(text, 80, found), 0);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(DnsForwardLookup_IPv4(text), 0u);
+  }
+}
+
 TEST(NetUtilTest, ClassifiesAddressText) {
   struct Case {
     const char* text;

@@ -1,7 +1,5 @@
 #include "FuzzTargets.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,17 +12,10 @@
 #include "net/core/StreamQueue.h"
 #include "net/core/TcpLayer.h"
 #include "net/runtime/Exception.h"
+#include "support/FuzzCheck.h"
 
 namespace fuzz_targets {
 namespace {
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (false)
 
 constexpr int kMaxLengths[8] = {0, 1, 4, 16, 300, 1000, 65536, 1 << 20};
 

@@ -1,0 +1,2 @@
+set(BENCH_DEPS net_core)
+set(BENCH_RMI RmiBench.idl)

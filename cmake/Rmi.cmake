@@ -1,0 +1,28 @@
+# project_rmi(<target> <description files>): runs the interface compiler (tools/rmigen) on each
+# interface description at build time and adds the generated proxy and stub to the target.
+# A description at <top>/<dir>/<Name>.idl (top being src, tests or bench) becomes
+# <build>/rmigen/<top>/<dir>/<Name>.h and .cpp, and <build>/rmigen/<top> joins the target's
+# public include folders, so the header is included as "<dir>/<Name>.h" like the sources beside
+# the description.
+function(project_rmi target)
+  foreach(idl IN LISTS ARGN)
+    get_filename_component(idl_path ${idl} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${idl_path})
+    string(FIND ${relative} "/" slash)
+    string(SUBSTRING ${relative} 0 ${slash} top)
+    math(EXPR inner_start "${slash} + 1")
+    string(SUBSTRING ${relative} ${inner_start} -1 inner)
+    get_filename_component(dir "${inner}" DIRECTORY)
+    get_filename_component(name ${idl_path} NAME_WE)
+    set(root ${CMAKE_BINARY_DIR}/rmigen/${top})
+    set(out ${root}/${dir})
+    add_custom_command(
+      OUTPUT ${out}/${name}.h ${out}/${name}.cpp
+      COMMAND rmigen ${idl_path} ${out}
+      DEPENDS rmigen ${idl_path}
+      COMMENT "Generating the proxy and stub of ${relative}"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${out}/${name}.cpp ${out}/${name}.h)
+    target_include_directories(${target} PUBLIC ${root})
+  endforeach()
+endfunction()

@@ -1,0 +1,54 @@
+#include "net/core/RmiProxy.h"
+
+#include "net/core/SendFragRefs.h"
+#include "net/runtime/DebugOutput.h"
+#include "net/runtime/FavoriteLV.h"
+
+namespace Net {
+namespace {
+
+constexpr uint8_t kMessageTypeRmi = 1;
+
+}  // namespace
+
+void IRmiProxy::NotifySendByProxy(const HostID*, int, const MessageSummary&, const RmiContext&,
+                                  const CMessage&) {}
+
+bool IRmiProxy::RmiSend(const HostID* remotes, int remoteCount, RmiContext& context,
+                        const CMessage& payload, const char* rmiName, RmiID rmiId) {
+  thread_local FavoriteLV lv;
+  if (core == nullptr) {
+    ShowUserMisuseError(ProxyNotAttachedErrorText);
+    return false;
+  }
+  context.AssureValidation();
+  CSmallStackAllocMessage header;
+  header << kMessageTypeRmi;
+  CSendFragRefs fragments;
+  fragments.Add(header);
+  fragments.Add(payload);
+  int compressedPayloadLength = 0;
+  const bool sent =
+      core->Send(fragments, SendOpt(context), remotes, remoteCount, compressedPayloadLength, lv);
+  if (!engineInternal && notifySendEnabled) {
+    MessageSummary summary;
+    summary.payloadLength = fragments.GetTotalLength();
+    summary.compressedPayloadLength = compressedPayloadLength;
+    summary.rmiId = rmiId;
+    summary.rmiName = rmiName;
+    summary.encryptMode = context.encryptMode;
+    summary.compressMode = context.compressMode;
+    NotifySendByProxy(remotes, remoteCount, summary, context, payload);
+  }
+  return sent;
+}
+
+IRmiProxy::~IRmiProxy() {
+  if (core != nullptr) ShowUserMisuseError(ProxyInUseErrorText);
+}
+
+void CheckProxySignature(const IRmiProxy& proxy) {
+  if (proxy.signature != 1) ShowUserMisuseError(ProxyBadSignatureErrorText);
+}
+
+}  // namespace Net
