@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "BattleRunnerProbe.h"
@@ -11,7 +12,8 @@ namespace {
 using namespace battle_kinds_test;
 using battle_test::DBUnit;
 
-constexpr uint16_t kSpec = 1;
+constexpr uint16_t kSpec = 1;     // never fires
+constexpr uint16_t kShooter = 2;  // fires every other turn
 constexpr uint16_t kCampaign = 3;
 
 class CampaignProbe : public ProbeOf<CBattleCalculatorForPVE> {
@@ -40,6 +42,7 @@ class CampaignTest : public ::testing::Test {
   void SetUp() override {
     KindTables tables;
     tables.Spec({.id = kSpec, .fireInterval = 1000000});
+    tables.Spec({.id = kShooter, .fireInterval = 0});
     std::vector<MissionValues> missions;
     for (uint16_t index = 1; index <= 4; ++index) missions.push_back(BaseMission(index));
     missions[1].objectiveKind = 2;  // mission 2: the unit of enemy slot 3
@@ -115,6 +118,26 @@ TEST_F(CampaignTest, TargetUnitDestroyedEndsTheBattleAtOnce) {
   EXPECT_EQ(nodes.back().Type(), eBattleAction_BattleEnd);
   EXPECT_EQ(nodes.back().U8(4), 1);
   EXPECT_EQ(nodes.back().U8(5), 0) << "the mission's target unit";
+}
+
+TEST_F(CampaignTest, NobodyActsAfterTheTargetUnitFallsMidTurn) {
+  const _sDBUnitInfo first = DBUnit(1, kShooter);
+  const _sDBUnitInfo second = DBUnit(2, kShooter);
+  auto battle = Start(2, {.Deck = {&first, &second}});
+  CBattleUnitRevision* target = battle->GetUnit(1, 2);
+  target->Damage(target->Current().Durability - 1);
+  battle->FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
+  battle->RunPhase();
+  ASSERT_NE(battle->CurrentAttacker(), nullptr) << "both shooters are ready, the first waits";
+  battle->TakeNodes();
+  battle->SelectAttackTarget(2);
+  std::vector<uint8_t> types = NodeTypes(battle->TakeNodes());
+  const auto end = std::find(types.begin(), types.end(), uint8_t(eBattleAction_BattleEnd));
+  ASSERT_NE(end, types.end());
+  EXPECT_EQ(std::vector<uint8_t>(end, types.end()), (std::vector<uint8_t>{24, 21}))
+      << "the second shooter does not act; the turn ends";
+  EXPECT_EQ(battle->CurrentAttacker(), nullptr);
+  EXPECT_TRUE(battle->IsPlayerWon());
 }
 
 TEST_F(CampaignTest, NumberOfKillsCountsOnlyEnemies) {
