@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, then builds and runs every test under
-# AddressSanitizer + UndefinedBehaviorSanitizer (Debug), and the network engine's tests again
-# under ThreadSanitizer, then a short libFuzzer run of the message and the table-file readers.
+# AddressSanitizer + UndefinedBehaviorSanitizer (Debug), and the tests of the threaded code (the
+# network engine, the engine stand-in with its HTTP client) again under ThreadSanitizer, then a
+# short libFuzzer run of the message and the table-file readers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,9 +15,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF \
-  -DTEST_FOLDER_FILTER='^net/'
+  -DTEST_FOLDER_FILTER='^(net/|engine$)'
 cmake --build build/tsan -j "$jobs"
-if [ -n "$(ls build/tsan/tests/net 2>/dev/null)" ]; then
+if [ -n "$(ls build/tsan/tests/net build/tsan/tests/engine 2>/dev/null)" ]; then
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 fi

@@ -42,6 +42,7 @@ void CBattleCalculator::InitCalculator(const CDataFileLoader* loader, uint8_t ba
   m_commandLog.clear();
   std::fill(std::begin(m_commandUses), std::end(m_commandUses), 0);
   std::fill(std::begin(m_nationalBonusFlags), std::end(m_nationalBonusFlags), 0);
+  m_battleResult = _sBattleResult{};
 }
 
 const _sAIUnit_Deploy_Data* CBattleCalculator::PickAIUnitForDeploy(uint8_t, uint8_t) {
@@ -57,19 +58,6 @@ void CBattleCalculator::AIUnitRealignmentStep() {}
 int CBattleCalculator::CheckMissionComplete() { return 2; }
 
 void CBattleCalculator::CalcReward() {}
-
-void CBattleCalculator::SelectBattleCommandTarget(uint8_t, uint8_t, uint8_t) {}
-
-int CBattleCalculator::SelectBattleCommandByAI(_sUserCommand*, CRandomGenerator&) { return 0; }
-
-void CBattleCalculator::UserUnitRealignmentStep(const BattleDeck*) {}
-
-void CBattleCalculator::CheckUserRealignment(bool) {}
-
-void CBattleCalculator::CalcNationalBonus(uint8_t) {}
-
-void CBattleCalculator::CreateBattleCommandRevisionData(uint8_t, uint16_t,
-                                                        const _sBattleCommandSlotInfoList&) {}
 
 void CBattleCalculator::PutAction(std::unique_ptr<_sBattleActionNode> node) {
   m_actionList.PutAction(std::move(node));
@@ -112,10 +100,7 @@ void CBattleCalculator::StartPhase(const BattleDeck* deck,
   ClearOOBUnitRevisionMap();
   UserUnitRealignmentStep(deck);
   CheckUserRealignment(firstContact);
-  CalcNationalBonus(kPlayerSide);
-  for (CBattleUnitRevision* unit : SideUnits(kPlayerSide)) {
-    if (unit) unit->SetNationalBonus(m_nationalBonus[kPlayerSide][unit->UnitType()]);
-  }
+  ApplyNationalBonus(kPlayerSide);
   if (firstContact) {
     m_friendPresent = friendSlot != kNoAttackerSlot;
     CreateBattleCommandRevisionData(kPlayerSide, m_commandLevel, *firstContactCommands);
@@ -178,6 +163,8 @@ void CBattleCalculator::SelectAttacker() {
 
 void CBattleCalculator::AttackStep() {
   for (;;) {
+    // Nobody acts once the battle is decided (a campaign objective can fall mid-turn).
+    if (m_battleOver) m_attackers.clear();
     if (m_attackers.empty()) {
       ClearCurrentAttack();
       IncreaseTurn();
@@ -206,8 +193,7 @@ void CBattleCalculator::AttackStep() {
       _sUserCommand command = m_commandLog.front();
       m_commandLog.pop_front();
       if (command.Kind == kCommandKindBattleCommand) {
-        m_selectedCommandSlot = command.CommandSlot;
-        SelectBattleCommandTarget(command.Side, command.TargetSide, command.TargetSlot);
+        ReplayBattleCommand(command);
         if (m_commandLog.empty()) return;
         command = m_commandLog.front();
         m_commandLog.pop_front();
@@ -229,7 +215,7 @@ void CBattleCalculator::AttackStep() {
 }
 
 void CBattleCalculator::SelectAttackTarget(uint8_t targetSlot) {
-  if (!m_currentAttacker) return;
+  if (!m_currentAttacker || m_battleOver) return;
   FireAtTarget(targetSlot);
   ClearCurrentAttack();
   AttackStep();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "battle/ActionListMgr.h"
+#include "battle/BattleCommandRevision.h"
+#include "battle/BattleResult.h"
 #include "battle/BattleUnitRevision.h"
 #include "battle/ObjectMatrix9.h"
 #include "battle/RandomGenerator.h"
@@ -46,8 +48,7 @@ struct _sBattleActionPoints {
 //
 // The battle kinds (campaign, player versus player, joint operation, alliance total war)
 // derive from this class: they build the opening position in their InitCalculator overload and
-// add their end conditions, reinforcements and rewards through the virtual operations. The
-// deployment and battle-command rules plug in through the hooks marked below.
+// add their end conditions, reinforcements and rewards through the virtual operations.
 class CBattleCalculator {
  public:
   static constexpr uint8_t kSideCount = 2;
@@ -71,6 +72,12 @@ class CBattleCalculator {
                                                     bool friendSupport, bool emitDeployNode);
   // Builds the computer-controlled unit that PickAIUnitForDeploy names, with its deploy node.
   virtual CBattleUnitRevision* GenerateUnitRevision(uint8_t side, uint8_t slot);
+  // The computer's target rules for a repair, a cleansing and any other battle command of the
+  // current attacker's side: each writes a kind-2 command and returns nonzero when it found a
+  // target. go is the computer's readiness draw (a repair below 30 % goes ahead without it).
+  virtual int SelectBattleCommandRestore(_sUserCommand* command, uint8_t slot, bool go);
+  virtual int SelectBattleCommandRemoveDebuff(_sUserCommand* command, uint8_t slot);
+  virtual int SelectBattleCommandOther(_sUserCommand* command, uint8_t slot);
   virtual void AfterPhaseStart();
   // A unit's durability reached 0; nonzero when that ends the battle.
   virtual int DestroyUnitProcess(uint8_t side, uint8_t slot);
@@ -89,11 +96,31 @@ class CBattleCalculator {
                               uint8_t commandLevel, uint8_t levelCap,
                               const _sCombatSupportInfo& playerSupport);
 
-  // Hooks of the battle-command rules. SelectBattleCommandTarget applies the selected command
-  // of the user side; SelectBattleCommandByAI writes a kind-2 command for the current
-  // attacker's side and returns nonzero when it picked one. Base: nothing, 0.
-  virtual void SelectBattleCommandTarget(uint8_t userSide, uint8_t targetSide, uint8_t targetSlot);
-  virtual int SelectBattleCommandByAI(_sUserCommand* command, CRandomGenerator& generator);
+  // Battle commands. A side uses at most one command per phase, while one of its units acts.
+  // 0 when the player's command slot could be selected now, else the reason (a
+  // eBattleCommandRefusal); no side effects.
+  int IsUsableBattleCommand(uint8_t slot) const;
+  // Selects the player's command for its target and appends the node of the slots it can
+  // reach (0); the same slot again deselects it (5); else the refusal, deselected.
+  int SelectBattleCommand(uint8_t slot);
+  // Applies the selected command of the user side to the area around the target slot and
+  // spends its points. Nothing without a selected command, or for a side outside 0 and 1.
+  void SelectBattleCommandTarget(uint8_t userSide, uint8_t targetSide, uint8_t targetSlot);
+  // The computer's choice for the current attacker's side (the battle manager's auto play
+  // passes its own generator): writes a kind-2 command, selects it and returns nonzero.
+  int SelectBattleCommandByAI(_sUserCommand* command, CRandomGenerator& generator);
+  // Null for a side or slot out of range.
+  const _sBattleCommandRevision* GetBattleCommand(uint8_t side, uint8_t slot) const;
+
+  // The player's deck during deployment. Deploys a unit into a slot: a unit already on the
+  // grid moves (swapping with the slot's unit), one in the reserve comes back as it left, any
+  // other is built; null withdraws the slot's unit. 1 when something changed.
+  int DeployUnitForOOB(uint8_t slot, const _sDBUnitInfo* unit, bool friendSupport);
+  // Replaces every unit of the player's own by the deck (friend and mission units stay);
+  // only before the first contact (else 0).
+  int ChangeUnitDeckForOOB(const BattleDeck& deck);
+  // 1 when the deck's units that are not on the grid fit the new-unit allowance.
+  int CheckRealignmentUnitCount(const BattleDeck& deck) const;
 
   // Phase 1: realigns the player's side from the deck (null = as it stands), notes the
   // friend's slot (9 = none) and prepares the player's battle commands.
@@ -130,21 +157,69 @@ class CBattleCalculator {
   const std::map<uint64_t, _sBattleRecord>& AttackRecords() const { return m_attackRecords; }
   const uint8_t* KillsByType() const { return m_killsByType; }
   const uint8_t* NationalBonusFlags() const { return m_nationalBonusFlags; }
+  uint8_t NewUnitAllowance() const { return m_newUnitAllowance; }
+  uint8_t EnemyReinforcements() const { return m_enemyReinforcements; }
+  const _sBattleResult& BattleResult() const { return m_battleResult; }
 
  protected:
   static constexpr int kNationCount = 69;
   static constexpr int kCommandGroupCount = 3;
 
-  // Hooks of the deployment rules, run by every phase start in this order (base: nothing):
-  // the player's grid rebuilt from a deck (null = no change), the player's units registered,
-  // and the side's national bonus summed into m_nationalBonus[side]; the phase start then gives
-  // each player unit the bonus of its type.
-  virtual void UserUnitRealignmentStep(const BattleDeck* deck);
-  virtual void CheckUserRealignment(bool firstContact);
-  virtual void CalcNationalBonus(uint8_t side);
-  // Hook of the battle-command rules: fills the side's four command slots (base: nothing).
-  virtual void CreateBattleCommandRevisionData(uint8_t side, uint16_t level,
-                                               const _sBattleCommandSlotInfoList& commands);
+  // Deployment, run by every phase start in this order: the player's grid rebuilt from a deck
+  // (null = no change); the player's units registered (each new one lowers the new-unit
+  // allowance after the first contact) and their states reported.
+  void UserUnitRealignmentStep(const BattleDeck* deck);
+  void CheckUserRealignment(bool firstContact);
+  // A player's unit taken off the grid: into the reserve once it has fought, else deleted.
+  void ReleasePlayerUnit(uint8_t slot);
+  // The grid slot of the player's own or friend's unit with this DB id, or kNoSlot.
+  uint8_t FindPlayerUnit(uint64_t unitDBID) const;
+  // Deploy node of a unit moved within the deck (always the second look).
+  void CreateMoveActionNode(const CBattleUnitRevision& unit);
+  // Sums the side's national bonus by unit type into m_nationalBonus[side] (and for the
+  // player's side the flags of the active nations); ApplyNationalBonus then gives each unit
+  // of the side the bonus of its type.
+  void CalcNationalBonus(uint8_t side);
+  void ApplyNationalBonus(uint8_t side);
+
+  // Enemy reinforcements: every empty enemy slot with placements left gets its next unit while
+  // reinforcements remain; a placement taken for a slot counts off its placements left and,
+  // when it holds a unit, off the reinforcements.
+  void DeployEnemyReinforcements();
+  void CountEnemyPlacement(uint8_t slot, bool withUnit);
+
+  // Fills the side's four command slots from its slot list at the command level.
+  void CreateBattleCommandRevisionData(uint8_t side, uint16_t level,
+                                       const _sBattleCommandSlotInfoList& commands);
+  // A kind-2 command of the player's replayed command log, checked like a new one: selected
+  // (which appends its target node) and applied only when the selection and the target would
+  // have been accepted.
+  void ReplayBattleCommand(const _sUserCommand& command);
+  // The reason the player's command slot cannot be selected now (0 = it can), leaving out the
+  // one-per-phase rule; the BAP-gain rule only when asked for.
+  int PlayerCommandRefusal(uint8_t slot, bool checkGainRate) const;
+  bool HasUsedBattleCommandThisPhase(uint8_t side) const;
+  // The slots of the command's aimed side whose unit the command can affect, in slot order.
+  std::vector<uint8_t> BattleCommandReach(uint8_t side,
+                                          const _sBattleCommandRevision& command) const;
+  void ApplyBattleCommandEffect(uint8_t userSide, uint8_t targetSide,
+                                const _sBattleCommandRevision& command,
+                                const _sBattleCommandEffectData& effect,
+                                const BattleCommandArea& area);
+  // Durability in percent of the maximum (integer); a unit without a maximum counts as wrecked.
+  static uint32_t DurabilityPercent(const CBattleUnitRevision& unit);
+  // Target finders of the computer's command rules (kNoSlot when none): the allowed unit with
+  // the lowest durability percentage (every unit with allowed = null); the unit with the most
+  // debuffs (the later on equal counts) and how many carry one; the unit an AI target rule
+  // names, skipping units that carry skipBuff (0 = none).
+  uint8_t FindWeakestUnit(uint8_t side, const _sBattleCommandRevision* allowed,
+                          uint32_t* totalPercent = nullptr) const;
+  uint8_t FindMostDebuffedUnit(uint8_t side, int* debuffedUnits = nullptr) const;
+  uint8_t FindCommandTarget(uint8_t side, const _sBattleCommandRevision& command,
+                            uint8_t skipBuff) const;
+  // Writes a kind-2 command of the side's slot at a target.
+  static void WriteBattleCommand(_sUserCommand* command, uint8_t side, uint8_t slot,
+                                 uint8_t targetSide, uint8_t targetSlot);
 
   // Appends a node; every node of the calculator goes through here.
   void PutAction(std::unique_ptr<_sBattleActionNode> node);
@@ -152,6 +227,17 @@ class CBattleCalculator {
   // Puts a unit into a slot; the unit that stood there is deleted. Returns the placed unit.
   CBattleUnitRevision* PlaceUnit(uint8_t side, uint8_t slot,
                                  std::unique_ptr<CBattleUnitRevision> unit);
+  // A computer-controlled unit built from a mission or joint-operation placement into the slot,
+  // with its deploy node.
+  template <class Placement>
+  CBattleUnitRevision* PlaceComputerUnit(uint8_t side, uint8_t slot, const Placement& placement) {
+    CBattleUnitRevision* placed =
+        PlaceUnit(side, slot,
+                  std::make_unique<CBattleUnitRevision>(m_loader, placement, side, slot,
+                                                        GetSerialNumber(), m_battleClock));
+    if (placed) CreateDeployActionNode(*placed, false);
+    return placed;
+  }
   // Takes a unit off the grid (out of this turn's attackers too); null for an empty slot.
   std::unique_ptr<CBattleUnitRevision> TakeUnit(uint8_t side, uint8_t slot);
   OBJECT_MATRIX9<CBattleUnitRevision*> SideUnits(uint8_t side) const;
@@ -242,4 +328,6 @@ class CBattleCalculator {
   uint8_t m_killsByType[kUnitTypeCount] = {};
   uint8_t m_nationalBonusFlags[kNationCount] = {};
   _sBattleActionPoints m_bap[kSideCount];
+  _sBattleCommandRevision m_commands[kSideCount][kCommandSlotsPerSide];
+  _sBattleResult m_battleResult;
 };

@@ -59,7 +59,7 @@ void CBattleCalculator::MakeTargetCandidate() {
 
 void CBattleCalculator::FireAtTarget(uint8_t targetSlot) {
   CBattleUnitRevision* attacker = m_currentAttacker;
-  if (!attacker || targetSlot >= kSlotCount) return;
+  if (!attacker || targetSlot >= kSlotCount || m_battleOver) return;
   const uint8_t targetSide = 1 - attacker->Side();
   if (!GetUnit(targetSide, targetSlot)) return;
   const uint8_t row = targetSlot / kColumns;

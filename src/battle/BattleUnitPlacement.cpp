@@ -60,13 +60,7 @@ CBattleUnitRevision* CBattleCalculator::GenerateUnitRevision(uint8_t side, uint8
 CBattleUnitRevision* CBattleCalculator::GenerateUnitRevision(uint8_t side, uint8_t slot) {
   if (side >= kSideCount || slot >= kSlotCount) return nullptr;
   const _sAIUnit_Deploy_Data* placement = PickAIUnitForDeploy(side, slot);
-  if (!placement) return nullptr;
-  CBattleUnitRevision* placed =
-      PlaceUnit(side, slot,
-                std::make_unique<CBattleUnitRevision>(m_loader, *placement, side, slot,
-                                                      GetSerialNumber(), m_battleClock));
-  CreateDeployActionNode(*placed, false);
-  return placed;
+  return placement ? PlaceComputerUnit(side, slot, *placement) : nullptr;
 }
 
 void CBattleCalculator::FillDeployFields(_sBattleActionNode& node,

@@ -50,6 +50,7 @@ class BattleLoopTest : public ::testing::Test {
 
   void StartFirstPhase() {
     probe.FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
+    probe.TakeNodes();  // the states of the player's units
     probe.RunPhase();
   }
 
@@ -97,6 +98,7 @@ TEST_F(BattleLoopTest, AnnihilationIsJudgedWhenTheTurnEnds) {
     if (c.enemy) battle.AddComputerUnit(1, 4, kSlowSpec);
     battle.SetEnemyReinforcements(c.reinforcements);
     battle.FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
+    battle.TakeNodes();  // the states of the player's units
     battle.RunPhase();
     const auto nodes = battle.TakeNodes();
     EXPECT_EQ(battle.IsBattleOver(), c.over);
@@ -107,6 +109,7 @@ TEST_F(BattleLoopTest, AnnihilationIsJudgedWhenTheTurnEnds) {
       EXPECT_EQ(nodes[2].U8(5), 1);
       // Nothing more happens once the battle is decided.
       battle.StartPhaseOOB(nullptr);
+      battle.TakeNodes();
       battle.RunPhase();
       EXPECT_EQ(Types(battle.TakeNodes()), (std::vector<uint8_t>{19, 21}));
     } else {

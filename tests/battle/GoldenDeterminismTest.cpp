@@ -56,10 +56,10 @@ CDataFileLoader* GoldenDeterminismTest::loader = nullptr;
 // Pinned streams: a change of any rule, draw order or node layout changes them. Float results
 // must not depend on the compiler or the machine.
 const GoldenCase kGolden[] = {
-    {1, 0, 3, false, 0xDA116D7Cu, 98},
-    {777, 1, 9, true, 0x163EF8BBu, 293},
-    {0xC0FFEE, 1, 6, true, 0x72BFDBFCu, 209},
-    {0xFFFFFFFF, 0, 9, true, 0x607018FBu, 302},
+    {1, 0, 3, false, 0xA61E9510u, 95},
+    {777, 1, 9, true, 0x51B3FB5Fu, 319},
+    {0xC0FFEE, 1, 6, true, 0x201BA86Fu, 220},
+    {0xFFFFFFFF, 0, 9, true, 0xE82D2D19u, 314},
 };
 
 TEST_P(GoldenDeterminismTest, StreamMatchesThePinnedHash) {

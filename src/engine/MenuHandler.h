@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Ref.h"
+
+namespace engine {
+
+// The engine's menu callback: a member function of an engine object taking the sender. A
+// handler of a derived class is stored as one of the base object class (`menuSelector`), and
+// called on the target it was bound with.
+using MenuHandler = void (Ref::*)(Ref* sender);
+
+template <class T>
+MenuHandler menuSelector(void (T::*handler)(Ref*)) {
+  return static_cast<MenuHandler>(handler);
+}
+
+// Calls `handler` on `target` when both are set.
+inline void callMenuHandler(Ref* target, MenuHandler handler, Ref* sender) {
+  if (target && handler) (target->*handler)(sender);
+}
+
+}  // namespace engine
