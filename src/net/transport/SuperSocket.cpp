@@ -95,7 +95,8 @@ bool CSuperSocket::RequestStopIo() {
 
 bool CSuperSocket::StopIoAcked() {
   if (!StopIoRequested()) return false;
-  if (GetPreciseCurrentTimeMs() - m_stopTimeMs.load() > kCloseAfterStopMs) {
+  const int64_t stopTimeMs = m_stopTimeMs.load();  // 0 for the moment the stopper takes to set it
+  if (stopTimeMs != 0 && GetPreciseCurrentTimeMs() - stopTimeMs > kCloseAfterStopMs) {
     // Not under a receive or a send of this socket, whose descriptor number could be reused.
     CriticalSectionLock lock(m_ioLock, false);
     if (lock.TryLock()) m_socket->CloseSocketOnly();

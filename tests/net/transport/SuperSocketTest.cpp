@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SocketFixture.h"
+#include "net/runtime/Clock.h"
 #include "net/runtime/Exception.h"
 #include "net/transport/AddrPortConv.h"
 
@@ -49,6 +50,18 @@ TEST_F(SuperSocketTest, IoStopsOnceWhenManyThreadsStopItAtOnce) {
   EXPECT_TRUE(socket->StopIoRequested());
   EXPECT_TRUE(socket->StopIoAcked());
   EXPECT_FALSE(socket->RequestStopIo());
+}
+
+TEST_F(SuperSocketTest, StoppedSocketWaitingTooLongForItsDeletionIsClosed) {
+  ScopedTestClock clock(1000);
+  const RefCount<CSuperSocket> socket = Unconnected();
+  ASSERT_TRUE(socket->RequestStopIo());
+  TestClock::Advance(CSuperSocket::kCloseAfterStopMs);
+  EXPECT_TRUE(socket->StopIoAcked());
+  EXPECT_FALSE(socket->GetFastSocket()->IsClosed());
+  TestClock::Advance(1);
+  EXPECT_TRUE(socket->StopIoAcked());
+  EXPECT_TRUE(socket->GetFastSocket()->IsClosed());
 }
 
 TEST_F(SuperSocketTest, DisconnectionRecordTellsWhoEndedTheConnection) {
