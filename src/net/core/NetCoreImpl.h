@@ -127,6 +127,9 @@ class CNetCoreImpl : public IRmiHost, public IThreadReferrer {
   // Items queued on the candidate, authenticated and garbaged hosts, each host counted once.
   // The caller holds the main lock.
   int GetFinalUserWotkItemCount();
+  // The host's queue state, read under the user work queue's lock.
+  bool HasUserWorkItem(const CHostBase& host) { return m_userTaskQueue.HasWork(host); }
+  int GetUserWorkItemCount(const CHostBase& host) { return m_userTaskQueue.GetItemCount(host); }
 
   // The owner's part.
   virtual bool Send_BroadcastLayer(const CSendFragRefs& message, const CSendFragRefs* wrapped,
