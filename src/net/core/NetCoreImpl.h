@@ -134,6 +134,9 @@ class CNetCoreImpl : public IRmiHost, public CSocketOwner {
   // Items queued on the candidate, authenticated and garbaged hosts, each host counted once.
   // The caller holds the main lock.
   int GetFinalUserWotkItemCount();
+  // The host's queue state, read under the user work queue's lock.
+  bool HasUserWorkItem(const CHostBase& host) { return m_userTaskQueue.HasWork(host); }
+  int GetUserWorkItemCount(const CHostBase& host) { return m_userTaskQueue.GetItemCount(host); }
 
   // Garbage collection of hosts. A garbaged host stays alive until no user work of it is queued
   // or running; then the collector forgets it.

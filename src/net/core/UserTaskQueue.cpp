@@ -74,7 +74,11 @@ int CUserTaskQueue::GetItemCount(const CHostBase& host) {
 
 bool CUserTaskQueue::HasWork(const CHostBase& host) {
   CSpinLockGuard guard(m_lock);
-  return host.HasUserWorkItem();
+  return HasWork_NOLOCK(host);
+}
+
+bool CUserTaskQueue::HasWork_NOLOCK(const CHostBase& host) {
+  return host.taskState != UserTaskState::Idle || !host.userWorkItems.empty();
 }
 
 }  // namespace Net

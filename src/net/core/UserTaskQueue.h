@@ -34,9 +34,10 @@ class CUserTaskQueue {
 
   // Items queued on the host (not counting one that runs).
   int GetItemCount(const CHostBase& host);
-  // The host has an item queued or running: CHostBase::HasUserWorkItem, read under the lock, so
-  // that a thread other than the ones queuing and running items may ask.
+  // An item of the host is queued or runs.
   bool HasWork(const CHostBase& host);
+  // The same, for a host that belongs to no queue (nothing else reaches its items).
+  static bool HasWork_NOLOCK(const CHostBase& host);
 
  private:
   CSpinLock m_lock;
