@@ -18,7 +18,7 @@ constexpr uint16_t kGrowthPercent[kGradeRows][kLimitRaiseColumns] = {
     {0, 10, 40, 90, 170, 300},   {0, 20, 60, 140, 220, 300}, {0, 40, 90, 160, 230, 300},
     {0, 60, 120, 180, 240, 300}, {0, 90, 150, 200, 250, 300}};
 
-// Target weights of the spec's preference list, most preferred first.
+// Target weights of the unit specification's preference list, most preferred first.
 constexpr uint8_t kPreferenceWeights[kUnitTypeCount] = {50, 45, 35, 30, 25};
 
 // Grades and limit raises beyond the table count as its last row and column.

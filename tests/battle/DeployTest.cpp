@@ -13,7 +13,7 @@ using battle_runner::NodeSlots;
 using battle_test::DBUnit;
 
 constexpr uint16_t kPlainSpec = 1;   // first look
-constexpr uint16_t kSecondLook = 2;  // the spec flags the second look
+constexpr uint16_t kSecondLook = 2;  // the unit specification flags the second look
 
 class DeployTest : public ::testing::Test {
  protected:
@@ -46,7 +46,7 @@ class DeployTest : public ::testing::Test {
 TEST_F(DeployTest, NewUnitsMovesAndSwapsReportTheirNodes) {
   auto nodes = Deploy(4, 0);
   ASSERT_EQ(NodeTypes(nodes), (std::vector<uint8_t>{3, 4}));
-  EXPECT_EQ(nodes[0].U8(4), 1) << "placed by the player: the spec's look";
+  EXPECT_EQ(nodes[0].U8(4), 1) << "placed by the player: the unit specification's look";
   EXPECT_EQ(nodes[0].U16(6), kPlainSpec);
   EXPECT_EQ(nodes[0].U16(16), 1) << "serial";
   EXPECT_EQ(Deploy(2, 1)[0].U8(4), 2) << "a spec with the second look";

@@ -105,7 +105,7 @@ TEST_F(UnitRevisionTest, GradeLimitRaisesAndLevelScaleAttackAndDurability) {
     uint32_t attackMin, durability, blockReductionMin;
   };
   // attack = (1000 × (1 + growth % / 100)) × (1 + (level − 1) / 100); the block reduction
-  // grows by 9 % of the spec value per level.
+  // grows by 9 % of the unit table's value per level.
   const Case cases[] = {
       {0, 5, 1, 4000, 20000, 100},  {3, 5, 1, 4000, 20000, 100},    {7, 5, 1, 4000, 20000, 100},
       {4, 2, 51, 2400, 12000, 550}, {7, 1, 101, 3800, 19000, 1000}, {0, 3, 1, 1900, 9500, 100},

@@ -9,7 +9,7 @@ struct _sDBUnitInfo {
   uint64_t UnitDBID = 0;
   uint16_t SpecID = 0;  // key of the unit spec table
   uint8_t Level = 0;
-  uint8_t LimitRaise = 0;          // limit raises done; picks the spec's maximum level
+  uint8_t LimitRaise = 0;          // limit raises done; picks the unit table's maximum level
   uint8_t LimitRaiseProgress = 0;  // toward the next limit raise
   uint8_t Padding0[3] = {};
   uint32_t Experience = 0;          // accumulated; the level follows from it
