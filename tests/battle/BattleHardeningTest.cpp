@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "BattleRunnerProbe.h"
 #include "BattleRunnerTables.h"
 
@@ -17,6 +19,14 @@ class BattleHardeningTest : public ::testing::Test {
   void SetUp() override {
     KindTables tables;
     tables.Spec({.id = kUnitSpec, .durability = 1000});
+    // Aimed at the user's own side, rule 3 (the first occupied slot): the enemy's attacker in
+    // slot 0 strikes itself and cannot survive it.
+    tables.Command({.group = 0,
+                    .number = 0,
+                    .bapCost = 10,
+                    .targetSide = 1,
+                    .aiTargetRule = 3,
+                    .effect1 = HitEffect({.minimum = 5000, .maximum = 5000})});
     ASSERT_TRUE(tables.LoadInto(loader));
   }
 
@@ -47,6 +57,39 @@ TEST_F(BattleHardeningTest, RepairShareKeepsTheLow16BitsOfLargeLevels) {
     battle.CalcBattleCommandRestore(0, 0, 4, c.level, effect);
     EXPECT_EQ(unit->Current().Durability, 100 + c.repaired) << c.level << " × " << c.perLevel;
   }
+}
+
+// The enemy's command is applied before its attacker's shot; when it takes the attacker itself
+// off the grid, the attacker's candidates go with it and the shot is not fired.
+TEST_F(BattleHardeningTest, AnEnemyAttackerDestroyedByItsOwnCommandDoesNotFire) {
+  int selfDestroyed = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    KindProbe battle;
+    battle.Init(&loader, seed);
+    battle.AddComputerUnit(0, 0, kUnitSpec);
+    battle.AddPlayerUnit(1, 0, DBUnit(50, kUnitSpec));
+    battle.CreateBattleCommandRevisionData(1, 1, CommandList({CommandSlot(0, 0)}));
+    battle.FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
+    battle.Bap(1).Bap = 100;
+    battle.RunPhase();
+    const std::vector<_sBattleActionNode> nodes = battle.TakeNodes();
+    bool commandUsed = false;
+    for (const _sBattleActionNode& node : nodes) {
+      if (node.Type() == eBattleAction_BattleCommandCutScene && node.Side() == 1) {
+        commandUsed = true;
+      }
+      if (commandUsed) {
+        EXPECT_FALSE(node.Type() == eBattleAction_Fire && node.Side() == 1) << "seed " << seed;
+      }
+    }
+    if (!commandUsed) continue;
+    ++selfDestroyed;
+    EXPECT_EQ(battle.GetUnit(1, 0), nullptr) << "seed " << seed;
+    EXPECT_EQ(battle.CurrentAttacker(), nullptr);
+    EXPECT_TRUE(battle.IsBattleOver());
+    EXPECT_TRUE(battle.IsPlayerWon());
+  }
+  EXPECT_GT(selfDestroyed, 0);
 }
 
 }  // namespace
