@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -54,6 +55,11 @@ class FakeCoreOwner : public Net::CNetCoreImpl {
     std::string text;
     bool report = true;
   };
+  struct GarbagedHost {
+    Net::RefCount<Net::CHostBase> host;
+    Net::ErrorType type;
+    Net::ErrorType detailType;
+  };
 
   FakeCoreOwner() { CreateReferrerHeart(); }
   ~FakeCoreOwner() override {
@@ -94,6 +100,12 @@ class FakeCoreOwner : public Net::CNetCoreImpl {
     auto host = std::make_shared<FakeHost>(this, id);
     Net::CriticalSectionLock lock(mainLock, true);
     m_authedHosts[id] = host;
+    return host;
+  }
+  Net::RefCount<FakeHost> AddCandidateHost() {
+    auto host = std::make_shared<FakeHost>(this, Net::HostID_None);
+    Net::CriticalSectionLock lock(mainLock, true);
+    m_candidateHosts[host.get()] = host;
     return host;
   }
   void AddGarbagedHost(const Net::RefCount<Net::CHostBase>& host) {
@@ -184,12 +196,51 @@ class FakeCoreOwner : public Net::CNetCoreImpl {
   }
   Net::HostID GetLocalHostID() override { return localHostId; }
 
-  // IThreadReferrer: only the tick reaches this owner.
+  // The socket side, as the client's dispatcher does it at its simplest: messages of the three
+  // user kinds become work items of the host the socket-to-host map names, holding the bytes
+  // after the type byte; a socket whose connection ended goes to the collector.
+  void OnMessageReceived(int, Net::CReceivedMessageList& messages,
+                         const Net::RefCount<Net::ICoreSocket>& socket, Net::FavoriteLV&) override {
+    for (Net::CReceivedMessage& received : messages) {
+      const Net::FinalUserWorkItemType type = Net::GetWorkTypeFromMessageHeader(received.message);
+      const Net::RefCount<Net::CHostBase> host = SocketToHostsMap_Get(socket, received.remoteAddr);
+      if (type == Net::FinalUserWorkItemType::None || !host) continue;
+      Net::CReceivedMessage content = received;
+      content.message = Net::CMessage();
+      content.message.UseInternalBuffer();
+      content.message.Write_NoTestSplitter(received.message.GetData() + 1,
+                                           received.message.GetLength() - 1);
+      EnqueUserWorkItem(host, std::make_shared<Net::CFinalUserWorkItem>(type, content));
+    }
+  }
+  void OnMessageSent(int, Net::SocketType) override {}
+  void OnConnectSuccess(const Net::RefCount<Net::ICoreSocket>&) override {}
+  void OnConnectFail(const Net::RefCount<Net::ICoreSocket>&, Net::SocketErrorCode) override {}
+  void ProcessDisconnecting(const Net::RefCount<Net::ICoreSocket>& socket,
+                            const Net::ErrorInfoPtr&) override {
+    Net::CriticalSectionLock lock(mainLock, true);
+    GarbageSocket(socket);
+    ++disconnections;
+  }
+  void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {
+    ++collectedSockets;
+  }
+  void OnHostGarbaged(const Net::RefCount<Net::CHostBase>& host, Net::ErrorType type,
+                      Net::ErrorType detailType, const Net::ByteArray&,
+                      Net::SocketErrorCode) override {
+    std::lock_guard<std::mutex> guard(recordMutex);
+    garbagedHosts.push_back({host, type, detailType});
+  }
+  void OnHostGarbageCollected(const Net::RefCount<Net::CHostBase>& host) override {
+    std::lock_guard<std::mutex> guard(recordMutex);
+    collectedHosts.push_back(host.get());
+  }
+
+  // IThreadReferrer: the custom value events reach the core; the heartbeat is the client's.
   void ProcessHeartbeat(Net::FavoriteLV&) override {}
-  bool EveryRemote_IssueSendOnNeed() override { return false; }
-  void OnCustomValueEvent(const Net::ThreadPoolProcessParam&, Net::CWorkResult*,
+  void OnCustomValueEvent(const Net::ThreadPoolProcessParam& param, Net::CWorkResult* result,
                           Net::CustomValueEvent value) override {
-    if (value == Net::kCustomValueEvent_Tick) Run_OnTick();
+    ProcessCustomValueEvent(param, result, value);
   }
 
   std::unique_ptr<Net::CThreadPoolImpl> pool;
@@ -209,6 +260,10 @@ class FakeCoreOwner : public Net::CNetCoreImpl {
   std::vector<Net::ErrorInfoPtr> warnings;
   std::vector<Net::LocalEvent> deliveredEvents;
   std::vector<Net::Exception> badAllocs;
+  std::atomic<int> disconnections{0};
+  std::atomic<int> collectedSockets{0};
+  std::vector<GarbagedHost> garbagedHosts;
+  std::vector<const Net::CHostBase*> collectedHosts;
 
  private:
   static std::vector<uint8_t> BytesOf(const Net::CSendFragRefs& fragments) {

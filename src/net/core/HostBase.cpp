@@ -1,5 +1,7 @@
 #include "net/core/HostBase.h"
 
+#include "net/core/NetCoreImpl.h"
+#include "net/core/UserTaskQueue.h"
 #include "net/runtime/NetConfig.h"
 
 namespace Net {
@@ -26,11 +28,14 @@ CHostBase::~CHostBase() {
 bool CHostBase::CanBeDeleted() { return !HasUserWorkItem(); }
 
 bool CHostBase::HasUserWorkItem() const {
-  return taskState != UserTaskState::Idle || !userWorkItems.empty();
+  if (core != nullptr) return core->HasUserWorkItem(*this);
+  return CUserTaskQueue::HasWork_NOLOCK(*this);
 }
 
 bool CHostBase::CheckMessageOverloadAmount() const {
-  return userWorkItems.size() >= static_cast<size_t>(CNetConfig::MessageOverloadWarningLimit);
+  const size_t count = core != nullptr ? static_cast<size_t>(core->GetUserWorkItemCount(*this))
+                                       : userWorkItems.size();
+  return count >= static_cast<size_t>(CNetConfig::MessageOverloadWarningLimit);
 }
 
 bool CHostBase::MessageOverloadChecking(int64_t nowMs) {

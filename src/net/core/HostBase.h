@@ -47,7 +47,8 @@ class CHostBase {
 
   virtual HostID GetHostID() = 0;
   virtual LeanType GetLeanType() = 0;
-  // No queued or running user work; read without the queue's lock, under the main lock.
+  // No queued or running user work. User-worker threads change the queue state meanwhile, so
+  // it is read under the lock of the core's user work queue (after the main lock, if held).
   virtual bool CanBeDeleted();
 
   bool HasUserWorkItem() const;

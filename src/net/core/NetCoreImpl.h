@@ -20,6 +20,7 @@
 #include "net/core/RmiRegistry.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/SessionKey.h"
+#include "net/core/SocketOwner.h"
 #include "net/core/UserTaskQueue.h"
 #include "net/runtime/CriticalSection.h"
 #include "net/runtime/ErrorInfo.h"
@@ -46,14 +47,20 @@ inline constexpr size_t kOutOfMemoryReserveBytes = 10000;
 // proxies and stubs, the settings, the OnTick settings, the send layers that compress and
 // encrypt, the unwrapping of received compressed and encrypted messages, and the user work
 // queue that carries received calls, user messages, user functions and local events to the
-// thread that runs user callbacks.
+// thread that runs user callbacks, and the garbage collection of hosts. Its socket side
+// (CSocketOwner) issues the sockets' sends, maps sockets to hosts and collects stopped sockets.
 //
-// Lock order: the owner's main lock (GetCriticalSection), then the user work queue's spin lock.
-// No engine lock is held while a user callback runs. The reserve has a lock of its own.
-class CNetCoreImpl : public IRmiHost, public IThreadReferrer {
+// Lock order: the owner's main lock (GetCriticalSection), then the garbage-queue lock, then the
+// user work queue's spin lock. No engine lock is held while a user callback runs. The reserve
+// has a lock of its own.
+class CNetCoreImpl : public IRmiHost, public CSocketOwner {
  public:
   CNetCoreImpl();
   ~CNetCoreImpl() override;
+
+  // Asked of the owner by both the proxies and the sockets.
+  bool IsSimplePacketMode() override = 0;
+  CriticalSection& GetCriticalSection() override = 0;
 
   // Registry. Proxies may be attached or detached only before callbacks may occur; stubs at
   // any time. Refusals throw Net::Exception with the registry's texts.
@@ -127,6 +134,34 @@ class CNetCoreImpl : public IRmiHost, public IThreadReferrer {
   // Items queued on the candidate, authenticated and garbaged hosts, each host counted once.
   // The caller holds the main lock.
   int GetFinalUserWotkItemCount();
+  // The host's queue state, read under the user work queue's lock.
+  bool HasUserWorkItem(const CHostBase& host) { return m_userTaskQueue.HasWork(host); }
+  int GetUserWorkItemCount(const CHostBase& host) { return m_userTaskQueue.GetItemCount(host); }
+
+  // Garbage collection of hosts. A garbaged host stays alive until no user work of it is queued
+  // or running; then the collector forgets it.
+  // The caller holds the main lock. A host garbaged already is left as it is.
+  void GarbageHost(const RefCount<CHostBase>& host, ErrorType type, ErrorType detailType,
+                   const ByteArray& lastReceived, SocketErrorCode socketError);
+  // Every candidate, then every authenticated host, as a local disconnection.
+  virtual void GarbageAllHosts();
+  // A host taken back into use before it was collected.
+  void UngarbageHost(const RefCount<CHostBase>& host);
+  void Candidate_Remove(const RefCount<CHostBase>& host);
+  // Forgets the garbaged hosts without collecting them (the owner's final clean-up).
+  void ClearGarbagedHostMap();
+  void DoGarbageCollect_Host();
+  // One collector pass, hosts then sockets.
+  void DoGarbageCollect();
+  // -9 collects garbage, -5 runs the tick; other values are ignored. An out-of-memory exception
+  // goes to BadAllocException.
+  void ProcessCustomValueEvent(const ThreadPoolProcessParam& param, CWorkResult* result,
+                               CustomValueEvent event);
+  // No host, no garbage, nothing in the recycle bin, and no pool can reach the core any more.
+  virtual bool CanDeleteNow();
+  int GetGarbagedSocketsAndHostsCount_NOLOCK();
+  // The counts that keep CanDeleteNow false, on the standard output.
+  void CanDeleteNow_DumpStatus();
 
   // The owner's part.
   virtual bool Send_BroadcastLayer(const CSendFragRefs& message, const CSendFragRefs* wrapped,
@@ -144,13 +179,18 @@ class CNetCoreImpl : public IRmiHost, public IThreadReferrer {
   // True with the host's keys; false otherwise, and then error says whether to report it.
   virtual bool TryGetCryptSessionKey(HostID host, RefCount<CSessionKey>& key,
                                      std::string& errorText, bool& error) = 0;
-  virtual int GetMessageMaxLength() = 0;
+  int GetMessageMaxLength() override = 0;
   // Frees the reserve, reports the exception and starts disconnecting.
   virtual void BadAllocException(Exception& exception) = 0;
   // Runs the stub on the message and counts a call it took in result.
   virtual bool Stub_ProcessReceiveMessage(IRmiStub* stub, CReceivedMessage& message, void* hostTag,
                                           CWorkResult* result) = 0;
-  virtual HostID GetLocalHostID() = 0;
+  HostID GetLocalHostID() override = 0;
+  // The host was garbaged: the owner removes its socket-to-host records.
+  virtual void OnHostGarbaged(const RefCount<CHostBase>& host, ErrorType type, ErrorType detailType,
+                              const ByteArray& lastReceived, SocketErrorCode socketError) = 0;
+  // The host is being collected: the owner garbages its sockets and forgets it.
+  virtual void OnHostGarbageCollected(const RefCount<CHostBase>& host) = 0;
 
  protected:
   using HostsById = std::unordered_map<HostID, RefCount<CHostBase>>;

@@ -72,4 +72,13 @@ int CUserTaskQueue::GetItemCount(const CHostBase& host) {
   return static_cast<int>(host.userWorkItems.size());
 }
 
+bool CUserTaskQueue::HasWork(const CHostBase& host) {
+  CSpinLockGuard guard(m_lock);
+  return HasWork_NOLOCK(host);
+}
+
+bool CUserTaskQueue::HasWork_NOLOCK(const CHostBase& host) {
+  return host.taskState != UserTaskState::Idle || !host.userWorkItems.empty();
+}
+
 }  // namespace Net

@@ -34,6 +34,10 @@ class CUserTaskQueue {
 
   // Items queued on the host (not counting one that runs).
   int GetItemCount(const CHostBase& host);
+  // An item of the host is queued or runs.
+  bool HasWork(const CHostBase& host);
+  // The same, for a host that belongs to no queue (nothing else reaches its items).
+  static bool HasWork_NOLOCK(const CHostBase& host);
 
  private:
   CSpinLock m_lock;

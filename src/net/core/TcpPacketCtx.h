@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "net/core/RmiContext.h"
+#include "net/core/UniqueId.h"
+#include "net/runtime/ByteArray.h"
+#include "net/runtime/ObjectPool.h"
+
+namespace Net {
+
+// One message waiting in a TCP send queue, already framed for the stream.
+struct TcpPacketCtx {
+  uint16_t guard = PooledItemGuard;  // checked when the item is released
+  ByteArray packet;
+  UniqueID uniqueID;
+  int64_t enqueueTime = 0;
+  MessageReliability reliability = MessageReliability::EngineRaw;
+  MessagePriority priority = MessagePriority::RawItem;
+  TcpPacketCtx* freeLink = nullptr;
+  bool isFree = false;
+};
+
+// Released items of one queue, kept for reuse. The owning socket trims the list on its long
+// interval, keeping as many spare items as the demand swung since the previous trim. Not
+// thread-safe: the owner's queue lock guards it.
+class CTcpPacketFreeList {
+ public:
+  static constexpr int64_t kTrimIntervalMs = 10000;
+
+  CTcpPacketFreeList() = default;
+  CTcpPacketFreeList(const CTcpPacketFreeList&) = delete;
+  CTcpPacketFreeList& operator=(const CTcpPacketFreeList&) = delete;
+  ~CTcpPacketFreeList();
+
+  // A resting item, or a new one (ThrowBadAllocException when none can be made).
+  TcpPacketCtx* Take();
+  // Empties the item (its array keeps its capacity) and keeps it. An item whose guard is wrong
+  // or that rests here already is an invalid argument.
+  void Release(TcpPacketCtx* item);
+  // Once more than kTrimIntervalMs have passed since the last trim: frees the resting items
+  // that the swing of the count since then did not need.
+  void Trim(int64_t nowMs);
+
+  int GetCount() const { return m_count; }
+
+ private:
+  TcpPacketCtx* m_head = nullptr;
+  int m_count = 0;
+  int m_lowestCount = 0;
+  int m_highestCount = 0;
+  int64_t m_lastTrimTimeMs = 0;
+};
+
+}  // namespace Net

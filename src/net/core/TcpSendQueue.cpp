@@ -1,0 +1,158 @@
+#include "net/core/TcpSendQueue.h"
+
+#include <climits>
+
+#include "net/runtime/Clock.h"
+#include "net/runtime/Exception.h"
+#include "net/runtime/NetConfig.h"
+
+namespace Net {
+
+CTcpSendQueue::~CTcpSendQueue() {
+  delete m_curPacket;
+  for (TcpPacketCtx* item : m_newList) delete item;
+  for (TcpPacketCtx* item : m_readyList) delete item;
+}
+
+void CTcpSendQueue::PushBack_Copy(const CSendFragRefs& frags, const SendOpt& opt) {
+  Append(frags, UniqueID{opt.uniqueId, opt.uniqueIdQualifier}, opt.reliability, opt.priority);
+}
+
+void CTcpSendQueue::PushBack_Copy(const CSendFragRefs& frags) {
+  Append(frags, UniqueID{}, MessageReliability::EngineRaw, MessagePriority::RawItem);
+}
+
+void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
+                           MessageReliability reliability, MessagePriority priority) {
+  int64_t total = 0;
+  for (const CSendFragRefs::CFrag& piece : frags) {
+    if (piece.length < 0) ThrowInvalidArgumentException();
+    total += piece.length;
+  }
+  if (total > INT32_MAX - static_cast<int64_t>(m_newBytes)) ThrowInvalidArgumentException();
+
+  TcpPacketCtx* item = m_freeItems.Take();
+  try {
+    item->packet.SetMinCapacity(static_cast<int>(total));
+    for (const CSendFragRefs::CFrag& piece : frags) {
+      if (piece.length > 0) item->packet.AddRange(piece.data, piece.length);
+    }
+    if (m_freeNodes.empty()) {
+      m_newList.push_back(item);
+    } else {
+      m_newList.splice(m_newList.end(), m_freeNodes, m_freeNodes.begin());
+      m_newList.back() = item;
+    }
+  } catch (...) {
+    m_freeItems.Release(item);
+    throw;
+  }
+  item->uniqueID = uniqueID;
+  item->reliability = reliability;
+  item->priority = priority;
+  item->enqueueTime = GetPreciseCurrentTimeMs();
+  m_newBytes += static_cast<int>(total);
+}
+
+void CTcpSendQueue::NormalizePacketQueue() {
+  const int64_t now = GetPreciseCurrentTimeMs();
+  if (m_nextCleanUpTime == 0) {
+    m_nextCleanUpTime = now;
+  } else if (m_nextCleanUpTime < now) {
+    CleanUpOldPackets(now);
+    m_nextCleanUpTime = now + CNetConfig::NormalizePacketIntervalMs;
+  }
+
+  while (!m_newList.empty()) {
+    const ItemList::iterator node = m_newList.begin();
+    TcpPacketCtx* item = *node;
+    m_newBytes -= Length(item);
+    const auto indexed =
+        item->uniqueID.value != 0 ? m_uniqueIdIndex.find(item->uniqueID) : m_uniqueIdIndex.end();
+    if (indexed != m_uniqueIdIndex.end()) {
+      // The replacement takes the waiting message's place in the send order.
+      TcpPacketCtx*& slot = *indexed->second;
+      m_readyBytes += Length(item) - Length(slot);
+      m_freeItems.Release(slot);
+      slot = item;
+      m_freeNodes.splice(m_freeNodes.end(), m_newList, node);
+      continue;
+    }
+    m_readyList.splice(m_readyList.end(), m_newList, node);
+    m_readyBytes += Length(item);
+    if (item->uniqueID.value != 0) IndexAdd(item->uniqueID, node);
+  }
+}
+
+void CTcpSendQueue::CleanUpOldPackets(int64_t nowMs) {
+  for (auto it = m_readyList.begin(); it != m_readyList.end();) {
+    TcpPacketCtx* item = *it;
+    const bool stale = item->reliability == MessageReliability::Unreliable &&
+                       item->priority != MessagePriority::Ring0 &&
+                       item->priority != MessagePriority::Ring1 &&
+                       nowMs - item->enqueueTime > CNetConfig::CleanUpOldPacketIntervalMs;
+    if (!stale) {
+      ++it;
+      continue;
+    }
+    if (item->uniqueID.value != 0) IndexRemove(item->uniqueID);
+    m_readyBytes -= Length(item);
+    const ItemList::iterator next = std::next(it);
+    m_freeNodes.splice(m_freeNodes.end(), m_readyList, it);
+    it = next;
+    m_freeItems.Release(item);
+  }
+}
+
+void CTcpSendQueue::PopFront(int count) {
+  if (count < 0) ThrowInvalidArgumentException();
+  if (count == 0) return;
+  if (m_curPacket != nullptr) {
+    const int rest = Length(m_curPacket) - m_curPacketSentBytes;
+    if (count < rest) {
+      m_curPacketSentBytes += count;
+      m_readyBytes -= count;
+      return;
+    }
+    m_readyBytes -= rest;
+    count -= rest;
+    m_freeItems.Release(m_curPacket);
+    m_curPacket = nullptr;
+    m_curPacketSentBytes = 0;
+    if (count < 1) return;
+  }
+  while (count > 0 && !m_readyList.empty()) {
+    TcpPacketCtx* item = m_readyList.front();
+    m_freeNodes.splice(m_freeNodes.end(), m_readyList, m_readyList.begin());
+    if (item->uniqueID.value != 0) IndexRemove(item->uniqueID);
+    if (count < Length(item)) {
+      // Begun on the stream: from now on it can be neither replaced nor dropped.
+      m_curPacket = item;
+      m_curPacketSentBytes = count;
+      m_readyBytes -= count;
+      break;
+    }
+    m_readyBytes -= Length(item);
+    count -= Length(item);
+    m_freeItems.Release(item);
+  }
+}
+
+void CTcpSendQueue::IndexAdd(const UniqueID& id, ItemList::iterator node) {
+  if (m_freeIndexNodes.empty()) {
+    m_uniqueIdIndex.emplace(id, node);
+    return;
+  }
+  UniqueIdIndex::node_type entry = std::move(m_freeIndexNodes.back());
+  m_freeIndexNodes.pop_back();
+  entry.key() = id;
+  entry.mapped() = node;
+  m_uniqueIdIndex.insert(std::move(entry));
+}
+
+void CTcpSendQueue::IndexRemove(const UniqueID& id) {
+  UniqueIdIndex::node_type entry = m_uniqueIdIndex.extract(id);
+  if (!entry.empty()) m_freeIndexNodes.push_back(std::move(entry));
+}
+
+}  // namespace Net

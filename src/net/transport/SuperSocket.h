@@ -1,0 +1,175 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/core/CoreSocket.h"
+#include "net/core/ReceivedMessage.h"
+#include "net/core/RmiContext.h"
+#include "net/core/SendFragRefs.h"
+#include "net/core/SocketOwner.h"
+#include "net/core/StreamQueue.h"
+#include "net/core/TcpSendQueue.h"
+#include "net/runtime/AddrPort.h"
+#include "net/runtime/CriticalSection.h"
+#include "net/runtime/ErrorInfo.h"
+#include "net/runtime/FavoriteLV.h"
+#include "net/runtime/IoEventStatus.h"
+#include "net/runtime/RefCount.h"
+#include "net/runtime/ThreadReferrer.h"
+#include "net/transport/FastSocket.h"
+
+namespace Net {
+
+class CSuperSocket;
+
+struct SuperSocketCreateResult {
+  RefCount<CSuperSocket> socket;  // empty when the system socket could not be made
+  std::string errorText;
+};
+
+// The engine's socket object: one per TCP connection of the client. It wraps one system socket,
+// owns the send queue and the receive stream, is served by the reactor of one networker thread
+// and reports to its owning core what it received and sent and when the connection ended.
+//
+// Senders on any thread hand messages to the send entries, which frame and queue them and list
+// the socket as send-ready; the bytes leave in NonBlockSendAndUnlock, called by the core's send
+// issuing or the writable event. A readable event receives until the kernel would block and
+// hands every whole message to the core. Whoever first stops the socket's I/O (the receive
+// loop, the send path or the owner) makes the one transition 12350 → 12349; the I/O paths
+// report the end of the connection to the core only when they made it.
+//
+// Locks: the I/O lock (receive steps, draining, the connecting flag), then the queue lock (send
+// queue and local address); send entries take only the queue lock. Calls into the core are made
+// with neither held. Datagram sockets are made and bound here; their receive and send paths
+// belong to their packet boards. Always held through a shared reference.
+class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSuperSocket> {
+ public:
+  static constexpr int32_t kIoStateRunning = 12350;
+  static constexpr int32_t kIoStateStopRequested = 12349;
+  // A stopped socket still waiting for its deletion this long gets its descriptor closed.
+  static constexpr int64_t kCloseAfterStopMs = 10000;
+
+  // Next steps after a receive or a send.
+  enum NextProcess : int32_t {
+    NextProcess_None = 0,
+    NextProcess_Received = 1,
+    NextProcess_Sent = 2,
+    NextProcess_ConnectSucceeded = 3,
+    NextProcess_ConnectFailed = 4,
+    NextProcess_Disconnect = 5,
+  };
+
+  // Makes the system socket and the object around it. Readiness events are served while the
+  // referrer heart that the owner holds at this call lives; the owner itself must outlive every
+  // other call into the socket.
+  static SuperSocketCreateResult New(CSocketOwner* owner, SocketType type);
+  // Wraps an existing socket: non-blocking, with the engine's default options for its type.
+  static SuperSocketCreateResult New(CSocketOwner* owner, const RefCount<CFastSocket>& socket,
+                                     SocketType type);
+  ~CSuperSocket() override;
+
+  // Binding and connecting; 0 or the system's error code.
+  SocketErrorCode Bind(const AddrPort& address);
+  SocketErrorCode Bind(uint16_t port = 0);
+  SocketErrorCode Bind(const std::string& host, uint16_t port);
+  // Completion comes with the writable event.
+  SocketErrorCode SetNonBlockingAndConnect(const AddrPort& address);
+
+  void RefreshLocalAddr();
+  // The cached local address; asks the system first while nothing is cached.
+  AddrPort GetLocalAddr();
+  AddrPort GetSocketName() const { return m_socket->GetSockName(); }
+  void SetSocketBlockingMode(bool blocking) { m_socket->SetBlockingMode(blocking); }
+  void SetSocketVerboseFlag(bool verbose) { m_socket->SetVerboseFlag(verbose); }
+  void SetEnableNagleAlgorithm(bool enable) { m_socket->EnableNagleAlgorithm(enable); }
+
+  // I/O state.
+  bool RequestStopIo() override;
+  bool StopIoRequested() const { return m_ioState.load() == kIoStateStopRequested; }
+  // True once the stop was requested; closes the descriptor when the deletion is overdue.
+  bool StopIoAcked() override;
+  bool IsLockedByCurrentThread() const { return m_ioLock.IsLockedByCurrentThread(); }
+  CriticalSection& GetIoLock() override { return m_ioLock; }
+
+  // The record of a connection that ended, by the first row that holds: the client's own
+  // disconnection, a stop requested before, the peer's close, any other failure.
+  void BuildDisconnectedErrorInfo(ErrorInfo& info, IoEventType event, int32_t length,
+                                  SocketErrorCode code) const;
+
+  // Send entries. The TCP entry frames the message for the stream (simplePacketMode: the
+  // client's framing mode); the raw entry takes bytes that are framed already. A turned-off
+  // socket drops what it is given. Both throw on a socket that is not TCP.
+  void AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs& frags, const SendOpt& opt,
+                                                bool simplePacketMode);
+  void AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRefs& frags);
+  void MustTcpSocket() const;
+
+  // One kernel send of what is queued; see ICoreSocket. fromWritableEvent: called for the
+  // reactor's writable event, which also completes a non-blocking connect.
+  bool NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSectionLock& lock,
+                             CIoEventStatus& status) override;
+  NextProcess GetNextProcessType_AfterSend(CIoEventStatus& status, SocketErrorCode& error);
+
+  // Receive side: the reactor's callback and the loop it runs.
+  void OnSocketIoAvail(void* context, CIoEventStatus& status, FavoriteLV& lv) override;
+  int GetSocketHandle() const override { return m_socket->GetSocketHandle(); }
+  NextProcess GetNextProcessType_AfterRecv(const CIoEventStatus& status) const;
+  void RefreshLastReceivedTime();
+
+  // Periodic work of the client's long-interval timer: trims the send queue's spare items and
+  // reports the queued byte count.
+  void DoForLongInterval(int64_t nowMs, uint32_t& queueLength);
+  void CanDeleteNow_DumpStatus() override;
+
+  // Flags the client sets.
+  void SetTurnedOff(bool turnedOff) { m_turnedOff.store(turnedOff); }
+  bool IsTurnedOff() const { return m_turnedOff.load(); }
+  void SetGracefulDisconnect(bool graceful) { m_gracefulDisconnect.store(graceful); }
+
+  SocketType GetSocketType() const { return m_type; }
+  const RefCount<CFastSocket>& GetFastSocket() const { return m_socket; }
+  int64_t GetLastReceivedTime() const { return m_lastReceiveTime.load(); }
+  int64_t GetBytesSent() const { return m_bytesSent.load(); }
+
+ private:
+  CSuperSocket(CSocketOwner* owner, SocketType type);
+
+  SocketErrorCode AfterBind(SocketErrorCode code);
+  // The receive loop: one receive and its extraction per pass, until the kernel would block.
+  void NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status, FavoriteLV& lv);
+  // Appends what one receive brought to the stream and cuts the whole messages out of it.
+  // Received: the messages (maybe none) are in out; Disconnect: the stream is broken (error).
+  NextProcess ExtractMessage(const CIoEventStatus& status, CReceivedMessageList& out,
+                             ErrorInfoPtr& error);
+  // One gathered kernel send. True when the call is over (lock released): nothing to send,
+  // would block or failed; false when the kernel took bytes.
+  bool SendTcp(CriticalSectionLock& lock, CIoEventStatus& status);
+  // Builds the record while the stop is still the caller's to make; then ReportDisconnection.
+  void StopAndReportDisconnection(IoEventType event, const CIoEventStatus& status,
+                                  CriticalSectionLock& lock);
+  // Stops the I/O, releases lock (one level of the I/O lock) and, when this caller made the
+  // stop, reports the record to the core.
+  void ReportDisconnection(const ErrorInfoPtr& info, CriticalSectionLock& lock);
+
+  CriticalSection m_ioLock;
+  CriticalSection m_queueLock;
+  bool m_connecting = false;                    // I/O lock
+  AddrPort m_localAddr = AddrPort::Unassigned;  // queue lock
+  CSocketOwner* const m_owner;
+  WeakRefCount<CReferrerHeart> m_ownerHeart;
+  RefCount<CFastSocket> m_socket;
+  std::atomic<bool> m_turnedOff{false};
+  std::atomic<int32_t> m_ioState{kIoStateRunning};
+  std::atomic<int64_t> m_lastReceiveTime;
+  std::atomic<bool> m_gracefulDisconnect{false};
+  std::atomic<int64_t> m_bytesSent{0};
+  const SocketType m_type;
+  std::unique_ptr<CTcpSendQueue> m_sendQueue;     // TCP, queue lock
+  std::unique_ptr<CStreamQueue> m_receiveStream;  // TCP, I/O lock
+  std::atomic<int64_t> m_stopTimeMs{0};
+};
+
+}  // namespace Net

@@ -1,0 +1,139 @@
+#include <cerrno>
+
+#include "net/core/TcpLayer.h"
+#include "net/runtime/Exception.h"
+#include "net/transport/FragmentedBuffer.h"
+#include "net/transport/SuperSocket.h"
+
+namespace Net {
+
+void CSuperSocket::MustTcpSocket() const {
+  if (m_type != SocketType::Tcp) {
+    ThrowException("AddToSendQueueWithSplitterAndSignal_Copy: wrong TCP function call.");
+  }
+}
+
+void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs& frags,
+                                                            const SendOpt& opt,
+                                                            bool simplePacketMode) {
+  MustTcpSocket();
+  if (m_turnedOff.load()) return;
+  // The header lives on the stack: a pooled buffer would cost a lock shared by every thread.
+  uint8_t headerBytes[kTcpFrameHeaderMaxLength];
+  CMessage header;
+  header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
+  CSendFragRefs framed;
+  CTcpLayer_Common::AddSplitterButShareBuffer(frags, framed, header, simplePacketMode);
+  CriticalSectionLock lock(m_queueLock, true);
+  m_sendQueue->PushBack_Copy(framed, opt);
+  m_owner->SendReadyList_Add(shared_from_this(), false);
+}
+
+void CSuperSocket::AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRefs& frags) {
+  if (m_turnedOff.load()) return;
+  MustTcpSocket();
+  // An empty item would only take a buffer slot of the gathered send.
+  if (frags.GetTotalLength() == 0) return;
+  CriticalSectionLock lock(m_queueLock, true);
+  m_sendQueue->PushBack_Copy(frags);
+  m_owner->SendReadyList_Add(shared_from_this(), false);
+}
+
+bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSectionLock& lock,
+                                         CIoEventStatus& status) {
+  status.m_length = 0;
+  if (StopIoRequested()) {
+    lock.Unlock();
+    return true;
+  }
+  if (m_connecting) {
+    // Only the writable event can tell that the connect has ended: probing the socket before
+    // would report a connect still under way as failed.
+    if (!fromWritableEvent) {
+      lock.Unlock();
+      return true;
+    }
+  } else if (m_type != SocketType::Tcp) {
+    // Datagram sockets send through their packet boards.
+    lock.Unlock();
+    return true;
+  } else if (SendTcp(lock, status)) {
+    return true;
+  }
+
+  SocketErrorCode error = 0;
+  const NextProcess next = GetNextProcessType_AfterSend(status, error);
+  if (next == NextProcess_Disconnect) {
+    StopAndReportDisconnection(IoEventType::Send, status, lock);
+    return true;
+  }
+  const bool stillConnecting = m_connecting;
+  lock.Unlock();
+  switch (next) {
+    case NextProcess_Sent:
+      m_owner->OnMessageSent(status.m_length, m_type);
+      break;
+    case NextProcess_ConnectSucceeded:
+      m_owner->OnConnectSuccess(shared_from_this());
+      break;
+    case NextProcess_ConnectFailed:
+      m_owner->OnConnectFail(shared_from_this(), error);
+      return true;
+    default:
+      if (stillConnecting) return true;
+      break;
+  }
+  if (status.m_length > 0) m_bytesSent.fetch_add(status.m_length);
+  return false;
+}
+
+bool CSuperSocket::SendTcp(CriticalSectionLock& lock, CIoEventStatus& status) {
+  CFragmentedBuffer buffer;
+  {
+    CriticalSectionLock queueLock(m_queueLock, true);
+    m_sendQueue->NormalizePacketQueue();
+    if (m_sendQueue->GetReadyBytes() == 0) {
+      queueLock.Unlock();
+      lock.Unlock();
+      return true;
+    }
+    // The pieces point into queue items that only the holder of the I/O lock removes.
+    m_sendQueue->Gather([&buffer](const uint8_t* data, int length) { buffer.Add(data, length); });
+  }
+  int sent = 0;
+  const SocketErrorCode code = m_socket->Send(buffer, sent);
+  status.m_errorCode = code;
+  status.m_length = sent;
+  if (code == 0) return false;
+  if (CFastSocket::IsWouldBlockError(code) || code == ENOTCONN) {
+    // The rest waits for the next writable event or send issuing.
+    lock.Unlock();
+  } else {
+    StopAndReportDisconnection(IoEventType::Send, status, lock);
+  }
+  return true;
+}
+
+CSuperSocket::NextProcess CSuperSocket::GetNextProcessType_AfterSend(CIoEventStatus& status,
+                                                                     SocketErrorCode& error) {
+  error = 0;
+  if (status.m_length < 0) {
+    if (m_type != SocketType::Tcp || status.m_errorCode == EINTR) return NextProcess_None;
+    return NextProcess_Disconnect;
+  }
+  if (m_connecting) {
+    const SocketErrorCode code = m_socket->ConnectExComplete();
+    if (CFastSocket::IsWouldBlockError(code)) return NextProcess_None;
+    error = code;
+    if (error != 0) return NextProcess_ConnectFailed;
+    m_connecting = false;
+    return NextProcess_ConnectSucceeded;
+  }
+  if (status.m_length > 0 && m_type == SocketType::Tcp) {
+    CriticalSectionLock queueLock(m_queueLock, true);
+    m_sendQueue->PopFront(status.m_length);
+  }
+  return NextProcess_Sent;
+}
+
+}  // namespace Net

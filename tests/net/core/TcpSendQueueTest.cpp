@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/core/SendFragRefs.h"
+#include "net/core/TcpPacketCtx.h"
+#include "net/core/TcpSendQueue.h"
+#include "net/runtime/Clock.h"
+#include "net/runtime/Exception.h"
+#include "net/runtime/NetConfig.h"
+
+namespace Net {
+namespace {
+
+SendOpt Options(int64_t uniqueId = 0, uint8_t qualifier = 0,
+                MessageReliability reliability = MessageReliability::Reliable,
+                MessagePriority priority = MessagePriority::Medium) {
+  SendOpt opt;
+  opt.uniqueId = uniqueId;
+  opt.uniqueIdQualifier = qualifier;
+  opt.reliability = reliability;
+  opt.priority = priority;
+  return opt;
+}
+
+// A message of two fragments, as a send layer hands it down.
+void Push(CTcpSendQueue& queue, const std::string& text, const SendOpt& opt = Options()) {
+  CSendFragRefs frags;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int half = static_cast<int>(text.size() / 2);
+  frags.Add(bytes, half);
+  frags.Add(bytes + half, static_cast<int>(text.size()) - half);
+  queue.PushBack_Copy(frags, opt);
+}
+
+std::vector<std::string> Gathered(const CTcpSendQueue& queue) {
+  std::vector<std::string> pieces;
+  queue.Gather([&](const uint8_t* data, int length) {
+    pieces.emplace_back(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+  });
+  return pieces;
+}
+
+class TcpSendQueueTest : public ::testing::Test {
+ protected:
+  // Time starts away from 0, which the queue takes for "never normalized".
+  ScopedTestClock clock{100000};
+  CTcpSendQueue queue;
+};
+
+TEST_F(TcpSendQueueTest, AppendedMessagesWaitUntilNormalized) {
+  Push(queue, "first");
+  Push(queue, "second");
+  EXPECT_EQ(queue.GetNewBytes(), 11);
+  EXPECT_EQ(queue.GetReadyBytes(), 0);
+  EXPECT_TRUE(Gathered(queue).empty());
+
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(queue.GetNewBytes(), 0);
+  EXPECT_EQ(queue.GetReadyBytes(), 11);
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(TcpSendQueueTest, LaterMessageWithSameUniqueIdTakesTheEarlierOnesPlace) {
+  Push(queue, "old-5", Options(5));
+  Push(queue, "plain");
+  Push(queue, "new-5-longer", Options(5));
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"new-5-longer", "plain"}));
+  EXPECT_EQ(queue.GetReadyBytes(), 17);
+
+  // Also across normalizations, and the index keeps following the slot.
+  Push(queue, "tail");
+  Push(queue, "newer-5", Options(5));
+  queue.NormalizePacketQueue();
+  Push(queue, "newest-5", Options(5));
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"newest-5", "plain", "tail"}));
+  EXPECT_EQ(queue.GetReadyBytes(), 17);
+}
+
+TEST_F(TcpSendQueueTest, UniqueIdMatchesValueAndQualifierAndZeroNeverMatches) {
+  Push(queue, "a", Options(5, 1));
+  Push(queue, "b", Options(5, 2));
+  Push(queue, "c", Options(0, 1));
+  Push(queue, "d", Options(0, 1));
+  Push(queue, "e", Options(5, 1));
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"e", "b", "c", "d"}));
+}
+
+TEST_F(TcpSendQueueTest, PartlySentMessageIsNeverReplaced) {
+  Push(queue, "0123456789", Options(9));
+  queue.NormalizePacketQueue();
+  queue.PopFront(4);
+  Push(queue, "replacement", Options(9));
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"456789", "replacement"}));
+  EXPECT_EQ(queue.GetReadyBytes(), 17);
+}
+
+TEST_F(TcpSendQueueTest, PopFrontAccountsWholeAndPartialMessages) {
+  Push(queue, "aaaa");
+  Push(queue, "bbbbbb");
+  Push(queue, "cccccccc");
+  Push(queue, "dd");
+  queue.NormalizePacketQueue();
+
+  queue.PopFront(0);
+  EXPECT_EQ(queue.GetReadyBytes(), 20);
+  queue.PopFront(4 + 6 + 3);  // ends inside the third message
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"ccccc", "dd"}));
+  EXPECT_EQ(queue.GetReadyBytes(), 7);
+  EXPECT_EQ(queue.GetReadyCount(), 1);
+
+  queue.PopFront(5);  // exactly the rest of the partly sent one
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"dd"}));
+  EXPECT_EQ(queue.GetReadyBytes(), 2);
+
+  queue.PopFront(2);
+  EXPECT_EQ(queue.GetReadyBytes(), 0);
+  EXPECT_TRUE(Gathered(queue).empty());
+  EXPECT_THROW(queue.PopFront(-1), Exception);
+}
+
+TEST_F(TcpSendQueueTest, GatherStopsAt1023Buffers) {
+  for (int i = 0; i < 2000; ++i) Push(queue, "x" + std::to_string(i));
+  queue.NormalizePacketQueue();
+  std::vector<std::string> pieces = Gathered(queue);
+  ASSERT_EQ(pieces.size(), 1023u);
+  EXPECT_EQ(pieces.back(), "x1022");
+
+  // A partly sent message leads and takes one of the buffers.
+  queue.PopFront(2 + 1);
+  pieces = Gathered(queue);
+  ASSERT_EQ(pieces.size(), 1023u);
+  EXPECT_EQ(pieces.front(), "1");
+  EXPECT_EQ(pieces.back(), "x1023");
+
+  int total = 0;
+  for (int i = 0; i < 2000; ++i) total += static_cast<int>(("x" + std::to_string(i)).size());
+  EXPECT_EQ(queue.GetReadyBytes(), total - 3);
+}
+
+TEST_F(TcpSendQueueTest, CleanUpDropsOnlyOldUnreliableNonUrgentMessages) {
+  const int64_t old = CNetConfig::CleanUpOldPacketIntervalMs + 1;
+  const struct {
+    const char* name;
+    MessageReliability reliability;
+    MessagePriority priority;
+    int64_t ageMs;
+    bool dropped;
+  } cases[] = {
+      {"old unreliable", MessageReliability::Unreliable, MessagePriority::Medium, old, true},
+      {"old unreliable lowest", MessageReliability::Unreliable, MessagePriority::Lowest, old, true},
+      {"not old enough", MessageReliability::Unreliable, MessagePriority::Medium, old - 1, false},
+      {"old reliable", MessageReliability::Reliable, MessagePriority::Medium, old, false},
+      {"old ring 0", MessageReliability::Unreliable, MessagePriority::Ring0, old, false},
+      {"old ring 1", MessageReliability::Unreliable, MessagePriority::Ring1, old, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTcpSendQueue fresh;
+    fresh.NormalizePacketQueue();  // the first normalization only starts the clean-up clock
+    Push(fresh, "keep");
+    Push(fresh, "probe", Options(77, 0, c.reliability, c.priority));
+    fresh.NormalizePacketQueue();
+    TestClock::Advance(c.ageMs);
+    Push(fresh, "fresh", Options(0, 0, MessageReliability::Unreliable, MessagePriority::Low));
+    fresh.NormalizePacketQueue();
+
+    const std::vector<std::string> expected =
+        c.dropped ? std::vector<std::string>{"keep", "fresh"}
+                  : std::vector<std::string>{"keep", "probe", "fresh"};
+    EXPECT_EQ(Gathered(fresh), expected);
+    // A dropped message's index entry went with it: its id now makes a new message.
+    Push(fresh, "again", Options(77));
+    fresh.NormalizePacketQueue();
+    EXPECT_EQ(Gathered(fresh).back(), c.dropped ? "again" : "fresh");
+  }
+}
+
+TEST_F(TcpSendQueueTest, CleanUpNeverOnTheFirstNormalizationThenAtMostOncePerInterval) {
+  const SendOpt unreliable = Options(0, 0, MessageReliability::Unreliable, MessagePriority::Low);
+  const int64_t age = CNetConfig::CleanUpOldPacketIntervalMs;
+  const int64_t interval = CNetConfig::NormalizePacketIntervalMs;
+  Push(queue, "a", unreliable);
+  TestClock::Advance(age + 1);
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue), std::vector<std::string>{"a"});  // old, but the first call
+
+  Push(queue, "b", unreliable);
+  TestClock::Advance(age);
+  queue.NormalizePacketQueue();  // due: drops "a"; "b" is not older than the limit yet
+  EXPECT_EQ(Gathered(queue), std::vector<std::string>{"b"});
+
+  TestClock::Advance(1);
+  queue.NormalizePacketQueue();  // "b" is old now, but the next pass is not due
+  TestClock::Advance(interval - 1);
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue), std::vector<std::string>{"b"});
+  TestClock::Advance(1);
+  queue.NormalizePacketQueue();
+  EXPECT_TRUE(Gathered(queue).empty());
+}
+
+TEST_F(TcpSendQueueTest, RawItemsAreNeitherReplacedNorCleanedUp) {
+  queue.NormalizePacketQueue();
+  CSendFragRefs frags;
+  const uint8_t raw[] = {1, 2, 3};
+  frags.Add(raw, 3);
+  queue.PushBack_Copy(frags);
+  queue.PushBack_Copy(frags);
+  TestClock::Advance(CNetConfig::CleanUpOldPacketIntervalMs +
+                     CNetConfig::NormalizePacketIntervalMs);
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue).size(), 2u);
+}
+
+TEST_F(TcpSendQueueTest, FragmentLengthsAreChecked) {
+  CSendFragRefs frags;
+  const uint8_t bytes[] = {1};
+  frags.Add(bytes, 1);
+  frags.Add(bytes, -1);
+  EXPECT_THROW(queue.PushBack_Copy(frags, Options()), Exception);
+  EXPECT_EQ(queue.GetNewBytes(), 0);
+
+  // Empty pieces are skipped; an empty message is an empty buffer of the send.
+  CSendFragRefs empty;
+  empty.Add(nullptr, 0);
+  queue.PushBack_Copy(empty, Options());
+  Push(queue, "ab");
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"", "ab"}));
+}
+
+TEST(TcpPacketFreeListTest, ReleaseRefusesForeignAndTwiceReleasedItems) {
+  CTcpPacketFreeList list;
+  TcpPacketCtx* item = list.Take();
+  item->packet.AddRange(reinterpret_cast<const uint8_t*>("abc"), 3);
+  item->uniqueID = UniqueID{4, 1};
+  list.Release(item);
+  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(item->packet.GetCount(), 0);
+  EXPECT_EQ(item->uniqueID, UniqueID{});
+  EXPECT_EQ(item->priority, MessagePriority::RawItem);
+  EXPECT_THROW(list.Release(item), Exception);
+
+  TcpPacketCtx foreign;
+  foreign.guard = 1234;
+  EXPECT_THROW(list.Release(&foreign), Exception);
+  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.Take(), item);  // reused
+  list.Release(item);
+}
+
+TEST(TcpPacketFreeListTest, TrimKeepsWhatTheDemandSwungSinceTheLastTrim) {
+  CTcpPacketFreeList list;
+  std::vector<TcpPacketCtx*> taken;
+  for (int i = 0; i < 10; ++i) taken.push_back(list.Take());
+  for (TcpPacketCtx* item : taken) list.Release(item);  // 10 resting, highest 10, lowest 0
+  list.Trim(CTcpPacketFreeList::kTrimIntervalMs);       // not more than the interval yet
+  EXPECT_EQ(list.GetCount(), 10);
+  list.Trim(CTcpPacketFreeList::kTrimIntervalMs + 1);  // swing 10: all kept
+  EXPECT_EQ(list.GetCount(), 10);
+
+  // Demand swings by 3 in the next interval: 7 spares go.
+  taken.clear();
+  for (int i = 0; i < 3; ++i) taken.push_back(list.Take());
+  for (TcpPacketCtx* item : taken) list.Release(item);
+  list.Trim(2 * CTcpPacketFreeList::kTrimIntervalMs + 2);
+  EXPECT_EQ(list.GetCount(), 3);
+}
+
+}  // namespace
+}  // namespace Net

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "net/runtime/AddrPort.h"
+#include "support/Monitor.h"
+
+// A plain TCP endpoint on 127.0.0.1 that speaks the engine's stream framing, for tests that
+// need a real peer at the other end of an engine socket. It listens on a port of the system's
+// choosing, accepts any number of connections and serves them all on one thread of its own:
+// it cuts frames out of what arrives (keeping their payloads or only counting them), can echo
+// each frame back, and sends framed or raw bytes on request. Connections are numbered from 1 in
+// the order they were accepted; their records stay after they close.
+namespace test_support {
+
+class LoopbackTcpPeer {
+ public:
+  struct Options {
+    bool echo = false;               // send every received frame back at once
+    bool simplePacketMode = false;   // the 0x0909 framing instead of the ordinary one
+    bool keepPayloads = true;        // false: only count frames and bytes
+    int socketBufferBytes = 0;       // > 0: SO_RCVBUF and SO_SNDBUF of the connections
+    int messageMaxLength = 1 << 24;  // longest payload accepted before the stream is "broken"
+  };
+
+  // How a connection ended, as this side saw it.
+  enum class End { Open, ClosedByEngine, ClosedHere, ResetHere, Broken };
+
+  LoopbackTcpPeer() : LoopbackTcpPeer(Options{}) {}
+  explicit LoopbackTcpPeer(Options options);
+  ~LoopbackTcpPeer();
+  LoopbackTcpPeer(const LoopbackTcpPeer&) = delete;
+  LoopbackTcpPeer& operator=(const LoopbackTcpPeer&) = delete;
+
+  uint16_t GetPort() const { return m_port; }
+  // 127.0.0.1 and the port, in the engine's address form.
+  Net::AddrPort GetAddress() const;
+
+  // Waits (bounded) for the conditions; false when they did not come.
+  bool WaitAccepted(int count);
+  bool WaitFrames(int connection, size_t count);
+  bool WaitReceivedBytes(int connection, int64_t bytes);
+  bool WaitEnded(int connection);
+
+  std::vector<std::vector<uint8_t>> Payloads(int connection);
+  size_t FrameCount(int connection);
+  int64_t ReceivedBytes(int connection);
+  End GetEnd(int connection);
+  int AcceptedCount();
+  // The latest connection whose far end has this local port, or 0 (not accepted yet).
+  int FindConnection(uint16_t enginePort);
+
+  // Sends one frame with the payload, in the peer's framing mode.
+  void SendFrame(int connection, const std::vector<uint8_t>& payload);
+  // Sends the bytes as they are (a broken frame, a frame in two halves, …).
+  void SendRaw(int connection, const std::vector<uint8_t>& bytes);
+  // Stops or resumes reading the connection, so that the engine's sends fill the buffers.
+  void SetReading(int connection, bool reading);
+  // Orderly close once everything queued for the connection has left.
+  void Close(int connection);
+  // Abortive close: the engine sees a reset.
+  void Reset(int connection);
+
+ private:
+  struct Connection;
+  struct Shared;
+
+  void Run();
+  void Receive(Connection& c);
+  void CutFrames(Connection& c);
+  void Transmit(Connection& c);
+  // After a call that moved no byte (result <= 0): true to call again (interrupted); otherwise
+  // false, ending the connection unless the call would only block.
+  static bool Retry(Connection& c, ssize_t result);
+  template <typename Change>
+  void Command(Change change);
+
+  Options m_options;
+  int m_listenFd = -1;
+  int m_wakeFd = -1;
+  uint16_t m_port = 0;
+  std::unique_ptr<Shared> m_shared;
+  std::thread m_thread;
+};
+
+}  // namespace test_support
