@@ -207,8 +207,10 @@ void CBattleCalculator::AttackStep() {
           SelectBattleCommandTarget(command.Side, command.TargetSide, command.TargetSlot);
         }
       }
+      // The draw is made even when the command took the attacker, and its candidates, off the
+      // grid.
       const uint32_t pick = m_generator.GetValue(uint32_t(m_targetCandidates.size()));
-      FireAtTarget(m_targetCandidates[pick]);
+      if (pick < m_targetCandidates.size()) FireAtTarget(m_targetCandidates[pick]);
     }
     ClearCurrentAttack();
   }

@@ -182,8 +182,10 @@ void CBattleCalculator::CalcBattleCommandRestore(uint8_t userSide, uint8_t targe
   if (ApplyCommandCritical(effect.criticalRate, userSide, amount)) {
     result = eBattleHit_CriticalRestore;
   }
+  // Only the low 16 bits count; unsigned, as table levels and shares overflow an int.
   const uint16_t share = std::min<uint16_t>(
-      uint16_t(commandLevel * effect.restorePerLevel + effect.baseRestore), kRestoreShareCap);
+      uint16_t(uint32_t{commandLevel} * effect.restorePerLevel + effect.baseRestore),
+      kRestoreShareCap);
   const uint32_t shareAmount =
       TruncToU32(float(share) * float(target->Current().MaxDurability) / 10000.0f);
   amount = ClampToU32(int64_t(amount) + shareAmount);
