@@ -1,10 +1,17 @@
 include(GoogleTest)
 
-# One static library per subsystem folder: every .cpp of src/<dir> (not its sub-folders
-# that hold libraries of their own). Headers are included as "<dir>/<File>.h" from src/.
+# One static library per subsystem folder: every .cpp below src/<dir>, except in sub-folders
+# that PROJECT_SOURCE_FOLDERS names as libraries of their own. Headers are included as
+# "<dir>/<File>.h" from src/.
 function(project_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
+  foreach(other IN LISTS PROJECT_SOURCE_FOLDERS)
+    string(FIND "${other}" "${dir}/" prefix)
+    if(prefix EQUAL 0)
+      list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${other}/")
+    endif()
+  endforeach()
   if(NOT sources)
     # A folder whose sources have not been written yet is a header-only placeholder.
     add_library(${name} INTERFACE)
