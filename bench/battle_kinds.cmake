@@ -1,1 +1,1 @@
-set(BENCH_DEPS battle test_support)
+set(BENCH_DEPS battle devserver)

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "battle/BattleRunnerScenarios.h"
+#include "devserver/BattleRunnerScenarios.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "battle/RandomGenerator.h"
-#include "battle/SyntheticBattle.h"
+#include "devserver/SyntheticBattle.h"
 
 namespace {
 

@@ -1,1 +1,1 @@
-set(BENCH_DEPS net_runtime OpenSSL::Crypto)
+set(BENCH_DEPS net_runtime test_support OpenSSL::Crypto)

@@ -1,1 +1,1 @@
-set(BENCH_DEPS game_data test_support)
+set(BENCH_DEPS game_data system devserver)

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/DataFileMgr.h"
-#include "engine/FileUtils.h"
-#include "engine/PlatformLog.h"
-#include "support/GameDataSet.h"
-#include "support/TableFileWriter.h"
+#include "devserver/GameDataSet.h"
+#include "devserver/TableFileWriter.h"
+#include "system/FileUtils.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

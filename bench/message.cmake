@@ -1,1 +1,1 @@
-set(BENCH_DEPS net_core)
+set(BENCH_DEPS net_core test_support)

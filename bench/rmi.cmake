@@ -1,2 +1,2 @@
-set(BENCH_DEPS net_core)
+set(BENCH_DEPS net_core test_support)
 set(BENCH_RMI RmiBench.idl)

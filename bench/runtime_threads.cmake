@@ -1,1 +1,1 @@
-set(BENCH_DEPS net_runtime)
+set(BENCH_DEPS net_runtime test_support)

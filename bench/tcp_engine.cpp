@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "devserver/LoopbackTcpPeer.h"
 #include "net/core/CompactScalar.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/SocketOwner.h"
@@ -21,7 +22,6 @@
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
 #include "support/CountingAllocator.h"
-#include "support/LoopbackTcpPeer.h"
 
 // The TCP engine beside plain sockets, both against the same loopback test peer: round trips of
 // one 64-byte message, one-way throughput, and the engine's allocations per message once warm.

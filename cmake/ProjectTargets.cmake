@@ -1,5 +1,17 @@
 include(GoogleTest)
 
+# Records a target for the layer check (cmake/CheckLayers.cmake): its kind ("library", whose
+# place in the layer order counts, or "program"), its root (the folder or file below the source
+# tree that holds its sources; a file belongs to the target of the longest root it lies under)
+# and its DEPS. The target builds only after the check has passed.
+function(project_layer_target name kind root)
+  set_property(GLOBAL APPEND PROPERTY PROJECT_LAYER_TARGETS ${name})
+  set_property(GLOBAL PROPERTY PROJECT_LAYER_${name}_KIND ${kind})
+  set_property(GLOBAL PROPERTY PROJECT_LAYER_${name}_ROOT ${root})
+  set_property(GLOBAL PROPERTY PROJECT_LAYER_${name}_DEPS ${ARGN})
+  add_dependencies(${name} check_layers)
+endfunction()
+
 # One static library per subsystem folder: every .cpp below src/<dir>, except in sub-folders
 # that PROJECT_SOURCE_FOLDERS names as libraries of their own. Headers are included as
 # "<dir>/<File>.h" from src/.
@@ -17,12 +29,14 @@ function(project_library name dir)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    project_layer_target(${name} library src/${dir} ${ARG_DEPS})
     return()
   endif()
   # Libraries build when a test, benchmark or program needs them.
   add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  project_layer_target(${name} library src/${dir} ${ARG_DEPS})
 endfunction()
 
 # One test executable per tests/<dir> folder, every .cpp in it, each case registered with CTest.
@@ -36,6 +50,7 @@ function(project_test name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${dir}")
+  project_layer_target(${name} program tests/${dir} ${ARG_DEPS})
 endfunction()
 
 # One benchmark executable per bench/<file>.cpp.
@@ -44,6 +59,8 @@ function(project_benchmark name source)
   add_executable(${name} ${source})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  file(RELATIVE_PATH root ${CMAKE_SOURCE_DIR} ${source})
+  project_layer_target(${name} program ${root} ${ARG_DEPS})
 endfunction()
 
 # libFuzzer targets of a test folder, whose entry functions live in tests/<dir>/fuzz/
@@ -74,3 +91,41 @@ function(project_fuzzers test_name dir)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   endforeach()
 endfunction()
+
+# The layer check runs before any recorded target builds and again whenever a source file, the
+# layer order or a target's DEPS change. Its data is written once every target is known.
+function(project_layers_write)
+  set(data "set(LAYER_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\n")
+  set(order "")
+  foreach(folder IN LISTS PROJECT_SOURCE_FOLDERS)
+    list(APPEND order src/${folder})
+  endforeach()
+  list(APPEND order tools/devserver tests/support)
+  string(APPEND data "set(LAYER_ORDER \"${order}\")\n")
+  string(APPEND data "set(LAYER_FORBIDDEN \"${PROJECT_FORBIDDEN_DEPENDENCIES}\")\n")
+  get_property(targets GLOBAL PROPERTY PROJECT_LAYER_TARGETS)
+  string(APPEND data "set(LAYER_TARGETS \"${targets}\")\n")
+  foreach(target IN LISTS targets)
+    foreach(field KIND ROOT DEPS)
+      get_property(value GLOBAL PROPERTY PROJECT_LAYER_${target}_${field})
+      string(APPEND data "set(LAYER_${target}_${field} \"${value}\")\n")
+    endforeach()
+  endforeach()
+  set(layers ${CMAKE_BINARY_DIR}/layers)
+  file(CONFIGURE OUTPUT ${layers}/targets.cmake CONTENT "${data}" @ONLY)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
+    ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h
+    ${CMAKE_SOURCE_DIR}/bench/*.cpp ${CMAKE_SOURCE_DIR}/bench/*.h
+    ${CMAKE_SOURCE_DIR}/tools/devserver/*.cpp ${CMAKE_SOURCE_DIR}/tools/devserver/*.h)
+  add_custom_command(
+    OUTPUT ${layers}/checked
+    COMMAND ${CMAKE_COMMAND} -DLAYERS_DATA=${layers}/targets.cmake
+      -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${layers}/checked
+    DEPENDS ${layers}/targets.cmake ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake ${sources}
+    COMMENT "Checking the layers: includes and DEPS"
+    VERBATIM)
+  add_custom_target(check_layers ALL DEPENDS ${layers}/checked)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL project_layers_write)

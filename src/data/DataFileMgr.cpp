@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/MessageBox.h"
-#include "engine/PlatformLog.h"
+#include "system/FileUtils.h"
+#include "system/MessageBox.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <tinyxml2.h>
 
-#include "engine/FileUtils.h"
+#include "system/FileUtils.h"
 
 namespace {
 

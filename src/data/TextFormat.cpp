@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/PlatformLog.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

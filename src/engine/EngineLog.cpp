@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "engine/PlatformLog.h"
+#include "system/PlatformLog.h"
 
 namespace engine {
 

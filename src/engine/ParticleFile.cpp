@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/FileUtils.h"
 #include "engine/ParticleSystem.h"
 #include "engine/PlistReader.h"
 #include "engine/TextureCache.h"
+#include "system/FileUtils.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/EngineLog.h"
-#include "engine/FileUtils.h"
+#include "system/FileUtils.h"
 
 namespace engine {
 namespace {

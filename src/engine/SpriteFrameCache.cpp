@@ -4,11 +4,11 @@
 
 #include "engine/Director.h"
 #include "engine/EngineLog.h"
-#include "engine/FileUtils.h"
 #include "engine/PlistReader.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteSheet.h"
 #include "engine/TextureCache.h"
+#include "system/FileUtils.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,9 @@
 #include "engine/TextureCache.h"
 
 #include "engine/EngineLog.h"
-#include "engine/FileUtils.h"
 #include "engine/ImageHeader.h"
 #include "engine/Texture2D.h"
+#include "system/FileUtils.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "BattleRunnerProbe.h"
-#include "BattleRunnerTables.h"
 #include "battle/BattleCalculatorForATW.h"
+#include "devserver/BattleRunnerTables.h"
 
 namespace {
 

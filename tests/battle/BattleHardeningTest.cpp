@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "BattleRunnerProbe.h"
-#include "BattleRunnerTables.h"
+#include "devserver/BattleRunnerTables.h"
 
 // Table values no real table holds, which must still give a defined, reproducible battle.
 

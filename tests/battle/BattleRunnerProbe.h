@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SyntheticBattle.h"
+#include "devserver/SyntheticBattle.h"
 
 namespace battle_kinds_test {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "BattleRunnerScenarios.h"
+#include "devserver/BattleRunnerScenarios.h"
 
 namespace {
 

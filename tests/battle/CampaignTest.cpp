@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "BattleRunnerProbe.h"
-#include "BattleRunnerTables.h"
 #include "battle/BattleCalculatorForPVE.h"
+#include "devserver/BattleRunnerTables.h"
 
 namespace {
 

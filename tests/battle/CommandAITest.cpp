@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "BattleRunnerProbe.h"
-#include "BattleRunnerTables.h"
+#include "devserver/BattleRunnerTables.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "BattleRunnerTables.h"
 #include "battle/BattleCommandRevision.h"
+#include "devserver/BattleRunnerTables.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "BattleRunner.h"
 #include "BattleRunnerProbe.h"
-#include "BattleRunnerTables.h"
+#include "devserver/BattleRunner.h"
+#include "devserver/BattleRunnerTables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "SyntheticBattle.h"
+#include "devserver/SyntheticBattle.h"
 
 namespace {
 

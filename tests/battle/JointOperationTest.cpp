@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "BattleRunner.h"
 #include "BattleRunnerProbe.h"
-#include "BattleRunnerTables.h"
 #include "battle/BattleCalculatorForJointOperation.h"
+#include "devserver/BattleRunner.h"
+#include "devserver/BattleRunnerTables.h"
 
 namespace {
 

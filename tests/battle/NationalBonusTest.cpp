@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleRunnerProbe.h"
-#include "BattleRunnerTables.h"
+#include "devserver/BattleRunnerTables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SyntheticBattle.h"
+#include "devserver/SyntheticBattle.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "SyntheticBattle.h"
+#include "devserver/SyntheticBattle.h"
 
 namespace {
 

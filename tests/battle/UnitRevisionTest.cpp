@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SyntheticBattle.h"
 #include "battle/BattleUnitRevision.h"
+#include "devserver/SyntheticBattle.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "data/DataDeposit.h"
-#include "support/TableFileWriter.h"
+#include "devserver/TableFileWriter.h"
 
 // Every reader against well-formed and malformed files.
 namespace {

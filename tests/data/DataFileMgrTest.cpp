@@ -4,11 +4,11 @@
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
-#include "engine/FileUtils.h"
-#include "engine/MessageBox.h"
-#include "engine/PlatformLog.h"
-#include "support/GameDataSet.h"
-#include "support/TableFileWriter.h"
+#include "devserver/GameDataSet.h"
+#include "devserver/TableFileWriter.h"
+#include "system/FileUtils.h"
+#include "system/MessageBox.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

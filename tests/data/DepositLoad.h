@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/DataDeposit.h"
-#include "support/TableFileWriter.h"
+#include "devserver/TableFileWriter.h"
 
 // Hands a fixture file to the deposit's dispatcher.
 inline int depositLoad(CDataDeposit& deposit, const std::string& bytes) {

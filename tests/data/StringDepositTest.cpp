@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "data/StringDeposit.h"
-#include "engine/FileUtils.h"
-#include "support/StringFileWriter.h"
-#include "support/TempDir.h"
+#include "devserver/StringFileWriter.h"
+#include "devserver/TempDir.h"
+#include "system/FileUtils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/TextFormat.h"
-#include "engine/PlatformLog.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

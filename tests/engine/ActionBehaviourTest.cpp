@@ -3,11 +3,11 @@
 #include "EngineProbes.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
-#include "engine/PlatformLog.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "support/EngineSandbox.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

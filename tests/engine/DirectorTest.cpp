@@ -2,8 +2,8 @@
 
 #include "EngineProbes.h"
 #include "engine/Director.h"
-#include "engine/PlatformLog.h"
 #include "support/EngineSandbox.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

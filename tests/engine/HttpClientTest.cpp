@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "WidgetTestSupport.h"
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/HttpClient.h"
-#include "support/LoopbackHttpServer.h"
 
 namespace {
 

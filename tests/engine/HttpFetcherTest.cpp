@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/HttpFetcher.h"
-#include "support/LoopbackHttpServer.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "devserver/EngineFiles.h"
+#include "devserver/TempDir.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelBMFont.h"
 #include "engine/LabelTTF.h"
-#include "engine/PlatformLog.h"
-#include "support/EngineFiles.h"
 #include "support/EngineSandbox.h"
-#include "support/TempDir.h"
+#include "system/FileUtils.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "EngineProbes.h"
 #include "engine/Director.h"
-#include "engine/PlatformLog.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "support/EngineSandbox.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

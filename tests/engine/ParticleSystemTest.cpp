@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "devserver/TempDir.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Texture2D.h"
-#include "support/TempDir.h"
 
 namespace {
 

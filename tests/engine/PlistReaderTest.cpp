@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/GeometryText.h"
-#include "engine/PlatformLog.h"
 #include "engine/PlistReader.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "devserver/EngineFiles.h"
+#include "devserver/TempDir.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/PlatformLog.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "support/EngineFiles.h"
 #include "support/EngineSandbox.h"
-#include "support/TempDir.h"
+#include "system/FileUtils.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

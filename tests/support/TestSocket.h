@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/Monitor.h"
 #include "net/runtime/IoEventStatus.h"
 #include "net/runtime/IoFileDescriptor.h"
 #include "net/runtime/RefCount.h"
-#include "support/Monitor.h"
 
 // Stand-in for the engine's socket object: one end of a non-blocking stream socketpair that a
 // reactor or a pool serves, with the other end kept to make it readable. It records every

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/Monitor.h"
 #include "net/core/SocketOwner.h"
 #include "net/runtime/CriticalSection.h"
 #include "net/runtime/ErrorInfo.h"
-#include "support/Monitor.h"
 
 // Stand-in for the network client as the owner of sockets: it records what its sockets report,
 // so that tests wait for reports instead of sleeping, garbages a socket whose connection ended

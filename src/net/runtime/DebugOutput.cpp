@@ -1,7 +1,7 @@
 #include "net/runtime/DebugOutput.h"
 
-#include "engine/PlatformLog.h"
 #include "net/runtime/NetConfig.h"
+#include "system/PlatformLog.h"
 
 namespace Net {
 

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
+#include "devserver/Monitor.h"
 #include "net/runtime/CriticalSection.h"
 #include "support/FakeCoreOwner.h"
-#include "support/Monitor.h"
 
 namespace {
 

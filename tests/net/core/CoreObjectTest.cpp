@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
+#include "devserver/Monitor.h"
 #include "net/core/RmiRegistry.h"
-#include "support/Monitor.h"
 
 namespace {
 

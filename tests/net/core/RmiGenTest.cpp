@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/TempDir.h"
+#include "devserver/TempDir.h"
 
 // The interface compiler's checks of a description.
 namespace {

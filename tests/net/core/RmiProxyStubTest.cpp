@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/PlatformLog.h"
 #include "net/core/DadivA2D.h"
 #include "net/core/RmiSample.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/DebugOutput.h"
 #include "support/RmiLoopbackHost.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
+#include "devserver/Monitor.h"
 #include "net/core/SpinLock.h"
-#include "support/Monitor.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/PlatformLog.h"
 #include "net/runtime/DebugOutput.h"
 #include "net/runtime/NetConfig.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

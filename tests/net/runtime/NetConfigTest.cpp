@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "engine/PlatformLog.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/NetConfig.h"
 #include "net/runtime/ReliableUdpConfig.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/PlatformLog.h"
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/IoReactor.h"
 #include "support/TestSocket.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "devserver/Monitor.h"
 #include "net/runtime/ThreadReferrer.h"
-#include "support/Monitor.h"
 
 // A referrer that records what a pool calls on it; a test may give it code to run in each call
 // (set before the probe is registered). It is born with its heart.

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ReferrerPoolFixture.h"
+#include "devserver/Monitor.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/ThreadPoolImpl.h"
-#include "support/Monitor.h"
 
 namespace {
 

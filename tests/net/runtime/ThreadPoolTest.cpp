@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "ReferrerPoolFixture.h"
+#include "devserver/Monitor.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/SystemInfo.h"
 #include "net/runtime/ThreadPoolImpl.h"
-#include "support/Monitor.h"
 #include "support/TestSocket.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ReferrerPoolFixture.h"
+#include "devserver/Monitor.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/runtime/ThreadPoolPeriodicPoster.h"
 #include "net/runtime/TimerThread.h"
-#include "support/Monitor.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/PlatformLog.h"
 #include "net/runtime/DebugOutput.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/NetConfig.h"
@@ -21,6 +20,7 @@
 #include "net/transport/FastSocket.h"
 #include "net/transport/SocketDefaults.h"
 #include "support/Loopback.h"
+#include "system/PlatformLog.h"
 
 namespace Net {
 namespace {

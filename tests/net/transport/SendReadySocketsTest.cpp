@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "FakeCoreSocket.h"
+#include "devserver/Monitor.h"
 #include "net/core/SendReadySockets.h"
 #include "net/runtime/Exception.h"
-#include "support/Monitor.h"
 #include "support/TestSocketOwner.h"
 
 namespace Net {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "devserver/LoopbackTcpPeer.h"
 #include "net/core/SendFragRefs.h"
 #include "net/runtime/FavoriteLV.h"
 #include "net/runtime/IoEventStatus.h"
 #include "net/transport/SuperSocket.h"
 #include "support/Loopback.h"
-#include "support/LoopbackTcpPeer.h"
 #include "support/TestSocketOwner.h"
 
 namespace test_support {

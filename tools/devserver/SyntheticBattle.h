@@ -13,7 +13,7 @@
 
 #include "battle/BattleCalculator.h"
 #include "data/DataFileLoader.h"
-#include "support/TableFileWriter.h"
+#include "devserver/TableFileWriter.h"
 
 namespace battle_test {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "support/TempDir.h"
+#include "devserver/TempDir.h"
 
 // A complete synthetic game data set: every table file of the load order, every campaign file
 // that the campaign list names, every downloaded string file and one season unit list, written

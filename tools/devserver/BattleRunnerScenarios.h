@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "BattleRunner.h"
-#include "BattleRunnerTables.h"
 #include "battle/BattleCalculatorForATW.h"
 #include "battle/BattleCalculatorForJointOperation.h"
 #include "battle/BattleCalculatorForPVE.h"
 #include "battle/BattleCalculatorForPVP.h"
+#include "devserver/BattleRunner.h"
+#include "devserver/BattleRunnerTables.h"
 
 namespace battle_scenarios {
 

@@ -1,8 +1,8 @@
-#include "engine/MessageBox.h"
+#include "system/MessageBox.h"
 
 #include <mutex>
 
-#include "engine/PlatformLog.h"
+#include "system/PlatformLog.h"
 
 namespace engine {
 namespace {

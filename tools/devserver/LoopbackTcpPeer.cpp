@@ -1,4 +1,4 @@
-#include "support/LoopbackTcpPeer.h"
+#include "devserver/LoopbackTcpPeer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

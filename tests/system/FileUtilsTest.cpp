@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/FileUtils.h"
-#include "support/TempDir.h"
+#include "devserver/TempDir.h"
+#include "system/FileUtils.h"
 
 namespace {
 

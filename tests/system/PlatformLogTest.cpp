@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/MessageBox.h"
-#include "engine/PlatformLog.h"
+#include "system/MessageBox.h"
+#include "system/PlatformLog.h"
 
 namespace {
 

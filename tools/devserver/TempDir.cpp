@@ -1,4 +1,4 @@
-#include "support/TempDir.h"
+#include "devserver/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>

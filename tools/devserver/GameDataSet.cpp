@@ -1,11 +1,11 @@
-#include "support/GameDataSet.h"
+#include "devserver/GameDataSet.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "support/StringFileWriter.h"
-#include "support/TableFileWriter.h"
+#include "devserver/StringFileWriter.h"
+#include "devserver/TableFileWriter.h"
 
 namespace test_support {
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "SyntheticBattle.h"
 #include "data/DataFileLoader.h"
-#include "support/TableFileWriter.h"
+#include "devserver/SyntheticBattle.h"
+#include "devserver/TableFileWriter.h"
 
 namespace battle_kinds_test {
 

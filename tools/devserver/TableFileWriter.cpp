@@ -1,4 +1,4 @@
-#include "support/TableFileWriter.h"
+#include "devserver/TableFileWriter.h"
 
 #include <stdexcept>
 

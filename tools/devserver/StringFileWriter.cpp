@@ -1,4 +1,4 @@
-#include "support/StringFileWriter.h"
+#include "devserver/StringFileWriter.h"
 
 namespace test_support {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/EngineFiles.h"
+#include "devserver/EngineFiles.h"
 
 #include <zlib.h>
 

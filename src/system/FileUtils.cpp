@@ -1,4 +1,4 @@
-#include "engine/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <sys/stat.h>
 

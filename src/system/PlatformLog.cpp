@@ -1,4 +1,4 @@
-#include "engine/PlatformLog.h"
+#include "system/PlatformLog.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "devserver/Monitor.h"
 #include "net/runtime/AddrPort.h"
-#include "support/Monitor.h"
 
 // A plain TCP endpoint on 127.0.0.1 that speaks the engine's stream framing, for tests that
 // need a real peer at the other end of an engine socket. It listens on a port of the system's

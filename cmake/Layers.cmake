@@ -1,0 +1,37 @@
+# The layer order of the libraries, lowest first: a library may depend only on libraries before
+# it, and a source file may include only headers of its own library and of the libraries its
+# target names in DEPS. Each folder below src/ is one library (a sub-folder belongs to its
+# parent's library unless it is listed here itself); folders not written yet are skipped. After
+# the last of these come tools/devserver (library `devserver`) and tests/support
+# (`test_support`), which may link everything; tests and benchmarks may link anything.
+# cmake/CheckLayers.cmake (the `check_layers` target, which every project target waits for)
+# enforces both rules.
+set(PROJECT_SOURCE_FOLDERS
+  system
+  engine
+  net/runtime
+  net/core
+  net/transport
+  net/client
+  data
+  battle
+  state
+  protocol
+  ui
+  ui/rows
+  platform
+  session
+  battle/view
+  battle/scene
+  battle/cutscene
+  update
+  tutorial
+  app
+  panels/kit
+  panels/basecamp
+  panels/battle)
+
+# Pairs "<library> <library>": the first must not depend on the second, not even through other
+# libraries. The battle calculator runs on the server too, without the scene graph.
+set(PROJECT_FORBIDDEN_DEPENDENCIES
+  "battle engine")
