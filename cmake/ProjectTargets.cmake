@@ -89,8 +89,28 @@ function(project_fuzzers test_name dir)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBRARY})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    set_property(GLOBAL APPEND PROPERTY PROJECT_FUZZERS fuzz_${name})
+    set_property(GLOBAL PROPERTY PROJECT_FUZZER_fuzz_${name}_CORPUS ${fuzz_dir}/corpus/${name})
   endforeach()
 endfunction()
+
+# With BUILD_FUZZERS, the target `fuzzers` builds every fuzz_* target, and <build>/fuzzers.txt
+# lists them, one "<program> <seed corpus folder>" a line, for scripts/test.sh to run.
+function(project_fuzzers_write)
+  if(NOT BUILD_FUZZERS)
+    return()
+  endif()
+  get_property(fuzzers GLOBAL PROPERTY PROJECT_FUZZERS)
+  add_custom_target(fuzzers)
+  set(list "")
+  foreach(fuzzer IN LISTS fuzzers)
+    add_dependencies(fuzzers ${fuzzer})
+    get_property(corpus GLOBAL PROPERTY PROJECT_FUZZER_${fuzzer}_CORPUS)
+    string(APPEND list "$<TARGET_FILE:${fuzzer}> ${corpus}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${list}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL project_fuzzers_write)
 
 # The layer check runs before any recorded target builds and again whenever a source file, the
 # layer order or a target's DEPS change. Its data is written once every target is known.

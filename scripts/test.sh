@@ -1,41 +1,138 @@
 #!/usr/bin/env bash
-# The whole test run: installs what is missing, then builds and runs every test under
-# AddressSanitizer + UndefinedBehaviorSanitizer (Debug), and the tests of the threaded code (the
-# network engine, the engine stand-in with its HTTP client) again under ThreadSanitizer, then a
-# short libFuzzer run of the message and the table-file readers.
+# The whole test run: installs what is missing, then
+# 1. builds everything under AddressSanitizer + UndefinedBehaviorSanitizer (Debug, gcc), the
+#    layer check included, and runs every test;
+# 2. the tests of the threaded code (the platform log, the engine stand-in with its HTTP client,
+#    the network engine) again under ThreadSanitizer;
+# 3. the battle calculator and its tests with clang in Release, so that the golden battle
+#    hashes hold on a second compiler;
+# 4. every libFuzzer target that the fuzz build defines (clang), each for a short run from its
+#    seed corpus tests/<dir>/fuzz/corpus/<lowercase name>.
+# The screen gets one line per build, per test program and per fuzz target; the full output of
+# each step is in the log file it names under build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 jobs=$(nproc)
+fuzz_seconds=15
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address -DBUILD_BENCHMARKS=OFF
-cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+# Runs a command with its output in a log file; on failure shows the log's end and stops.
+logged() {
+  local log=$1
+  shift
+  mkdir -p "$(dirname "$log")"
+  if ! "$@" >"$log" 2>&1; then
+    echo "FAILED: $* (full output in $log)"
+    tail -n 80 "$log"
+    exit 1
+  fi
+}
 
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF \
-  -DTEST_FOLDER_FILTER='^(net/|engine$)'
-cmake --build build/tsan -j "$jobs"
-if [ -n "$(ls build/tsan/tests/net build/tsan/tests/engine 2>/dev/null)" ]; then
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir build/tsan --output-on-failure -j "$jobs"
-fi
+# configure <build dir> <cmake options>
+configure() {
+  local dir=$1
+  shift
+  logged "$dir/configure.log" cmake -S . -B "$dir" -G Ninja "$@"
+}
 
-# libFuzzer (clang only): 30 s per target, starting from the committed seeds. New inputs go to
-# a scratch folder so that the seed corpus stays as committed.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSANITIZE=address -DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF \
-  -DTEST_FOLDER_FILTER='^(net/core|data)$'
-cmake --build build/fuzz -j "$jobs" --target fuzz_extract fuzz_text fuzz_map fuzz_tables
-for target in extract text map; do
+# build <build dir> [targets]: every warning is shown.
+build() {
+  local dir=$1
+  shift
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
+  logged "$dir/build.log" cmake --build "$dir" -j "$jobs" "${targets[@]}"
+  local warnings
+  warnings=$(grep -c 'warning:' "$dir/build.log" || true)
+  echo "$dir: built ${*:-everything}, $warnings warnings"
+  grep 'warning:' "$dir/build.log" || true
+}
+
+# run_tests <build dir> [ctest options]: one line per test program (its label); on failure the
+# failed tests run again with their output shown.
+run_tests() {
+  local dir=$1
+  shift
+  local log=$dir/ctest.log
+  if ctest --test-dir "$dir" -j "$jobs" --output-on-failure "$@" >"$log" 2>&1; then
+    sed -n '/^Label Time Summary:/,/^$/p' "$log" | sed '1d;/^$/d' | sed "s#^#$dir: #"
+    grep -E 'tests passed|No tests were found' "$log" | sed "s#^#$dir: #"
+    return
+  fi
+  echo "$dir: tests FAILED (full output in $log)"
+  sed -n '/The following tests FAILED/,$p' "$log"
+  ctest --test-dir "$dir" --rerun-failed --output-on-failure || true
+  exit 1
+}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer, every test"
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address -DBUILD_BENCHMARKS=OFF \
+  -DTEST_FOLDER_FILTER=
+build build/asan
+run_tests build/asan
+
+echo "== ThreadSanitizer, the threaded code"
+configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF \
+  -DTEST_FOLDER_FILTER='^(system|engine|net/.*)$'
+build build/tsan
+run_tests build/tsan
+
+echo "== clang Release, the battle calculator"
+CC=clang CXX=clang++ configure build/clang-release -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_BENCHMARKS=OFF -DTEST_FOLDER_FILTER='^battle$'
+build build/clang-release test_battle
+run_tests build/clang-release -L '^battle$'
+
+echo "== libFuzzer, ${fuzz_seconds} s per target"
+# New inputs go to a scratch folder so that the seed corpus stays as committed; each target
+# may grow inputs to twice its largest seed (at least 4096 bytes).
+fuzz=build/fuzz
+CC=clang CXX=clang++ configure $fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address \
+  -DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF -DTEST_FOLDER_FILTER=
+build $fuzz fuzzers
+mkdir -p $fuzz/logs $fuzz/artifacts
+names=()
+pids=()
+while read -r program corpus; do
+  name=$(basename "$program")
+  seeds=()
+  max_len=4096
+  if [ -d "$corpus" ]; then
+    seeds=("$corpus")
+    largest=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -n 1)
+    [ -z "$largest" ] || [ $((largest * 2)) -le $max_len ] || max_len=$((largest * 2))
+  fi
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   scratch=$(mktemp -d)
-  build/fuzz/tests/net/core/fuzz_$target -max_total_time=30 -max_len=4096 \
-    -artifact_prefix=build/fuzz/ "$scratch" "tests/net/core/fuzz/corpus/$target"
-  rm -rf "$scratch"
+  (
+    set +e
+    "$program" -max_total_time=$fuzz_seconds -max_len=$max_len -print_final_stats=1 \
+      -artifact_prefix="$fuzz/artifacts/$name-" "$scratch" "${seeds[@]}"
+    status=$?
+    rm -rf "$scratch"
+    exit $status
+  ) >"$fuzz/logs/$name.log" 2>&1 &
+  names+=("$name")
+  pids+=($!)
+done <$fuzz/fuzzers.txt
+failed=0
+for i in "${!names[@]}"; do
+  name=${names[$i]}
+  log=$fuzz/logs/$name.log
+  if wait "${pids[$i]}"; then
+    runs=$(grep -oE '^Done [0-9]+ runs in [0-9]+ second' "$log" | grep -oE '[0-9]+ runs' || true)
+    corpus=$(grep -oE 'DONE .*corp: [0-9]+' "$log" | grep -oE '[0-9]+$' || true)
+    echo "$name: ${runs:-? runs}, ${corpus:-?} inputs in its corpus, no fault (log $log)"
+  else
+    echo "$name: FAILED (log $log, the input in $fuzz/artifacts/)"
+    tail -n 40 "$log"
+    failed=1
+  fi
 done
-# The table and string file readers: 20 s, with room for the largest table file.
-scratch=$(mktemp -d)
-build/fuzz/tests/data/fuzz_tables -max_total_time=20 -max_len=32768 -artifact_prefix=build/fuzz/ \
-  "$scratch" tests/data/fuzz/corpus/tables
-rm -rf "$scratch"
+[ ${#names[@]} -gt 0 ] || echo "no fuzz targets"
+exit $failed

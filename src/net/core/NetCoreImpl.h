@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "net/core/CoreEventFunctions.h"
+#include "net/core/CoreSocket.h"
 #include "net/core/FinalUserWorkItem.h"
 #include "net/core/HostBase.h"
 #include "net/core/LocalEvent.h"
@@ -32,8 +33,6 @@
 #include "net/runtime/WorkResult.h"
 
 namespace Net {
-
-class CSuperSocket;
 
 // The custom value event of the tick poster.
 inline constexpr CustomValueEvent kCustomValueEvent_Tick = -5;
@@ -97,7 +96,7 @@ class CNetCoreImpl : public IRmiHost, public CSocketOwner {
   void AllocPreventOutOfMemory();
   void FreePreventOutOfMemory();
 
-  int32_t GetOverSendSuspectingThresholdInBytes(CSuperSocket*) const {
+  int32_t GetOverSendSuspectingThresholdInBytes(ICoreSocket*) const {
     return m_settings.overSendSuspectingThresholdInBytes;
   }
 
