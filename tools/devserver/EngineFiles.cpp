@@ -18,7 +18,10 @@ std::string number(float value) {
   return text;
 }
 
-std::string pair(float a, float b) { return "{" + number(a) + "," + number(b) + "}"; }
+// Appended to a string, not a literal: gcc 12 warns falsely about "literal" + std::string.
+std::string pair(float a, float b) {
+  return std::string("{").append(number(a)) + "," + number(b) + "}";
+}
 
 }  // namespace
 

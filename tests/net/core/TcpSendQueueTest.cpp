@@ -125,8 +125,9 @@ TEST_F(TcpSendQueueTest, PopFrontAccountsWholeAndPartialMessages) {
   EXPECT_THROW(queue.PopFront(-1), Exception);
 }
 
+// The pieces start as a string, not a literal: gcc 12 warns falsely about "x" + std::string.
 TEST_F(TcpSendQueueTest, GatherStopsAt1023Buffers) {
-  for (int i = 0; i < 2000; ++i) Push(queue, "x" + std::to_string(i));
+  for (int i = 0; i < 2000; ++i) Push(queue, std::string("x").append(std::to_string(i)));
   queue.NormalizePacketQueue();
   std::vector<std::string> pieces = Gathered(queue);
   ASSERT_EQ(pieces.size(), 1023u);
@@ -140,7 +141,7 @@ TEST_F(TcpSendQueueTest, GatherStopsAt1023Buffers) {
   EXPECT_EQ(pieces.back(), "x1023");
 
   int total = 0;
-  for (int i = 0; i < 2000; ++i) total += static_cast<int>(("x" + std::to_string(i)).size());
+  for (int i = 0; i < 2000; ++i) total += static_cast<int>(1 + std::to_string(i).size());
   EXPECT_EQ(queue.GetReadyBytes(), total - 3);
 }
 

@@ -4,8 +4,9 @@
 #include <openssl/x509.h>
 
 #include <memory>
-#include <set>
+#include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "net/runtime/CryptoRsa.h"
@@ -253,10 +254,10 @@ TEST_F(CryptoRsaTest, ProviderServesManyThreads) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  std::set<Bytes> distinct;
+  std::unordered_set<std::string> distinct;
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(drawn[t].size(), static_cast<size_t>(kDraws));
-    distinct.insert(drawn[t].begin(), drawn[t].end());
+    for (const Bytes& block : drawn[t]) distinct.emplace(block.begin(), block.end());
     EXPECT_EQ(OaepDecrypt(key1024_, wrapped[t]), Pattern(16, static_cast<uint8_t>(t)));
   }
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kThreads * kDraws));
