@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/TableFileFormat.h"
 #include "data/TableLayout.h"
 
 CDataDeposit::CDataDeposit() = default;
@@ -10,7 +11,7 @@ CDataDeposit::~CDataDeposit() = default;
 
 int CDataDeposit::DataLoadFromBuffer(const unsigned char* buffer, unsigned int length) {
   if (buffer == nullptr || length == 0) return eDataLoad_LengthError;
-  const unsigned type = buffer[0];
+  const unsigned type = buffer[kTableTypeOffset];
   if (!TableLayoutOf(type).hasReader) return eDataLoad_TypeError;
   return LoadTable(static_cast<eDataType>(type), buffer, length);
 }

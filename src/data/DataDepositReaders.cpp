@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "data/DataDeposit.h"
+#include "data/TableFileFormat.h"
 #include "data/TableLayout.h"
 #include "data/tables/RecordField.h"
 
@@ -15,12 +16,6 @@ std::unique_ptr<uint8_t[]> CopyBlock(const uint8_t* source, size_t size) {
 }
 
 uint16_t ReadU16(const uint8_t* at) { return ReadRecordField<uint16_t>(at, 0); }
-
-// Clan buildings 0 to 5 follow the header back to back; the file is 14124 bytes long.
-constexpr unsigned kClanBuildingFileLength = 14124;
-
-constexpr unsigned kCampaignHeadSize = sizeof(_sCampaign_Data);
-constexpr unsigned kMissionSize = sizeof(_sMission_Data);
 
 }  // namespace
 

@@ -89,12 +89,18 @@ uint32_t ReadRecordKey(eRecordField field, const uint8_t* record, uint32_t recor
 
 int CheckTableHeader(const uint8_t* buffer, unsigned length) {
   if (buffer == nullptr || length < kTableHeaderSize) return eDataLoad_LengthError;
-  if (ReadRecordField<uint16_t>(buffer, 2) != 1) return eDataLoad_VersionError;
-  if (ReadRecordField<uint32_t>(buffer, 8) != length) return eDataLoad_LengthError;
+  if (ReadRecordField<uint16_t>(buffer, kTableVersionOffset) != kTableFormatVersion) {
+    return eDataLoad_VersionError;
+  }
+  if (ReadRecordField<uint32_t>(buffer, kTableTotalLengthOffset) != length) {
+    return eDataLoad_LengthError;
+  }
   return eDataLoad_OK;
 }
 
-uint16_t TableRecordCount(const uint8_t* buffer) { return ReadRecordField<uint16_t>(buffer, 4); }
+uint16_t TableRecordCount(const uint8_t* buffer) {
+  return ReadRecordField<uint16_t>(buffer, kTableRecordCountOffset);
+}
 
 bool FitsInBuffer(unsigned length, uint64_t offset, uint64_t count, uint64_t itemSize) {
   return offset + count * itemSize <= length;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "data/DataType.h"
+#include "data/TableFileFormat.h"
 
 // How each table type is laid out in its file and held in the deposit.
 enum class eTableLayout {
@@ -34,9 +35,6 @@ const TableLayout& TableLayoutOf(unsigned type);
 
 // The value of a record field; RecordNumber is the record's number in its file.
 uint32_t ReadRecordKey(eRecordField field, const uint8_t* record, uint32_t recordNumber);
-
-// Every table file begins with this 12-byte header.
-inline constexpr unsigned kTableHeaderSize = 12;
 
 // Checks the header against the buffer: eDataLoad_VersionError unless the version is 1,
 // eDataLoad_LengthError when the buffer is shorter than the header or the total length differs

@@ -6,8 +6,7 @@
 
 namespace Net {
 
-// Message type 47: the type byte, the compact zlib length, the compact plain length, then the
-// whole original message (its own type byte first) deflated in the zlib format.
+// Message type 47 (its bytes in MessageType.h): the whole original message deflated.
 
 // Shorter messages are never compressed; nor is one that shrinks by fewer bytes than the saving.
 inline constexpr int kCompressMinLength = 51;

@@ -2,6 +2,23 @@
 
 #include <cstdint>
 
+// The engine message: what one TCP frame (TcpLayer.h) carries. Its first byte is its type; the
+// rest depends on the type. Integers are little-endian; "compact" is the compact scalar of
+// CompactScalar.h.
+//
+//   Rmi (1)           | 01 | remote-call id: uint16 | arguments, as the interface marshals them |
+//   UserMessage (2)   | 02 | the user's bytes |
+//   Encrypted (43-46) | type | cipher text of the plain text below, in the session key's cipher |
+//       plain text, reliable (43 AES, 44 fast):  | counter: uint16 (0, unused) | inner message |
+//       plain text, unreliable (45 AES, 46 fast): | inner message |
+//       AES cipher text (CryptoAes.h): plain | padding | CRC-32 of plain: 4 | pad count: 1,
+//                                      in whole 16-byte blocks
+//       fast cipher text (CryptoFast.h): transformed plain | checksum: 2, high byte first
+//   Compressed (47)   | 2F | zlib length: compact | plain length: compact |
+//                       the whole inner message (type byte first) deflated in the zlib format |
+//
+// A sender compresses first, then encrypts: the inner message of an encrypted one may be a
+// compressed one.
 namespace Net {
 
 // The first byte of every engine message. These are the types the core itself writes or reads;
@@ -16,5 +33,6 @@ enum class MessageType : uint8_t {
   Encrypted_UnReliable_EM_Fast = 46,    // fast cipher
   Compressed = 47,
 };
+static_assert(sizeof(MessageType) == 1);
 
 }  // namespace Net

@@ -18,6 +18,7 @@ class IRmiStub;
 struct SendOpt;
 
 using RmiID = uint16_t;
+static_assert(sizeof(RmiID) == 2, "a remote call's id takes two bytes (MessageType.h)");
 
 // What the proxies and stubs see of the object they are attached to: the network core, and the
 // client built on it.

@@ -1,15 +1,11 @@
 #include "net/core/RmiProxy.h"
 
+#include "net/core/MessageType.h"
 #include "net/core/SendFragRefs.h"
 #include "net/runtime/DebugOutput.h"
 #include "net/runtime/FavoriteLV.h"
 
 namespace Net {
-namespace {
-
-constexpr uint8_t kMessageTypeRmi = 1;
-
-}  // namespace
 
 void IRmiProxy::NotifySendByProxy(const HostID*, int, const MessageSummary&, const RmiContext&,
                                   const CMessage&) {}
@@ -23,7 +19,7 @@ bool IRmiProxy::RmiSend(const HostID* remotes, int remoteCount, RmiContext& cont
   }
   context.AssureValidation();
   CSmallStackAllocMessage header;
-  header << kMessageTypeRmi;
+  header << static_cast<uint8_t>(MessageType::Rmi);
   CSendFragRefs fragments;
   fragments.Add(header);
   fragments.Add(payload);

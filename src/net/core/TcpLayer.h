@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "net/core/CompactScalar.h"
 #include "net/core/ReceivedMessage.h"
 #include "net/core/SendFragRefs.h"
 #include "net/runtime/AddrPort.h"
@@ -9,7 +10,16 @@
 #include "net/runtime/HostId.h"
 
 // Framing of messages on a byte stream: a two-byte splitter that opens a frame and tells its
-// form, then the payload length, then the payload.
+// form, then the payload length, then the payload (one engine message, MessageType.h). Every
+// integer is little-endian; "compact" is the compact scalar of CompactScalar.h (1 to 10 bytes).
+//
+//   Normal          | 13 57 | length: compact | payload: length bytes |
+//   WithMessageId   | 14 57 | message number: int32 | length: compact | payload: length bytes |
+//   RestOfPacket    | 13 58 | payload: every remaining byte of the input |
+//   SimplePacket    | 09 09 | length: int32 | payload: length bytes |
+//
+// A simple-packet connection (a non-engine peer) uses only the last form, every other
+// connection only the others.
 namespace Net {
 
 enum TcpSplitter : uint16_t {
@@ -22,6 +32,7 @@ enum TcpSplitter : uint16_t {
 // Longest header a frame can have: splitter, message number, and the longest compact length
 // the extractor waits for.
 inline constexpr int kTcpFrameHeaderMaxLength = 2 + 4 + kCompactScalarMaxLength;
+static_assert(sizeof(TcpSplitter) == 2 && kTcpFrameHeaderMaxLength == 16);
 
 class CTcpLayer_Common {
  public:

@@ -13,9 +13,8 @@ namespace {
 
 using namespace aes_tables;
 
-constexpr int32_t kBlockSize = 16;
-// CRC-32 and pad count after the padding.
-constexpr int32_t kTrailerSize = 5;
+constexpr int32_t kBlockSize = CCryptoAes::kBlockLength;
+constexpr int32_t kTrailerSize = CCryptoAes::kTrailerLength;
 
 uint32_t LoadBigEndian(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |

@@ -36,13 +36,21 @@ class CCryptoAesKey {
   int32_t rounds = 0;
 };
 
-// AES with the engine's framing: plain text | padding | CRC-32 of the plain text (least
-// significant byte first) | pad count, encrypted as whole blocks. The receiver strips the
-// padding and finds a wrong key or damaged data by the CRC. Stateless: one key may serve
-// several threads as long as nobody expands or clears it meanwhile.
+// AES with the engine's framing, encrypted as whole 16-byte blocks:
+//
+//   | plain text | padding | CRC-32 of the plain text: uint32, little-endian | pad count: 1 |
+//
+// The receiver strips the padding and finds a wrong key or damaged data by the CRC.
+// Stateless: one key may serve several threads as long as nobody expands or clears it
+// meanwhile.
 class CCryptoAes {
  public:
   enum EncryptMode : int32_t { ECB = 0, CBC = 1, CFB = 2 };
+
+  static constexpr int32_t kBlockLength = 16;
+  static constexpr int32_t kTrailerLength = 5;  // CRC-32 and pad count
+  static_assert(kBlockLength == 4 * CCryptoAesKey::kBlockWords &&
+                kTrailerLength == sizeof(uint32_t) + 1);
 
   CCryptoAes() = delete;
 

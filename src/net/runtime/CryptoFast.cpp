@@ -11,7 +11,7 @@ namespace Net {
 
 namespace {
 
-constexpr int32_t kTrailerSize = 2;
+constexpr int32_t kTrailerSize = CCryptoFast::kTrailerLength;
 
 bool IsKeyLength(int32_t length) { return length == 64 || length == 128 || length == 256; }
 

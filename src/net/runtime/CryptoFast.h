@@ -28,11 +28,17 @@ class CCryptoFastKey {
 };
 
 // A light keyed byte transform with chaining and a 16-bit checksum trailer: the cipher text of
-// n plain bytes is n transformed bytes followed by the negated 16-bit sum of the plain bytes,
-// high byte first. Stateless: one key may serve several threads as long as nobody expands or
-// clears it meanwhile. Failures replace `err` with a new record; success leaves it alone.
+// n plain bytes is
+//
+//   | n transformed bytes | negated 16-bit sum of the plain bytes: 2, high byte first |
+//
+// Stateless: one key may serve several threads as long as nobody expands or clears it
+// meanwhile. Failures replace `err` with a new record; success leaves it alone.
 class CCryptoFast {
  public:
+  static constexpr int32_t kTrailerLength = 2;
+  static_assert(kTrailerLength == sizeof(uint16_t));
+
   // Added to every raw key byte before its rotation; every host that shares a key must use the
   // same value.
   static constexpr uint8_t KeyExpansionAddend = 0x5b;
