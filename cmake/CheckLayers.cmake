@@ -7,7 +7,8 @@
 #   (cmake/Layers.cmake), or reaches a library it must never depend on, even through others;
 # - a source file below src/, tests/, bench/ or tools/devserver/ includes ("...") a header that
 #   lies in another target than its own, unless its target names that target in DEPS; or a
-#   header that no folder of the project holds.
+#   header that no folder of the project holds; or includes (<...>) a header of a package
+#   (PROJECT_PACKAGE_HEADERS) whose target its target does not name in DEPS.
 # A quoted include is looked up as the compiler does: beside the including file, then below
 # src/, tests/ and tools/; a header generated from an interface file (<Name>.idl) lies where
 # the interface file lies.
@@ -129,6 +130,21 @@ foreach(source IN LISTS sources)
   if(NOT target)
     continue()  # a folder that no target builds yet
   endif()
+  file(STRINGS ${path} packages REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+  foreach(line IN LISTS packages)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" header "${line}")
+    foreach(package IN LISTS LAYER_PACKAGES)
+      separate_arguments(package UNIX_COMMAND "${package}")
+      list(GET package 0 name)
+      list(GET package 1 package_target)
+      string(FIND "${header}" "${name}" at)
+      if((header STREQUAL name OR (name MATCHES "/$" AND at EQUAL 0))
+          AND NOT package_target IN_LIST LAYER_${target}_DEPS)
+        list(APPEND faults "${source} includes <${header}> of ${package_target}, which ${target} \
+does not name in DEPS")
+      endif()
+    endforeach()
+  endforeach()
   file(STRINGS ${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")

@@ -1,8 +1,8 @@
 # The layer check's own test, run as a script by CTest:
 #   cmake -DLAYERS_DATA=<file> -DSCRATCH=<folder> -P CheckLayersTest.cmake
 # A file outside src/ that CTest attributes to net_core: with an include of a library below
-# net_core the check passes; with an include of the battle calculator it fails and names the
-# include. A DEPS entry that reaches up the layer order fails, as does one that the forbidden
+# net_core the check passes; with an include of the battle calculator, or of a package that
+# the target does not link, it fails and names the include. A DEPS entry that reaches up the layer order fails, as does one that the forbidden
 # pairs exclude.
 cmake_minimum_required(VERSION 3.25)
 set(check ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake)
@@ -34,6 +34,10 @@ expect_check("" -DEXTRA_FILE=${source} -DEXTRA_TARGET=net_core)
 file(WRITE ${source} "#include \"net/runtime/Clock.h\"\n  #  include \"battle/BattleCalculator.h\"\n")
 expect_check("LayerProbe.cpp includes \"battle/BattleCalculator.h\" of battle, which net_core does not name in DEPS"
   -DEXTRA_FILE=${source} -DEXTRA_TARGET=net_core)
+
+file(WRITE ${source} "#include <curl/curl.h>\n")
+expect_check("LayerProbe.cpp includes <curl/curl.h> of CURL::libcurl, which system does not name in DEPS"
+  -DEXTRA_FILE=${source} -DEXTRA_TARGET=system)
 
 file(WRITE ${source} "#include \"net/core/NoSuchHeader.h\"\n")
 expect_check("includes \"net/core/NoSuchHeader.h\", which no folder of the project holds"

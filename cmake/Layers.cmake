@@ -5,7 +5,7 @@
 # the last of these come tools/devserver (library `devserver`) and tests/support
 # (`test_support`), which may link everything; tests and benchmarks may link anything.
 # cmake/CheckLayers.cmake (the `check_layers` target, which every project target waits for)
-# enforces both rules.
+# enforces both rules, and those below.
 set(PROJECT_SOURCE_FOLDERS
   system
   engine
@@ -30,6 +30,20 @@ set(PROJECT_SOURCE_FOLDERS
   panels/kit
   panels/basecamp
   panels/battle)
+
+# The headers of the packages the project links, "<header or folder/> <target>": a source file
+# that includes one must name the package's target in DEPS as well (test programs link
+# GoogleTest, benchmarks Google Benchmark without naming it).
+set(PROJECT_PACKAGE_HEADERS
+  "zlib.h ZLIB::ZLIB"
+  "tinyxml2.h tinyxml2::tinyxml2"
+  "curl/ CURL::libcurl"
+  "tomcrypt.h PkgConfig::TOMCRYPT"
+  "tommath.h PkgConfig::TOMMATH"
+  "openssl/ OpenSSL::Crypto"
+  "gtest/ GTest::gtest"
+  "gmock/ GTest::gmock"
+  "benchmark/ benchmark::benchmark")
 
 # Pairs "<library> <library>": the first must not depend on the second, not even through other
 # libraries. The battle calculator runs on the server too, without the scene graph.
