@@ -37,9 +37,9 @@ void CUserInfoMgr::SetUnitList(const std::map<unsigned long long, _sDBUnitInfo*>
 
 void CUserInfoMgr::AddUnitCard(const _sDBUnitInfo* unit) {
   if (unit == nullptr || cards_.count(unit->UnitDBID) != 0) return;
-  statusSets_[eChangeUnitStatus_New].insert(unit->UnitDBID);
   auto card = CUnitCard::create(*unit);
   if (card == nullptr) return;
+  statusSets_[eChangeUnitStatus_New].insert(unit->UnitDBID);
   CUnitCard& added = *cards_.emplace(unit->UnitDBID, std::move(card)).first->second;
   ++basic.Profile.UnitCount;
   added.Update();
