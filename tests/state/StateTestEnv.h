@@ -26,6 +26,7 @@ class StateTestEnv {
     stateHooks() = StateHooks{};
     clock().SetDeviceClock(nullptr);
     clock().SetOffset(0);
+    clock().SetUserGuid(Net::Guid());
   }
   StateTestEnv(const StateTestEnv&) = delete;
   StateTestEnv& operator=(const StateTestEnv&) = delete;
