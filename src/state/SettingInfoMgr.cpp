@@ -133,26 +133,25 @@ bool CSettingInfoMgr::Load() {
     saveEnabled_ = read == file_store::eRead::Missing;
     return true;
   }
-  ReadDocument(bytes);
+  ReadSettings(bytes);
+  if (loadResult_ == eLoad::BadFile) {
+    engine::platformLogf(engine::LogPriority::Info, kLogTag, "Err Invalid Filepath - %s",
+                         path.c_str());
+  }
   if (loadResult_ == eLoad::BadFile || loadResult_ == eLoad::NoSettings) KeepBadFile();
   if (loadResult_ == eLoad::Loaded) SetEffectSound(settings.effectSound);
   return loadResult_ != eLoad::NoSettings;
 }
 
-void CSettingInfoMgr::ReadDocument(const std::string& bytes) {
+CSettingInfoMgr::eLoad CSettingInfoMgr::ReadSettings(const std::string& bytes) {
+  Init();
   tinyxml2::XMLDocument document;
   if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
-    engine::platformLogf(engine::LogPriority::Info, kLogTag, "Err Invalid Filepath - %s",
-                         FilePath().c_str());
-    loadResult_ = eLoad::BadFile;
-    return;
+    return loadResult_ = eLoad::BadFile;
   }
   const tinyxml2::XMLElement* root = document.FirstChildElement("xml_root");
   const tinyxml2::XMLElement* system = root ? root->FirstChildElement("systemsetting") : nullptr;
-  if (system == nullptr) {
-    loadResult_ = eLoad::NoSettings;
-    return;
-  }
+  if (system == nullptr) return loadResult_ = eLoad::NoSettings;
   if (const tinyxml2::XMLElement* info = system->FirstChildElement("accountinfo")) {
     for (const tinyxml2::XMLElement* node = info->FirstChildElement("node"); node != nullptr;
          node = node->NextSiblingElement()) {
@@ -162,7 +161,7 @@ void CSettingInfoMgr::ReadDocument(const std::string& bytes) {
   for (const SettingElement& element : kSettingElements) {
     ReadSetting(xml_value::ChildText(system, element.name), settings, element.member);
   }
-  loadResult_ = eLoad::Loaded;
+  return loadResult_ = eLoad::Loaded;
 }
 
 void CSettingInfoMgr::KeepBadFile() {

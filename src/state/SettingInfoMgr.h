@@ -81,6 +81,9 @@ class CSettingInfoMgr {
   // unparsable and missing files all leave the defaults (see eLoad).
   bool Load();
   eLoad GetLoadResult() const { return loadResult_; }
+  // Init, then the settings from a file's bytes (no file is touched): BadFile, NoSettings or
+  // Loaded.
+  eLoad ReadSettings(const std::string& bytes);
   // Writes setting.xml atomically when saving is enabled; 1 on success, 0 otherwise (the old
   // file then stays as it was).
   int Save();
@@ -123,7 +126,6 @@ class CSettingInfoMgr {
 
  private:
   std::string FilePath() const;
-  void ReadDocument(const std::string& bytes);
   void KeepBadFile();
 
   std::vector<_sAccountInfo> accounts_;
