@@ -80,6 +80,17 @@ std::string WriteSetting(const Settings& settings, const Member& member) {
       member);
 }
 
+// An id that the file can hold and give back unchanged: not blank, no control characters
+// (XML readers drop blank texts and turn a carriage return into a line feed).
+bool IsStorableAccountId(const char* id) {
+  bool blank = true;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(id); *c != 0; ++c) {
+    if (*c < 0x20 || *c == 0x7F) return false;
+    blank = blank && *c == ' ';
+  }
+  return !blank;
+}
+
 // A uint8 attribute, 0 when it is missing, does not scan or does not fit.
 uint8_t ByteAttribute(const tinyxml2::XMLElement& element, const char* name) {
   uint8_t value = 0;
@@ -95,7 +106,8 @@ CSettingInfoMgr::_sAccountInfo ReadAccount(const tinyxml2::XMLElement& node) {
        id = id->NextSiblingElement()) {
     uint8_t type = 0;
     const char* text = id->GetText();
-    if (!xml_value::ReadInteger(id->Attribute("type"), type) || text == nullptr || *text == 0) {
+    if (!xml_value::ReadInteger(id->Attribute("type"), type) || text == nullptr ||
+        !IsStorableAccountId(text)) {
       continue;
     }
     account.accountIds.emplace(type, text);
@@ -246,7 +258,7 @@ std::string CSettingInfoMgr::GetAccountID(uint8_t serverIndex, uint8_t accountTy
 
 void CSettingInfoMgr::SetAccountID(uint8_t serverIndex, uint8_t accountType,
                                    const std::string& id) {
-  if (accountType == 0) return;
+  if (accountType == 0 || !IsStorableAccountId(id.c_str())) return;
   _sAccountInfo* account = GetAccountInfo(serverIndex);
   if (account == nullptr) {
     account = &accounts_.emplace_back();

@@ -101,7 +101,7 @@ class CSettingInfoMgr {
   const std::vector<_sAccountInfo>& GetAccountInfos() const { return accounts_; }
   // Empty when the server or type has none.
   std::string GetAccountID(uint8_t serverIndex, uint8_t accountType) const;
-  // Type 0 changes nothing; otherwise the type becomes the server's last one and its id is set,
+  // Type 0, or an id that is blank or holds control characters, changes nothing; otherwise the type becomes the server's last one and its id is set,
   // the server's record being appended when it has none.
   void SetAccountID(uint8_t serverIndex, uint8_t accountType, const std::string& id);
   void SetAccountID(uint8_t accountType, const std::string& id);

@@ -178,7 +178,8 @@ TEST_F(SettingInfoMgrTest, FilesLoadTheirState) {
        "<accountinfo><junk/><node serverindex=\"2\" lastaccounttype=\"3\">"
        "<accountid type=\"3\">first</accountid><accountid type=\"3\">second</accountid>"
        "<accountid type=\"4\"></accountid><accountid>no type</accountid>"
-       "<accountid type=\"300\">wide</accountid><other type=\"6\">sibling</other></node>"
+       "<accountid type=\"300\">wide</accountid><other type=\"6\">sibling</other>"
+       "<accountid type=\"7\"> </accountid><accountid type=\"8\">a&#13;b</accountid></node>"
        "<entry serverindex=\"x\" lastaccounttype=\"999\"/></accountinfo>",
        [](const Manager& m) {
          ASSERT_EQ(m.GetAccountInfos().size(), 2u);
@@ -256,6 +257,8 @@ TEST_F(SettingInfoMgrTest, FailedSaveKeepsTheOldFile) {
 TEST_F(SettingInfoMgrTest, AccountIds) {
   Manager manager;
   manager.SetAccountID(3, 0, "x");
+  manager.SetAccountID(3, 1, "  ");
+  manager.SetAccountID(3, 1, "a\rb");
   EXPECT_TRUE(manager.GetAccountInfos().empty());
   manager.SetAccountID(3, 2, "x");
   manager.SetAccountID(3, 5, "y");
