@@ -186,28 +186,32 @@ void CSettingInfoMgr::KeepBadFile() {
 }
 
 std::string CSettingInfoMgr::SerializeSettings() const {
-  tinyxml2::XMLDocument document;
-  document.InsertEndChild(document.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
-  tinyxml2::XMLElement* root = document.NewElement("xml_root");
-  document.InsertEndChild(root);
-  tinyxml2::XMLElement* system = root->InsertNewChildElement("systemsetting");
-  tinyxml2::XMLElement* info = system->InsertNewChildElement("accountinfo");
-  for (const _sAccountInfo& account : accounts_) {
-    tinyxml2::XMLElement* node = info->InsertNewChildElement("node");
-    node->SetAttribute("serverindex", account.serverIndex);
-    node->SetAttribute("lastaccounttype", account.lastAccountType);
-    for (const auto& [type, id] : account.accountIds) {
-      tinyxml2::XMLElement* element = node->InsertNewChildElement("accountid");
-      element->SetAttribute("type", type);
-      element->SetText(id.c_str());
-    }
-  }
-  for (const SettingElement& element : kSettingElements) {
-    system->InsertNewChildElement(element.name)
-        ->SetText(WriteSetting(settings, element.member).c_str());
-  }
+  // Streamed straight to the printer: the same text as printing a document, without one.
   tinyxml2::XMLPrinter printer;
-  document.Print(&printer);
+  printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
+  printer.OpenElement("xml_root");
+  printer.OpenElement("systemsetting");
+  printer.OpenElement("accountinfo");
+  for (const _sAccountInfo& account : accounts_) {
+    printer.OpenElement("node");
+    printer.PushAttribute("serverindex", account.serverIndex);
+    printer.PushAttribute("lastaccounttype", account.lastAccountType);
+    for (const auto& [type, id] : account.accountIds) {
+      printer.OpenElement("accountid");
+      printer.PushAttribute("type", type);
+      printer.PushText(id.c_str());
+      printer.CloseElement();
+    }
+    printer.CloseElement();
+  }
+  printer.CloseElement();
+  for (const SettingElement& element : kSettingElements) {
+    printer.OpenElement(element.name);
+    printer.PushText(WriteSetting(settings, element.member).c_str());
+    printer.CloseElement();
+  }
+  printer.CloseElement();
+  printer.CloseElement();
   return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
 }
 

@@ -1,0 +1,1 @@
+set(BENCH_DEPS game_state test_support tinyxml2::tinyxml2)
