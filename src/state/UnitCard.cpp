@@ -5,6 +5,7 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/records/BaseCampRecords.h"
+#include "state/Saturate.h"
 #include "state/StateHooks.h"
 #include "state/UnitExpTable.h"
 #include "state/UserInfoMgr.h"
@@ -92,7 +93,8 @@ uint8_t CUnitCard::GetMaxLimitRaise() const {
 uint8_t CUnitCard::GetMaxLevel() const { return Player().GetUnitMaxLevel(&dbInfo_); }
 
 uint8_t CUnitCard::GetGainLevelInfoByExp(uint32_t extraExp) const {
-  const uint32_t total = dbInfo_.Experience + extraExp;
+  uint32_t total = dbInfo_.Experience;
+  SaturatingAdd(total, extraExp);
   const uint16_t level = std::min<uint16_t>(revision_.Level(), kUnitLevelMax);
   return UnitLevelForExp(static_cast<uint8_t>(level), total);
 }
@@ -103,7 +105,7 @@ uint8_t CUnitCard::GainExp(uint32_t extraExp) {
     Player().SetStatusChangeUnit(eChangeUnitStatus_Level, revision_.UnitDBID(), true);
   }
   dbInfo_.Level = newLevel;
-  dbInfo_.Experience += extraExp;
+  SaturatingAdd(dbInfo_.Experience, extraExp);
   Update();
   return newLevel;
 }

@@ -50,8 +50,8 @@ class CUnitCard {
 
   // The level with that much more experience, up to 200 and not capped by GetMaxLevel.
   uint8_t GetGainLevelInfoByExp(uint32_t extraExp) const;
-  // Adds the experience in full and raises the level, capped at GetMaxLevel; the revision is
-  // not recomputed. Returns the new level.
+  // Adds the experience in full (stopping at the 32-bit maximum) and raises the level, capped
+  // at GetMaxLevel; the revision is not recomputed. Returns the new level.
   uint8_t GainExp(uint32_t extraExp);
 
   bool IsMainUnit() const { return isMainUnit_; }

@@ -2,6 +2,7 @@
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "state/Saturate.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 
@@ -41,7 +42,7 @@ void CUserInfoMgr::AddUnitCard(const _sDBUnitInfo* unit) {
   if (card == nullptr) return;
   statusSets_[eChangeUnitStatus_New].insert(unit->UnitDBID);
   CUnitCard& added = *cards_.emplace(unit->UnitDBID, std::move(card)).first->second;
-  ++basic.Profile.UnitCount;
+  SaturatingAdd(basic.Profile.UnitCount, 1);
   added.Update();
 }
 

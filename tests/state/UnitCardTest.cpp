@@ -52,6 +52,8 @@ TEST_F(UnitCardTest, LevelsFromExperience) {
   CUnitCard& top = *p.GetUnitCardByDBID(3);
   EXPECT_EQ(top.GetGainLevelInfoByExp(0xFF), 200);
   EXPECT_EQ(top.GainExp(0), 200);
+  EXPECT_EQ(top.GainExp(0x200), 200);
+  EXPECT_EQ(top.GetDBInfo().Experience, UINT32_MAX);  // stops rather than wraps
   EXPECT_EQ(p.GetUnitLevelWithGainExp(99, 1), 0);
 }
 
