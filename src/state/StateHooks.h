@@ -23,6 +23,7 @@ struct StateHooks {
   // Local notifications through the app: after a delay, or daily at a second of the local day.
   std::function<void(int kind, int delaySeconds, const std::string& text)> registerAlram;
   std::function<void(int kind, int secondOfDay, const std::string& text)> registerFixedAlram;
+  // Removes the scheduled notifications.
   std::function<void()> clearAlram;
   // The local time of day (hour 0 to 23, minute, second) that the new-player reminder counts
   // from; unset, the device's local time.

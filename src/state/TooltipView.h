@@ -20,6 +20,6 @@ class ITooltipView {
   virtual void Close() = 0;
   // True while the view finishes its own animation and must not be closed.
   virtual bool IsLocked() const = 0;
-  // Adds the view as a child of the node at that z-order.
+  // Takes that z-order and, when a parent is given, adds the view as its child.
   virtual void AttachTo(engine::Node* parent, int z) = 0;
 };
