@@ -1,1 +1,1 @@
-set(BENCH_DEPS net_core test_support)
+set(BENCH_DEPS net_core test_support ZLIB::ZLIB)

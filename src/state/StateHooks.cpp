@@ -1,0 +1,6 @@
+#include "state/StateHooks.h"
+
+StateHooks& stateHooks() {
+  static StateHooks hooks;
+  return hooks;
+}

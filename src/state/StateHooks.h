@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "state/TooltipView.h"
+#include "state/UnitCardView.h"
+
+// The calls that the client state makes outward, to the shell above it. The shell installs them
+// at start-up; tests install recording ones. Every hook left unset does nothing (a query answers
+// false, a factory makes nothing).
+struct StateHooks {
+  enum class ePoint { Tactic, Command };
+
+  // Whether tutorial n is available now (the building badges ask).
+  std::function<bool(unsigned char tutorial)> isTutorialEnabled;
+  // The top menu, when it is on screen, reschedules its recovery timer of that point kind.
+  std::function<void(ePoint point)> restartPointTimer;
+  // Background music: on starts track 1, off stops it.
+  std::function<void(bool on)> setMusic;
+  std::function<void()> stopAllEffectSounds;
+  // Local notifications through the app: after a delay, or daily at a second of the local day.
+  std::function<void(int kind, int delaySeconds, const std::string& text)> registerAlram;
+  std::function<void(int kind, int secondOfDay, const std::string& text)> registerFixedAlram;
+  // Removes the scheduled notifications.
+  std::function<void()> clearAlram;
+  // The local time of day (hour 0 to 23, minute, second) that the new-player reminder counts
+  // from; unset, the device's local time.
+  std::function<void(int& hour, int& minute, int& second)> localTimeOfDay;
+  // The tooltip view for a scene, reporting to the handler; null when it cannot be made.
+  std::function<std::unique_ptr<ITooltipView>(CSceneBase* scene, ICallBackHandler* handler)>
+      makeTooltipView;
+  // A view of a unit card; null when it cannot be made (the card then fails to build).
+  std::function<std::unique_ptr<IUnitCardView>(eUnitCardView kind)> makeUnitCardView;
+};
+
+// The process-wide hooks; main thread only.
+StateHooks& stateHooks();
