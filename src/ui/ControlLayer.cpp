@@ -16,8 +16,7 @@ bool CControlLayer::initWithColor(const engine::Color4B& color) {
   const engine::Director& director = engine::Director::instance();
   const engine::Vec2 origin = director.getVisibleOrigin();
   const engine::Size size = director.getVisibleSize();
-  engine::engineLog("\nVisibleRect[%f][%f][%f][%f]\n", origin.x, origin.y, size.width,
-                    size.height);
+  engine::engineLog("\nVisibleRect[%f][%f][%f][%f]\n", origin.x, origin.y, size.width, size.height);
   if (!engine::LayerColor::initWithColor(color, size.width, size.height)) return false;
   setPosition(origin);
   return true;

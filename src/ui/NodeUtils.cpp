@@ -17,8 +17,7 @@ void SelectComboItem(engine::Node* node, int index) {
 
 float ConvertDistanceFromPointToInch(float points) {
   const engine::View& view = engine::Director::instance().view();
-  return points * (view.getScaleX() + view.getScaleY()) / 2 /
-         static_cast<float>(view.getDpi());
+  return points * (view.getScaleX() + view.getScaleY()) / 2 / static_cast<float>(view.getDpi());
 }
 
 engine::Rect ScreenRectOf(const engine::Node* node, const engine::Size& size) {

@@ -43,8 +43,7 @@ CResourceFileManager::~CResourceFileManager() {
   engine::TextureCache::instance().removeUnusedTextures();
 }
 
-void CResourceFileManager::LoadSpriteCache(const char* name, eSheetSource source,
-                                           eSheetKeep keep) {
+void CResourceFileManager::LoadSpriteCache(const char* name, eSheetSource source, eSheetKeep keep) {
   if (!isSafeSheetName(name)) {
     engine::engineLog("LoadSpriteCache: refused sheet name %s", name ? name : "(null)");
     return;
@@ -89,13 +88,12 @@ bool CResourceFileManager::IsFileExist(const char* name, eSheetSource source) co
   return isSafeSheetName(name) && engine::FileUtils::instance().isFileExist(fullPath(name, source));
 }
 
-engine::Sprite* CResourceFileManager::GetSpriteFromBuffer(const unsigned char* bytes,
-                                                          size_t count,
+engine::Sprite* CResourceFileManager::GetSpriteFromBuffer(const unsigned char* bytes, size_t count,
                                                           eBufferImageFormat format) {
   engine::engineLog("GetSpriteFromBuffer size : %d", static_cast<int>(count));
   if (!bytes || format != eBufferImageFormat::PNG) return nullptr;
   const std::string key = "buffer-image-" + std::to_string(++bufferImages_);
-  engine::Texture2D* texture =
-      engine::TextureCache::instance().addImageData(key, std::vector<uint8_t>(bytes, bytes + count));
+  engine::Texture2D* texture = engine::TextureCache::instance().addImageData(
+      key, std::vector<uint8_t>(bytes, bytes + count));
   return texture ? engine::Sprite::createWithTexture(texture) : nullptr;
 }

@@ -49,8 +49,7 @@ void CCScrollMenu::setViewSize(const Size& size) {
   setContentSize(size);
 }
 
-void CCScrollMenu::setAlign(eItemAllign alignment, unsigned columns, unsigned rows,
-                            float padding) {
+void CCScrollMenu::setAlign(eItemAllign alignment, unsigned columns, unsigned rows, float padding) {
   alignment_ = alignment;
   columns_ = columns;
   rows_ = rows;
@@ -214,9 +213,7 @@ void CCScrollMenu::applyScroll(const Vec2& offset) { translateItemsPos(culcDista
 
 void CCScrollMenu::alignItemsVerticallyWithPadding(float padding) { alignInLine(true, padding); }
 
-void CCScrollMenu::alignItemsHorizontallyWithPadding(float padding) {
-  alignInLine(false, padding);
-}
+void CCScrollMenu::alignItemsHorizontallyWithPadding(float padding) { alignInLine(false, padding); }
 
 void CCScrollMenu::alignInLine(bool vertical, float padding) {
   const Size& size = getContentSize();
@@ -437,8 +434,8 @@ void CCScrollMenu::ccTouchMoved(engine::Touch* touch, engine::Event* event) {
   if (dragable_ && draggedItem_) {
     const Rect box = draggedItem_->boundingBox();
     const Vec2& anchor = draggedItem_->getAnchorPoint();
-    draggedItem_->setPosition(point + Vec2((anchor.x - 0.5f) * box.size.width,
-                                           (anchor.y - 0.5f) * box.size.height));
+    draggedItem_->setPosition(
+        point + Vec2((anchor.x - 0.5f) * box.size.width, (anchor.y - 0.5f) * box.size.height));
     engine::Menu::ccTouchMoved(touch, event);
   }
   if (Rect(0, 0, viewSize_.width, viewSize_.height).containsPoint(point) &&

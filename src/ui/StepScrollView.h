@@ -6,7 +6,10 @@
 #include "engine/MenuHandler.h"
 #include "ui/ClipScope.h"
 
-enum eScrollViewDirection { eScrollViewDirection_Horizontal = 0, eScrollViewDirection_Vertical = 1 };
+enum eScrollViewDirection {
+  eScrollViewDirection_Horizontal = 0,
+  eScrollViewDirection_Vertical = 1
+};
 
 // A paging carousel: a clipped layer whose children are pages laid one after another, `gap`
 // apart, from the view's leading edge (the left; for a vertical view the top, pages going down).

@@ -58,8 +58,8 @@ void CTouchScrollView::update(float dt) {
     zoomElapsed_ = zoomDuration_;
     unscheduleUpdate();
   }
-  const float scale = zoomTarget_ - static_cast<float>(zoomDuration_ - zoomElapsed_) *
-                                        zoomDelta_ / zoomDuration_;
+  const float scale =
+      zoomTarget_ - static_cast<float>(zoomDuration_ - zoomElapsed_) * zoomDelta_ / zoomDuration_;
   setZoomScale(scale);
   engine::engineLog("m_fPastTime[%f],p_Delta[%f],scale[%f]\n", zoomElapsed_, dt, scale);
 }

@@ -20,7 +20,9 @@ using engine::Rect;
 using engine::Size;
 
 template <class A, class B>
-concept LoadsWith = requires(CResourceFileManager& m, A a, B b) { m.LoadSpriteCache("x", a, b); };
+concept LoadsWith = requires(CResourceFileManager& m, A a, B b) {
+  m.LoadSpriteCache("x", a, b);
+};
 static_assert(LoadsWith<eSheetSource, eSheetKeep>);
 static_assert(!LoadsWith<eSheetKeep, eSheetSource>, "swapped flags must not compile");
 static_assert(!LoadsWith<bool, bool>, "plain flags must not compile");
@@ -63,8 +65,8 @@ class ResourceFileManagerTest : public testing::Test {
   }
   static void sheet(const test_support::TempDir& dir, const std::string& name,
                     const std::string& frame) {
-    dir.write(name, test_support::spriteSheetPlist(
-                        "x.png", Size(64, 64), {{frame, Rect(0, 0, 8, 8), false, {}, {8, 8}}}));
+    dir.write(name, test_support::spriteSheetPlist("x.png", Size(64, 64),
+                                                   {{frame, Rect(0, 0, 8, 8), false, {}, {8, 8}}}));
   }
   std::set<std::string> labels(const std::set<std::string>& paths) const {
     std::set<std::string> out;

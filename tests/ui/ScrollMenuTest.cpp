@@ -34,29 +34,8 @@ class Target : public engine::Node {
   Log* log_ = nullptr;
 };
 
-// An item that notes the clipping in force while it draws.
-class ProbeItem : public engine::MenuItem {
- public:
-  void draw() override {
-    const engine::View& view = engine::Director::instance().view();
-    seen = view.isScissorEnabled() ? std::optional<Rect>(view.getScissorRect()) : std::nullopt;
-  }
-  std::optional<Rect> seen;
-};
-
-// A node that clips its subtree to a rectangle, as an outer list would.
-class OuterClip : public engine::Node {
- public:
-  void visit() override {
-    engine::View& view = engine::Director::instance().view();
-    view.setScissorInPoints(rect);
-    engine::Node::visit();
-    after = view.isScissorEnabled() ? std::optional<Rect>(view.getScissorRect()) : std::nullopt;
-    view.disableScissor();
-  }
-  Rect rect;
-  std::optional<Rect> after;
-};
+using ProbeItem = ui_test::ClipProbe<engine::MenuItem>;
+using ui_test::OuterClip;
 
 // Menus sit with their lower-left corner at (100, 100) of the window; touch points below are
 // given in the menu's space and moved there by `at`. At 160 dpi and scale 1 the drag threshold
@@ -183,7 +162,7 @@ TEST_F(ScrollMenuTest, DroppingAnItemOnAnotherSwapsThemAndReportsKindOneAfterThe
 
   drag({Vec2(100, 177), Vec2(100, 157), Vec2(100, 122)});
   EXPECT_EQ(a->getPosition(), Vec2(100, 122));  // it followed the finger
-  director.runFrames(8);  // 0.133 s
+  director.runFrames(8);                        // 0.133 s
   EXPECT_TRUE(log.empty());
   director.runFrames(1);  // 0.15 s
   EXPECT_EQ(log, (Log{"menu:1"}));

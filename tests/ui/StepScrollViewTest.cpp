@@ -27,7 +27,8 @@ class Handler : public engine::Node {
 // the view's space.
 class StepScrollViewTest : public testing::Test, public ui_test::UiFixture {
  protected:
-  CStepScrollView* carousel(int pages, eScrollViewDirection direction = eScrollViewDirection_Horizontal) {
+  CStepScrollView* carousel(int pages,
+                            eScrollViewDirection direction = eScrollViewDirection_Horizontal) {
     handler = Handler::create(&log);
     scene->addChild(handler);
     CStepScrollView* view = CStepScrollView::create(direction);

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/CallBackHandler.h"
 #include "engine/Director.h"
 #include "engine/PlatformLog.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
+#include "support/EngineFiles.h"
 #include "support/EngineSandbox.h"
 #include "ui/TutorialState.h"
 #include "ui/UISound.h"
@@ -53,6 +60,60 @@ class UiFixture {
   engine::Director& director = engine::Director::instance();
   engine::Scene* scene = nullptr;
   Log log;
+};
+
+// Caches a frame of the given size, cut from one shared placeholder texture.
+inline void addFrame(const std::string& name, engine::Size size) {
+  const std::string png = test_support::pngHeaderBytes(1024, 1024);
+  engine::Texture2D* texture = engine::TextureCache::instance().addImageData(
+      "ui-test-frames", std::vector<uint8_t>(png.begin(), png.end()));
+  engine::SpriteFrameCache::instance().addSpriteFrame(
+      engine::SpriteFrame::create(texture, engine::Rect(0, 0, size.width, size.height)), name);
+}
+
+// Notes "<id>" for every report, and whether its data was the expected reporter; can run code
+// inside the report.
+class RecordingHandler : public ICallBackHandler {
+ public:
+  explicit RecordingHandler(Log* log) : log_(log) {}
+  void CallbackMethod(unsigned long id, void* data) override {
+    log_->push_back(std::to_string(id));
+    lastData = data;
+    if (during) during();
+  }
+  void* lastData = nullptr;
+  std::function<void()> during;
+
+ private:
+  Log* log_;
+};
+
+// A node that clips its subtree to a rectangle, as an outer list would, and notes the clipping
+// in force once its subtree has drawn.
+class OuterClip : public engine::Node {
+ public:
+  void visit() override {
+    engine::View& view = engine::Director::instance().view();
+    view.setScissorInPoints(rect);
+    engine::Node::visit();
+    after =
+        view.isScissorEnabled() ? std::optional<engine::Rect>(view.getScissorRect()) : std::nullopt;
+    view.disableScissor();
+  }
+  engine::Rect rect;
+  std::optional<engine::Rect> after;
+};
+
+// Notes the clipping in force while it draws.
+template <class Base>
+class ClipProbe : public Base {
+ public:
+  void draw() override {
+    const engine::View& view = engine::Director::instance().view();
+    seen =
+        view.isScissorEnabled() ? std::optional<engine::Rect>(view.getScissorRect()) : std::nullopt;
+  }
+  std::optional<engine::Rect> seen;
 };
 
 }  // namespace ui_test
