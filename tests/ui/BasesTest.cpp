@@ -78,25 +78,6 @@ class TestPanel : public CPanelBase {
   int* destroyed_ = nullptr;
 };
 
-// Claims every touch behind the panels and notes it.
-class Catcher : public engine::Layer {
- public:
-  static Catcher* create(Log* log) {
-    auto* catcher = new Catcher;
-    catcher->log_ = log;
-    catcher->setTouchPriority(10);
-    catcher->setTouchEnabled(true);
-    return engine::finishCreate(catcher, catcher->init());
-  }
-  bool ccTouchBegan(engine::Touch*, engine::Event*) override {
-    log_->push_back("behind");
-    return true;
-  }
-
- private:
-  Log* log_ = nullptr;
-};
-
 class BasesTest : public testing::Test, public ui_test::UiFixture {
  protected:
   void SetUp() override {
@@ -150,7 +131,7 @@ TEST_F(BasesTest, APanelClaimsTouchesOnItsOwnVisibleRunningArea) {
       {"hidden", true, true, Vec2(150, 80), false},
       {"not running", false, false, Vec2(150, 80), false},
   };
-  scene->addChild(Catcher::create(&log));
+  scene->addChild(ui_test::Catcher::create(&log));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.clear();

@@ -9,24 +9,6 @@ namespace {
 using engine::Vec2;
 using ui_test::Log;
 
-class Catcher : public engine::Layer {
- public:
-  static Catcher* create(Log* log) {
-    auto* catcher = new Catcher;
-    catcher->log_ = log;
-    catcher->setTouchPriority(10);
-    catcher->setTouchEnabled(true);
-    return engine::finishCreate(catcher, catcher->init());
-  }
-  bool ccTouchBegan(engine::Touch*, engine::Event*) override {
-    log_->push_back("behind");
-    return true;
-  }
-
- private:
-  Log* log_ = nullptr;
-};
-
 class CountedModal : public CModalLayer {
  public:
   static CountedModal* create(int* destroyed) {
@@ -46,7 +28,7 @@ class ModalLayerTest : public testing::Test, public ui_test::UiFixture {
 };
 
 TEST_F(ModalLayerTest, AVisibleModalSwallowsEveryPointOfTheWindow) {
-  scene->addChild(Catcher::create(&log));
+  scene->addChild(ui_test::Catcher::create(&log));
   // Inside a small panel far from the origin, as a layout makes it.
   engine::Node* panel = engine::Node::create();
   panel->setContentSize(engine::Size(100, 100));

@@ -11,19 +11,6 @@ using engine::Size;
 using engine::Vec2;
 using ui_test::Log;
 
-class Target : public engine::Node {
- public:
-  static Target* create(Log* log) {
-    auto* target = new Target;
-    target->log_ = log;
-    return engine::finishCreate(target, target->init());
-  }
-  void onDone(engine::Ref*) { log_->push_back("done"); }
-
- private:
-  Log* log_ = nullptr;
-};
-
 engine::Node* box(float width, float height) {
   engine::Node* node = engine::Node::create();
   node->setContentSize(Size(width, height));
@@ -67,12 +54,12 @@ TEST_F(MovingLayerTest, ChildrenLineUpAndTheFrontOneIsRequeuedOnceItHasLeft) {
 }
 
 TEST_F(MovingLayerTest, ALimitedRunCallsBackAfterItsDistanceAndStays) {
-  Target* target = Target::create(&log);
+  auto* target = ui_test::HandlerTarget::create([this](engine::Ref*) { log.push_back("done"); });
   scene->addChild(target);
   CMovingLayer* layer = ticker(eMoveDirection_Left);
   layer->addChild(box(50, 20));
   layer->Start();
-  layer->Resume(300, target, engine::menuSelector(&Target::onDone));
+  layer->Resume(300, target, ui_test::HandlerTarget::handler());
   director.runFrames(199);
   EXPECT_TRUE(log.empty());
   director.step();  // tick 100

@@ -14,26 +14,6 @@ using engine::Size;
 using engine::Vec2;
 using ui_test::Log;
 
-// Notes "tap:<tag>" for item handlers and "menu:<activation kind>" for the menu's own.
-class Target : public engine::Node {
- public:
-  static Target* create(Log* log) {
-    auto* target = new Target;
-    target->log_ = log;
-    return engine::finishCreate(target, target->init());
-  }
-  void onTap(engine::Ref* sender) {
-    log_->push_back("tap:" + std::to_string(static_cast<engine::Node*>(sender)->getTag()));
-  }
-  void onMenu(engine::Ref* sender) {
-    log_->push_back("menu:" +
-                    std::to_string(static_cast<CCScrollMenu*>(sender)->GetActivateType()));
-  }
-
- private:
-  Log* log_ = nullptr;
-};
-
 using ProbeItem = ui_test::ClipProbe<engine::MenuItem>;
 using ui_test::OuterClip;
 
@@ -43,7 +23,14 @@ using ui_test::OuterClip;
 class ScrollMenuTest : public testing::Test, public ui_test::UiFixture {
  protected:
   void SetUp() override {
-    target = Target::create(&log);
+    // Items note "tap:<tag>", the menu's own handler "menu:<activation kind>".
+    target = ui_test::HandlerTarget::create([this](engine::Ref* sender) {
+      if (auto* menu = dynamic_cast<CCScrollMenu*>(sender)) {
+        log.push_back("menu:" + std::to_string(menu->GetActivateType()));
+      } else {
+        log.push_back("tap:" + std::to_string(static_cast<engine::Node*>(sender)->getTag()));
+      }
+    });
     scene->addChild(target);
   }
 
@@ -53,10 +40,10 @@ class ScrollMenuTest : public testing::Test, public ui_test::UiFixture {
     menu->setViewSize(view);
     menu->setPosition(100, 100);
     menu->setAlign(alignment, columns, rows, 5);
-    menu->setTarget(target, engine::menuSelector(&Target::onMenu));
+    menu->setTarget(target, ui_test::HandlerTarget::handler());
     for (int i = 0; i < items; ++i) {
       auto* it = new ProbeItem;
-      it->initWithTarget(target, engine::menuSelector(&Target::onTap));
+      it->initWithTarget(target, ui_test::HandlerTarget::handler());
       it->autorelease();
       it->setContentSize(item);
       menu->addChild(it, 0, i);
@@ -78,7 +65,7 @@ class ScrollMenuTest : public testing::Test, public ui_test::UiFixture {
   }
   static float y(CCScrollMenu* menu, int tag) { return menu->getChildByTag(tag)->getPositionY(); }
 
-  Target* target = nullptr;
+  ui_test::HandlerTarget* target = nullptr;
 };
 
 TEST_F(ScrollMenuTest, ATapUnderTheThresholdActivatesAndSoundsALongerMoveOnlyScrolls) {

@@ -9,19 +9,6 @@ using engine::Size;
 using engine::Vec2;
 using ui_test::Log;
 
-class Handler : public engine::Node {
- public:
-  static Handler* create(Log* log) {
-    auto* handler = new Handler;
-    handler->log_ = log;
-    return engine::finishCreate(handler, handler->init());
-  }
-  void onSnap(engine::Ref*) { log_->push_back("snap"); }
-
- private:
-  Log* log_ = nullptr;
-};
-
 // A carousel of 320 × 200 with its lower-left corner at (100, 100) and pages of 300 × 150 (a
 // vertical one: 200 × 320 with pages of 150 × 100), page sound 6. Touch points are given in
 // the view's space.
@@ -29,14 +16,14 @@ class StepScrollViewTest : public testing::Test, public ui_test::UiFixture {
  protected:
   CStepScrollView* carousel(int pages,
                             eScrollViewDirection direction = eScrollViewDirection_Horizontal) {
-    handler = Handler::create(&log);
+    handler = ui_test::HandlerTarget::create([this](engine::Ref*) { log.push_back("snap"); });
     scene->addChild(handler);
     CStepScrollView* view = CStepScrollView::create(direction);
     const bool vertical = direction == eScrollViewDirection_Vertical;
     view->setContentSize(vertical ? Size(200, 320) : Size(320, 200));
     view->setPosition(100, 100);
     view->setPageSoundID(6);
-    view->setTarget(handler, engine::menuSelector(&Handler::onSnap));
+    view->setTarget(handler, ui_test::HandlerTarget::handler());
     for (int i = 0; i < pages; ++i) {
       engine::Node* page = engine::Node::create();
       page->setContentSize(vertical ? Size(150, 100) : Size(300, 150));
@@ -63,7 +50,7 @@ class StepScrollViewTest : public testing::Test, public ui_test::UiFixture {
     return out;
   }
 
-  Handler* handler = nullptr;
+  ui_test::HandlerTarget* handler = nullptr;
 };
 
 TEST_F(StepScrollViewTest, DraggingPastAMiddleChangesPageAndTheReleaseGlidesIn20PointSteps) {

@@ -7,6 +7,8 @@
 
 #include "data/CallBackHandler.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/MenuHandler.h"
 #include "engine/PlatformLog.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrame.h"
@@ -60,6 +62,40 @@ class UiFixture {
   engine::Director& director = engine::Director::instance();
   engine::Scene* scene = nullptr;
   Log log;
+};
+
+// A target of menu handlers that hands every call to a function.
+class HandlerTarget : public engine::Node {
+ public:
+  static HandlerTarget* create(std::function<void(engine::Ref* sender)> onCall) {
+    auto* target = new HandlerTarget;
+    target->onCall_ = std::move(onCall);
+    return engine::finishCreate(target, target->init());
+  }
+  static engine::MenuHandler handler() { return engine::menuSelector(&HandlerTarget::Call); }
+  void Call(engine::Ref* sender) { onCall_(sender); }
+
+ private:
+  std::function<void(engine::Ref*)> onCall_;
+};
+
+// Claims every touch that the layers above it let through (priority 10) and notes "behind".
+class Catcher : public engine::Layer {
+ public:
+  static Catcher* create(Log* log) {
+    auto* catcher = new Catcher;
+    catcher->log_ = log;
+    catcher->setTouchPriority(10);
+    catcher->setTouchEnabled(true);
+    return engine::finishCreate(catcher, catcher->init());
+  }
+  bool ccTouchBegan(engine::Touch*, engine::Event*) override {
+    log_->push_back("behind");
+    return true;
+  }
+
+ private:
+  Log* log_ = nullptr;
 };
 
 // Caches a frame of the given size, cut from one shared placeholder texture.
