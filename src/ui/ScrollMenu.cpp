@@ -342,7 +342,11 @@ void CCScrollMenu::SwapItem(engine::MenuItem* item, engine::MenuItem* other, boo
       item->runAction(engine::MoveTo::create(kSwapMoveSeconds, other->getPosition()));
       other->runAction(
           engine::Sequence::create({engine::MoveTo::create(kSwapReturnSeconds, draggedHome_),
-                                    engine::CallFunc::create([this] { SwapEnd(); })}));
+                                    engine::CallFuncN::create([this](engine::Node* node) {
+                                      // Only while the item is still ours: a menu that went
+                                      // first left its children without a parent.
+                                      if (node->getParent() == this) SwapEnd();
+                                    })}));
     } else {
       item->setPosition(other->getPosition());
       other->setPosition(draggedHome_);

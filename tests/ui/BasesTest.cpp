@@ -154,7 +154,7 @@ TEST_F(BasesTest, EveryEntryAndExitReportsOnceAndCloseIsIdempotent) {
   sceneLayer->addChild(panel.get());
   panel->removeFromParent();
   sceneLayer->addChild(panel.get());
-  panel->Close();
+  panel->keyBackClicked();  // closes by default
   panel->Close();
   panel->keyBackClicked();
   EXPECT_EQ(log, (Log{"open:400010", "close:400010", "open:400010", "close:400010"}));

@@ -58,6 +58,12 @@ TEST_F(GaugeTest, AnAnimatedBarMovesAFullBarPerSecond) {
   director.step();
   EXPECT_EQ(gauge->getCurrent(), 40);
   EXPECT_EQ(log.size(), 2u);
+
+  // A listener may take the gauge, held only by the tree, away in its report.
+  handler.during = [&] { gauge->removeFromParent(); };
+  gauge->setCurrent(90);
+  director.runFor(1);
+  EXPECT_EQ(log.size(), 3u);
 }
 
 TEST_F(GaugeTest, ValuesAbove100WrapInOneRunPerHundredWithAReportAfterEach) {

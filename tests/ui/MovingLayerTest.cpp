@@ -70,6 +70,19 @@ TEST_F(MovingLayerTest, ALimitedRunCallsBackAfterItsDistanceAndStays) {
   EXPECT_EQ(layer->getChildren()[0]->getPositionX(), x);
 }
 
+TEST_F(MovingLayerTest, TheCallbackMayRemoveTheLayer) {
+  CMovingLayer* layer = ticker(eMoveDirection_Down);
+  auto* target = ui_test::HandlerTarget::create([&](engine::Ref*) {
+    layer->removeFromParent();  // the tree held it alone
+    log.push_back("removed");
+  });
+  scene->addChild(target);
+  layer->Start();
+  layer->Resume(3, target, ui_test::HandlerTarget::handler());
+  director.runFor(0.5f);
+  EXPECT_EQ(log, (Log{"removed"}));
+}
+
 TEST_F(MovingLayerTest, PlacementFollowsTheDirection) {
   struct Case {
     eMoveDirection direction;
