@@ -152,6 +152,20 @@ TEST_F(StepScrollViewTest, RemovingTheCurrentPageHandsOverToTheNextElseThePrevio
   EXPECT_TRUE(view->getPages().empty());
 }
 
+TEST_F(StepScrollViewTest, TheHandlerMayRemoveTheView) {
+  CStepScrollView* view = carousel(2);
+  auto* remover = ui_test::HandlerTarget::create([&](engine::Ref*) {
+    view->removeFromParent();  // the tree held it alone
+    log.push_back("removed");
+  });
+  scene->addChild(remover);
+  view->setTarget(remover, ui_test::HandlerTarget::handler());
+  director.step();
+  begin(Vec2(100, 50));
+  end(Vec2(100, 50));
+  EXPECT_EQ(log, (Log{"removed"}));
+}
+
 TEST_F(StepScrollViewTest, AVerticalCarouselMirrorsTheHorizontalOneFromTheTop) {
   CStepScrollView* view = carousel(3, eScrollViewDirection_Vertical);
   std::vector<float> ys;
