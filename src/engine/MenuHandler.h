@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Ref.h"
+#include "engine/RefPtr.h"
 
 namespace engine {
 
@@ -14,9 +14,12 @@ MenuHandler menuSelector(void (T::*handler)(Ref*)) {
   return static_cast<MenuHandler>(handler);
 }
 
-// Calls `handler` on `target` when both are set.
+// Calls `handler` on `target` when both are set. The target is kept alive during the call, so
+// a handler may remove the last holder of its own object (a panel closing itself).
 inline void callMenuHandler(Ref* target, MenuHandler handler, Ref* sender) {
-  if (target && handler) (target->*handler)(sender);
+  if (!target || !handler) return;
+  RefPtr<Ref> keepAlive(target);
+  (target->*handler)(sender);
 }
 
 }  // namespace engine

@@ -20,7 +20,8 @@ class MenuItem : public Node {
   Ref* getTarget() const { return target_; }
   MenuHandler getHandler() const { return handler_; }
 
-  // Calls the handler with this item, when enabled. The item may be removed meanwhile.
+  // Calls the handler with this item, when enabled. The item and its target are kept alive
+  // during the call, so the handler may remove either.
   virtual void activate();
   // The pressed and released looks.
   virtual void selected();

@@ -200,4 +200,29 @@ TEST_F(MenuTest, AlignsItemsAboutItsOrigin) {
   EXPECT_EQ(b->getPosition(), Vec2(60, 0));
 }
 
+// A panel-like target whose handler removes it from the tree that holds its only reference,
+// then goes on using its own members.
+class ClosingTarget : public engine::Node {
+ public:
+  void onClose(engine::Ref*) {
+    removeFromParent();
+    ++closes_;
+    seenChildren_ = getChildrenCount();
+  }
+  int closes_ = 0;
+  size_t seenChildren_ = 99;
+};
+
+TEST_F(MenuTest, AHandlerMayRemoveTheLastHolderOfItsTarget) {
+  auto* closing = new ClosingTarget;
+  scene->addChild(closing);
+  closing->release();  // the scene holds it alone now
+  a->setTarget(closing, engine::menuSelector(&ClosingTarget::onClose));
+  touches().tap(Vec2(100, 100));
+  // The handler's last lines ran on a live object (AddressSanitizer would stop here otherwise);
+  // the target went afterwards, leaving the fixture's target and the menu.
+  EXPECT_EQ(scene->getChildrenCount(), 2u);
+  EXPECT_TRUE(log.empty());
+}
+
 }  // namespace

@@ -1,0 +1,1 @@
+set(BENCH_DEPS ui engine test_support)
