@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "net/core/CompactScalar.h"
 #include "net/core/Message.h"
 #include "net/core/MessageType.h"
 
 namespace devserver {
 namespace {
-
-void WriteCompact(Net::CMessage& message, int64_t value) {
-  uint8_t compact[Net::kCompactScalarMaxLength];
-  message.Write_NoTestSplitter(compact, Net::EncodeCompactScalar(value, compact));
-}
 
 std::vector<uint8_t> Bytes(const Net::CMessage& message) {
   return {message.GetData(), message.GetData() + message.GetLength()};
@@ -26,7 +20,7 @@ std::vector<uint8_t> Delivery(Net::MessageType type, Net::HostID sender, int32_t
   Net::CMessage out;
   out.UseInternalBuffer();
   out << static_cast<uint8_t>(type) << static_cast<int32_t>(sender) << frameNumber;
-  WriteCompact(out, length);
+  out.WriteScalar(length);
   out.Write_NoTestSplitter(bytes, length);
   return Bytes(out);
 }

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "net/core/CompactScalar.h"
 #include "net/core/MessageType.h"
 #include "net/core/TcpLayer.h"
 #include "net/runtime/NetConfig.h"
@@ -18,11 +17,6 @@ std::vector<uint8_t> Joined(const Net::CSendFragRefs& message) {
     bytes.insert(bytes.end(), piece.data, piece.data + piece.length);
   }
   return bytes;
-}
-
-void WriteCompact(Net::CMessage& message, int64_t value) {
-  uint8_t compact[Net::kCompactScalarMaxLength];
-  message.Write_NoTestSplitter(compact, Net::EncodeCompactScalar(value, compact));
 }
 
 }  // namespace
@@ -56,9 +50,9 @@ bool ReliableUdpSimPeer::SendReliable(const uint8_t* data, int length, bool rela
   Net::CMessage header;
   header.UseInternalBuffer();
   header << static_cast<uint8_t>(Net::MessageType::ReliableRelay1);
-  WriteCompact(header, 1);
+  header.WriteScalar(1);
   header << frameNumber << static_cast<int32_t>(GetHostID());
-  WriteCompact(header, framed.GetTotalLength());
+  header.WriteScalar(framed.GetTotalLength());
   Net::CSendFragRefs message;
   message.Add(header);
   message.Add(framed);

@@ -15,21 +15,13 @@ using Net::CRemotePeerReliableUdp;
 using Net::ErrorType;
 using Net::ReliableUdpFrame;
 using reliable_udp_test::Bytes;
+using reliable_udp_test::Data;
 using test_support::FromHex;
 
 Bytes Pattern(int length, uint8_t seed = 0) {
   Bytes bytes(length);
   for (int i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
   return bytes;
-}
-
-ReliableUdpFrame Data(int32_t number, const Bytes& bytes) {
-  ReliableUdpFrame frame;
-  frame.type = Net::ReliableUdpFrameType_Data;
-  frame.frameNumber = number;
-  frame.data.UseInternalBuffer();
-  frame.data->AddRange(bytes.data(), static_cast<int>(bytes.size()));
-  return frame;
 }
 
 Bytes Concat(const Bytes& a, const Bytes& b) {

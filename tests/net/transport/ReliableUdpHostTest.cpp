@@ -13,6 +13,7 @@ using Net::ReliableUdpFrame;
 using Net::ReliableUdpHost;
 using Net::ReliableUdpHostStats;
 using reliable_udp_test::Bytes;
+using reliable_udp_test::Data;
 
 constexpr int kFrame = 1282;
 
@@ -21,15 +22,6 @@ ReliableUdpFrame Ack(int32_t next, bool maySpuriousRto = false) {
   frame.type = Net::ReliableUdpFrameType_Ack;
   frame.ackFrameNumber = next;
   frame.maySpuriousRto = maySpuriousRto;
-  return frame;
-}
-
-ReliableUdpFrame Data(int32_t number, const Bytes& bytes) {
-  ReliableUdpFrame frame;
-  frame.type = Net::ReliableUdpFrameType_Data;
-  frame.frameNumber = number;
-  frame.data.UseInternalBuffer();
-  frame.data->AddRange(bytes.data(), static_cast<int>(bytes.size()));
   return frame;
 }
 
@@ -144,6 +136,22 @@ TEST(ReliableUdpHost, FramesBeyondTheLargestWindowAndAcksOfUnsentFramesAreIgnore
   EXPECT_EQ(f.Stats().lastReceivedAckFrameNumber, 0);
   f.host.ProcessReceivedFrame(Ack(1));
   EXPECT_EQ(f.Stats().senderWindowLength, 0);
+}
+
+TEST(ReliableUdpHost, TheCongestionWindowStopsAtTheLargestWindow) {
+  const int32_t largest = Net::ReliableUdpConfig::GetMaxSendSpeedInFrameCount();
+  HostFixture f(100, 50);
+  for (int round = 0; round < 16 && f.Stats().congestionWindowLength < largest; ++round) {
+    f.Send(f.Stats().congestionWindowLength * kFrame);
+    f.Tick();
+    f.sender.Take();
+    f.host.ProcessReceivedFrame(Ack(f.Stats().nextFrameNumber));
+  }
+  EXPECT_EQ(f.Stats().congestionWindowLength, largest);
+  f.Send(largest * kFrame);
+  f.Tick();
+  f.host.ProcessReceivedFrame(Ack(f.Stats().nextFrameNumber));
+  EXPECT_DOUBLE_EQ(f.host.GetCongestionWindow(), largest);
 }
 
 // The first cool time of a frame, read from when it is sent again.

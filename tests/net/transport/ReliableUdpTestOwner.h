@@ -20,6 +20,16 @@ inline Bytes Joined(const Net::CSendFragRefs& message) {
   return out;
 }
 
+// A data frame holding the bytes.
+inline Net::ReliableUdpFrame Data(int32_t number, const Bytes& bytes) {
+  Net::ReliableUdpFrame frame;
+  frame.type = Net::ReliableUdpFrameType_Data;
+  frame.frameNumber = number;
+  frame.data.UseInternalBuffer();
+  frame.data->AddRange(bytes.data(), static_cast<int>(bytes.size()));
+  return frame;
+}
+
 struct SentMessage {
   Bytes bytes;
   Net::SendOpt options;
