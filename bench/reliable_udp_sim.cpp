@@ -8,10 +8,11 @@
 
 #include "devserver/ReliableUdpSimulation.h"
 
-// Reliable UDP over the link simulator: goodput, delivery latency (p50, p99) and resent frames
-// per frame against loss, at 20 and 100 ms round trips, each beside the lossless run of the same
-// traffic in the same process (ratios lossy / lossless). Times are virtual; the benchmark's own
-// time is the simulator's cost per run.
+// Reliable UDP over the link simulator, for mixed two-way traffic and for a one-way bulk
+// transfer: goodput, delivery latency (p50, p99) and resent frames per frame against loss, at 20
+// and 100 ms round trips, each beside the lossless run of the same traffic in the same process
+// (ratios lossy / lossless). Times are virtual; the benchmark's own time is the simulator's cost
+// per run.
 namespace {
 
 constexpr uint32_t kSeeds[] = {7, 8, 9};
@@ -28,9 +29,22 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
-// The same traffic each time: 40 messages of 1 B to 64 KiB each way within 4 s, a tenth of them
-// by the relay road, over 1 MiB/s each way with 5 % duplication and 10 % reordering.
-Figures Run(int32_t lossPercent, int64_t roundTripMs) {
+enum class Traffic {
+  Mixed,  // 40 messages of 1 B to 64 KiB each way within 4 s, a tenth by the relay road
+  Bulk,   // 1 MiB one way at once, in 16 KiB messages
+};
+
+std::vector<devserver::ScheduledMessage> Make(Traffic traffic, uint32_t seed) {
+  if (traffic == Traffic::Mixed) return devserver::RandomTraffic(seed, 40, 4000, 10);
+  std::vector<devserver::ScheduledMessage> messages(64);
+  for (devserver::ScheduledMessage& message : messages) {
+    message.bytes.assign(16384, static_cast<uint8_t>(seed));
+  }
+  return messages;
+}
+
+// The same traffic each time, over 1 MiB/s each way with 5 % duplication and 10 % reordering.
+Figures Run(Traffic traffic, int32_t lossPercent, int64_t roundTripMs) {
   std::vector<double> latencies;
   double bytes = 0, spanMs = 0, resent = 0, frames = 0;
   for (const uint32_t seed : kSeeds) {
@@ -47,7 +61,7 @@ Figures Run(int32_t lossPercent, int64_t roundTripMs) {
     config.link.relayDelayMs = roundTripMs / 4;
     config.recentPingMs = static_cast<int32_t>(roundTripMs);
     devserver::ReliableUdpSimulation sim(config);
-    sim.Schedule(devserver::RandomTraffic(seed, 40, 4000, 10));
+    sim.Schedule(Make(traffic, seed));
     if (!sim.RunUntilDelivered(600000)) return {};
     int64_t lastMs = 0;
     for (int from = 0; from < 2; ++from) {
@@ -69,20 +83,21 @@ Figures Run(int32_t lossPercent, int64_t roundTripMs) {
           frames > 0 ? resent / frames : 0};
 }
 
-const Figures& Lossless(int64_t roundTripMs) {
-  static std::map<int64_t, Figures> cache;
-  auto found = cache.find(roundTripMs);
-  if (found == cache.end()) found = cache.emplace(roundTripMs, Run(0, roundTripMs)).first;
+const Figures& Lossless(Traffic traffic, int64_t roundTripMs) {
+  static std::map<std::pair<Traffic, int64_t>, Figures> cache;
+  const std::pair<Traffic, int64_t> key{traffic, roundTripMs};
+  auto found = cache.find(key);
+  if (found == cache.end()) found = cache.emplace(key, Run(traffic, 0, roundTripMs)).first;
   return found->second;
 }
 
-void BM_ReliableUdpOverLossyLink(benchmark::State& state) {
+void Measure(benchmark::State& state, Traffic traffic) {
   const int32_t loss = static_cast<int32_t>(state.range(0));
   const int64_t rtt = state.range(1);
-  const Figures& reference = Lossless(rtt);
+  const Figures& reference = Lossless(traffic, rtt);
   Figures figures;
   for (auto _ : state) {
-    figures = Run(loss, rtt);
+    figures = Run(traffic, loss, rtt);
     benchmark::DoNotOptimize(figures);
   }
   if (figures.goodputKiBps == 0) {
@@ -98,7 +113,15 @@ void BM_ReliableUdpOverLossyLink(benchmark::State& state) {
   state.counters["resent_per_frame"] = figures.resentPerFrame;
 }
 
-BENCHMARK(BM_ReliableUdpOverLossyLink)
+void BM_ReliableUdpMixedTraffic(benchmark::State& state) { Measure(state, Traffic::Mixed); }
+void BM_ReliableUdpBulkTransfer(benchmark::State& state) { Measure(state, Traffic::Bulk); }
+
+BENCHMARK(BM_ReliableUdpMixedTraffic)
+    ->ArgNames({"loss_pct", "rtt_ms"})
+    ->ArgsProduct({{0, 1, 5, 10, 20}, {20, 100}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ReliableUdpBulkTransfer)
     ->ArgNames({"loss_pct", "rtt_ms"})
     ->ArgsProduct({{0, 1, 5, 10, 20}, {20, 100}})
     ->Unit(benchmark::kMillisecond)
