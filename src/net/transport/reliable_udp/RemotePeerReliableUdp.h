@@ -26,6 +26,9 @@ namespace Net {
 class CRemotePeerReliableUdp : public IReliableUdpFrameSender {
  public:
   explicit CRemotePeerReliableUdp(IReliableUdpOwner& owner);
+  // The host keeps a reference to its channel.
+  CRemotePeerReliableUdp(const CRemotePeerReliableUdp&) = delete;
+  CRemotePeerReliableUdp& operator=(const CRemotePeerReliableUdp&) = delete;
 
   // A fresh host whose two directions start at firstFrameNumber; clears failed.
   void ResetEngine(int32_t firstFrameNumber);
