@@ -1,14 +1,16 @@
 #include "net/transport/reliable_udp/RemotePeerReliableUdp.h"
 
-#include "net/core/CompactScalar.h"
 #include "net/core/TcpLayer.h"
 #include "net/runtime/NetConfig.h"
 #include "net/runtime/ReliableUdpConfig.h"
 #include "net/transport/reliable_udp/RemotePeerReliableUdpHelper.h"
 
 namespace Net {
+namespace {
 
-SendOpt ReliableUdpFrameSendOpt(int32_t frameType) {
+// The send options of a frame that goes to the peer by UDP: an engine message outside the
+// encryption layer, at the urgent priority the packet queue never holds back or drops as stale.
+SendOpt FrameSendOpt(int32_t frameType) {
   SendOpt options;
   options.reliability = MessageReliability::EngineRaw;
   options.routedMulticastMaxRoutes = 0;
@@ -32,6 +34,8 @@ SendOpt ReliableUdpFrameSendOpt(int32_t frameType) {
   options.hasUniqueId = false;
   return options;
 }
+
+}  // namespace
 
 CRemotePeerReliableUdp::CRemotePeerReliableUdp(IReliableUdpOwner& owner) : owner_(owner) {}
 
@@ -77,8 +81,7 @@ bool CRemotePeerReliableUdp::SendOneFrame(const ReliableUdpFrame& frame) {
     return true;
   }
   CRemotePeerReliableUdpHelper::BuildSendDataFromFrame(frame, message, header);
-  if (message.GetFragmentCount() > 0)
-    owner_.SendByUdp(message, ReliableUdpFrameSendOpt(frame.type));
+  if (message.GetFragmentCount() > 0) owner_.SendByUdp(message, FrameSendOpt(frame.type));
   return false;
 }
 

@@ -73,7 +73,4 @@ class CRemotePeerReliableUdp : public IReliableUdpFrameSender {
   bool failed_ = false;
 };
 
-// The send options of a frame that goes to the peer by UDP.
-SendOpt ReliableUdpFrameSendOpt(int32_t frameType);
-
 }  // namespace Net
