@@ -49,6 +49,7 @@ void LinkSimulator::SendDatagram(int fromClient, std::vector<uint8_t>&& datagram
   LinkDirectionStats& stats = stats_[fromClient];
   ++stats.datagrams;
   stats.bytes += static_cast<int64_t>(datagram.size());
+  stats.largestDatagram = std::max(stats.largestDatagram, static_cast<int64_t>(datagram.size()));
 
   // A rate-limited sender puts datagrams on the wire one after another.
   int64_t& freeAtUs = linkFreeAtUs_[fromClient];

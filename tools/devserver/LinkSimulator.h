@@ -35,6 +35,7 @@ struct LinkSimulatorConfig {
 struct LinkDirectionStats {
   int64_t datagrams = 0;  // handed to the path
   int64_t bytes = 0;
+  int64_t largestDatagram = 0;  // bytes
   int64_t lost = 0;
   int64_t duplicated = 0;
   int64_t relayedMessages = 0;  // delivered by the server stand-in

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devserver/ReliableUdpSimulation.h"
+#include "net/runtime/NetConfig.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void ExpectExactDelivery(ReliableUdpSimulation& sim, const std::string& name) {
       ASSERT_TRUE(got[i] == sent[i]) << name << ", from " << from << ", message " << i;
     }
     EXPECT_EQ(sim.Peer(from).StreamErrorCount(), 0) << name;
+    // A frame, framed for the datagram path, is never more than one datagram's payload.
+    EXPECT_LE(sim.Link().StatsFrom(from).largestDatagram, Net::CNetConfig::MtuLength) << name;
     EXPECT_FALSE(sim.Peer(from).Channel().IsFailed()) << name;
   }
 }
