@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "net/core/Message.h"
-#include "net/core/MessageType.h"
 #include "net/runtime/ByteArray.h"
 #include "net/runtime/HostId.h"
 #include "net/runtime/ReliableUdpConfig.h"

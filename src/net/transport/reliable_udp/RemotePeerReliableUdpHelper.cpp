@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "net/core/CompactScalar.h"
+#include "net/core/MessageType.h"
 
 namespace Net {
 namespace {
