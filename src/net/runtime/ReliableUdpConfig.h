@@ -31,6 +31,23 @@ class ReliableUdpConfig {
   static inline int64_t FirstResendCoolTimeMs = 2000;
   static inline int32_t MaxRandomStreamLength = 2000;  // bytes
   static inline uint8_t FirstStreamValue = 33;
+
+  // What surrounds a full data frame's stream bytes in a datagram (checked against the wire
+  // format in net/transport/reliable_udp/ReliableUdpFrame.h): the frame message's fixed fields
+  // with a piggy-backed acknowledgement, then its compact data length; around the message, the
+  // stream splitter and the message's compact length.
+  static constexpr int32_t kDataFrameFixedHeaderLength = 12;
+  static constexpr int32_t kStreamSplitterLength = 2;
+
+  // Largest number of stream bytes in one data frame: the most that lets a data frame carrying
+  // an acknowledgement, framed for the datagram path, stay within one datagram of
+  // CNetConfig::MtuLength payload bytes (1282 with the default MTU of 1300); at least 1.
+  static int32_t GetFrameLength();
+  // (GetFrameLength() - 10) / 5, at least 10.
+  static int32_t GetMaxAckCountInOneFrame();
+  // Frames in 10 MiB of stream: the largest sender window, and how far ahead of the next
+  // expected frame a receiver keeps frames.
+  static int32_t GetMaxSendSpeedInFrameCount();
 };
 
 }  // namespace Net

@@ -1,0 +1,1 @@
+set(BENCH_DEPS devserver net_transport)

@@ -1,0 +1,299 @@
+#include "net/transport/reliable_udp/ReliableUdpHost.h"
+
+#include <algorithm>
+
+#include "net/runtime/NetConfig.h"
+#include "net/runtime/ReliableUdpConfig.h"
+
+namespace Net {
+namespace {
+
+// Period after which the duplicate-frame count starts again, ms.
+constexpr int64_t kDuplicateFrameCountPeriodMs = 4300;
+// Duplicates within kSpuriousRtoWindowMs of a period's start that make the receiver tell the
+// sender its time-out looks too short.
+constexpr int32_t kSpuriousRtoDuplicateCount = 100;
+constexpr int64_t kSpuriousRtoWindowMs = 1099;
+// Added to the time-out while the peer reports spurious time-outs, ms.
+constexpr int64_t kSpuriousRtoExtraMs = 1300;
+// Fresh congestion window and the least the window shrinks to, frames.
+constexpr double kInitialCongestionWindow = 3.0;
+// Least slow-start threshold, frames.
+constexpr int32_t kMinSsThresh = 5;
+// Acknowledgements in a row that remove nothing before the oldest frame is resent.
+constexpr int32_t kFastRetransmitDuplicateAcks = 3;
+
+// Counters that wrap like the wire's int32 instead of overflowing.
+void AddWrapping(int32_t& total, int64_t amount) {
+  total = static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(amount));
+}
+
+}  // namespace
+
+ReliableUdpHost::ReliableUdpHost(IReliableUdpOwner& owner, IReliableUdpFrameSender& sender,
+                                 int32_t firstFrameNumber)
+    : owner_(owner),
+      sender_(sender),
+      sendStream_(CNetConfig::StreamGrowBy),
+      nextFrameNumber_(firstFrameNumber),
+      receivedStream_(CNetConfig::StreamGrowBy),
+      expectedFrameNumber_(firstFrameNumber) {
+  InitSSThresh();
+}
+
+void ReliableUdpHost::InitSSThresh() {
+  ssThreshTimeMs_ = 0;
+  ssThresh_ = -1;
+  ssThreshValid_ = false;
+}
+
+void ReliableUdpHost::Send(const uint8_t* bytes, int length) {
+  sendStream_.PushBack_Copy(bytes, length);
+  AddWrapping(totalSendStreamLength_, length);
+}
+
+void ReliableUdpHost::ProcessReceivedFrame(const ReliableUdpFrame& frame) {
+  if (frame.type == ReliableUdpFrameType_Data) {
+    ProcessDataFrame(frame);
+  } else if (frame.type == ReliableUdpFrameType_Ack) {
+    ProcessAckFrame(frame);
+  }
+}
+
+void ReliableUdpHost::Heartbeat() {
+  const int64_t now = owner_.GetPreciseCurrentTimeMs();
+  if (now - duplicateFrameCountStartTimeMs_ > kDuplicateFrameCountPeriodMs) {
+    duplicateFrameCountStartTimeMs_ = now;
+    duplicateFrameCount_ = 0;
+  }
+  const bool relayed = owner_.IsRelayedP2P();
+  if (relayed) {
+    AllStreamToSenderWindow(now);
+    maxResendElapsedTimeMs_ = 0;
+    congestionWindow_ = kInitialCongestionWindow;
+    InitSSThresh();
+  }
+
+  if (lastStreamToSenderWindowTimeMs_ == 0 ||
+      now - lastStreamToSenderWindowTimeMs_ > owner_.GetStreamToSenderWindowIntervalMs()) {
+    lastStreamToSenderWindowTimeMs_ = now;
+    while (sendStream_.GetLength() > 0 &&
+           static_cast<int64_t>(senderWindow_.size()) < static_cast<int64_t>(congestionWindow_)) {
+      StreamToNewFrame(ReliableUdpConfig::GetFrameLength());
+    }
+  }
+
+  int64_t index = 0;
+  for (SenderFrame& entry : senderWindow_) {
+    if (entry.sendCount == 0) {
+      // Frames never sent form the window's tail; those a relay-road send made beyond the
+      // congestion window wait for room.
+      if (index >= static_cast<int64_t>(congestionWindow_)) break;
+      entry.lastSendTimeMs = entry.firstSendTimeMs = now;
+      entry.resendCoolTimeMs = GetRetransmissionTimeout();
+      entry.sendCount = 1;
+      DataFrame_PiggybagAck(entry.frame, now);
+      sender_.SendOneFrame(entry.frame);
+      AddWrapping(totalFirstSendCount_, 1);
+    } else if (entry.resendNow) {
+      SendAgain(entry, now);
+    } else if (now - entry.lastSendTimeMs > entry.resendCoolTimeMs) {
+      entry.resendCoolTimeMs = std::min(
+          entry.resendCoolTimeMs * ReliableUdpConfig::EnlargeResendCoolTimeRatioPercent / 100,
+          ReliableUdpConfig::MaxResendCoolTimeMs);
+      if (!ssThreshValid_ ||
+          now - ssThreshTimeMs_ > ReliableUdpConfig::MinThreadholdSlowStartRestartTimeout) {
+        ssThresh_ = std::max(kMinSsThresh, static_cast<int32_t>(congestionWindow_ * 0.5));
+        ssThreshTimeMs_ = now;
+        ssThreshValid_ = true;
+      }
+      congestionWindow_ = kInitialCongestionWindow;
+      SendAgain(entry, now);
+    }
+    ++index;
+  }
+
+  if (now - lastAckSendTimeMs_ > ReliableUdpConfig::DelayedAckIntervalMs && ackPending_ &&
+      !relayed) {
+    ReliableUdpFrame ack;
+    ack.type = ReliableUdpFrameType_Ack;
+    ack.ackFrameNumber = expectedFrameNumber_;
+    ack.maySpuriousRto = MaySpuriousRto();
+    sender_.SendOneFrame(ack);
+    ackPending_ = false;
+    lastAckSendTimeMs_ = now;
+    AddWrapping(totalAckFrameSendCount_, 1);
+  }
+  lastHeartbeatTimeMs_ = now;
+}
+
+void ReliableUdpHost::SendAgain(SenderFrame& entry, int64_t now) {
+  maxResendElapsedTimeMs_ = std::max(maxResendElapsedTimeMs_, now - entry.firstSendTimeMs);
+  entry.lastSendTimeMs = now;
+  ++entry.sendCount;
+  entry.resendNow = false;
+  DataFrame_PiggybagAck(entry.frame, now);
+  AddWrapping(totalResendCount_, 1);
+  sender_.SendOneFrame(entry.frame);
+}
+
+void ReliableUdpHost::StreamToNewFrame(int maxLength) {
+  const int length = std::min(maxLength, sendStream_.GetLength());
+  SenderFrame entry;
+  entry.frame.type = ReliableUdpFrameType_Data;
+  entry.frame.frameNumber = nextFrameNumber_;
+  entry.frame.data.UseInternalBuffer();
+  entry.frame.data->AddRange(sendStream_.GetData(), length);
+  senderWindow_.push_back(std::move(entry));
+  sendStream_.PopFront(length);
+  nextFrameNumber_ = NextFrameNumber(nextFrameNumber_);
+}
+
+void ReliableUdpHost::AllStreamToSenderWindow(int64_t now) {
+  while (sendStream_.GetLength() > 0) StreamToNewFrame(ReliableUdpConfig::GetFrameLength());
+  // A direct peer's frames leave by UDP at the heartbeat and stay until acknowledged.
+  if (!owner_.IsRelayedP2P()) return;
+  std::erase_if(senderWindow_, [&](SenderFrame& entry) {
+    DataFrame_PiggybagAck(entry.frame, now);
+    return sender_.SendOneFrame(entry.frame);
+  });
+}
+
+int32_t ReliableUdpHost::AllStreamToSenderWindowAndYieldFrameNumberForRelayedLongFrame() {
+  AllStreamToSenderWindow(owner_.GetPreciseCurrentTimeMs());
+  const int32_t reserved = nextFrameNumber_;
+  nextFrameNumber_ = NextFrameNumber(nextFrameNumber_);
+  return reserved;
+}
+
+void ReliableUdpHost::DataFrame_PiggybagAck(ReliableUdpFrame& frame, int64_t now) {
+  if (!ackPending_) return;
+  frame.hasAck = true;
+  frame.ackFrameNumber = expectedFrameNumber_;
+  frame.maySpuriousRto = MaySpuriousRto();
+  lastAckSendTimeMs_ = now;
+  ackPending_ = false;
+}
+
+int64_t ReliableUdpHost::GetRetransmissionTimeout() const {
+  const int32_t ping = owner_.GetRecentPingMs();
+  if (!ReliableUdpConfig::IsResendCoolTimeRelatedToPing || ping <= 0) {
+    return ReliableUdpConfig::FirstResendCoolTimeMs;
+  }
+  int64_t timeout = ReliableUdpConfig::DelayedAckIntervalMs + 4 * static_cast<int64_t>(ping);
+  if (peerMaySpuriousRto_) timeout += kSpuriousRtoExtraMs;
+  return std::clamp(timeout, ReliableUdpConfig::MinResendCoolTimeMs,
+                    ReliableUdpConfig::MaxResendCoolTimeMs);
+}
+
+bool ReliableUdpHost::MaySpuriousRto() const {
+  return duplicateFrameCount_ > kSpuriousRtoDuplicateCount &&
+         lastHeartbeatTimeMs_ - duplicateFrameCountStartTimeMs_ <= kSpuriousRtoWindowMs;
+}
+
+void ReliableUdpHost::ProcessDataFrame(const ReliableUdpFrame& frame) {
+  const int32_t ahead = FrameNumberDiff(frame.frameNumber, expectedFrameNumber_);
+  // No sender keeps more frames out than its largest window: a frame further ahead is forged.
+  if (ahead >= ReliableUdpConfig::GetMaxSendSpeedInFrameCount()) return;
+  AddWrapping(totalReceiveDataFrameCount_, 1);
+  if (frame.hasAck) ProcessAckFrame(frame);
+  if (!owner_.IsRelayedP2P()) ackPending_ = true;
+  if (ahead < 0 || !ReceiverWindow_AddFrame(frame)) {
+    ++duplicateFrameCount_;
+    return;
+  }
+  SequentialReceiverWindowToStream();
+}
+
+bool ReliableUdpHost::ReceiverWindow_AddFrame(const ReliableUdpFrame& frame) {
+  const int32_t ahead = FrameNumberDiff(frame.frameNumber, expectedFrameNumber_);
+  const auto at =
+      std::lower_bound(receiverWindow_.begin(), receiverWindow_.end(), ahead,
+                       [this](const ReliableUdpFrame& entry, int32_t value) {
+                         return FrameNumberDiff(entry.frameNumber, expectedFrameNumber_) < value;
+                       });
+  if (at != receiverWindow_.end() && at->frameNumber == frame.frameNumber) return false;
+  receiverWindow_.insert(at, frame);
+  return true;
+}
+
+void ReliableUdpHost::SequentialReceiverWindowToStream() {
+  while (!receiverWindow_.empty() && receiverWindow_.front().frameNumber == expectedFrameNumber_) {
+    const ReliableUdpFrame& front = receiverWindow_.front();
+    const int length = front.GetDataLength();
+    if (length > 0) receivedStream_.PushBack_Copy(front.data->GetData(), length);
+    AddWrapping(totalReceivedStreamLength_, length);
+    receiverWindow_.pop_front();
+    expectedFrameNumber_ = NextFrameNumber(expectedFrameNumber_);
+  }
+}
+
+void ReliableUdpHost::ProcessAckFrame(const ReliableUdpFrame& frame) {
+  // Nothing at or after nextFrameNumber was ever sent.
+  if (FrameNumberDiff(frame.ackFrameNumber, nextFrameNumber_) > 0) return;
+  peerMaySpuriousRto_ = frame.maySpuriousRto;
+  lastReceivedAckFrameNumber_ = frame.ackFrameNumber;
+  const int removed = RemoveFromSenderWindowBeforeExpectedFrame(frame.ackFrameNumber);
+  if (ssThreshValid_ && congestionWindow_ >= ssThresh_) {
+    GrowCongestionWindow(removed / congestionWindow_);
+  } else {
+    GrowCongestionWindow(removed);
+  }
+  if (removed > 0) {
+    duplicateAckCount_ = 0;
+    return;
+  }
+  if (++duplicateAckCount_ > kFastRetransmitDuplicateAcks) {
+    duplicateAckCount_ = 0;
+    if (!senderWindow_.empty()) senderWindow_.front().resendNow = true;
+    congestionWindow_ = std::max(congestionWindow_ * 0.5, kInitialCongestionWindow);
+  }
+}
+
+void ReliableUdpHost::GrowCongestionWindow(double frames) {
+  congestionWindow_ =
+      std::min(congestionWindow_ + frames,
+               static_cast<double>(ReliableUdpConfig::GetMaxSendSpeedInFrameCount()));
+}
+
+int ReliableUdpHost::RemoveFromSenderWindowBeforeExpectedFrame(int32_t number) {
+  int removed = 0;
+  while (!senderWindow_.empty() &&
+         FrameNumberDiff(senderWindow_.front().frame.frameNumber, number) < 0) {
+    senderWindow_.pop_front();
+    ++removed;
+  }
+  return removed;
+}
+
+void ReliableUdpHost::GetStats(ReliableUdpHostStats& stats) const {
+  const int32_t senderFrames = static_cast<int32_t>(senderWindow_.size());
+  stats.receiverWindowLength = static_cast<int32_t>(receiverWindow_.size());
+  stats.receivedStreamLength = receivedStream_.GetLength();
+  stats.totalReceivedStreamLength = totalReceivedStreamLength_;
+  stats.totalAckFrameSendCount = totalAckFrameSendCount_;
+  stats.senderWindowLength = senderFrames;
+  stats.congestionWindowLength = static_cast<int32_t>(congestionWindow_);
+  stats.senderWindowWidth = senderWindow_.empty()
+                                ? 0
+                                : FrameNumberDiff(senderWindow_.back().frame.frameNumber,
+                                                  senderWindow_.front().frame.frameNumber);
+  stats.expectedFrameNumber = expectedFrameNumber_;
+  stats.nextFrameNumber = nextFrameNumber_;
+  stats.sendStreamLength = sendStream_.GetLength();
+  stats.senderWindowFrameCount = senderFrames;
+  stats.totalSendStreamLength = totalSendStreamLength_;
+  stats.totalFirstSendCount = totalFirstSendCount_;
+  stats.totalResendCount = totalResendCount_;
+  stats.senderWindowFirstFrameNumber =
+      senderWindow_.empty() ? 0 : senderWindow_.front().frame.frameNumber;
+  stats.totalReceiveDataFrameCount = totalReceiveDataFrameCount_;
+  stats.lastReceivedAckFrameNumber = lastReceivedAckFrameNumber_;
+}
+
+void ReliableUdpHost::DoForLongInterval() {
+  sendStream_.Shrink();
+  receivedStream_.Shrink();
+}
+
+}  // namespace Net

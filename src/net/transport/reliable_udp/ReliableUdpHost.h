@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "net/core/StreamQueue.h"
+#include "net/transport/reliable_udp/ReliableUdpFrame.h"
+#include "net/transport/reliable_udp/ReliableUdpOwner.h"
+
+namespace Net {
+
+struct ReliableUdpHostStats {
+  int32_t receiverWindowLength = 0;  // frames held ahead of a gap
+  int32_t receivedStreamLength = 0;  // bytes
+  int32_t totalReceivedStreamLength = 0;
+  int32_t totalAckFrameSendCount = 0;
+  int32_t senderWindowLength = 0;  // frames
+  int32_t congestionWindowLength = 0;
+  int32_t senderWindowWidth = 0;  // last frame number - first; 0 when empty
+  int32_t expectedFrameNumber = 0;
+  int32_t nextFrameNumber = 0;
+  int32_t sendStreamLength = 0;  // bytes
+  int32_t senderWindowFrameCount = 0;
+  int32_t totalSendStreamLength = 0;
+  int32_t totalFirstSendCount = 0;
+  int32_t totalResendCount = 0;
+  int32_t senderWindowFirstFrameNumber = 0;  // 0 when empty
+  int32_t totalReceiveDataFrameCount = 0;
+  int32_t lastReceivedAckFrameNumber = 0;
+};
+
+// The reliable UDP engine of one remote peer: an ordered, acknowledged byte stream each way over
+// frames that may be lost, duplicated or reordered. Bytes given to Send are cut into numbered
+// data frames at each heartbeat, sent within a congestion window (slow start, avoidance, fast
+// retransmit after four empty acknowledgements, time-outs that follow the peer's ping) and kept
+// until acknowledged, or until handed to the server relay while the peer is relayed. Received
+// frames are ordered into the received stream. Times come from the owner's clock.
+//
+// No lock of its own: the caller serialises every operation.
+class ReliableUdpHost {
+ public:
+  // Both directions start at firstFrameNumber.
+  ReliableUdpHost(IReliableUdpOwner& owner, IReliableUdpFrameSender& sender,
+                  int32_t firstFrameNumber);
+
+  // Appends to the send stream; nothing leaves before the next heartbeat.
+  void Send(const uint8_t* bytes, int length);
+
+  // Bytes received in order; the channel cuts messages from the front and pops them.
+  CStreamQueue& GetReceivedStream() { return receivedStream_; }
+
+  // Data and acknowledgement frames; other types are ignored.
+  void ProcessReceivedFrame(const ReliableUdpFrame& frame);
+
+  // Periodic work: frames out, resends, delayed acknowledgement.
+  void Heartbeat();
+
+  // Cuts the whole send stream into frames, hands them to the relay when the peer is relayed
+  // (otherwise they wait in the window for the heartbeat), then reserves the next frame number
+  // for one message the caller relays through the server, and returns it.
+  int32_t AllStreamToSenderWindowAndYieldFrameNumberForRelayedLongFrame();
+
+  void GetStats(ReliableUdpHostStats& stats) const;
+  // Largest age (now - first sending) a frame had when sent again: the peer's failure measure.
+  int64_t GetMaxResendElapsedTimeMs() const { return maxResendElapsedTimeMs_; }
+  // Current congestion window in frames.
+  double GetCongestionWindow() const { return congestionWindow_; }
+  // Slow-start threshold in frames, -1 until set.
+  int32_t GetSsThresh() const { return ssThresh_; }
+  int32_t GetDuplicateFrameCount() const { return duplicateFrameCount_; }
+
+  // Gives unused stream buffer space back.
+  void DoForLongInterval();
+
+ private:
+  struct SenderFrame {
+    ReliableUdpFrame frame;
+    int64_t lastSendTimeMs = 0;
+    int64_t resendCoolTimeMs = 0;
+    int64_t firstSendTimeMs = 0;
+    int32_t sendCount = 0;
+    bool resendNow = false;
+  };
+
+  void InitSSThresh();
+  void ProcessDataFrame(const ReliableUdpFrame& frame);
+  void ProcessAckFrame(const ReliableUdpFrame& frame);
+  bool ReceiverWindow_AddFrame(const ReliableUdpFrame& frame);
+  void SequentialReceiverWindowToStream();
+  int RemoveFromSenderWindowBeforeExpectedFrame(int32_t number);
+  // Appends a frame of up to maxLength stream bytes to the sender window.
+  void StreamToNewFrame(int maxLength);
+  void AllStreamToSenderWindow(int64_t now);
+  void DataFrame_PiggybagAck(ReliableUdpFrame& frame, int64_t now);
+  void SendAgain(SenderFrame& entry, int64_t now);
+  void GrowCongestionWindow(double frames);
+  int64_t GetRetransmissionTimeout() const;
+  bool MaySpuriousRto() const;
+
+  IReliableUdpOwner& owner_;
+  IReliableUdpFrameSender& sender_;
+
+  CStreamQueue sendStream_;
+  std::deque<SenderFrame> senderWindow_;
+  double congestionWindow_ = 3.0;  // frames
+  int32_t nextFrameNumber_;
+  int64_t lastHeartbeatTimeMs_ = 0;
+  int64_t lastStreamToSenderWindowTimeMs_ = 0;  // 0: never
+  int64_t maxResendElapsedTimeMs_ = 0;
+  int32_t duplicateAckCount_ = 0;
+  int32_t duplicateFrameCount_ = 0;
+  int64_t duplicateFrameCountStartTimeMs_ = 0;
+
+  CStreamQueue receivedStream_;
+  std::deque<ReliableUdpFrame> receiverWindow_;  // ascending, all after expectedFrameNumber_
+  int32_t expectedFrameNumber_;
+  int64_t lastAckSendTimeMs_ = 0;
+  bool ackPending_ = false;
+
+  int32_t totalAckFrameSendCount_ = 0;
+  int32_t totalSendStreamLength_ = 0;
+  int32_t totalReceivedStreamLength_ = 0;
+  int32_t totalResendCount_ = 0;
+  int32_t totalFirstSendCount_ = 0;
+  int32_t totalReceiveDataFrameCount_ = 0;
+  int32_t lastReceivedAckFrameNumber_ = 0;
+  bool peerMaySpuriousRto_ = false;
+
+  int32_t ssThresh_ = -1;
+  bool ssThreshValid_ = false;
+  int64_t ssThreshTimeMs_ = 0;
+};
+
+}  // namespace Net

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devserver/ReliableUdpSimulation.h"
+#include "net/runtime/NetConfig.h"
+
+namespace {
+
+using devserver::LinkDirection;
+using devserver::ReliableUdpSimulation;
+using devserver::ReliableUdpSimulationConfig;
+
+// Virtual time by which everything must have arrived, ms.
+constexpr int64_t kDeliveryBoundMs = 60000;
+
+struct LinkCase {
+  uint32_t seed;
+  int32_t lossPercent;
+  int64_t roundTripMs;
+};
+
+std::string Name(const LinkCase& c) {
+  return "seed " + std::to_string(c.seed) + ", loss " + std::to_string(c.lossPercent) + " %, rtt " +
+         std::to_string(c.roundTripMs) + " ms";
+}
+
+// Lossy, duplicating and reordering both ways, 1 MiB/s each way, the server as far as the peer.
+ReliableUdpSimulationConfig LinkOf(const LinkCase& c) {
+  ReliableUdpSimulationConfig config;
+  config.link.seed = c.seed;
+  for (LinkDirection& way : config.link.directions) {
+    way.lossPercent = c.lossPercent;
+    way.duplicatePercent = 5;
+    way.reorderPercent = 10;
+    way.reorderExtraDelayMs = c.roundTripMs / 2;
+    way.delayMs = c.roundTripMs / 2;
+    way.bandwidthBytesPerSecond = 1 << 20;
+  }
+  config.link.relayDelayMs = c.roundTripMs / 4;
+  config.recentPingMs = static_cast<int32_t>(c.roundTripMs);
+  return config;
+}
+
+// Every message each client sent reached the other once, in order, byte for byte.
+void ExpectExactDelivery(ReliableUdpSimulation& sim, const std::string& name) {
+  for (int from = 0; from < 2; ++from) {
+    const auto& sent = sim.Sent(from);
+    const auto& got = sim.Peer(1 - from).Delivered();
+    ASSERT_EQ(got.size(), sent.size()) << name << ", from " << from;
+    for (size_t i = 0; i < sent.size(); ++i) {
+      ASSERT_TRUE(got[i] == sent[i]) << name << ", from " << from << ", message " << i;
+    }
+    EXPECT_EQ(sim.Peer(from).StreamErrorCount(), 0) << name;
+    // A frame, framed for the datagram path, is never more than one datagram's payload.
+    EXPECT_LE(sim.Link().StatsFrom(from).largestDatagram, Net::CNetConfig::MtuLength) << name;
+    EXPECT_FALSE(sim.Peer(from).Channel().IsFailed()) << name;
+  }
+}
+
+TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderOverABadLink) {
+  for (const int64_t rtt : {20, 100}) {
+    for (const int32_t loss : {0, 5, 10, 20}) {
+      for (const uint32_t seed : {11u, 12u, 13u}) {
+        const LinkCase c{seed, loss, rtt};
+        ReliableUdpSimulation sim(LinkOf(c));
+        sim.Schedule(devserver::RandomTraffic(seed, 30, 2000, 10));
+        EXPECT_TRUE(sim.RunUntilDelivered(kDeliveryBoundMs)) << Name(c);
+        ExpectExactDelivery(sim, Name(c));
+      }
+    }
+  }
+}
+
+TEST(ReliableUdpSimulation, SwitchingToRelayedAndBackByCommandLosesNothing) {
+  for (const uint32_t seed : {21u, 22u}) {
+    const LinkCase c{seed, 10, 100};
+    ReliableUdpSimulation sim(LinkOf(c));
+    sim.Schedule(devserver::RandomTraffic(seed, 40, 6000, 10));
+    // The two sides learn of each switch at different times.
+    sim.RunUntil(1000);
+    sim.Peer(0).SetRelayed(true);
+    sim.RunUntil(1300);
+    sim.Peer(1).SetRelayed(true);
+    sim.RunUntil(3000);
+    sim.Peer(1).SetRelayed(false);
+    sim.RunUntil(3400);
+    sim.Peer(0).SetRelayed(false);
+    EXPECT_TRUE(sim.RunUntilDelivered(kDeliveryBoundMs)) << Name(c);
+    ExpectExactDelivery(sim, Name(c));
+    EXPECT_GT(sim.Link().StatsFrom(0).relayedMessages, 0);
+    EXPECT_GT(sim.Link().StatsFrom(1).relayedMessages, 0);
+  }
+}
+
+TEST(ReliableUdpSimulation, APeerFallsBackToTheRelayWhenItsFramesStallAndComesBack) {
+  const LinkCase c{31, 5, 100};
+  ReliableUdpSimulation sim(LinkOf(c));
+  sim.Schedule(devserver::RandomTraffic(31, 40, 8000, 10));
+  sim.RunUntil(1000);
+  for (const int from : {0, 1}) sim.Link().DirectionFrom(from).lossPercent = 95;
+  sim.RunUntil(40000);
+  EXPECT_EQ(sim.Peer(0).FallbackCount(), 1);
+  EXPECT_EQ(sim.Peer(1).FallbackCount(), 1);
+  EXPECT_TRUE(sim.AllDelivered());
+
+  // The path heals and the server reports it direct again.
+  for (const int from : {0, 1}) sim.Link().DirectionFrom(from).lossPercent = 5;
+  sim.Schedule(devserver::RandomTraffic(32, 20, 2000, 10));
+  sim.Peer(0).SetRelayed(false);
+  sim.Peer(1).SetRelayed(false);
+  EXPECT_TRUE(sim.RunUntilDelivered(40000 + kDeliveryBoundMs)) << Name(c);
+  ExpectExactDelivery(sim, Name(c));
+}
+
+TEST(ReliableUdpSimulation, ARelayedBacklogAboveTheMessageLimitArrivesInFrames) {
+  const LinkCase c{41, 10, 100};
+  ReliableUdpSimulation sim(LinkOf(c));
+  sim.Peer(0).SetRelayed(true);
+  sim.Peer(1).SetRelayed(true);
+  std::vector<devserver::ScheduledMessage> burst = devserver::RandomTraffic(41, 12, 0, 25);
+  int64_t bytes = 0;
+  for (const devserver::ScheduledMessage& message : burst) {
+    if (message.from == 0) bytes += static_cast<int64_t>(message.bytes.size());
+  }
+  ASSERT_GT(bytes, 65536);
+  sim.Schedule(std::move(burst));
+  EXPECT_TRUE(sim.RunUntilDelivered(kDeliveryBoundMs)) << Name(c);
+  ExpectExactDelivery(sim, Name(c));
+  EXPECT_EQ(sim.Link().StatsFrom(0).datagrams, 0);
+  EXPECT_GE(sim.Link().StatsFrom(0).relayedMessages, bytes / 1282);
+}
+
+}  // namespace
