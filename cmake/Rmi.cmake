@@ -19,7 +19,7 @@ function(project_rmi target)
     add_custom_command(
       OUTPUT ${out}/${name}.h ${out}/${name}.cpp
       COMMAND rmigen ${idl_path} ${out}
-      DEPENDS rmigen ${idl_path}
+      DEPENDS rmigen ${all_idls}
       COMMENT "Generating the proxy and stub of ${relative}"
       VERBATIM)
     target_sources(${target} PRIVATE ${out}/${name}.cpp ${out}/${name}.h)
