@@ -74,6 +74,33 @@ class WireSample {
     for (int i = 0; i < record->fieldCount; ++i) AppendType(record->fields[i].type, out);
   }
 
+  // An argument of a message descriptor: the record and scalar forms above, texts, Guids and
+  // maps of up to two entries.
+  void AppendArgument(std::string_view type, Bytes& out) {
+    if (type == "string") {
+      const int length = static_cast<int>(random_() % 20);
+      AppendCompact(out, static_cast<uint64_t>(length) * 2);
+      for (int i = 0; i < length; ++i) out.insert(out.end(), {static_cast<uint8_t>('A' + i), 0});
+    } else if (type == "Guid") {
+      for (int i = 0; i < 16; ++i) out.push_back(static_cast<uint8_t>(random_()));
+    } else if (type.substr(0, 4) == "map<") {
+      const size_t comma = type.find(',');
+      const std::string_view key = type.substr(4, comma - 4);
+      const std::string_view value = type.substr(comma + 2, type.size() - comma - 3);
+      const int count = static_cast<int>(random_() % 3);
+      AppendCompact(out, static_cast<uint64_t>(count));
+      for (int i = 0; i < count; ++i) {
+        // Distinct keys: the entry's number in the key's low byte.
+        const size_t at = out.size();
+        AppendArgument(key, out);
+        out[at] = static_cast<uint8_t>(i);
+        AppendType(value, out);
+      }
+    } else {
+      AppendType(type, out);
+    }
+  }
+
   static int Width(std::string_view type) {
     if (type == "uint8" || type == "int8") return 1;
     if (type == "uint16" || type == "int16") return 2;
