@@ -12,9 +12,21 @@ std::string Notation(const std::string& scalar) {
   return scalar;
 }
 
+// "[n]", built by appending (gcc 12 misjudges a chain of + on a temporary).
+std::string Bracketed(long long n) {
+  std::string out(1, '[');
+  out += std::to_string(n);
+  out += ']';
+  return out;
+}
+
 std::string Extents(const std::vector<int>& extents, size_t from) {
   std::string out;
-  for (size_t i = from; i < extents.size(); ++i) out += "[" + std::to_string(extents[i]) + "]";
+  for (size_t i = from; i < extents.size(); ++i) {
+    out += '[';
+    out += std::to_string(extents[i]);
+    out += ']';
+  }
   return out;
 }
 
@@ -188,7 +200,8 @@ class Writer {
     std::string name = value;
     std::string pad = indent;
     for (size_t i = from; i < extents.size(); ++i) {
-      const std::string element = "e" + std::to_string(i);
+      std::string element(1, 'e');
+      element += std::to_string(i);
       cpp_ << pad << "for (" << constness << "auto& " << element << " : " << name << ")\n";
       name = element;
       pad += "  ";
@@ -202,7 +215,7 @@ class Writer {
     for (const IdlWireItem& item : record.wire) {
       const IdlField& field = record.fields[item.field];
       const std::string value =
-          "record." + field.name + (item.index >= 0 ? "[" + std::to_string(item.index) + "]" : "");
+          "record." + field.name + (item.index >= 0 ? Bracketed(item.index) : "");
       const size_t from = item.index >= 0 ? 1 : 0;
       if (field.kind == IdlField::Kind::Text) {
         cpp_ << "  PutText(message, " << value << ", sizeof(" << value << "));\n";
@@ -219,7 +232,7 @@ class Writer {
     for (const IdlWireItem& item : record.wire) {
       const IdlField& field = record.fields[item.field];
       const std::string value =
-          "record." + field.name + (item.index >= 0 ? "[" + std::to_string(item.index) + "]" : "");
+          "record." + field.name + (item.index >= 0 ? Bracketed(item.index) : "");
       const size_t from = item.index >= 0 ? 1 : 0;
       if (field.kind == IdlField::Kind::Text) {
         cpp_ << "  if (!TakeText(message, " << value << ", sizeof(" << value
@@ -270,7 +283,7 @@ class Writer {
       const IdlField& field = record.fields[item.field];
       std::string name = prefix + field.name;
       const size_t from = item.index >= 0 ? 1 : 0;
-      if (item.index >= 0) name += "[" + std::to_string(item.index) + "]";
+      if (item.index >= 0) name += Bracketed(item.index);
       if (field.kind == IdlField::Kind::Text) {
         rows.push_back({name, "text " + std::to_string(field.textSize), ""});
         continue;
