@@ -122,10 +122,27 @@ class Writer {
          << "  std::memcpy(field, text.data(), length);\n"
          << "  std::memset(field + length, 0, size - length);\n"
          << "  return true;\n}\n\n";
+    cpp_ << "// Records of a fixed wire size travel through one buffer: packed, then written at once.\n"
+         << "template <::Net::MessagePod T>\nvoid Pack(std::uint8_t*& at, T value) {\n"
+         << "  std::memcpy(at, &value, sizeof value);\n  at += sizeof value;\n}\n"
+         << "[[maybe_unused]] void Pack(std::uint8_t*& at, bool value) { *at++ = value ? 1 : 0; }\n"
+         << "template <::Net::MessagePod T>\nvoid Unpack(const std::uint8_t*& at, T& value) {\n"
+         << "  std::memcpy(&value, at, sizeof value);\n  at += sizeof value;\n}\n"
+         << "[[maybe_unused]] void Unpack(const std::uint8_t*& at, bool& value) { value = *at++ != 0; }\n\n";
+    for (const IdlRecord& record : idl_.records) {
+      if (record.own && !record.handWritten && WireSize(record) > 0) {
+        cpp_ << "[[maybe_unused]] void Pack(std::uint8_t*& at, const " << record.cppType
+             << "& record);\n"
+             << "[[maybe_unused]] void Unpack(const std::uint8_t*& at, " << record.cppType
+             << "& record);\n";
+      }
+    }
     for (const IdlRecord& record : idl_.records) {
       if (record.own && !record.handWritten) {
-        cpp_ << "void Put(::Net::CMessage& message, const " << record.cppType << "& record);\n"
-             << "bool Take(::Net::CMessage& message, " << record.cppType << "& record);\n"
+        cpp_ << "[[maybe_unused]] void Put(::Net::CMessage& message, const " << record.cppType
+             << "& record);\n"
+             << "[[maybe_unused]] bool Take(::Net::CMessage& message, " << record.cppType
+             << "& record);\n"
              << "[[maybe_unused]] bool Valid(const " << record.cppType << "& record);\n";
       } else {
         // Imported and hand-written records: their public functions.
@@ -209,7 +226,89 @@ class Writer {
     body(name, pad);
   }
 
+  // The bytes of a record on the wire when they do not depend on its values (no texts, only
+  // records of this file inside), else 0.
+  int WireSize(const IdlRecord& record) const {
+    int size = 0;
+    for (const IdlWireItem& item : record.wire) {
+      const IdlField& field = record.fields[item.field];
+      if (field.kind != IdlField::Kind::Value) return 0;
+      int count = 1;
+      for (size_t i = item.index >= 0 ? 1 : 0; i < field.extents.size(); ++i) {
+        count *= field.extents[i];
+      }
+      int width = 0;
+      if (field.type.kind == IdlType::Kind::Record) {
+        const IdlRecord& inner = RecordOf(field.type);
+        width = inner.own && !inner.handWritten ? WireSize(inner) : 0;
+      } else {
+        width = ScalarWidth(field.type.name);
+      }
+      if (width == 0) return 0;
+      size += count * width;
+    }
+    return size;
+  }
+
+  static int ScalarWidth(const std::string& scalar) {
+    if (scalar == "bool" || scalar == "int8" || scalar == "uint8") return 1;
+    if (scalar == "int16" || scalar == "uint16") return 2;
+    if (scalar == "int32" || scalar == "uint32" || scalar == "float") return 4;
+    return 8;
+  }
+
+  void WritePacked(const IdlRecord& record, int size) {
+    const std::string& type = record.cppType;
+    cpp_ << "\nvoid Pack(std::uint8_t*& at, const " << type << "& record) {\n";
+    for (const IdlWireItem& item : record.wire) {
+      const IdlField& field = record.fields[item.field];
+      const std::string value =
+          "record." + field.name + (item.index >= 0 ? Bracketed(item.index) : "");
+      if (IsRawBytes(field) && (item.index >= 0 ? 1u : 0u) < field.extents.size()) {
+        cpp_ << "  std::memcpy(at, &" << value << ", sizeof(" << value << "));\n"
+             << "  at += sizeof(" << value << ");\n";
+        continue;
+      }
+      Elements(value, field.extents, item.index >= 0 ? 1 : 0, "const ", "  ",
+               [&](const std::string& element, const std::string& pad) {
+                 cpp_ << pad << "Pack(at, " << element << ");\n";
+               });
+    }
+    cpp_ << "}\n\nvoid Unpack(const std::uint8_t*& at, " << type << "& record) {\n";
+    for (const IdlWireItem& item : record.wire) {
+      const IdlField& field = record.fields[item.field];
+      const std::string value =
+          "record." + field.name + (item.index >= 0 ? Bracketed(item.index) : "");
+      if (IsRawBytes(field) && (item.index >= 0 ? 1u : 0u) < field.extents.size()) {
+        cpp_ << "  std::memcpy(&" << value << ", at, sizeof(" << value << "));\n"
+             << "  at += sizeof(" << value << ");\n";
+        continue;
+      }
+      Elements(value, field.extents, item.index >= 0 ? 1 : 0, "", "  ",
+               [&](const std::string& element, const std::string& pad) {
+                 cpp_ << pad << "Unpack(at, " << element << ");\n";
+               });
+    }
+    cpp_ << "}\n\nvoid Put(::Net::CMessage& message, const " << type << "& record) {\n"
+         << "  std::uint8_t wire[" << size << "];\n  std::uint8_t* at = wire;\n"
+         << "  Pack(at, record);\n  message.Write_NoTestSplitter(wire, " << size << ");\n}\n\n"
+         << "bool Take(::Net::CMessage& message, " << type << "& record) {\n"
+         << "  std::uint8_t wire[" << size << "];\n"
+         << "  if (!message.Read_NoTestSplitter(wire, " << size << ")) return false;\n"
+         << "  const std::uint8_t* at = wire;\n  Unpack(at, record);\n  return true;\n}\n";
+  }
+
   void WriteFunctions(const IdlRecord& record) {
+    const int size = WireSize(record);
+    if (size > 0) {
+      WritePacked(record, size);
+    } else {
+      WriteStreamed(record);
+    }
+    WriteValid(record);
+  }
+
+  void WriteStreamed(const IdlRecord& record) {
     const std::string& type = record.cppType;
     cpp_ << "\nvoid Put(::Net::CMessage& message, const " << type << "& record) {\n";
     for (const IdlWireItem& item : record.wire) {
@@ -247,7 +346,11 @@ class Writer {
                  });
       }
     }
-    cpp_ << "  return true;\n}\n\nbool Valid(const " << type << "& record) {\n";
+    cpp_ << "  return true;\n}\n";
+  }
+
+  void WriteValid(const IdlRecord& record) {
+    cpp_ << "\nbool Valid(const " << record.cppType << "& record) {\n";
     if (!record.checked) cpp_ << "  (void)record;\n";
     for (const IdlField& field : record.fields) {
       if (field.kind != IdlField::Kind::Value) continue;
