@@ -48,12 +48,25 @@ TEST(RecordDeclaration, MatchingDeclarationBuilds) {
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
+struct FaultCase {
+  const char* fault;
+  const char* description;
+  const char* error;
+};
+
+template <size_t N>
+void ExpectFailures(const FaultCase (&cases)[N]) {
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.fault);
+    test_support::TempDir folder;
+    const ToolRun run = Build(folder, kStruct, c.description);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find(c.error), std::string::npos) << run.output;
+  }
+}
+
 TEST(RecordDeclaration, DisagreementsFailTheBuild) {
-  const struct {
-    const char* fault;
-    const char* description;
-    const char* error;
-  } cases[] = {
+  const FaultCase cases[] = {
       {"other type", "record _sUnit { uint64 Id; uint32 Spec; uint8 Level; unsent Padding0; }",
        "_sUnit::Spec is not uint32 in its C struct"},
       {"member missing from the struct",
@@ -67,22 +80,12 @@ TEST(RecordDeclaration, DisagreementsFailTheBuild) {
       {"text of another size", "record _sUnit { text Id[16]; uint8 Level; unsent Padding0; }",
        "_sUnit::Id is not text[16]"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fault);
-    test_support::TempDir folder;
-    const ToolRun run = Build(folder, kStruct, c.description);
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find(c.error), std::string::npos) << run.output;
-  }
+  ExpectFailures(cases);
 }
 
 // Faults the interface compiler finds itself.
 TEST(RecordDeclaration, DescriptionFaults) {
-  const struct {
-    const char* fault;
-    const char* description;
-    const char* error;
-  } cases[] = {
+  const FaultCase cases[] = {
       {"member sent twice", "record _sUnit { uint64 Id; uint16 Spec; wire Id, Spec, Id; }",
        "must carry Id exactly once"},
       {"member not sent", "record _sUnit { uint64 Id; uint16 Spec; wire Id; }",
@@ -97,14 +100,14 @@ TEST(RecordDeclaration, DescriptionFaults) {
        "Pair[2] is not an element of an array member"},
       {"record in a namespace", "record game::_sUnit { uint8 Level; }",
        "a record is declared in the global namespace"},
+      {"range on a request", "interface Records = 100 { M(uint8 a max 1) }",
+       "ranges are checked on calls from the server only"},
+      {"secure reply", "interface Records = 100 from_server { M() secure }",
+       "'secure' marks calls to the server"},
+      {"range on a text", "interface Records = 100 from_server { M(string a max 1) }",
+       "a range needs an integer type, not string"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fault);
-    test_support::TempDir folder;
-    const ToolRun run = Build(folder, kStruct, c.description);
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find(c.error), std::string::npos) << run.output;
-  }
+  ExpectFailures(cases);
 }
 
 }  // namespace

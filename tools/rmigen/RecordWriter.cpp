@@ -257,38 +257,46 @@ class Writer {
     return 8;
   }
 
+  // One statement per wire item of the record: whole(value, isText) for a text or a member of
+  // one-byte integers, which travel as their bytes; each(element) for every other element.
+  template <class Whole, class Each>
+  void WireStatements(const IdlRecord& record, const std::string& constness, Whole&& whole,
+                      Each&& each) {
+    for (const IdlWireItem& item : record.wire) {
+      const IdlField& field = record.fields[item.field];
+      const std::string value =
+          "record." + field.name + (item.index >= 0 ? Bracketed(item.index) : "");
+      const size_t from = item.index >= 0 ? 1 : 0;
+      const bool text = field.kind == IdlField::Kind::Text;
+      if (text || (IsRawBytes(field) && from < field.extents.size())) {
+        cpp_ << "  " << whole(value, text) << "\n";
+        continue;
+      }
+      Elements(value, field.extents, from, constness, "  ",
+               [&](const std::string& element, const std::string& pad) {
+                 cpp_ << pad << each(element) << "\n";
+               });
+    }
+  }
+
   void WritePacked(const IdlRecord& record, int size) {
     const std::string& type = record.cppType;
     cpp_ << "\nvoid Pack(std::uint8_t*& at, const " << type << "& record) {\n";
-    for (const IdlWireItem& item : record.wire) {
-      const IdlField& field = record.fields[item.field];
-      const std::string value =
-          "record." + field.name + (item.index >= 0 ? Bracketed(item.index) : "");
-      if (IsRawBytes(field) && (item.index >= 0 ? 1u : 0u) < field.extents.size()) {
-        cpp_ << "  std::memcpy(at, &" << value << ", sizeof(" << value << "));\n"
-             << "  at += sizeof(" << value << ");\n";
-        continue;
-      }
-      Elements(value, field.extents, item.index >= 0 ? 1 : 0, "const ", "  ",
-               [&](const std::string& element, const std::string& pad) {
-                 cpp_ << pad << "Pack(at, " << element << ");\n";
-               });
-    }
+    WireStatements(
+        record, "const ",
+        [](const std::string& value, bool) {
+          return "std::memcpy(at, &" + value + ", sizeof(" + value + "));\n  at += sizeof(" +
+                 value + ");";
+        },
+        [](const std::string& element) { return "Pack(at, " + element + ");"; });
     cpp_ << "}\n\nvoid Unpack(const std::uint8_t*& at, " << type << "& record) {\n";
-    for (const IdlWireItem& item : record.wire) {
-      const IdlField& field = record.fields[item.field];
-      const std::string value =
-          "record." + field.name + (item.index >= 0 ? Bracketed(item.index) : "");
-      if (IsRawBytes(field) && (item.index >= 0 ? 1u : 0u) < field.extents.size()) {
-        cpp_ << "  std::memcpy(&" << value << ", at, sizeof(" << value << "));\n"
-             << "  at += sizeof(" << value << ");\n";
-        continue;
-      }
-      Elements(value, field.extents, item.index >= 0 ? 1 : 0, "", "  ",
-               [&](const std::string& element, const std::string& pad) {
-                 cpp_ << pad << "Unpack(at, " << element << ");\n";
-               });
-    }
+    WireStatements(
+        record, "",
+        [](const std::string& value, bool) {
+          return "std::memcpy(&" + value + ", at, sizeof(" + value + "));\n  at += sizeof(" +
+                 value + ");";
+        },
+        [](const std::string& element) { return "Unpack(at, " + element + ");"; });
     cpp_ << "}\n\nvoid Put(::Net::CMessage& message, const " << type << "& record) {\n"
          << "  std::uint8_t wire[" << size << "];\n  std::uint8_t* at = wire;\n"
          << "  Pack(at, record);\n  message.Write_NoTestSplitter(wire, " << size << ");\n}\n\n"
@@ -311,41 +319,25 @@ class Writer {
   void WriteStreamed(const IdlRecord& record) {
     const std::string& type = record.cppType;
     cpp_ << "\nvoid Put(::Net::CMessage& message, const " << type << "& record) {\n";
-    for (const IdlWireItem& item : record.wire) {
-      const IdlField& field = record.fields[item.field];
-      const std::string value =
-          "record." + field.name + (item.index >= 0 ? Bracketed(item.index) : "");
-      const size_t from = item.index >= 0 ? 1 : 0;
-      if (field.kind == IdlField::Kind::Text) {
-        cpp_ << "  PutText(message, " << value << ", sizeof(" << value << "));\n";
-      } else if (IsRawBytes(field) && from < field.extents.size()) {
-        cpp_ << "  message.Write_NoTestSplitter(&" << value << ", sizeof(" << value << "));\n";
-      } else {
-        Elements(value, field.extents, from, "const ", "  ",
-                 [&](const std::string& element, const std::string& pad) {
-                   cpp_ << pad << "Put(message, " << element << ");\n";
-                 });
-      }
-    }
+    WireStatements(
+        record, "const ",
+        [](const std::string& value, bool text) {
+          return (text ? "PutText(message, " + value + ", " : "message.Write_NoTestSplitter(&" +
+                                                                  value + ", ") +
+                 "sizeof(" + value + "));";
+        },
+        [](const std::string& element) { return "Put(message, " + element + ");"; });
     cpp_ << "}\n\nbool Take(::Net::CMessage& message, " << type << "& record) {\n";
-    for (const IdlWireItem& item : record.wire) {
-      const IdlField& field = record.fields[item.field];
-      const std::string value =
-          "record." + field.name + (item.index >= 0 ? Bracketed(item.index) : "");
-      const size_t from = item.index >= 0 ? 1 : 0;
-      if (field.kind == IdlField::Kind::Text) {
-        cpp_ << "  if (!TakeText(message, " << value << ", sizeof(" << value
-             << "))) return false;\n";
-      } else if (IsRawBytes(field) && from < field.extents.size()) {
-        cpp_ << "  if (!message.Read_NoTestSplitter(&" << value << ", sizeof(" << value
-             << "))) return false;\n";
-      } else {
-        Elements(value, field.extents, from, "", "  ",
-                 [&](const std::string& element, const std::string& pad) {
-                   cpp_ << pad << "if (!Take(message, " << element << ")) return false;\n";
-                 });
-      }
-    }
+    WireStatements(
+        record, "",
+        [](const std::string& value, bool text) {
+          return (text ? "if (!TakeText(message, " + value + ", "
+                       : "if (!message.Read_NoTestSplitter(&" + value + ", ") +
+                 "sizeof(" + value + "))) return false;";
+        },
+        [](const std::string& element) {
+          return "if (!Take(message, " + element + ")) return false;";
+        });
     cpp_ << "  return true;\n}\n";
   }
 
