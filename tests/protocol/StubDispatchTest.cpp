@@ -54,7 +54,12 @@ class GameReplies : public GS2C::Stub {
   void OnRmiRefused(Net::HostID remote, Net::RmiID rmiId, Net::RmiRefusal reason) override {
     refusals.push_back({remote, rmiId, reason});
   }
+  void NotifyCallFromStub(Net::HostID, Net::RmiID, const std::string& rmiName,
+                          const std::string& arguments) override {
+    notified.push_back(rmiName + "(" + arguments + ")");
+  }
 
+  std::vector<std::string> notified;
   std::vector<std::string> handled;
   std::vector<Refusal> refusals;
 };
@@ -181,6 +186,21 @@ TEST_F(StubDispatch, RepliesAreTakenOnlyFromTheServerItself) {
   EXPECT_EQ(account.calls, 1);
   EXPECT_EQ(account.refused, std::vector<Net::RmiRefusal>{Net::RmiRefusal::NotFromServer});
   host.DetachProxy(&accountServer);
+}
+
+// The call notification prints the arguments; records print as nothing.
+TEST_F(StubDispatch, RecordsHaveNoArgumentText) {
+  client.notifyCallEnabled = true;
+  Net::CFastMap<unsigned long long, _sDBUnitInfo> units;
+  units.Add(11, _sDBUnitInfo{});
+  ASSERT_TRUE(server.RS_UserUnitList(1, Net::RmiContext::ReliableSend, units));
+  EXPECT_TRUE(Deliver(Sent()));
+  ASSERT_TRUE(server.RS_UserBasicInfo(1, Net::RmiContext::ReliableSend, _sUserBasicInfo{}));
+  EXPECT_TRUE(Deliver(Sent()));
+  EXPECT_EQ(client.notified, (std::vector<std::string>{"RS_UserUnitList(FastMap(Size=1){(11,)})",
+                                                       "RS_UserBasicInfo()"}));
+  // RS_UserBasicInfo keeps its default handler: not implemented, yet taken.
+  EXPECT_EQ(host.notImplemented, std::vector<std::string>{"RS_UserBasicInfo"});
 }
 
 // Each declared range at its limit reaches the handler; one past it is refused.
