@@ -104,6 +104,8 @@ TEST(RecordDeclaration, DescriptionFaults) {
        "ranges are checked on calls from the server only"},
       {"secure reply", "interface Records = 100 from_server { M() secure }",
        "'secure' marks calls to the server"},
+      {"checked request", "interface Records = 100 { M(uint8 a) checked }",
+       "'checked' marks calls from the server"},
       {"range on a text", "interface Records = 100 from_server { M(string a max 1) }",
        "a range needs an integer type, not string"},
   };

@@ -61,6 +61,12 @@ class Writer {
       h_ << "inline constexpr ::Net::RmiID Rmi_" << idl_.messages[i].name << " = "
          << idl_.firstId + i << ";\n";
     }
+    for (const IdlMessage& message : idl_.messages) {
+      if (!message.checked) continue;
+      h_ << "// Written by hand: true when a received " << message.name
+         << " holds values its handler may take.\n"
+         << "bool Check_" << message.name << "(" << ParamList(message, true, false) << ");\n";
+    }
     h_ << "\ninline constexpr ::Net::RmiID g_RmiIDList[] = {";
     for (size_t i = 0; i < idl_.messages.size(); ++i) {
       h_ << (i ? ", " : "") << "Rmi_" << idl_.messages[i].name;
@@ -183,6 +189,10 @@ class Writer {
         const std::string check = ArgumentCheck(idl_, param);
         if (!check.empty()) out += (out.empty() ? "" : " && ") + check;
       }
+    }
+    if (message.checked) {
+      out += (out.empty() ? "Check_" : " && Check_") + message.name + "(" +
+             ArgList(message, false) + ")";
     }
     return out.empty() ? "true" : out;
   }

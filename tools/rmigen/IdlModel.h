@@ -46,6 +46,9 @@ struct IdlMessage {
   std::string name;
   std::vector<IdlParam> params;
   bool secure = false;  // always sent with the AES session key, never in clear
+  // A received call must also pass Check_<name>(arguments…), written by hand, for what ranges
+  // cannot say (values that depend on each other, keys, masks).
+  bool checked = false;
   int line = 0;
 };
 

@@ -576,9 +576,16 @@ class Parser {
       } while (TakePunctIf(","));
       ExpectPunct(")");
     }
-    if (TakeWordIf("secure")) {
-      if (fromServer) Fail(message.line, "'secure' marks calls to the server");
-      message.secure = true;
+    for (;;) {
+      if (TakeWordIf("secure")) {
+        if (fromServer) Fail(message.line, "'secure' marks calls to the server");
+        message.secure = true;
+      } else if (TakeWordIf("checked")) {
+        if (!fromServer) Fail(message.line, "'checked' marks calls from the server (from_server)");
+        message.checked = true;
+      } else {
+        break;
+      }
     }
     SkipSemicolon();
     return message;
