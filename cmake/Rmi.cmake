@@ -5,6 +5,12 @@
 # public include folders, so the header is included as "<dir>/<Name>.h" like the sources beside
 # the description.
 function(project_rmi target)
+  # A description may import another of the same call: each is generated again when any changes.
+  set(all_idls)
+  foreach(idl IN LISTS ARGN)
+    get_filename_component(idl_path ${idl} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND all_idls ${idl_path})
+  endforeach()
   foreach(idl IN LISTS ARGN)
     get_filename_component(idl_path ${idl} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${idl_path})
@@ -19,7 +25,7 @@ function(project_rmi target)
     add_custom_command(
       OUTPUT ${out}/${name}.h ${out}/${name}.cpp
       COMMAND rmigen ${idl_path} ${out}
-      DEPENDS rmigen ${idl_path}
+      DEPENDS rmigen ${all_idls}
       COMMENT "Generating the proxy and stub of ${relative}"
       VERBATIM)
     target_sources(${target} PRIVATE ${out}/${name}.cpp ${out}/${name}.h)

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "RecordWriter.h"
+
 namespace rmigen {
 namespace {
 
@@ -29,7 +31,8 @@ std::string ArgList(const IdlMessage& message, bool leading) {
 class Writer {
  public:
   Writer(const IdlInterface& idl, const std::string& idlName, const std::string& headerName)
-      : idl_(idl), idlName_(idlName), headerName_(headerName) {
+      : idl_(idl), idlName_(idlName), headerName_(headerName),
+        stem_(headerName.substr(0, headerName.find('.'))) {
     for (const std::string& ns : idl.namespaces) qualifiedName_ += ns + "::";
     qualifiedName_ += idl.name;
   }
@@ -48,18 +51,29 @@ class Writer {
   void WriteHeader() {
     h_ << Banner() << "#pragma once\n\n"
        << "#include <string>\n#include <vector>\n\n"
+       << "#include \"net/core/Message.h\"\n#include \"net/core/RmiDescriptor.h\"\n"
        << "#include \"net/core/RmiProxy.h\"\n#include \"net/core/RmiStub.h\"\n";
     for (const std::string& include : idl_.includes) h_ << "#include \"" << include << "\"\n";
+    WriteRecordDeclarations(idl_, stem_, h_);
+    if (!idl_.hasInterface) return;
     h_ << "\nnamespace " << qualifiedName_ << " {\n\n";
     for (size_t i = 0; i < idl_.messages.size(); ++i) {
       h_ << "inline constexpr ::Net::RmiID Rmi_" << idl_.messages[i].name << " = "
          << idl_.firstId + i << ";\n";
     }
+    for (const IdlMessage& message : idl_.messages) {
+      if (!message.checked) continue;
+      h_ << "// Written by hand: true when a received " << message.name
+         << " holds values its handler may take.\n"
+         << "bool Check_" << message.name << "(" << ParamList(message, true, false) << ");\n";
+    }
     h_ << "\ninline constexpr ::Net::RmiID g_RmiIDList[] = {";
     for (size_t i = 0; i < idl_.messages.size(); ++i) {
       h_ << (i ? ", " : "") << "Rmi_" << idl_.messages[i].name;
     }
-    h_ << "};\ninline constexpr int g_RmiIDListCount = " << idl_.messages.size() << ";\n\n";
+    h_ << "};\ninline constexpr int g_RmiIDListCount = " << idl_.messages.size() << ";\n\n"
+       << "// Every message in id order with its arguments in the wire notation.\n"
+       << "extern const ::Net::RmiInterfaceDescriptor g_Descriptor;\n\n";
 
     h_ << "// Marshals each call into a message and sends it through the host it is attached to.\n"
        << "class Proxy : public ::Net::IRmiProxy {\n public:\n";
@@ -77,7 +91,12 @@ class Writer {
     h_ << "};\n\n";
 
     h_ << "// Reads each received call of this interface and runs its handler; the handlers\n"
-       << "// return false (not implemented) unless overridden.\n"
+       << "// return false (not implemented) unless overridden.\n";
+    if (idl_.fromServer) {
+      h_ << "// Calls are taken only from the server (host 1), never relayed, and only with every\n"
+         << "// value in its declared range; others are refused before any handler.\n";
+    }
+    h_
        << "class Stub : public ::Net::IRmiStub {\n public:\n";
     WriteNames();
     h_ << "\n  const ::Net::RmiID* GetRmiIDList() const override { return g_RmiIDList; }\n"
@@ -103,7 +122,11 @@ class Writer {
 
   void WriteSource() {
     cpp_ << Banner() << "#include \"" << headerName_ << "\"\n\n"
-         << "namespace " << qualifiedName_ << " {\n";
+         << "#include <cstddef>\n#include <cstdint>\n#include <cstring>\n#include <string>\n"
+         << "#include <string_view>\n#include <type_traits>\n";
+    WriteRecordDefinitions(idl_, stem_, cpp_);
+    if (!idl_.hasInterface) return;
+    cpp_ << "\nnamespace " << qualifiedName_ << " {\n";
     for (const IdlMessage& message : idl_.messages) {
       cpp_ << "\nbool Proxy::" << message.name
            << "(::Net::HostID remote, ::Net::RmiContext& rmiContext"
@@ -113,15 +136,21 @@ class Writer {
            << "\nbool Proxy::" << message.name
            << "(const ::Net::HostID* remotes, int remoteCount, ::Net::RmiContext& rmiContext"
            << ParamList(message, true, true) << ") {\n"
-           << "  return SendCall(remotes, remoteCount, rmiContext, RmiName_" << message.name
-           << ", Rmi_" << message.name << ArgList(message, true) << ");\n}\n";
+           << "  return SendCall(" << CallForm(message) << "remotes, remoteCount, rmiContext, RmiName_"
+           << message.name << ", Rmi_" << message.name << ArgList(message, true) << ");\n}\n";
     }
 
     cpp_ << "\nbool Stub::ProcessReceivedMessage(::Net::CReceivedMessage& received, void* hostTag) "
             "{\n"
          << "  ReceivedCall call;\n"
          << "  if (!BeginCall(received, hostTag, g_RmiIDList[0], g_RmiIDListCount, call)) "
-            "return false;\n"
+            "return false;\n";
+    if (idl_.fromServer) {
+      cpp_ << "  if (!IsFromServer(call)) {\n"
+           << "    RefuseCall(call, received.message, ::Net::RmiRefusal::NotFromServer);\n"
+           << "    return true;\n  }\n";
+    }
+    cpp_
          << "  switch (call.rmiId) {\n";
     for (const IdlMessage& message : idl_.messages) {
       cpp_ << "    case Rmi_" << message.name << ": {\n";
@@ -130,6 +159,7 @@ class Writer {
       }
       cpp_ << "      DispatchCall(\n"
            << "          call, received, RmiName_" << message.name << ",\n"
+           << "          [&] { return " << Checks(message) << "; },\n"
            << "          [&] { return " << message.name << "(call.remote, call.context"
            << ArgList(message, true) << "); }" << ArgList(message, true) << ");\n"
            << "      break;\n    }\n";
@@ -140,12 +170,58 @@ class Writer {
       cpp_ << "\nbool Stub::" << message.name << "(::Net::HostID, ::Net::RmiContext&"
            << ParamList(message, false, true) << ") { return false; }\n";
     }
+    WriteMessageDescriptors();
     cpp_ << "\n}  // namespace " << qualifiedName_ << "\n";
+  }
+
+  // The form argument of SendCall for a secure message or an interface that reports unwritable
+  // arguments; nothing otherwise.
+  std::string CallForm(const IdlMessage& message) const {
+    if (!message.secure && !idl_.nothrow) return "";
+    return std::string("::Net::RmiCallForm{") + (message.secure ? "true" : "false") + ", " +
+           (idl_.nothrow ? "true" : "false") + "}, ";
+  }
+
+  std::string Checks(const IdlMessage& message) const {
+    std::string out;
+    if (idl_.fromServer) {
+      for (const IdlParam& param : message.params) {
+        const std::string check = ArgumentCheck(idl_, param);
+        if (!check.empty()) out += (out.empty() ? "" : " && ") + check;
+      }
+    }
+    if (message.checked) {
+      out += (out.empty() ? "Check_" : " && Check_") + message.name + "(" +
+             ArgList(message, false) + ")";
+    }
+    return out.empty() ? "true" : out;
+  }
+
+  void WriteMessageDescriptors() {
+    for (const IdlMessage& message : idl_.messages) {
+      if (message.params.empty()) continue;
+      cpp_ << "\nconstexpr ::Net::RmiFieldDescriptor kArguments_" << message.name << "[] = {\n";
+      for (const IdlParam& param : message.params) {
+        cpp_ << "    {\"" << param.name << "\", \"" << ArgumentNotation(param.type) << "\", \""
+             << ArgumentRange(param.range) << "\"},\n";
+      }
+      cpp_ << "};\n";
+    }
+    cpp_ << "\nconstexpr ::Net::RmiMessageDescriptor kMessages[] = {\n";
+    for (const IdlMessage& message : idl_.messages) {
+      cpp_ << "    {Rmi_" << message.name << ", \"" << message.name << "\", "
+           << (message.params.empty() ? "nullptr" : "kArguments_" + message.name) << ", "
+           << message.params.size() << ", " << (message.secure ? "true" : "false") << "},\n";
+    }
+    cpp_ << "};\n\nconst ::Net::RmiInterfaceDescriptor g_Descriptor = {\"" << idl_.name
+         << "\", " << idl_.firstId << ", g_RmiIDListCount, "
+         << (idl_.fromServer ? "true" : "false") << ", kMessages};\n";
   }
 
   const IdlInterface& idl_;
   std::string idlName_;
   std::string headerName_;
+  std::string stem_;
   std::string qualifiedName_;
   std::ostringstream h_;
   std::ostringstream cpp_;

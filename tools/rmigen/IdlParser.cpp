@@ -1,7 +1,8 @@
 #include "IdlParser.h"
 
 #include <cctype>
-#include <map>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <utility>
 
@@ -53,7 +54,7 @@ std::vector<Token> Tokenize(const std::string& text, const std::string& fileName
     } else if (c == ':' && i + 1 < text.size() && text[i + 1] == ':') {
       tokens.push_back({Token::Kind::Punct, "::", line});
       i += 2;
-    } else if (std::string_view("{}()<>,;=").find(c) != std::string_view::npos) {
+    } else if (std::string_view("{}()<>[],;=-.").find(c) != std::string_view::npos) {
       tokens.push_back({Token::Kind::Punct, std::string(1, c), line});
       ++i;
     } else {
@@ -85,6 +86,21 @@ constexpr ScalarSpelling kScalars[] = {
     {"HostID", "::Net::HostID"},
     {"ErrorType", "::Net::ErrorType"},
     {"LogCategory", "::Net::LogCategory"},  // one byte on the wire
+};
+
+// The scalar types a record field may have, and the C++ type its member must have.
+constexpr ScalarSpelling kFieldScalars[] = {
+    {"bool", "bool"},
+    {"int8", "std::int8_t"},
+    {"uint8", "std::uint8_t"},
+    {"int16", "std::int16_t"},
+    {"uint16", "std::uint16_t"},
+    {"int32", "std::int32_t"},
+    {"uint32", "std::uint32_t"},
+    {"int64", "std::int64_t"},
+    {"uint64", "std::uint64_t"},
+    {"float", "float"},
+    {"double", "double"},
 };
 
 struct NamedType {
@@ -131,26 +147,45 @@ const std::set<std::string> kReservedMessageNames = {"GetRmiIDList",
 const std::set<std::string> kReservedParamNames = {
     "remote", "remotes", "remoteCount", "rmiContext", "received", "hostTag", "call"};
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw IdlError(path + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, std::string fileName)
-      : tokens_(std::move(tokens)), fileName_(std::move(fileName)) {}
+  // importing: the file is read for its records only, as the import of another.
+  Parser(std::vector<Token> tokens, std::string fileName, bool importing)
+      : tokens_(std::move(tokens)), fileName_(std::move(fileName)), importing_(importing) {}
 
   IdlInterface Parse() {
     IdlInterface result;
-    while (Peek().kind == Token::Kind::Identifier &&
-           (Peek().text == "include" || Peek().text == "record")) {
-      if (Take().text == "include") {
+    for (;;) {
+      if (Peek().kind != Token::Kind::Identifier) break;
+      const std::string& word = Peek().text;
+      if (word == "include") {
+        Take();
         result.includes.push_back(Expect(Token::Kind::String, "a header name in quotes").text);
+      } else if (word == "import") {
+        Take();
+        Import(Expect(Token::Kind::String, "a description file name in quotes"));
+      } else if (word == "record" || word == "struct") {
+        Take();
+        RecordDeclaration(word == "struct");
       } else {
-        const int line = Peek().line;
-        const std::string name = QualifiedName();
-        if (!records_.emplace(name, name.find("::") == 0 ? name : "::" + name).second) {
-          Fail(line, "record " + name + " declared twice");
-        }
+        break;
       }
       SkipSemicolon();
     }
+    result.records = records_;
+    if (Peek().kind == Token::Kind::End) {
+      if (records_.empty()) Fail(Peek().line, "a description needs an interface or a record");
+      return result;
+    }
+    result.hasInterface = true;
     ExpectWord("interface");
     const int nameLine = Peek().line;
     std::vector<std::string> path = NamePath();
@@ -161,14 +196,21 @@ class Parser {
     const Token& first = Expect(Token::Kind::Number, "the first RMI id");
     result.firstId = std::stoi(first.text);
     if (result.firstId < 1 || result.firstId > 65535) Fail(first.line, "RMI ids are 1 to 65535");
-    if (Peek().kind == Token::Kind::Identifier && Peek().text == "nameless") {
-      Take();
-      result.nameless = true;
+    for (;;) {
+      if (TakeWordIf("nameless")) {
+        result.nameless = true;
+      } else if (TakeWordIf("from_server")) {
+        result.fromServer = true;
+      } else if (TakeWordIf("nothrow")) {
+        result.nothrow = true;
+      } else {
+        break;
+      }
     }
     ExpectPunct("{");
     std::set<std::string> names;
     while (!(Peek().kind == Token::Kind::Punct && Peek().text == "}")) {
-      IdlMessage message = Message();
+      IdlMessage message = Message(result.fromServer);
       if (!names.insert(message.name).second) {
         Fail(message.line, "message " + message.name + " declared twice");
       }
@@ -230,6 +272,11 @@ class Parser {
     Take();
     return true;
   }
+  bool TakeWordIf(const std::string& word) {
+    if (Peek().kind != Token::Kind::Identifier || Peek().text != word) return false;
+    Take();
+    return true;
+  }
 
   std::vector<std::string> NamePath() {
     std::vector<std::string> path{Expect(Token::Kind::Identifier, "a name").text};
@@ -242,8 +289,262 @@ class Parser {
     for (size_t i = 0; i < path.size(); ++i) name += (i ? "::" : "") + path[i];
     return name;
   }
+  long long SignedNumber() {
+    const bool negative = TakePunctIf("-");
+    const long long value = std::stoll(Expect(Token::Kind::Number, "a number").text);
+    return negative ? -value : value;
+  }
+  int Extent() {
+    const Token& number = Expect(Token::Kind::Number, "an array extent");
+    const int extent = std::stoi(number.text);
+    if (extent < 1 || extent > 1048576) Fail(number.line, "array extents are 1 to 1048576");
+    ExpectPunct("]");
+    return extent;
+  }
 
-  IdlMessage Message() {
+  // After "[": an element index and "]".
+  int ElementIndex() {
+    const int index = std::stoi(Expect(Token::Kind::Number, "an element index").text);
+    ExpectPunct("]");
+    return index;
+  }
+
+  // "min N", "max N", both or neither, after a field or an argument.
+  IdlRange Range() {
+    IdlRange range;
+    for (;;) {
+      if (TakeWordIf("min")) {
+        range.min = SignedNumber();
+      } else if (TakeWordIf("max")) {
+        range.max = SignedNumber();
+      } else {
+        break;
+      }
+    }
+    if (range.min && range.max && *range.min > *range.max) {
+      Fail(Peek().line, "the range's minimum is above its maximum");
+    }
+    return range;
+  }
+  void CheckRangeType(const IdlType& type, const IdlRange& range, int line) const {
+    if (range.Any() && (type.kind != IdlType::Kind::Scalar || type.name == "bool" ||
+                        type.name == "float" || type.name == "double")) {
+      Fail(line, "a range needs an integer type, not " + type.name);
+    }
+  }
+
+  void Import(const Token& file) {
+    const size_t slash = fileName_.find_last_of('/');
+    const std::string path =
+        slash == std::string::npos ? file.text : fileName_.substr(0, slash + 1) + file.text;
+    if (importing_) Fail(file.line, "an imported description cannot import others");
+    const IdlInterface imported = Parser(Tokenize(ReadFile(path), path), path, true).Parse();
+    for (IdlRecord record : imported.records) {
+      if (FindRecord(record.name) != nullptr) {
+        Fail(file.line, "record " + record.name + " declared twice");
+      }
+      record.own = false;
+      records_.push_back(std::move(record));
+    }
+  }
+
+  const IdlRecord* FindRecord(const std::string& name) const {
+    for (const IdlRecord& record : records_) {
+      if (record.name == name) return &record;
+    }
+    return nullptr;
+  }
+
+  void RecordDeclaration(bool part) {
+    IdlRecord record;
+    record.line = Peek().line;
+    record.name = QualifiedName();
+    record.cppType = record.name.find("::") == 0 ? record.name : "::" + record.name;
+    record.part = part;
+    record.own = true;
+    if (FindRecord(record.name) != nullptr) {
+      Fail(record.line, "record " + record.name + " declared twice");
+    }
+    if (!part && record.name.find("::") != std::string::npos) {
+      Fail(record.line, "a record is declared in the global namespace; use 'struct' for " +
+                            record.name);
+    }
+    if (!TakePunctIf("{")) {
+      if (part) Fail(record.line, "a struct needs its fields");
+      record.handWritten = true;
+      records_.push_back(std::move(record));
+      return;
+    }
+    bool wireGiven = false;
+    std::vector<std::pair<std::string, int>> wireNames;  // member, element
+    struct ElementCheck {
+      std::string member;
+      int index = 0;
+      std::string part;
+      IdlRange range;
+      int line = 0;
+    };
+    std::vector<ElementCheck> checks;
+    int wireLine = 0;
+    while (!TakePunctIf("}")) {
+      const int line = Peek().line;
+      if (TakeWordIf("wire")) {
+        if (wireGiven) Fail(line, "a record has one wire order");
+        wireGiven = true;
+        wireLine = line;
+        do {
+          const std::string member = Expect(Token::Kind::Identifier, "a member name").text;
+          const int index = TakePunctIf("[") ? ElementIndex() : -1;
+          wireNames.emplace_back(member, index);
+        } while (TakePunctIf(","));
+      } else if (TakeWordIf("check")) {
+        ElementCheck check;
+        check.line = line;
+        check.member = Expect(Token::Kind::Identifier, "a member name").text;
+        ExpectPunct("[");
+        check.index = ElementIndex();
+        if (TakePunctIf(".")) check.part = Expect(Token::Kind::Identifier, "a member name").text;
+        check.range = Range();
+        if (!check.range.Any()) Fail(line, "a check needs 'min' or 'max'");
+        checks.push_back(std::move(check));
+      } else {
+        record.fields.push_back(Field());
+      }
+      ExpectPunct(";");
+    }
+    std::set<std::string> names;
+    for (const IdlField& field : record.fields) {
+      if (!names.insert(field.name).second) {
+        Fail(field.line, "member " + field.name + " declared twice in " + record.name);
+      }
+    }
+    if (record.fields.empty()) Fail(record.line, "record " + record.name + " has no members");
+    auto fieldIndex = [&](const std::string& member, int line) {
+      for (size_t i = 0; i < record.fields.size(); ++i) {
+        if (record.fields[i].name == member) return static_cast<int>(i);
+      }
+      Fail(line, record.name + " has no member " + member);
+    };
+    if (!wireGiven) {
+      for (size_t i = 0; i < record.fields.size(); ++i) {
+        if (record.fields[i].kind != IdlField::Kind::Unsent) {
+          record.wire.push_back({static_cast<int>(i), -1});
+        }
+      }
+    } else {
+      for (const auto& [member, index] : wireNames) {
+        record.wire.push_back({fieldIndex(member, wireLine), index});
+      }
+      CheckWireOrder(record, wireLine);
+    }
+    for (const ElementCheck& check : checks) {
+      const int field = fieldIndex(check.member, check.line);
+      const IdlField& member = record.fields[field];
+      if (member.kind != IdlField::Kind::Value || member.extents.empty() ||
+          check.index >= member.extents.front()) {
+        Fail(check.line, check.member + "[" + std::to_string(check.index) +
+                             "] is not an element of an array member");
+      }
+      const IdlType* checkedType = &member.type;
+      if (!check.part.empty()) {
+        const IdlRecord* part =
+            member.type.kind == IdlType::Kind::Record ? FindRecord(member.type.name) : nullptr;
+        const IdlField* inner = nullptr;
+        for (size_t i = 0; part != nullptr && i < part->fields.size(); ++i) {
+          const IdlField& candidate = part->fields[i];
+          if (candidate.name == check.part && candidate.extents.empty()) inner = &candidate;
+        }
+        if (inner == nullptr || inner->kind != IdlField::Kind::Value) {
+          Fail(check.line, check.member + " has no single member " + check.part);
+        }
+        checkedType = &inner->type;
+      }
+      CheckRangeType(*checkedType, check.range, check.line);
+      record.elementRanges.push_back({field, check.index, check.part, check.range});
+    }
+    record.checked = !record.elementRanges.empty();
+    for (const IdlField& field : record.fields) {
+      if (field.range.Any()) record.checked = true;
+      if (field.kind == IdlField::Kind::Value && field.type.kind == IdlType::Kind::Record) {
+        record.checked = record.checked || FindRecord(field.type.name)->checked;
+      }
+    }
+    records_.push_back(std::move(record));
+  }
+
+  // Every sent member travels exactly once: whole, or each element of its outermost extent
+  // once; unsent members not at all.
+  void CheckWireOrder(const IdlRecord& record, int line) const {
+    for (size_t i = 0; i < record.fields.size(); ++i) {
+      const IdlField& field = record.fields[i];
+      std::vector<int> elements;
+      int whole = 0;
+      for (const IdlWireItem& item : record.wire) {
+        if (item.field != static_cast<int>(i)) continue;
+        if (item.index < 0) {
+          ++whole;
+        } else {
+          elements.push_back(item.index);
+        }
+      }
+      if (field.kind == IdlField::Kind::Unsent) {
+        if (whole || !elements.empty()) Fail(line, field.name + " is unsent but in the wire order");
+        continue;
+      }
+      if (whole == 1 && elements.empty()) continue;
+      const int extent =
+          field.kind == IdlField::Kind::Value && !field.extents.empty() ? field.extents[0] : 0;
+      std::set<int> distinct(elements.begin(), elements.end());
+      if (whole == 0 && extent > 0 && static_cast<int>(elements.size()) == extent &&
+          static_cast<int>(distinct.size()) == extent && *distinct.rbegin() == extent - 1) {
+        continue;
+      }
+      Fail(line, "the wire order of " + record.name + " must carry " + field.name +
+                     " exactly once, whole or element by element");
+    }
+  }
+
+  IdlField Field() {
+    IdlField field;
+    field.line = Peek().line;
+    if (TakeWordIf("unsent")) {
+      field.kind = IdlField::Kind::Unsent;
+      field.name = Expect(Token::Kind::Identifier, "a member name").text;
+      return field;
+    }
+    if (TakeWordIf("text")) {
+      field.kind = IdlField::Kind::Text;
+      field.name = Expect(Token::Kind::Identifier, "a member name").text;
+      ExpectPunct("[");
+      field.textSize = Extent();
+      if (field.textSize < 2) Fail(field.line, "a text field holds at least 2 bytes");
+      return field;
+    }
+    field.type.name = QualifiedName();
+    bool known = false;
+    for (const ScalarSpelling& scalar : kFieldScalars) {
+      if (field.type.name == scalar.name) {
+        field.type.cppType = scalar.cppType;
+        known = true;
+      }
+    }
+    if (!known) {
+      const IdlRecord* record = FindRecord(field.type.name);
+      if (record == nullptr) {
+        Fail(field.line, "unknown member type " + field.type.name +
+                             " (a record or struct must be declared before it is used)");
+      }
+      field.type.kind = IdlType::Kind::Record;
+      field.type.cppType = record->cppType;
+    }
+    field.name = Expect(Token::Kind::Identifier, "a member name").text;
+    while (TakePunctIf("[")) field.extents.push_back(Extent());
+    field.range = Range();
+    CheckRangeType(field.type, field.range, field.line);
+    return field;
+  }
+
+  IdlMessage Message(bool fromServer) {
     IdlMessage message;
     message.line = Peek().line;
     message.name = Expect(Token::Kind::Identifier, "a message name").text;
@@ -264,9 +565,27 @@ class Parser {
         if (!names.insert(param.name).second) {
           Fail(name.line, "argument " + param.name + " named twice in " + message.name);
         }
+        param.range = Range();
+        // A map's range applies to its values.
+        CheckRangeType(param.type.kind == IdlType::Kind::Map ? param.type.parts[1] : param.type,
+                       param.range, name.line);
+        if (param.range.Any() && !fromServer) {
+          Fail(name.line, "ranges are checked on calls from the server only (from_server)");
+        }
         message.params.push_back(std::move(param));
       } while (TakePunctIf(","));
       ExpectPunct(")");
+    }
+    for (;;) {
+      if (TakeWordIf("secure")) {
+        if (fromServer) Fail(message.line, "'secure' marks calls to the server");
+        message.secure = true;
+      } else if (TakeWordIf("checked")) {
+        if (!fromServer) Fail(message.line, "'checked' marks calls from the server (from_server)");
+        message.checked = true;
+      } else {
+        break;
+      }
     }
     SkipSemicolon();
     return message;
@@ -304,12 +623,12 @@ class Parser {
         return type;
       }
     }
-    const auto record = records_.find(type.name);
-    if (record == records_.end()) {
+    const IdlRecord* record = FindRecord(type.name);
+    if (record == nullptr || record->part) {
       Fail(line, "unknown type " + type.name + " (a record must be declared with 'record')");
     }
     type.kind = IdlType::Kind::Record;
-    type.cppType = record->second;
+    type.cppType = record->cppType;
     return type;
   }
 
@@ -342,14 +661,15 @@ class Parser {
 
   std::vector<Token> tokens_;
   std::string fileName_;
+  bool importing_ = false;
   size_t pos_ = 0;
-  std::map<std::string, std::string> records_;  // as written -> C++ spelling
+  std::vector<IdlRecord> records_;
 };
 
 }  // namespace
 
 IdlInterface ParseIdl(const std::string& text, const std::string& fileName) {
-  return Parser(Tokenize(text, fileName), fileName).Parse();
+  return Parser(Tokenize(text, fileName), fileName, false).Parse();
 }
 
 }  // namespace rmigen

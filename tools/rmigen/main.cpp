@@ -1,50 +1,12 @@
 // rmigen: the interface compiler. Reads one interface description and writes the C++ proxy and
-// stub of that interface:
+// stub of that interface, and the wire functions of the records it declares:
 //
 //   rmigen <description.idl> <output folder>
 //
 // writes <output folder>/<Name>.h and <Name>.cpp, where <Name> is the description's file name,
 // which must be the interface's name. The build runs it through project_rmi (cmake/Rmi.cmake).
 //
-// The description language
-// ------------------------
-// One file describes one interface. `//` starts a comment that runs to the end of the line.
-//
-//   include "data/records/UnitRecords.h"     // headers the generated header includes, in order
-//   record _sDBUnitInfo                       // a record type used below
-//
-//   interface GS2C = 25001 {                  // namespace name and first RMI id
-//     RS_LogInGS(int64 serverTime)            // gets 25001
-//     RS_LogInGSError(int32 code)             // gets 25002: ids follow declaration order
-//   }
-//
-// `interface Net::ZedidE2R = 63001 nameless { ... }` puts the interface in a nested namespace;
-// `nameless` makes every call name (RmiName_*) the empty text, as the engine's own interfaces
-// have. Each message is a name and its arguments, a type then a name each, separated by commas;
-// a `;` after a message or a declaration is allowed.
-//
-// Argument types and their C++ forms:
-//   bool, int8 (signed char), uint8 (unsigned char), int16 (short), uint16 (unsigned short),
-//   int32 (int), uint32 (unsigned int), int64 (long long), uint64 (unsigned long long), float,
-//   double, HostID, ErrorType: their own little-endian bytes;
-//   LogCategory: one byte;
-//   string (std::string, UTF-8), wstring (std::wstring): the message's text form;
-//   bytes (Net::ByteArray): compact count and the bytes;
-//   Guid: 16 raw bytes; AddrPort: 16 address bytes and the port; NamedAddrPort: text and port;
-//   map<K, V> (Net::CFastMap<K, V>): K one of uint16, uint64, Guid; V a fixed-width type other
-//     than LogCategory, Guid, AddrPort, bytes or a record;
-//   array<T> (std::vector<T>): compact count, then the elements; T anything but map or array;
-//   a declared record: its hand-written wire functions, declared in the record's own namespace
-//     so that argument-dependent lookup finds them from the engine's templates:
-//       Net::CMessage& operator<<(Net::CMessage&, const R&);
-//       bool Read(Net::CMessage&, R&);   // false when the record is cut short
-//
-// Generated, in the interface's namespace: `Rmi_<Message>` (each id), `g_RmiIDList` and
-// `g_RmiIDListCount`; class `Proxy` (Net::IRmiProxy) with two overloads per message, one host
-// and a host list, both returning what RmiSend returns; class `Stub` (Net::IRmiStub) with one
-// virtual handler per message returning false unless overridden, and the dispatch of received
-// calls. Both halves are always written: the side that sends an interface uses its Proxy, the
-// side that receives it its Stub.
+// The description language, the records and what is generated: README.md beside this file.
 
 #include <filesystem>
 #include <fstream>

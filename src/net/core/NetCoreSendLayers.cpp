@@ -69,6 +69,10 @@ bool CNetCoreImpl::Send_SecureLayer(const CSendFragRefs& message, const CSendFra
                                     FavoriteLV& lv) {
   if (!m_settings.enableEncryptedMessaging || options.encryptMode == EncryptMode::None ||
       options.reliability == MessageReliability::EngineRaw || IsSimplePacketMode()) {
+    if (options.encryptionRequired) {
+      EnqueError(ErrorInfo::From(ErrorType::EncryptFail, HostID_None, kNoSessionKeyText));
+      return false;
+    }
     return Send_BroadcastLayer(message, compressed, options, receivers, count, lv);
   }
 
@@ -92,7 +96,7 @@ bool CNetCoreImpl::Send_SecureLayer(const CSendFragRefs& message, const CSendFra
     std::string errorText;
     bool error = false;
     if (!TryGetCryptSessionKey(receiver, key, errorText, error) || !key) {
-      if (error) {
+      if (error || options.encryptionRequired) {
         EnqueError(ErrorInfo::From(ErrorType::EncryptFail, receiver,
                                    errorText.empty() ? kNoSessionKeyText : errorText));
       }

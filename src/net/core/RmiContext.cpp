@@ -80,6 +80,7 @@ SendOpt::SendOpt(const RmiContext& context)
       relayPreferenceRatio(context.relayPreferenceRatio),
       fraggingOnNeed(context.fraggingOnNeed),
       engineInternal(context.engineInternal),
-      hasUniqueId(context.uniqueId != 0) {}
+      hasUniqueId(context.uniqueId != 0),
+      encryptionRequired(context.encryptionRequired && context.encryptMode != EncryptMode::None) {}
 
 }  // namespace Net

@@ -58,6 +58,10 @@ struct RmiContext {
   bool fraggingOnNeed;                    // the UDP layer may split the message
   EncryptMode encryptMode = EncryptMode::None;
   CompressMode compressMode = CompressMode::None;
+  // With an encryptMode: never sent in clear. Where the message cannot be encrypted (encryption
+  // off, simple-packet mode, no session key for a receiver) it is not sent and ErrorType 5 is
+  // reported.
+  bool encryptionRequired = false;
 
   // Confines an unreliable send's priority to High..Low (Medium otherwise); called on the
   // caller's own context right before each send.
@@ -103,6 +107,7 @@ struct SendOpt {
   bool fraggingOnNeed = true;
   bool engineInternal = false;
   bool hasUniqueId = false;
+  bool encryptionRequired = false;
 };
 
 }  // namespace Net

@@ -39,6 +39,13 @@ bool IRmiProxy::RmiSend(const HostID* remotes, int remoteCount, RmiContext& cont
   return sent;
 }
 
+void IRmiProxy::ReportUnwritableCall(RmiID rmiId, const Exception& exception) {
+  if (core == nullptr) return;
+  core->ShowError_NOCSLOCK(ErrorInfo::From(
+      ErrorType::Unexpected, HostID_None,
+      "RMI (ID=" + std::to_string(rmiId) + ") arguments cannot be written: " + exception.what()));
+}
+
 IRmiProxy::~IRmiProxy() {
   if (core != nullptr) ShowUserMisuseError(ProxyInUseErrorText);
 }

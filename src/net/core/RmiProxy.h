@@ -27,6 +27,16 @@ inline constexpr char ProxyInUseErrorText[] =
     "RMI Proxy which is still in use by VuzevOvu core cannot be destroyed! Destroy CNetClient or "
     "CNetServer instance first.";
 
+// How a generated proxy sends one call.
+struct RmiCallForm {
+  // Always with the AES session key, whatever the context says; never in clear: without a key
+  // the call is not sent and the core reports ErrorType 5.
+  bool secure = false;
+  // Arguments that cannot be written (a text too long or not UTF-8) make the call return false
+  // after an error report (ErrorType 1) instead of throwing.
+  bool reportUnwritable = false;
+};
+
 // Base of every generated proxy: the generated methods marshal a call (RMI id, then the
 // arguments) and send it with RmiSend through the host the proxy is attached to.
 class IRmiProxy {
@@ -57,13 +67,34 @@ class IRmiProxy {
   template <class... Args>
   bool SendCall(const HostID* remotes, int remoteCount, RmiContext& context, const char* rmiName,
                 RmiID rmiId, const Args&... args) {
+    return SendCall(RmiCallForm{}, remotes, remoteCount, context, rmiName, rmiId, args...);
+  }
+  template <class... Args>
+  bool SendCall(RmiCallForm form, const HostID* remotes, int remoteCount, RmiContext& context,
+                const char* rmiName, RmiID rmiId, const Args&... args) {
     CMessage message;
     message.UseInternalBuffer();
     if (core != nullptr) message.SetSimplePacketMode(core->IsSimplePacketMode());
     message.Write_POD(rmiId);
-    RmiWriteArguments(message, args...);
-    return RmiSend(remotes, remoteCount, context, message, rmiName, rmiId);
+    if (!form.reportUnwritable) {
+      RmiWriteArguments(message, args...);
+    } else {
+      try {
+        RmiWriteArguments(message, args...);
+      } catch (const Exception& exception) {
+        ReportUnwritableCall(rmiId, exception);
+        return false;
+      }
+    }
+    if (!form.secure) return RmiSend(remotes, remoteCount, context, message, rmiName, rmiId);
+    RmiContext secured = context;
+    secured.encryptMode = EncryptMode::Secure;
+    secured.encryptionRequired = true;
+    return RmiSend(remotes, remoteCount, secured, message, rmiName, rmiId);
   }
+
+ private:
+  void ReportUnwritableCall(RmiID rmiId, const Exception& exception);
 };
 
 // Called by the owner of a generated proxy after constructing it: reports a misuse when the

@@ -8,6 +8,7 @@ namespace Net {
 void IRmiStub::AfterRmiInvocation(const AfterRmiSummary&) {}
 void IRmiStub::BeforeRmiInvocation(const BeforeRmiSummary&) {}
 void IRmiStub::NotifyCallFromStub(HostID, RmiID, const std::string&, const std::string&) {}
+void IRmiStub::OnRmiRefused(HostID, RmiID, RmiRefusal) {}
 
 IRmiStub::~IRmiStub() {
   if (core != nullptr) ShowUserMisuseError(StubInUseErrorText);
@@ -34,14 +35,20 @@ bool IRmiStub::BeginCall(CReceivedMessage& received, void* hostTag, RmiID firstI
   return true;
 }
 
-void IRmiStub::RefuseCall(const ReceivedCall& call, CMessage& message) {
+void IRmiStub::RefuseCall(const ReceivedCall& call, CMessage& message, RmiRefusal reason) {
   if (core != nullptr) {
+    static constexpr const char* kReasons[] = {
+        ") arguments are cut short or malformed",
+        ") is taken only from the server",
+        ") holds a value outside its range",
+    };
     core->ShowError_NOCSLOCK(ErrorInfo::From(
         ErrorType::InvalidPacketFormat, call.remote,
-        "RMI (ID=" + std::to_string(call.rmiId) + ") arguments are cut short or malformed",
+        "RMI (ID=" + std::to_string(call.rmiId) + kReasons[static_cast<int>(reason)],
         ByteArray(message.GetData(), message.GetLength())));
   }
   message.SetReadOffset(message.GetLength());
+  OnRmiRefused(call.remote, call.rmiId, reason);
 }
 
 int64_t IRmiStub::BeginProfiling(const ReceivedCall& call, const char* rmiName) {
