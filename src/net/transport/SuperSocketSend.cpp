@@ -53,8 +53,9 @@ bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSection
       lock.Unlock();
       return true;
     }
+  } else if (m_type == SocketType::Udp) {
+    if (SendUdp(fromWritableEvent, lock, status)) return true;
   } else if (m_type != SocketType::Tcp) {
-    // Datagram sockets send through their packet boards.
     lock.Unlock();
     return true;
   } else if (SendTcp(lock, status)) {
