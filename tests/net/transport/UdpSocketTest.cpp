@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/UdpTestPeer.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/NetConfig.h"
@@ -207,6 +208,39 @@ TEST_F(UdpSocketTest, ResettingTheBoardsDropsWhatWasQueued) {
   a->DoForLongInterval(GetPreciseCurrentTimeMs(), queued);
   EXPECT_EQ(queued, 0u);
   EXPECT_THROW(a->AddToSendQueueWithSplitterAndSignal_Copy(CSendFragRefs(), SendOpt(), false), Exception);
+}
+
+// Against a peer with a codec of its own: what the engine sends decodes there, what the peer
+// sends (whole, fragmented, echoed) arrives here, and a forged flood leaves the socket working.
+TEST_F(UdpSocketTest, TalksToAPeerWithItsOwnCodecAndSurvivesItsFlood) {
+  devserver::UdpTestPeer::Options options;
+  options.echo = true;
+  devserver::UdpTestPeer peer(options);
+  ASSERT_TRUE(peer.IsOpen());
+  const RefCount<CSuperSocket> a = Open();
+  const AddrPort peerAddress = FromIPPortV4("127.0.0.1", peer.GetPort());
+  const Bytes small = Payload(40, 1), large = Payload(4000, 2);
+  for (const Bytes* payload : {&small, &large}) {
+    CSendFragRefs frags;
+    frags.Add(payload->data(), static_cast<int>(payload->size()));
+    a->AddToSendQueueWithSplitterAndSignal_Copy(2, 0, peerAddress, frags, GetPreciseCurrentTimeMs(), Options(3));
+  }
+  while (IssuePass()) {
+  }
+  ASSERT_TRUE(peer.WaitMessages(2));
+  EXPECT_EQ(peer.Messages(), (std::vector<Bytes>{small, large}));
+  EXPECT_EQ(peer.UndecodedCount(), 0u);
+  while (owner.ReceivedMessages().size() < 2) ASSERT_TRUE(DeliverReadable(a));
+  EXPECT_EQ(owner.ReceivedMessages()[0].payload, small);
+  EXPECT_EQ(owner.ReceivedMessages()[1].payload, large);
+  EXPECT_EQ(owner.ReceivedMessages()[0].sender, peerAddress);
+
+  owner.ClearRecords();
+  peer.Flood("127.0.0.1", a->GetLocalAddr().port, 300, 11);
+  ASSERT_TRUE(peer.SendMessage("127.0.0.1", a->GetLocalAddr().port, small, true));
+  while (owner.ReceivedMessages().empty()) ASSERT_TRUE(DeliverReadable(a));
+  EXPECT_EQ(owner.ReceivedMessages().back().payload, small);
+  EXPECT_LE(owner.Warnings().size(), 2u);
 }
 
 // As the client runs them: one networker, which delivers the events and issues the sends.
