@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,9 @@ class BenchOwner : public Net::CSocketOwner {
   void ProcessDisconnecting(const Net::RefCount<Net::ICoreSocket>&,
                             const Net::ErrorInfoPtr&) override {}
   void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {}
+  void EnqueWarning(Net::ErrorInfoPtr) override {}
+  void EnquePacketDefragWarning(const Net::RefCount<Net::ICoreSocket>&, const Net::AddrPort&,
+                                const std::string&) override {}
   void ProcessHeartbeat(Net::FavoriteLV&) override {}
   void DoUserTask(const Net::ThreadPoolProcessParam&, Net::CWorkResult*) override {}
   void OnCustomValueEvent(const Net::ThreadPoolProcessParam&, Net::CWorkResult*,
