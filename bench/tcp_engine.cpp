@@ -22,6 +22,7 @@
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
 #include "support/CountingAllocator.h"
+#include "support/CountingSocketOwner.h"
 #include "support/LoopbackTcpPeer.h"
 
 // The TCP engine beside plain sockets, both against the same loopback test peer: round trips of
@@ -50,43 +51,6 @@ std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {
   frame.insert(frame.end(), payload.begin(), payload.end());
   return frame;
 }
-
-// The client as the sockets' owner, reduced to counting what arrives.
-class BenchOwner : public Net::CSocketOwner {
- public:
-  BenchOwner() {
-    CreateReferrerHeart();
-    CreateSendReadyList();
-  }
-
-  Net::CriticalSection& GetCriticalSection() override { return m_mainLock; }
-  bool IsSimplePacketMode() override { return false; }
-  int GetMessageMaxLength() override { return 1 << 20; }
-  Net::HostID GetLocalHostID() override { return 5; }
-  void OnMessageReceived(int, Net::CReceivedMessageList& messages,
-                         const Net::RefCount<Net::ICoreSocket>&, Net::FavoriteLV&) override {
-    received.fetch_add(static_cast<int64_t>(messages.size()), std::memory_order_release);
-  }
-  void OnMessageSent(int, Net::SocketType) override {}
-  void OnConnectSuccess(const Net::RefCount<Net::ICoreSocket>&) override { connected = true; }
-  void OnConnectFail(const Net::RefCount<Net::ICoreSocket>&, Net::SocketErrorCode) override {}
-  void ProcessDisconnecting(const Net::RefCount<Net::ICoreSocket>&,
-                            const Net::ErrorInfoPtr&) override {}
-  void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {}
-  void EnqueWarning(Net::ErrorInfoPtr) override {}
-  void EnquePacketDefragWarning(const Net::RefCount<Net::ICoreSocket>&, const Net::AddrPort&,
-                                const std::string&) override {}
-  void ProcessHeartbeat(Net::FavoriteLV&) override {}
-  void DoUserTask(const Net::ThreadPoolProcessParam&, Net::CWorkResult*) override {}
-  void OnCustomValueEvent(const Net::ThreadPoolProcessParam&, Net::CWorkResult*,
-                          Net::CustomValueEvent) override {}
-
-  std::atomic<int64_t> received{0};
-  std::atomic<bool> connected{false};
-
- private:
-  Net::CriticalSection m_mainLock;
-};
 
 // An engine socket served by a two-thread networker pool (connection 1 of the peer) and a plain
 // blocking socket with the engine's buffer sizes (connection 2).
@@ -154,7 +118,7 @@ class Rig {
 
  private:
   LoopbackTcpPeer m_peer;
-  BenchOwner m_owner;
+  test_support::CountingSocketOwner m_owner;
   std::unique_ptr<Net::CThreadPoolImpl> m_pool;
   Net::RefCount<Net::CSuperSocket> m_engine;
   int m_raw = -1;

@@ -52,7 +52,8 @@ class BoardToBoard {
       m_in.data = m_datagram.data();
       m_in.length = static_cast<int>(m_datagram.size());
       m_in.nowMs = nowMs;
-      if (m_receiver.PushFragmentAndPopAssembledPacket(m_in, m_packet, m_error) != Net::UdpDefrag_Assembled) {
+      if (m_receiver.PushFragmentAndPopAssembledPacket(m_in, m_packet, m_error) !=
+          Net::UdpDefrag_Assembled) {
         continue;
       }
       m_messages.clear();
@@ -92,7 +93,8 @@ void BM_BoardToBoard(benchmark::State& state) {
   const double messages = static_cast<double>(state.iterations());
   state.counters["allocs_per_msg"] =
       static_cast<double>(test_support::AllocationCount() - allocationsBefore) / messages;
-  state.counters["datagrams/s"] = benchmark::Counter(static_cast<double>(datagrams), benchmark::Counter::kIsRate);
+  state.counters["datagrams/s"] =
+      benchmark::Counter(static_cast<double>(datagrams), benchmark::Counter::kIsRate);
   state.SetBytesProcessed(static_cast<int64_t>(payloadLength) * state.iterations());
 }
 BENCHMARK(BM_BoardToBoard)->Arg(64)->Arg(1024)->Arg(16384);

@@ -23,11 +23,12 @@
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
 #include "net/transport/udp/UdpDatagram.h"
+#include "support/CountingSocketOwner.h"
 
 // Two engine UDP sockets on the loopback, served by one networker as in the client, beside two
 // plain sockets that send and receive the same datagrams with sendto and recvfrom: one-way
-// latency of a 64-byte message (p50, p99) and the throughput of 1 KiB messages, each with the
-// raw figure and the ratio in the same run.
+// latency of a 64-byte message (p50, p99; with the default coalesce interval and none) and the
+// throughput of 1 KiB messages, each with the raw figure and the ratio in the same run.
 namespace {
 
 double NowUs() {
@@ -58,45 +59,12 @@ std::vector<uint8_t> EngineDatagram(const std::vector<uint8_t>& payload) {
   return datagram;
 }
 
-class BenchOwner : public Net::CSocketOwner {
- public:
-  BenchOwner() {
-    CreateReferrerHeart();
-    CreateSendReadyList();
-  }
-
-  Net::CriticalSection& GetCriticalSection() override { return m_mainLock; }
-  bool IsSimplePacketMode() override { return false; }
-  int GetMessageMaxLength() override { return 1 << 20; }
-  Net::HostID GetLocalHostID() override { return 5; }
-  void OnMessageReceived(int, Net::CReceivedMessageList& messages,
-                         const Net::RefCount<Net::ICoreSocket>&, Net::FavoriteLV&) override {
-    received.fetch_add(static_cast<int64_t>(messages.size()), std::memory_order_release);
-  }
-  void OnMessageSent(int, Net::SocketType) override {}
-  void OnConnectSuccess(const Net::RefCount<Net::ICoreSocket>&) override {}
-  void OnConnectFail(const Net::RefCount<Net::ICoreSocket>&, Net::SocketErrorCode) override {}
-  void ProcessDisconnecting(const Net::RefCount<Net::ICoreSocket>&,
-                            const Net::ErrorInfoPtr&) override {}
-  void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {}
-  void EnqueWarning(Net::ErrorInfoPtr) override {}
-  void EnquePacketDefragWarning(const Net::RefCount<Net::ICoreSocket>&, const Net::AddrPort&,
-                                const std::string&) override {}
-  void ProcessHeartbeat(Net::FavoriteLV&) override {}
-  void DoUserTask(const Net::ThreadPoolProcessParam&, Net::CWorkResult*) override {}
-  void OnCustomValueEvent(const Net::ThreadPoolProcessParam&, Net::CWorkResult*,
-                          Net::CustomValueEvent) override {}
-
-  std::atomic<int64_t> received{0};
-
- private:
-  Net::CriticalSection m_mainLock;
-};
-
 int RawSocket() {
   const int descriptor = socket(AF_INET, SOCK_DGRAM, 0);
-  setsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &Net::CNetConfig::UdpSendBufferLength_Client, sizeof(int));
-  setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &Net::CNetConfig::UdpRecvBufferLength_Client, sizeof(int));
+  setsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &Net::CNetConfig::UdpSendBufferLength_Client,
+             sizeof(int));
+  setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &Net::CNetConfig::UdpRecvBufferLength_Client,
+             sizeof(int));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -132,18 +100,22 @@ class Rig {
   void EngineSend(const std::vector<uint8_t>& payload) {
     Net::CSendFragRefs frags;
     frags.Add(payload.data(), static_cast<int>(payload.size()));
-    m_a->AddToSendQueueWithSplitterAndSignal_Copy(2, 0, m_to, frags, Net::GetPreciseCurrentTimeMs(), Net::SendOpt());
+    m_a->AddToSendQueueWithSplitterAndSignal_Copy(2, 0, m_to, frags, Net::GetPreciseCurrentTimeMs(),
+                                                  Net::SendOpt());
   }
   void EngineWaitReceived(int64_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (m_owner.received.load(std::memory_order_acquire) < count) {
-      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("engine lost a datagram");
+      if (std::chrono::steady_clock::now() > deadline)
+        throw std::runtime_error("engine lost a datagram");
       std::this_thread::yield();
     }
   }
-  int64_t EngineReceived() const { return m_owner.received.load(); }
+  // Of the queue toward the receiver, which the first message makes.
+  void SetCoalesceInterval(int32_t ms) { m_a->SetCoalesceInterval(m_to, ms); }
   void RawSend(const std::vector<uint8_t>& datagram) {
-    if (sendto(m_rawFrom, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&m_rawAddress),
+    if (sendto(m_rawFrom, datagram.data(), datagram.size(), 0,
+               reinterpret_cast<const sockaddr*>(&m_rawAddress),
                sizeof m_rawAddress) != static_cast<ssize_t>(datagram.size())) {
       throw std::runtime_error("raw send failed");
     }
@@ -152,13 +124,14 @@ class Rig {
     uint8_t buffer[Net::kUdpReceiveLength];
     sockaddr_in from{};
     socklen_t length = sizeof from;
-    if (recvfrom(m_rawTo, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length) <= 0) {
+    if (recvfrom(m_rawTo, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length) <=
+        0) {
       throw std::runtime_error("raw receive failed");
     }
   }
 
  private:
-  BenchOwner m_owner;
+  test_support::CountingSocketOwner m_owner;
   std::unique_ptr<Net::CThreadPoolImpl> m_pool;
   Net::RefCount<Net::CSuperSocket> m_a, m_b;
   Net::AddrPort m_to;
@@ -166,12 +139,16 @@ class Rig {
   sockaddr_in m_rawAddress{};
 };
 
+// Argument: the coalesce interval in ms (1 the default; a lone message waits it out).
 void BM_OneWayLatency64(benchmark::State& state) {
   Rig rig;
   const std::vector<uint8_t> payload(64, 0x5A);
   const std::vector<uint8_t> datagram = EngineDatagram(payload);
   std::vector<double> engineUs, rawUs;
   int64_t received = 0;
+  rig.EngineSend(payload);
+  rig.EngineWaitReceived(++received);
+  rig.SetCoalesceInterval(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
     double start = NowUs();
     rig.EngineSend(payload);
@@ -191,7 +168,12 @@ void BM_OneWayLatency64(benchmark::State& state) {
   state.counters["p50_ratio"] = engine50 / raw50;
   state.counters["p99_ratio"] = engine99 / raw99;
 }
-BENCHMARK(BM_OneWayLatency64)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneWayLatency64)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Batches small enough for the receive buffers: loopback drops nothing then.
 void BM_Throughput1K(benchmark::State& state) {

@@ -80,7 +80,9 @@ class TestSocketOwner : public Net::CSocketOwner {
     m_monitor.Update([&] { ++m_collected; });
   }
   void EnqueWarning(Net::ErrorInfoPtr info) override {
-    m_monitor.Update([&] { m_warnings.push_back({{}, info->remoteAddr, info->comment, info->source}); });
+    m_monitor.Update([&] {
+      m_warnings.push_back({{}, info->remoteAddr, info->comment, info->source});
+    });
   }
   void EnquePacketDefragWarning(const Net::RefCount<Net::ICoreSocket>& socket,
                                 const Net::AddrPort& sender, const std::string& text) override {

@@ -25,14 +25,16 @@ int WidthCode(int32_t value) {
 }
 
 void Put(UdpBytes& out, int32_t value, int code) {
-  for (int i = 0; i < kWidths[code]; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+  for (int i = 0; i < kWidths[code]; ++i)
+    out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
 }
 
 bool Get(const uint8_t* data, size_t length, size_t& at, int code, int32_t& value) {
   const int width = kWidths[code];
   if (width == 0 || at + static_cast<size_t>(width) > length) return false;
   uint32_t bits = 0;
-  for (int i = 0; i < width; ++i) bits |= static_cast<uint32_t>(data[at + static_cast<size_t>(i)]) << (8 * i);
+  for (int i = 0; i < width; ++i)
+    bits |= static_cast<uint32_t>(data[at + static_cast<size_t>(i)]) << (8 * i);
   at += static_cast<size_t>(width);
   const int shift = 32 - 8 * width;
   value = static_cast<int32_t>(bits << shift) >> shift;
@@ -112,8 +114,9 @@ UdpBytes EncodeUdpDatagram(const UdpPeerDatagram& datagram) {
   const int lengthCode = WidthCode(datagram.packetLength);
   const int idCode = WidthCode(datagram.packetID);
   const int fragCode = WidthCode(datagram.fragID);
-  UdpBytes out = {static_cast<uint8_t>(datagram.filterTag ^ (datagram.packetID & 0xFF)),
-                  static_cast<uint8_t>(datagram.kind << 6 | lengthCode << 4 | idCode << 2 | fragCode)};
+  UdpBytes out = {
+      static_cast<uint8_t>(datagram.filterTag ^ (datagram.packetID & 0xFF)),
+      static_cast<uint8_t>(datagram.kind << 6 | lengthCode << 4 | idCode << 2 | fragCode)};
   Put(out, datagram.packetLength, lengthCode);
   Put(out, datagram.packetID, idCode);
   if (datagram.packetLength > kMtu) Put(out, datagram.fragID, fragCode);
@@ -131,7 +134,8 @@ UdpBytes FrameUdpMessage(const UdpBytes& payload) {
 bool SplitUdpPacket(const UdpBytes& packet, std::vector<UdpBytes>& messages) {
   size_t at = 0;
   while (at < packet.size()) {
-    if (at + 2 > packet.size() || packet[at + 1] < 0x57 || packet[at + 1] > 0x58 || packet[at] != 0x13) {
+    if (at + 2 > packet.size() || packet[at + 1] < 0x57 || packet[at + 1] > 0x58 ||
+        packet[at] != 0x13) {
       return false;
     }
     const bool rest = packet[at + 1] == 0x58;
@@ -272,8 +276,8 @@ void UdpTestPeer::Run() {
     const ssize_t length = recvfrom(m_socket, buffer.data(), buffer.size(), 0,
                                     reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (length < 0) continue;
-    OnDatagram({HostOf(from), ntohs(from.sin6_port),
-                UdpBytes(buffer.begin(), buffer.begin() + length)});
+    OnDatagram(
+        {HostOf(from), ntohs(from.sin6_port), UdpBytes(buffer.begin(), buffer.begin() + length)});
   }
 }
 
@@ -293,13 +297,15 @@ void UdpTestPeer::OnDatagram(const Received& received) {
       unit.resize(static_cast<size_t>(datagram.packetLength));
       have.assign((unit.size() + kMtu - 1) / kMtu, false);
     }
-    if (offset + datagram.payload.size() <= unit.size() && static_cast<size_t>(datagram.fragID) < have.size()) {
+    if (offset + datagram.payload.size() <= unit.size() &&
+        static_cast<size_t>(datagram.fragID) < have.size()) {
       std::memcpy(unit.data() + offset, datagram.payload.data(), datagram.payload.size());
       have[static_cast<size_t>(datagram.fragID)] = true;
     }
     if (std::find(have.begin(), have.end(), false) == have.end()) {
       const UdpBytes whole = unit;
-      m_assembling.erase({received.fromHost + ":" + std::to_string(received.fromPort), datagram.packetID});
+      m_assembling.erase(
+          {received.fromHost + ":" + std::to_string(received.fromPort), datagram.packetID});
       decoded = SplitUdpPacket(whole, messages);
     }
   } else {

@@ -12,6 +12,7 @@
 #include "net/core/SendFragRefs.h"
 #include "net/core/SocketOwner.h"
 #include "net/core/StreamQueue.h"
+#include "net/core/TcpLayer.h"
 #include "net/core/TcpSendQueue.h"
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/CriticalSection.h"
@@ -184,6 +185,18 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   int64_t GetBytesSent() const { return m_bytesSent.load(); }
 
  private:
+  // A payload framed for the stream. The header lives with it, on the caller's stack: a pooled
+  // buffer would cost a lock shared by every thread.
+  struct StackFramedMessage {
+    StackFramedMessage(const CSendFragRefs& payload, bool simplePacketMode);
+    StackFramedMessage(const StackFramedMessage&) = delete;
+    StackFramedMessage& operator=(const StackFramedMessage&) = delete;
+
+    uint8_t headerBytes[kTcpFrameHeaderMaxLength];
+    CMessage header;
+    CSendFragRefs framed;
+  };
+
   CSuperSocket(CSocketOwner* owner, SocketType type);
 
   SocketErrorCode AfterBind(SocketErrorCode code);
@@ -239,7 +252,7 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   CRandom m_random;                                             // queue lock
   std::atomic<int32_t> m_truncatePercent{0};
   std::atomic<int64_t> m_udpDroppedDatagrams{0};
-  CAssembledPacket m_assembled;       // I/O lock
+  CAssembledPacket m_assembled;         // I/O lock
   CUdpWarningLimiter m_warningLimiter;  // I/O lock
   std::atomic<int64_t> m_stopTimeMs{0};
 };

@@ -65,15 +65,11 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t
   }
   if (m_turnedOff.load() || IsRecycled()) return;
   // Datagrams carry the ordinary frames in every framing mode, as the reliable stream does.
-  uint8_t headerBytes[kTcpFrameHeaderMaxLength];
-  CMessage header;
-  header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
-  CSendFragRefs framed;
-  CTcpLayer_Common::AddSplitterButShareBuffer(frags, framed, header, false);
+  const StackFramedMessage message(frags, false);
   CriticalSectionLock lock(m_queueLock, true);
   const int32_t truncatePercent = m_truncatePercent.load();
   if (truncatePercent > 0 && m_random.Next(99) < truncatePercent) return;
-  if (m_fragBoard->AddNewPacket(dest, filterTag, to, framed, addedTimeMs, opt)) {
+  if (m_fragBoard->AddNewPacket(dest, filterTag, to, message.framed, addedTimeMs, opt)) {
     m_owner->SendReadyList_Add(shared_from_this(), false);
   }
 }
@@ -94,8 +90,8 @@ bool CSuperSocket::SendUdp(bool fromWritableEvent, CriticalSectionLock& lock,
     {
       CriticalSectionLock queueLock(m_queueLock, true);
       if (m_sendOutput->IsEmpty() &&
-          !m_fragBoard->PopAnySendQueueFilledOneWithCoalesce(*m_sendOutput, GetPreciseCurrentTimeMs(),
-                                                             fromWritableEvent)) {
+          !m_fragBoard->PopAnySendQueueFilledOneWithCoalesce(
+              *m_sendOutput, GetPreciseCurrentTimeMs(), fromWritableEvent)) {
         const bool waiting = m_fragBoard->HasUnbrakedPacket();
         queueLock.Unlock();
         lock.Unlock();
@@ -274,7 +270,8 @@ int32_t CSuperSocket::GetUnreliableMessagingLossRatioPercent(const AddrPort& fro
 void CSuperSocket::SetReceiveSpeedAtReceiverSide(const AddrPort& to, int64_t speedBytesPerSecond,
                                                  int32_t lossPercent, int64_t nowMs) {
   CriticalSectionLock lock(m_queueLock, true);
-  if (m_fragBoard) m_fragBoard->SetReceiveSpeedAtReceiverSide(to, speedBytesPerSecond, lossPercent, nowMs);
+  if (m_fragBoard)
+    m_fragBoard->SetReceiveSpeedAtReceiverSide(to, speedBytesPerSecond, lossPercent, nowMs);
 }
 
 void CSuperSocket::SetTcpUnstable(int64_t nowMs, bool unstable) {

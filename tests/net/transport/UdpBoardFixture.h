@@ -15,9 +15,7 @@ namespace udp_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Net::AddrPort Address(uint16_t port) {
-  return Net::FromIPPortV4("127.0.0.1", port);
-}
+inline Net::AddrPort Address(uint16_t port) { return Net::FromIPPortV4("127.0.0.1", port); }
 
 // payloadLength bytes of a pattern that starts at seed.
 inline Bytes Pattern(size_t payloadLength, uint8_t seed = 0) {
@@ -70,7 +68,8 @@ inline bool PopOne(Net::CUdpPacketFragBoard& board, int64_t nowMs, bool force, D
 }
 
 // Every datagram the board gives at nowMs.
-inline std::vector<Datagram> PopAll(Net::CUdpPacketFragBoard& board, int64_t nowMs, bool force = true) {
+inline std::vector<Datagram> PopAll(Net::CUdpPacketFragBoard& board, int64_t nowMs,
+                                    bool force = true) {
   std::vector<Datagram> datagrams;
   Datagram datagram;
   while (PopOne(board, nowMs, force, datagram)) datagrams.push_back(datagram);

@@ -46,9 +46,15 @@ TEST(UdpDatagramTest, TakesTheSmallestWidthAndSignExtends) {
     int32_t packetID;
     const char* idBytes;  // after the tag, control and 1-byte length 10
   } cases[] = {
-      {-128, "80"},           {127, "7f"},         {128, "8000"},     {-129, "7fff"},
-      {32767, "ff7f"},        {32768, "00800000"}, {-32769, "ff7fffff"},
-      {2147483647, "ffffff7f"}, {-2147483647 - 1, "00000080"},
+      {-128, "80"},
+      {127, "7f"},
+      {128, "8000"},
+      {-129, "7fff"},
+      {32767, "ff7f"},
+      {32768, "00800000"},
+      {-32769, "ff7fffff"},
+      {2147483647, "ffffff7f"},
+      {-2147483647 - 1, "00000080"},
   };
   for (const Case& c : cases) {
     FragHeader header;

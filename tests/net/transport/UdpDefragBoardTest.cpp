@@ -27,22 +27,29 @@ struct Pushed {
   std::string error;
 };
 
+// One datagram into a board; a complete packet's bytes are copied out.
+Pushed PushTo(CUdpPacketDefragBoard& board, const Bytes& datagram, const AddrPort& from,
+              int64_t nowMs = 0, HostID sourceHostID = 0, HostID localHostID = 0) {
+  UdpDatagramIn in;
+  in.data = datagram.data();
+  in.length = static_cast<int>(datagram.size());
+  in.source = from;
+  in.sourceHostID = sourceHostID;
+  in.localHostID = localHostID;
+  in.messageMaxLength = kMaxLength;
+  in.nowMs = nowMs;
+  CAssembledPacket out;
+  Pushed pushed;
+  pushed.result = board.PushFragmentAndPopAssembledPacket(in, out, pushed.error);
+  if (pushed.result == UdpDefrag_Assembled) pushed.packet.assign(out.data, out.data + out.length);
+  return pushed;
+}
+
 class UdpDefragBoardTest : public ::testing::Test {
  protected:
   Pushed Push(const Bytes& datagram, const AddrPort& from, int64_t nowMs = 0,
               HostID sourceHostID = 0, HostID localHostID = 0) {
-    UdpDatagramIn in;
-    in.data = datagram.data();
-    in.length = static_cast<int>(datagram.size());
-    in.source = from;
-    in.sourceHostID = sourceHostID;
-    in.localHostID = localHostID;
-    in.messageMaxLength = kMaxLength;
-    in.nowMs = nowMs;
-    Pushed pushed;
-    pushed.result = board.PushFragmentAndPopAssembledPacket(in, out, pushed.error);
-    if (pushed.result == UdpDefrag_Assembled) pushed.packet.assign(out.data, out.data + out.length);
-    return pushed;
+    return PushTo(board, datagram, from, nowMs, sourceHostID, localHostID);
   }
   Pushed Push(const Bytes& datagram) { return Push(datagram, source); }
 
@@ -70,7 +77,8 @@ TEST_F(UdpDefragBoardTest, AssemblesFragmentsInAnyOrderOnce) {
   } cases[] = {
       {{0, 1, 2}, {UdpDefrag_Nothing, UdpDefrag_Nothing, UdpDefrag_Assembled}},
       {{2, 0, 1}, {UdpDefrag_Nothing, UdpDefrag_Nothing, UdpDefrag_Assembled}},
-      {{1, 1, 0, 2}, {UdpDefrag_Nothing, UdpDefrag_Nothing, UdpDefrag_Nothing, UdpDefrag_Assembled}},
+      {{1, 1, 0, 2},
+       {UdpDefrag_Nothing, UdpDefrag_Nothing, UdpDefrag_Nothing, UdpDefrag_Assembled}},
   };
   for (const Case& c : cases) {
     board.Clear();
@@ -108,7 +116,8 @@ TEST_F(UdpDefragBoardTest, RefusesMalformedDatagramsWithTheirTexts) {
       // 3000 bytes, fragID 3 > 3000 / 1300
       {"0450b80b0503", "UDP frag length is wrong #1! packetlength=3000, maxlength=65536, fragID=3"},
       // 65537 bytes, above the maximum
-      {"0470010001000500", "UDP frag length is wrong #1! packetlength=65537, maxlength=65536, fragID=0"},
+      {"0470010001000500",
+       "UDP frag length is wrong #1! packetlength=65537, maxlength=65536, fragID=0"},
       {"044003050102", "UDP frag length is wrong #2! desiredFragLength=3, fragPayloadLength=2"},
       // 2600 bytes in two fragments; fragID 2 with its empty payload passes the length checks
       {"0450280a0502", "UDP FragID is wrong!"},
@@ -137,7 +146,8 @@ TEST_F(UdpDefragBoardTest, AConflictingLengthDropsThePacketUnderAssembly) {
   other.resize(other.size() + 1300, 0);
   const Pushed pushed = Push(other);
   EXPECT_EQ(pushed.result, UdpDefrag_Refused);
-  EXPECT_EQ(pushed.error, "UDP frag length is wrong #3! assembledDataCount=3000, packetLength=2600");
+  EXPECT_EQ(pushed.error,
+            "UDP frag length is wrong #3! assembledDataCount=3000, packetLength=2600");
   EXPECT_EQ(board.GetAssemblingPacketCount(), 0u);
 }
 
@@ -153,8 +163,7 @@ TEST_F(UdpDefragBoardTest, FiltersByTheNibblesOfTheTag) {
       {0x05, 0, 0x10, UdpDefrag_Assembled},  // local nibble 0 takes all
       {0x00, 0, 0x13, UdpDefrag_Assembled},  // receiver 0 goes to every host
       {0x70, 0x22, 0, UdpDefrag_Nothing},    // sender 7, known source ...2
-      {0x70, 0x27, 0, UdpDefrag_Assembled},
-      {0x70, 0, 0, UdpDefrag_Assembled},     // unknown source
+      {0x70, 0x27, 0, UdpDefrag_Assembled}, {0x70, 0, 0, UdpDefrag_Assembled},  // unknown source
   };
   int port = 50100;
   for (const Case& c : cases) {
@@ -197,15 +206,18 @@ TEST_F(UdpDefragBoardTest, ASeededShufflerDeliversEveryCompletePacketOnce) {
     for (uint32_t index = 0; index < 300; ++index) {
       const int length = 4 + random.Next(random.Next(9) == 0 ? 9000 : 600);
       Bytes payload = Pattern(static_cast<size_t>(length), static_cast<uint8_t>(index));
-      for (int i = 0; i < 4; ++i) payload[static_cast<size_t>(i)] = static_cast<uint8_t>(index >> (8 * i));
+      for (int i = 0; i < 4; ++i)
+        payload[static_cast<size_t>(i)] = static_cast<uint8_t>(index >> (8 * i));
       sent[index] = payload;
       ASSERT_TRUE(Add(senderBoard, source, Framed(payload), 0,
                       Options(static_cast<MessagePriority>(random.Next(5)), random.Next(3) != 0)));
       if (random.Next(7) == 0) {
-        for (Datagram& datagram : PopAll(senderBoard, 0)) datagrams.push_back(std::move(datagram.bytes));
+        for (Datagram& datagram : PopAll(senderBoard, 0))
+          datagrams.push_back(std::move(datagram.bytes));
       }
     }
-    for (Datagram& datagram : PopAll(senderBoard, 0)) datagrams.push_back(std::move(datagram.bytes));
+    for (Datagram& datagram : PopAll(senderBoard, 0))
+      datagrams.push_back(std::move(datagram.bytes));
 
     std::vector<Bytes> network;
     for (const Bytes& datagram : datagrams) {
@@ -214,39 +226,35 @@ TEST_F(UdpDefragBoardTest, ASeededShufflerDeliversEveryCompletePacketOnce) {
       if (random.Next(9) == 0) network.push_back(datagram);
     }
     for (size_t i = network.size(); i > 1; --i) {
-      std::swap(network[i - 1], network[static_cast<size_t>(random.Next(static_cast<int32_t>(i - 1)))]);
+      std::swap(network[i - 1],
+                network[static_cast<size_t>(random.Next(static_cast<int32_t>(i - 1)))]);
     }
 
     std::map<uint32_t, int> delivered;
-    CAssembledPacket packet;
     for (const Bytes& datagram : network) {
-      UdpDatagramIn in;
-      in.data = datagram.data();
-      in.length = static_cast<int>(datagram.size());
-      in.source = source;
-      in.messageMaxLength = kMaxLength;
-      std::string error;
-      const UdpDefragResult result = receiver.PushFragmentAndPopAssembledPacket(in, packet, error);
-      ASSERT_NE(result, UdpDefrag_Refused) << error;
-      if (result != UdpDefrag_Assembled) continue;
+      const Pushed pushed = PushTo(receiver, datagram, source);
+      ASSERT_NE(pushed.result, UdpDefrag_Refused) << pushed.error;
+      if (pushed.result != UdpDefrag_Assembled) continue;
       CReceivedMessageList messages;
       CTcpLayerMessageExtractor extractor;
-      extractor.receivedData = packet.data;
-      extractor.receivedLength = packet.length;
+      extractor.receivedData = pushed.packet.data();
+      extractor.receivedLength = static_cast<int>(pushed.packet.size());
       extractor.outputMessages = &messages;
       extractor.messageMaxLength = kMaxLength;
       ErrorType type = ErrorType::Ok;
       ASSERT_GE(extractor.Extract(type, false), 1);
-      ASSERT_EQ(extractor.consumedLength, packet.length);
+      ASSERT_EQ(extractor.consumedLength, static_cast<int>(pushed.packet.size()));
       for (CReceivedMessage& message : messages) {
         const uint8_t* bytes = message.message.GetData();
-        const uint32_t index = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+        const uint32_t index =
+            bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
         ASSERT_TRUE(sent.contains(index));
         EXPECT_EQ(Bytes(bytes, bytes + message.message.GetLength()), sent[index]);
         ++delivered[index];
       }
     }
-    for (const auto& [index, count] : delivered) EXPECT_EQ(count, 1) << "seed " << seed << " #" << index;
+    for (const auto& [index, count] : delivered)
+      EXPECT_EQ(count, 1) << "seed " << seed << " #" << index;
     if (!lossy) {
       EXPECT_EQ(delivered.size(), sent.size()) << "seed " << seed;
     } else {
@@ -265,22 +273,16 @@ TEST_F(UdpDefragBoardTest, ForgedFloodsStayWithinTheBounds) {
   CUdpPacketDefragBoard bounded(limits);
   CRandom random;
   random.InitializeSeed(5);
-  Bytes forged(1314);
-  CAssembledPacket packet;
   for (int i = 0; i < 20000; ++i) {
     FragHeader header;
     header.splitter = UdpSplitter(UdpDatagramKind_Fragment, static_cast<uint8_t>(random.Next(255)));
     header.packetLength = 1301 + random.Next(kMaxLength - 1301);
     header.packetID = static_cast<int32_t>(random.NextUInt32());
-    header.fragID = 0;
-    const int headerLength = WriteFragHeader(header, forged.data());
-    UdpDatagramIn in;
-    in.data = forged.data();
-    in.length = headerLength + kUdpMtuLength;
-    in.source = Address(static_cast<uint16_t>(1 + random.Next(200)));
-    in.messageMaxLength = kMaxLength;
-    std::string error;
-    ASSERT_EQ(bounded.PushFragmentAndPopAssembledPacket(in, packet, error), UdpDefrag_Nothing) << error;
+    Bytes forged(kUdpFragHeaderMaxLength);
+    forged.resize(static_cast<size_t>(WriteFragHeader(header, forged.data())) + kUdpMtuLength);
+    const Pushed pushed =
+        PushTo(bounded, forged, Address(static_cast<uint16_t>(1 + random.Next(200))));
+    ASSERT_EQ(pushed.result, UdpDefrag_Nothing) << pushed.error;
     ASSERT_LE(bounded.GetAssemblingBytes(), limits.totalAssemblyBytes);
     ASSERT_LE(bounded.GetSourceCount(), limits.maxSources);
   }
@@ -290,15 +292,10 @@ TEST_F(UdpDefragBoardTest, ForgedFloodsStayWithinTheBounds) {
   bool assembled = false;
   const Bytes message = Pattern(3000, 4);
   for (const Bytes& fragment : DatagramsOf(message)) {
-    UdpDatagramIn in;
-    in.data = fragment.data();
-    in.length = static_cast<int>(fragment.size());
-    in.source = source;
-    in.messageMaxLength = kMaxLength;
-    std::string error;
-    if (bounded.PushFragmentAndPopAssembledPacket(in, packet, error) == UdpDefrag_Assembled) {
+    const Pushed pushed = PushTo(bounded, fragment, source);
+    if (pushed.result == UdpDefrag_Assembled) {
       assembled = true;
-      EXPECT_EQ(Bytes(packet.data, packet.data + packet.length), message);
+      EXPECT_EQ(pushed.packet, message);
     }
   }
   EXPECT_TRUE(assembled);

@@ -22,7 +22,8 @@ struct Parsed {
 
 Parsed Parse(const Datagram& datagram) {
   FragHeader header;
-  const int length = ReadFragHeader(datagram.bytes.data(), static_cast<int>(datagram.bytes.size()), header);
+  const int length =
+      ReadFragHeader(datagram.bytes.data(), static_cast<int>(datagram.bytes.size()), header);
   EXPECT_GT(length, 0);
   return {ToHex(datagram.bytes.data(), static_cast<size_t>(length)),
           Bytes(datagram.bytes.begin() + length, datagram.bytes.end())};
@@ -50,7 +51,10 @@ TEST_F(UdpFragBoardTest, SizesUnitsAndFragmentsAtTheMtu) {
       {"1299 whole unit", {1299}, true, {"2050130501"}, {{0, 1299}}},
       {"1300 whole unit", {1300}, true, {"2050140501"}, {{0, 1300}}},
       {"1301 in two", {1301}, true, {"205015050100", "205015050101"}, {{0, 1300}, {1300, 1301}}},
-      {"3000 in three", {3000}, true, {"2050b80b0100", "2050b80b0101", "2050b80b0102"},
+      {"3000 in three",
+       {3000},
+       true,
+       {"2050b80b0100", "2050b80b0101", "2050b80b0102"},
        {{0, 1300}, {1300, 2600}, {2600, 3000}}},
       {"2000 whole packet", {2000}, false, {"2090d0070100"}, {{0, 2000}}},
       {"600+600 coalesced", {600, 600}, true, {"2050b00401"}, {{0, 1200}}},
@@ -149,7 +153,8 @@ TEST_F(UdpFragBoardTest, UrgentPrioritiesPassTheCoalesceDelayAndTheBrake) {
 }
 
 TEST_F(UdpFragBoardTest, NumbersPacketsPerDestinationFromOneAndWidensTheField) {
-  for (int i = 0; i < 129; ++i) ASSERT_TRUE(Add(board, dest, {1}, 0, Options(MessagePriority::Medium, false)));
+  for (int i = 0; i < 129; ++i)
+    ASSERT_TRUE(Add(board, dest, {1}, 0, Options(MessagePriority::Medium, false)));
   const std::vector<Datagram> datagrams = PopAll(board, 0);
   ASSERT_EQ(datagrams.size(), 129u);
   EXPECT_EQ(Parse(datagrams[0]).header, "20800101");

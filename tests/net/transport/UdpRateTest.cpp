@@ -36,9 +36,9 @@ TEST(UdpSendBrakeTest, FollowsReceiverReports) {
   };
   const std::vector<std::vector<Case>> sequences = {
       {{1000, 21, 1000, 800}, {1000, 20, 3000, 4000}},  // max(800, 1000) * 2^2
-      {{100, 21, 1000, 300}},                            // CNetConfig::MinSendSpeed
+      {{100, 21, 1000, 300}},                           // CNetConfig::MinSendSpeed
       {{1000, 21, 1000, 800}, {1000, 20, 2500, 2000}},  // whole seconds only
-      {{1000, 20, 1000, CSendBrake::kUnlimited}},        // good while unlimited
+      {{1000, 20, 1000, CSendBrake::kUnlimited}},       // good while unlimited
       // Hostile speeds: 80 % of the largest is not unlimited, a negative one reads as 0.
       {{kInt64Max, 21, 1000, kInt64Max / 10 * 8 + 5}},
       {{-5, 21, 1000, 300}},
@@ -50,7 +50,8 @@ TEST(UdpSendBrakeTest, FollowsReceiverReports) {
     CSendBrake brake(true);
     for (const Case& c : sequence) {
       brake.SetReceiveQuality(c.speed, c.lossPercent, c.nowMs);
-      EXPECT_EQ(brake.GetSendSpeedLimit(), c.limit) << c.speed << " " << c.lossPercent << " " << c.nowMs;
+      EXPECT_EQ(brake.GetSendSpeedLimit(), c.limit)
+          << c.speed << " " << c.lossPercent << " " << c.nowMs;
     }
   }
 }
@@ -151,7 +152,9 @@ TEST(UdpLossMeasurerTest, FiltersDuplicatesWithinAWindow) {
   EXPECT_EQ(measurer.GetUnreliableMessagingLossRatioPercent(), 0);
   EXPECT_TRUE(measurer.AddPacketID(7));
   // A window full of forged numbers starts over rather than growing.
-  for (int32_t id = 100; id < 100 + static_cast<int32_t>(CUnreliableMessageLossMeasurer::kMaxPacketIDsPerWindow); ++id) {
+  for (int32_t id = 100;
+       id < 100 + static_cast<int32_t>(CUnreliableMessageLossMeasurer::kMaxPacketIDsPerWindow);
+       ++id) {
     measurer.AddPacketID(id);
   }
   EXPECT_TRUE(measurer.AddPacketID(7));

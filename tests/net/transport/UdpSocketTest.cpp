@@ -75,7 +75,9 @@ class UdpSocketTest : public ::testing::Test {
   void SendRaw(const RefCount<CSuperSocket>& to, const Bytes& datagram) {
     if (!m_raw) m_raw = CFastSocket::Create(SocketType::Udp).socket;
     int sent = 0;
-    ASSERT_EQ(m_raw->SendTo(datagram.data(), static_cast<int>(datagram.size()), to->GetLocalAddr(), sent), 0);
+    ASSERT_EQ(
+        m_raw->SendTo(datagram.data(), static_cast<int>(datagram.size()), to->GetLocalAddr(), sent),
+        0);
   }
 
   test_support::TestSocketOwner owner;
@@ -123,6 +125,23 @@ TEST_F(UdpSocketTest, ALoneMessageAfterABurstLeavesWithoutAWritableEvent) {
   EXPECT_EQ(owner.ReceivedMessages().back().payload, Payload(3, 99));
 }
 
+// A socket that left the send-ready list with datagrams still on its board (a brake, a delay)
+// is listed again by the short-interval tick.
+TEST_F(UdpSocketTest, TheShortIntervalTickListsAStrandedSocketAgain) {
+  const RefCount<CSuperSocket> a = Open(), b = Open();
+  Send(a, b, Payload(10, 1));
+  std::vector<RefCount<ICoreSocket>> popped;
+  owner.GetSendReadyList()->PopKeys(popped);  // what a drain reporting "nothing" leaves
+  ASSERT_EQ(owner.GetSendReadyList()->GetCount(), 0);
+  a->DoForShortInterval(GetPreciseCurrentTimeMs());
+  b->DoForShortInterval(GetPreciseCurrentTimeMs());  // nothing queued: not listed
+  EXPECT_EQ(owner.GetSendReadyList()->GetCount(), 1);
+  while (IssuePass()) {
+  }
+  ASSERT_TRUE(DeliverReadable(b));
+  EXPECT_EQ(owner.ReceivedMessages().size(), 1u);
+}
+
 TEST_F(UdpSocketTest, ARefusedDatagramDoesNotHoldUpTheNext) {
   const RefCount<CSuperSocket> a = Open(), b = Open(), c = Open();
   Send(a, b, Payload(65520, 1), Options(3, false));  // one datagram above the UDP limit
@@ -151,7 +170,8 @@ TEST_F(UdpSocketTest, TheTruncateHookDropsAtItsRate) {
 TEST_F(UdpSocketTest, FiltersBySenderAndReceiverNibbles) {
   const RefCount<CSuperSocket> b = Open();
   owner.SetVolatileLocalHostID(0x23);
-  const uint8_t tags[] = {UdpFilterTag(7, 3), UdpFilterTag(6, 3), UdpFilterTag(7, 4), UdpFilterTag(0, 0)};
+  const uint8_t tags[] = {UdpFilterTag(7, 3), UdpFilterTag(6, 3), UdpFilterTag(7, 4),
+                          UdpFilterTag(0, 0)};
   std::vector<RefCount<CSuperSocket>> senders;
   for (uint8_t tag : tags) {
     senders.push_back(Open());
@@ -173,8 +193,8 @@ TEST_F(UdpSocketTest, FiltersBySenderAndReceiverNibbles) {
 
 TEST_F(UdpSocketTest, BadDatagramsWarnAtMostOncePerSecondAndTheSocketReceivesOn) {
   const RefCount<CSuperSocket> a = Open(), b = Open();
-  for (int i = 0; i < 50; ++i) SendRaw(b, {0x24});               // no header
-  SendRaw(b, {0x00, 0x80, 0x03, 0x01, 0x13, 0x57, 0x7F});        // a frame of -1 bytes
+  for (int i = 0; i < 50; ++i) SendRaw(b, {0x24});         // no header
+  SendRaw(b, {0x00, 0x80, 0x03, 0x01, 0x13, 0x57, 0x7F});  // a frame of -1 bytes
   Send(a, b, {9});
   while (IssuePass()) {
   }
@@ -207,7 +227,8 @@ TEST_F(UdpSocketTest, ResettingTheBoardsDropsWhatWasQueued) {
   uint32_t queued = 1;
   a->DoForLongInterval(GetPreciseCurrentTimeMs(), queued);
   EXPECT_EQ(queued, 0u);
-  EXPECT_THROW(a->AddToSendQueueWithSplitterAndSignal_Copy(CSendFragRefs(), SendOpt(), false), Exception);
+  EXPECT_THROW(a->AddToSendQueueWithSplitterAndSignal_Copy(CSendFragRefs(), SendOpt(), false),
+               Exception);
 }
 
 // Against a peer with a codec of its own: what the engine sends decodes there, what the peer
@@ -223,7 +244,8 @@ TEST_F(UdpSocketTest, TalksToAPeerWithItsOwnCodecAndSurvivesItsFlood) {
   for (const Bytes* payload : {&small, &large}) {
     CSendFragRefs frags;
     frags.Add(payload->data(), static_cast<int>(payload->size()));
-    a->AddToSendQueueWithSplitterAndSignal_Copy(2, 0, peerAddress, frags, GetPreciseCurrentTimeMs(), Options(3));
+    a->AddToSendQueueWithSplitterAndSignal_Copy(2, 0, peerAddress, frags, GetPreciseCurrentTimeMs(),
+                                                Options(3));
   }
   while (IssuePass()) {
   }
@@ -283,12 +305,14 @@ TEST_P(UdpEndToEndTest, EverySizeAndPriorityTravelsBothWays) {
       CSendFragRefs frags;
       frags.Add(one.data(), static_cast<int>(one.size()));
       a->AddToSendQueueWithSplitterAndSignal_Copy(2, 0, b->GetLocalAddr(), frags,
-                                                  GetPreciseCurrentTimeMs(), Options(priority, fraggingOnNeed));
+                                                  GetPreciseCurrentTimeMs(),
+                                                  Options(priority, fraggingOnNeed));
       CMessage message;
       message.UseInternalBuffer();
       message.Write_NoTestSplitter(other.data(), static_cast<int>(other.size()));
       b->AddToSendQueueWithSplitterAndSignal_Copy(3, 0, a->GetLocalAddr(), message,
-                                                  GetPreciseCurrentTimeMs(), Options(priority, fraggingOnNeed));
+                                                  GetPreciseCurrentTimeMs(),
+                                                  Options(priority, fraggingOnNeed));
       toB.push_back(one);
       toA.push_back(other);
       expected += 2;
@@ -299,7 +323,8 @@ TEST_P(UdpEndToEndTest, EverySizeAndPriorityTravelsBothWays) {
   std::vector<Bytes> atA, atB;
   for (const auto& received : owner.ReceivedMessages()) {
     (received.socket.get() == a.get() ? atA : atB).push_back(received.payload);
-    EXPECT_EQ(received.sender, received.socket.get() == a.get() ? b->GetLocalAddr() : a->GetLocalAddr());
+    EXPECT_EQ(received.sender,
+              received.socket.get() == a.get() ? b->GetLocalAddr() : a->GetLocalAddr());
   }
   EXPECT_EQ(atB, toB);
   EXPECT_EQ(atA, toA);

@@ -8,7 +8,8 @@ namespace Net {
 
 void CRecentSpeedMeasurer::AddReceived(int64_t bytes, int64_t nowMs) {
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-  if (bytes > 0) m_bytesSinceTick = bytes > kMax - m_bytesSinceTick ? kMax : m_bytesSinceTick + bytes;
+  if (bytes > 0)
+    m_bytesSinceTick = bytes > kMax - m_bytesSinceTick ? kMax : m_bytesSinceTick + bytes;
   m_lastReceiveTimeMs = nowMs;
 }
 

@@ -16,7 +16,8 @@ int64_t SaturateToInt64(__int128 value) {
 }  // namespace
 
 void CSendBrake::Accumulate(int32_t bytes) {
-  if (bytes > 0) m_accumulatedBytes = SaturateToInt64(static_cast<__int128>(m_accumulatedBytes) + bytes);
+  if (bytes > 0)
+    m_accumulatedBytes = SaturateToInt64(static_cast<__int128>(m_accumulatedBytes) + bytes);
 }
 
 void CSendBrake::DoForLongInterval(int64_t nowMs) {
@@ -56,7 +57,8 @@ void CSendBrake::CongestionControl(int64_t nowMs, int64_t& adjustTimeMs, bool ba
   const int64_t base = std::max(m_sendSpeedLimit, m_receiverSpeed);
   const int64_t seconds = std::max<int64_t>(0, (nowMs - adjustTimeMs) / 1000);
   // Doubling for every second; 2^63 and beyond is unlimited.
-  const double grown = std::ldexp(static_cast<double>(base), static_cast<int>(std::min<int64_t>(seconds, 64)));
+  const double grown =
+      std::ldexp(static_cast<double>(base), static_cast<int>(std::min<int64_t>(seconds, 64)));
   m_sendSpeedLimit = grown >= 9223372036854775808.0 ? kUnlimited : static_cast<int64_t>(grown);
   adjustTimeMs = nowMs;
 }

@@ -45,7 +45,7 @@ class CSendBrake {
   bool m_braking = false;
   bool m_tcpUnstable = false;
   bool m_highLoss = false;
-  int64_t m_lastDrainTimeMs = 0;     // 0: never drained
+  int64_t m_lastDrainTimeMs = 0;      // 0: never drained
   int64_t m_qualityAdjustTimeMs = 0;  // set by the first receiver report
   int64_t m_tcpAdjustTimeMs = 0;      // set by the first TCP report
 };

@@ -102,10 +102,9 @@ struct CUdpPacketDefragBoard::State {
   bool MakeRoom(SourceEntry& source, int64_t length) {
     if (length > limits.sourceAssemblyBytes || length > limits.totalAssemblyBytes) return false;
     while (source.assemblingBytes + length > limits.sourceAssemblyBytes) {
-      auto oldest = std::min_element(source.packets.begin(), source.packets.end(),
-                                     [](const auto& a, const auto& b) {
-                                       return a.second->age < b.second->age;
-                                     });
+      auto oldest = std::min_element(
+          source.packets.begin(), source.packets.end(),
+          [](const auto& a, const auto& b) { return a.second->age < b.second->age; });
       DropPacket(source, oldest);
     }
     while (totalBytes + length > limits.totalAssemblyBytes) {
@@ -128,7 +127,8 @@ struct CUdpPacketDefragBoard::State {
   const UdpDefragLimits limits;
   SourceList sources;
   std::unordered_map<AddrPort, SourceList::iterator> index;
-  std::map<uint64_t, std::pair<SourceEntry*, int32_t>> ages;  // packets under assembly, oldest first
+  std::map<uint64_t, std::pair<SourceEntry*, int32_t>>
+      ages;  // packets under assembly, oldest first
   uint64_t nextAge = 0;
   int64_t totalBytes = 0;
   int64_t lastLossResetTimeMs = 0;
@@ -140,8 +140,9 @@ CUdpPacketDefragBoard::CUdpPacketDefragBoard(const UdpDefragLimits& limits)
 
 CUdpPacketDefragBoard::~CUdpPacketDefragBoard() = default;
 
-UdpDefragResult CUdpPacketDefragBoard::PushFragmentAndPopAssembledPacket(
-    const UdpDatagramIn& in, CAssembledPacket& out, std::string& errorText) {
+UdpDefragResult CUdpPacketDefragBoard::PushFragmentAndPopAssembledPacket(const UdpDatagramIn& in,
+                                                                         CAssembledPacket& out,
+                                                                         std::string& errorText) {
   if (in.length < 0) ThrowInvalidArgumentException();
   FragHeader header;
   const int headerLength = ReadFragHeader(in.data, in.length, header);
@@ -158,7 +159,8 @@ UdpDefragResult CUdpPacketDefragBoard::PushFragmentAndPopAssembledPacket(
   const uint8_t filterTag = UdpTagByte(UdpTagByteOf(header.splitter), header.packetID);
   const uint32_t senderNibble = filterTag >> 4;
   const uint32_t receiverNibble = filterTag & 0xF;
-  if (senderNibble != 0 && (in.sourceHostID & 0xF) != 0 && senderNibble != (in.sourceHostID & 0xF)) {
+  if (senderNibble != 0 && (in.sourceHostID & 0xF) != 0 &&
+      senderNibble != (in.sourceHostID & 0xF)) {
     return UdpDefrag_Nothing;
   }
   if (receiverNibble != 0 && (in.localHostID & 0xF) != 0 &&
@@ -184,7 +186,8 @@ UdpDefragResult CUdpPacketDefragBoard::PushFragmentAndPopAssembledPacket(
       return UdpDefrag_Refused;
     }
     const int64_t offset = static_cast<int64_t>(header.fragID) * kUdpMtuLength;
-    const int32_t expected = static_cast<int32_t>(std::min<int64_t>(packetLength - offset, kUdpMtuLength));
+    const int32_t expected =
+        static_cast<int32_t>(std::min<int64_t>(packetLength - offset, kUdpMtuLength));
     if (payloadLength != expected) {
       errorText = Format("UDP frag length is wrong #2! desiredFragLength=%d, fragPayloadLength=%d",
                          expected, payloadLength);
@@ -292,7 +295,8 @@ int64_t CUdpPacketDefragBoard::GetRecentReceiveSpeed(const AddrPort& source) con
   return it == m_state->index.end() ? 0 : it->second->speed.GetRecentSpeed();
 }
 
-int32_t CUdpPacketDefragBoard::GetUnreliableMessagingLossRatioPercent(const AddrPort& source) const {
+int32_t CUdpPacketDefragBoard::GetUnreliableMessagingLossRatioPercent(
+    const AddrPort& source) const {
   auto it = m_state->index.find(source);
   return it == m_state->index.end() ? 0 : it->second->loss.GetUnreliableMessagingLossRatioPercent();
 }

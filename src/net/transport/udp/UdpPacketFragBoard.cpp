@@ -45,7 +45,8 @@ struct UniqueIDPacketInfo {
 
 struct UniqueIDPacketInfoHash {
   size_t operator()(const UniqueIDPacketInfo& info) const {
-    return std::hash<UniqueID>()(info.uniqueID) ^ (static_cast<size_t>(info.hostID) * 0x9E3779B97F4A7C15ull);
+    return std::hash<UniqueID>()(info.uniqueID) ^
+           (static_cast<size_t>(info.hostID) * 0x9E3779B97F4A7C15ull);
   }
 };
 
@@ -73,9 +74,7 @@ struct PerPriorityQueue {
   }
 };
 
-int32_t NextPacketID(int32_t id) {
-  return static_cast<int32_t>(static_cast<uint32_t>(id) + 1);
-}
+int32_t NextPacketID(int32_t id) { return static_cast<int32_t>(static_cast<uint32_t>(id) + 1); }
 
 // One destination.
 struct PacketQueue {
@@ -255,8 +254,8 @@ struct CUdpPacketFragBoard::State {
       if (!item) continue;
       queue.lastPacketID = NextPacketID(queue.lastPacketID);
       FragHeader header;
-      header.splitter = UdpSplitter(UdpDatagramKind_WholePacket,
-                                    UdpTagByte(queue.filterTag, queue.lastPacketID));
+      header.splitter =
+          UdpSplitter(UdpDatagramKind_WholePacket, UdpTagByte(queue.filterTag, queue.lastPacketID));
       header.packetLength = item->Length();
       header.packetID = queue.lastPacketID;
       StartOutput(board, queue, header, output);
@@ -314,7 +313,8 @@ struct CUdpPacketFragBoard::State {
     queue.fragBoardedLength -= scalarBytes;
   }
 
-  void PopFragment(CUdpPacketFragBoard* board, PacketQueue& queue, CUdpPacketFragBoardOutput& output) {
+  void PopFragment(CUdpPacketFragBoard* board, PacketQueue& queue,
+                   CUdpPacketFragBoardOutput& output) {
     if (queue.fragBoardedLength <= 0) ThrowInvalidArgumentException();
     FragHeader header;
     header.splitter = UdpSplitter(UdpDatagramKind_Fragment,
@@ -324,8 +324,8 @@ struct CUdpPacketFragBoard::State {
     header.fragID = queue.nextFragID;
     StartOutput(board, queue, header, output);
     output.ttl = queue.fragBoardedTtl;
-    const int32_t end =
-        queue.fragSentBytes + std::min(queue.fragBoardedLength - queue.fragSentBytes, kUdpMtuLength);
+    const int32_t end = queue.fragSentBytes +
+                        std::min(queue.fragBoardedLength - queue.fragSentBytes, kUdpMtuLength);
     while (queue.fragSentBytes < end) {
       if (queue.curPacketIndex >= static_cast<int32_t>(queue.fragBoarded.size())) {
         ThrowArrayOutOfBoundException();
@@ -570,7 +570,8 @@ bool CUdpPacketFragBoard::HasRing0OrRing1Packet() const {
 }
 
 bool CUdpPacketFragBoard::HasUnbrakedPacket() const {
-  for (const PacketQueue* queue = m_state->round.Front(); queue; queue = m_state->round.Next(queue)) {
+  for (const PacketQueue* queue = m_state->round.Front(); queue;
+       queue = m_state->round.Next(queue)) {
     if (!m_state->enableSendBrake || !queue->sendBrake.IsBraking() || queue->HasUrgentItem()) {
       return true;
     }

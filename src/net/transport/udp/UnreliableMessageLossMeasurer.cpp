@@ -19,7 +19,8 @@ void CUnreliableMessageLossMeasurer::UpdateUnreliableMessagingLossRatioVars(int3
     return;
   }
   // Distance modulo 2^32, read as signed: numbers on both sides of the int32 wrap stay close.
-  const int64_t offset = static_cast<int32_t>(static_cast<uint32_t>(id) - static_cast<uint32_t>(m_baseID));
+  const int64_t offset =
+      static_cast<int32_t>(static_cast<uint32_t>(id) - static_cast<uint32_t>(m_baseID));
   m_minOffset = std::min(m_minOffset, offset);
   m_maxOffset = std::max(m_maxOffset, offset);
 }

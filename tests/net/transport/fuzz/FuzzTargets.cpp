@@ -37,7 +37,8 @@ void CheckHeader(const uint8_t* data, int length) {
   Net::FragHeader again;
   FUZZ_CHECK(Net::ReadFragHeader(written, writtenLength, again) == writtenLength);
   FUZZ_CHECK(again.packetLength == header.packetLength && again.packetID == header.packetID &&
-             again.fragID == header.fragID && (again.splitter & 0xC0FF) == (header.splitter & 0xC0FF));
+             again.fragID == header.fragID &&
+             (again.splitter & 0xC0FF) == (header.splitter & 0xC0FF));
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ void FuzzUdpDatagram(const uint8_t* data, size_t size) {
     FUZZ_CHECK(result == Net::UdpDefrag_Assembled || result == Net::UdpDefrag_Nothing ||
                result == Net::UdpDefrag_Refused);
     FUZZ_CHECK(result != Net::UdpDefrag_Refused || !error.empty());
-    FUZZ_CHECK(board.GetAssemblingBytes() >= 0 && board.GetAssemblingBytes() <= limits.totalAssemblyBytes);
+    FUZZ_CHECK(board.GetAssemblingBytes() >= 0 &&
+               board.GetAssemblingBytes() <= limits.totalAssemblyBytes);
     FUZZ_CHECK(board.GetSourceCount() <= limits.maxSources);
     if (result == Net::UdpDefrag_Assembled) {
       FUZZ_CHECK(packet.length > 0 && packet.length <= maxLength);
