@@ -201,6 +201,21 @@ TEST_F(UdpFragBoardTest, RefusesWhatCannotLeaveAndExpiresStaleMessages) {
   EXPECT_EQ(board.GetDestinationCount(), 0);
 }
 
+// The first fragment waits in the output (the kernel would block) while its destination is
+// removed and the freed item is reused: the datagram must not change.
+TEST_F(UdpFragBoardTest, AWaitingFragmentSurvivesTheRemovalOfItsDestination) {
+  ASSERT_TRUE(Add(board, dest, Pattern(3000, 1), 0));
+  CUdpPacketFragBoardOutput output;
+  ASSERT_TRUE(board.PopAnySendQueueFilledOneWithCoalesce(output, 0, true));
+  const ByteArrayPtr assembled = output.sendBuffer.Assemble();
+  const Bytes before(assembled->GetData(), assembled->GetData() + assembled->GetCount());
+  board.Remove(dest);
+  ASSERT_TRUE(Add(board, dest, Pattern(3000, 2), 0));
+  board.DoForLongInterval(20001);
+  const ByteArrayPtr after = output.sendBuffer.Assemble();
+  EXPECT_EQ(Bytes(after->GetData(), after->GetData() + after->GetCount()), before);
+}
+
 TEST_F(UdpFragBoardTest, ReleasingAnItemTwiceIsRefused) {
   ASSERT_TRUE(Add(board, dest, {1}, 0));
   CUdpPacketFragBoardOutput output;

@@ -326,6 +326,8 @@ struct CUdpPacketFragBoard::State {
     output.ttl = queue.fragBoardedTtl;
     const int32_t end = queue.fragSentBytes +
                         std::min(queue.fragBoardedLength - queue.fragSentBytes, kUdpMtuLength);
+    // The last fragment's items go to the output with it; earlier ones stay with the queue.
+    const bool last = end == queue.fragBoardedLength;
     while (queue.fragSentBytes < end) {
       if (queue.curPacketIndex >= static_cast<int32_t>(queue.fragBoarded.size())) {
         ThrowArrayOutOfBoundException();
@@ -337,7 +339,12 @@ struct CUdpPacketFragBoard::State {
         queue.fragBoarded.clear();
         ThrowException("Unexpected at PacketQueue Pop!");
       }
-      output.sendBuffer.Add(item->packet.data() + queue.curPacketOffset, n);
+      const uint8_t* bytes = item->packet.data() + queue.curPacketOffset;
+      if (last) {
+        output.sendBuffer.Add(bytes, n);
+      } else {
+        output.m_fragmentCopy.insert(output.m_fragmentCopy.end(), bytes, bytes + n);
+      }
       queue.curPacketOffset += n;
       queue.fragSentBytes += n;
       if (queue.curPacketOffset == item->Length()) {
@@ -345,8 +352,12 @@ struct CUdpPacketFragBoard::State {
         ++queue.curPacketIndex;
       }
     }
+    if (!last) {
+      output.sendBuffer.Add(output.m_fragmentCopy.data(),
+                            static_cast<int>(output.m_fragmentCopy.size()));
+    }
     ++queue.nextFragID;
-    if (queue.fragSentBytes == queue.fragBoardedLength) {
+    if (last) {
       output.m_sentPackets.insert(output.m_sentPackets.end(), queue.fragBoarded.begin(),
                                   queue.fragBoarded.end());
       queue.fragBoarded.clear();
@@ -395,6 +406,7 @@ struct CUdpPacketFragBoard::State {
 void CUdpPacketFragBoardOutput::ResetForReuse() {
   for (UdpPacketCtx* item : m_sentPackets) m_board->DropPacket_(item);
   m_sentPackets.clear();
+  m_fragmentCopy.clear();
   sendBuffer.Clear();
   destAddr = AddrPort::Unassigned;
   ttl = -1;

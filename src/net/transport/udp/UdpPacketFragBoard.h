@@ -20,7 +20,9 @@ struct UdpPacketCtx;
 
 // The one datagram being sent: a scatter-gather list of its header and of byte ranges inside
 // the board's queued messages. It holds those messages until ResetForReuse, which must run
-// before the board goes (the destructor runs it).
+// before the board goes (the destructor runs it). A fragment that does not end its unit is
+// copied here, so that removing its destination while it waits for the kernel frees nothing
+// it points into.
 class CUdpPacketFragBoardOutput {
  public:
   CUdpPacketFragBoardOutput() = default;
@@ -40,6 +42,7 @@ class CUdpPacketFragBoardOutput {
   friend class CUdpPacketFragBoard;
 
   uint8_t m_header[kUdpFragHeaderMaxLength] = {};
+  std::vector<uint8_t> m_fragmentCopy;
   CUdpPacketFragBoard* m_board = nullptr;
   std::vector<UdpPacketCtx*> m_sentPackets;  // whose last bytes are in this datagram
 };
