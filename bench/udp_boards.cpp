@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -16,7 +17,8 @@
 
 // The UDP boards in memory, board to board: a framed message into the send board, every
 // datagram it makes into the reassembly board, the complete packet through the stream framing.
-// Reports datagrams/s, MB/s of message payload and allocations per message once warm.
+// Reports datagrams/s, MB/s of message payload and allocations per message once warm, beside
+// the bare copies of the same bytes.
 namespace {
 
 std::vector<uint8_t> Frame(size_t payloadLength) {
@@ -98,6 +100,22 @@ void BM_BoardToBoard(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(payloadLength) * state.iterations());
 }
 BENCHMARK(BM_BoardToBoard)->Arg(64)->Arg(1024)->Arg(16384);
+
+// The reference: the three copies a message costs at the least on this road (into the queue,
+// into the datagram, into the received message), with nothing else.
+void BM_ThreeCopiesReference(benchmark::State& state) {
+  const std::vector<uint8_t> message = Frame(static_cast<size_t>(state.range(0)));
+  std::vector<uint8_t> queued(message.size()), datagram(message.size()), received(message.size());
+  for (auto _ : state) {
+    std::copy(message.begin(), message.end(), queued.begin());
+    std::copy(queued.begin(), queued.end(), datagram.begin());
+    std::copy(datagram.begin(), datagram.end(), received.begin());
+    benchmark::DoNotOptimize(received.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.range(0) * state.iterations());
+}
+BENCHMARK(BM_ThreeCopiesReference)->Arg(64)->Arg(1024)->Arg(16384);
 
 }  // namespace
 
