@@ -21,6 +21,7 @@
 #include "net/runtime/ThreadPool.h"
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
+#include "support/BenchTiming.h"
 #include "support/CountingAllocator.h"
 #include "support/CountingSocketOwner.h"
 #include "support/LoopbackTcpPeer.h"
@@ -32,17 +33,7 @@
 namespace {
 
 using test_support::LoopbackTcpPeer;
-
-double NowUs() {
-  return std::chrono::duration<double, std::micro>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
+using test_support::NowUs;
 
 std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> frame{0x13, 0x57};
@@ -150,14 +141,7 @@ void BM_RoundTrip64(benchmark::State& state) {
     rig.RawReceive(frame.size());
     rawUs.push_back(NowUs() - start);
   }
-  const double engine50 = Percentile(engineUs, 0.5), engine99 = Percentile(engineUs, 0.99);
-  const double raw50 = Percentile(rawUs, 0.5), raw99 = Percentile(rawUs, 0.99);
-  state.counters["engine_p50_us"] = engine50;
-  state.counters["engine_p99_us"] = engine99;
-  state.counters["raw_p50_us"] = raw50;
-  state.counters["raw_p99_us"] = raw99;
-  state.counters["p50_ratio"] = engine50 / raw50;
-  state.counters["p99_ratio"] = engine99 / raw99;
+  test_support::ReportLatencyPercentiles(state, engineUs, rawUs);
 }
 BENCHMARK(BM_RoundTrip64)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

@@ -23,6 +23,7 @@
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
 #include "net/transport/udp/UdpDatagram.h"
+#include "support/BenchTiming.h"
 #include "support/CountingSocketOwner.h"
 
 // Two engine UDP sockets on the loopback, served by one networker as in the client, beside two
@@ -31,16 +32,7 @@
 // throughput of 1 KiB messages, each with the raw figure and the ratio in the same run.
 namespace {
 
-double NowUs() {
-  return std::chrono::duration<double, std::micro>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
+using test_support::NowUs;
 
 // The datagram the engine sends for a lone message: a whole unit, 13 57 <length> payload.
 std::vector<uint8_t> EngineDatagram(const std::vector<uint8_t>& payload) {
@@ -159,14 +151,7 @@ void BM_OneWayLatency64(benchmark::State& state) {
     rig.RawReceive();
     rawUs.push_back(NowUs() - start);
   }
-  const double engine50 = Percentile(engineUs, 0.5), engine99 = Percentile(engineUs, 0.99);
-  const double raw50 = Percentile(rawUs, 0.5), raw99 = Percentile(rawUs, 0.99);
-  state.counters["engine_p50_us"] = engine50;
-  state.counters["engine_p99_us"] = engine99;
-  state.counters["raw_p50_us"] = raw50;
-  state.counters["raw_p99_us"] = raw99;
-  state.counters["p50_ratio"] = engine50 / raw50;
-  state.counters["p99_ratio"] = engine99 / raw99;
+  test_support::ReportLatencyPercentiles(state, engineUs, rawUs);
 }
 BENCHMARK(BM_OneWayLatency64)
     ->Arg(1)
