@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,10 @@
 #include "net/runtime/ThreadPool.h"
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
+#include "BenchTiming.h"
 #include "support/CountingAllocator.h"
+#include "support/CountingSocketOwner.h"
+#include "devserver/LoopbackTcpPeer.h"
 
 // The TCP engine beside plain sockets, both against the same loopback test peer: round trips of
 // one 64-byte message, one-way throughput, and the engine's allocations per message once warm.
@@ -30,17 +34,7 @@
 namespace {
 
 using test_support::LoopbackTcpPeer;
-
-double NowUs() {
-  return std::chrono::duration<double, std::micro>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
+using test_support::NowUs;
 
 std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> frame{0x13, 0x57};
@@ -49,40 +43,6 @@ std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {
   frame.insert(frame.end(), payload.begin(), payload.end());
   return frame;
 }
-
-// The client as the sockets' owner, reduced to counting what arrives.
-class BenchOwner : public Net::CSocketOwner {
- public:
-  BenchOwner() {
-    CreateReferrerHeart();
-    CreateSendReadyList();
-  }
-
-  Net::CriticalSection& GetCriticalSection() override { return m_mainLock; }
-  bool IsSimplePacketMode() override { return false; }
-  int GetMessageMaxLength() override { return 1 << 20; }
-  Net::HostID GetLocalHostID() override { return 5; }
-  void OnMessageReceived(int, Net::CReceivedMessageList& messages,
-                         const Net::RefCount<Net::ICoreSocket>&, Net::FavoriteLV&) override {
-    received.fetch_add(static_cast<int64_t>(messages.size()), std::memory_order_release);
-  }
-  void OnMessageSent(int, Net::SocketType) override {}
-  void OnConnectSuccess(const Net::RefCount<Net::ICoreSocket>&) override { connected = true; }
-  void OnConnectFail(const Net::RefCount<Net::ICoreSocket>&, Net::SocketErrorCode) override {}
-  void ProcessDisconnecting(const Net::RefCount<Net::ICoreSocket>&,
-                            const Net::ErrorInfoPtr&) override {}
-  void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {}
-  void ProcessHeartbeat(Net::FavoriteLV&) override {}
-  void DoUserTask(const Net::ThreadPoolProcessParam&, Net::CWorkResult*) override {}
-  void OnCustomValueEvent(const Net::ThreadPoolProcessParam&, Net::CWorkResult*,
-                          Net::CustomValueEvent) override {}
-
-  std::atomic<int64_t> received{0};
-  std::atomic<bool> connected{false};
-
- private:
-  Net::CriticalSection m_mainLock;
-};
 
 // An engine socket served by a two-thread networker pool (connection 1 of the peer) and a plain
 // blocking socket with the engine's buffer sizes (connection 2).
@@ -150,7 +110,7 @@ class Rig {
 
  private:
   LoopbackTcpPeer m_peer;
-  BenchOwner m_owner;
+  test_support::CountingSocketOwner m_owner;
   std::unique_ptr<Net::CThreadPoolImpl> m_pool;
   Net::RefCount<Net::CSuperSocket> m_engine;
   int m_raw = -1;
@@ -182,14 +142,7 @@ void BM_RoundTrip64(benchmark::State& state) {
     rig.RawReceive(frame.size());
     rawUs.push_back(NowUs() - start);
   }
-  const double engine50 = Percentile(engineUs, 0.5), engine99 = Percentile(engineUs, 0.99);
-  const double raw50 = Percentile(rawUs, 0.5), raw99 = Percentile(rawUs, 0.99);
-  state.counters["engine_p50_us"] = engine50;
-  state.counters["engine_p99_us"] = engine99;
-  state.counters["raw_p50_us"] = raw50;
-  state.counters["raw_p99_us"] = raw99;
-  state.counters["p50_ratio"] = engine50 / raw50;
-  state.counters["p99_ratio"] = engine99 / raw99;
+  test_support::ReportLatencyPercentiles(state, engineUs, rawUs);
 }
 BENCHMARK(BM_RoundTrip64)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

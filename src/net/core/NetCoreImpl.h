@@ -169,7 +169,6 @@ class CNetCoreImpl : public IRmiHost, public CSocketOwner {
   virtual HasCoreEventFunctionObjects& Get_HasCoreEventFunctionObjects() = 0;
   virtual bool AsyncCallbackMayOccur() = 0;
   virtual void EnqueError(ErrorInfoPtr errorInfo) = 0;
-  virtual void EnqueWarning(ErrorInfoPtr errorInfo) = 0;
   virtual INetCoreEvent* GetEventSink_NOCSLOCK() = 0;
   // Delivers one local event; sets eventName to the callback it is about to call and counts
   // the event in result.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <unordered_map>
 
 #include "net/core/CoreSocket.h"
@@ -61,6 +62,17 @@ class CSocketOwner : public IThreadReferrer {
                                     const ErrorInfoPtr& info) = 0;
   // Last notice before the collector lets the socket go.
   virtual void OnSocketGarbageCollected(const RefCount<ICoreSocket>& socket) = 0;
+  // A warning for the user; called without the socket's locks.
+  virtual void EnqueWarning(ErrorInfoPtr errorInfo) = 0;
+  // The reassembly refused a datagram from sender (text says why); called without the
+  // socket's locks.
+  virtual void EnquePacketDefragWarning(const RefCount<ICoreSocket>& socket, const AddrPort& sender,
+                                        const std::string& text) = 0;
+
+  // The HostID this side currently uses for itself, 0 before the server assigned one. Read
+  // without any lock, so the socket paths may use it under their own locks.
+  HostID GetVolatileLocalHostID() const { return m_volatileLocalHostID.load(); }
+  void SetVolatileLocalHostID(HostID id) { m_volatileLocalHostID.store(id); }
 
   // Socket-to-host maps. Each takes the main lock; a null socket or a missing entry changes
   // nothing.
@@ -115,6 +127,7 @@ class CSocketOwner : public IThreadReferrer {
   SocketMap m_socketToHostsMap;  // main lock
   std::atomic<RefCount<CSendReadySockets>> m_sendReadyList;
   std::atomic<int32_t> m_sendIssuing{0};
+  std::atomic<HostID> m_volatileLocalHostID{HostID_None};
 
   CriticalSection m_garbageQueueLock;
   std::deque<RefCount<ICoreSocket>> m_socketsToGarbage;  // garbage-queue lock

@@ -25,11 +25,14 @@ void CSuperSocket::OnSocketIoAvail(void*, CIoEventStatus& status, FavoriteLV& lv
 }
 
 void CSuperSocket::NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status, FavoriteLV& lv) {
+  if (m_type == SocketType::Udp) {
+    NonBlockRecvUdpUntilWouldBlock(status, lv);
+    return;
+  }
   const RefCount<CSuperSocket> self = shared_from_this();
   for (;;) {
     CriticalSectionLock lock(m_ioLock, true);
-    // A connect under way ends on the writable event; datagram sockets receive through their
-    // reassembly board.
+    // A connect under way ends on the writable event.
     if (StopIoRequested() || GetRecycleDeadlineMs() != 0 || m_connecting ||
         m_type != SocketType::Tcp) {
       return;

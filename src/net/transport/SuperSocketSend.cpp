@@ -7,6 +7,12 @@
 
 namespace Net {
 
+CSuperSocket::StackFramedMessage::StackFramedMessage(const CSendFragRefs& payload,
+                                                     bool simplePacketMode) {
+  header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
+  CTcpLayer_Common::AddSplitterButShareBuffer(payload, framed, header, simplePacketMode);
+}
+
 void CSuperSocket::MustTcpSocket() const {
   if (m_type != SocketType::Tcp) {
     ThrowException("AddToSendQueueWithSplitterAndSignal_Copy: wrong TCP function call.");
@@ -18,14 +24,9 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
                                                             bool simplePacketMode) {
   MustTcpSocket();
   if (m_turnedOff.load()) return;
-  // The header lives on the stack: a pooled buffer would cost a lock shared by every thread.
-  uint8_t headerBytes[kTcpFrameHeaderMaxLength];
-  CMessage header;
-  header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
-  CSendFragRefs framed;
-  CTcpLayer_Common::AddSplitterButShareBuffer(frags, framed, header, simplePacketMode);
+  const StackFramedMessage message(frags, simplePacketMode);
   CriticalSectionLock lock(m_queueLock, true);
-  m_sendQueue->PushBack_Copy(framed, opt);
+  m_sendQueue->PushBack_Copy(message.framed, opt);
   m_owner->SendReadyList_Add(shared_from_this(), false);
 }
 
@@ -53,8 +54,9 @@ bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSection
       lock.Unlock();
       return true;
     }
+  } else if (m_type == SocketType::Udp) {
+    if (SendUdp(fromWritableEvent, lock, status)) return true;
   } else if (m_type != SocketType::Tcp) {
-    // Datagram sockets send through their packet boards.
     lock.Unlock();
     return true;
   } else if (SendTcp(lock, status)) {
