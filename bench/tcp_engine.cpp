@@ -21,7 +21,7 @@
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
 #include "support/CountingAllocator.h"
-#include "support/LoopbackTcpPeer.h"
+#include "devserver/LoopbackTcpPeer.h"
 
 // The TCP engine beside plain sockets, both against the same loopback test peer: round trips of
 // one 64-byte message, one-way throughput, and the engine's allocations per message once warm.
@@ -29,7 +29,7 @@
 // engine / raw for rates), so one run shows what the engine adds.
 namespace {
 
-using test_support::LoopbackTcpPeer;
+using devserver::LoopbackTcpPeer;
 
 double NowUs() {
   return std::chrono::duration<double, std::micro>(

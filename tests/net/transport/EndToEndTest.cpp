@@ -20,7 +20,7 @@
 namespace Net {
 namespace {
 
-using test_support::LoopbackTcpPeer;
+using devserver::LoopbackTcpPeer;
 using Received = test_support::TestSocketOwner::Received;
 
 LoopbackTcpPeer::Options EchoingPeer() {

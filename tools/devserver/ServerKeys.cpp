@@ -1,0 +1,78 @@
+#include "devserver/ServerKeys.h"
+
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace devserver {
+
+struct ServerRsaKey::Key {
+  EVP_PKEY* pkey = nullptr;
+};
+
+ServerRsaKey::ServerRsaKey(int bits) : m_key(std::make_unique<Key>()) {
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr);
+  const bool made = ctx != nullptr && EVP_PKEY_keygen_init(ctx) > 0 &&
+                    EVP_PKEY_CTX_set_rsa_keygen_bits(ctx, bits) > 0 &&
+                    EVP_PKEY_keygen(ctx, &m_key->pkey) > 0;
+  EVP_PKEY_CTX_free(ctx);
+  if (!made) throw std::runtime_error("RSA key generation failed");
+}
+
+ServerRsaKey::~ServerRsaKey() { EVP_PKEY_free(m_key->pkey); }
+
+Bytes ServerRsaKey::PublicKeyBlob() const {
+  unsigned char* der = nullptr;
+  const int length = i2d_PublicKey(m_key->pkey, &der);
+  Bytes blob;
+  if (length > 0) blob.assign(der, der + length);
+  OPENSSL_free(der);
+  return blob;
+}
+
+std::optional<Bytes> ServerRsaKey::OaepDecrypt(const Bytes& cipher) const {
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(m_key->pkey, nullptr);
+  Bytes plain(EVP_PKEY_get_size(m_key->pkey));
+  size_t length = plain.size();
+  const bool ok = ctx != nullptr && EVP_PKEY_decrypt_init(ctx) > 0 &&
+                  EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) > 0 &&
+                  EVP_PKEY_CTX_set_rsa_oaep_md(ctx, EVP_sha1()) > 0 &&
+                  EVP_PKEY_CTX_set_rsa_mgf1_md(ctx, EVP_sha1()) > 0 &&
+                  EVP_PKEY_decrypt(ctx, plain.data(), &length, cipher.data(), cipher.size()) > 0;
+  EVP_PKEY_CTX_free(ctx);
+  if (!ok) return std::nullopt;
+  plain.resize(length);
+  return plain;
+}
+
+std::optional<Bytes> AesEcbUnframe(const Bytes& key, const Bytes& cipher) {
+  const EVP_CIPHER* kind = key.size() == 16   ? EVP_aes_128_ecb()
+                           : key.size() == 24 ? EVP_aes_192_ecb()
+                           : key.size() == 32 ? EVP_aes_256_ecb()
+                                              : nullptr;
+  constexpr size_t kBlock = 16;
+  constexpr size_t kTrailer = 5;
+  if (kind == nullptr || cipher.empty() || cipher.size() % kBlock != 0) return std::nullopt;
+  Bytes plain(cipher.size());
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int length = 0;
+  const bool ok = ctx != nullptr && EVP_DecryptInit_ex(ctx, kind, nullptr, key.data(), nullptr) > 0 &&
+                  EVP_CIPHER_CTX_set_padding(ctx, 0) > 0 &&
+                  EVP_DecryptUpdate(ctx, plain.data(), &length, cipher.data(),
+                                    static_cast<int>(cipher.size())) > 0;
+  EVP_CIPHER_CTX_free(ctx);
+  if (!ok || static_cast<size_t>(length) != cipher.size()) return std::nullopt;
+  const size_t pad = plain.back();
+  if (pad + kTrailer > plain.size()) return std::nullopt;
+  const size_t plainLength = plain.size() - kTrailer - pad;
+  uint32_t stored = 0;
+  for (int i = 0; i < 4; ++i) stored |= uint32_t{plain[plainLength + pad + i]} << (8 * i);
+  if (stored != crc32(0, plain.data(), static_cast<uInt>(plainLength))) return std::nullopt;
+  plain.resize(plainLength);
+  return plain;
+}
+
+}  // namespace devserver
