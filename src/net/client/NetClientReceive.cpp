@@ -157,7 +157,9 @@ void CNetClientImpl::ProcessDisconnecting(const RefCount<ICoreSocket>& socket,
 
 void CNetClientImpl::OnHostGarbaged(const RefCount<CHostBase>& host, ErrorType, ErrorType,
                                     const ByteArray&, SocketErrorCode) {
-  if (host && host == m_remoteServer && m_remoteServer->toServerTcpSocket) {
+  if (!host) return;
+  host->garbaged = true;
+  if (host == m_remoteServer && m_remoteServer->toServerTcpSocket) {
     SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerTcpSocket);
   }
 }

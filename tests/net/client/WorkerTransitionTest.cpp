@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "ClientFixture.h"
+#include "devserver/LoopbackServer.h"
+#include "net/core/SendFragRefs.h"
+
+namespace Net {
+namespace {
+
+using devserver::Bytes;
+using devserver::LoopbackServer;
+using devserver::LoopbackServerOptions;
+
+// A port nothing listens on: bound, then closed.
+uint16_t ClosedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// The client against the test server through the reactor of its net-worker pool, which runs
+// when the test beats.
+class WorkerTransitionTest : public ClientTest {
+ protected:
+  static LoopbackServerOptions Quiet() {
+    LoopbackServerOptions options;
+    options.sendStartupEnvironment = false;
+    return options;
+  }
+
+  void Start(uint16_t port, bool simplePacketMode = false) {
+    CNetConnectionParam param;
+    param.serverIP = "127.0.0.1";
+    param.serverPort = port;
+    param.simplePacketMode = simplePacketMode;
+    Prepare(param);
+    std::string error;
+    ASSERT_TRUE(client.RefreshServerAddrInfo(error)) << error;
+  }
+
+  // Beats until the worker reaches the state (bounded).
+  bool BeatUntil(CNetClientWorker::State state) {
+    for (int i = 0; i < 2000 && client.GetWorkerStateValue() < state; ++i) Beat(1);
+    return client.GetWorkerStateValue() == state;
+  }
+
+  int64_t LastReceivedMs() {
+    CriticalSectionLock lock(client.GetCriticalSection(), true);
+    return client.GetServerHost_NOLOCK()->toServerTcpSocket->GetLastReceivedTime();
+  }
+
+  std::unique_ptr<LoopbackServer> server;
+};
+
+TEST_F(WorkerTransitionTest, ReachesConnected) {
+  server = std::make_unique<LoopbackServer>(Quiet());
+  Start(server->GetPort());
+  EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::IssueConnect);
+  CServerConnectionState state;
+  EXPECT_EQ(client.GetServerConnectionState(state), ConnectionState::Connecting);
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+  EXPECT_EQ(client.GetServerConnectionState(state), ConnectionState::Connected);
+  ASSERT_TRUE(server->Transport().WaitAccepted(1));
+  EXPECT_EQ(server->Transport().FindConnection(client.GetTcpLocalAddr().port), 1);
+  Pump();
+  EXPECT_TRUE(sink.calls.empty());
+}
+
+TEST_F(WorkerTransitionTest, RefusedPortFailsTheJoinOnce) {
+  Start(ClosedPort());
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Disconnecting));
+  Pump();
+  ASSERT_EQ(sink.errors.size(), 1u);
+  const ErrorInfo& error = sink.errors[0];
+  EXPECT_EQ(error.errorType, ErrorType::TcpConnectFailure);
+  EXPECT_EQ(error.socketError, ECONNREFUSED);
+  EXPECT_TRUE(error.comment == "OCF" || error.comment == "IC: MI") << error.comment;
+  EXPECT_EQ(error.remote, HostID_Server);
+  EXPECT_EQ(error.remoteAddr, client.GetServerAddress());
+  for (int i = 0; i < 5; ++i) Beat();
+  Pump();
+  EXPECT_EQ(sink.errors.size(), 1u);
+}
+
+TEST_F(WorkerTransitionTest, ConnectTimesOutAfterThirtySecondsWhateverFollows) {
+  server = std::make_unique<LoopbackServer>(Quiet());
+  Start(server->GetPort());
+  // Heartbeats outside the pool: the reactor never reports the connect's end.
+  client.Heartbeat();
+  ASSERT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Connecting);
+  TestClock::Advance(CNetConfig::TcpSocketConnectTimeoutMs);
+  client.Heartbeat();
+  EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Connecting) << "30000 ms is in time";
+  TestClock::Advance(1);
+  client.Heartbeat();
+  EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Disconnecting);
+  // The connect's success reported now moves nothing backwards and adds nothing.
+  for (int i = 0; i < 20; ++i) Beat();
+  EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Disconnecting);
+  Pump();
+  ASSERT_EQ(sink.calls, (std::vector<std::string>{"OnJoinServerComplete 3 HC: CFC"}));
+  EXPECT_EQ(sink.errors[0].socketError, ETIMEDOUT);
+}
+
+TEST_F(WorkerTransitionTest, NoReceiveTimeOutAtTheLimit) {
+  for (const bool joined : {false, true}) {
+    SCOPED_TRACE(joined);
+    sink.calls.clear();
+    server = std::make_unique<LoopbackServer>(Quiet());
+    Start(server->GetPort());
+    ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+    if (joined) client.EnterJoinedHosts(5);
+    const int64_t limit = LastReceivedMs() + CNetConfig::DefaultNoPingTimeoutTimeMs;
+    TestClock::Set(limit - 1);
+    client.Heartbeat();
+    EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Connected);
+    TestClock::Set(limit);
+    client.Heartbeat();
+    EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Disconnecting);
+    Pump();
+    const std::string expected = joined ? "OnLeaveServer 7 Local detected no receive."
+                                        : "OnJoinServerComplete 7 Local detected no receive.";
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{expected}));
+    client.ReleaseConnection();
+  }
+}
+
+TEST_F(WorkerTransitionTest, NoReceiveTimeOutIsOffInSimplePacketMode) {
+  LoopbackServerOptions options = Quiet();
+  options.simplePacketMode = true;
+  server = std::make_unique<LoopbackServer>(options);
+  Start(server->GetPort(), true);
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+  TestClock::Set(LastReceivedMs() + 10 * int64_t{CNetConfig::DefaultNoPingTimeoutTimeMs});
+  client.Heartbeat();
+  EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Connected);
+}
+
+TEST_F(WorkerTransitionTest, ServerNoReceiveNoticeAfterTheJoinIsALeave) {
+  server = std::make_unique<LoopbackServer>(Quiet());
+  Start(server->GetPort());
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+  client.EnterJoinedHosts(5);
+  server->SendConnectServerTimedout(1);
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Disconnecting));
+  Pump();
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"OnLeaveServer 7 Remote detected no receive."}));
+}
+
+TEST_F(WorkerTransitionTest, DisconnectingCollectsOnEveryHeartbeatAndLogsOnce) {
+  server = std::make_unique<LoopbackServer>(Quiet());
+  Start(server->GetPort());
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+  client.EnterJoinedHosts(5);
+  server->CallClient(1, [](ZedidE2R::Proxy& p, RmiContext& c) { p.EnableLog(HostID_Server, c); });
+  for (int i = 0; i < 2000 && !client.IsClientLogEnabled(); ++i) Beat(1);
+  ASSERT_TRUE(client.IsClientLogEnabled());
+  // The leave it queues holds the client's heart, so the pool keeps beating.
+  server->CallClient(1, [](ZedidE2R::Proxy& p, RmiContext& c) { p.RequestAutoPrune(HostID_Server, c); });
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Disconnecting));
+  for (int i = 0; i < 3; ++i) Beat();
+  EXPECT_EQ(client.GetDisconnectingHeartbeatCount(), 3);
+  {
+    CriticalSectionLock lock(client.GetCriticalSection(), true);
+    EXPECT_TRUE(client.GetServerHost_NOLOCK()->garbaged);
+  }
+  const std::string text = "Heartbeat_Disconnecting, CloseSocketOnly called.";
+  ASSERT_TRUE(server->Transport().WaitFrames(1, 1));
+  int logs = 0;
+  for (const Bytes& message : server->Messages(1)) {
+    const std::string bytes(message.begin(), message.end());
+    std::u16string wide(text.begin(), text.end());
+    const std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    if (message[0] == 1 && bytes.find(utf16) != std::string::npos) ++logs;
+  }
+  EXPECT_EQ(logs, 1);
+  Pump();
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"OnLeaveServer 11 VIA-AP"}));
+}
+
+TEST_F(WorkerTransitionTest, DeliveryKeepsEachHostsOrder) {
+  server = std::make_unique<LoopbackServer>(Quiet());
+  Start(server->GetPort());
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+  client.EnterJoinedHosts(5);
+  std::vector<std::string> order;
+  client.GetEventFunctions().OnReceiveUserMessage = [&](HostID from, const RmiContext&,
+                                                        uint8_t* data, int length) {
+    order.push_back(std::to_string(from) + ":" + std::string(data, data + length));
+    if (order.size() == 1) client.FrameMove(0, nullptr);  // a nested pump delivers no item of
+                                                          // the host that runs
+  };
+  client.EnqueError(ErrorInfo::From(ErrorType::Unexpected, 0, "loopback"));
+  for (const char* text : {"a", "b", "c"}) {
+    Bytes message{2};
+    message.insert(message.end(), text, text + 1);
+    server->Transport().SendFrame(1, message);
+  }
+  server->CallClient(1, [](ZedidE2R::Proxy& p, RmiContext& c) { p.EnableLog(HostID_Server, c); });
+  server->CallClient(1, [](ZedidE2R::Proxy& p, RmiContext& c) { p.RequestAutoPrune(HostID_Server, c); });
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Disconnecting));
+  const CFrameMoveResult result = Pump();
+  EXPECT_EQ(order, (std::vector<std::string>{"1:a", "1:b", "1:c"}));
+  EXPECT_EQ(sink.calls,
+            (std::vector<std::string>{"OnError 1 loopback", "OnLeaveServer 11 VIA-AP"}));
+  EXPECT_EQ(result.processedMessageCount, 3) << "the kit's calls are not counted";
+  EXPECT_EQ(result.processedEventCount, 2);
+}
+
+TEST_F(WorkerTransitionTest, HeavySendQueueWarnsAgainstAServerThatStopsReading) {
+  server = std::make_unique<LoopbackServer>(Quiet());
+  Start(server->GetPort());
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+  client.EnterJoinedHosts(5);
+  server->Transport().SetReading(1, false);
+  std::vector<uint8_t> block(60000, 0x33);
+  block[0] = 2;
+  FavoriteLV lv;
+  int compressed = 0;
+  const HostID to = HostID_Server;
+  for (int i = 0; i < 200; ++i) {
+    CSendFragRefs fragments;
+    fragments.Add(block.data(), static_cast<int>(block.size()));
+    ASSERT_TRUE(client.Send(fragments, SendOpt(RmiContext::ReliableSend), &to, 1, compressed, lv));
+  }
+  for (int i = 0; i < 20; ++i) Beat(1);  // the kernel takes what it can
+  // The check runs every 10 s; the warning comes once the queue stayed heavy for over 30 s.
+  std::vector<int64_t> warnedAt;
+  sink.duringCallback = [&] { warnedAt.push_back(GetPreciseCurrentTimeMs()); };
+  const int64_t start = GetPreciseCurrentTimeMs();
+  for (int i = 0; i < 8; ++i) {
+    Beat(10001);
+    Pump();
+  }
+  ASSERT_FALSE(sink.calls.empty());
+  EXPECT_EQ(sink.calls[0].rfind("OnWarning 38 ", 0), 0u) << sink.calls[0];
+  EXPECT_NE(sink.calls[0].find(" bytes in send queue"), std::string::npos);
+  // Heavy from the first check on; the fourth is over 30 s later, then every third.
+  ASSERT_EQ(warnedAt.size(), 2u) << "then at most one every 30 s";
+  EXPECT_EQ(warnedAt[0] - start, 4 * 10001);
+  EXPECT_EQ(warnedAt[1] - start, 7 * 10001);
+}
+
+}  // namespace
+}  // namespace Net
