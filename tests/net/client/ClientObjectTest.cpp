@@ -73,6 +73,17 @@ TEST_F(ClientTest, ErrorsAndWarningsReachTheApplicationAsTypeHostAndComment) {
   EXPECT_EQ(delivered.remoteAddr, AddrPort::Unassigned);
 }
 
+TEST_F(ClientTest, OutOfMemoryIsReportedAndEndsTheConnection) {
+  Exception exception("out of memory");
+  client.BadAllocException(exception);  // without a worker it moves nothing
+  EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Disconnected);
+  Prepare();
+  client.BadAllocException(exception);
+  EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Disconnecting);
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"OnException out of memory",
+                                                  "OnException out of memory"}));
+}
+
 TEST_F(ClientTest, OneJoinResultPerConnection) {
   Prepare();
   client.EnqueueConnectFailEvent(ErrorType::ServerDeniedConnection, "NPDC", 0, ByteArrayPtr());

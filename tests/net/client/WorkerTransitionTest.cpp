@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "ClientFixture.h"
 #include "devserver/LoopbackServer.h"
 #include "net/core/SendFragRefs.h"
+#include "support/Monitor.h"
 
 namespace Net {
 namespace {
@@ -60,6 +63,41 @@ class WorkerTransitionTest : public ClientTest {
   int64_t LastReceivedMs() {
     CriticalSectionLock lock(client.GetCriticalSection(), true);
     return client.GetServerHost_NOLOCK()->toServerTcpSocket->GetLastReceivedTime();
+  }
+
+  // Log lines the client sent the server (NotifyLog calls holding the text).
+  int CountLogLines(const std::string& text) {
+    const std::u16string wide(text.begin(), text.end());
+    const std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    int count = 0;
+    for (const Bytes& message : server->Messages(1)) {
+      const std::string bytes(message.begin(), message.end());
+      if (message[0] == 1 && bytes.find(utf16) != std::string::npos) ++count;
+    }
+    return count;
+  }
+
+  // Pumps the network until the server has count such lines (bounded wait); the count seen.
+  int WaitLogLines(const std::string& text, int count) {
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kGenerousWait;
+    int seen = CountLogLines(text);
+    while (seen < count && std::chrono::steady_clock::now() < deadline) {
+      Beat(0);
+      std::this_thread::yield();
+      seen = CountLogLines(text);
+    }
+    return seen;
+  }
+
+  // Connected, joined as HostID 5, with the server's logging switched on.
+  void JoinWithLogging() {
+    server = std::make_unique<LoopbackServer>(Quiet());
+    Start(server->GetPort());
+    ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+    client.EnterJoinedHosts(5);
+    server->CallClient(1, [](ZedidE2R::Proxy& p, RmiContext& c) { p.EnableLog(HostID_Server, c); });
+    for (int i = 0; i < 2000 && !client.IsClientLogEnabled(); ++i) Beat(1);
+    ASSERT_TRUE(client.IsClientLogEnabled());
   }
 
   std::unique_ptr<LoopbackServer> server;
@@ -161,13 +199,7 @@ TEST_F(WorkerTransitionTest, ServerNoReceiveNoticeAfterTheJoinIsALeave) {
 }
 
 TEST_F(WorkerTransitionTest, DisconnectingCollectsOnEveryHeartbeatAndLogsOnce) {
-  server = std::make_unique<LoopbackServer>(Quiet());
-  Start(server->GetPort());
-  ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
-  client.EnterJoinedHosts(5);
-  server->CallClient(1, [](ZedidE2R::Proxy& p, RmiContext& c) { p.EnableLog(HostID_Server, c); });
-  for (int i = 0; i < 2000 && !client.IsClientLogEnabled(); ++i) Beat(1);
-  ASSERT_TRUE(client.IsClientLogEnabled());
+  JoinWithLogging();
   // The leave it queues holds the client's heart, so the pool keeps beating.
   server->CallClient(1, [](ZedidE2R::Proxy& p, RmiContext& c) { p.RequestAutoPrune(HostID_Server, c); });
   ASSERT_TRUE(BeatUntil(CNetClientWorker::Disconnecting));
@@ -178,17 +210,41 @@ TEST_F(WorkerTransitionTest, DisconnectingCollectsOnEveryHeartbeatAndLogsOnce) {
     EXPECT_TRUE(client.GetServerHost_NOLOCK()->garbaged);
   }
   const std::string text = "Heartbeat_Disconnecting, CloseSocketOnly called.";
-  ASSERT_TRUE(server->Transport().WaitFrames(1, 1));
-  int logs = 0;
-  for (const Bytes& message : server->Messages(1)) {
-    const std::string bytes(message.begin(), message.end());
-    std::u16string wide(text.begin(), text.end());
-    const std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
-    if (message[0] == 1 && bytes.find(utf16) != std::string::npos) ++logs;
-  }
-  EXPECT_EQ(logs, 1);
+  EXPECT_EQ(WaitLogLines(text, 1), 1);
   Pump();
   EXPECT_EQ(sink.calls, (std::vector<std::string>{"OnLeaveServer 11 VIA-AP"}));
+}
+
+TEST_F(WorkerTransitionTest, FrameMoveWatchWarnsOncePerConnection) {
+  JoinWithLogging();
+  const std::string text =
+      "**WARNING** CNetClient.FrameMove is not called in thirty seconds. Is this your intention?";
+  Pump();
+  // Heartbeats outside the pool, so that they come exactly when the test says.
+  TestClock::Advance(30000);
+  client.Heartbeat();
+  EXPECT_EQ(WaitLogLines(text, 0), 0) << "30 s is not more than 30 s";
+  TestClock::Advance(1);
+  client.Heartbeat();
+  EXPECT_EQ(WaitLogLines(text, 1), 1);
+  Pump();
+  TestClock::Advance(30001);
+  client.Heartbeat();
+  for (int i = 0; i < 20; ++i) Beat(0);
+  EXPECT_EQ(CountLogLines(text), 1);
+}
+
+TEST_F(WorkerTransitionTest, ServerResetAfterTheJoinIsOneLeave) {
+  server = std::make_unique<LoopbackServer>(Quiet());
+  Start(server->GetPort());
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+  client.EnterJoinedHosts(5);
+  server->Transport().Reset(1);
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Disconnecting));
+  for (int i = 0; i < 5; ++i) Beat();
+  Pump();
+  ASSERT_EQ(sink.calls.size(), 1u);
+  EXPECT_EQ(sink.calls[0].rfind("OnLeaveServer ", 0), 0u) << sink.calls[0];
 }
 
 TEST_F(WorkerTransitionTest, DeliveryKeepsEachHostsOrder) {
@@ -218,6 +274,9 @@ TEST_F(WorkerTransitionTest, DeliveryKeepsEachHostsOrder) {
             (std::vector<std::string>{"OnError 1 loopback", "OnLeaveServer 11 VIA-AP"}));
   EXPECT_EQ(result.processedMessageCount, 3) << "the kit's calls are not counted";
   EXPECT_EQ(result.processedEventCount, 2);
+  CNetClientStats stats;
+  client.GetStats(stats);
+  EXPECT_GT(stats.totalTcpReceiveBytes, 3 * 2);
 }
 
 TEST_F(WorkerTransitionTest, HeavySendQueueWarnsAgainstAServerThatStopsReading) {

@@ -1,0 +1,1 @@
+set(BENCH_DEPS net_client test_support)
