@@ -49,6 +49,21 @@ struct Rig {
   Net::CNetClientImpl client;
 };
 
+// Runs one warming batch, then the timed ones; reports time and allocations per event and
+// returns the number of timed events.
+template <class Batch>
+double RunBatches(benchmark::State& state, Batch& batch) {
+  batch();
+  const int64_t allocationsBefore = test_support::AllocationCount();
+  for (auto _ : state) batch();
+  const double events = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["allocs/event"] =
+      static_cast<double>(test_support::AllocationCount() - allocationsBefore) / events;
+  state.counters["time/event"] =
+      benchmark::Counter(events, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  return events;
+}
+
 void BM_FrameMoveIdle(benchmark::State& state) {
   Rig rig;
   Net::CFrameMoveResult result;
@@ -77,14 +92,7 @@ void BM_FrameMovePerEvent(benchmark::State& state) {
     for (int i = 0; i < kBatch; ++i) rig.client.EnqueWarning(warning);
     rig.client.FrameMove(0, nullptr);
   };
-  batch();  // warm the pools
-  const int64_t allocationsBefore = test_support::AllocationCount();
-  for (auto _ : state) batch();
-  const double events = static_cast<double>(state.iterations()) * kBatch;
-  state.counters["allocs/event"] =
-      static_cast<double>(test_support::AllocationCount() - allocationsBefore) / events;
-  state.counters["time/event"] = benchmark::Counter(events, benchmark::Counter::kIsRate |
-                                                              benchmark::Counter::kInvert);
+  const double events = RunBatches(state, batch);
   if (rig.sink.warnings != static_cast<int64_t>(events) + kBatch) state.SkipWithError("lost events");
 }
 BENCHMARK(BM_FrameMovePerEvent);
@@ -111,14 +119,7 @@ void BM_LockedFunctionQueuePerEvent_Reference(benchmark::State& state) {
       next();
     }
   };
-  batch();
-  const int64_t allocationsBefore = test_support::AllocationCount();
-  for (auto _ : state) batch();
-  const double events = static_cast<double>(state.iterations()) * kBatch;
-  state.counters["allocs/event"] =
-      static_cast<double>(test_support::AllocationCount() - allocationsBefore) / events;
-  state.counters["time/event"] = benchmark::Counter(events, benchmark::Counter::kIsRate |
-                                                              benchmark::Counter::kInvert);
+  RunBatches(state, batch);
 }
 BENCHMARK(BM_LockedFunctionQueuePerEvent_Reference);
 

@@ -102,6 +102,18 @@ void CNetClientImpl::FrameMove(int maxWaitMs, CFrameMoveResult* result) {
   if (--m_frameMoveDepth == 0) m_frameMoveThread.store(0);
 }
 
+bool CNetClientImpl::CurrentThreadIsRunningUserCallback() {
+  CThreadPoolImpl* const pool = m_userWorkerPool.load();
+  if (pool != nullptr && pool->ContainsCurrentThread()) return true;
+  return m_frameMoveThread.load() == static_cast<uint64_t>(GetCurrentThreadID());
+}
+
+bool CNetClientImpl::IsCalledByWorkerThread() {
+  if (m_param.netWorkerThreadModel == ThreadModel::SingleThreaded) return true;
+  CThreadPoolImpl* const pool = m_netWorkerPool.load();
+  return pool != nullptr && pool->ContainsCurrentThread();
+}
+
 void CNetClientImpl::ProcessOneLocalEvent(LocalEvent& event, const RefCount<CHostBase>&,
                                           const char*& eventName, CWorkResult* result) {
   INetClientEvent* const sink = m_eventSink.load();

@@ -1,5 +1,6 @@
 #include "net/client/NetClientImpl.h"
 
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <string>
@@ -294,6 +295,23 @@ std::string CNetClientImpl::GetTrafficStatText() {
   CNetClientStats stats;
   GetStats(stats);
   return TrafficStatText(stats, GetNatDeviceName());
+}
+
+std::string CNetClientImpl::ServerConnectDebugInfo() {
+  CriticalSectionLock lock(m_mainLock, true);
+  if (!m_remoteServer) return "no RS\n";
+  const RefCount<CSuperSocket>& socket = m_remoteServer->toServerTcpSocket;
+  if (!socket) return " no RS.TCP\n";
+  std::string text = socket->IsConnecting() ? "No RS.TCP conn. \n" : "";
+  text += "RS.TCP addr1=" + socket->GetLocalAddr().ToString() + "\n";
+  text += "RS.TCP addr2=" + socket->GetAddrAtServer().ToString() + "\n";
+  text += "RS.TCP S count=" + std::to_string(socket->GetBytesSent()) + "\n";
+  text += "RS.TCP R count=" + std::to_string(socket->GetBytesReceived()) + "\n";
+  return text;
+}
+
+void CNetClientImpl::PrintServerConnectDebugInfo() {
+  std::fputs(ServerConnectDebugInfo().c_str(), stdout);
 }
 
 void CNetClientImpl::SetApplicationHint(const CApplicationHint& hint) {

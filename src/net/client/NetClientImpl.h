@@ -135,6 +135,17 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void TEST_EnableVirtualSpeedHack(int64_t multiplier) override;
   void TEST_FakeTurnOffTcpReceive() override;
   std::string TEST_GetDebugText() override { return {}; }
+  // The server connection's socket state, as PrintServerConnectDebugInfo writes it to the
+  // standard output: "no RS" without a server host, " no RS.TCP" without its socket, else its
+  // addresses and counts, after "No RS.TCP conn. " while its connect is still under way.
+  std::string ServerConnectDebugInfo();
+  void PrintServerConnectDebugInfo();
+  // The calling thread runs this client's user callbacks: a user-worker pool thread, or the
+  // thread inside FrameMove.
+  bool CurrentThreadIsRunningUserCallback();
+  // The calling thread runs network work: any thread with the single-threaded net-worker
+  // model, else a thread of the net-worker pool.
+  bool IsCalledByWorkerThread();
   // The tests' view of a setting the server may change.
   int32_t GetNoReceiveTimeoutMs();
 

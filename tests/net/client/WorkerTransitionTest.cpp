@@ -54,9 +54,15 @@ class WorkerTransitionTest : public ClientTest {
     ASSERT_TRUE(client.RefreshServerAddrInfo(error)) << error;
   }
 
-  // Beats until the worker reaches the state (bounded).
+  // Beats until the worker reaches the state, within a bounded wait. Engine time moves by 1 ms
+  // a beat for its first 10 s only, far from every time-out, while the far side catches up.
   bool BeatUntil(CNetClientWorker::State state) {
-    for (int i = 0; i < 2000 && client.GetWorkerStateValue() < state; ++i) Beat(1);
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kGenerousWait;
+    const int64_t start = GetPreciseCurrentTimeMs();
+    while (client.GetWorkerStateValue() < state && std::chrono::steady_clock::now() < deadline) {
+      Beat(GetPreciseCurrentTimeMs() - start < 10000 ? 1 : 0);
+      std::this_thread::yield();
+    }
     return client.GetWorkerStateValue() == state;
   }
 
@@ -96,7 +102,8 @@ class WorkerTransitionTest : public ClientTest {
     ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
     client.EnterJoinedHosts(5);
     server->CallClient(1, [](ZedidE2R::Proxy& p, RmiContext& c) { p.EnableLog(HostID_Server, c); });
-    for (int i = 0; i < 2000 && !client.IsClientLogEnabled(); ++i) Beat(1);
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kGenerousWait;
+    while (!client.IsClientLogEnabled() && std::chrono::steady_clock::now() < deadline) Beat(0);
     ASSERT_TRUE(client.IsClientLogEnabled());
   }
 
@@ -232,6 +239,30 @@ TEST_F(WorkerTransitionTest, FrameMoveWatchWarnsOncePerConnection) {
   client.Heartbeat();
   for (int i = 0; i < 20; ++i) Beat(0);
   EXPECT_EQ(CountLogLines(text), 1);
+}
+
+TEST_F(WorkerTransitionTest, ServerConnectDebugInfo) {
+  EXPECT_EQ(client.ServerConnectDebugInfo(), "no RS\n");
+  server = std::make_unique<LoopbackServer>(Quiet());
+  Start(server->GetPort());
+  client.Heartbeat();  // the connect is issued; the reactor has not run
+  const std::string issued = client.ServerConnectDebugInfo();
+  EXPECT_EQ(issued.rfind("No RS.TCP conn. \nRS.TCP addr1=", 0), 0u) << issued;
+  ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+  client.EnterJoinedHosts(5);
+  int received = 0;
+  client.GetEventFunctions().OnReceiveUserMessage = [&](HostID, const RmiContext&, uint8_t*,
+                                                        int) { ++received; };
+  server->Transport().SendFrame(1, {2, 9});
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kGenerousWait;
+  while (received == 0 && std::chrono::steady_clock::now() < deadline) {
+    Beat(0);
+    Pump();
+  }
+  ASSERT_EQ(received, 1);
+  EXPECT_EQ(client.ServerConnectDebugInfo(),
+            "RS.TCP addr1=" + client.GetTcpLocalAddr().ToString() + "\nRS.TCP addr2=" +
+                AddrPort::Unassigned.ToString() + "\nRS.TCP S count=0\nRS.TCP R count=5\n");
 }
 
 TEST_F(WorkerTransitionTest, ServerResetAfterTheJoinIsOneLeave) {
