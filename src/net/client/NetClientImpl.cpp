@@ -137,6 +137,8 @@ void CNetClientImpl::ResetPerConnectionState(int64_t now) {
     m_stats = CNetClientStats();
   }
   m_serverTimeDiffMs.store(0);
+  m_selfCryptCounters = CryptCounters();
+  m_serverCryptCounters = CryptCounters();
   m_serverTcpPing.Reset();
   m_serverUdpPing.Reset();
   m_localHostId.store(HostID_None);

@@ -89,8 +89,15 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
 
   // --- Received messages --------------------------------------------------------------------
   // The dispatcher of engine-layer messages; true when the message was handled.
-  bool ProcessMessage_EngineLayer(const RefCount<ICoreSocket>& socket, CReceivedMessage& received,
+  bool ProcessMessage_VuzevOvuLayer(const RefCount<ICoreSocket>& socket, CReceivedMessage& received,
                                   FavoriteLV& lv);
+  // The encryption counters of the client's own pair (its HostID) and the server's (1); any
+  // other host makes them fail. Next and Prev count only while the server connection and the
+  // HostID exist; the counters wrap at 65536.
+  bool NextEncryptCount(HostID host, uint16_t& out);
+  void PrevEncryptCount(HostID host);
+  bool GetExpectedDecryptCount(HostID host, uint16_t& out);
+  bool NextDecryptCount(HostID host);
   bool IsValidHostID_NOLOCK(HostID host);
   RefCount<CHostBase> GetTaskSubjectByHostID_NOLOCK(HostID host);
   CRemoteServer_C* GetServerHost_NOLOCK() { return m_remoteServer.get(); }
@@ -227,6 +234,14 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
 
   // A message of its own holding source's bytes from offset on, read position 0.
   static CMessage MessageAfterTypeByte(const CMessage& source, int offset);
+  // The encrypt and expected-decrypt counters of the host, or null.
+  struct CryptCounters {
+    uint16_t encrypt = 0;
+    uint16_t expectedDecrypt = 0;
+  };
+  CryptCounters* CryptCountersOf_NOLOCK(HostID host);
+  // The same, only while the server connection and the HostID exist.
+  CryptCounters* EncryptCountersOf_NOLOCK(HostID host);
   void EnqueLoopbackEvent(LocalEventKind kind, const ErrorInfoPtr& errorInfo);
   void ResetPerConnectionState(int64_t nowMs);
   bool IsServerTcpSocket(const RefCount<ICoreSocket>& socket);
@@ -252,6 +267,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   std::atomic<HostID> m_localHostId{HostID_None};
   RefCount<CSessionKey> m_selfSessionKey = std::make_shared<CSessionKey>();
   RefCount<CSessionKey> m_serverSessionKey = std::make_shared<CSessionKey>();
+  CryptCounters m_selfCryptCounters;
+  CryptCounters m_serverCryptCounters;
   std::atomic<bool> m_simplePacketModeFlag{false};
   std::atomic<int32_t> m_messageMaxLength{CNetSettings().clientMessageMaxLength};
   std::atomic<int64_t> m_serverTimeDiffMs{0};

@@ -37,11 +37,11 @@ void CNetClientImpl::ProcessMessageOrMoveToFinalRecvQueue(const RefCount<ICoreSo
     received.remoteHostId = host->GetHostID();
     // Numbered frames belong to connection recovery, which this client does not run: a
     // numbered frame is dispatched like any other.
-    ProcessMessage_EngineLayer(socket, received, lv);
+    ProcessMessage_VuzevOvuLayer(socket, received, lv);
   }
 }
 
-bool CNetClientImpl::ProcessMessage_EngineLayer(const RefCount<ICoreSocket>& socket,
+bool CNetClientImpl::ProcessMessage_VuzevOvuLayer(const RefCount<ICoreSocket>& socket,
                                                 CReceivedMessage& received, FavoriteLV& lv) {
   CMessage& message = received.message;
   const int start = message.GetReadOffset();
@@ -78,7 +78,7 @@ bool CNetClientImpl::ProcessMessage_EngineLayer(const RefCount<ICoreSocket>& soc
       inner.relayed = received.relayed;
       inner.encryptMode = received.encryptMode;
       inner.compressMode = received.compressMode;
-      handled = ProcessMessage_EngineLayer(socket, inner, lv);
+      handled = ProcessMessage_VuzevOvuLayer(socket, inner, lv);
       message.SetReadOffset(message.GetLength());
       break;
     }

@@ -99,6 +99,50 @@ bool CNetClientImpl::TryGetCryptSessionKey(HostID host, RefCount<CSessionKey>& k
   return true;
 }
 
+CNetClientImpl::CryptCounters* CNetClientImpl::CryptCountersOf_NOLOCK(HostID host) {
+  if (host == HostID_Server) return &m_serverCryptCounters;
+  const HostID local = m_localHostId.load();
+  if (local != HostID_None && host == local) return &m_selfCryptCounters;
+  return nullptr;
+}
+
+CNetClientImpl::CryptCounters* CNetClientImpl::EncryptCountersOf_NOLOCK(HostID host) {
+  if (!m_remoteServer || !m_remoteServer->toServerTcpSocket ||
+      m_localHostId.load() == HostID_None) {
+    return nullptr;
+  }
+  return CryptCountersOf_NOLOCK(host);
+}
+
+bool CNetClientImpl::NextEncryptCount(HostID host, uint16_t& out) {
+  CriticalSectionLock lock(m_mainLock, true);
+  CryptCounters* counters = EncryptCountersOf_NOLOCK(host);
+  if (counters == nullptr) return false;
+  out = counters->encrypt++;
+  return true;
+}
+
+void CNetClientImpl::PrevEncryptCount(HostID host) {
+  CriticalSectionLock lock(m_mainLock, true);
+  if (CryptCounters* counters = EncryptCountersOf_NOLOCK(host)) --counters->encrypt;
+}
+
+bool CNetClientImpl::GetExpectedDecryptCount(HostID host, uint16_t& out) {
+  CriticalSectionLock lock(m_mainLock, true);
+  CryptCounters* counters = CryptCountersOf_NOLOCK(host);
+  if (counters == nullptr) return false;
+  out = counters->expectedDecrypt;
+  return true;
+}
+
+bool CNetClientImpl::NextDecryptCount(HostID host) {
+  CriticalSectionLock lock(m_mainLock, true);
+  CryptCounters* counters = CryptCountersOf_NOLOCK(host);
+  if (counters == nullptr) return false;
+  ++counters->expectedDecrypt;
+  return true;
+}
+
 bool CNetClientImpl::IsValidHostID_NOLOCK(HostID host) {
   if (host == HostID_None) return false;
   if (host == HostID_Server || host == m_localHostId.load()) return true;

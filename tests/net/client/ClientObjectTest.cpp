@@ -157,6 +157,27 @@ TEST_F(ClientTest, KeyLookupTexts) {
   }
 }
 
+TEST_F(ClientTest, EncryptionCountersWrapAndNeedTheJoin) {
+  Prepare();
+  uint16_t count = 9;
+  EXPECT_FALSE(client.NextEncryptCount(HostID_Server, count)) << "no HostID yet";
+  EXPECT_TRUE(client.GetExpectedDecryptCount(HostID_Server, count));
+  EXPECT_EQ(count, 0);
+  client.EnterJoinedHosts(5);
+  for (int i = 0; i < 65536; ++i) ASSERT_TRUE(client.NextEncryptCount(5, count));
+  EXPECT_EQ(count, 65535);
+  ASSERT_TRUE(client.NextEncryptCount(5, count));
+  EXPECT_EQ(count, 0) << "wrapped";
+  client.PrevEncryptCount(5);
+  ASSERT_TRUE(client.NextEncryptCount(5, count));
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(client.NextDecryptCount(HostID_Server));
+  ASSERT_TRUE(client.GetExpectedDecryptCount(HostID_Server, count));
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(client.NextEncryptCount(77, count));
+  EXPECT_FALSE(client.NextDecryptCount(77));
+}
+
 TEST_F(ClientTest, HostLookupsAndTags) {
   Prepare();
   int tag = 0;
@@ -195,7 +216,7 @@ class KitNotificationTest : public ClientTest {
     received.message.Write_NoTestSplitter(bytes.data(), static_cast<int>(bytes.size()));
     received.remoteHostId = HostID_Server;
     FavoriteLV lv;
-    handled = client.ProcessMessage_EngineLayer(nullptr, received, lv);
+    handled = client.ProcessMessage_VuzevOvuLayer(nullptr, received, lv);
   }
 
   devserver::RmiMessageWriter writer;

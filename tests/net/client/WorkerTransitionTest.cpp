@@ -270,6 +270,7 @@ TEST_F(WorkerTransitionTest, ServerResetAfterTheJoinIsOneLeave) {
   Start(server->GetPort());
   ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
   client.EnterJoinedHosts(5);
+  ASSERT_TRUE(server->Transport().WaitAccepted(1));  // a reset before the accept is lost
   server->Transport().Reset(1);
   ASSERT_TRUE(BeatUntil(CNetClientWorker::Disconnecting));
   for (int i = 0; i < 5; ++i) Beat();
