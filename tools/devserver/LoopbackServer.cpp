@@ -10,12 +10,27 @@
 #include "net/core/MessageByteArray.h"
 #include "net/core/ReceivedMessage.h"
 #include "net/runtime/Clock.h"
+#include "net/runtime/CryptoFast.h"
 
 namespace devserver {
 namespace {
 
 constexpr uint8_t kRmi = 1;
+constexpr uint8_t kAesReliable = 43;
+constexpr uint8_t kFastReliable = 44;
+constexpr uint8_t kAesUnreliable = 45;
+constexpr uint8_t kFastUnreliable = 46;
 constexpr uint8_t kCompressed = 47;
+
+bool IsReliableCipher(uint8_t type) { return type == kAesReliable || type == kFastReliable; }
+bool IsAesCipher(uint8_t type) { return type == kAesReliable || type == kAesUnreliable; }
+
+Net::ByteArray ToByteArray(const Bytes& bytes) {
+  return Net::ByteArray(bytes.data(), static_cast<int>(bytes.size()));
+}
+Bytes ToBytes(const Net::ByteArray& array) {
+  return Bytes(array.GetData(), array.GetData() + array.GetCount());
+}
 
 Bytes BytesOf(const Net::CMessage& message) {
   return Bytes(message.GetData(), message.GetData() + message.GetLength());
@@ -209,6 +224,73 @@ void LoopbackServer::SendStartupEnvironment(int connection) {
   m_transport->SendFrame(connection, StartupEnvironment(connection));
 }
 
+std::optional<Bytes> LoopbackServer::Decrypt(int connection, uint8_t type, Net::CMessage& message) {
+  const JoinRecord& join = m_state->connections[connection].join;
+  const Bytes cipher(message.GetData() + message.GetReadOffset(),
+                     message.GetData() + message.GetLength());
+  std::optional<Bytes> plain;
+  if (IsAesCipher(type)) {
+    if (join.aesKey) plain = AesEcbUnframe(*join.aesKey, cipher);
+  } else if (join.fastKey && !cipher.empty()) {
+    Net::CCryptoFastKey key;
+    Net::ByteArray out;
+    Net::ErrorInfoPtr error;
+    if (Net::CCryptoFast::ExpandFrom(key, join.fastKey->data(),
+                                     static_cast<int32_t>(join.fastKey->size())) &&
+        Net::CCryptoFast::DecryptByteArray(key, ToByteArray(cipher), out, error)) {
+      plain = ToBytes(out);
+    }
+  }
+  if (!plain) return std::nullopt;
+  if (IsReliableCipher(type)) {
+    if (plain->size() < 2) return std::nullopt;
+    plain->erase(plain->begin(), plain->begin() + 2);
+  }
+  return plain;
+}
+
+bool LoopbackServer::SendEncrypted(int connection, const Bytes& message, Net::EncryptMode mode,
+                                   bool reliable) {
+  const JoinRecord join = GetJoin(connection);
+  Bytes plain = reliable ? Bytes{0, 0} : Bytes{};
+  plain.insert(plain.end(), message.begin(), message.end());
+  std::optional<Bytes> cipher;
+  uint8_t type = 0;
+  if (mode == Net::EncryptMode::Secure) {
+    type = reliable ? kAesReliable : kAesUnreliable;
+    if (join.aesKey) cipher = AesEcbFrame(*join.aesKey, plain);
+  } else {
+    type = reliable ? kFastReliable : kFastUnreliable;
+    Net::CCryptoFastKey key;
+    Net::ByteArray out;
+    Net::ErrorInfoPtr error;
+    if (join.fastKey &&
+        Net::CCryptoFast::ExpandFrom(key, join.fastKey->data(),
+                                     static_cast<int32_t>(join.fastKey->size())) &&
+        Net::CCryptoFast::EncryptByteArray(key, ToByteArray(plain), out, error)) {
+      cipher = ToBytes(out);
+    }
+  }
+  if (!cipher) return false;
+  Bytes wrapped{type};
+  wrapped.insert(wrapped.end(), cipher->begin(), cipher->end());
+  m_transport->SendFrame(connection, wrapped);
+  return true;
+}
+
+void LoopbackServer::SendCompressed(int connection, const Bytes& message) {
+  uLongf zippedLength = compressBound(static_cast<uLong>(message.size()));
+  Bytes zipped(zippedLength);
+  compress(zipped.data(), &zippedLength, message.data(), static_cast<uLong>(message.size()));
+  Net::CMessage m;
+  m.UseInternalBuffer();
+  m.Write_POD(kCompressed);
+  m.WriteScalar(static_cast<int64_t>(zippedLength));
+  m.WriteScalar(static_cast<int64_t>(message.size()));
+  m.Write_NoTestSplitter(zipped.data(), static_cast<int>(zippedLength));
+  m_transport->SendFrame(connection, BytesOf(m));
+}
+
 void LoopbackServer::SendConnectServerTimedout(int connection) {
   m_transport->SendFrame(connection,
                          BytesOf(NewMessage(Net::ClientMessageType::ConnectServerTimedout)));
@@ -270,6 +352,14 @@ void LoopbackServer::OnMessage(int connection, const Bytes& bytes, std::vector<B
     }
     case kCompressed:
       if (const std::optional<Bytes> inner = Inflate(message)) {
+        OnMessage(connection, *inner, replies);
+      }
+      return;
+    case kAesReliable:
+    case kFastReliable:
+    case kAesUnreliable:
+    case kFastUnreliable:
+      if (const std::optional<Bytes> inner = Decrypt(connection, type, message)) {
         OnMessage(connection, *inner, replies);
       }
       return;

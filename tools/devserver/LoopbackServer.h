@@ -14,6 +14,7 @@
 #include "devserver/ServerKeys.h"
 #include "net/core/DorozU2R.h"
 #include "net/core/NetSettings.h"
+#include "net/core/RmiContext.h"
 #include "net/core/ZedidE2R.h"
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/Guid.h"
@@ -48,7 +49,7 @@ struct LoopbackServerOptions {
   bool sendStartupEnvironment = true;  // false: the test sends its own by raw sends
   bool simplePacketMode = false;
   int64_t clockOffsetMs = 0;           // the server's clock: engine time + offset
-  // Engine messages the server does not answer itself (after unwrapping 47), on the server's
+  // Engine messages the server does not answer itself (after unwrapping 43-47), on the server's
   // thread; messages put into replies go back on that connection.
   std::function<void(int connection, const Bytes& message, std::vector<Bytes>& replies)>
       onOtherMessage;
@@ -101,6 +102,11 @@ class LoopbackServer {
   // The startup environment as this server would send it to the connection.
   Bytes StartupEnvironment(int connection);
   void SendStartupEnvironment(int connection);
+  // Sends the message wrapped as the engine's layers would: encrypted with the session keys the
+  // connection's join brought (43/45 AES by OpenSSL, 44/46 the fast cipher; reliable ones with
+  // the counter first), or compressed (47) by zlib. False without the keys.
+  bool SendEncrypted(int connection, const Bytes& message, Net::EncryptMode mode, bool reliable);
+  void SendCompressed(int connection, const Bytes& message);
   // Sends the server's no-receive notice (type 4).
   void SendConnectServerTimedout(int connection);
   // Calls the client through the generated proxy: call(proxy, context) sends on connection.
@@ -115,6 +121,8 @@ class LoopbackServer {
   void OnFrame(int connection, const Bytes& payload, std::vector<Bytes>& replies);
   void OnMessage(int connection, const Bytes& message, std::vector<Bytes>& replies);
   void OnSessionKeyReply(int connection, Net::CMessage& message, std::vector<Bytes>& replies);
+  // The inner message of a type 43-46 message read from after its type byte.
+  std::optional<Bytes> Decrypt(int connection, uint8_t type, Net::CMessage& message);
   Bytes StartupEnvironment_NOLOCK(int connection);
 
   LoopbackServerOptions m_options;

@@ -48,31 +48,59 @@ std::optional<Bytes> ServerRsaKey::OaepDecrypt(const Bytes& cipher) const {
   return plain;
 }
 
-std::optional<Bytes> AesEcbUnframe(const Bytes& key, const Bytes& cipher) {
-  const EVP_CIPHER* kind = key.size() == 16   ? EVP_aes_128_ecb()
-                           : key.size() == 24 ? EVP_aes_192_ecb()
-                           : key.size() == 32 ? EVP_aes_256_ecb()
-                                              : nullptr;
-  constexpr size_t kBlock = 16;
-  constexpr size_t kTrailer = 5;
-  if (kind == nullptr || cipher.empty() || cipher.size() % kBlock != 0) return std::nullopt;
-  Bytes plain(cipher.size());
+namespace {
+
+constexpr size_t kBlock = 16;
+constexpr size_t kTrailer = 5;  // CRC-32 and the pad count
+
+const EVP_CIPHER* AesEcb(const Bytes& key) {
+  return key.size() == 16   ? EVP_aes_128_ecb()
+         : key.size() == 24 ? EVP_aes_192_ecb()
+         : key.size() == 32 ? EVP_aes_256_ecb()
+                            : nullptr;
+}
+
+// Whole blocks through AES-ECB, either way; nothing when OpenSSL refuses.
+std::optional<Bytes> AesEcbBlocks(const Bytes& key, const Bytes& in, bool encrypt) {
+  const EVP_CIPHER* kind = AesEcb(key);
+  if (kind == nullptr || in.empty() || in.size() % kBlock != 0) return std::nullopt;
+  Bytes out(in.size());
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   int length = 0;
-  const bool ok = ctx != nullptr && EVP_DecryptInit_ex(ctx, kind, nullptr, key.data(), nullptr) > 0 &&
-                  EVP_CIPHER_CTX_set_padding(ctx, 0) > 0 &&
-                  EVP_DecryptUpdate(ctx, plain.data(), &length, cipher.data(),
-                                    static_cast<int>(cipher.size())) > 0;
+  const bool ok =
+      ctx != nullptr &&
+      EVP_CipherInit_ex(ctx, kind, nullptr, key.data(), nullptr, encrypt ? 1 : 0) > 0 &&
+      EVP_CIPHER_CTX_set_padding(ctx, 0) > 0 &&
+      EVP_CipherUpdate(ctx, out.data(), &length, in.data(), static_cast<int>(in.size())) > 0;
   EVP_CIPHER_CTX_free(ctx);
-  if (!ok || static_cast<size_t>(length) != cipher.size()) return std::nullopt;
-  const size_t pad = plain.back();
-  if (pad + kTrailer > plain.size()) return std::nullopt;
-  const size_t plainLength = plain.size() - kTrailer - pad;
+  if (!ok || static_cast<size_t>(length) != in.size()) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::optional<Bytes> AesEcbUnframe(const Bytes& key, const Bytes& cipher) {
+  std::optional<Bytes> plain = AesEcbBlocks(key, cipher, false);
+  if (!plain) return std::nullopt;
+  const size_t pad = plain->back();
+  if (pad + kTrailer > plain->size()) return std::nullopt;
+  const size_t plainLength = plain->size() - kTrailer - pad;
   uint32_t stored = 0;
-  for (int i = 0; i < 4; ++i) stored |= uint32_t{plain[plainLength + pad + i]} << (8 * i);
-  if (stored != crc32(0, plain.data(), static_cast<uInt>(plainLength))) return std::nullopt;
-  plain.resize(plainLength);
+  for (int i = 0; i < 4; ++i) stored |= uint32_t{(*plain)[plainLength + pad + i]} << (8 * i);
+  if (stored != crc32(0, plain->data(), static_cast<uInt>(plainLength))) return std::nullopt;
+  plain->resize(plainLength);
   return plain;
+}
+
+std::optional<Bytes> AesEcbFrame(const Bytes& key, const Bytes& plain) {
+  // 1 to 16 bytes, as the engine pads: a whole block when the trailer already ends one.
+  const size_t pad = kBlock - (plain.size() + kTrailer) % kBlock;
+  Bytes framed = plain;
+  framed.resize(plain.size() + pad, 0);
+  const uint32_t crc = crc32(0, plain.data(), static_cast<uInt>(plain.size()));
+  for (int i = 0; i < 4; ++i) framed.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  framed.push_back(static_cast<uint8_t>(pad));
+  return AesEcbBlocks(key, framed, true);
 }
 
 }  // namespace devserver

@@ -35,5 +35,7 @@ class ServerRsaKey {
 // count. Nothing for a key that is not 16, 24 or 32 bytes, a length that is not whole blocks,
 // or a trailer or CRC that does not check.
 std::optional<Bytes> AesEcbUnframe(const Bytes& key, const Bytes& cipher);
+// The other way: the framing, then AES-ECB without padding.
+std::optional<Bytes> AesEcbFrame(const Bytes& key, const Bytes& plain);
 
 }  // namespace devserver

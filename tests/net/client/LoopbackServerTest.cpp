@@ -21,6 +21,7 @@
 #include "net/core/ZedidE2R.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/CryptoAes.h"
+#include "net/runtime/CryptoFast.h"
 #include "net/runtime/CryptoRsa.h"
 
 namespace Net {
@@ -390,6 +391,79 @@ TEST(LoopbackServerTest, AnswersPingsShutdownAndCallsTheClient) {
   EXPECT_EQ(call[0], 1);
   EXPECT_EQ(At<uint16_t>(call, 1), ZedidE2R::Rmi_EnableLog);
   EXPECT_EQ(client.Receive(), (Bytes{4}));
+}
+
+TEST(LoopbackServerTest, UnwrapsAndWrapsTheEngineLayers) {
+  LoopbackServerOptions options = Options();
+  options.settings.fastEncryptedMessageKeyLength = 512;
+  LoopbackServer server(options);
+  HandClient client(server.GetPort());
+  const Reply reply = BuildReply(client.Receive(), 128, 512, true, kSessionKeyReplyConstant, kProtocol);
+  client.Send(reply.message);
+  ASSERT_EQ(client.Receive()[0], 13);
+  CCryptoAesKey aes;
+  ASSERT_TRUE(CCryptoAes::ExpandFrom(aes, reply.aesKey.data(), 16, 16));
+  CCryptoFastKey fast;
+  ASSERT_TRUE(CCryptoFast::ExpandFrom(fast, reply.fastKey.data(), 64));
+
+  std::vector<Bytes> calls;
+  devserver::RmiMessageWriter writer([&](const Bytes& m) { calls.push_back(m); });
+  DorozU2R::Proxy proxy;
+  writer.Attach(proxy);
+  RmiContext context = g_ReliableSendForPN;
+  proxy.ReliablePing(HostID_Server, context, 0.0, 4242, 0, 0);
+  devserver::RmiMessageWriter::Detach(proxy);
+  const Bytes ping = calls.at(0);
+
+  // The engine's ciphers wrap the ping four ways; each gets its pong.
+  for (const uint8_t type : {43, 44, 45, 46}) {
+    SCOPED_TRACE(type);
+    const bool reliable = type == 43 || type == 44;
+    Bytes plain = reliable ? Bytes{0, 0} : Bytes{};
+    plain.insert(plain.end(), ping.begin(), ping.end());
+    ByteArray cipher;
+    ErrorInfoPtr error;
+    if (type == 43 || type == 45) {
+      ASSERT_TRUE(CCryptoAes::EncryptByteArray(aes, ToByteArray(plain), cipher));
+    } else {
+      ASSERT_TRUE(CCryptoFast::EncryptByteArray(fast, ToByteArray(plain), cipher, error));
+    }
+    Bytes wrapped{type};
+    const Bytes body = ToBytes(cipher);
+    wrapped.insert(wrapped.end(), body.begin(), body.end());
+    client.Send(wrapped);
+    const Bytes pong = client.Receive();
+    ASSERT_EQ(pong.size(), 11u);
+    EXPECT_EQ(At<int32_t>(pong, 3), 4242);
+  }
+
+  // And the server's own wrapping unwraps with the engine's ciphers.
+  const Bytes message{2, 0x77, 0x78};
+  for (const EncryptMode mode : {EncryptMode::Secure, EncryptMode::Fast}) {
+    ASSERT_TRUE(server.SendEncrypted(1, message, mode, true));
+    const Bytes wrapped = client.Receive();
+    ASSERT_EQ(wrapped[0], mode == EncryptMode::Secure ? 43 : 44);
+    const ByteArray cipher = ToByteArray(Bytes(wrapped.begin() + 1, wrapped.end()));
+    ByteArray plain;
+    ErrorInfoPtr error;
+    if (mode == EncryptMode::Secure) {
+      ASSERT_TRUE(CCryptoAes::DecryptByteArray(aes, cipher, plain));
+    } else {
+      ASSERT_TRUE(CCryptoFast::DecryptByteArray(fast, cipher, plain, error));
+    }
+    EXPECT_EQ(ToBytes(plain), (Bytes{0, 0, 2, 0x77, 0x78}));
+  }
+  Bytes longMessage(200, 0x41);
+  longMessage[0] = 2;
+  server.SendCompressed(1, longMessage);
+  CMessage compressed = Reader(client.Receive());
+  uint8_t type = 0;
+  ASSERT_TRUE(compressed.Read(type));
+  EXPECT_EQ(type, 47);
+  CMessage inner;
+  ErrorInfoPtr error;
+  ASSERT_TRUE(UncompressMessage(compressed, inner, 1 << 16, HostID_Server, error));
+  EXPECT_EQ(Bytes(inner.GetData(), inner.GetData() + inner.GetLength()), longMessage);
 }
 
 }  // namespace
