@@ -281,11 +281,13 @@ int64_t CNetClientImpl::GetServerTimeMs() {
   return GetPreciseCurrentTimeMs() - m_serverTimeDiffMs.load();
 }
 
-bool CNetClientImpl::IsLocalHostBehindNat(bool&) {
-  // Only the UDP socket to the server tells; until the UDP path exists there is none.
+bool CNetClientImpl::IsLocalHostBehindNat(bool& behindNat) {
   CServerConnectionState state;
-  GetServerConnectionState(state);
-  return false;
+  if (GetServerConnectionState(state) != ConnectionState::Connected) return false;
+  // The UDP socket to the server tells, by its address here against the one the server saw;
+  // until the UDP path exists both are unassigned.
+  behindNat = false;
+  return true;
 }
 
 void CNetClientImpl::GetStats(CNetClientStats& out) {

@@ -52,7 +52,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void PrepareConnection(const CNetConnectionParam& param, CThreadPoolImpl* netWorkerPool,
                          CThreadPoolImpl* userWorkerPool);
   // Undoes PrepareConnection: no pool calls the client any more, queued user work is dropped,
-  // sockets are stopped and hosts forgotten. The client can then be prepared again.
+  // sockets are stopped and hosts forgotten. The client can then be prepared again. The pools
+  // given to PrepareConnection must live until this has run (the destructor runs it too).
   void ReleaseConnection();
   const AddrPort& GetServerAddress() const { return m_serverAddr; }
   // The join's effect on the hosts: the client takes its HostID, and it and the server leave

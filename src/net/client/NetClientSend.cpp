@@ -171,13 +171,13 @@ void* CNetClientImpl::GetHostTag(HostID host) {
   return subject ? subject->hostTag : nullptr;
 }
 
-bool CNetClientImpl::GetSocketInfo(HostID host, CSocketInfo& info) {
+bool CNetClientImpl::GetSocketInfo(HostID, CSocketInfo& info) {
   info = CSocketInfo();
   CriticalSectionLock lock(m_mainLock, true);
   if (!m_remoteServer || !m_remoteServer->toServerTcpSocket) return false;
   info.tcpSocket = m_remoteServer->toServerTcpSocket->GetSocketHandle();
-  // The server's UDP socket and the peers' come with their paths.
-  (void)host;
+  // The server and the peers are answered by their UDP sockets, which come with the UDP paths:
+  // without one the answer is false, with the TCP handle filled in.
   return false;
 }
 

@@ -116,8 +116,12 @@ TEST_F(WorkerTransitionTest, ReachesConnected) {
   EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::IssueConnect);
   CServerConnectionState state;
   EXPECT_EQ(client.GetServerConnectionState(state), ConnectionState::Connecting);
+  bool behindNat = true;
+  EXPECT_FALSE(client.IsLocalHostBehindNat(behindNat));
   ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
   EXPECT_EQ(client.GetServerConnectionState(state), ConnectionState::Connected);
+  EXPECT_TRUE(client.IsLocalHostBehindNat(behindNat));
+  EXPECT_FALSE(behindNat);
   ASSERT_TRUE(server->Transport().WaitAccepted(1));
   EXPECT_EQ(server->Transport().FindConnection(client.GetTcpLocalAddr().port), 1);
   Pump();
