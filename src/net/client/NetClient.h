@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,11 @@
 #include "net/client/NetClientEvent.h"
 #include "net/client/NetConnectionParam.h"
 #include "net/runtime/AddrPort.h"
+#include "net/core/RmiContext.h"
 #include "net/runtime/ConnectionState.h"
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/HostId.h"
+#include "net/runtime/ThreadPoolImpl.h"
 
 namespace Net {
 
@@ -67,6 +70,15 @@ class CNetClient {
   virtual void DetachStub(IRmiStub* stub) = 0;
   virtual void SetTag(void* tag) = 0;
   virtual void* GetTag() = 0;
+  // Runs the function where user callbacks run, in the host's order; false for an unknown host.
+  virtual bool RunAsync(HostID host, std::function<void()> function) = 0;
+  // A raw user message (OnReceiveUserMessage at the receivers).
+  virtual bool SendUserMessage(const HostID* receivers, int count, const RmiContext& context,
+                               const uint8_t* data, int length) = 0;
+  // The threads of the pools that run user callbacks and network work (none for a pool run by
+  // FrameMove, or without a connection).
+  virtual void GetUserWorkerThreadInfo(std::vector<CThreadInfo>& out) = 0;
+  virtual void GetNetWorkerThreadInfo(std::vector<CThreadInfo>& out) = 0;
 
   // Runs the queued user work (and, with the single-threaded net-worker model, the network
   // work) on the calling thread, waiting at most maxWaitMs for work. result may be null.

@@ -92,6 +92,10 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
                                        CThreadPoolImpl* userWorkerPool) {
   CriticalSectionLock connectLock(m_connectLock, true);
   CriticalSectionLock lock(m_mainLock, true);
+  if (m_worker.load()) {
+    ThrowException(
+        "Can't do `NetClient Connect`. Please try again later `NetClient disconnect`");
+  }
   if (!HasReferrerHeart()) CreateReferrerHeart();
   m_param = param;
   m_connectCount.fetch_add(1);
@@ -316,6 +320,16 @@ std::string CNetClientImpl::ServerConnectDebugInfo() {
 
 void CNetClientImpl::PrintServerConnectDebugInfo() {
   std::fputs(ServerConnectDebugInfo().c_str(), stdout);
+}
+
+void CNetClientImpl::GetUserWorkerThreadInfo(std::vector<CThreadInfo>& out) {
+  out.clear();
+  if (CThreadPoolImpl* pool = m_userWorkerPool.load()) pool->GetThreadInfos(out);
+}
+
+void CNetClientImpl::GetNetWorkerThreadInfo(std::vector<CThreadInfo>& out) {
+  out.clear();
+  if (CThreadPoolImpl* pool = m_netWorkerPool.load()) pool->GetThreadInfos(out);
 }
 
 void CNetClientImpl::SetApplicationHint(const CApplicationHint& hint) {

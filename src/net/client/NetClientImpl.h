@@ -48,7 +48,7 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // (state IssueConnect), resets the per-connection state and registers with the pools (the
   // net-worker pool runs the heartbeat, the user-worker pool the user work; they may be one).
   // Throws "TCP socket creation failure. Did you make too many sockets already?" when the
-  // server host gets no socket.
+  // server host gets no socket, and "Can't do `NetClient Connect`. …" while a worker exists.
   void PrepareConnection(const CNetConnectionParam& param, CThreadPoolImpl* netWorkerPool,
                          CThreadPoolImpl* userWorkerPool);
   // Undoes PrepareConnection: no pool calls the client any more, queued user work is dropped,
@@ -113,6 +113,15 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void DetachStub(IRmiStub* stub) override { CNetCoreImpl::DetachStub(stub); }
   void SetTag(void* tag) override { CNetCoreImpl::SetTag(tag); }
   void* GetTag() override { return CNetCoreImpl::GetTag(); }
+  bool RunAsync(HostID host, std::function<void()> function) override {
+    return CNetCoreImpl::RunAsync(host, std::move(function));
+  }
+  bool SendUserMessage(const HostID* receivers, int count, const RmiContext& context,
+                       const uint8_t* data, int length) override {
+    return CNetCoreImpl::SendUserMessage(receivers, count, context, data, length);
+  }
+  void GetUserWorkerThreadInfo(std::vector<CThreadInfo>& out) override;
+  void GetNetWorkerThreadInfo(std::vector<CThreadInfo>& out) override;
   void FrameMove(int maxWaitMs, CFrameMoveResult* result) override;
   using CNetClient::FrameMove;
   void SetEventSink(INetClientEvent* sink) override;

@@ -32,6 +32,7 @@ TEST_F(ClientTest, QueriesBeforeAnyConnection) {
 
 TEST_F(ClientTest, SinkIsFixedWhileCallbacksMayOccur) {
   Prepare();
+  EXPECT_THROW(Prepare(), Exception) << "one connection at a time";
   EXPECT_THROW(client.SetEventSink(nullptr), Exception);
   ErrorInfoPtr error;
   client.SetEventSink(nullptr, error);

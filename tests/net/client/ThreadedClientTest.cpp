@@ -40,6 +40,11 @@ TEST(ThreadedClientTest, HeartbeatThreadAndFramePumpTogether) {
     client.PrepareConnection(param, netPool.get(), userPool.get());
     std::string error;
     ASSERT_TRUE(client.RefreshServerAddrInfo(error));
+    std::vector<CThreadInfo> threads;
+    client.GetNetWorkerThreadInfo(threads);
+    EXPECT_EQ(threads.size(), 1u);
+    client.GetUserWorkerThreadInfo(threads);
+    EXPECT_TRUE(threads.empty());
 
     const auto deadline = std::chrono::steady_clock::now() + test_support::kGenerousWait;
     auto until = [&](auto done) {
