@@ -34,8 +34,12 @@ Bytes ServerRsaKey::PublicKeyBlob() const {
 }
 
 std::optional<Bytes> ServerRsaKey::OaepDecrypt(const Bytes& cipher) const {
-  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(m_key->pkey, nullptr);
-  Bytes plain(EVP_PKEY_get_size(m_key->pkey));
+  return OaepSha1Decrypt(m_key->pkey, cipher);
+}
+
+std::optional<Bytes> OaepSha1Decrypt(EVP_PKEY* key, const Bytes& cipher) {
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
+  Bytes plain(EVP_PKEY_get_size(key));
   size_t length = plain.size();
   const bool ok = ctx != nullptr && EVP_PKEY_decrypt_init(ctx) > 0 &&
                   EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) > 0 &&

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include <openssl/types.h>
+
 // The test server's side of the session-key exchange, done with OpenSSL so that it checks the
 // engine's libtomcrypt and its own AES rather than repeating them.
 namespace devserver {
@@ -29,6 +31,10 @@ class ServerRsaKey {
   struct Key;
   std::unique_ptr<Key> m_key;
 };
+
+// RSAES-OAEP with SHA-1 (hash and MGF1), empty label, under any OpenSSL private key; nothing
+// when the cipher does not decrypt.
+std::optional<Bytes> OaepSha1Decrypt(EVP_PKEY* key, const Bytes& cipher);
 
 // The engine's AES framing undone with OpenSSL: AES-ECB without padding over whole blocks, then
 // plain | zero padding | CRC-32 of the plain text (zlib's, least significant byte first) | pad

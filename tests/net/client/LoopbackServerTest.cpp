@@ -108,6 +108,19 @@ class HandClient {
   std::deque<Bytes> m_messages;
 };
 
+// The messages the engine's client-to-server proxy writes for the calls.
+template <class Calls>
+std::vector<Bytes> ClientCalls(Calls calls) {
+  std::vector<Bytes> messages;
+  devserver::RmiMessageWriter writer([&](const Bytes& m) { messages.push_back(m); });
+  DorozU2R::Proxy proxy;
+  writer.Attach(proxy);
+  RmiContext context = g_ReliableSendForPN;
+  calls(proxy, context);
+  devserver::RmiMessageWriter::Detach(proxy);
+  return messages;
+}
+
 CMessage Reader(const Bytes& bytes) {
   CMessage message;
   message.UseInternalBuffer();
@@ -338,14 +351,10 @@ TEST(LoopbackServerTest, AnswersPingsShutdownAndCallsTheClient) {
   HandClient client(server.GetPort());
   ASSERT_EQ(client.Receive()[0], 5);
 
-  std::vector<Bytes> calls;
-  devserver::RmiMessageWriter writer([&](const Bytes& m) { calls.push_back(m); });
-  DorozU2R::Proxy proxy;
-  writer.Attach(proxy);
-  RmiContext context = g_ReliableSendForPN;
-  proxy.ReliablePing(HostID_Server, context, 0.5, 777, 0, 12);
-  proxy.ShutdownTcp(HostID_Server, context, ByteArray());
-  devserver::RmiMessageWriter::Detach(proxy);
+  const std::vector<Bytes> calls = ClientCalls([](DorozU2R::Proxy& proxy, RmiContext& context) {
+    proxy.ReliablePing(HostID_Server, context, 0.5, 777, 0, 12);
+    proxy.ShutdownTcp(HostID_Server, context, ByteArray());
+  });
   ASSERT_EQ(calls.size(), 2u);
 
   // The reliable ping again, compressed the engine's way.
@@ -406,14 +415,9 @@ TEST(LoopbackServerTest, UnwrapsAndWrapsTheEngineLayers) {
   CCryptoFastKey fast;
   ASSERT_TRUE(CCryptoFast::ExpandFrom(fast, reply.fastKey.data(), 64));
 
-  std::vector<Bytes> calls;
-  devserver::RmiMessageWriter writer([&](const Bytes& m) { calls.push_back(m); });
-  DorozU2R::Proxy proxy;
-  writer.Attach(proxy);
-  RmiContext context = g_ReliableSendForPN;
-  proxy.ReliablePing(HostID_Server, context, 0.0, 4242, 0, 0);
-  devserver::RmiMessageWriter::Detach(proxy);
-  const Bytes ping = calls.at(0);
+  const Bytes ping = ClientCalls([](DorozU2R::Proxy& proxy, RmiContext& context) {
+                       proxy.ReliablePing(HostID_Server, context, 0.0, 4242, 0, 0);
+                     }).at(0);
 
   // The engine's ciphers wrap the ping four ways; each gets its pong.
   for (const uint8_t type : {43, 44, 45, 46}) {
