@@ -8,6 +8,18 @@
 #include "net/runtime/SystemInfo.h"
 
 namespace Net {
+namespace {
+
+// The offline and online events: the function object, then the sink, each with the remote host.
+template <class Args>
+void DeliverRemoteArgs(const std::function<void(Args&)>& function, INetClientEvent* sink,
+                       void (INetClientEvent::*handler)(Args&), const LocalEvent& event) {
+  Args args{event.remoteHostId};
+  if (function) function(args);
+  if (sink) (sink->*handler)(args);
+}
+
+}  // namespace
 
 void CNetClientImpl::EnqueueConnectFailEvent(ErrorType type, const std::string& comment,
                                              SocketErrorCode socketError,
@@ -151,30 +163,18 @@ void CNetClientImpl::ProcessOneLocalEvent(LocalEvent& event, const RefCount<CHos
       if (f.OnLeaveServer) f.OnLeaveServer(event.errorInfo.get());
       if (sink) sink->OnLeaveServer(event.errorInfo.get());
       break;
-    case LocalEventKind::ServerOffline: {
-      CRemoteOfflineEventArgs args{event.remoteHostId};
-      if (f.OnServerOffline) f.OnServerOffline(args);
-      if (sink) sink->OnServerOffline(args);
+    case LocalEventKind::ServerOffline:
+      DeliverRemoteArgs(f.OnServerOffline, sink, &INetClientEvent::OnServerOffline, event);
       break;
-    }
-    case LocalEventKind::ServerOnline: {
-      CRemoteOnlineEventArgs args{event.remoteHostId};
-      if (f.OnServerOnline) f.OnServerOnline(args);
-      if (sink) sink->OnServerOnline(args);
+    case LocalEventKind::ServerOnline:
+      DeliverRemoteArgs(f.OnServerOnline, sink, &INetClientEvent::OnServerOnline, event);
       break;
-    }
-    case LocalEventKind::MemberOffline: {
-      CRemoteOfflineEventArgs args{event.remoteHostId};
-      if (f.OnP2PMemberOffline) f.OnP2PMemberOffline(args);
-      if (sink) sink->OnP2PMemberOffline(args);
+    case LocalEventKind::MemberOffline:
+      DeliverRemoteArgs(f.OnP2PMemberOffline, sink, &INetClientEvent::OnP2PMemberOffline, event);
       break;
-    }
-    case LocalEventKind::MemberOnline: {
-      CRemoteOnlineEventArgs args{event.remoteHostId};
-      if (f.OnP2PMemberOnline) f.OnP2PMemberOnline(args);
-      if (sink) sink->OnP2PMemberOnline(args);
+    case LocalEventKind::MemberOnline:
+      DeliverRemoteArgs(f.OnP2PMemberOnline, sink, &INetClientEvent::OnP2PMemberOnline, event);
       break;
-    }
     case LocalEventKind::MemberJoined:
       eventName = "OnP2PMemberJoin";
       if (f.OnP2PMemberJoin) {

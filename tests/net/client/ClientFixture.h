@@ -31,12 +31,31 @@ class RecordingSink : public INetClientEvent {
     Note("OnJoinServerComplete", e);
   }
   void OnLeaveServer(ErrorInfo* e) override { Note("OnLeaveServer", e); }
-  void OnP2PMemberJoin(HostID, HostID, int, const ByteArray&) override { calls.push_back("OnP2PMemberJoin"); }
-  void OnP2PMemberLeave(HostID, HostID, int) override { calls.push_back("OnP2PMemberLeave"); }
-  void OnChangeP2PRelayState(HostID, ErrorType) override { calls.push_back("OnChangeP2PRelayState"); }
+  void OnP2PMemberJoin(HostID member, HostID group, int count, const ByteArray& field) override {
+    calls.push_back("OnP2PMemberJoin " + std::to_string(member) + " " + std::to_string(group) +
+                    " " + std::to_string(count) + " " + std::to_string(field.GetCount()));
+  }
+  void OnP2PMemberLeave(HostID member, HostID group, int count) override {
+    calls.push_back("OnP2PMemberLeave " + std::to_string(member) + " " + std::to_string(group) +
+                    " " + std::to_string(count));
+  }
+  void OnChangeP2PRelayState(HostID remote, ErrorType reason) override {
+    calls.push_back("OnChangeP2PRelayState " + std::to_string(remote) + " " +
+                    std::to_string(static_cast<int>(reason)));
+  }
+  void OnServerOffline(CRemoteOfflineEventArgs& a) override { Remote("OnServerOffline", a.remoteHostId); }
+  void OnServerOnline(CRemoteOnlineEventArgs& a) override { Remote("OnServerOnline", a.remoteHostId); }
+  void OnP2PMemberOffline(CRemoteOfflineEventArgs& a) override { Remote("OnP2PMemberOffline", a.remoteHostId); }
+  void OnP2PMemberOnline(CRemoteOnlineEventArgs& a) override { Remote("OnP2PMemberOnline", a.remoteHostId); }
+  void OnChangeServerUdpState(ErrorType reason) override {
+    calls.push_back("OnChangeServerUdpState " + std::to_string(static_cast<int>(reason)));
+  }
   void OnSynchronizeServerTime() override { calls.push_back("OnSynchronizeServerTime"); }
 
  private:
+  void Remote(const char* name, HostID remote) {
+    calls.push_back(std::string(name) + " " + std::to_string(remote));
+  }
   void Note(const char* name, ErrorInfo* e) {
     calls.push_back(std::string(name) + " " + std::to_string(static_cast<int>(e->errorType)) +
                     " " + e->comment);

@@ -85,6 +85,59 @@ TEST_F(ClientTest, OutOfMemoryIsReportedAndEndsTheConnection) {
                                                   "OnException out of memory"}));
 }
 
+TEST_F(ClientTest, EveryLocalEventKindReachesItsHandler) {
+  const ErrorInfoPtr relayReason = ErrorInfo::From(ErrorType::P2PUdpBlocked);
+  const ErrorInfoPtr udpReason = ErrorInfo::From(ErrorType::ServerUdpBlocked);
+  const struct {
+    LocalEventKind kind;
+    ErrorInfoPtr error;
+    const char* name;  // the callback name the core reports exceptions with
+    std::string call;
+  } cases[] = {
+      {LocalEventKind::ServerOffline, nullptr, "", "OnServerOffline 7"},
+      {LocalEventKind::ServerOnline, nullptr, "", "OnServerOnline 7"},
+      {LocalEventKind::MemberOffline, nullptr, "", "OnP2PMemberOffline 7"},
+      {LocalEventKind::MemberOnline, nullptr, "", "OnP2PMemberOnline 7"},
+      {LocalEventKind::MemberJoined, nullptr, "OnP2PMemberJoin", "OnP2PMemberJoin 8 9 3 2"},
+      {LocalEventKind::MemberLeft, nullptr, "OnP2PMemberLeave", "OnP2PMemberLeave 8 9 3"},
+      {LocalEventKind::PeerDirect, nullptr, "OnChangeP2PRelayState", "OnChangeP2PRelayState 7 0"},
+      {LocalEventKind::PeerRelayed, relayReason, "OnChangeP2PRelayState",
+       "OnChangeP2PRelayState 7 26"},
+      {LocalEventKind::ServerUdpChanged, udpReason, "OnChangeServerUdpState",
+       "OnChangeServerUdpState 28"},
+      {LocalEventKind::ServerTimeSynchronized, nullptr, "OnSynchronizeServerTime",
+       "OnSynchronizeServerTime"},
+  };
+  for (const auto& c : cases) {
+    sink.calls.clear();
+    LocalEvent event;
+    event.kind = c.kind;
+    event.errorInfo = c.error;
+    event.remoteHostId = 7;
+    event.memberHostId = 8;
+    event.groupHostId = 9;
+    event.memberCount = 3;
+    event.customField = ByteArray(reinterpret_cast<const uint8_t*>("ab"), 2);
+    const char* name = "";
+    CWorkResult result;
+    client.ProcessOneLocalEvent(event, nullptr, name, &result);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{c.call}));
+    EXPECT_STREQ(name, c.name);
+    EXPECT_EQ(result.m_processedEventCount, 1);
+  }
+  for (const LocalEventKind unused : {LocalEventKind::None, LocalEventKind::HackSuspected,
+                                      static_cast<LocalEventKind>(13)}) {
+    sink.calls.clear();
+    LocalEvent event;
+    event.kind = unused;
+    const char* name = "";
+    CWorkResult result;
+    client.ProcessOneLocalEvent(event, nullptr, name, &result);
+    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_EQ(result.m_processedEventCount, 0);
+  }
+}
+
 TEST_F(ClientTest, OneJoinResultPerConnection) {
   Prepare();
   client.EnqueueConnectFailEvent(ErrorType::ServerDeniedConnection, "NPDC", 0, ByteArrayPtr());
