@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 #include <utility>
 
@@ -252,8 +253,10 @@ std::optional<Bytes> LoopbackServer::Decrypt(int connection, uint8_t type, Net::
 bool LoopbackServer::SendEncrypted(int connection, const Bytes& message, Net::EncryptMode mode,
                                    bool reliable) {
   const JoinRecord join = GetJoin(connection);
-  Bytes plain = reliable ? Bytes{0, 0} : Bytes{};
-  plain.insert(plain.end(), message.begin(), message.end());
+  // A reliable message carries the counter first.
+  const size_t counter = reliable ? 2 : 0;
+  Bytes plain(counter + message.size(), 0);
+  std::copy(message.begin(), message.end(), plain.begin() + static_cast<std::ptrdiff_t>(counter));
   std::optional<Bytes> cipher;
   uint8_t type = 0;
   if (mode == Net::EncryptMode::Secure) {
@@ -272,8 +275,9 @@ bool LoopbackServer::SendEncrypted(int connection, const Bytes& message, Net::En
     }
   }
   if (!cipher) return false;
-  Bytes wrapped{type};
-  wrapped.insert(wrapped.end(), cipher->begin(), cipher->end());
+  Bytes wrapped(1 + cipher->size());
+  wrapped[0] = type;
+  std::copy(cipher->begin(), cipher->end(), wrapped.begin() + 1);
   m_transport->SendFrame(connection, wrapped);
   return true;
 }
