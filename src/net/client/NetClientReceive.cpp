@@ -172,6 +172,8 @@ void CNetClientImpl::OnHostGarbageCollected(const RefCount<CHostBase>& host) {
 
 bool CNetClientImpl::Stub_ProcessReceiveMessage(IRmiStub* stub, CReceivedMessage& message,
                                                 void* hostTag, CWorkResult* result) {
+  // The kit's server calls act on the client itself: only the server may make them.
+  if (stub == &m_s2cStub && message.remoteHostId != HostID_Server) return false;
   const bool taken = stub->ProcessReceivedMessage(message, hostTag);
   if (taken && result && stub != &m_s2cStub) ++result->m_processedMessageCount;
   return taken;

@@ -268,7 +268,7 @@ class KitNotificationTest : public ClientTest {
     CReceivedMessage received;
     received.message.UseInternalBuffer();
     received.message.Write_NoTestSplitter(bytes.data(), static_cast<int>(bytes.size()));
-    received.remoteHostId = HostID_Server;
+    received.remoteHostId = from;
     FavoriteLV lv;
     handled = client.ProcessMessage_VuzevOvuLayer(nullptr, received, lv);
   }
@@ -276,6 +276,7 @@ class KitNotificationTest : public ClientTest {
   devserver::RmiMessageWriter writer;
   ZedidE2R::Proxy proxy;
   RmiContext context = g_ReliableSendForPN;
+  HostID from = HostID_Server;  // the sender the calls arrive from
   bool handled = false;
 };
 
@@ -298,6 +299,19 @@ TEST_F(KitNotificationTest, ActOnTheClientAndAreNotCounted) {
   EXPECT_TRUE(handled);
   EXPECT_EQ(Pump().processedMessageCount, 0);
   EXPECT_TRUE(sink.calls.empty());
+}
+
+TEST_F(KitNotificationTest, OnlyTheServerMakesTheKitsServerCalls) {
+  Prepare();
+  client.EnterJoinedHosts(5);
+  client.SetWorkerState(CNetClientWorker::Connected);
+  // The same call as from the client itself: queued as user work, taken by no stub.
+  from = 5;
+  proxy.RequestAutoPrune(HostID_Server, context);
+  EXPECT_FALSE(handled);
+  Pump();
+  EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Connected);
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"OnNoRmiProcessed 63014"}));
 }
 
 TEST_F(KitNotificationTest, AutoPruneAndShutdownAckEndTheConnection) {
