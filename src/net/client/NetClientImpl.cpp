@@ -1,5 +1,6 @@
 #include "net/client/NetClientImpl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -349,6 +350,19 @@ void CNetClientImpl::TEST_FakeTurnOffTcpReceive() {
   if (m_remoteServer && m_remoteServer->toServerTcpSocket) {
     m_remoteServer->toServerTcpSocket->SetIgnoreReceived(true);
   }
+}
+
+void CNetClientImpl::AdoptServerSettings(const CNetSettings& settings) {
+  CriticalSectionLock lock(m_mainLock, true);
+  m_settings = settings;
+  m_settings.serverMessageMaxLength =
+      std::min(settings.serverMessageMaxLength, CNetConfig::ServerMessageMaxLengthCeiling);
+  m_settings.clientMessageMaxLength =
+      std::min(settings.clientMessageMaxLength, CNetConfig::ServerMessageMaxLengthCeiling);
+  m_settings.defaultTimeoutTimeMs =
+      std::min(settings.defaultTimeoutTimeMs, CNetConfig::ServerNoPingTimeoutCeilingMs);
+  // Read without the lock by every send.
+  m_messageMaxLength.store(m_settings.clientMessageMaxLength);
 }
 
 int32_t CNetClientImpl::GetNoReceiveTimeoutMs() {

@@ -163,6 +163,10 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // The calling thread runs network work: any thread with the single-threaded net-worker
   // model, else a thread of the net-worker pool.
   bool IsCalledByWorkerThread();
+  // Takes the settings the server sent as the connection's, its message length limits and
+  // no-receive time-out held to CNetConfig's ceilings so that no server makes the client accept
+  // giant messages or never notice a dead connection.
+  void AdoptServerSettings(const CNetSettings& settings);
   // The tests' view of a setting the server may change.
   int32_t GetNoReceiveTimeoutMs();
 

@@ -180,6 +180,21 @@ TEST_F(ClientTest, MessageLengthLimit) {
             (std::vector<std::string>{"OnError 33 Too long message cannot be sent. length=65537"}));
 }
 
+TEST_F(ClientTest, ServerSettingsAreHeldToTheCeilings) {
+  Prepare();
+  CNetSettings settings;
+  settings.clientMessageMaxLength = 1000;
+  settings.defaultTimeoutTimeMs = 5000;
+  client.AdoptServerSettings(settings);
+  EXPECT_EQ(client.GetMessageMaxLength(), 1000);
+  EXPECT_EQ(client.GetNoReceiveTimeoutMs(), 5000);
+  settings.clientMessageMaxLength = 1 << 30;
+  settings.defaultTimeoutTimeMs = 1 << 30;
+  client.AdoptServerSettings(settings);
+  EXPECT_EQ(client.GetMessageMaxLength(), CNetConfig::ServerMessageMaxLengthCeiling);
+  EXPECT_EQ(client.GetNoReceiveTimeoutMs(), CNetConfig::ServerNoPingTimeoutCeilingMs);
+}
+
 TEST_F(ClientTest, SendWithoutJoinIsRefused) {
   Prepare();
   std::vector<uint8_t> bytes{1, 2, 3};
