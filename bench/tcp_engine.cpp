@@ -33,7 +33,7 @@
 // engine / raw for rates), so one run shows what the engine adds.
 namespace {
 
-using test_support::LoopbackTcpPeer;
+using devserver::LoopbackTcpPeer;
 using test_support::NowUs;
 
 std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {

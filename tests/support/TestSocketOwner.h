@@ -151,7 +151,7 @@ class TestSocketOwner : public Net::CSocketOwner {
 
  private:
   Net::CriticalSection m_mainLock;
-  Monitor m_monitor;
+  devserver::Monitor m_monitor;
   std::vector<Received> m_received;
   std::vector<Disconnection> m_disconnections;
   std::vector<Warning> m_warnings;

@@ -85,6 +85,21 @@ AddrPort CSuperSocket::GetLocalAddr() {
   return m_localAddr;
 }
 
+bool CSuperSocket::IsConnecting() {
+  CriticalSectionLock lock(m_ioLock, true);
+  return m_connecting;
+}
+
+void CSuperSocket::SetAddrAtServer(const AddrPort& address) {
+  CriticalSectionLock lock(m_queueLock, true);
+  m_addrAtServer = address;
+}
+
+AddrPort CSuperSocket::GetAddrAtServer() {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_addrAtServer;
+}
+
 bool CSuperSocket::RequestStopIo() {
   const int64_t now = GetPreciseCurrentTimeMs();
   int32_t expected = kIoStateRunning;

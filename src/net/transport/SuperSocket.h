@@ -178,11 +178,22 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   void SetTurnedOff(bool turnedOff) { m_turnedOff.store(turnedOff); }
   bool IsTurnedOff() const { return m_turnedOff.load(); }
   void SetGracefulDisconnect(bool graceful) { m_gracefulDisconnect.store(graceful); }
+  // Test switch: what arrives is read and dropped, and does not count as received.
+  void SetIgnoreReceived(bool ignore) { m_ignoreReceived.store(ignore); }
+  bool IsIgnoringReceived() const { return m_ignoreReceived.load(); }
+  // A non-blocking connect was issued and has not ended yet.
+  bool IsConnecting();
+
+  // The socket's address as the far side reports seeing it; Unassigned until told.
+  void SetAddrAtServer(const AddrPort& address);
+  AddrPort GetAddrAtServer();
 
   SocketType GetSocketType() const { return m_type; }
   const RefCount<CFastSocket>& GetFastSocket() const { return m_socket; }
   int64_t GetLastReceivedTime() const { return m_lastReceiveTime.load(); }
   int64_t GetBytesSent() const { return m_bytesSent.load(); }
+  // Bytes the receive path handed on (not those dropped by the ignore switch).
+  int64_t GetBytesReceived() const { return m_bytesReceived.load(); }
 
  private:
   // A payload framed for the stream. The header lives with it, on the caller's stack: a pooled
@@ -232,6 +243,7 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   CriticalSection m_queueLock;
   bool m_connecting = false;                    // I/O lock
   AddrPort m_localAddr = AddrPort::Unassigned;  // queue lock
+  AddrPort m_addrAtServer = AddrPort::Unassigned;  // queue lock
   CSocketOwner* const m_owner;
   WeakRefCount<CReferrerHeart> m_ownerHeart;
   RefCount<CFastSocket> m_socket;
@@ -240,6 +252,8 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   std::atomic<int64_t> m_lastReceiveTime;
   std::atomic<bool> m_gracefulDisconnect{false};
   std::atomic<int64_t> m_bytesSent{0};
+  std::atomic<int64_t> m_bytesReceived{0};
+  std::atomic<bool> m_ignoreReceived{false};
   const SocketType m_type;
   std::unique_ptr<CTcpSendQueue> m_sendQueue;     // TCP, queue lock
   std::unique_ptr<CStreamQueue> m_receiveStream;  // TCP, I/O lock

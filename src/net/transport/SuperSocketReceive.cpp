@@ -49,7 +49,9 @@ void CSuperSocket::NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status,
         StopAndReportDisconnection(IoEventType::Receive, status, lock);
         break;
       case NextProcess_Received: {
+        if (m_ignoreReceived.load()) break;
         RefreshLastReceivedTime();
+        if (status.m_length > 0) m_bytesReceived.fetch_add(status.m_length);
         CPooledObjectAsLocalVar<CReceivedMessageList> messages;
         ErrorInfoPtr error;
         if (ExtractMessage(status, messages.Get(), error) == NextProcess_Received) {
