@@ -23,8 +23,9 @@ class CSendReadySockets {
   CSendReadySockets& operator=(const CSendReadySockets&) = delete;
 
   // An empty reference, or a socket already listed here, changes nothing. A socket listed in
-  // another list throws "Wrong SendReadyList.Add!".
-  void AddOrSet(const RefCount<ICoreSocket>& socket);
+  // another list throws "Wrong SendReadyList.Add!". True when the socket was added to an empty
+  // list, which is when the send issuing needs waking.
+  bool AddOrSet(const RefCount<ICoreSocket>& socket);
   // A socket not listed changes nothing; one listed in another list throws
   // "Wrong SendReadyList.Remove!".
   void Remove(const RefCount<ICoreSocket>& socket);

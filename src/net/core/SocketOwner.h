@@ -78,7 +78,8 @@ class CSocketOwner : public IThreadReferrer {
   void CreateSendReadyList();
   void DeleteSendReadyList();
   RefCount<CSendReadySockets> GetSendReadyList() const { return m_sendReadyList.load(); }
-  // Lists the socket once; nothing without a list. A true flag (a UDP destination without
+  // Lists the socket once, waking the send issuing when the list was empty; nothing without a
+  // list. A true flag (a UDP destination without
   // coalescing, which the default configuration never makes) throws "Unsupported yet!" after
   // listing it.
   void SendReadyList_Add(const RefCount<ICoreSocket>& socket, bool flag);
@@ -111,10 +112,13 @@ class CSocketOwner : public IThreadReferrer {
   using SocketMap = std::unordered_map<SocketPtrAndSerial, CAddrPortToHostMap>;
 
   void RemoveSocketRecords_NOLOCK(ICoreSocket& socket);
+  // Takes every socket out of the list and drains them; the caller holds the issuing turn.
+  void IssueSends(CSendReadySockets& list);
 
   SocketMap m_socketToHostsMap;  // main lock
   std::atomic<RefCount<CSendReadySockets>> m_sendReadyList;
   std::atomic<int32_t> m_sendIssuing{0};
+  std::atomic<bool> m_sendIssuingMissed{false};  // a thread found the issuing turn taken
 
   CriticalSection m_garbageQueueLock;
   std::deque<RefCount<ICoreSocket>> m_socketsToGarbage;  // garbage-queue lock
