@@ -97,9 +97,10 @@ bool CSuperSocket::SendTcp(CriticalSectionLock& lock, CIoEventStatus& status) {
       lock.Unlock();
       return true;
     }
-    // The pieces point into queue items that only the holder of the I/O lock removes.
-    m_sendQueue->Gather([&buffer](const uint8_t* data, int length) { buffer.Add(data, length); });
   }
+  // Only the holder of the I/O lock changes the queue's send order and removes items, so the
+  // pieces are gathered without keeping the senders waiting on the queue lock.
+  m_sendQueue->Gather([&buffer](const uint8_t* data, int length) { buffer.Add(data, length); });
   int sent = 0;
   const SocketErrorCode code = m_socket->Send(buffer, sent);
   status.m_errorCode = code;
