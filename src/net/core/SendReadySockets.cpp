@@ -8,7 +8,7 @@ bool CSendReadySockets::AddOrSet(const RefCount<ICoreSocket>& socket) {
   if (!socket) return false;
   // Listed here already, the usual case of every message after the first: the caller holds the
   // socket's queue lock, so the issuing that will take the socket out drains this message too.
-  if (socket->m_sendReadyList.load() == this) return false;
+  if (IsListedIn(*socket, this)) return false;
   CSpinLockGuard guard(m_lock);
   const CSendReadySockets* list = socket->m_sendReadyList.load();
   if (list == this) return false;

@@ -33,6 +33,10 @@ class CSendReadySockets {
   // were added, and empties the list.
   void PopKeys(std::vector<RefCount<ICoreSocket>>& out);
   int GetCount();
+  // Whether the socket is listed in list, which is only compared, never used: it may be gone.
+  static bool IsListedIn(const ICoreSocket& socket, const CSendReadySockets* list) {
+    return list != nullptr && socket.m_sendReadyList.load() == list;
+  }
 
   const CSpinLock& GetLock() const { return m_lock; }
 

@@ -98,10 +98,15 @@ void CSocketOwner::RemoveSocketRecords_NOLOCK(ICoreSocket& socket) {
 }
 
 void CSocketOwner::CreateSendReadyList() {
-  m_sendReadyList.store(RefCount<CSendReadySockets>(new CSendReadySockets));
+  const RefCount<CSendReadySockets> list(new CSendReadySockets);
+  m_sendReadyList.store(list);
+  m_sendReadyListAddress.store(list.get());
 }
 
-void CSocketOwner::DeleteSendReadyList() { m_sendReadyList.store(nullptr); }
+void CSocketOwner::DeleteSendReadyList() {
+  m_sendReadyListAddress.store(nullptr);
+  m_sendReadyList.store(nullptr);
+}
 
 void CSocketOwner::SendReadyList_Add(const RefCount<ICoreSocket>& socket, bool flag) {
   const RefCount<CSendReadySockets> list = m_sendReadyList.load();

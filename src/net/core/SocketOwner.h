@@ -83,6 +83,11 @@ class CSocketOwner : public IThreadReferrer {
   // coalescing, which the default configuration never makes) throws "Unsupported yet!" after
   // listing it.
   void SendReadyList_Add(const RefCount<ICoreSocket>& socket, bool flag);
+  // The send entries' test before SendReadyList_Add: true when the socket is listed in the
+  // current list already, so that adding it would change nothing. Touches no reference count.
+  bool IsSendReadyListed(const ICoreSocket& socket) const {
+    return CSendReadySockets::IsListedIn(socket, m_sendReadyListAddress.load());
+  }
   // One networker pass of send issuing: drains every listed socket without waiting on a busy
   // one, except the first of each later pass. False when nothing was listed or another thread
   // is issuing for this core.
@@ -117,6 +122,7 @@ class CSocketOwner : public IThreadReferrer {
 
   SocketMap m_socketToHostsMap;  // main lock
   std::atomic<RefCount<CSendReadySockets>> m_sendReadyList;
+  std::atomic<const CSendReadySockets*> m_sendReadyListAddress{nullptr};  // the same list's
   std::atomic<int32_t> m_sendIssuing{0};
   std::atomic<bool> m_sendIssuingMissed{false};  // a thread found the issuing turn taken
 

@@ -26,7 +26,7 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
   CTcpLayer_Common::AddSplitterButShareBuffer(frags, framed, header, simplePacketMode);
   CriticalSectionLock lock(m_queueLock, true);
   m_sendQueue->PushBack_Copy(framed, opt);
-  m_owner->SendReadyList_Add(shared_from_this(), false);
+  if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
 }
 
 void CSuperSocket::AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRefs& frags) {
@@ -36,7 +36,7 @@ void CSuperSocket::AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRe
   if (frags.GetTotalLength() == 0) return;
   CriticalSectionLock lock(m_queueLock, true);
   m_sendQueue->PushBack_Copy(frags);
-  m_owner->SendReadyList_Add(shared_from_this(), false);
+  if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
 }
 
 bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSectionLock& lock,
