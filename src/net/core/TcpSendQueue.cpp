@@ -8,6 +8,16 @@
 
 namespace Net {
 
+namespace {
+
+// Only unreliable messages below the urgent priorities are ever dropped for their age.
+bool MayGoStale(const TcpPacketCtx& item) {
+  return item.reliability == MessageReliability::Unreliable &&
+         item.priority != MessagePriority::Ring0 && item.priority != MessagePriority::Ring1;
+}
+
+}  // namespace
+
 CTcpSendQueue::~CTcpSendQueue() {
   delete m_curPacket;
   for (TcpPacketCtx* item : m_newList) delete item;
@@ -50,7 +60,8 @@ void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
   item->uniqueID = uniqueID;
   item->reliability = reliability;
   item->priority = priority;
-  item->enqueueTime = GetPreciseCurrentTimeMs();
+  // The clock costs more than the rest of the append; only the clean-up reads the time.
+  item->enqueueTime = MayGoStale(*item) ? GetPreciseCurrentTimeMs() : 0;
   m_newBytes += static_cast<int>(total);
 }
 
@@ -87,10 +98,8 @@ void CTcpSendQueue::NormalizePacketQueue() {
 void CTcpSendQueue::CleanUpOldPackets(int64_t nowMs) {
   for (auto it = m_readyList.begin(); it != m_readyList.end();) {
     TcpPacketCtx* item = *it;
-    const bool stale = item->reliability == MessageReliability::Unreliable &&
-                       item->priority != MessagePriority::Ring0 &&
-                       item->priority != MessagePriority::Ring1 &&
-                       nowMs - item->enqueueTime > CNetConfig::CleanUpOldPacketIntervalMs;
+    const bool stale =
+        MayGoStale(*item) && nowMs - item->enqueueTime > CNetConfig::CleanUpOldPacketIntervalMs;
     if (!stale) {
       ++it;
       continue;
