@@ -92,50 +92,58 @@ int ZlibUncompress(uint8_t* dest, unsigned long* destLength, const uint8_t* sour
 }
 
 struct CZlibStreams::Kept {
+  explicit Kept(bool deflating) : deflating(deflating) {}
+  ~Kept() {
+    if (!ready) return;
+    if (deflating) {
+      deflateEnd(&stream);
+    } else {
+      inflateEnd(&stream);
+    }
+  }
+
+  // One message through the stream, or through a one-shot stream while another thread uses it.
+  int Run(uint8_t* dest, unsigned long* destLength, const uint8_t* source,
+          unsigned long sourceLength) {
+    if (!FitsZlib(destLength, sourceLength)) return Z_BUF_ERROR;
+    CriticalSectionLock guard(lock, false);
+    if (!guard.TryLock()) {
+      return deflating ? ZlibCompress(dest, destLength, source, sourceLength)
+                       : ZlibUncompress(dest, destLength, source, sourceLength);
+    }
+    if (!ready) {
+      InitStream(stream);
+      const int init =
+          deflating ? deflateInit(&stream, Z_DEFAULT_COMPRESSION) : inflateInit(&stream);
+      if (init != Z_OK) return init;
+      ready = true;
+    } else if (deflating) {
+      deflateReset(&stream);
+    } else {
+      inflateReset(&stream);
+    }
+    return deflating ? RunDeflate(stream, dest, destLength, source, sourceLength)
+                     : RunInflate(stream, dest, destLength, source, sourceLength);
+  }
+
+  const bool deflating;
   CriticalSection lock;
   z_stream stream{};
-  bool ready = false;  // initialised; reset before each use
+  bool ready = false;  // initialised; reset before each later use
 };
 
-CZlibStreams::CZlibStreams() : m_deflate(new Kept), m_inflate(new Kept) {}
+CZlibStreams::CZlibStreams() : m_deflate(new Kept(true)), m_inflate(new Kept(false)) {}
 
-CZlibStreams::~CZlibStreams() {
-  if (m_deflate->ready) deflateEnd(&m_deflate->stream);
-  if (m_inflate->ready) inflateEnd(&m_inflate->stream);
-}
+CZlibStreams::~CZlibStreams() = default;
 
 int CZlibStreams::Compress(uint8_t* dest, unsigned long* destLength, const uint8_t* source,
                            unsigned long sourceLength) {
-  if (!FitsZlib(destLength, sourceLength)) return Z_BUF_ERROR;
-  CriticalSectionLock lock(m_deflate->lock, false);
-  if (!lock.TryLock()) return ZlibCompress(dest, destLength, source, sourceLength);
-  z_stream& stream = m_deflate->stream;
-  if (!m_deflate->ready) {
-    InitStream(stream);
-    const int init = deflateInit(&stream, Z_DEFAULT_COMPRESSION);
-    if (init != Z_OK) return init;
-    m_deflate->ready = true;
-  } else {
-    deflateReset(&stream);
-  }
-  return RunDeflate(stream, dest, destLength, source, sourceLength);
+  return m_deflate->Run(dest, destLength, source, sourceLength);
 }
 
 int CZlibStreams::Uncompress(uint8_t* dest, unsigned long* destLength, const uint8_t* source,
                              unsigned long sourceLength) {
-  if (!FitsZlib(destLength, sourceLength)) return Z_BUF_ERROR;
-  CriticalSectionLock lock(m_inflate->lock, false);
-  if (!lock.TryLock()) return ZlibUncompress(dest, destLength, source, sourceLength);
-  z_stream& stream = m_inflate->stream;
-  if (!m_inflate->ready) {
-    InitStream(stream);
-    const int init = inflateInit(&stream);
-    if (init != Z_OK) return init;
-    m_inflate->ready = true;
-  } else {
-    inflateReset(&stream);
-  }
-  return RunInflate(stream, dest, destLength, source, sourceLength);
+  return m_inflate->Run(dest, destLength, source, sourceLength);
 }
 
 }  // namespace Net
