@@ -136,7 +136,7 @@ std::vector<std::pair<const char*, std::function<bool(RmiSample::Proxy&)>>> Full
 TEST_F(RmiMalformed, CallCutShortAnywhereIsRefused) {
   for (const auto& [name, send] : FullCalls()) {
     SCOPED_TRACE(name);
-    const Bytes full = Wire([&] { return send(proxy); });
+    const Bytes full = Wire([&, &send = send] { return send(proxy); });
     for (size_t length = 2; length < full.size(); ++length) {
       SCOPED_TRACE(testing::Message() << "cut to " << length << " of " << full.size());
       ExpectRefused(Bytes(full.begin(), full.begin() + length));
@@ -150,7 +150,7 @@ TEST_F(RmiMalformed, CallCutShortAnywhereIsRefused) {
 TEST_F(RmiMalformed, BytesAfterTheLastArgumentAreLeftToTheCaller) {
   for (const auto& [name, send] : FullCalls()) {
     SCOPED_TRACE(name);
-    Bytes wire = Wire([&] { return send(proxy); });
+    Bytes wire = Wire([&, &send = send] { return send(proxy); });
     const int end = static_cast<int>(wire.size());
     wire.insert(wire.end(), {0xAA, 0xBB});
     const int runs = stub.runs;
