@@ -63,6 +63,7 @@ void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
   // The clock costs more than the rest of the append; only the clean-up reads the time.
   item->enqueueTime = MayGoStale(*item) ? GetPreciseCurrentTimeMs() : 0;
   m_newBytes += static_cast<int>(total);
+  if (uniqueID.value != 0) ++m_newUniqueCount;
 }
 
 void CTcpSendQueue::NormalizePacketQueue() {
@@ -74,6 +75,15 @@ void CTcpSendQueue::NormalizePacketQueue() {
     m_nextCleanUpTime = now + CNetConfig::NormalizePacketIntervalMs;
   }
 
+  if (m_newUniqueCount == 0) {
+    // Nothing to replace: the appended messages follow in one step, which keeps the senders'
+    // wait for the queue lock short however many arrived.
+    m_readyList.splice(m_readyList.end(), m_newList);
+    m_readyBytes += m_newBytes;
+    m_newBytes = 0;
+    return;
+  }
+  m_newUniqueCount = 0;
   while (!m_newList.empty()) {
     const ItemList::iterator node = m_newList.begin();
     TcpPacketCtx* item = *node;
