@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // Timing helpers of the benchmarks that report latency percentiles beside a reference.
@@ -34,6 +35,19 @@ inline void ReportLatencyPercentiles(benchmark::State& state, const std::vector<
   state.counters["raw_p99_us"] = raw99;
   state.counters["p50_ratio"] = engine50 / raw50;
   state.counters["p99_ratio"] = engine99 / raw99;
+}
+
+// The p50 and p99 of a further reference named name, and the engine's ratios to them.
+inline void ReportReferencePercentiles(benchmark::State& state, const std::vector<double>& engineUs,
+                                       const std::vector<double>& referenceUs,
+                                       const std::string& name) {
+  const double engine50 = Percentile(engineUs, 0.5), engine99 = Percentile(engineUs, 0.99);
+  const double reference50 = Percentile(referenceUs, 0.5);
+  const double reference99 = Percentile(referenceUs, 0.99);
+  state.counters[name + "_p50_us"] = reference50;
+  state.counters[name + "_p99_us"] = reference99;
+  state.counters["p50_ratio_" + name] = engine50 / reference50;
+  state.counters["p99_ratio_" + name] = engine99 / reference99;
 }
 
 }  // namespace test_support

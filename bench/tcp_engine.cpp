@@ -27,10 +27,11 @@
 #include "support/CountingSocketOwner.h"
 #include "devserver/LoopbackTcpPeer.h"
 
-// The TCP engine beside plain sockets, both against the same loopback test peer: round trips of
-// one 64-byte message, one-way throughput, and the engine's allocations per message once warm.
-// Every figure of the engine comes with the raw one and their ratio (engine / raw for times,
-// engine / raw for rates), so one run shows what the engine adds.
+// The TCP engine beside plain sockets: round trips of one 64-byte message, one-way throughput,
+// and the engine's allocations per message once warm. Two references run in the same run: a raw
+// blocking socket to the same loopback test peer (which polls and cuts frames), and a bare one
+// to a blocking echo thread without either. Every figure of the engine comes with both and the
+// ratios (engine / reference for times and for rates), so one run shows what the engine adds.
 namespace {
 
 using devserver::LoopbackTcpPeer;
@@ -42,6 +43,77 @@ std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {
   frame.insert(frame.end(), length, length + Net::EncodeCompactScalar(payload.size(), length));
   frame.insert(frame.end(), payload.begin(), payload.end());
   return frame;
+}
+
+// The bare reference: a plain blocking TCP connection on 127.0.0.1 whose far end is served by a
+// thread of its own that only reads (and echoes when asked), with no poll loop and no framing.
+class BareServer {
+ public:
+  explicit BareServer(bool echo) : m_echo(echo) {
+    m_listen = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listen, 1) != 0 ||
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("bare listen failed");
+    }
+    m_thread = std::thread([this] { Serve(); });
+    m_client = socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      throw std::runtime_error("bare connect failed");
+    }
+  }
+  ~BareServer() {
+    shutdown(m_client, SHUT_RDWR);
+    close(m_client);
+    m_thread.join();
+    close(m_listen);
+  }
+
+  int Client() const { return m_client; }
+  // Waits until the server has read bytes in all.
+  void WaitReceived(int64_t bytes) const {
+    while (m_received.load(std::memory_order_acquire) < bytes) std::this_thread::yield();
+  }
+
+ private:
+  void Serve() {
+    const int fd = accept(m_listen, nullptr, nullptr);
+    uint8_t buffer[65536];
+    for (;;) {
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      if (m_echo && send(fd, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
+      m_received.fetch_add(n, std::memory_order_release);
+    }
+    close(fd);
+  }
+
+  const bool m_echo;
+  int m_listen = -1;
+  int m_client = -1;
+  std::atomic<int64_t> m_received{0};
+  std::thread m_thread;
+};
+
+void SendAll(int fd, const std::vector<uint8_t>& bytes) {
+  for (size_t sent = 0; sent < bytes.size();) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) throw std::runtime_error("send failed");
+    sent += static_cast<size_t>(n);
+  }
+}
+
+void ReceiveAll(int fd, size_t length) {
+  uint8_t buffer[4096];
+  for (size_t got = 0; got < length;) {
+    const ssize_t n = recv(fd, buffer, std::min(sizeof buffer, length - got), 0);
+    if (n <= 0) throw std::runtime_error("receive failed");
+    got += static_cast<size_t>(n);
+  }
 }
 
 // An engine socket served by a two-thread networker pool (connection 1 of the peer) and a plain
@@ -84,21 +156,8 @@ class Rig {
     frags.Add(payload.data(), static_cast<int>(payload.size()));
     m_engine->AddToSendQueueWithSplitterAndSignal_Copy(frags, Net::SendOpt(), false);
   }
-  void RawSend(const std::vector<uint8_t>& bytes) {
-    for (size_t sent = 0; sent < bytes.size();) {
-      const ssize_t n = send(m_raw, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) throw std::runtime_error("raw send failed");
-      sent += static_cast<size_t>(n);
-    }
-  }
-  void RawReceive(size_t length) {
-    uint8_t buffer[4096];
-    for (size_t got = 0; got < length;) {
-      const ssize_t n = recv(m_raw, buffer, std::min(sizeof buffer, length - got), 0);
-      if (n <= 0) throw std::runtime_error("raw receive failed");
-      got += static_cast<size_t>(n);
-    }
-  }
+  void RawSend(const std::vector<uint8_t>& bytes) { SendAll(m_raw, bytes); }
+  void RawReceive(size_t length) { ReceiveAll(m_raw, length); }
   // Waits for the engine's next message beyond count.
   void EngineWaitReceived(int64_t count) {
     while (m_owner.received.load(std::memory_order_acquire) < count) std::this_thread::yield();
@@ -121,14 +180,17 @@ void BM_RoundTrip64(benchmark::State& state) {
   echo.echo = true;
   echo.keepPayloads = false;
   Rig rig(echo);
+  BareServer bare(true);
   const std::vector<uint8_t> payload(64, 0x5A);
   const std::vector<uint8_t> frame = Frame(payload);
-  std::vector<double> engineUs, rawUs;
+  std::vector<double> engineUs, rawUs, bareUs;
   for (int warm = 0; warm < 100; ++warm) {
     rig.EngineSend(payload);
     rig.EngineWaitReceived(warm + 1);
     rig.RawSend(frame);
     rig.RawReceive(frame.size());
+    SendAll(bare.Client(), frame);
+    ReceiveAll(bare.Client(), frame.size());
   }
   for (auto _ : state) {
     const int64_t before = rig.EngineReceived();
@@ -141,8 +203,14 @@ void BM_RoundTrip64(benchmark::State& state) {
     rig.RawSend(frame);
     rig.RawReceive(frame.size());
     rawUs.push_back(NowUs() - start);
+
+    start = NowUs();
+    SendAll(bare.Client(), frame);
+    ReceiveAll(bare.Client(), frame.size());
+    bareUs.push_back(NowUs() - start);
   }
   test_support::ReportLatencyPercentiles(state, engineUs, rawUs);
+  test_support::ReportReferencePercentiles(state, engineUs, bareUs, "bare");
 }
 BENCHMARK(BM_RoundTrip64)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -154,14 +222,15 @@ void BM_Throughput(benchmark::State& state) {
   LoopbackTcpPeer::Options sink;
   sink.keepPayloads = false;
   Rig rig(sink);
+  BareServer bare(false);
   const std::vector<uint8_t> payload(size, 0x33);
   const std::vector<uint8_t> frame = Frame(payload);
   std::vector<uint8_t> rawBatch;
   for (int i = 0; i < batch; ++i) rawBatch.insert(rawBatch.end(), frame.begin(), frame.end());
   const int64_t batchBytes = static_cast<int64_t>(rawBatch.size());
 
-  int64_t engineBytes = 0, rawBytes = 0;
-  double engineUs = 0, rawUs = 0;
+  int64_t engineBytes = 0, rawBytes = 0, bareBytes = 0;
+  double engineUs = 0, rawUs = 0, bareUs = 0;
   int64_t engineAllocations = 0, rawAllocations = 0, messages = 0;
   auto engineBatch = [&] {
     for (int i = 0; i < batch; ++i) rig.EngineSend(payload);
@@ -173,6 +242,12 @@ void BM_Throughput(benchmark::State& state) {
     rawBytes += batchBytes;
     return rig.PeerWaitBytes(Rig::kRaw, rawBytes);
   };
+  auto bareRun = [&] {
+    SendAll(bare.Client(), rawBatch);
+    bareBytes += batchBytes;
+    bare.WaitReceived(bareBytes);
+  };
+  bareRun();
   if (!engineBatch() || !rawRun()) {  // warm-up: pools, queue items, buffers
     state.SkipWithError("peer did not receive the warm-up");
     return;
@@ -195,6 +270,10 @@ void BM_Throughput(benchmark::State& state) {
     }
     rawUs += NowUs() - start;
     rawAllocations += test_support::AllocationCount() - allocations;
+
+    start = NowUs();
+    bareRun();
+    bareUs += NowUs() - start;
     messages += batch;
   }
   const double engineMBps = static_cast<double>(messages) * frame.size() / engineUs;
@@ -203,7 +282,10 @@ void BM_Throughput(benchmark::State& state) {
   state.counters["raw_MBps"] = rawMBps;
   state.counters["engine_msgps"] = static_cast<double>(messages) / engineUs * 1e6;
   state.counters["raw_msgps"] = static_cast<double>(messages) / rawUs * 1e6;
+  const double bareMBps = static_cast<double>(messages) * frame.size() / bareUs;
+  state.counters["bare_MBps"] = bareMBps;
   state.counters["rate_ratio"] = engineMBps / rawMBps;
+  state.counters["rate_ratio_bare"] = engineMBps / bareMBps;
   // The peer's own allocations are the same for both; what is left is the engine's.
   state.counters["engine_allocs_per_msg"] =
       static_cast<double>(engineAllocations - rawAllocations) / static_cast<double>(messages);

@@ -23,6 +23,7 @@
 #include "net/core/SessionKey.h"
 #include "net/core/SocketOwner.h"
 #include "net/core/UserTaskQueue.h"
+#include "net/core/Zlib.h"
 #include "net/runtime/CriticalSection.h"
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/Exception.h"
@@ -244,6 +245,7 @@ class CNetCoreImpl : public IRmiHost, public CSocketOwner {
   void* m_tag = nullptr;
 
   CUserTaskQueue m_userTaskQueue;
+  CZlibStreams m_zlibStreams;  // of the compression layers, on whichever thread sends or receives
 
   std::atomic<int32_t> m_timerCallbackRunningCount{0};
   int32_t m_timerCallbackParallelMaxCount = 1;

@@ -27,7 +27,7 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
   const StackFramedMessage message(frags, simplePacketMode);
   CriticalSectionLock lock(m_queueLock, true);
   m_sendQueue->PushBack_Copy(message.framed, opt);
-  m_owner->SendReadyList_Add(shared_from_this(), false);
+  if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
 }
 
 void CSuperSocket::AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRefs& frags) {
@@ -37,7 +37,7 @@ void CSuperSocket::AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRe
   if (frags.GetTotalLength() == 0) return;
   CriticalSectionLock lock(m_queueLock, true);
   m_sendQueue->PushBack_Copy(frags);
-  m_owner->SendReadyList_Add(shared_from_this(), false);
+  if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
 }
 
 bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSectionLock& lock,
@@ -99,9 +99,10 @@ bool CSuperSocket::SendTcp(CriticalSectionLock& lock, CIoEventStatus& status) {
       lock.Unlock();
       return true;
     }
-    // The pieces point into queue items that only the holder of the I/O lock removes.
-    m_sendQueue->Gather([&buffer](const uint8_t* data, int length) { buffer.Add(data, length); });
   }
+  // Only the holder of the I/O lock changes the queue's send order and removes items, so the
+  // pieces are gathered without keeping the senders waiting on the queue lock.
+  m_sendQueue->Gather([&buffer](const uint8_t* data, int length) { buffer.Add(data, length); });
   int sent = 0;
   const SocketErrorCode code = m_socket->Send(buffer, sent);
   status.m_errorCode = code;

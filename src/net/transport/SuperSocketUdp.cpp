@@ -69,7 +69,8 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t
   CriticalSectionLock lock(m_queueLock, true);
   const int32_t truncatePercent = m_truncatePercent.load();
   if (truncatePercent > 0 && m_random.Next(99) < truncatePercent) return;
-  if (m_fragBoard->AddNewPacket(dest, filterTag, to, message.framed, addedTimeMs, opt)) {
+  if (m_fragBoard->AddNewPacket(dest, filterTag, to, message.framed, addedTimeMs, opt) &&
+      !m_owner->IsSendReadyListed(*this)) {
     m_owner->SendReadyList_Add(shared_from_this(), false);
   }
 }

@@ -366,7 +366,8 @@ TEST(LoopbackServerTest, AnswersPingsShutdownAndCallsTheClient) {
   padded.resize(80, 0);  // long enough to be worth compressing; the stub ignores the tail
   CSendFragRefs longer;
   longer.Add(padded.data(), static_cast<int>(padded.size()));
-  ASSERT_EQ(CompressMessage(longer, header, body, zlibCode), CompressOutcome::Compressed);
+  CZlibStreams streams;
+  ASSERT_EQ(CompressMessage(longer, header, body, zlibCode, streams), CompressOutcome::Compressed);
   Bytes compressed(header.GetData(), header.GetData() + header.GetLength());
   compressed.insert(compressed.end(), body.GetData(), body.GetData() + body.GetLength());
 
@@ -466,7 +467,8 @@ TEST(LoopbackServerTest, UnwrapsAndWrapsTheEngineLayers) {
   EXPECT_EQ(type, 47);
   CMessage inner;
   ErrorInfoPtr error;
-  ASSERT_TRUE(UncompressMessage(compressed, inner, 1 << 16, HostID_Server, error));
+  CZlibStreams streams;
+  ASSERT_TRUE(UncompressMessage(compressed, inner, 1 << 16, HostID_Server, error, streams));
   EXPECT_EQ(Bytes(inner.GetData(), inner.GetData() + inner.GetLength()), longMessage);
 }
 
