@@ -329,7 +329,8 @@ TEST(ProtocolDescriptors, AccountAndSessionArguments) {
 
   const std::map<int, bool> secure = {{10001, false}, {10002, true},  {10003, true},
                                       {10004, false}, {20001, true},  {20002, true},
-                                      {20003, false}, {20149, true},  {20150, false}};
+                                      {20003, false}, {20030, true},  {20090, true},
+                                      {20091, true},  {20149, true},  {20150, false}};
   for (const auto& [id, isSecure] : secure) {
     const auto& descriptor = id < 20000 ? C2AS::g_Descriptor : C2GS::g_Descriptor;
     EXPECT_EQ(descriptor.messages[id - descriptor.firstId].secure, isSecure) << "id " << id;
@@ -338,7 +339,7 @@ TEST(ProtocolDescriptors, AccountAndSessionArguments) {
   for (const auto* descriptor : {&C2AS::g_Descriptor, &C2GS::g_Descriptor}) {
     for (int i = 0; i < descriptor->count; ++i) secureCount += descriptor->messages[i].secure;
   }
-  EXPECT_EQ(secureCount, 5);
+  EXPECT_EQ(secureCount, 8);
 }
 
 // Each record's wire fields in wire order. Notation: a nested record by name, "text N" a fixed
