@@ -23,7 +23,7 @@ Bytes CallFromServer(const Net::RmiMessageDescriptor& message, uint32_t seed) {
   Bytes call{0x00, static_cast<uint8_t>(message.id), static_cast<uint8_t>(message.id >> 8)};
   protocol_test::WireSample sample(seed);
   for (int i = 0; i < message.argumentCount; ++i) {
-    sample.AppendArgument(message.arguments[i].type, call);
+    sample.AppendArgument(message.arguments[i].type, call, message.arguments[i].range);
   }
   return call;
 }
