@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "WireSample.h"
 #include "fuzz/FuzzTargets.h"
+#include "net/core/ReceivedMessage.h"
 #include "protocol/AS2C.h"
 #include "protocol/C2AS.h"
 #include "protocol/C2GS.h"
@@ -28,8 +30,43 @@ Bytes CallFromServer(const Net::RmiMessageDescriptor& message, uint32_t seed) {
   return call;
 }
 
-const Net::RmiInterfaceDescriptor* const kInterfaces[] = {
-    &C2AS::g_Descriptor, &AS2C::g_Descriptor, &C2GS::g_Descriptor, &GS2C::g_Descriptor};
+// True when the stub of the message's interface takes the call whole from the server.
+bool Taken(const Net::RmiInterfaceDescriptor& interface, const Bytes& call) {
+  struct Counting : GS2C::Stub {
+    void OnRmiRefused(Net::HostID, Net::RmiID, Net::RmiRefusal) override { ++refused; }
+    int refused = 0;
+  } replies;
+  if (&interface != &GS2C::g_Descriptor) return true;  // only replies have values to refuse
+  Net::CReceivedMessage received;
+  received.message.UseInternalBuffer();
+  received.message.Write_NoTestSplitter(call.data() + 1, static_cast<int>(call.size() - 1));
+  received.remoteHostId = Net::HostID_Server;
+  return replies.ProcessReceivedMessage(received, nullptr) && replies.refused == 0;
+}
+
+// The first call built from seeds 1 + index, then 1001 + index, … that its stub takes, or the
+// first one when none is found (values the seeds rarely meet, like element ranges).
+Bytes ValidCall(const Net::RmiInterfaceDescriptor& interface, int index) {
+  const Bytes first = CallFromServer(interface.messages[index], static_cast<uint32_t>(index + 1));
+  for (uint32_t attempt = 0; attempt < 500; ++attempt) {
+    const Bytes call = CallFromServer(interface.messages[index],
+                                      static_cast<uint32_t>(index + 1) + attempt * 1000);
+    if (Taken(interface, call)) return call;
+  }
+  return first;
+}
+
+// The requests and replies beyond login and the user-data blocks.
+bool IsGameServerMessage(Net::RmiID id) {
+  return (id >= 20027 && id <= 20148) || (id >= 25053 && id <= 25294);
+}
+
+std::filesystem::path SeedOf(const Net::RmiMessageDescriptor& message) {
+  return kStubsCorpus / (std::to_string(message.id) + "_" + message.name);
+}
+
+const Net::RmiInterfaceDescriptor* const kInterfaces[] = {&C2AS::g_Descriptor, &AS2C::g_Descriptor,
+                                                          &C2GS::g_Descriptor, &GS2C::g_Descriptor};
 
 TEST(FuzzCorpus, EverySeedRunsThroughItsEntryFunction) {
   EXPECT_GT(test_support::RunFuzzSeeds(kStubsCorpus, fuzz_targets::FuzzStubs), 0);
@@ -51,17 +88,36 @@ TEST(FuzzCorpus, EveryMessageWholeCutAndForged) {
   }
 }
 
-// Writes the seed corpus again: one whole call per message from the server.
+// Each game-server message's seed is a call its stub takes, values in range.
+TEST(FuzzCorpus, GameServerSeedsAreTaken) {
+  int seeds = 0;
+  for (const Net::RmiInterfaceDescriptor* interface : {&C2GS::g_Descriptor, &GS2C::g_Descriptor}) {
+    for (int i = 0; i < interface->count; ++i) {
+      const Net::RmiMessageDescriptor& message = interface->messages[i];
+      if (!IsGameServerMessage(message.id)) continue;
+      SCOPED_TRACE(message.name);
+      std::ifstream in(SeedOf(message), std::ios::binary);
+      const Bytes call{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      ASSERT_GT(call.size(), 2u);
+      EXPECT_EQ(call[1] | call[2] << 8, message.id);
+      EXPECT_TRUE(Taken(*interface, call));
+      ++seeds;
+    }
+  }
+  EXPECT_EQ(seeds, 122 + 242);
+}
+
+// Writes the seed corpus again: one whole call per message from the server, taken by its stub
+// where the seeds find one.
 //   test_game_protocol --gtest_also_run_disabled_tests --gtest_filter=*WriteStubSeeds
 TEST(FuzzCorpus, DISABLED_WriteStubSeeds) {
   std::filesystem::create_directories(kStubsCorpus);
   for (const Net::RmiInterfaceDescriptor* interface : kInterfaces) {
     for (int i = 0; i < interface->count; ++i) {
-      const Net::RmiMessageDescriptor& message = interface->messages[i];
-      const Bytes call = CallFromServer(message, static_cast<uint32_t>(i + 1));
-      std::ofstream out(kStubsCorpus / (std::to_string(message.id) + "_" + message.name),
-                        std::ios::binary);
-      out.write(reinterpret_cast<const char*>(call.data()), static_cast<std::streamsize>(call.size()));
+      const Bytes call = ValidCall(*interface, i);
+      std::ofstream out(SeedOf(interface->messages[i]), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(call.data()),
+                static_cast<std::streamsize>(call.size()));
     }
   }
 }
