@@ -32,11 +32,11 @@ Bytes CallFromServer(const Net::RmiMessageDescriptor& message, uint32_t seed) {
 
 // True when the stub of the message's interface takes the call whole from the server.
 bool Taken(const Net::RmiInterfaceDescriptor& interface, const Bytes& call) {
+  if (&interface != &GS2C::g_Descriptor) return true;  // only replies have values to refuse
   struct Counting : GS2C::Stub {
     void OnRmiRefused(Net::HostID, Net::RmiID, Net::RmiRefusal) override { ++refused; }
     int refused = 0;
   } replies;
-  if (&interface != &GS2C::g_Descriptor) return true;  // only replies have values to refuse
   Net::CReceivedMessage received;
   received.message.UseInternalBuffer();
   received.message.Write_NoTestSplitter(call.data() + 1, static_cast<int>(call.size() - 1));
@@ -65,8 +65,8 @@ std::filesystem::path SeedOf(const Net::RmiMessageDescriptor& message) {
   return kStubsCorpus / (std::to_string(message.id) + "_" + message.name);
 }
 
-const Net::RmiInterfaceDescriptor* const kInterfaces[] = {&C2AS::g_Descriptor, &AS2C::g_Descriptor,
-                                                          &C2GS::g_Descriptor, &GS2C::g_Descriptor};
+const Net::RmiInterfaceDescriptor* const kInterfaces[] = {
+    &C2AS::g_Descriptor, &AS2C::g_Descriptor, &C2GS::g_Descriptor, &GS2C::g_Descriptor};
 
 TEST(FuzzCorpus, EverySeedRunsThroughItsEntryFunction) {
   EXPECT_GT(test_support::RunFuzzSeeds(kStubsCorpus, fuzz_targets::FuzzStubs), 0);
