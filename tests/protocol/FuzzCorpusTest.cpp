@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "WireSample.h"
 #include "fuzz/FuzzTargets.h"
@@ -105,6 +106,36 @@ TEST(FuzzCorpus, GameServerSeedsAreTaken) {
     }
   }
   EXPECT_EQ(seeds, 122 + 242);
+}
+
+// Each game-server reply's seed cut inside its arguments is refused once as malformed, before
+// its handler: at every byte of short calls, at 64 places spread over long ones.
+TEST(FuzzCorpus, GameServerRepliesCutShortAreRefused) {
+  struct Counting : GS2C::Stub {
+    void OnRmiRefused(Net::HostID, Net::RmiID, Net::RmiRefusal reason) override {
+      reasons.push_back(reason);
+    }
+    std::vector<Net::RmiRefusal> reasons;
+  };
+  for (int i = 0; i < GS2C::g_Descriptor.count; ++i) {
+    const Net::RmiMessageDescriptor& message = GS2C::g_Descriptor.messages[i];
+    if (!IsGameServerMessage(message.id) || message.argumentCount == 0) continue;
+    SCOPED_TRACE(message.name);
+    std::ifstream in(SeedOf(message), std::ios::binary);
+    const Bytes call{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t arguments = call.size() - 3;  // after the flag byte and the id
+    const size_t step = arguments <= 256 ? 1 : arguments / 64;
+    for (size_t kept = 0; kept < arguments; kept += step) {
+      Counting replies;
+      Net::CReceivedMessage received;
+      received.message.UseInternalBuffer();
+      received.message.Write_NoTestSplitter(call.data() + 1, static_cast<int>(2 + kept));
+      received.remoteHostId = Net::HostID_Server;
+      EXPECT_TRUE(replies.ProcessReceivedMessage(received, nullptr));
+      EXPECT_EQ(replies.reasons, std::vector<Net::RmiRefusal>{Net::RmiRefusal::Malformed})
+          << kept << " of " << arguments << " bytes";
+    }
+  }
 }
 
 // Writes the seed corpus again: one whole call per message from the server, taken by its stub
