@@ -272,6 +272,21 @@ TEST_F(ReplyRanges, ValuesTheClientIgnoresAreTaken) {
   EXPECT_TRUE(Taken([&] { server.RS_SupplyDepotGetSupplies(1, kReliable, 5, Supplies{}, 0); }));
 }
 
+// A newer server may follow the veteran-point reply with a unit map, which the client does not
+// read: the six arguments are taken, the rest left unread.
+TEST_F(ReplyRanges, VeteranPointReplyTakesATrailingUnitMap) {
+  host.deliverTo = nullptr;
+  ASSERT_TRUE(server.RS_SupplyDepotUseVP(1, kReliable, 6, 0, 10, 20, 31, 1));
+  Net::CReceivedMessage received;
+  host.Receive(received, Net::HostID_Server);
+  Units units;
+  units.Add(5, _sDBUnitInfo{});
+  received.message << units;
+  EXPECT_TRUE(client.ProcessReceivedMessage(received, nullptr));
+  EXPECT_EQ(host.notImplemented, std::vector<std::string>{"RS_SupplyDepotUseVP"});
+  EXPECT_TRUE(client.refused.empty());
+}
+
 // Requests carry what the panels chose, unchecked: the expanded battle's cell lies outside the
 // area's 23 × 20.
 TEST(RequestValues, AreNotRangeChecked) {
