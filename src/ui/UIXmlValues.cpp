@@ -66,7 +66,7 @@ unsigned ReadXmlUnsigned(const char* text, unsigned fallback) {
 float ReadXmlFloat(const char* text, float fallback) {
   if (!text) return fallback;
   while (isBlank(*text)) ++text;
-  if (*text == '+') ++text;
+  if (*text == '+' && *++text == '-') return fallback;
   float value = 0;
   const auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
   if (error != std::errc() || end == text || !std::isfinite(value)) return fallback;
