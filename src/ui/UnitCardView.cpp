@@ -290,7 +290,9 @@ CUnitCardVipView* CUnitCardVipView::create() {
   return engine::finishCreate(view, view->init());
 }
 
-CUnitCardViewHandle::~CUnitCardViewHandle() { view_->SetOwner(nullptr); }
+CUnitCardViewHandle::~CUnitCardViewHandle() {
+  if (view_) view_->SetOwner(nullptr);
+}
 
 CUnitCardView* GetCardView(IUnitCardView* view) {
   auto* handle = dynamic_cast<CUnitCardViewHandle*>(view);

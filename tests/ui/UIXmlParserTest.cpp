@@ -268,6 +268,17 @@ TEST_F(UIXmlParserTest, CapitalsBuildOnlyThroughTheBuffer) {
   EXPECT_EQ(label->getHorizontalAlignment(), engine::TextHAlignment::Right);
 }
 
+TEST(UIXmlValues, VocabularyPositions) {
+  EXPECT_STREQ(CUIXmlParser::GetAttributeName(eUIAttr_Uid), "uid");
+  EXPECT_STREQ(CUIXmlParser::GetAttributeName(eUIAttr_MaxCharecters), "maxcharecters");
+  EXPECT_STREQ(CUIXmlParser::GetAttributeName(eUIAttr_Shadow), "shadow");
+  EXPECT_EQ(CUIXmlParser::GetAttributeName(eUIAttr_Count), nullptr);
+  EXPECT_EQ(NodeNameToType("xml_root"), eUINode_XmlRoot);
+  EXPECT_EQ(NodeNameToType("image9grid"), eUINode_Image9Grid);
+  EXPECT_EQ(NodeNameToType("Image"), eUINode_Count);
+  EXPECT_STREQ(GetAttributeValueWord(eUIValue_MultiLine), "multiline");
+}
+
 TEST(UIXmlValues, LowerCasingTouchesOnlyAsciiCapitals) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
