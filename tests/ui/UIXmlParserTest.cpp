@@ -221,7 +221,9 @@ TEST_F(UIXmlParserTest, FailuresBuildNothingButAnEmptyBodyKeepsTheHead) {
           c.text.empty() ? writable.path() + "/none.xml" : writeLayout("case.xml", c.text);
       EXPECT_EQ(load(target, path.c_str()), c.result) << c.name;
       EXPECT_EQ(target->getPositionX(), c.headApplied ? 640 : 0) << c.name;
-      if (!c.result) EXPECT_EQ(target->getChildrenCount(), 0u) << c.name;
+      if (!c.result) {
+        EXPECT_EQ(target->getChildrenCount(), 0u) << c.name;
+      }
     }
   }
   EXPECT_FALSE(CUIXmlParser::UIGenerateFromXml(layer, nullptr));
