@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "devserver/ReliableUdpSimulation.h"
+#include "devserver/UdpBoardDatagramPath.h"
+#include "net/transport/AddrPortConv.h"
 #include "net/runtime/NetConfig.h"
+#include "net/transport/udp/UdpDatagram.h"
 
 namespace {
 
@@ -45,7 +49,8 @@ ReliableUdpSimulationConfig LinkOf(const LinkCase& c) {
 }
 
 // Every message each client sent reached the other once, in order, byte for byte.
-void ExpectExactDelivery(ReliableUdpSimulation& sim, const std::string& name) {
+void ExpectExactDelivery(ReliableUdpSimulation& sim, const std::string& name,
+                         int64_t largestDatagram = Net::CNetConfig::MtuLength) {
   for (int from = 0; from < 2; ++from) {
     const auto& sent = sim.Sent(from);
     const auto& got = sim.Peer(1 - from).Delivered();
@@ -55,7 +60,7 @@ void ExpectExactDelivery(ReliableUdpSimulation& sim, const std::string& name) {
     }
     EXPECT_EQ(sim.Peer(from).StreamErrorCount(), 0) << name;
     // A frame, framed for the datagram path, is never more than one datagram's payload.
-    EXPECT_LE(sim.Link().StatsFrom(from).largestDatagram, Net::CNetConfig::MtuLength) << name;
+    EXPECT_LE(sim.Link().StatsFrom(from).largestDatagram, largestDatagram) << name;
     EXPECT_FALSE(sim.Peer(from).Channel().IsFailed()) << name;
   }
 }
@@ -70,6 +75,34 @@ TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderOverABadLink) {
         EXPECT_TRUE(sim.RunUntilDelivered(kDeliveryBoundMs)) << Name(c);
         ExpectExactDelivery(sim, Name(c));
       }
+    }
+  }
+}
+
+// The same over the engine's own boards: frames coalesce, wait out coalesce delays and pass the
+// reassembly's filter and duplicate checks; a frame never needs a second datagram.
+TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderThroughTheUdpBoards) {
+  for (const LinkCase& c : {LinkCase{51, 0, 20}, LinkCase{52, 10, 20}, LinkCase{53, 20, 100},
+                            LinkCase{54, 5, 100}}) {
+    ReliableUdpSimulationConfig config = LinkOf(c);
+    devserver::UdpBoardDatagramPath* paths[2] = {};
+    config.makePath = [&](int client) {
+      devserver::UdpBoardDatagramPath::Endpoints ends;
+      ends.localHostID = config.link.hostIds[client];
+      ends.remoteHostID = config.link.hostIds[1 - client];
+      ends.localAddr = Net::FromIPPortV4("127.0.0.1", static_cast<uint16_t>(40000 + client));
+      ends.remoteAddr = Net::FromIPPortV4("127.0.0.1", static_cast<uint16_t>(40001 - client));
+      auto path = std::make_unique<devserver::UdpBoardDatagramPath>(ends);
+      paths[client] = path.get();
+      return path;
+    };
+    ReliableUdpSimulation sim(config);
+    sim.Schedule(devserver::RandomTraffic(c.seed, 30, 2000, 10));
+    EXPECT_TRUE(sim.RunUntilDelivered(kDeliveryBoundMs)) << Name(c);
+    ExpectExactDelivery(sim, Name(c), Net::CNetConfig::MtuLength + Net::kUdpFragHeaderMaxLength);
+    for (const devserver::UdpBoardDatagramPath* path : paths) {
+      EXPECT_EQ(path->FragmentDatagramCount(), 0) << Name(c);
+      EXPECT_EQ(path->RefusedCount(), 0) << Name(c);
     }
   }
 }
