@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "devserver/Monitor.h"
+#include "devserver/QuietSocketOwner.h"
 #include "net/core/ReceivedMessage.h"
-#include "net/core/SocketOwner.h"
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/CriticalSection.h"
 #include "net/runtime/HostId.h"
@@ -25,7 +25,7 @@ namespace devserver {
 // One side: the owner of one UDP socket, and the reliable channel to the other side on top of
 // it. The channel stays direct (no server here): a frame that would go to the server is counted
 // and dropped.
-class ReliableUdpLoopbackPeer : public Net::CSocketOwner {
+class ReliableUdpLoopbackPeer : public QuietSocketOwner {
  public:
   struct Options {
     std::string host = "127.0.0.1";
@@ -59,24 +59,11 @@ class ReliableUdpLoopbackPeer : public Net::CSocketOwner {
 
   // The socket owner's part.
   Net::CriticalSection& GetCriticalSection() override { return mainLock_; }
-  bool IsSimplePacketMode() override { return false; }
   int GetMessageMaxLength() override { return kMessageMaxLength; }
   Net::HostID GetLocalHostID() override { return options_.localHostID; }
   void OnMessageReceived(int length, Net::CReceivedMessageList& messages,
                          const Net::RefCount<Net::ICoreSocket>& socket, Net::FavoriteLV& lv) override;
-  void OnMessageSent(int, Net::SocketType) override {}
-  void OnConnectSuccess(const Net::RefCount<Net::ICoreSocket>&) override {}
-  void OnConnectFail(const Net::RefCount<Net::ICoreSocket>&, Net::SocketErrorCode) override {}
-  void ProcessDisconnecting(const Net::RefCount<Net::ICoreSocket>&,
-                            const Net::ErrorInfoPtr&) override {}
-  void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {}
-  void EnqueWarning(Net::ErrorInfoPtr) override {}
-  void EnquePacketDefragWarning(const Net::RefCount<Net::ICoreSocket>&, const Net::AddrPort&,
-                                const std::string&) override {}
   void ProcessHeartbeat(Net::FavoriteLV& lv) override;
-  void DoUserTask(const Net::ThreadPoolProcessParam&, Net::CWorkResult*) override {}
-  void OnCustomValueEvent(const Net::ThreadPoolProcessParam&, Net::CWorkResult*,
-                          Net::CustomValueEvent) override {}
 
  private:
   class ChannelOwner;
