@@ -116,8 +116,8 @@ void ReliableUdpLoopbackPeer::Deliver(const Net::CReceivedMessageList& messages,
 }
 
 bool ReliableUdpLoopbackPeer::WaitDelivered(size_t count, std::chrono::milliseconds timeout) {
-  return monitor_.WaitUntil(
-      [&] { return deliveredCount_ >= static_cast<int64_t>(count); }, timeout);
+  return monitor_.WaitUntil([&] { return deliveredCount_ >= static_cast<int64_t>(count); },
+                            timeout);
 }
 
 std::vector<std::vector<uint8_t>> ReliableUdpLoopbackPeer::Delivered() {

@@ -62,7 +62,8 @@ class ReliableUdpLoopbackPeer : public QuietSocketOwner {
   int GetMessageMaxLength() override { return kMessageMaxLength; }
   Net::HostID GetLocalHostID() override { return options_.localHostID; }
   void OnMessageReceived(int length, Net::CReceivedMessageList& messages,
-                         const Net::RefCount<Net::ICoreSocket>& socket, Net::FavoriteLV& lv) override;
+                         const Net::RefCount<Net::ICoreSocket>& socket,
+                         Net::FavoriteLV& lv) override;
   void ProcessHeartbeat(Net::FavoriteLV& lv) override;
 
  private:

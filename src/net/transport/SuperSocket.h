@@ -258,8 +258,8 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   std::atomic<int64_t> m_udpDroppedDatagrams{0};
   SocketErrorCode m_failedSendCode = 0;  // I/O lock
   int32_t m_failedSendsLeft = 0;         // I/O lock
-  CAssembledPacket m_assembled;         // I/O lock
-  CUdpWarningLimiter m_warningLimiter;  // I/O lock
+  CAssembledPacket m_assembled;          // I/O lock
+  CUdpWarningLimiter m_warningLimiter;   // I/O lock
   std::atomic<int64_t> m_stopTimeMs{0};
 };
 

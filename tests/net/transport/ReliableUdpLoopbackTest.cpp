@@ -24,8 +24,8 @@ std::vector<Bytes> RandomMessages(uint32_t seed, int count) {
   std::vector<Bytes> messages;
   for (int i = 0; i < count; ++i) {
     const uint32_t band = random() % 100;
-    const size_t length = i == 0   ? 1
-                          : i == 1 ? 65536
+    const size_t length = i == 0      ? 1
+                          : i == 1    ? 65536
                           : band < 60 ? 1 + random() % 200
                           : band < 90 ? 200 + random() % 8000
                                       : 8192 + random() % (65536 - 8192 + 1);

@@ -7,8 +7,8 @@
 
 #include "devserver/ReliableUdpSimulation.h"
 #include "devserver/UdpBoardDatagramPath.h"
-#include "net/transport/AddrPortConv.h"
 #include "net/runtime/NetConfig.h"
+#include "net/transport/AddrPortConv.h"
 #include "net/transport/udp/UdpDatagram.h"
 
 namespace {
@@ -82,8 +82,8 @@ TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderOverABadLink) {
 // The same over the engine's own boards: frames coalesce, wait out coalesce delays and pass the
 // reassembly's filter and duplicate checks; a frame never needs a second datagram.
 TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderThroughTheUdpBoards) {
-  for (const LinkCase& c : {LinkCase{51, 0, 20}, LinkCase{52, 10, 20}, LinkCase{53, 20, 100},
-                            LinkCase{54, 5, 100}}) {
+  for (const LinkCase& c :
+       {LinkCase{51, 0, 20}, LinkCase{52, 10, 20}, LinkCase{53, 20, 100}, LinkCase{54, 5, 100}}) {
     ReliableUdpSimulationConfig config = LinkOf(c);
     devserver::UdpBoardDatagramPath* paths[2] = {};
     config.makePath = [&](int client) {
