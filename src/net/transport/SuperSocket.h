@@ -147,7 +147,9 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   void DoForShortInterval(int64_t nowMs);
 
   // UDP queue queries and settings, under the queue lock.
+  int64_t GetUdpSendQueueLength();  // every destination's
   int64_t GetUdpSendQueueLength(const AddrPort& to);
+  int64_t GetPacketQueueTotalLengthByAddr(const AddrPort& to) { return GetUdpSendQueueLength(to); }
   int32_t GetUdpSendQueuePacketCount(const AddrPort& to);
   int32_t GetUdpSendQueueDestAddrCount();
   bool IsUdpSendBufferPacketEmpty(const AddrPort& to);
@@ -164,6 +166,8 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   void ResetPacketFragState();
   // Test hook: UDP sends are dropped at this rate (0-100).
   void SetPacketTruncatePercent(int32_t percent) { m_truncatePercent.store(percent); }
+  // Test hook: the next count UDP sends report code without reaching the kernel.
+  void FailNextUdpSends(SocketErrorCode code, int32_t count);
   // Datagrams dropped because the kernel refused them for good.
   int64_t GetUdpDroppedDatagramCount() const { return m_udpDroppedDatagrams.load(); }
 
@@ -266,8 +270,10 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   CRandom m_random;                                             // queue lock
   std::atomic<int32_t> m_truncatePercent{0};
   std::atomic<int64_t> m_udpDroppedDatagrams{0};
-  CAssembledPacket m_assembled;         // I/O lock
-  CUdpWarningLimiter m_warningLimiter;  // I/O lock
+  SocketErrorCode m_failedSendCode = 0;  // I/O lock
+  int32_t m_failedSendsLeft = 0;         // I/O lock
+  CAssembledPacket m_assembled;          // I/O lock
+  CUdpWarningLimiter m_warningLimiter;   // I/O lock
   std::atomic<int64_t> m_stopTimeMs{0};
 };
 

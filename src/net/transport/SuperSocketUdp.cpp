@@ -103,12 +103,19 @@ bool CSuperSocket::SendUdp(bool fromWritableEvent, CriticalSectionLock& lock,
       }
     }
     int sent = 0;
-    const SocketErrorCode code = m_socket->SendTo_TempTtl(
-        m_sendOutput->sendBuffer, m_sendOutput->destAddr, m_sendOutput->ttl, sent);
+    SocketErrorCode code = m_failedSendCode;
+    if (m_failedSendsLeft > 0) {
+      --m_failedSendsLeft;
+    } else {
+      code = m_socket->SendTo_TempTtl(m_sendOutput->sendBuffer, m_sendOutput->destAddr,
+                                      m_sendOutput->ttl, sent);
+    }
     status.m_errorCode = code;
     if (code != 0 && (CFastSocket::IsWouldBlockError(code) || code == ENOBUFS)) {
-      // The same datagram is tried again by the next call.
+      // The same datagram is tried again by the next call: after a would-block on the writable
+      // event; after ENOBUFS, which no writable event follows, on the next pass.
       lock.Unlock();
+      if (code == ENOBUFS) m_owner->SendReadyList_Add(shared_from_this(), false);
       return true;
     }
     CriticalSectionLock queueLock(m_queueLock, true);
@@ -210,7 +217,7 @@ CSuperSocket::UdpExtract CSuperSocket::ExtractUdpMessage(const CIoEventStatus& s
 uint32_t CSuperSocket::DoForLongIntervalUdp_NOLOCK(int64_t nowMs) {
   m_fragBoard->DoForLongInterval(nowMs);
   m_defragBoard->DoForLongInterval(nowMs);
-  const int64_t queued = m_fragBoard->GetPacketQueueTotalLength();
+  const int64_t queued = GetUdpSendQueueLength();
   return queued > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
                                                        : static_cast<uint32_t>(queued);
 }
@@ -221,6 +228,18 @@ void CSuperSocket::DoForShortInterval(int64_t nowMs) {
   m_fragBoard->DoForShortInterval(nowMs);
   // A datagram stranded by a delay or the brake leaves at the latest from here.
   if (!m_fragBoard->IsEmpty()) m_owner->SendReadyList_Add(shared_from_this(), false);
+}
+
+void CSuperSocket::FailNextUdpSends(SocketErrorCode code, int32_t count) {
+  CriticalSectionLock lock(m_ioLock, true);
+  m_failedSendCode = code;
+  m_failedSendsLeft = count;
+}
+
+// The queue lock is recursive: callers that hold it already, as the long-interval tick, may call.
+int64_t CSuperSocket::GetUdpSendQueueLength() {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_fragBoard ? m_fragBoard->GetPacketQueueTotalLength() : 0;
 }
 
 int64_t CSuperSocket::GetUdpSendQueueLength(const AddrPort& to) {

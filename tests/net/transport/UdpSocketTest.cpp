@@ -2,6 +2,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -155,6 +156,31 @@ TEST_F(UdpSocketTest, ARefusedDatagramDoesNotHoldUpTheNext) {
   EXPECT_EQ(a->GetUdpSendQueueDestAddrCount(), 2);
 }
 
+// ENOBUFS: the kernel is short of buffers for a moment and no writable event follows. The
+// datagram is kept and tried on each later pass; a refusal for good drops it and the next goes.
+TEST_F(UdpSocketTest, AShortOfBuffersSendIsTriedAgainOnTheNextPassAndARefusalDropped) {
+  const RefCount<CSuperSocket> a = Open(), b = Open();
+  a->FailNextUdpSends(ENOBUFS, 3);
+  Send(a, b, Payload(10, 1));
+  int passes = 0;
+  while (IssuePass()) ++passes;
+  EXPECT_EQ(passes, 4);  // three refused tries, then the send
+  ASSERT_TRUE(DeliverReadable(b));
+  ASSERT_EQ(owner.ReceivedMessages().size(), 1u);
+  EXPECT_EQ(owner.ReceivedMessages()[0].payload, Payload(10, 1));
+  EXPECT_EQ(a->GetUdpDroppedDatagramCount(), 0);
+
+  a->FailNextUdpSends(EACCES, 1);
+  Send(a, b, Payload(20, 2));
+  Send(a, b, Payload(1300, 3));  // too long to share a unit with it
+  while (IssuePass()) {
+  }
+  ASSERT_TRUE(DeliverReadable(b));
+  ASSERT_EQ(owner.ReceivedMessages().size(), 2u);
+  EXPECT_EQ(owner.ReceivedMessages()[1].payload, Payload(1300, 3));
+  EXPECT_EQ(a->GetUdpDroppedDatagramCount(), 1);
+}
+
 TEST_F(UdpSocketTest, TheTruncateHookDropsAtItsRate) {
   const RefCount<CSuperSocket> a = Open(), b = Open();
   a->SetPacketTruncatePercent(100);
@@ -222,6 +248,9 @@ TEST_F(UdpSocketTest, ResettingTheBoardsDropsWhatWasQueued) {
   const RefCount<CSuperSocket> a = Open(), b = Open();
   Send(a, b, Payload(100, 1));
   EXPECT_EQ(a->GetUdpSendQueueLength(b->GetLocalAddr()), 104);  // 13 57, two length bytes
+  Send(a, a, Payload(10, 2));
+  EXPECT_EQ(a->GetPacketQueueTotalLengthByAddr(a->GetLocalAddr()), 13);
+  EXPECT_EQ(a->GetUdpSendQueueLength(), 117);
   a->ResetPacketFragState();
   EXPECT_EQ(a->GetUdpSendQueueDestAddrCount(), 0);
   uint32_t queued = 1;
