@@ -52,13 +52,13 @@ class TcpRig {
   bool WaitBytes(int64_t bytes) { return m_peer.WaitReceivedBytes(1, bytes); }
 
  private:
-  static test_support::LoopbackTcpPeer::Options SinkOptions() {
-    test_support::LoopbackTcpPeer::Options options;
+  static devserver::LoopbackTcpPeer::Options SinkOptions() {
+    devserver::LoopbackTcpPeer::Options options;
     options.keepPayloads = false;
     return options;
   }
 
-  test_support::LoopbackTcpPeer m_peer;
+  devserver::LoopbackTcpPeer m_peer;
   test_support::CountingSocketOwner m_owner;
   std::unique_ptr<Net::CThreadPoolImpl> m_pool;
   Net::RefCount<Net::CSuperSocket> m_socket;

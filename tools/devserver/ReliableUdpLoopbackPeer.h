@@ -49,7 +49,7 @@ class ReliableUdpLoopbackPeer : public QuietSocketOwner {
   bool Send(const uint8_t* data, int length);
 
   // Bounded waits on what arrived.
-  bool WaitDelivered(size_t count, std::chrono::milliseconds timeout = test_support::kGenerousWait);
+  bool WaitDelivered(size_t count, std::chrono::milliseconds timeout = devserver::kGenerousWait);
   std::vector<std::vector<uint8_t>> Delivered();
   int64_t DeliveredCount();
   int32_t StreamErrorCount();
@@ -85,7 +85,7 @@ class ReliableUdpLoopbackPeer : public QuietSocketOwner {
   int64_t serverSends_ = 0;
   int64_t errorEvents_ = 0;
   // The monitor's lock.
-  test_support::Monitor monitor_;
+  devserver::Monitor monitor_;
   std::vector<std::vector<uint8_t>> delivered_;
   int64_t deliveredCount_ = 0;
   int32_t streamErrors_ = 0;
