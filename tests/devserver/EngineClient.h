@@ -26,6 +26,8 @@ class EngineClient {
   // Hands the next message to the stub as from the server; false when none came (the stream
   // ended or the bounded wait passed) or no stub took it.
   bool Dispatch(Net::IRmiStub& stub);
+  // Sends the bytes as one message, past the engine's layers.
+  void Send(const test_support::Bytes& message) { m_socket.Send(message); }
   // The next message as received; empty when none came.
   test_support::Bytes Receive() { return m_socket.Receive(); }
 

@@ -293,4 +293,175 @@ TEST(MockGameServerTest, BlocksBeforeSignInAreRefusedWithOne) {
             "RS_CreateNewUserError(1)");
 }
 
+
+// A session signed in as a player the server already holds.
+class SignedIn : public testing::Test {
+ protected:
+  SignedIn() {
+    server.SetServerTime(kServerTime);
+    server.AddPlayer(devserver::NewPlayer(kUser, kServerTime));
+    session.SignIn();
+  }
+  std::string Call(void (*request)(C2GS::Proxy&, Net::RmiContext&, unsigned)) {
+    return session.Request(request);
+  }
+
+  MockGameServer server;
+  Session session{server};
+};
+
+void BasicInfo(C2GS::Proxy& p, Net::RmiContext& c, unsigned s) {
+  p.RQ_UserBasicInfo(Net::HostID_Server, c, s);
+}
+void ClanJoinStatus(C2GS::Proxy& p, Net::RmiContext& c, unsigned s) {
+  p.RQ_UserClanJoinStatus(Net::HostID_Server, c, s);
+}
+void TutorialInfo(C2GS::Proxy& p, Net::RmiContext& c, unsigned s) {
+  p.RQ_UserTutorialInfo(Net::HostID_Server, c, s);
+}
+void UnitList(C2GS::Proxy& p, Net::RmiContext& c, unsigned s) {
+  p.RQ_UserUnitList(Net::HostID_Server, c, s);
+}
+
+// The message's frame as the engine's stream carries it.
+test_support::Bytes Framed(const test_support::Bytes& message) {
+  Net::CSendFragRefs body;
+  body.Add(message.data(), static_cast<int>(message.size()));
+  Net::CSmallStackAllocMessage header;
+  Net::CSendFragRefs framed;
+  Net::CTcpLayer_Common::AddSplitterButShareBuffer(body, framed, header, false);
+  test_support::Bytes bytes;
+  for (const Net::CSendFragRefs::CFrag& piece : framed) {
+    bytes.insert(bytes.end(), piece.data, piece.data + piece.length);
+  }
+  return bytes;
+}
+
+TEST_F(SignedIn, TableAnswersFailuresSequencesSilenceAndValuesOfTheRequest) {
+  EXPECT_EQ(session.replies.calls.back(), "RS_LogInGS(1700000000)");
+
+  server.SetAnswer(C2GS::Rmi_RQ_UserBasicInfo,
+                   answers::Sequence({answers::Failure(3), answers::Failure(-2),
+                                      server.AnswerOf(C2GS::Rmi_RQ_UserBasicInfo)}));
+  EXPECT_EQ(Call(BasicInfo), "RS_UserBasicInfoError(3)");
+  EXPECT_EQ(Call(BasicInfo), "RS_UserBasicInfoError(-2)");
+  EXPECT_EQ(Call(BasicInfo), "RS_UserBasicInfo()");
+  EXPECT_EQ(Call(BasicInfo), "RS_UserBasicInfo()");  // the last one stays
+
+  // A reply built from the request's own values.
+  server.SetAnswer("RQ_UserClanJoinStatus", [](devserver::MockServer& s, const MockRequest& r,
+                                                std::vector<devserver::MockAction>& out) {
+    uint32_t serial = 0;
+    r.Read(serial);
+    devserver::MockServer::Reply<GS2C::Proxy>(s, out, [&](GS2C::Proxy& p, Net::RmiContext& c) {
+      p.RS_UserClanJoinStatus(Net::HostID_Server, c, static_cast<unsigned char>(serial * 10));
+    });
+  });
+  EXPECT_EQ(Call(ClanJoinStatus), "RS_UserClanJoinStatus(60)");
+
+  // Silence: the next reply is the next request's.
+  server.SetAnswer(C2GS::Rmi_RQ_UserTutorialInfo, answers::Silence());
+  session.client.game.RQ_UserTutorialInfo(Net::HostID_Server, Reliable(), ++session.serial);
+  EXPECT_EQ(Call(ClanJoinStatus), "RS_UserClanJoinStatus(80)");
+
+  // Raw bytes go out as they are: here the frame of a reply written by hand.
+  static_assert(GS2C::Rmi_RS_UserClanJoinStatus == 0x61D9);
+  server.SetAnswer(C2GS::Rmi_RQ_UserTutorialInfo, answers::Raw(Framed({1, 0xD9, 0x61, 7})));
+  session.client.game.RQ_UserTutorialInfo(Net::HostID_Server, Reliable(), ++session.serial);
+  session.client.Flush();
+  EXPECT_EQ(session.Next(), "RS_UserClanJoinStatus(7)");
+
+  // A cut request is recorded as refused and gets no answer; the next one is answered.
+  const size_t before = server.Requests().size();
+  session.client.Send({1, 0x3A, 0x4E, 1, 0, 0, 0});  // RQ_CheckAllReward with the serial only
+  EXPECT_EQ(Call(ClanJoinStatus), "RS_UserClanJoinStatus(100)");
+  const std::vector<MockRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), before + 2);
+  EXPECT_TRUE(requests[before].refused);
+  EXPECT_EQ(requests[before].id, C2GS::Rmi_RQ_CheckAllReward);
+  EXPECT_EQ(requests[before].bytes, (test_support::Bytes{1, 0x3A, 0x4E, 1, 0, 0, 0}));
+  EXPECT_FALSE(requests[before + 1].refused);
+
+  // A request without a failure reply gets nothing for a failure code.
+  server.SetAnswer(C2GS::Rmi_RQ_RetransmitLastPacket, answers::Failure(4));
+  session.client.game.RQ_RetransmitLastPacket(Net::HostID_Server, Reliable(), session.serial);
+  EXPECT_EQ(Call(ClanJoinStatus), "RS_UserClanJoinStatus(110)");
+}
+
+TEST_F(SignedIn, AnswersThatEndTheConnection) {
+  const struct {
+    const char* name;
+    devserver::MockAnswer answer;
+    int replies;
+    devserver::LoopbackTcpPeer::End end;
+  } cases[] = {
+      {"disconnect", answers::Disconnect(), 0, devserver::LoopbackTcpPeer::End::ClosedHere},
+      {"reset", answers::Reset(), 0, devserver::LoopbackTcpPeer::End::ResetHere},
+      {"failure, then disconnect", answers::Together({answers::Failure(5), answers::Disconnect()}),
+       1, devserver::LoopbackTcpPeer::End::ClosedHere},
+  };
+  int connection = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session other(server);
+    ++connection;
+    other.SignIn();
+    server.SetAnswer(C2GS::Rmi_RQ_UserBasicInfo, c.answer);
+    const std::string reply = other.Request(BasicInfo);
+    EXPECT_EQ(reply, c.replies ? "RS_UserBasicInfoError(5)" : "");
+    EXPECT_TRUE(other.client.Receive().empty());  // the stream ended
+    ASSERT_TRUE(server.WaitAnswered());
+    EXPECT_EQ(server.Loopback().Transport().GetEnd(connection), c.end);
+  }
+}
+
+TEST_F(SignedIn, RestorePairSendsTheReplyLostInACutAgain) {
+  server.SetAnswer(C2GS::Rmi_RQ_UserUnitList,
+                   answers::Cut(server.AnswerOf(C2GS::Rmi_RQ_UserUnitList)));
+  EXPECT_EQ(Call(UnitList), "");  // reset before any reply
+  const unsigned unanswered = session.serial;
+  ASSERT_TRUE(server.WaitAnswered());
+  EXPECT_EQ(server.Loopback().Transport().GetEnd(1), devserver::LoopbackTcpPeer::End::ResetHere);
+
+  // A new connection resumes the session, then asks for the lost reply.
+  Session resumed(server);
+  resumed.serial = unanswered;
+  resumed.client.game.RQ_RestoreConnection(Net::HostID_Server, Reliable(), kUser, "session");
+  resumed.client.Flush();
+  EXPECT_EQ(resumed.Next(), "RS_RestoreConnection()");
+  resumed.client.game.RQ_RetransmitLastPacket(Net::HostID_Server, Reliable(), resumed.serial);
+  resumed.client.Flush();
+  EXPECT_EQ(resumed.Next().rfind("RS_UserUnitList(FastMap(Size=3)", 0), 0u);
+  EXPECT_EQ(resumed.Next(), "RS_RetransmitLastPacket()");
+  EXPECT_EQ(resumed.replies.got.units.size(), 3u);
+  // The next ordinary request takes the serial after the unanswered one.
+  EXPECT_EQ(resumed.Request(BasicInfo), "RS_UserBasicInfo()");
+
+  const std::vector<MockRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  const MockRequest& restore = requests[2];
+  EXPECT_EQ(restore.name, "RQ_RestoreConnection");
+  EXPECT_EQ(restore.arrival.encryption, Net::EncryptMode::Secure);
+  EXPECT_EQ(restore.connection, 2);
+  Net::Guid user;
+  std::string text;
+  ASSERT_TRUE(restore.Read(user, text));
+  EXPECT_EQ(user, kUser);
+  EXPECT_EQ(text, "session");
+  EXPECT_EQ(restore.bytes.size(), 3u + 16 + 1 + 2 * 7);  // no serial
+  const MockRequest& retransmit = requests[3];
+  EXPECT_EQ(retransmit.name, "RQ_RetransmitLastPacket");
+  EXPECT_EQ(retransmit.arrival.encryption, Net::EncryptMode::None);
+  EXPECT_EQ(retransmit.arguments, std::to_string(unanswered));
+  uint32_t next = 0;
+  ASSERT_TRUE(requests[4].Read(next));
+  EXPECT_EQ(next, unanswered + 1);
+
+  // An unknown player cannot resume.
+  Session stranger(server);
+  stranger.client.game.RQ_RestoreConnection(Net::HostID_Server, Reliable(), Net::Guid(), "s");
+  stranger.client.Flush();
+  EXPECT_EQ(stranger.Next(), "RS_RestoreConnectionError(8)");
+}
+
 }  // namespace

@@ -69,7 +69,7 @@ void MockAccountServer::SetDefaultAnswers() {
         return true;
       });
       if (!known) {
-        out.push_back({MockAction::Kind::Frame, server.FailureOf(request, kUnknownAccount)});
+        answers::Failure(kUnknownAccount)(server, request, out);
         return;
       }
       Reply<AS2C::Proxy>(server, out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {
@@ -98,7 +98,7 @@ void MockAccountServer::SetDefaultAnswers() {
       return 0;
     });
     if (!signedIn) {
-      out.push_back({MockAction::Kind::Frame, server.FailureOf(request, kNotSignedIn)});
+      answers::Failure(kNotSignedIn)(server, request, out);
       return;
     }
     Reply<AS2C::Proxy>(server, out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {

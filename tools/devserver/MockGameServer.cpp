@@ -90,7 +90,7 @@ void MockGameServer::SetDefaultAnswers() {
         return found->second;
       });
       if (!player) {
-        out.push_back({MockAction::Kind::Frame, server.FailureOf(request, kNotSignedIn)});
+        answers::Failure(kNotSignedIn)(server, request, out);
         return;
       }
       Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
@@ -202,7 +202,7 @@ void MockGameServer::SetDefaultAnswers() {
       return m_players.count(userId) != 0;
     });
     if (!known) {
-      out.push_back({MockAction::Kind::Frame, server.FailureOf(request, kNoPlayer)});
+      answers::Failure(kNoPlayer)(server, request, out);
       return;
     }
     const int64_t now = server.ServerTime();
@@ -223,7 +223,7 @@ void MockGameServer::SetDefaultAnswers() {
       return true;
     });
     if (!signedIn) {
-      out.push_back({MockAction::Kind::Frame, server.FailureOf(request, kNotSignedIn)});
+      answers::Failure(kNotSignedIn)(server, request, out);
       return;
     }
     Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
@@ -242,7 +242,7 @@ void MockGameServer::SetDefaultAnswers() {
       return true;
     });
     if (!known) {
-      out.push_back({MockAction::Kind::Frame, server.FailureOf(request, kUnknownSession)});
+      answers::Failure(kUnknownSession)(server, request, out);
       return;
     }
     Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {

@@ -30,7 +30,8 @@ namespace answers {
 
 MockAnswer Failure(int32_t code) {
   return [code](MockServer& server, const MockRequest& request, std::vector<MockAction>& out) {
-    out.push_back({MockAction::Kind::Frame, server.FailureOf(request, code)});
+    Bytes failure = server.FailureOf(request, code);
+    if (!failure.empty()) out.push_back({MockAction::Kind::Frame, std::move(failure)});
   };
 }
 

@@ -62,7 +62,8 @@ using MockAnswer = std::function<void(MockServer& server, const MockRequest& req
 
 // The table entries every mock knows.
 namespace answers {
-// The failure reply of the request (by the naming rule) with the code; its other arguments 0.
+// The failure reply of the request (by the naming rule) with the code, its other arguments 0;
+// nothing for a request without one.
 MockAnswer Failure(int32_t code);
 MockAnswer Silence();
 MockAnswer Raw(Bytes bytes);
@@ -115,7 +116,8 @@ class MockServer {
   const Net::RmiInterfaceDescriptor& RequestInterface() const { return m_requests; }
   const Net::RmiInterfaceDescriptor& ReplyInterface() const { return m_replies; }
 
-  // For answers: the failure reply's bytes for the request, and the reply proxy's calls.
+  // For answers: the failure reply's bytes for the request (empty when it has none), and the
+  // reply proxy's calls.
   Bytes FailureOf(const MockRequest& request, int32_t code) const;
   // Runs call(proxy, context) on the reply proxy and appends what it wrote as frames.
   template <class Proxy, class Call>
