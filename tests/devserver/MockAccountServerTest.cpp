@@ -153,6 +153,25 @@ TEST(MockAccountServerTest, AddressBeforeSignInAndLinkedAccounts) {
   EXPECT_EQ(server.Requests()[1].arrival.encryption, Net::EncryptMode::Secure);
 }
 
+TEST(MockAccountServerTest, RecordsCompressedArrivals) {
+  MockAccountServer server;
+  EngineClient client(server.GetPort());
+  const std::string longId(120, 'a');  // long enough to be worth compressing
+  Net::RmiContext compressed = Net::RmiContext::ReliableSend;
+  compressed.compressMode = Net::CompressMode::Compress;
+  ASSERT_TRUE(client.account.RQ_LogInAS(Net::HostID_Server, compressed, longId, 1, ""));
+  ASSERT_TRUE(client.account.RQ_GSAddress(Net::HostID_Server, compressed));  // too short
+  client.Flush();
+  ASSERT_TRUE(server.WaitRequests(2));
+  const std::vector<MockRequest> requests = server.Requests();
+  EXPECT_TRUE(requests[0].arrival.compressed);
+  EXPECT_EQ(requests[0].arrival.encryption, Net::EncryptMode::Secure);
+  std::string id;
+  ASSERT_TRUE(requests[0].Read(id));
+  EXPECT_EQ(id, longId);
+  EXPECT_FALSE(requests[1].arrival.compressed);
+}
+
 TEST(MockAccountServerTest, ListensOnAGivenPort) {
   uint16_t port = 0;
   { port = MockAccountServer().GetPort(); }
