@@ -7,9 +7,9 @@
 EngineClient::EngineClient(uint16_t port) : m_socket(port) {
   const Net::CNetSettings settings;
   const test_support::Bytes startup = m_socket.Receive();
-  const test_support::SessionKeyReply reply = test_support::BuildSessionKeyReply(
-      startup, settings.encryptedMessageKeyLength, 512, true, Net::kSessionKeyReplyConstant,
-      protocol::kProtocolVersion);
+  const test_support::SessionKeyReply reply =
+      test_support::BuildSessionKeyReply(startup, settings.encryptedMessageKeyLength, 512, true,
+                                         Net::kSessionKeyReplyConstant, protocol::kProtocolVersion);
   m_socket.Send(reply.message);
   const test_support::Bytes answer = m_socket.Receive();
   m_joined = !answer.empty() &&

@@ -75,9 +75,10 @@ class GameReplies : public GS2C::Stub {
     got.units = units;
     return true;
   }
-  bool RS_UserRankingInfo(Net::HostID, Net::RmiContext&, const _sUserRankingInfo& ranking,
-                          const Net::CFastMap<unsigned short, _sUserRankingBattleRecordInfo>& records,
-                          const unsigned int&, const long long& end) override {
+  bool RS_UserRankingInfo(
+      Net::HostID, Net::RmiContext&, const _sUserRankingInfo& ranking,
+      const Net::CFastMap<unsigned short, _sUserRankingBattleRecordInfo>& records,
+      const unsigned int&, const long long& end) override {
     got.battleRecords = records;
     got.pvpEndTime = end;
     return Keep(got.ranking, ranking);
@@ -293,7 +294,6 @@ TEST(MockGameServerTest, BlocksBeforeSignInAreRefusedWithOne) {
             "RS_CreateNewUserError(1)");
 }
 
-
 // A session signed in as a player the server already holds.
 class SignedIn : public testing::Test {
  protected:
@@ -350,7 +350,7 @@ TEST_F(SignedIn, TableAnswersFailuresSequencesSilenceAndValuesOfTheRequest) {
 
   // A reply built from the request's own values.
   server.SetAnswer("RQ_UserClanJoinStatus", [](devserver::MockServer& s, const MockRequest& r,
-                                                std::vector<devserver::MockAction>& out) {
+                                               std::vector<devserver::MockAction>& out) {
     uint32_t serial = 0;
     r.Read(serial);
     devserver::MockServer::Reply<GS2C::Proxy>(s, out, [&](GS2C::Proxy& p, Net::RmiContext& c) {

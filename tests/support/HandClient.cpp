@@ -120,16 +120,16 @@ SessionKeyReply BuildSessionKeyReply(const Bytes& startup, int aesBits, int fast
   if (keys) {
     Net::ByteArray aesBlock, fastBlock, credential, wrapped, encrypted, wrappedCredential;
     Net::CCryptoAesKey aes;
-    Require(Net::CCryptoRsa::CreateRandomBlock(aesBlock, aesBits) &&
-                Net::CCryptoRsa::CreateRandomBlock(fastBlock, fastBits) &&
-                Net::CCryptoRsa::CreateRandomBlock(credential, aesBits) &&
-                Net::CCryptoAes::ExpandFrom(aes, aesBlock.GetData(), aesBlock.GetCount(), 16) &&
-                Net::CCryptoRsa::EncryptSessionKeyByPublicKey(wrapped, aesBlock,
-                                                              ToByteArray(blob)) &&
-                Net::CCryptoAes::EncryptByteArray(aes, fastBlock, encrypted) &&
-                Net::CCryptoRsa::EncryptSessionKeyByPublicKey(wrappedCredential, credential,
-                                                              ToByteArray(blob)),
-            "session keys");
+    Require(
+        Net::CCryptoRsa::CreateRandomBlock(aesBlock, aesBits) &&
+            Net::CCryptoRsa::CreateRandomBlock(fastBlock, fastBits) &&
+            Net::CCryptoRsa::CreateRandomBlock(credential, aesBits) &&
+            Net::CCryptoAes::ExpandFrom(aes, aesBlock.GetData(), aesBlock.GetCount(), 16) &&
+            Net::CCryptoRsa::EncryptSessionKeyByPublicKey(wrapped, aesBlock, ToByteArray(blob)) &&
+            Net::CCryptoAes::EncryptByteArray(aes, fastBlock, encrypted) &&
+            Net::CCryptoRsa::EncryptSessionKeyByPublicKey(wrappedCredential, credential,
+                                                          ToByteArray(blob)),
+        "session keys");
     reply.aesKey = ToBytes(aesBlock);
     reply.fastKey = ToBytes(fastBlock);
     reply.credential = ToBytes(credential);

@@ -83,28 +83,28 @@ void MockAccountServer::SetDefaultAnswers() {
   };
   SetAnswer(C2AS::Rmi_RQ_LogInAS, signIn(false));
   SetAnswer(C2AS::Rmi_RQ_IntegrateAS, signIn(true));
-  SetAnswer(C2AS::Rmi_RQ_GSAddress, [this](MockServer& server, const MockRequest& request,
-                                           Out& out) {
-    bool signedIn = false;
-    Session session;
-    std::string host;
-    uint16_t port = 0;
-    State().Get([&] {
-      const auto account = m_signedIn.find(request.connection);
-      signedIn = account != m_signedIn.end();
-      if (signedIn) session = m_accounts[account->second];
-      host = m_gameServerHost;
-      port = m_gameServerPort;
-      return 0;
-    });
-    if (!signedIn) {
-      answers::Failure(kNotSignedIn)(server, request, out);
-      return;
-    }
-    Reply<AS2C::Proxy>(server, out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {
-      proxy.RS_GSAddress(Net::HostID_Server, context, host, port, session.userId, session.text);
-    });
-  });
+  SetAnswer(
+      C2AS::Rmi_RQ_GSAddress, [this](MockServer& server, const MockRequest& request, Out& out) {
+        bool signedIn = false;
+        Session session;
+        std::string host;
+        uint16_t port = 0;
+        State().Get([&] {
+          const auto account = m_signedIn.find(request.connection);
+          signedIn = account != m_signedIn.end();
+          if (signedIn) session = m_accounts[account->second];
+          host = m_gameServerHost;
+          port = m_gameServerPort;
+          return 0;
+        });
+        if (!signedIn) {
+          answers::Failure(kNotSignedIn)(server, request, out);
+          return;
+        }
+        Reply<AS2C::Proxy>(server, out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {
+          proxy.RS_GSAddress(Net::HostID_Server, context, host, port, session.userId, session.text);
+        });
+      });
 }
 
 }  // namespace devserver

@@ -36,6 +36,16 @@ std::optional<uint32_t> SerialOf(const MockRequest& request,
   return serial;
 }
 
+using Block = std::function<void(Proxy&, Context&, const MockPlayer&)>;
+
+// A reply that carries one block of the player as it is.
+template <class Field>
+Block Sends(bool (Proxy::*reply)(Net::HostID, Context&, const Field&), Field MockPlayer::*field) {
+  return [reply, field](Proxy& proxy, Context& context, const MockPlayer& player) {
+    (proxy.*reply)(kClient, context, player.*field);
+  };
+}
+
 }  // namespace
 
 MockGameServer::MockGameServer(MockGameServerOptions options)
@@ -62,7 +72,8 @@ size_t MockGameServer::PlayerCount() {
   return State().Get([&] { return m_players.size(); });
 }
 
-void MockGameServer::OnAnswered(const MockRequest& request, const std::vector<MockAction>& actions) {
+void MockGameServer::OnAnswered(const MockRequest& request,
+                                const std::vector<MockAction>& actions) {
   const std::optional<uint32_t> serial = SerialOf(request, RequestInterface());
   if (!serial || request.id == C2GS::Rmi_RQ_RetransmitLastPacket) return;
   LastReply reply{*serial, {}};
@@ -79,7 +90,6 @@ void MockGameServer::OnAnswered(const MockRequest& request, const std::vector<Mo
 
 void MockGameServer::SetDefaultAnswers() {
   // The signed-in player's block, or 1 before a sign-in.
-  using Block = std::function<void(Proxy&, Context&, const MockPlayer&)>;
   const auto forPlayer = [this](Block block) -> MockAnswer {
     return [this, block](MockServer& server, const MockRequest& request, Out& out) {
       const std::optional<MockPlayer> player = State().Get([&]() -> std::optional<MockPlayer> {
@@ -93,47 +103,25 @@ void MockGameServer::SetDefaultAnswers() {
         answers::Failure(kNotSignedIn)(server, request, out);
         return;
       }
-      Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
-        block(proxy, context, *player);
-      });
+      Reply<Proxy>(server, out,
+                   [&](Proxy& proxy, Context& context) { block(proxy, context, *player); });
     };
   };
 
   const std::pair<Net::RmiID, Block> blocks[] = {
-      {C2GS::Rmi_RQ_UserBasicInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) { p.RS_UserBasicInfo(kClient, c, m.basic); }},
-      {C2GS::Rmi_RQ_UserDetailInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) { p.RS_UserDetailInfo(kClient, c, m.detail); }},
-      {C2GS::Rmi_RQ_UserOOBInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserOOBInfo(kClient, c, m.orderOfBattle);
-       }},
+      {C2GS::Rmi_RQ_UserBasicInfo, Sends(&Proxy::RS_UserBasicInfo, &MockPlayer::basic)},
+      {C2GS::Rmi_RQ_UserDetailInfo, Sends(&Proxy::RS_UserDetailInfo, &MockPlayer::detail)},
+      {C2GS::Rmi_RQ_UserOOBInfo, Sends(&Proxy::RS_UserOOBInfo, &MockPlayer::orderOfBattle)},
       {C2GS::Rmi_RQ_UserBattleClearInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserBattleClearInfo(kClient, c, m.battleClear);
-       }},
+       Sends(&Proxy::RS_UserBattleClearInfo, &MockPlayer::battleClear)},
       {C2GS::Rmi_RQ_UserOperationAreaInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserOperationAreaInfo(kClient, c, m.operationArea);
-       }},
-      {C2GS::Rmi_RQ_UserResourceInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserResourceInfo(kClient, c, m.resources);
-       }},
+       Sends(&Proxy::RS_UserOperationAreaInfo, &MockPlayer::operationArea)},
+      {C2GS::Rmi_RQ_UserResourceInfo, Sends(&Proxy::RS_UserResourceInfo, &MockPlayer::resources)},
       {C2GS::Rmi_RQ_UserUnitUpgradeResourceInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserUnitUpgradeResourceInfo(kClient, c, m.upgradeResources);
-       }},
-      {C2GS::Rmi_RQ_UserInventoryInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserInventoryInfo(kClient, c, m.inventory);
-       }},
-      {C2GS::Rmi_RQ_UserBaseCampInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserBaseCampInfo(kClient, c, m.baseCamp);
-       }},
-      {C2GS::Rmi_RQ_UserUnitList,
-       [](Proxy& p, Context& c, const MockPlayer& m) { p.RS_UserUnitList(kClient, c, m.units); }},
+       Sends(&Proxy::RS_UserUnitUpgradeResourceInfo, &MockPlayer::upgradeResources)},
+      {C2GS::Rmi_RQ_UserInventoryInfo, Sends(&Proxy::RS_UserInventoryInfo, &MockPlayer::inventory)},
+      {C2GS::Rmi_RQ_UserBaseCampInfo, Sends(&Proxy::RS_UserBaseCampInfo, &MockPlayer::baseCamp)},
+      {C2GS::Rmi_RQ_UserUnitList, Sends(&Proxy::RS_UserUnitList, &MockPlayer::units)},
       {C2GS::Rmi_RQ_UserRankingInfo,
        [](Proxy& p, Context& c, const MockPlayer& m) {
          p.RS_UserRankingInfo(kClient, c, m.ranking, m.battleRecords, 0u, m.pvpEndTime);
@@ -144,35 +132,19 @@ void MockGameServer::SetDefaultAnswers() {
                                             m.jointOperationSeason, m.jointOperationEndTime);
        }},
       {C2GS::Rmi_RQ_UserBattleCommandSlotInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserBattleCommandSlotInfo(kClient, c, m.battleCommandSlots);
-       }},
+       Sends(&Proxy::RS_UserBattleCommandSlotInfo, &MockPlayer::battleCommandSlots)},
       {C2GS::Rmi_RQ_UserBattleCommandInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserBattleCommandInfo(kClient, c, m.battleCommands);
-       }},
-      {C2GS::Rmi_RQ_UserVipSystemInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) { p.RS_UserVipSystemInfo(kClient, c, m.vip); }},
-      {C2GS::Rmi_RQ_UserMuseumInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) { p.RS_UserMuseumInfo(kClient, c, m.museum); }},
+       Sends(&Proxy::RS_UserBattleCommandInfo, &MockPlayer::battleCommands)},
+      {C2GS::Rmi_RQ_UserVipSystemInfo, Sends(&Proxy::RS_UserVipSystemInfo, &MockPlayer::vip)},
+      {C2GS::Rmi_RQ_UserMuseumInfo, Sends(&Proxy::RS_UserMuseumInfo, &MockPlayer::museum)},
       {C2GS::Rmi_RQ_UserDailyQuestInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserDailyQuestInfo(kClient, c, m.dailyQuests);
-       }},
+       Sends(&Proxy::RS_UserDailyQuestInfo, &MockPlayer::dailyQuests)},
       {C2GS::Rmi_RQ_UserAchievementInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserAchievementInfo(kClient, c, m.achievements);
-       }},
-      {C2GS::Rmi_RQ_UserEventInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) { p.RS_UserEventInfo(kClient, c, m.events); }},
-      {C2GS::Rmi_RQ_UserTutorialInfo,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserTutorialInfo(kClient, c, m.tutorial);
-       }},
+       Sends(&Proxy::RS_UserAchievementInfo, &MockPlayer::achievements)},
+      {C2GS::Rmi_RQ_UserEventInfo, Sends(&Proxy::RS_UserEventInfo, &MockPlayer::events)},
+      {C2GS::Rmi_RQ_UserTutorialInfo, Sends(&Proxy::RS_UserTutorialInfo, &MockPlayer::tutorial)},
       {C2GS::Rmi_RQ_UserClanJoinStatus,
-       [](Proxy& p, Context& c, const MockPlayer& m) {
-         p.RS_UserClanJoinStatus(kClient, c, m.clanJoinStatus);
-       }},
+       Sends(&Proxy::RS_UserClanJoinStatus, &MockPlayer::clanJoinStatus)},
       // Nothing new: no post, no attendance board, no stamp.
       {C2GS::Rmi_RQ_CheckAllReward,
        [](Proxy& p, Context& c, const MockPlayer&) {
@@ -192,8 +164,7 @@ void MockGameServer::SetDefaultAnswers() {
               });
             });
 
-  SetAnswer(C2GS::Rmi_RQ_LogInGS, [this](MockServer& server, const MockRequest& request,
-                                         Out& out) {
+  SetAnswer(C2GS::Rmi_RQ_LogInGS, [this](MockServer& server, const MockRequest& request, Out& out) {
     uint32_t serial = 0;
     Net::Guid userId;
     request.Read(serial, userId);
@@ -206,69 +177,68 @@ void MockGameServer::SetDefaultAnswers() {
       return;
     }
     const int64_t now = server.ServerTime();
-    Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
-      proxy.RS_LogInGS(kClient, context, now);
-    });
+    Reply<Proxy>(server, out,
+                 [&](Proxy& proxy, Context& context) { proxy.RS_LogInGS(kClient, context, now); });
   });
 
-  SetAnswer(C2GS::Rmi_RQ_CreateNewUser, [this](MockServer& server, const MockRequest& request,
-                                               Out& out) {
-    const int64_t now = server.ServerTime();
-    const bool signedIn = State().Get([&] {
-      const auto user = m_signedIn.find(request.connection);
-      if (user == m_signedIn.end()) return false;
-      if (m_players.count(user->second) == 0) {
-        m_players.emplace(user->second, NewPlayer(user->second, now, m_options.shape));
-      }
-      return true;
-    });
-    if (!signedIn) {
-      answers::Failure(kNotSignedIn)(server, request, out);
-      return;
-    }
-    Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
-      proxy.RS_CreateNewUser(kClient, context, now);
-    });
-  });
+  SetAnswer(C2GS::Rmi_RQ_CreateNewUser,
+            [this](MockServer& server, const MockRequest& request, Out& out) {
+              const int64_t now = server.ServerTime();
+              const bool signedIn = State().Get([&] {
+                const auto user = m_signedIn.find(request.connection);
+                if (user == m_signedIn.end()) return false;
+                if (m_players.count(user->second) == 0) {
+                  m_players.emplace(user->second, NewPlayer(user->second, now, m_options.shape));
+                }
+                return true;
+              });
+              if (!signedIn) {
+                answers::Failure(kNotSignedIn)(server, request, out);
+                return;
+              }
+              Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
+                proxy.RS_CreateNewUser(kClient, context, now);
+              });
+            });
 
-  SetAnswer(C2GS::Rmi_RQ_RestoreConnection, [this](MockServer& server, const MockRequest& request,
-                                                   Out& out) {
-    Net::Guid userId;
-    std::string session;
-    request.Read(userId, session);
-    const bool known = State().Get([&] {
-      if (m_players.count(userId) == 0) return false;
-      m_signedIn[request.connection] = userId;
-      return true;
-    });
-    if (!known) {
-      answers::Failure(kUnknownSession)(server, request, out);
-      return;
-    }
-    Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
-      proxy.RS_RestoreConnection(kClient, context);
-    });
-  });
+  SetAnswer(C2GS::Rmi_RQ_RestoreConnection,
+            [this](MockServer& server, const MockRequest& request, Out& out) {
+              Net::Guid userId;
+              std::string session;
+              request.Read(userId, session);
+              const bool known = State().Get([&] {
+                if (m_players.count(userId) == 0) return false;
+                m_signedIn[request.connection] = userId;
+                return true;
+              });
+              if (!known) {
+                answers::Failure(kUnknownSession)(server, request, out);
+                return;
+              }
+              Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
+                proxy.RS_RestoreConnection(kClient, context);
+              });
+            });
 
-  SetAnswer(C2GS::Rmi_RQ_RetransmitLastPacket, [this](MockServer& server,
-                                                      const MockRequest& request, Out& out) {
-    uint32_t serial = 0;
-    request.Read(serial);
-    State().Get([&] {
-      const auto user = m_signedIn.find(request.connection);
-      if (user == m_signedIn.end()) return 0;
-      const auto last = m_lastReply.find(user->second);
-      if (last != m_lastReply.end() && last->second.serial == serial) {
-        for (const Bytes& message : last->second.messages) {
-          out.push_back({MockAction::Kind::Frame, message});
-        }
-      }
-      return 0;
-    });
-    Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
-      proxy.RS_RetransmitLastPacket(kClient, context);
-    });
-  });
+  SetAnswer(C2GS::Rmi_RQ_RetransmitLastPacket,
+            [this](MockServer& server, const MockRequest& request, Out& out) {
+              uint32_t serial = 0;
+              request.Read(serial);
+              State().Get([&] {
+                const auto user = m_signedIn.find(request.connection);
+                if (user == m_signedIn.end()) return 0;
+                const auto last = m_lastReply.find(user->second);
+                if (last != m_lastReply.end() && last->second.serial == serial) {
+                  for (const Bytes& message : last->second.messages) {
+                    out.push_back({MockAction::Kind::Frame, message});
+                  }
+                }
+                return 0;
+              });
+              Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
+                proxy.RS_RetransmitLastPacket(kClient, context);
+              });
+            });
 }
 
 }  // namespace devserver

@@ -46,7 +46,7 @@ class MockGameServer final : public MockServer {
   const MockGameServerOptions m_options;
   // Guarded by State().
   std::map<Net::Guid, MockPlayer> m_players;
-  std::map<int, Net::Guid> m_signedIn;        // by connection
+  std::map<int, Net::Guid> m_signedIn;         // by connection
   std::map<Net::Guid, LastReply> m_lastReply;  // by player
 };
 

@@ -29,10 +29,9 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   }
 
   records::UserProfile& profile = player.basic.Profile;
-  std::snprintf(profile.Name, sizeof profile.Name, "Guest_%08X", userId.Data()[0] << 24 |
-                                                                     userId.Data()[1] << 16 |
-                                                                     userId.Data()[2] << 8 |
-                                                                     userId.Data()[3]);
+  std::snprintf(
+      profile.Name, sizeof profile.Name, "Guest_%08X",
+      userId.Data()[0] << 24 | userId.Data()[1] << 16 | userId.Data()[2] << 8 | userId.Data()[3]);
   profile.Level = 1;
   profile.UnitCount = static_cast<uint16_t>(units);
   profile.FriendCapacity = 20;

@@ -40,8 +40,7 @@ MockAnswer Silence() {
 }
 
 MockAnswer Raw(Bytes bytes) {
-  return [bytes = std::move(bytes)](MockServer&, const MockRequest&,
-                                    std::vector<MockAction>& out) {
+  return [bytes = std::move(bytes)](MockServer&, const MockRequest&, std::vector<MockAction>& out) {
     out.push_back({MockAction::Kind::Raw, bytes});
   };
 }
@@ -109,9 +108,8 @@ MockServer::MockServer(const Net::RmiInterfaceDescriptor& requests,
   server.settings = options.settings;
   server.protocolVersion = protocol::kProtocolVersion;
   server.onOtherArrival = [this](int connection, const Bytes& message,
-                                 const MessageArrival& arrival, std::vector<Bytes>&) {
-    OnMessage(connection, message, arrival);
-  };
+                                 const MessageArrival& arrival,
+                                 std::vector<Bytes>&) { OnMessage(connection, message, arrival); };
   m_server = std::make_unique<LoopbackServer>(server);
   m_responder = std::thread([this] { Respond(); });
 }
@@ -158,9 +156,8 @@ bool MockServer::WaitAnswered() {
 }
 
 int64_t MockServer::ServerTime() {
-  return m_monitor.Get([&] {
-    return m_timeSet ? m_serverTime : static_cast<int64_t>(std::time(nullptr));
-  });
+  return m_monitor.Get(
+      [&] { return m_timeSet ? m_serverTime : static_cast<int64_t>(std::time(nullptr)); });
 }
 
 void MockServer::SetServerTime(int64_t seconds) {

@@ -33,7 +33,7 @@ struct MockRequest {
   std::string arguments;  // the stub's printed form, ", " between arguments
   Bytes bytes;            // the message as unwrapped: type 1, the id, the arguments
   MessageArrival arrival;
-  bool refused = false;   // cut short or malformed: recorded, never answered
+  bool refused = false;  // cut short or malformed: recorded, never answered
 
   // Reads the arguments in their declared types; false when they are cut short.
   template <class... Args>
@@ -79,7 +79,7 @@ MockAnswer Together(std::vector<MockAnswer> answers);
 }  // namespace answers
 
 struct MockServerOptions {
-  uint16_t port = 0;           // 0: a free port
+  uint16_t port = 0;  // 0: a free port
   int rsaBits = 1024;
   Net::CNetSettings settings;  // encrypted messaging on, a 512-bit fast key, unless changed
   MockServerOptions() {
