@@ -316,9 +316,6 @@ void BasicInfo(C2GS::Proxy& p, Net::RmiContext& c, unsigned s) {
 void ClanJoinStatus(C2GS::Proxy& p, Net::RmiContext& c, unsigned s) {
   p.RQ_UserClanJoinStatus(Net::HostID_Server, c, s);
 }
-void TutorialInfo(C2GS::Proxy& p, Net::RmiContext& c, unsigned s) {
-  p.RQ_UserTutorialInfo(Net::HostID_Server, c, s);
-}
 void UnitList(C2GS::Proxy& p, Net::RmiContext& c, unsigned s) {
   p.RQ_UserUnitList(Net::HostID_Server, c, s);
 }
@@ -353,7 +350,7 @@ TEST_F(SignedIn, TableAnswersFailuresSequencesSilenceAndValuesOfTheRequest) {
                                                std::vector<devserver::MockAction>& out) {
     uint32_t serial = 0;
     r.Read(serial);
-    devserver::MockServer::Reply<GS2C::Proxy>(s, out, [&](GS2C::Proxy& p, Net::RmiContext& c) {
+    s.Reply<GS2C::Proxy>(out, [&](GS2C::Proxy& p, Net::RmiContext& c) {
       p.RS_UserClanJoinStatus(Net::HostID_Server, c, static_cast<unsigned char>(serial * 10));
     });
   });

@@ -52,7 +52,7 @@ void MockAccountServer::SetDefaultAnswers() {
   SetAnswer(C2AS::Rmi_RQ_CreateAccount, [this](MockServer& server, const MockRequest&, Out& out) {
     const Net::Guid account = Net::Guid::RandomGuid();
     AddAccount(Net::Guid::GetString(account));
-    Reply<AS2C::Proxy>(server, out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {
+    server.Reply<AS2C::Proxy>(out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {
       proxy.RS_CreateAccount(Net::HostID_Server, context, account);
     });
   });
@@ -72,7 +72,7 @@ void MockAccountServer::SetDefaultAnswers() {
         answers::Failure(kUnknownAccount)(server, request, out);
         return;
       }
-      Reply<AS2C::Proxy>(server, out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {
+      server.Reply<AS2C::Proxy>(out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {
         if (link) {
           proxy.RS_IntegrateAS(Net::HostID_Server, context);
         } else {
@@ -101,7 +101,7 @@ void MockAccountServer::SetDefaultAnswers() {
           answers::Failure(kNotSignedIn)(server, request, out);
           return;
         }
-        Reply<AS2C::Proxy>(server, out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {
+        server.Reply<AS2C::Proxy>(out, [&](AS2C::Proxy& proxy, Net::RmiContext& context) {
           proxy.RS_GSAddress(Net::HostID_Server, context, host, port, session.userId, session.text);
         });
       });

@@ -103,8 +103,8 @@ void MockGameServer::SetDefaultAnswers() {
         answers::Failure(kNotSignedIn)(server, request, out);
         return;
       }
-      Reply<Proxy>(server, out,
-                   [&](Proxy& proxy, Context& context) { block(proxy, context, *player); });
+      server.Reply<Proxy>(out,
+                          [&](Proxy& proxy, Context& context) { block(proxy, context, *player); });
     };
   };
 
@@ -159,7 +159,7 @@ void MockGameServer::SetDefaultAnswers() {
 
   SetAnswer(C2GS::Rmi_RQ_GameServerSettingInfo,
             [this](MockServer& server, const MockRequest&, Out& out) {
-              Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
+              server.Reply<Proxy>(out, [&](Proxy& proxy, Context& context) {
                 proxy.RS_GameServerSettingInfo(kClient, context, m_options.settings);
               });
             });
@@ -177,8 +177,8 @@ void MockGameServer::SetDefaultAnswers() {
       return;
     }
     const int64_t now = server.ServerTime();
-    Reply<Proxy>(server, out,
-                 [&](Proxy& proxy, Context& context) { proxy.RS_LogInGS(kClient, context, now); });
+    server.Reply<Proxy>(
+        out, [&](Proxy& proxy, Context& context) { proxy.RS_LogInGS(kClient, context, now); });
   });
 
   SetAnswer(C2GS::Rmi_RQ_CreateNewUser,
@@ -196,7 +196,7 @@ void MockGameServer::SetDefaultAnswers() {
                 answers::Failure(kNotSignedIn)(server, request, out);
                 return;
               }
-              Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
+              server.Reply<Proxy>(out, [&](Proxy& proxy, Context& context) {
                 proxy.RS_CreateNewUser(kClient, context, now);
               });
             });
@@ -215,7 +215,7 @@ void MockGameServer::SetDefaultAnswers() {
                 answers::Failure(kUnknownSession)(server, request, out);
                 return;
               }
-              Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
+              server.Reply<Proxy>(out, [&](Proxy& proxy, Context& context) {
                 proxy.RS_RestoreConnection(kClient, context);
               });
             });
@@ -235,7 +235,7 @@ void MockGameServer::SetDefaultAnswers() {
                 }
                 return 0;
               });
-              Reply<Proxy>(server, out, [&](Proxy& proxy, Context& context) {
+              server.Reply<Proxy>(out, [&](Proxy& proxy, Context& context) {
                 proxy.RS_RetransmitLastPacket(kClient, context);
               });
             });

@@ -17,11 +17,12 @@
 #include "net/core/RmiStub.h"
 
 // The frame of the game's mock servers: a LoopbackServer (real handshake, the engine's
-// layers unwrapped) whose other messages go to the generated server half of one request
-// interface. Every well-formed request is recorded, then answered from a table by request id;
-// a request without an entry gets no answer. Answers are built on the server's thread and
-// carried out in order by a thread of the mock's own, so that they may close or reset the
-// connection.
+// layers unwrapped) whose remote calls go to the generated server half of one request
+// interface; its other messages are left alone. Every call is recorded, then a well-formed
+// request is answered from a table by request id; one without an entry, one cut short and an id
+// outside the interface get no answer. Answers are built on the server's thread, one at a
+// time, and carried out in order by a thread of the mock's own, so that they may close or
+// reset the connection.
 namespace devserver {
 
 // One request as the mock received it.
@@ -116,16 +117,16 @@ class MockServer {
   const Net::RmiInterfaceDescriptor& RequestInterface() const { return m_requests; }
   const Net::RmiInterfaceDescriptor& ReplyInterface() const { return m_replies; }
 
-  // For answers: the failure reply's bytes for the request (empty when it has none), and the
-  // reply proxy's calls.
+  // For answers: the failure reply's bytes for the request (empty when it has none).
   Bytes FailureOf(const MockRequest& request, int32_t code) const;
-  // Runs call(proxy, context) on the reply proxy and appends what it wrote as frames.
+  // For answers: runs call(proxy, context) on the reply interface's proxy (Proxy, the generated
+  // class) and appends the messages it wrote as frames.
   template <class Proxy, class Call>
-  static void Reply(MockServer& server, std::vector<MockAction>& out, Call call) {
-    server.m_writing = &out;
+  void Reply(std::vector<MockAction>& out, Call call) {
+    m_writing = &out;
     Net::RmiContext context = Net::RmiContext::ReliableSend;
-    call(static_cast<Proxy&>(*server.m_proxy), context);
-    server.m_writing = nullptr;
+    call(static_cast<Proxy&>(*m_proxy), context);
+    m_writing = nullptr;
   }
 
  protected:
