@@ -5,6 +5,7 @@
 
 #include "EngineClient.h"
 #include "devserver/MockAccountServer.h"
+#include "net/client/HandshakeWire.h"
 #include "protocol/AS2C.h"
 
 namespace {
@@ -170,6 +171,30 @@ TEST(MockAccountServerTest, RecordsCompressedArrivals) {
   ASSERT_TRUE(requests[0].Read(id));
   EXPECT_EQ(id, longId);
   EXPECT_FALSE(requests[1].arrival.compressed);
+}
+
+TEST(MockAccountServerTest, JoinNeedsTheGameProtocolAndOtherIdsGoUnanswered) {
+  MockAccountServer server;
+  {
+    test_support::HandClient stranger(server.GetPort());
+    stranger.Send(test_support::BuildSessionKeyReply(stranger.Receive(), 128, 512, true,
+                                                     Net::kSessionKeyReplyConstant, Net::Guid())
+                      .message);
+    EXPECT_EQ(stranger.Receive(), (test_support::Bytes{static_cast<uint8_t>(
+                                      Net::ClientMessageType::NotifyProtocolVersionMismatch)}));
+  }
+  EngineClient client(server.GetPort());
+  ASSERT_TRUE(client.Joined());
+  client.Send({1, 0x10, 0x27});  // 10000, below the interface
+  AccountReplies replies;
+  ASSERT_TRUE(client.account.RQ_CreateAccount(Net::HostID_Server, Net::RmiContext::ReliableSend));
+  client.Flush();
+  ASSERT_TRUE(client.Dispatch(replies));  // the first answer is the account's
+  EXPECT_EQ(replies.names, (std::vector<std::string>{"RS_CreateAccount"}));
+  const std::vector<MockRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].id, 10000);
+  EXPECT_EQ(requests[0].name, "");
 }
 
 TEST(MockAccountServerTest, ListensOnAGivenPort) {
