@@ -144,6 +144,7 @@ LoopbackServer::LoopbackServer(LoopbackServerOptions options)
   m_state->policy = m_options.policy;
   m_state->clockOffsetMs = m_options.clockOffsetMs;
   LoopbackTcpPeer::Options transport;
+  transport.port = m_options.port;
   transport.simplePacketMode = m_options.simplePacketMode;
   transport.onAccepted = [this](int connection, uint16_t port, std::vector<Bytes>& replies) {
     m_state->monitor.Update([&] {
@@ -317,10 +318,11 @@ void LoopbackServer::OnAccepted(int connection, uint16_t, std::vector<Bytes>& re
 }
 
 void LoopbackServer::OnFrame(int connection, const Bytes& payload, std::vector<Bytes>& replies) {
-  OnMessage(connection, payload, replies);
+  OnMessage(connection, payload, MessageArrival(), replies);
 }
 
-void LoopbackServer::OnMessage(int connection, const Bytes& bytes, std::vector<Bytes>& replies) {
+void LoopbackServer::OnMessage(int connection, const Bytes& bytes, MessageArrival arrival,
+                               std::vector<Bytes>& replies) {
   Net::CMessage message;
   message.UseInternalBuffer();
   message.Write_NoTestSplitter(bytes.data(), static_cast<int>(bytes.size()));
@@ -356,7 +358,8 @@ void LoopbackServer::OnMessage(int connection, const Bytes& bytes, std::vector<B
     }
     case kCompressed:
       if (const std::optional<Bytes> inner = Inflate(message)) {
-        OnMessage(connection, *inner, replies);
+        arrival.compressed = true;
+        OnMessage(connection, *inner, arrival, replies);
       }
       return;
     case kAesReliable:
@@ -364,13 +367,19 @@ void LoopbackServer::OnMessage(int connection, const Bytes& bytes, std::vector<B
     case kAesUnreliable:
     case kFastUnreliable:
       if (const std::optional<Bytes> inner = Decrypt(connection, type, message)) {
-        OnMessage(connection, *inner, replies);
+        arrival.encryption = IsAesCipher(type) ? Net::EncryptMode::Secure : Net::EncryptMode::Fast;
+        OnMessage(connection, *inner, arrival, replies);
       }
       return;
     default:
       break;
   }
-  if (m_options.onOtherMessage) m_options.onOtherMessage(connection, bytes, replies);
+  if (m_options.onOtherArrival) {
+    arrival.sender = m_state->connections[connection].join.hostId;
+    m_options.onOtherArrival(connection, bytes, arrival, replies);
+  } else if (m_options.onOtherMessage) {
+    m_options.onOtherMessage(connection, bytes, replies);
+  }
 }
 
 void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,

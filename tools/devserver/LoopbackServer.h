@@ -37,7 +37,15 @@ enum class JoinPolicy {
   Silent,  // no answer
 };
 
+// How a message reached the server: from which host, through which layers.
+struct MessageArrival {
+  Net::HostID sender = Net::HostID_None;                 // the host id its connection's join got
+  Net::EncryptMode encryption = Net::EncryptMode::None;  // Secure (43, 45), Fast (44, 46)
+  bool compressed = false;                               // 47
+};
+
 struct LoopbackServerOptions {
+  uint16_t port = 0;                   // 0: a free port of the system's choosing
   Net::CNetSettings settings;          // sent in the startup environment, every field
   bool wantsClientLog = false;         // its first field
   Net::Guid protocolVersion;           // the game's; a reply with another gets 11
@@ -53,6 +61,10 @@ struct LoopbackServerOptions {
   // thread; messages put into replies go back on that connection.
   std::function<void(int connection, const Bytes& message, std::vector<Bytes>& replies)>
       onOtherMessage;
+  // The same with the layers the message came through; when set, called instead.
+  std::function<void(int connection, const Bytes& message, const MessageArrival& arrival,
+                     std::vector<Bytes>& replies)>
+      onOtherArrival;
 };
 
 // What one connection's session-key reply held, as the server read it.
@@ -119,7 +131,8 @@ class LoopbackServer {
 
   void OnAccepted(int connection, uint16_t enginePort, std::vector<Bytes>& replies);
   void OnFrame(int connection, const Bytes& payload, std::vector<Bytes>& replies);
-  void OnMessage(int connection, const Bytes& message, std::vector<Bytes>& replies);
+  void OnMessage(int connection, const Bytes& message, MessageArrival arrival,
+                 std::vector<Bytes>& replies);
   void OnSessionKeyReply(int connection, Net::CMessage& message, std::vector<Bytes>& replies);
   // The inner message of a type 43-46 message read from after its type byte.
   std::optional<Bytes> Decrypt(int connection, uint8_t type, Net::CMessage& message);

@@ -81,6 +81,7 @@ LoopbackTcpPeer::LoopbackTcpPeer(Options options)
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(options.port);
   if (options.socketBufferBytes > 0) {
     // Set before the handshake (accepted sockets inherit them), so that the windows the
     // connection starts with already fit the buffers.

@@ -14,8 +14,8 @@
 #include "devserver/Monitor.h"
 
 // A plain TCP endpoint on 127.0.0.1 that speaks the engine's stream framing, for tests that
-// need a real peer at the other end of an engine socket. It listens on a port of the system's
-// choosing, accepts any number of connections and serves them all on one thread of its own:
+// need a real peer at the other end of an engine socket. It listens on the given port or one of
+// the system's choosing, accepts any number of connections and serves them all on one thread of its own:
 // it cuts frames out of what arrives (keeping their payloads or only counting them), can echo
 // each frame back, and sends framed or raw bytes on request. Connections are numbered from 1 in
 // the order they were accepted; their records stay after they close.
@@ -24,6 +24,7 @@ namespace devserver {
 class LoopbackTcpPeer {
  public:
   struct Options {
+    uint16_t port = 0;               // 0: a free port of the system's choosing
     bool echo = false;               // send every received frame back at once
     bool simplePacketMode = false;   // the 0x0909 framing instead of the ordinary one
     bool keepPayloads = true;        // false: only count frames and bytes

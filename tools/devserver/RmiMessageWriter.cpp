@@ -1,6 +1,7 @@
 #include "devserver/RmiMessageWriter.h"
 
 #include "net/core/RmiProxy.h"
+#include "net/core/RmiStub.h"
 #include "net/core/SendFragRefs.h"
 
 namespace devserver {
@@ -8,6 +9,10 @@ namespace devserver {
 void RmiMessageWriter::Attach(Net::IRmiProxy& proxy) { proxy.core = this; }
 
 void RmiMessageWriter::Detach(Net::IRmiProxy& proxy) { proxy.core = nullptr; }
+
+void RmiMessageWriter::Attach(Net::IRmiStub& stub) { stub.core = this; }
+
+void RmiMessageWriter::Detach(Net::IRmiStub& stub) { stub.core = nullptr; }
 
 bool RmiMessageWriter::Send(const Net::CSendFragRefs& payload, const Net::SendOpt&,
                             const Net::HostID*, int, int& compressedPayloadLength,

@@ -21,6 +21,9 @@ class RmiMessageWriter final : public Net::IRmiHost {
   // Attaches the proxy to this host (and only this host); detach it before it is destroyed.
   void Attach(Net::IRmiProxy& proxy);
   static void Detach(Net::IRmiProxy& proxy);
+  // A stub played by the server side reports to this host (which ignores its reports).
+  void Attach(Net::IRmiStub& stub);
+  static void Detach(Net::IRmiStub& stub);
 
   bool Send(const Net::CSendFragRefs& payload, const Net::SendOpt&, const Net::HostID*, int,
             int& compressedPayloadLength, Net::FavoriteLV&) override;

@@ -1,12 +1,6 @@
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,12 +11,12 @@
 #include "net/core/DorozU2R.h"
 #include "net/core/Message.h"
 #include "net/core/SendFragRefs.h"
-#include "net/core/TcpLayer.h"
 #include "net/core/ZedidE2R.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/CryptoAes.h"
 #include "net/runtime/CryptoFast.h"
 #include "net/runtime/CryptoRsa.h"
+#include "support/HandClient.h"
 
 namespace Net {
 namespace {
@@ -31,6 +25,9 @@ using devserver::Bytes;
 using devserver::JoinPolicy;
 using devserver::LoopbackServer;
 using devserver::LoopbackServerOptions;
+using test_support::BuildSessionKeyReply;
+using test_support::HandClient;
+using test_support::SessionKeyReply;
 
 const Guid kProtocol = [] {
   Guid guid;
@@ -44,69 +41,6 @@ ByteArray ToByteArray(const Bytes& bytes) {
 Bytes ToBytes(const ByteArray& array) {
   return Bytes(array.GetData(), array.GetData() + array.GetCount());
 }
-
-// The client's end played by hand: a blocking socket with the engine's stream framing.
-class HandClient {
- public:
-  explicit HandClient(uint16_t port) {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    EXPECT_EQ(connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-    localPort = ntohs(address.sin_port);
-  }
-  ~HandClient() { close(m_fd); }
-
-  void Send(const Bytes& message) {
-    CSendFragRefs body;
-    body.Add(message.data(), static_cast<int>(message.size()));
-    CSmallStackAllocMessage header;
-    CSendFragRefs framed;
-    CTcpLayer_Common::AddSplitterButShareBuffer(body, framed, header, false);
-    for (const CSendFragRefs::CFrag& piece : framed) {
-      ASSERT_EQ(send(m_fd, piece.data, piece.length, MSG_NOSIGNAL), piece.length);
-    }
-  }
-
-  // The next message; empty when none came within the bounded wait.
-  Bytes Receive() {
-    while (m_messages.empty()) {
-      pollfd polled{m_fd, POLLIN, 0};
-      if (poll(&polled, 1, 10000) != 1) return {};
-      uint8_t buffer[65536];
-      const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-      if (n <= 0) return {};
-      m_input.insert(m_input.end(), buffer, buffer + n);
-      CReceivedMessageList frames;
-      CTcpLayerMessageExtractor extractor;
-      extractor.receivedData = m_input.data();
-      extractor.receivedLength = static_cast<int>(m_input.size());
-      extractor.outputMessages = &frames;
-      extractor.messageMaxLength = 1 << 20;
-      ErrorType error;
-      EXPECT_GE(extractor.Extract(error, false), 0);
-      m_input.erase(m_input.begin(), m_input.begin() + extractor.consumedLength);
-      for (CReceivedMessage& frame : frames) {
-        m_messages.emplace_back(frame.message.GetData(),
-                                frame.message.GetData() + frame.message.GetLength());
-      }
-    }
-    Bytes next = std::move(m_messages.front());
-    m_messages.pop_front();
-    return next;
-  }
-
-  uint16_t localPort = 0;
-
- private:
-  int m_fd = -1;
-  Bytes m_input;
-  std::deque<Bytes> m_messages;
-};
 
 // The messages the engine's client-to-server proxy writes for the calls.
 template <class Calls>
@@ -133,59 +67,6 @@ T At(const Bytes& bytes, size_t offset) {
   T value;
   std::memcpy(&value, bytes.data() + offset, sizeof value);
   return value;
-}
-
-// The session-key reply built with the engine's crypto; what went into it is kept.
-struct Reply {
-  Bytes aesKey, fastKey, credential;
-  Bytes message;
-};
-
-Reply BuildReply(const Bytes& startup, int aesBits, int fastBits, bool keys, int32_t constant,
-                 const Guid& protocol, int32_t echoDelta = 0) {
-  CMessage in = Reader(startup);
-  in.SetReadOffset(1 + 1 + kStartupSettingsFixedLength);
-  int64_t blobLength = 0;
-  EXPECT_TRUE(in.ReadScalar(blobLength));
-  Bytes blob(static_cast<size_t>(blobLength));
-  EXPECT_TRUE(in.Read_NoTestSplitter(blob.data(), static_cast<int>(blobLength)));
-  int32_t echo = 0;
-  EXPECT_TRUE(in.Read(echo));
-
-  Reply reply;
-  CMessage out;
-  out.UseInternalBuffer();
-  out.Write_POD(static_cast<uint8_t>(ClientMessageType::SessionKeyReply));
-  out.Write_POD(constant);
-  out.Write_POD(false);
-  const auto writeBytes = [&](const Bytes& bytes) {
-    out.WriteScalar(static_cast<int64_t>(bytes.size()));
-    out.Write_NoTestSplitter(bytes.data(), static_cast<int>(bytes.size()));
-  };
-  if (keys) {
-    ByteArray aesBlock, fastBlock, credential, wrapped, encrypted, wrappedCredential;
-    EXPECT_TRUE(CCryptoRsa::CreateRandomBlock(aesBlock, aesBits));
-    EXPECT_TRUE(CCryptoRsa::CreateRandomBlock(fastBlock, fastBits));
-    EXPECT_TRUE(CCryptoRsa::CreateRandomBlock(credential, aesBits));
-    CCryptoAesKey aes;
-    EXPECT_TRUE(CCryptoAes::ExpandFrom(aes, aesBlock.GetData(), aesBlock.GetCount(), 16));
-    EXPECT_TRUE(CCryptoRsa::EncryptSessionKeyByPublicKey(wrapped, aesBlock, ToByteArray(blob)));
-    EXPECT_TRUE(CCryptoAes::EncryptByteArray(aes, fastBlock, encrypted));
-    EXPECT_TRUE(
-        CCryptoRsa::EncryptSessionKeyByPublicKey(wrappedCredential, credential, ToByteArray(blob)));
-    reply.aesKey = ToBytes(aesBlock);
-    reply.fastKey = ToBytes(fastBlock);
-    reply.credential = ToBytes(credential);
-    writeBytes(ToBytes(wrapped));
-    writeBytes(ToBytes(encrypted));
-    writeBytes(ToBytes(wrappedCredential));
-  }
-  out.Write_POD(echo + echoDelta);
-  writeBytes({7, 8, 9});
-  out.Write_NoTestSplitter(protocol.Data(), Guid::Length);
-  out.Write_POD(CNetConfig::InternalNetVersion);
-  reply.message.assign(out.GetData(), out.GetData() + out.GetLength());
-  return reply;
 }
 
 LoopbackServerOptions Options(bool keys = true) {
@@ -262,7 +143,7 @@ TEST(LoopbackServerTest, KeysWrappedByTheEngineUnwrapWithOpenSsl) {
       options.settings.fastEncryptedMessageKeyLength = fastBits;
       LoopbackServer server(options);
       HandClient client(server.GetPort());
-      const Reply reply = BuildReply(client.Receive(), aesBits, fastBits, true,
+      const SessionKeyReply reply = BuildSessionKeyReply(client.Receive(), aesBits, fastBits, true,
                                      kSessionKeyReplyConstant, kProtocol);
       client.Send(reply.message);
       const Bytes success = client.Receive();
@@ -318,7 +199,7 @@ TEST(LoopbackServerTest, Policies) {
     options.policy = c.policy;
     LoopbackServer server(options);
     HandClient client(server.GetPort());
-    client.Send(BuildReply(client.Receive(), 0, 0, false, c.constant, c.protocol, c.echoDelta)
+    client.Send(BuildSessionKeyReply(client.Receive(), 0, 0, false, c.constant, c.protocol, c.echoDelta)
                     .message);
     // A ping after the reply: its pong comes first when the reply got no answer.
     CMessage ping;
@@ -408,7 +289,7 @@ TEST(LoopbackServerTest, UnwrapsAndWrapsTheEngineLayers) {
   options.settings.fastEncryptedMessageKeyLength = 512;
   LoopbackServer server(options);
   HandClient client(server.GetPort());
-  const Reply reply = BuildReply(client.Receive(), 128, 512, true, kSessionKeyReplyConstant, kProtocol);
+  const SessionKeyReply reply = BuildSessionKeyReply(client.Receive(), 128, 512, true, kSessionKeyReplyConstant, kProtocol);
   client.Send(reply.message);
   ASSERT_EQ(client.Receive()[0], 13);
   CCryptoAesKey aes;

@@ -1,0 +1,69 @@
+#include "devserver/MockPlayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace devserver {
+namespace {
+
+constexpr uint8_t kNoReservedUpgrade = 9;
+constexpr unsigned kStartingUnits = 3;
+
+}  // namespace
+
+MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
+                     const test_support::GameDataSetShape& shape) {
+  MockPlayer player;
+  player.userId = userId;
+
+  const unsigned units = std::min(kStartingUnits, std::max(1u, shape.unitSpecs));
+  for (unsigned i = 1; i <= units; ++i) {
+    _sDBUnitInfo unit;
+    unit.UnitDBID = i;
+    unit.SpecID = static_cast<uint16_t>(i);
+    unit.Level = 1;
+    unit.ReservedUpgradeSlot = kNoReservedUpgrade;
+    player.units.emplace(unit.UnitDBID, unit);
+    player.orderOfBattle.UnitDBIDs[0][0][i - 1] = unit.UnitDBID;
+    player.orderOfBattle.UnitDBIDs[1][0][i - 1] = unit.UnitDBID;
+  }
+
+  records::UserProfile& profile = player.basic.Profile;
+  std::snprintf(
+      profile.Name, sizeof profile.Name, "Guest_%08X",
+      userId.Data()[0] << 24 | userId.Data()[1] << 16 | userId.Data()[2] << 8 | userId.Data()[3]);
+  profile.Level = 1;
+  profile.UnitCount = static_cast<uint16_t>(units);
+  profile.FriendCapacity = 20;
+  profile.MainUnitDBID = 1;
+  profile.LastLoginTime = now;
+  player.basic.NewUserEventStart = now;
+
+  _sUserDetailInfo& detail = player.detail;
+  detail.TacticPoint = detail.MaxTacticPoint = 30;
+  detail.CommandPoint = detail.MaxCommandPoint = 10;
+  detail.SP = 5;
+  for (int64_t& clock : detail.Clocks) clock = now;
+
+  player.resources.Amounts[_sUserResourceInfo::kGold] = 1000;
+  player.resources.Amounts[_sUserResourceInfo::kCredit] = 100;
+
+  for (uint8_t b = 0; b < 9; ++b) {
+    player.baseCamp.Buildings[b].Kind = b;
+    player.baseCamp.Buildings[b].Level = 1;
+  }
+
+  for (uint8_t q = 0; q < 9; ++q) player.dailyQuests.Quests[q].QuestID = q + 1;
+  player.dailyQuests.Time = now;
+
+  std::snprintf(player.ranking.Head.Name, sizeof player.ranking.Head.Name, "%s", profile.Name);
+  player.ranking.Head.MainUnitSpecID = 1;
+  player.ranking.Head.MainUnitLevel = 1;
+  player.ranking.Head.Level = 1;
+  player.jointOperationRanking.Head = player.ranking.Head;
+  player.pvpEndTime = now + 7 * 86400;
+  player.jointOperationEndTime = now + 7 * 86400;
+  return player;
+}
+
+}  // namespace devserver

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "data/records/BaseCampRecords.h"
+#include "data/records/BattleRecords.h"
+#include "data/records/EventRecords.h"
+#include "data/records/PlayerRecords.h"
+#include "data/records/QuestRecords.h"
+#include "data/records/RankingRecords.h"
+#include "data/records/UnitRecords.h"
+#include "devserver/GameDataSet.h"
+#include "net/core/FastMap.h"
+#include "net/runtime/Guid.h"
+
+// Every block the game server reports of one player, as the mock game server keeps it.
+namespace devserver {
+
+struct MockPlayer {
+  Net::Guid userId;
+  _sUserBasicInfo basic;
+  _sUserDetailInfo detail;
+  _sUserBattleClearInfo battleClear;
+  _sUserResourceInfo resources;
+  _sUserUnitUpgradeResourceInfo upgradeResources;
+  _sUserInventoryInfo inventory;
+  _sUserBaseCampInfo baseCamp;
+  Net::CFastMap<unsigned long long, _sDBUnitInfo> units;  // the wire's key type
+  _sUserOOBInfo orderOfBattle;
+  _sUserRankingInfo ranking;
+  Net::CFastMap<uint16_t, _sUserRankingBattleRecordInfo> battleRecords;
+  int64_t pvpEndTime = 0;
+  _sUserJointOperationRankingInfo jointOperationRanking;
+  _sSeasonJointOperationServerInfo jointOperationSeason;
+  int64_t jointOperationEndTime = 0;
+  _sUserBattleCommandInfo battleCommands;
+  _sUserBattleCommandSlotInfo battleCommandSlots;
+  _sUserOperationAreaInfo operationArea;
+  _sUserVipSystemInfo vip;
+  _sUserMuseumInfo museum;
+  _sUserDailyQuestInfo dailyQuests;
+  _sUserAchievementInfo achievements;
+  Net::CFastMap<uint16_t, _sUserEventInfo> events;
+  _sUserTutorialInfo tutorial;
+  uint8_t clanJoinStatus = 0;  // not in a clan
+};
+
+// A player just created at server time `now`, whose every id names an entry of the synthetic
+// game data of that shape: three starting units of the first unit specifications (database
+// ids 1 to 3, the first the main unit, all in the first deck), level 1, no clan, nine buildings
+// at level 1, the nine daily quests, no battle command set.
+MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
+                     const test_support::GameDataSetShape& shape = {});
+
+}  // namespace devserver
