@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace test_support {
@@ -45,6 +48,22 @@ std::string head(int status, size_t contentLength) {
          "\r\nConnection: close\r\n\r\n";
 }
 
+// A request path that names a file below a folder without leaving it by its own text.
+bool IsPlainPath(const std::string& path) {
+  if (path.size() < 2 || path[0] != '/') return false;
+  size_t start = 1;
+  for (;;) {
+    const size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (const char c : part) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\' || c == '%') return false;
+    }
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer() {
@@ -78,6 +97,34 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 void LoopbackHttpServer::route(const std::string& path, Route route) {
   std::lock_guard<std::mutex> lock(mutex_);
   routes_[path] = std::move(route);
+}
+
+void LoopbackHttpServer::serveFolder(const std::string& root) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  folder_ = std::filesystem::canonical(root).string();
+}
+
+LoopbackHttpServer::Route LoopbackHttpServer::fromFolder(const std::string& method,
+                                                         const std::string& path) const {
+  const Route notFound{Reply::Body, 404, "not found"};
+  std::string folder;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folder = folder_;
+  }
+  if (folder.empty() || !IsPlainPath(path)) return notFound;
+  if (method != "GET") return {Reply::Body, 405, "method not allowed"};
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(folder + path, error);
+  const std::string resolved = file.string();
+  if (error || resolved.compare(0, folder.size() + 1, folder + "/") != 0 ||
+      !std::filesystem::is_regular_file(file, error)) {
+    return notFound;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return notFound;
+  return {Reply::Body, 200, std::move(body)};
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
@@ -131,16 +178,23 @@ void LoopbackHttpServer::serve(int connection) {
     request.append(buffer, static_cast<size_t>(n));
   }
   // "GET <path> HTTP/1.1"
-  const size_t pathStart = request.find(' ') + 1;
+  const size_t methodEnd = request.find(' ');
+  const std::string method = request.substr(0, methodEnd);
+  const size_t pathStart = methodEnd + 1;
   const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
 
-  Route route{Reply::Body, 404, "not found"};
+  Route route;
+  bool routed = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requested_.push_back(path);
     auto found = routes_.find(path);
-    if (found != routes_.end()) route = found->second;
+    if (found != routes_.end()) {
+      route = found->second;
+      routed = true;
+    }
   }
+  if (!routed) route = fromFolder(method, path);
   const std::string half = route.body.substr(0, route.body.size() / 2);
   switch (route.reply) {
     case Reply::Body:
