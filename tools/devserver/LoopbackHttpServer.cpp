@@ -95,8 +95,13 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 }
 
 void LoopbackHttpServer::route(const std::string& path, Route route) {
+  routeInTurn(path, {std::move(route)});
+}
+
+void LoopbackHttpServer::routeInTurn(const std::string& path, std::vector<Route> replies) {
   std::lock_guard<std::mutex> lock(mutex_);
-  routes_[path] = std::move(route);
+  routes_[path].assign(std::make_move_iterator(replies.rbegin()),
+                       std::make_move_iterator(replies.rend()));
 }
 
 void LoopbackHttpServer::serveFolder(const std::string& root) {
@@ -189,8 +194,9 @@ void LoopbackHttpServer::serve(int connection) {
     std::lock_guard<std::mutex> lock(mutex_);
     requested_.push_back(path);
     auto found = routes_.find(path);
-    if (found != routes_.end()) {
-      route = found->second;
+    if (found != routes_.end() && !found->second.empty()) {
+      route = found->second.back();
+      if (found->second.size() > 1) found->second.pop_back();
       routed = true;
     }
   }

@@ -37,6 +37,8 @@ class LoopbackHttpServer {
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
   void route(const std::string& path, Route route);
+  // The requests of the path take the replies in turn; the last one then stays.
+  void routeInTurn(const std::string& path, std::vector<Route> replies);
   // Serves the paths without a route from the files below root ("/a/b" is root/a/b).
   void serveFolder(const std::string& root);
   uint16_t port() const { return port_; }
@@ -62,7 +64,8 @@ class LoopbackHttpServer {
   uint16_t port_ = 0;
 
   mutable std::mutex mutex_;
-  std::map<std::string, Route> routes_;
+  std::map<std::string, std::vector<Route>> routes_;  // the next reply last
+
   std::string folder_;  // resolved, without a trailing '/'; empty: none
   std::vector<std::string> requested_;
   std::vector<std::thread> connections_;
