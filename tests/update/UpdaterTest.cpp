@@ -60,6 +60,7 @@ TEST_F(UpdaterTest, DownloadsWhatIsDueRecordsItAndFindsNothingDueNextTime) {
 }
 
 struct ServerListCase {
+  friend void PrintTo(const ServerListCase& c, std::ostream* out) { *out << c.name; }
   const char* name;
   const char* versionText;
   bool accepted;
