@@ -39,8 +39,9 @@ bool CUpdateFileChecker::Initialize(const std::string& productName, int version,
   return true;
 }
 
-template <class Sink>
-int CUpdateFileChecker::ReadFileList(const tinyxml2::XMLDocument& document, Sink&& sink) {
+template <class Take>
+int CUpdateFileChecker::ReadList(const tinyxml2::XMLDocument& document, const char* listName,
+                                 Take&& take) {
   const tinyxml2::XMLElement* root = document.FirstChildElement("xml_root");
   if (root == nullptr) {
     ErrorLog(kNoRootText);
@@ -48,22 +49,29 @@ int CUpdateFileChecker::ReadFileList(const tinyxml2::XMLDocument& document, Sink
   }
   if (const tinyxml2::XMLElement* header = root->FirstChildElement("header"))
     header->QueryIntAttribute("version", &version_);
-  if (const tinyxml2::XMLElement* files = root->FirstChildElement("filelist")) {
-    for (const tinyxml2::XMLElement* file = files->FirstChildElement(); file;
-         file = file->NextSiblingElement()) {
-      CheckSumElement element;
-      const char* path = file->Attribute("filepath");
-      if (!ParseCrc(file->Attribute("crc"), element.crc) || path == nullptr ||
-          !IsSafeRelativePath(path)) {
-        LogSkipped("file", path);
-        continue;
-      }
-      element.filepath = path;
-      sink(std::move(element));
+  if (const tinyxml2::XMLElement* list = root->FirstChildElement(listName)) {
+    for (const tinyxml2::XMLElement* item = list->FirstChildElement(); item;
+         item = item->NextSiblingElement()) {
+      take(*item);
     }
   }
   ErrorLog(kSuccessText);
   return eSuccess;
+}
+
+template <class Sink>
+int CUpdateFileChecker::ReadFileList(const tinyxml2::XMLDocument& document, Sink&& sink) {
+  return ReadList(document, "filelist", [&](const tinyxml2::XMLElement& file) {
+    CheckSumElement element;
+    const char* path = file.Attribute("filepath");
+    if (!ParseCrc(file.Attribute("crc"), element.crc) || path == nullptr ||
+        !IsSafeRelativePath(path)) {
+      LogSkipped("file", path);
+      return;
+    }
+    element.filepath = path;
+    sink(std::move(element));
+  });
 }
 
 int CUpdateFileChecker::Document2CheckList(const tinyxml2::XMLDocument& document,
@@ -84,28 +92,15 @@ int CUpdateFileChecker::Document2CheckList(const tinyxml2::XMLDocument& document
 int CUpdateFileChecker::Document2FolderList(const tinyxml2::XMLDocument& document,
                                             FolderList& folders) {
   folders.clear();
-  const tinyxml2::XMLElement* root = document.FirstChildElement("xml_root");
-  if (root == nullptr) {
-    ErrorLog(kNoRootText);
-    return eNoRoot;
-  }
-  if (const tinyxml2::XMLElement* header = root->FirstChildElement("header"))
-    header->QueryIntAttribute("version", &version_);
-  if (const tinyxml2::XMLElement* list = root->FirstChildElement("folderlist")) {
-    for (const tinyxml2::XMLElement* folder = list->FirstChildElement(); folder;
-         folder = folder->NextSiblingElement()) {
-      const char* path = folder->Attribute("path");
-      const char* name = folder->Attribute("name");
-      if (path == nullptr || name == nullptr ||
-          !IsSafeRelativePath(std::string(path) + name)) {
-        LogSkipped("folder", path);
-        continue;
-      }
-      folders.emplace_back(path, name);
+  return ReadList(document, "folderlist", [&](const tinyxml2::XMLElement& folder) {
+    const char* path = folder.Attribute("path");
+    const char* name = folder.Attribute("name");
+    if (path == nullptr || name == nullptr || !IsSafeRelativePath(std::string(path) + name)) {
+      LogSkipped("folder", path);
+      return;
     }
-  }
-  ErrorLog(kSuccessText);
-  return eSuccess;
+    folders.emplace_back(path, name);
+  });
 }
 
 int CUpdateFileChecker::LoadDocument(const std::string& name, tinyxml2::XMLDocument& document) {

@@ -76,6 +76,9 @@ class CUpdateFileChecker {
   CRC32& GetCRC() { return crc_; }
 
  private:
+  // The header's version, then each child of the named list: eSuccess or eNoRoot.
+  template <class Take>
+  int ReadList(const tinyxml2::XMLDocument& document, const char* listName, Take&& take);
   template <class Sink>
   int ReadFileList(const tinyxml2::XMLDocument& document, Sink&& sink);
 
