@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <iterator>
 
@@ -24,6 +25,24 @@ const char* const kFileListUrlTail = "../tarvesh.clf";
 
 std::string ServerListUrlTail() { return std::to_string(CKelmUpdater::kClientVersion) + ".xml"; }
 std::string ServerListName() { return "dsif/" + ServerListUrlTail(); }
+
+// A file path as the path of a URL: '/' and the unreserved characters stay, every other byte
+// is percent-escaped (a '#' or '?' in a name would otherwise end the path).
+std::string UrlPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 15];
+    }
+  }
+  return url;
+}
 
 uint32_t BodyCrc(const std::vector<char>& body) {
   return static_cast<uint32_t>(
@@ -262,7 +281,7 @@ void CKelmUpdater::UpdateFSM() {
         shell_->ShowProgress(static_cast<uint32_t>(downloadCount_ - static_cast<int>(downloadList_.size())),
                              static_cast<uint32_t>(downloadCount_));
       }
-      HTTPDownload(currentElement_.filepath, currentElement_.filepath);
+      HTTPDownload(UrlPath(currentElement_.filepath), currentElement_.filepath);
       break;
     case eState_Finish:
       Finish();

@@ -33,7 +33,9 @@ TEST_F(UpdaterTest, ServedFolderUpdatesTheClient) {
   test_support::TempDir served;
   test_support::UpdateContent content;
   content.folders = kContentFolders;
-  content.files = {{"campaign/a.dat", "a"}, {"ui/b/c.png", std::string(70000, 'c')}};
+  content.files = {{"campaign/a.dat", "a"},
+                   {"ui/b/c.png", std::string(70000, 'c')},
+                   {"ui/odd name #1?%+\xc3\xa9.png", "odd"}};
   test_support::writeUpdateServerFolder(served, CKelmUpdater::kClientVersion,
                                         server.url("/update/"), content);
   server.serveFolder(served.path());
@@ -41,6 +43,7 @@ TEST_F(UpdaterTest, ServedFolderUpdatesTheClient) {
   ASSERT_TRUE(UpdateAll());
   EXPECT_FALSE(shell.Failed());
   EXPECT_EQ(ReadWritable("ui/b/c.png"), std::string(70000, 'c'));
+  EXPECT_EQ(ReadWritable("ui/odd name #1?%+\xc3\xa9.png"), "odd");
   EXPECT_TRUE(std::filesystem::exists(Writable("campaign/campaign.clf")));
 }
 
@@ -54,9 +57,11 @@ TEST_F(UpdaterTest, ServedFolderAnswersOnlyGetsOfFilesInsideIt) {
     return RawStatus(server.port(), method + " " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
   };
   EXPECT_EQ(get("GET", "/inside/file.txt"), 200);
+  EXPECT_EQ(get("GET", "/inside/file%2Etxt?x=1"), 200);
   EXPECT_EQ(get("POST", "/inside/file.txt"), 405);
   for (const char* path : {"/inside", "/inside/../inside/file.txt", "/../outside.txt",
-                           "/%2e%2e/outside.txt", "/inside//file.txt", "/link.txt",
+                           "/%2e%2e/outside.txt", "/inside%2Ffile.txt", "/inside/file.txt%",
+                           "/inside/file%2", "/inside/%00", "/inside//file.txt", "/link.txt",
                            "/inside\\file.txt", "/missing"}) {
     EXPECT_EQ(get("GET", path), 404) << path;
   }

@@ -48,17 +48,39 @@ std::string head(int status, size_t contentLength) {
          "\r\nConnection: close\r\n\r\n";
 }
 
-// A request path that names a file below a folder without leaving it by its own text.
-bool IsPlainPath(const std::string& path) {
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The file a request target names below a folder ("/a/b%20c?q" is "a/b c"): false for an
+// empty, "." or ".." segment, a bad escape, or a segment that decodes to a '/', a backslash or
+// a control character.
+bool DecodeFilePath(const std::string& target, std::string& file) {
+  const std::string path = target.substr(0, target.find('?'));
   if (path.size() < 2 || path[0] != '/') return false;
+  file.clear();
   size_t start = 1;
   for (;;) {
     const size_t slash = path.find('/', start);
-    const std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    for (const char c : part) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\' || c == '%') return false;
+    const std::string raw = path.substr(start, slash == std::string::npos ? slash : slash - start);
+    std::string part;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      char c = raw[i];
+      if (c == '%') {
+        const int high = i + 2 < raw.size() ? HexDigit(raw[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(raw[i + 2]) : -1;
+        if (low < 0) return false;
+        c = static_cast<char>(high * 16 + low);
+        i += 2;
+      }
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\' || c == '/') return false;
+      part += c;
     }
+    if (part.empty() || part == "." || part == "..") return false;
+    file += (file.empty() ? "" : "/") + part;
     if (slash == std::string::npos) return true;
     start = slash + 1;
   }
@@ -117,10 +139,11 @@ LoopbackHttpServer::Route LoopbackHttpServer::fromFolder(const std::string& meth
     std::lock_guard<std::mutex> lock(mutex_);
     folder = folder_;
   }
-  if (folder.empty() || !IsPlainPath(path)) return notFound;
+  std::string name;
+  if (folder.empty() || !DecodeFilePath(path, name)) return notFound;
   if (method != "GET") return {Reply::Body, 405, "method not allowed"};
   std::error_code error;
-  const std::filesystem::path file = std::filesystem::canonical(folder + path, error);
+  const std::filesystem::path file = std::filesystem::canonical(folder + "/" + name, error);
   const std::string resolved = file.string();
   if (error || resolved.compare(0, folder.size() + 1, folder + "/") != 0 ||
       !std::filesystem::is_regular_file(file, error)) {

@@ -10,9 +10,9 @@
 
 // A small HTTP server for tests and the headless client, on 127.0.0.1 only, at a port the
 // system picks. Each path answers as its route says; a path without a route is served from the
-// folder when one is set (GET only, regular files below it only: a path with an empty, "." or
-// ".." component, a backslash, a '%' or a control character, or that leads outside the folder
-// through a link, gets 404), else 404. One thread per connection; every connection is answered
+// folder when one is set (GET only, regular files below it only: a path that, percent-decoded,
+// has an empty, "." or ".." segment, a backslash or a control character, or that leads outside
+// the folder through a link, gets 404), else 404. One thread per connection; every connection is answered
 // once and closed. The replies that never finish (a stalled body,
 // silence) hold their connection until the client gives up or the server goes away.
 namespace test_support {
