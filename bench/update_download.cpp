@@ -101,8 +101,8 @@ struct Engine {
 void Report(benchmark::State& state, const Shape& shape) {
   const double files = static_cast<double>(state.iterations()) * shape.files;
   state.counters["files_per_s"] = benchmark::Counter(files, benchmark::Counter::kIsRate);
-  state.counters["MB_per_s"] = benchmark::Counter(
-      files * static_cast<double>(shape.bytes) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["MB_per_s"] = benchmark::Counter(files * static_cast<double>(shape.bytes) / 1e6,
+                                                  benchmark::Counter::kIsRate);
 }
 
 void BM_Updater(benchmark::State& state, const Shape& shape) {
@@ -178,9 +178,9 @@ void BM_BareHttpClient(benchmark::State& state, const Shape& shape) {
 // A few runs each: the loopback server starts a thread per connection, which makes single
 // runs noisy on a shared machine.
 #define UPDATE_BENCH(function, name, shape) \
-  BENCHMARK_CAPTURE(function, name, shape)   \
-      ->Unit(benchmark::kMillisecond)        \
-      ->UseRealTime()                        \
+  BENCHMARK_CAPTURE(function, name, shape)  \
+      ->Unit(benchmark::kMillisecond)       \
+      ->UseRealTime()                       \
       ->Iterations(3)
 
 UPDATE_BENCH(BM_Updater, Files2000x4KiB, kSmall);

@@ -27,9 +27,9 @@ bool CCLFRecorder::Save() {
   checker_->CheckList2Document(records_, document);
   tinyxml2::XMLPrinter printer;
   document.Print(&printer);
-  const bool saved = writable_folder::WriteFile(
-      checker_->GetBaseFolder(), name_, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1),
-      writable_folder::eDurability::Synced);
+  const bool saved = writable_folder::WriteFile(checker_->GetBaseFolder(), name_, printer.CStr(),
+                                                static_cast<size_t>(printer.CStrSize() - 1),
+                                                writable_folder::eDurability::Synced);
   dirty_ = false;
   return saved;
 }

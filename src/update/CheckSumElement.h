@@ -8,9 +8,10 @@
 
 // One entry of a client file list.
 struct CheckSumElement {
-  uint32_t crc = 0;      // the file's CRC-32
-  int32_t size = 0;      // bytes; 0 for entries read from a list
-  std::string filepath;  // relative to the writable folder, '/'-separated, checked by IsSafeRelativePath
+  uint32_t crc = 0;  // the file's CRC-32
+  int32_t size = 0;  // bytes; 0 for entries read from a list
+  std::string
+      filepath;  // relative to the writable folder, '/'-separated, checked by IsSafeRelativePath
 };
 
 // Entries in document order.

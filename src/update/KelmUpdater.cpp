@@ -134,8 +134,8 @@ int CKelmUpdater::CreateUFL(const char* folder, bool append) {
     downloadList_.clear();
     downloadCount_ = 0;
   }
-  downloadCount_ = CUpdateFileChecker::GenerateUpdateList(totalUpdateList_, downloadList_,
-                                                          folder ? folder : "");
+  downloadCount_ =
+      CUpdateFileChecker::GenerateUpdateList(totalUpdateList_, downloadList_, folder ? folder : "");
   return downloadCount_;
 }
 
@@ -229,8 +229,8 @@ void CKelmUpdater::RetryOrStop(const char* why) {
     return;
   }
   ++failures_;
-  Log("[[Download Failed : %s%s (%s)]]\n", checker_.GetBaseFolder().c_str(), currentFileName_.c_str(),
-      why);
+  Log("[[Download Failed : %s%s (%s)]]\n", checker_.GetBaseFolder().c_str(),
+      currentFileName_.c_str(), why);
   HTTPDownload(currentUrlTail_, currentFileName_);
 }
 
@@ -267,8 +267,8 @@ void CKelmUpdater::UpdateFSM() {
       UpdateFSM();
       break;
     case eState_Status:
-      updateStatus_ = checker_.GetVersion() > kClientVersion ? eStatus_NewAppRequired
-                                                             : eStatus_Updatable;
+      updateStatus_ =
+          checker_.GetVersion() > kClientVersion ? eStatus_NewAppRequired : eStatus_Updatable;
       break;
     case eState_Download:
       if (downloadList_.empty()) {
@@ -278,8 +278,9 @@ void CKelmUpdater::UpdateFSM() {
       currentElement_ = downloadList_.front();
       downloadList_.pop_front();
       if (shell_ && mode_ != eUpdateMode_InPlace) {
-        shell_->ShowProgress(static_cast<uint32_t>(downloadCount_ - static_cast<int>(downloadList_.size())),
-                             static_cast<uint32_t>(downloadCount_));
+        shell_->ShowProgress(
+            static_cast<uint32_t>(downloadCount_ - static_cast<int>(downloadList_.size())),
+            static_cast<uint32_t>(downloadCount_));
       }
       HTTPDownload(UrlPath(currentElement_.filepath), currentElement_.filepath);
       break;

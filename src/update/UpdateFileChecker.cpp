@@ -178,7 +178,8 @@ int CUpdateFileChecker::CheckList2Document(const CheckSumList& list,
                                            const FolderList* folders) const {
   tinyxml2::XMLElement* root = StartDocument(document, productName_, version_, list.size());
   if (folders) {
-    root->FirstChildElement("header")->SetAttribute("foldercount", static_cast<int>(folders->size()));
+    root->FirstChildElement("header")->SetAttribute("foldercount",
+                                                    static_cast<int>(folders->size()));
     tinyxml2::XMLElement* folderList = root->InsertNewChildElement("folderlist");
     for (const auto& [path, name] : *folders) {
       tinyxml2::XMLElement* folder = folderList->InsertNewChildElement("folder");

@@ -31,9 +31,9 @@ class CUpdateFileChecker {
  public:
   enum eResult {
     eSuccess = 0,
-    eNoRoot = 6,         // "eECS_Err_CannotFound - xml_root"
+    eNoRoot = 6,          // "eECS_Err_CannotFound - xml_root"
     eNotInitialised = 7,  // "System has not been initialized."
-    eLoadError = 8,      // the file did not load, or a comparison was given an empty list
+    eLoadError = 8,       // the file did not load, or a comparison was given an empty list
   };
 
   // Stores the product name and version; files are below folder + "/". Always true.

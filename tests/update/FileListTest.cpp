@@ -98,8 +98,7 @@ TEST(FilePathRule, TakesOnlyPlainRelativeNames) {
       {std::string(kMaxFileComponent + 1, 'a'), false},
       {std::string(kMaxFileComponent, 'a'), true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(IsSafeRelativePath(c.path), c.safe) << c.path.substr(0, 40);
+  for (const Case& c : cases) EXPECT_EQ(IsSafeRelativePath(c.path), c.safe) << c.path.substr(0, 40);
 }
 
 class FileListReader : public testing::Test {
@@ -178,8 +177,8 @@ TEST_F(FileListReader, WithoutRootOrFile) {
 
 TEST_F(FileListReader, CompareWithMapYieldsMissingAndChangedServerEntries) {
   const CheckSumList server = {{1, 0, "same"}, {2, 0, "changed"}, {3, 0, "new"}};
-  const CheckSumMap client = {{"same", {1, 0, "same"}}, {"changed", {9, 0, "changed"}},
-                              {"only", {4, 0, "only"}}};
+  const CheckSumMap client = {
+      {"same", {1, 0, "same"}}, {"changed", {9, 0, "changed"}}, {"only", {4, 0, "only"}}};
   CheckSumList out;
   ASSERT_EQ(checker.CompareWithMap(server, client, out), CUpdateFileChecker::eSuccess);
   ASSERT_EQ(out.size(), 2u);

@@ -37,14 +37,22 @@ const std::vector<HostileCase> kCases = {
     {"FolderLink", "ui/planted", {Good(kBody)}, ePlant::FolderLinkToParent, eEnd::WritePopup},
     {"FileLink", "ui/linked", {Good(kBody)}, ePlant::FileLinkToSentinel, eEnd::Done},
     {"BadCrc", "ui/old", {Good("not the listed bytes")}, ePlant::OldFile, eEnd::ConnectionPopup},
-    {"Truncated", "ui/old", {{Reply::Truncated, 200, kBody}}, ePlant::OldFile,
+    {"Truncated",
+     "ui/old",
+     {{Reply::Truncated, 200, kBody}},
+     ePlant::OldFile,
      eEnd::ConnectionPopup},
-    {"StalledBody", "ui/old", {{Reply::StalledBody, 200, kBody}}, ePlant::OldFile,
+    {"StalledBody",
+     "ui/old",
+     {{Reply::StalledBody, 200, kBody}},
+     ePlant::OldFile,
      eEnd::ConnectionPopup},
     {"NotFoundThrice", "ui/old", {}, ePlant::OldFile, eEnd::ConnectionPopup},
-    {"TwoTruncatedThenWhole", "ui/old",
+    {"TwoTruncatedThenWhole",
+     "ui/old",
      {{Reply::Truncated, 200, kBody}, {Reply::Truncated, 200, kBody}, Good(kBody)},
-     ePlant::OldFile, eEnd::Done},
+     ePlant::OldFile,
+     eEnd::Done},
 };
 
 class HostileFileList : public UpdaterTest, public testing::WithParamInterface<HostileCase> {
@@ -69,8 +77,11 @@ TEST_P(HostileFileList, NothingLeavesTheFolderNoCorruptFileAndTheUpdateEnds) {
   const HostileCase& c = GetParam();
   namespace fs = std::filesystem;
   switch (c.plant) {
-    case ePlant::Nothing: break;
-    case ePlant::FolderLinkToParent: fs::create_directory_symlink(parent.path(), Writable("ui")); break;
+    case ePlant::Nothing:
+      break;
+    case ePlant::FolderLinkToParent:
+      fs::create_directory_symlink(parent.path(), Writable("ui"));
+      break;
     case ePlant::FileLinkToSentinel:
       fs::create_directory(Writable("ui"));
       fs::create_symlink(parent.path() + "/sentinel.txt", Writable("ui/linked"));

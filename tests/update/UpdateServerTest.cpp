@@ -59,10 +59,10 @@ TEST_F(UpdaterTest, ServedFolderAnswersOnlyGetsOfFilesInsideIt) {
   EXPECT_EQ(get("GET", "/inside/file.txt"), 200);
   EXPECT_EQ(get("GET", "/inside/file%2Etxt?x=1"), 200);
   EXPECT_EQ(get("POST", "/inside/file.txt"), 405);
-  for (const char* path : {"/inside", "/inside/../inside/file.txt", "/../outside.txt",
-                           "/%2e%2e/outside.txt", "/inside%2Ffile.txt", "/inside/file.txt%",
-                           "/inside/file%2", "/inside/%00", "/inside//file.txt", "/link.txt",
-                           "/inside\\file.txt", "/missing"}) {
+  for (const char* path :
+       {"/inside", "/inside/../inside/file.txt", "/../outside.txt", "/%2e%2e/outside.txt",
+        "/inside%2Ffile.txt", "/inside/file.txt%", "/inside/file%2", "/inside/%00",
+        "/inside//file.txt", "/link.txt", "/inside\\file.txt", "/missing"}) {
     EXPECT_EQ(get("GET", path), 404) << path;
   }
   std::filesystem::remove(parent.path() + "/outside.txt");

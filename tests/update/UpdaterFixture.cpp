@@ -43,9 +43,9 @@ UpdaterTest::~UpdaterTest() {
 void UpdaterTest::ServeServerList(const std::string& versionText) {
   server.route("/root/storage/dsif/10207.xml",
                {LoopbackHttpServer::Reply::Body, 200,
-                test_support::serverListDocument(versionText, server.url("/update/"),
-                                                 {{1, "Alpha", "10.0.0.1", 4, 0},
-                                                  {2, "Beta", "10.0.0.2", 0, 1}})});
+                test_support::serverListDocument(
+                    versionText, server.url("/update/"),
+                    {{1, "Alpha", "10.0.0.1", 4, 0}, {2, "Beta", "10.0.0.2", 0, 1}})});
 }
 
 void UpdaterTest::ServeContent(const std::vector<std::pair<std::string, std::string>>& files,

@@ -40,7 +40,8 @@ class RecordingShell : public IUpdaterShell {
   bool IsPresentationFinished() override { return presentationFinished; }
   void EndUpdate(eUpdateMode mode) override {
     calls.push_back("end " + std::to_string(mode));
-    if (mode == eUpdateMode_InPlace && handler_) handler_->CallbackMethod(CB_UPDATE_COMPLETE, nullptr);
+    if (mode == eUpdateMode_InPlace && handler_)
+      handler_->CallbackMethod(CB_UPDATE_COMPLETE, nullptr);
   }
   void ShowFailure(eUpdateFailure failure) override {
     calls.push_back(failure == eUpdateFailure::Connection ? "failure connection" : "failure write");
@@ -72,7 +73,9 @@ class UpdaterTest : public testing::Test {
   // "/update/kor/high/" + rest.
   static std::string Content(const std::string& rest) { return "/update/kor/high/" + rest; }
   void ServeServerList(const std::string& versionText);
-  void ServeFileList(const std::string& document) { server.route(Content("tarvesh.clf"), {LoopbackHttpServer::Reply::Body, 200, document}); }
+  void ServeFileList(const std::string& document) {
+    server.route(Content("tarvesh.clf"), {LoopbackHttpServer::Reply::Body, 200, document});
+  }
   void ServeFile(const std::string& path, const std::string& bytes) {
     server.route(Content("root/" + path), {LoopbackHttpServer::Reply::Body, 200, bytes});
   }

@@ -14,12 +14,12 @@ using test_support::fileListDocument;
 using test_support::zlibCrc32;
 using Reply = test_support::LoopbackHttpServer::Reply;
 
-
-
 TEST_F(UpdaterTest, DownloadsWhatIsDueRecordsItAndFindsNothingDueNextTime) {
   ServeServerList("10207");
-  ServeContent({{"campaign/c1.dat", "one"}, {"campaign/sub/c2.dat", std::string(10000, 'x')},
-                {"ui/u.png", "png"}, {"loose.txt", "no folder"}});
+  ServeContent({{"campaign/c1.dat", "one"},
+                {"campaign/sub/c2.dat", std::string(10000, 'x')},
+                {"ui/u.png", "png"},
+                {"loose.txt", "no folder"}});
   ASSERT_TRUE(Prepare());
   EXPECT_EQ(updater->GetUpdateStatus(), CKelmUpdater::eStatus_Updatable);
   EXPECT_EQ(updater->GetBaseURL(), server.url("/update/kor/high/root/"));
@@ -92,9 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, ServerListVersion,
 
 TEST_F(UpdaterTest, HeaderVersionAboveTheClientAsksForANewApp) {
   ServeServerList("10207");
-  for (const auto& [version, status] :
-       {std::pair{10208, CKelmUpdater::eStatus_NewAppRequired},
-        std::pair{10207, CKelmUpdater::eStatus_Updatable}}) {
+  for (const auto& [version, status] : {std::pair{10208, CKelmUpdater::eStatus_NewAppRequired},
+                                        std::pair{10207, CKelmUpdater::eStatus_Updatable}}) {
     ServeFileList(fileListDocument(version, kContentFolders, {{"ui/a", 1}}));
     ASSERT_TRUE(Prepare());
     EXPECT_EQ(updater->GetUpdateStatus(), status) << version;
@@ -152,9 +151,9 @@ TEST_F(UpdaterTest, UnreadableOrRootlessFileListStopsWithTheConnectionPopup) {
 TEST_F(UpdaterTest, TwoFailuresThenSuccessDownloadsTheFile) {
   ServeServerList("10207");
   ServeFileList(fileListDocument(10207, kContentFolders, {{"ui/a.png", zlibCrc32("right")}}));
-  server.routeInTurn(Content("root/ui/a.png"), {{Reply::Body, 500, "oops"},
-                                                {Reply::Body, 200, "wrong"},
-                                                {Reply::Body, 200, "right"}});
+  server.routeInTurn(
+      Content("root/ui/a.png"),
+      {{Reply::Body, 500, "oops"}, {Reply::Body, 200, "wrong"}, {Reply::Body, 200, "right"}});
   ASSERT_TRUE(Prepare());
   ASSERT_TRUE(UpdateAll());
   EXPECT_FALSE(shell.Failed());
@@ -186,8 +185,8 @@ TEST_F(UpdaterTest, InPlaceWithNothingDueReportsBeforeStartUpdateReturns) {
 
 TEST_F(UpdaterTest, CreateUflPrefixesAppendAndTotals) {
   ServeServerList("10207");
-  ServeContent({{"data/unit.dat", "1"}, {"database/x.dat", "2"}, {"ui/data/y", "3"},
-                {"campaign/c", "4"}});
+  ServeContent(
+      {{"data/unit.dat", "1"}, {"database/x.dat", "2"}, {"ui/data/y", "3"}, {"campaign/c", "4"}});
   ASSERT_TRUE(Prepare());
   EXPECT_EQ(updater->CreateUFL("data", false), 2);
   EXPECT_EQ(updater->CreateUFL("ui", true), 3);

@@ -12,9 +12,9 @@
 // system picks. Each path answers as its route says; a path without a route is served from the
 // folder when one is set (GET only, regular files below it only: a path that, percent-decoded,
 // has an empty, "." or ".." segment, a backslash or a control character, or that leads outside
-// the folder through a link, gets 404), else 404. One thread per connection; every connection is answered
-// once and closed. The replies that never finish (a stalled body,
-// silence) hold their connection until the client gives up or the server goes away.
+// the folder through a link, gets 404), else 404. One thread per connection; every connection is
+// answered once and closed. The replies that never finish (a stalled body, silence) hold their
+// connection until the client gives up or the server goes away.
 namespace test_support {
 
 class LoopbackHttpServer {

@@ -10,12 +10,23 @@ std::string Escape(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -35,8 +46,8 @@ std::string serverListDocument(const std::string& versionText, const std::string
                     "</updateserver>\n";
   for (const UpdateAccountServer& s : servers) {
     xml += "  <accountserver index=\"" + std::to_string(s.index) + "\" name=\"" + Escape(s.name) +
-           "\" ip=\"" + Escape(s.ip) + "\" status=\"" + std::to_string(s.status) +
-           "\" group=\"" + std::to_string(s.group) + "\"/>\n";
+           "\" ip=\"" + Escape(s.ip) + "\" status=\"" + std::to_string(s.status) + "\" group=\"" +
+           std::to_string(s.group) + "\"/>\n";
   }
   return xml + "</xml_root>\n";
 }

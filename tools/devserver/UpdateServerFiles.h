@@ -13,7 +13,8 @@
 //   root/storage/dsif/<version>.xml        the server-list document of a client version:
 //     <xml_root><version>10207</version><updateserver>URL/</updateserver>
 //       <accountserver index="1" name="..." ip="..." status="4" group="0"/> ...</xml_root>
-//   <content>/tarvesh.clf                   the client file list, <content> = update/<lang>/<quality>:
+//   <content>/tarvesh.clf                   the client file list, <content> =
+//   update/<lang>/<quality>:
 //     <?xml version="1.0" encoding="UTF-8"?><xml_root>
 //       <header version="10207" filecount="n" foldercount="m"/>
 //       <folderlist><folder path="campaign/" name="campaign.clf"/>...</folderlist>
