@@ -2,35 +2,12 @@
 
 #include <zlib.h>
 
+#include "devserver/StringFileWriter.h"
+
 namespace test_support {
 namespace {
 
-// The five XML entities; the rest is written as it is.
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 }  // namespace
 
@@ -41,32 +18,37 @@ uint32_t zlibCrc32(const std::string& bytes) {
 
 std::string serverListDocument(const std::string& versionText, const std::string& updateServer,
                                const std::vector<UpdateAccountServer>& servers) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml_root>\n  <version>" +
-                    Escape(versionText) + "</version>\n  <updateserver>" + Escape(updateServer) +
-                    "</updateserver>\n";
+  XmlElement root = element("xml_root");
+  root.child(element("version", versionText)).child(element("updateserver", updateServer));
   for (const UpdateAccountServer& s : servers) {
-    xml += "  <accountserver index=\"" + std::to_string(s.index) + "\" name=\"" + Escape(s.name) +
-           "\" ip=\"" + Escape(s.ip) + "\" status=\"" + std::to_string(s.status) + "\" group=\"" +
-           std::to_string(s.group) + "\"/>\n";
+    root.child(element("accountserver")
+                   .attribute("index", std::to_string(s.index))
+                   .attribute("name", s.name)
+                   .attribute("ip", s.ip)
+                   .attribute("status", std::to_string(s.status))
+                   .attribute("group", std::to_string(s.group)));
   }
-  return xml + "</xml_root>\n";
+  return kDeclaration + root.xml() + "\n";
 }
 
 std::string fileListDocument(int headerVersion,
                              const std::vector<std::pair<std::string, std::string>>& folders,
                              const std::vector<UpdateFileEntry>& files) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml_root>\n  <header version=\"" +
-                    std::to_string(headerVersion) + "\" filecount=\"" +
-                    std::to_string(files.size()) + "\" foldercount=\"" +
-                    std::to_string(folders.size()) + "\"/>\n  <folderlist>\n";
+  XmlElement root = element("xml_root");
+  root.child(element("header")
+                 .attribute("version", std::to_string(headerVersion))
+                 .attribute("filecount", std::to_string(files.size()))
+                 .attribute("foldercount", std::to_string(folders.size())));
+  XmlElement folderList = element("folderlist");
   for (const auto& [path, name] : folders)
-    xml += "    <folder path=\"" + Escape(path) + "\" name=\"" + Escape(name) + "\"/>\n";
-  xml += "  </folderlist>\n  <filelist>\n";
+    folderList.child(element("folder").attribute("path", path).attribute("name", name));
+  XmlElement fileList = element("filelist");
   for (const UpdateFileEntry& f : files) {
-    xml += "    <file crc=\"" + std::to_string(f.crc) + "\" filepath=\"" + Escape(f.filepath) +
-           "\"/>\n";
+    fileList.child(
+        element("file").attribute("crc", std::to_string(f.crc)).attribute("filepath", f.filepath));
   }
-  return xml + "  </filelist>\n</xml_root>\n";
+  root.child(std::move(folderList)).child(std::move(fileList));
+  return kDeclaration + root.xml() + "\n";
 }
 
 void writeUpdateServerFolder(const TempDir& dir, int clientVersion, const std::string& updateServer,
