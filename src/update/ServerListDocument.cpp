@@ -2,14 +2,17 @@
 
 #include <tinyxml2.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstring>
 
 namespace {
 
-// Whether text reads as a whole decimal number; its value into number.
+// Whether text reads as a whole decimal number, blanks around it aside; its value into number.
 bool ParseNumber(const char* text, long long& number) {
   const char* end = text + std::strlen(text);
+  while (text < end && std::isspace(static_cast<unsigned char>(*text))) ++text;
+  while (end > text && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
   const auto [stop, error] = std::from_chars(text, end, number);
   return error == std::errc() && stop == end && stop != text;
 }

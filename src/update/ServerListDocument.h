@@ -13,8 +13,8 @@ class XMLDocument;
 // host's "root/storage/dsif/" folder and kept as "dsif/<version>.xml" in the writable folder:
 //
 //   <xml_root>
-//     <version>10207</version>                       decimal; text that is no number passes
-//     <updateserver>http://host/path/</updateserver>  base of every later request
+//     <version>10207</version>                       decimal (blanks aside); text that is no number
+//     passes <updateserver>http://host/path/</updateserver>  base of every later request
 //     <accountserver index="1" name="..." ip="..." status="4" group="0"/>   any number
 //   </xml_root>
 //
