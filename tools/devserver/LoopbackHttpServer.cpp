@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace test_support {
@@ -45,6 +48,44 @@ std::string head(int status, size_t contentLength) {
          "\r\nConnection: close\r\n\r\n";
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The file a request target names below a folder ("/a/b%20c?q" is "a/b c"): false for an
+// empty, "." or ".." segment, a bad escape, or a segment that decodes to a '/', a backslash or
+// a control character.
+bool DecodeFilePath(const std::string& target, std::string& file) {
+  const std::string path = target.substr(0, target.find('?'));
+  if (path.size() < 2 || path[0] != '/') return false;
+  file.clear();
+  size_t start = 1;
+  for (;;) {
+    const size_t slash = path.find('/', start);
+    const std::string raw = path.substr(start, slash == std::string::npos ? slash : slash - start);
+    std::string part;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      char c = raw[i];
+      if (c == '%') {
+        const int high = i + 2 < raw.size() ? HexDigit(raw[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(raw[i + 2]) : -1;
+        if (low < 0) return false;
+        c = static_cast<char>(high * 16 + low);
+        i += 2;
+      }
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\' || c == '/') return false;
+      part += c;
+    }
+    if (part.empty() || part == "." || part == "..") return false;
+    file += (file.empty() ? "" : "/") + part;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer() {
@@ -76,8 +117,42 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 }
 
 void LoopbackHttpServer::route(const std::string& path, Route route) {
+  routeInTurn(path, {std::move(route)});
+}
+
+void LoopbackHttpServer::routeInTurn(const std::string& path, std::vector<Route> replies) {
   std::lock_guard<std::mutex> lock(mutex_);
-  routes_[path] = std::move(route);
+  routes_[path].assign(std::make_move_iterator(replies.rbegin()),
+                       std::make_move_iterator(replies.rend()));
+}
+
+void LoopbackHttpServer::serveFolder(const std::string& root) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  folder_ = std::filesystem::canonical(root).string();
+}
+
+LoopbackHttpServer::Route LoopbackHttpServer::fromFolder(const std::string& method,
+                                                         const std::string& path) const {
+  const Route notFound{Reply::Body, 404, "not found"};
+  std::string folder;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folder = folder_;
+  }
+  std::string name;
+  if (folder.empty() || !DecodeFilePath(path, name)) return notFound;
+  if (method != "GET") return {Reply::Body, 405, "method not allowed"};
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(folder + "/" + name, error);
+  const std::string resolved = file.string();
+  if (error || resolved.compare(0, folder.size() + 1, folder + "/") != 0 ||
+      !std::filesystem::is_regular_file(file, error)) {
+    return notFound;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return notFound;
+  return {Reply::Body, 200, std::move(body)};
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
@@ -131,16 +206,24 @@ void LoopbackHttpServer::serve(int connection) {
     request.append(buffer, static_cast<size_t>(n));
   }
   // "GET <path> HTTP/1.1"
-  const size_t pathStart = request.find(' ') + 1;
+  const size_t methodEnd = request.find(' ');
+  const std::string method = request.substr(0, methodEnd);
+  const size_t pathStart = methodEnd + 1;
   const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
 
-  Route route{Reply::Body, 404, "not found"};
+  Route route;
+  bool routed = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requested_.push_back(path);
     auto found = routes_.find(path);
-    if (found != routes_.end()) route = found->second;
+    if (found != routes_.end() && !found->second.empty()) {
+      route = found->second.back();
+      if (found->second.size() > 1) found->second.pop_back();
+      routed = true;
+    }
   }
+  if (!routed) route = fromFolder(method, path);
   const std::string half = route.body.substr(0, route.body.size() / 2);
   switch (route.reply) {
     case Reply::Body:
