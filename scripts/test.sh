@@ -2,8 +2,9 @@
 # The whole test run: installs what is missing, then
 # 1. builds everything under AddressSanitizer + UndefinedBehaviorSanitizer (Debug, gcc), the
 #    layer check included, and runs every test;
-# 2. the tests of the threaded code (the platform log, the engine stand-in with its HTTP client,
-#    the network engine) again under ThreadSanitizer;
+# 2. the tests of the threaded code (the platform log, the engine stand-in with its HTTP client
+#    and main-thread queue, the network engine, the shell platform's Java exports) again under
+#    ThreadSanitizer;
 # 3. the battle calculator and its tests with clang in Release, so that the golden battle
 #    hashes hold on a second compiler;
 # 4. every libFuzzer target that the fuzz build defines (clang), each for a short run from its
@@ -78,7 +79,7 @@ run_tests build/asan
 
 echo "== ThreadSanitizer, the threaded code"
 configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF \
-  -DTEST_FOLDER_FILTER='^(system|engine|net/.*)$'
+  -DTEST_FOLDER_FILTER='^(system|engine|net/.*|platform)$'
 build build/tsan
 run_tests build/tsan
 
