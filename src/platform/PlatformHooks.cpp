@@ -3,6 +3,7 @@
 #include "data/Singleton.h"
 #include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
+#include "platform/popups/PanelTooltip.h"
 #include "state/StateHooks.h"
 #include "ui/UISound.h"
 
@@ -26,6 +27,7 @@ void InstallPlatformHooks() {
     Bridge().registerFixedAlram(kind, secondOfDay, text);
   };
   hooks.clearAlram = [] { Bridge().clearAlram(); };
+  hooks.makeTooltipView = MakeTooltipView;
 }
 
 void UninstallPlatformHooks() {
@@ -36,4 +38,5 @@ void UninstallPlatformHooks() {
   hooks.registerAlram = nullptr;
   hooks.registerFixedAlram = nullptr;
   hooks.clearAlram = nullptr;
+  hooks.makeTooltipView = nullptr;
 }
