@@ -9,22 +9,13 @@
 #include "engine/Ref.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
+#include "platform/popups/Placement.h"
 #include "ui/ResourceFileManager.h"
 
 namespace {
 
 constexpr int kPictureLayer = 1;
 constexpr int kAdjutantLayer = 2;
-
-// Positions in percent of the parent's size, the anchor in fractions of the node.
-void Place(engine::Node* node, engine::Node* parent, float xPercent, float yPercent,
-           engine::Vec2 anchor, int tag) {
-  const engine::Size& size = parent->getContentSize();
-  node->setAnchorPoint(anchor);
-  node->setPosition(size.width * xPercent / 100, size.height * yPercent / 100);
-  node->setTag(tag);
-  parent->addChild(node);
-}
 
 // The frame's sprite; an empty sprite when the art lacks the frame, so that the text it holds
 // still shows.
@@ -77,8 +68,7 @@ bool CPanelTooltip::initWithSceneBase(CSceneBase* scene) {
   const engine::Size window = engine::Director::instance().getWinSize();
   for (int tag : {kPictureLayer, kAdjutantLayer}) {
     auto* layer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, window.width, window.height);
-    layer->ignoreAnchorPointForPosition(false);
-    Place(layer, this, 50, 50, {0.5f, 0.5f}, tag);
+    PlaceInPercent(layer, this, 50, 50, {0.5f, 0.5f}, tag);
   }
   setOpacity(200);
   return true;
@@ -113,21 +103,20 @@ void CPanelTooltip::SetView(uint16_t mode, uint16_t number, const std::string& t
 
 void CPanelTooltip::BuildPicture(engine::Node* layer, uint16_t picture, const std::string& text) {
   auto* frame = engine::LayerColor::create(engine::Color4B{0, 0, 0, 125}, 1100, 320);
-  frame->ignoreAnchorPointForPosition(false);
-  Place(frame, layer, 50, 68, {0.5f, 0.5f}, 0);
-  Place(Frame(Numbered("tooltip_tooltip_img_%04u.png", picture)), frame, 50, 50, {0.5f, 0.5f}, 1);
+  PlaceInPercent(frame, layer, 50, 68, {0.5f, 0.5f}, 0);
+  PlaceInPercent(Frame(Numbered("tooltip_tooltip_img_%04u.png", picture)), frame, 50, 50, {0.5f, 0.5f}, 1);
   engine::Sprite* back = Frame("tooltip_tooltip_text_bg.png");
-  Place(back, layer, 50, 11, {0.5f, 0}, 3);
-  Place(Frame("tooltip_tooltip_todaytip.png"), back, 50, 77, {0.5f, 0.5f}, 4);
-  Place(TipLabel(text, 800, engine::TextHAlignment::Center), back, 50, 63, {0.5f, 1}, 2);
+  PlaceInPercent(back, layer, 50, 11, {0.5f, 0}, 3);
+  PlaceInPercent(Frame("tooltip_tooltip_todaytip.png"), back, 50, 77, {0.5f, 0.5f}, 4);
+  PlaceInPercent(TipLabel(text, 800, engine::TextHAlignment::Center), back, 50, 63, {0.5f, 1}, 2);
 }
 
 void CPanelTooltip::BuildAdjutant(engine::Node* layer, uint16_t adjutant, const std::string& text) {
   engine::Sprite* back = Frame("tooltip_tooltip_text_bg.png");
-  Place(back, layer, 50, 11, {0.5f, 0}, 3);
-  Place(Frame("tooltip_tooltip_todaytip.png"), back, 31, 78, {0, 0.5f}, 4);
-  Place(TipLabel(text, 640, engine::TextHAlignment::Left), back, 32, 63, {0, 1}, 2);
-  Place(Frame(Numbered("adjutant_adjutant_%04u.png", adjutant)), layer, 10, 0, {0, 0}, 1);
+  PlaceInPercent(back, layer, 50, 11, {0.5f, 0}, 3);
+  PlaceInPercent(Frame("tooltip_tooltip_todaytip.png"), back, 31, 78, {0, 0.5f}, 4);
+  PlaceInPercent(TipLabel(text, 640, engine::TextHAlignment::Left), back, 32, 63, {0, 1}, 2);
+  PlaceInPercent(Frame(Numbered("adjutant_adjutant_%04u.png", adjutant)), layer, 10, 0, {0, 0}, 1);
 }
 
 void CPanelTooltip::Close() {
