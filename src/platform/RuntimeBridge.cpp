@@ -4,6 +4,8 @@
 #include "engine/Director.h"
 #include "platform/JavaPlatform.h"
 #include "platform/Utf16.h"
+#include "platform/popups/PanelModal.h"
+#include "ui/SceneBase.h"
 #include "system/PlatformLog.h"
 
 namespace {
@@ -72,7 +74,13 @@ void CRuntimeBridge::openURL(const std::string& url) {
 void CRuntimeBridge::setApplicationKill() { CallJava(eJavaMethod::SetApplicationKill); }
 
 void CRuntimeBridge::IABItem(int kind, int item) {
-  if (purchaseHost_) purchaseHost_->ShowPurchaseCover();
+  if (CSceneBase* scene = purchaseHost_ ? purchaseHost_->GetPurchaseScene() : nullptr) {
+    if (CPanelModal* cover = CPanelModal::create(scene)) {
+      cover->SetEvent(0, nullptr, true);
+      cover->setTag(kPurchaseCoverTag);
+      scene->addChild(cover, 1000);
+    }
+  }
   CallJava(eJavaMethod::IABItem, {kind, item});
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+class CSceneBase;
 namespace engine {
 class Scene;
 }
@@ -22,8 +23,8 @@ class CAuthorizationCallback {
 class IPurchaseHost {
  public:
   virtual ~IPurchaseHost() = default;
-  // Covers the scene while the store works (the modal with its loading icon, tag 400022).
-  virtual void ShowPurchaseCover() = 0;
+  // The scene layer that the purchase cover goes on.
+  virtual CSceneBase* GetPurchaseScene() = 0;
   virtual void IABItemResult(int code, bool ok, const std::string& receipt,
                              const std::string& signature) = 0;
   // A result waits: the scene asks for it with GetIABResult.
@@ -50,8 +51,10 @@ class CRuntimeBridge {
   CAuthorizationCallback* GetAuthorizationCallback() const { return authorization_; }
   void openURL(const std::string& url);
   void setApplicationKill();
-  // Covers the running base camp scene, then starts the store purchase.
+  // Covers the running base camp scene (a modal with the loading icon, tag 400022, z-order
+  // 1000, which the shop removes), then starts the store purchase.
   void IABItem(int kind, int item);
+  static constexpr int kPurchaseCoverTag = 400022;
   void GetIABResult();
   void SetPushID(const std::string& id);
   void SetPushStatus(bool on);

@@ -9,6 +9,8 @@
 #include "platform/JavaExports.h"
 #include "platform/JavaTable.h"
 #include "platform/Utf16.h"
+#include "platform/popups/PanelModal.h"
+#include "ui/SceneBase.h"
 
 namespace {
 
@@ -179,9 +181,21 @@ TEST(JavaBridge, ASignInResultAfterItsOwnerIsGoneIsDropped) {
   EXPECT_EQ(Bridge().GetAuthorizationCallback(), &stored);
 }
 
+class SceneLayer : public CSceneBase {
+ public:
+  static SceneLayer* create() {
+    auto* layer = new SceneLayer;
+    return engine::finishCreate(layer, layer->init());
+  }
+  void HandlerRegisterStep() override {}
+  void NotifyPanelOpened(CControlLayer* panel) override { opened.push_back(panel); }
+  void NotifyPanelClosed(CControlLayer*) override {}
+  std::vector<CControlLayer*> opened;
+};
+
 class Host : public IPurchaseHost {
  public:
-  void ShowPurchaseCover() override { log.push_back("cover"); }
+  CSceneBase* GetPurchaseScene() override { return scene; }
   void IABItemResult(int code, bool ok, const std::string& receipt,
                      const std::string& signature) override {
     log.push_back("result " + std::to_string(code) + (ok ? " ok " : " failed ") + receipt + " " +
@@ -189,19 +203,27 @@ class Host : public IPurchaseHost {
   }
   void IABItemResultReady() override { log.push_back("ready"); }
   std::vector<std::string> log;
+  CSceneBase* scene = nullptr;
 };
 
-TEST(JavaBridge, PurchaseResultsGoToTheHostAndAreDroppedWithoutOne) {
+TEST(JavaBridge, APurchaseCoversTheSceneAndItsResultsGoToTheHostOrAreDropped) {
   PlatformTestEnv env;
+  SceneLayer* layer = SceneLayer::create();
+  env.scene->addChild(layer);
   Host host;
+  host.scene = layer;
   Bridge().SetPurchaseHost(&host);
   Bridge().IABItem(2, 77);
-  EXPECT_EQ(host.log, std::vector<std::string>{"cover"});
+  auto* cover = dynamic_cast<CPanelModal*>(layer->getChildByTag(CRuntimeBridge::kPurchaseCoverTag));
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(cover->getZOrder(), 1000);
+  EXPECT_EQ(cover->GetExitId(), 0u);
+  EXPECT_EQ(layer->opened, std::vector<CControlLayer*>{cover});
   EXPECT_EQ(env.java.CallLines(), std::vector<std::string>{"IABItem(2, 77)"});
   JavaExports::RuntimeBridgeIABResultReady();
   JavaExports::RuntimeBridgeIABResult(5, true, u"r", u"s");
   Frame();
-  EXPECT_EQ(host.log, (std::vector<std::string>{"cover", "ready", "result 5 ok r s"}));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"ready", "result 5 ok r s"}));
 
   Bridge().WithdrawPurchaseHost(&host);
   env.log.clear();

@@ -71,7 +71,7 @@ class Listener : public IChatCallback {
 
 class Host : public IPurchaseHost {
  public:
-  void ShowPurchaseCover() override { log.push_back("cover"); }
+  CSceneBase* GetPurchaseScene() override { return nullptr; }
   void IABItemResult(int code, bool ok, const std::string& receipt,
                      const std::string& signature) override {
     log.push_back("result " + std::to_string(code) + " " + std::to_string(ok) + " " + receipt +
@@ -219,10 +219,10 @@ TEST_F(JniBridgeTest, ExportsCalledByJavaRunOnTheNextFrame) {
   Chat().Connect("u", "n");
   Chat().EnterChannel("clan", 6);
   EXPECT_TRUE(owner.log.empty());
-  EXPECT_EQ(host.log, std::vector<std::string>{"cover"});
+  EXPECT_TRUE(host.log.empty());
   Frame();
   EXPECT_EQ(owner.log, std::vector<std::string>{"3/0 ïd 😀|tok"});
-  EXPECT_EQ(host.log, (std::vector<std::string>{"cover", "ready", "result 7 1 receipt sig"}));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"ready", "result 7 1 receipt sig"}));
   EXPECT_EQ(listener.log, (std::vector<std::string>{"connected 0", "entered 6"}));
   EXPECT_EQ(Chat().GetState(), CChatHelper::eConnected);
   ASSERT_EQ(Chat().OpenMessages().size(), 1u);
