@@ -5,7 +5,7 @@
 
 #include "PlatformTestEnv.h"
 #include "data/DataFileMgr.h"
-#include "devserver/EngineFiles.h"
+#include "devserver/InternalUiSheet.h"
 #include "devserver/GameDataSet.h"
 #include "engine/LabelTTF.h"
 #include "engine/MenuItem.h"
@@ -20,20 +20,7 @@ using Popup = CPanelPopupSimple;
 class PopupSimpleTest : public ::testing::Test {
  protected:
   PopupSimpleTest() {
-    std::vector<test_support::SheetFrameEntry> frames;
-    float x = 0;
-    for (const char* name :
-         {"internalui_ui_popup_bg_small_1.png", "internalui_ui_popup_bg_small_2.png",
-          "internalui_ui_title_notice.png", "internalui_ui_title_alert.png",
-          "internalui_ui_title_select_language.png", "internalui_ui_popup_close_n.png",
-          "internalui_ui_confirm_n.png", "internalui_ui_cancel_n.png", "internalui_ui_ok_n.png",
-          "internalui_ui_flag_bg_n.png", "internalui_ui_language_02.png"}) {
-      frames.push_back({name, engine::Rect(x, 0, 40, 30), false, {}, engine::Size(40, 30)});
-      x += 40;
-    }
-    assets.write("internalui/ui.plist",
-                 test_support::spriteSheetPlist("ui.png", engine::Size(512, 32), frames));
-    assets.write("internalui/ui.png", test_support::pngHeaderBytes(512, 32));
+    test_support::writeInternalUiSheet(assets);
     engine::FileUtils::instance().setAssetRoot(assets.path());
   }
   ~PopupSimpleTest() override {
