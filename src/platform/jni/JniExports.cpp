@@ -10,14 +10,7 @@
 #include "platform/jni/JniJavaPlatform.h"
 
 namespace {
-
-std::u16string Text(JNIEnv* env, jstring text) {
-  if (!text) return {};
-  std::u16string out(static_cast<size_t>(env->GetStringLength(text)), u'\0');
-  env->GetStringRegion(text, 0, static_cast<jsize>(out.size()), reinterpret_cast<jchar*>(out.data()));
-  return out;
-}
-
+std::u16string Text(JNIEnv* env, jstring text) { return JavaStringToUtf16(env, text); }
 }  // namespace
 
 extern "C" {

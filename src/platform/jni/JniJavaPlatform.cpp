@@ -41,13 +41,6 @@ char ReturnType(const char* signature) {
   return close ? close[1] : '\0';
 }
 
-std::u16string ReadString(JNIEnv* env, jstring text) {
-  if (!text) return {};
-  std::u16string out(static_cast<size_t>(env->GetStringLength(text)), u'\0');
-  env->GetStringRegion(text, 0, static_cast<jsize>(out.size()), reinterpret_cast<jchar*>(out.data()));
-  return out;
-}
-
 bool ClearException(JNIEnv* env, const JavaMethodRow& method, const char* what) {
   if (!env->ExceptionCheck()) return false;
   env->ExceptionClear();
@@ -57,6 +50,13 @@ bool ClearException(JNIEnv* env, const JavaMethodRow& method, const char* what) 
 }
 
 }  // namespace
+
+std::u16string JavaStringToUtf16(JNIEnv* env, jstring text) {
+  if (!text) return {};
+  std::u16string out(static_cast<size_t>(env->GetStringLength(text)), u'\0');
+  env->GetStringRegion(text, 0, static_cast<jsize>(out.size()), reinterpret_cast<jchar*>(out.data()));
+  return out;
+}
 
 std::optional<JavaValue> CJniJavaPlatform::Call(const JavaMethodRow& method,
                                                 std::span<const JavaValue> args) {
@@ -122,7 +122,7 @@ std::optional<JavaValue> CJniJavaPlatform::Call(const JavaMethodRow& method,
       break;
     case 'L': {
       auto text = static_cast<jstring>(env->CallStaticObjectMethodA(type, id, values.data()));
-      result = env->ExceptionCheck() ? std::u16string() : ReadString(env, text);
+      result = env->ExceptionCheck() ? std::u16string() : JavaStringToUtf16(env, text);
       if (text) env->DeleteLocalRef(text);
       break;
     }

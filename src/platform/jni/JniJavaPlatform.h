@@ -2,6 +2,8 @@
 
 #include <jni.h>
 
+#include <string>
+
 #include "platform/JavaPlatform.h"
 
 // The app's Java part over JNI, driven by the Java table: each call looks the static method up
@@ -20,6 +22,9 @@ class CJniJavaPlatform : public IJavaPlatform {
  private:
   JavaVM* vm_;
 };
+
+// A Java string's UTF-16 units; empty for null.
+std::u16string JavaStringToUtf16(JNIEnv* env, jstring text);
 
 // Binds the native methods of the table's Java classes to this library's exports (the app
 // loads them by their symbol names; a JVM that embeds the program binds them here). False,

@@ -47,10 +47,7 @@ std::vector<std::string> TakeJavaCalls() {
   std::vector<std::string> out;
   for (jsize i = 0; i < env->GetArrayLength(lines); ++i) {
     auto line = static_cast<jstring>(env->GetObjectArrayElement(lines, i));
-    std::u16string text(static_cast<size_t>(env->GetStringLength(line)), u'\0');
-    env->GetStringRegion(line, 0, static_cast<jsize>(text.size()),
-                         reinterpret_cast<jchar*>(text.data()));
-    out.push_back(Utf16ToUtf8(text));
+    out.push_back(Utf16ToUtf8(JavaStringToUtf16(env, line)));
     env->DeleteLocalRef(line);
   }
   env->DeleteLocalRef(lines);
