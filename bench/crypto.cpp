@@ -75,7 +75,17 @@ void RunBesideOpenSsl(benchmark::State& state, int64_t length, Step step) {
   state.counters["allocs"] = static_cast<double>(allocations) / state.iterations();
 }
 
+// The second argument picks the implementation: 0 the table form, 1 the AES instructions.
+bool UseImplementationOf(benchmark::State& state) {
+  const auto impl = state.range(1) == 0 ? Net::CCryptoAes::Implementation::Table
+                                        : Net::CCryptoAes::Implementation::ProcessorInstructions;
+  if (Net::CCryptoAes::UseImplementation(impl)) return true;
+  state.SkipWithError("no AES instructions on this processor");
+  return false;
+}
+
 void BM_AesFramedEncrypt(benchmark::State& state) {
+  if (!UseImplementationOf(state)) return;
   const Net::CCryptoAesKey key = Aes128Key();
   const Net::ByteArray plain = Filled(state.range(0));
   Net::ByteArray cipher;
@@ -86,6 +96,7 @@ void BM_AesFramedEncrypt(benchmark::State& state) {
 }
 
 void BM_AesFramedDecrypt(benchmark::State& state) {
+  if (!UseImplementationOf(state)) return;
   const Net::CCryptoAesKey key = Aes128Key();
   Net::ByteArray cipher;
   Net::CCryptoAes::EncryptByteArray(key, Filled(state.range(0)), cipher);
@@ -180,8 +191,8 @@ void BM_RsaWrapSessionKey(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AesFramedEncrypt)->Arg(64)->Arg(1024)->Arg(16384);
-BENCHMARK(BM_AesFramedDecrypt)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_AesFramedEncrypt)->ArgsProduct({{64, 1024, 16384}, {0, 1}});
+BENCHMARK(BM_AesFramedDecrypt)->ArgsProduct({{64, 1024, 16384}, {0, 1}});
 BENCHMARK(BM_OpenSslAes128Ecb)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_FastEncrypt)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_FastDecrypt)->Arg(64)->Arg(1024)->Arg(16384);

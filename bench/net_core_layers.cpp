@@ -123,24 +123,16 @@ void BM_ZlibCompressFreshStream(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-// The same output from one deflate stream reset between messages.
+// The same output from the core's kept deflate stream, reset between messages.
 void BM_ZlibCompressKeptStream(benchmark::State& state) {
   const std::vector<uint8_t> payload = CallLikePayload(static_cast<size_t>(state.range(0)));
   std::vector<uint8_t> out(compressBound(static_cast<uLong>(payload.size())));
-  z_stream stream{};
-  stream.zalloc = Net::Zlib_calloc;
-  stream.zfree = Net::Zlib_free;
-  deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+  Net::CZlibStreams streams;
   for (auto _ : state) {
-    deflateReset(&stream);
-    stream.next_in = const_cast<Bytef*>(payload.data());
-    stream.avail_in = static_cast<uInt>(payload.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
+    unsigned long length = out.size();
+    streams.Compress(out.data(), &length, payload.data(), payload.size());
     benchmark::DoNotOptimize(out.data());
   }
-  deflateEnd(&stream);
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
@@ -168,20 +160,12 @@ void BM_ZlibUncompressKeptStream(benchmark::State& state) {
   const std::vector<uint8_t> payload = CallLikePayload(static_cast<size_t>(state.range(0)));
   const std::vector<uint8_t> compressed = Compressed(payload);
   std::vector<uint8_t> out(payload.size());
-  z_stream stream{};
-  stream.zalloc = Net::Zlib_calloc;
-  stream.zfree = Net::Zlib_free;
-  inflateInit(&stream);
+  Net::CZlibStreams streams;
   for (auto _ : state) {
-    inflateReset(&stream);
-    stream.next_in = const_cast<Bytef*>(compressed.data());
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    inflate(&stream, Z_FINISH);
+    unsigned long length = out.size();
+    streams.Uncompress(out.data(), &length, compressed.data(), compressed.size());
     benchmark::DoNotOptimize(out.data());
   }
-  inflateEnd(&stream);
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 

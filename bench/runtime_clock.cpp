@@ -41,6 +41,6 @@ void BM_RandomGuid(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Net::Guid::RandomGuid());
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RandomGuid)->ThreadRange(1, 4);
+BENCHMARK(BM_RandomGuid)->ThreadRange(1, 4)->UseRealTime();
 
 }  // namespace

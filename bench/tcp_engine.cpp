@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,26 +22,20 @@
 #include "net/runtime/ThreadPool.h"
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
+#include "BenchTiming.h"
 #include "support/CountingAllocator.h"
+#include "support/CountingSocketOwner.h"
+#include "devserver/LoopbackTcpPeer.h"
 
-// The TCP engine beside plain sockets, both against the same loopback test peer: round trips of
-// one 64-byte message, one-way throughput, and the engine's allocations per message once warm.
-// Every figure of the engine comes with the raw one and their ratio (engine / raw for times,
-// engine / raw for rates), so one run shows what the engine adds.
+// The TCP engine beside plain sockets: round trips of one 64-byte message, one-way throughput,
+// and the engine's allocations per message once warm. Two references run in the same run: a raw
+// blocking socket to the same loopback test peer (which polls and cuts frames), and a bare one
+// to a blocking echo thread without either. Every figure of the engine comes with both and the
+// ratios (engine / reference for times and for rates), so one run shows what the engine adds.
 namespace {
 
-using test_support::LoopbackTcpPeer;
-
-double NowUs() {
-  return std::chrono::duration<double, std::micro>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
+using devserver::LoopbackTcpPeer;
+using test_support::NowUs;
 
 std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> frame{0x13, 0x57};
@@ -50,39 +45,76 @@ std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload) {
   return frame;
 }
 
-// The client as the sockets' owner, reduced to counting what arrives.
-class BenchOwner : public Net::CSocketOwner {
+// The bare reference: a plain blocking TCP connection on 127.0.0.1 whose far end is served by a
+// thread of its own that only reads (and echoes when asked), with no poll loop and no framing.
+class BareServer {
  public:
-  BenchOwner() {
-    CreateReferrerHeart();
-    CreateSendReadyList();
+  explicit BareServer(bool echo) : m_echo(echo) {
+    m_listen = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listen, 1) != 0 ||
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("bare listen failed");
+    }
+    m_thread = std::thread([this] { Serve(); });
+    m_client = socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      throw std::runtime_error("bare connect failed");
+    }
+  }
+  ~BareServer() {
+    shutdown(m_client, SHUT_RDWR);
+    close(m_client);
+    m_thread.join();
+    close(m_listen);
   }
 
-  Net::CriticalSection& GetCriticalSection() override { return m_mainLock; }
-  bool IsSimplePacketMode() override { return false; }
-  int GetMessageMaxLength() override { return 1 << 20; }
-  Net::HostID GetLocalHostID() override { return 5; }
-  void OnMessageReceived(int, Net::CReceivedMessageList& messages,
-                         const Net::RefCount<Net::ICoreSocket>&, Net::FavoriteLV&) override {
-    received.fetch_add(static_cast<int64_t>(messages.size()), std::memory_order_release);
+  int Client() const { return m_client; }
+  // Waits until the server has read bytes in all.
+  void WaitReceived(int64_t bytes) const {
+    while (m_received.load(std::memory_order_acquire) < bytes) std::this_thread::yield();
   }
-  void OnMessageSent(int, Net::SocketType) override {}
-  void OnConnectSuccess(const Net::RefCount<Net::ICoreSocket>&) override { connected = true; }
-  void OnConnectFail(const Net::RefCount<Net::ICoreSocket>&, Net::SocketErrorCode) override {}
-  void ProcessDisconnecting(const Net::RefCount<Net::ICoreSocket>&,
-                            const Net::ErrorInfoPtr&) override {}
-  void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {}
-  void ProcessHeartbeat(Net::FavoriteLV&) override {}
-  void DoUserTask(const Net::ThreadPoolProcessParam&, Net::CWorkResult*) override {}
-  void OnCustomValueEvent(const Net::ThreadPoolProcessParam&, Net::CWorkResult*,
-                          Net::CustomValueEvent) override {}
-
-  std::atomic<int64_t> received{0};
-  std::atomic<bool> connected{false};
 
  private:
-  Net::CriticalSection m_mainLock;
+  void Serve() {
+    const int fd = accept(m_listen, nullptr, nullptr);
+    uint8_t buffer[65536];
+    for (;;) {
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      if (m_echo && send(fd, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
+      m_received.fetch_add(n, std::memory_order_release);
+    }
+    close(fd);
+  }
+
+  const bool m_echo;
+  int m_listen = -1;
+  int m_client = -1;
+  std::atomic<int64_t> m_received{0};
+  std::thread m_thread;
 };
+
+void SendAll(int fd, const std::vector<uint8_t>& bytes) {
+  for (size_t sent = 0; sent < bytes.size();) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) throw std::runtime_error("send failed");
+    sent += static_cast<size_t>(n);
+  }
+}
+
+void ReceiveAll(int fd, size_t length) {
+  uint8_t buffer[4096];
+  for (size_t got = 0; got < length;) {
+    const ssize_t n = recv(fd, buffer, std::min(sizeof buffer, length - got), 0);
+    if (n <= 0) throw std::runtime_error("receive failed");
+    got += static_cast<size_t>(n);
+  }
+}
 
 // An engine socket served by a two-thread networker pool (connection 1 of the peer) and a plain
 // blocking socket with the engine's buffer sizes (connection 2).
@@ -124,21 +156,8 @@ class Rig {
     frags.Add(payload.data(), static_cast<int>(payload.size()));
     m_engine->AddToSendQueueWithSplitterAndSignal_Copy(frags, Net::SendOpt(), false);
   }
-  void RawSend(const std::vector<uint8_t>& bytes) {
-    for (size_t sent = 0; sent < bytes.size();) {
-      const ssize_t n = send(m_raw, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) throw std::runtime_error("raw send failed");
-      sent += static_cast<size_t>(n);
-    }
-  }
-  void RawReceive(size_t length) {
-    uint8_t buffer[4096];
-    for (size_t got = 0; got < length;) {
-      const ssize_t n = recv(m_raw, buffer, std::min(sizeof buffer, length - got), 0);
-      if (n <= 0) throw std::runtime_error("raw receive failed");
-      got += static_cast<size_t>(n);
-    }
-  }
+  void RawSend(const std::vector<uint8_t>& bytes) { SendAll(m_raw, bytes); }
+  void RawReceive(size_t length) { ReceiveAll(m_raw, length); }
   // Waits for the engine's next message beyond count.
   void EngineWaitReceived(int64_t count) {
     while (m_owner.received.load(std::memory_order_acquire) < count) std::this_thread::yield();
@@ -150,7 +169,7 @@ class Rig {
 
  private:
   LoopbackTcpPeer m_peer;
-  BenchOwner m_owner;
+  test_support::CountingSocketOwner m_owner;
   std::unique_ptr<Net::CThreadPoolImpl> m_pool;
   Net::RefCount<Net::CSuperSocket> m_engine;
   int m_raw = -1;
@@ -161,14 +180,17 @@ void BM_RoundTrip64(benchmark::State& state) {
   echo.echo = true;
   echo.keepPayloads = false;
   Rig rig(echo);
+  BareServer bare(true);
   const std::vector<uint8_t> payload(64, 0x5A);
   const std::vector<uint8_t> frame = Frame(payload);
-  std::vector<double> engineUs, rawUs;
+  std::vector<double> engineUs, rawUs, bareUs;
   for (int warm = 0; warm < 100; ++warm) {
     rig.EngineSend(payload);
     rig.EngineWaitReceived(warm + 1);
     rig.RawSend(frame);
     rig.RawReceive(frame.size());
+    SendAll(bare.Client(), frame);
+    ReceiveAll(bare.Client(), frame.size());
   }
   for (auto _ : state) {
     const int64_t before = rig.EngineReceived();
@@ -181,15 +203,14 @@ void BM_RoundTrip64(benchmark::State& state) {
     rig.RawSend(frame);
     rig.RawReceive(frame.size());
     rawUs.push_back(NowUs() - start);
+
+    start = NowUs();
+    SendAll(bare.Client(), frame);
+    ReceiveAll(bare.Client(), frame.size());
+    bareUs.push_back(NowUs() - start);
   }
-  const double engine50 = Percentile(engineUs, 0.5), engine99 = Percentile(engineUs, 0.99);
-  const double raw50 = Percentile(rawUs, 0.5), raw99 = Percentile(rawUs, 0.99);
-  state.counters["engine_p50_us"] = engine50;
-  state.counters["engine_p99_us"] = engine99;
-  state.counters["raw_p50_us"] = raw50;
-  state.counters["raw_p99_us"] = raw99;
-  state.counters["p50_ratio"] = engine50 / raw50;
-  state.counters["p99_ratio"] = engine99 / raw99;
+  test_support::ReportLatencyPercentiles(state, engineUs, rawUs);
+  test_support::ReportReferencePercentiles(state, engineUs, bareUs, "bare");
 }
 BENCHMARK(BM_RoundTrip64)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -201,14 +222,15 @@ void BM_Throughput(benchmark::State& state) {
   LoopbackTcpPeer::Options sink;
   sink.keepPayloads = false;
   Rig rig(sink);
+  BareServer bare(false);
   const std::vector<uint8_t> payload(size, 0x33);
   const std::vector<uint8_t> frame = Frame(payload);
   std::vector<uint8_t> rawBatch;
   for (int i = 0; i < batch; ++i) rawBatch.insert(rawBatch.end(), frame.begin(), frame.end());
   const int64_t batchBytes = static_cast<int64_t>(rawBatch.size());
 
-  int64_t engineBytes = 0, rawBytes = 0;
-  double engineUs = 0, rawUs = 0;
+  int64_t engineBytes = 0, rawBytes = 0, bareBytes = 0;
+  double engineUs = 0, rawUs = 0, bareUs = 0;
   int64_t engineAllocations = 0, rawAllocations = 0, messages = 0;
   auto engineBatch = [&] {
     for (int i = 0; i < batch; ++i) rig.EngineSend(payload);
@@ -220,6 +242,12 @@ void BM_Throughput(benchmark::State& state) {
     rawBytes += batchBytes;
     return rig.PeerWaitBytes(Rig::kRaw, rawBytes);
   };
+  auto bareRun = [&] {
+    SendAll(bare.Client(), rawBatch);
+    bareBytes += batchBytes;
+    bare.WaitReceived(bareBytes);
+  };
+  bareRun();
   if (!engineBatch() || !rawRun()) {  // warm-up: pools, queue items, buffers
     state.SkipWithError("peer did not receive the warm-up");
     return;
@@ -242,6 +270,10 @@ void BM_Throughput(benchmark::State& state) {
     }
     rawUs += NowUs() - start;
     rawAllocations += test_support::AllocationCount() - allocations;
+
+    start = NowUs();
+    bareRun();
+    bareUs += NowUs() - start;
     messages += batch;
   }
   const double engineMBps = static_cast<double>(messages) * frame.size() / engineUs;
@@ -250,7 +282,10 @@ void BM_Throughput(benchmark::State& state) {
   state.counters["raw_MBps"] = rawMBps;
   state.counters["engine_msgps"] = static_cast<double>(messages) / engineUs * 1e6;
   state.counters["raw_msgps"] = static_cast<double>(messages) / rawUs * 1e6;
+  const double bareMBps = static_cast<double>(messages) * frame.size() / bareUs;
+  state.counters["bare_MBps"] = bareMBps;
   state.counters["rate_ratio"] = engineMBps / rawMBps;
+  state.counters["rate_ratio_bare"] = engineMBps / bareMBps;
   // The peer's own allocations are the same for both; what is left is the engine's.
   state.counters["engine_allocs_per_msg"] =
       static_cast<double>(engineAllocations - rawAllocations) / static_cast<double>(messages);

@@ -12,6 +12,8 @@
 #include "protocol/GameRecords.h"
 #include "protocol/GameReplies.h"
 
+#include "GameServerMessageTable.h"
+
 // The generated descriptors against tables written from the protocol documentation, not from
 // the interface descriptions.
 namespace {
@@ -329,7 +331,8 @@ TEST(ProtocolDescriptors, AccountAndSessionArguments) {
 
   const std::map<int, bool> secure = {{10001, false}, {10002, true},  {10003, true},
                                       {10004, false}, {20001, true},  {20002, true},
-                                      {20003, false}, {20149, true},  {20150, false}};
+                                      {20003, false}, {20030, true},  {20090, true},
+                                      {20091, true},  {20149, true},  {20150, false}};
   for (const auto& [id, isSecure] : secure) {
     const auto& descriptor = id < 20000 ? C2AS::g_Descriptor : C2GS::g_Descriptor;
     EXPECT_EQ(descriptor.messages[id - descriptor.firstId].secure, isSecure) << "id " << id;
@@ -338,7 +341,76 @@ TEST(ProtocolDescriptors, AccountAndSessionArguments) {
   for (const auto* descriptor : {&C2AS::g_Descriptor, &C2GS::g_Descriptor}) {
     for (int i = 0; i < descriptor->count; ++i) secureCount += descriptor->messages[i].secure;
   }
-  EXPECT_EQ(secureCount, 5);
+  EXPECT_EQ(secureCount, 8);
+}
+
+// The other game-server messages: every argument list and failure form against the tables of
+// the documentation, the requests 20027 to 20148 and their replies 25053 to 25294 each once.
+TEST(ProtocolDescriptors, GameServerMessageArguments) {
+  std::map<int, const Net::RmiMessageDescriptor*> byId;
+  for (const auto* descriptor : {&C2GS::g_Descriptor, &GS2C::g_Descriptor}) {
+    for (int i = 0; i < descriptor->count; ++i)
+      byId[descriptor->messages[i].id] = &descriptor->messages[i];
+  }
+  std::map<int, int> seen;
+  int requests = 0;
+  int replies = 0;
+  for (const MessageArguments& row : kGameServerMessageArguments) {
+    SCOPED_TRACE(row.name);
+    const bool request = row.id < 25000;
+    EXPECT_TRUE(request ? row.id >= 20027 && row.id <= 20148 : row.id >= 25053 && row.id <= 25294);
+    EXPECT_EQ(++seen[row.id], 1);
+    (request ? requests : replies) += 1;
+    const auto message = byId.find(row.id);
+    ASSERT_NE(message, byId.end());
+    EXPECT_STREQ(message->second->name, row.name);
+    EXPECT_EQ(Arguments(*message->second), row.arguments);
+  }
+  EXPECT_EQ(requests, 122);
+  EXPECT_EQ(replies, 242);
+
+  // Failure codes are int32 but for these, which carry a uint8 or more.
+  const std::map<std::string, std::string> otherFailureForms = {
+      {"RS_BuildingDevelopmentError", "uint8"},
+      {"RS_BuildingDevelopmentImmediatelyCompleteError", "uint8"},
+      {"RS_BuildingDevelopmentCompleteError", "uint8"},
+      {"RS_BuildingLevelUpError", "uint8"},
+      {"RS_BuildingSpecialEffectsRecoveryError", "uint8"},
+      {"RS_RecruitUnitError", "uint8"},
+      {"RS_GrowthFundPurchaseError", "uint8"},
+      {"RS_GrowthFundRewardItemError", "uint8"},
+      {"RS_ClanCreateError", "int32; bool; bool; bool"},
+  };
+  int failures = 0;
+  for (int i = 0; i < C2GS::g_Descriptor.count; ++i) {
+    const protocol::Replies pair =
+        protocol::RepliesOf(C2GS::g_Descriptor.messages[i], GS2C::g_Descriptor);
+    if (pair.failure == nullptr) continue;
+    ++failures;
+    const auto other = otherFailureForms.find(pair.failure->name);
+    EXPECT_EQ(Arguments(*pair.failure), other == otherFailureForms.end() ? "int32" : other->second)
+        << pair.failure->name;
+  }
+  EXPECT_EQ(failures, 148);  // neither RQ_IABPurchaseItemForBBM nor RQ_RetransmitLastPacket
+
+  // Record members the replies are held to.
+  const std::map<std::string, std::string> memberRanges = {
+      {"_sBuildingBasicInfo.Kind", "max 8"},
+      {"_sUpgradeResourceInfo.Category", "max 1"},
+      {"_sUpgradeResourceInfo.Kind", "max 3"},
+      {"_sUpgradeResourceInfo.Index", "max 4"},
+  };
+  int found = 0;
+  for (int i = 0; i < GameRecords::g_RecordCount; ++i) {
+    const Net::RmiRecordDescriptor& record = GameRecords::g_RecordList[i];
+    for (int f = 0; f < record.fieldCount; ++f) {
+      const auto range = memberRanges.find(std::string(record.name) + "." + record.fields[f].name);
+      if (range == memberRanges.end()) continue;
+      ++found;
+      EXPECT_EQ(record.fields[f].range, range->second) << range->first;
+    }
+  }
+  EXPECT_EQ(found, 4);
 }
 
 // Each record's wire fields in wire order. Notation: a nested record by name, "text N" a fixed

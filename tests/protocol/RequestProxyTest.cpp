@@ -139,6 +139,43 @@ TEST(RequestEncryption, SecureRequestsNeverLeaveInClear) {
   core.DetachProxy(&account);
 }
 
+// A coupon code is redeemable by whoever reads it, a store receipt spendable: both always go
+// encrypted, and not at all without a session key.
+TEST(RequestEncryption, CouponAndStoreReceiptsNeverLeaveInClear) {
+  C2GS::Proxy game;
+  test_support::FakeCoreOwner core;
+  core.Settings().enableEncryptedMessaging = true;
+  core.AttachProxy(&game);
+  Net::RmiContext& context = Net::RmiContext::ReliableSend;
+
+  EXPECT_FALSE(game.RQ_UseCoupon(1, context, 3, "ABCD1234"));
+  EXPECT_TRUE(core.TakeBroadcasts().empty());
+  const auto errors = core.TakeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]->errorType, Net::ErrorType::EncryptFail);
+
+  core.keys[1] = test_support::MakeSessionKey(4);
+  const std::function<bool()> secureCalls[] = {
+      [&] { return game.RQ_UseCoupon(1, context, 4, "ABCD1234"); },
+      [&] { return game.RQ_IABPurchaseItem(1, context, 5, 301, "receipt", "signature", 2); },
+      [&] {
+        return game.RQ_IABPurchaseItemForBBM(1, context, 6, 301, "a", "b", "c", "d", "e", 1.5f);
+      },
+  };
+  for (const auto& call : secureCalls) {
+    ASSERT_TRUE(call());
+    const auto broadcasts = core.TakeBroadcasts();
+    ASSERT_EQ(broadcasts.size(), 1u);
+    ASSERT_TRUE(broadcasts[0].hasWrapped);
+    EXPECT_EQ(broadcasts[0].options.encryptMode, Net::EncryptMode::Secure);
+  }
+  ASSERT_TRUE(game.RQ_PurchaseItem(1, context, 7, 301));
+  const auto plain = core.TakeBroadcasts();
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_FALSE(plain[0].hasWrapped);
+  core.DetachProxy(&game);
+}
+
 TEST(ProtocolVersion, IsOneFixedValue) {
   EXPECT_EQ(protocol::kProtocolVersion.ToString(), "EF90AD87-A904-47A2-9CAF-191BEA3B4FA4");
 }

@@ -159,6 +159,10 @@ class FakeCoreOwner : public Net::CNetCoreImpl {
     std::lock_guard<std::mutex> guard(recordMutex);
     warnings.push_back(errorInfo);
   }
+  void EnquePacketDefragWarning(const Net::RefCount<Net::ICoreSocket>&, const Net::AddrPort&,
+                                const std::string& text) override {
+    EnqueWarning(Net::ErrorInfo::From(Net::ErrorType::InvalidPacketFormat, Net::HostID_None, text));
+  }
   Net::INetCoreEvent* GetEventSink_NOCSLOCK() override { return sink; }
   void ProcessOneLocalEvent(Net::LocalEvent& event, const Net::RefCount<Net::CHostBase>&,
                             const char*& eventName, Net::CWorkResult* result) override {

@@ -99,7 +99,7 @@ class TestSocket : public Net::IIoFileDescriptor {
   int m_fd = -1;
   int m_peerFd = -1;
   Handler m_handler;
-  Monitor m_events;
+  devserver::Monitor m_events;
   std::vector<Event> m_log;
 };
 

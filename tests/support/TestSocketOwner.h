@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,13 @@ class TestSocketOwner : public Net::CSocketOwner {
   struct Received {
     Net::RefCount<Net::ICoreSocket> socket;
     std::vector<uint8_t> payload;
+    Net::AddrPort sender;
+  };
+  struct Warning {
+    Net::RefCount<Net::ICoreSocket> socket;  // empty for EnqueWarning
+    Net::AddrPort sender;
+    std::string text;  // the comment for EnqueWarning
+    std::string source;
   };
 
   TestSocketOwner() { CreateReferrerHeart(); }
@@ -44,8 +52,9 @@ class TestSocketOwner : public Net::CSocketOwner {
       if (onMessage) onMessage(socket, message);
       const uint8_t* data = message.message.GetData();
       m_monitor.Update([&] {
-        m_received.push_back(
-            {socket, std::vector<uint8_t>(data, data + message.message.GetLength())});
+        m_received.push_back({socket,
+                              std::vector<uint8_t>(data, data + message.message.GetLength()),
+                              message.remoteAddr});
       });
     }
   }
@@ -69,6 +78,15 @@ class TestSocketOwner : public Net::CSocketOwner {
   }
   void OnSocketGarbageCollected(const Net::RefCount<Net::ICoreSocket>&) override {
     m_monitor.Update([&] { ++m_collected; });
+  }
+  void EnqueWarning(Net::ErrorInfoPtr info) override {
+    m_monitor.Update([&] {
+      m_warnings.push_back({{}, info->remoteAddr, info->comment, info->source});
+    });
+  }
+  void EnquePacketDefragWarning(const Net::RefCount<Net::ICoreSocket>& socket,
+                                const Net::AddrPort& sender, const std::string& text) override {
+    m_monitor.Update([&] { m_warnings.push_back({socket, sender, text, {}}); });
   }
 
   void ProcessHeartbeat(Net::FavoriteLV&) override {}
@@ -101,6 +119,12 @@ class TestSocketOwner : public Net::CSocketOwner {
   std::vector<Received> ReceivedMessages() {
     return m_monitor.Get([&] { return m_received; });
   }
+  bool WaitWarnings(size_t count) {
+    return m_monitor.WaitUntil([&] { return m_warnings.size() >= count; });
+  }
+  std::vector<Warning> Warnings() {
+    return m_monitor.Get([&] { return m_warnings; });
+  }
   std::vector<Disconnection> Disconnections() {
     return m_monitor.Get([&] { return m_disconnections; });
   }
@@ -118,6 +142,7 @@ class TestSocketOwner : public Net::CSocketOwner {
     m_monitor.Update([&] {
       m_received.clear();
       m_disconnections.clear();
+      m_warnings.clear();
     });
   }
 
@@ -126,9 +151,10 @@ class TestSocketOwner : public Net::CSocketOwner {
 
  private:
   Net::CriticalSection m_mainLock;
-  Monitor m_monitor;
+  devserver::Monitor m_monitor;
   std::vector<Received> m_received;
   std::vector<Disconnection> m_disconnections;
+  std::vector<Warning> m_warnings;
   std::vector<Net::SocketErrorCode> m_connectFailures;
   int64_t m_sentBytes = 0;
   int m_connected = 0;

@@ -17,9 +17,10 @@
 #include "net/core/SendFragRefs.h"
 #include "net/core/TcpLayer.h"
 
-namespace test_support {
+namespace devserver {
 
 struct LoopbackTcpPeer::Connection {
+  int number = 0;
   int fd = -1;
   uint16_t enginePort = 0;
   bool reading = true;
@@ -235,9 +236,16 @@ void LoopbackTcpPeer::Run() {
         for (int fd; (fd = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&from), &fromLength,
                                    SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;
              fromLength = sizeof from) {
-          Connection& c = m_shared->connections[++m_shared->accepted];
+          const int number = ++m_shared->accepted;
+          Connection& c = m_shared->connections[number];
+          c.number = number;
           c.fd = fd;
           c.enginePort = ntohs(from.sin_port);
+          if (m_options.onAccepted) {
+            std::vector<std::vector<uint8_t>> replies;
+            m_options.onAccepted(number, c.enginePort, replies);
+            FrameReplies(c, replies);
+          }
         }
       }
       for (size_t i = 0; i < numbers.size(); ++i) {
@@ -308,6 +316,17 @@ void LoopbackTcpPeer::CutFrames(Connection& c) {
     ++c.frameCount;
     if (m_options.keepPayloads) c.payloads.emplace_back(payload, payload + length);
     if (m_options.echo) Frame(payload, length, m_options.simplePacketMode, c.output);
+    if (m_options.onFrame) {
+      std::vector<std::vector<uint8_t>> replies;
+      m_options.onFrame(c.number, std::vector<uint8_t>(payload, payload + length), replies);
+      FrameReplies(c, replies);
+    }
+  }
+}
+
+void LoopbackTcpPeer::FrameReplies(Connection& c, const std::vector<std::vector<uint8_t>>& replies) {
+  for (const std::vector<uint8_t>& reply : replies) {
+    Frame(reply.data(), static_cast<int>(reply.size()), m_options.simplePacketMode, c.output);
   }
 }
 
@@ -324,4 +343,4 @@ void LoopbackTcpPeer::Transmit(Connection& c) {
   c.output.erase(c.output.begin(), c.output.begin() + static_cast<std::ptrdiff_t>(sent));
 }
 
-}  // namespace test_support
+}  // namespace devserver

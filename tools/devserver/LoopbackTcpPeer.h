@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include "devserver/Monitor.h"
 #include "net/runtime/AddrPort.h"
+#include "devserver/Monitor.h"
 
 // A plain TCP endpoint on 127.0.0.1 that speaks the engine's stream framing, for tests that
 // need a real peer at the other end of an engine socket. It listens on a port of the system's
@@ -18,7 +19,7 @@
 // it cuts frames out of what arrives (keeping their payloads or only counting them), can echo
 // each frame back, and sends framed or raw bytes on request. Connections are numbered from 1 in
 // the order they were accepted; their records stay after they close.
-namespace test_support {
+namespace devserver {
 
 class LoopbackTcpPeer {
  public:
@@ -28,6 +29,17 @@ class LoopbackTcpPeer {
     bool keepPayloads = true;        // false: only count frames and bytes
     int socketBufferBytes = 0;       // > 0: SO_RCVBUF and SO_SNDBUF of the connections
     int messageMaxLength = 1 << 24;  // longest payload accepted before the stream is "broken"
+    // Hooks for a server built on this transport, called on the peer's thread with its state
+    // locked (so they must not call the peer back): when a connection is accepted (with the
+    // engine's port at the far end), and for
+    // every frame cut out of one, after it is recorded. The payloads put into replies go out
+    // on that connection, framed, in order.
+    std::function<void(int connection, uint16_t enginePort,
+                       std::vector<std::vector<uint8_t>>& replies)>
+        onAccepted;
+    std::function<void(int connection, const std::vector<uint8_t>& payload,
+                       std::vector<std::vector<uint8_t>>& replies)>
+        onFrame;
   };
 
   // How a connection ended, as this side saw it.
@@ -76,6 +88,7 @@ class LoopbackTcpPeer {
   void Receive(Connection& c);
   void CutFrames(Connection& c);
   void Transmit(Connection& c);
+  void FrameReplies(Connection& c, const std::vector<std::vector<uint8_t>>& replies);
   // After a call that moved no byte (result <= 0): true to call again (interrupted); otherwise
   // false, ending the connection unless the call would only block.
   static bool Retry(Connection& c, ssize_t result);
@@ -90,4 +103,4 @@ class LoopbackTcpPeer {
   std::thread m_thread;
 };
 
-}  // namespace test_support
+}  // namespace devserver

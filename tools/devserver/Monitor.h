@@ -6,7 +6,7 @@
 
 // What test threads wait on while other threads change the state it guards: each change is made
 // under the lock and wakes the waiters, so a test waits for a condition instead of sleeping.
-namespace test_support {
+namespace devserver {
 
 // Long enough never to expire on a loaded machine under a sanitizer; a test that waits this
 // long has failed.
@@ -78,4 +78,4 @@ class Flag {
   bool m_raised = false;
 };
 
-}  // namespace test_support
+}  // namespace devserver

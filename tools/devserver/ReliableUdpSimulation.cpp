@@ -41,7 +41,9 @@ std::vector<ScheduledMessage> RandomTraffic(uint32_t seed, int countPerClient, i
 ReliableUdpSimulation::ReliableUdpSimulation(const ReliableUdpSimulationConfig& config)
     : config_(config), link_(config.link) {
   for (int client = 0; client < 2; ++client) {
-    peers_[client] = std::make_unique<ReliableUdpSimPeer>(link_, client, config.firstFrameNumber);
+    peers_[client] =
+        std::make_unique<ReliableUdpSimPeer>(link_, client, config.firstFrameNumber,
+                                             config.makePath ? config.makePath(client) : nullptr);
     peers_[client]->recentPingMs = config.recentPingMs;
     peers_[client]->streamToSenderWindowIntervalMs = config.streamToSenderWindowIntervalMs;
   }

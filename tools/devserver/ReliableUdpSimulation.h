@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "devserver/DatagramPath.h"
 #include "devserver/LinkSimulator.h"
 #include "devserver/ReliableUdpSimPeer.h"
 
@@ -16,6 +17,8 @@ struct ReliableUdpSimulationConfig {
   int32_t recentPingMs = 0;         // what both peers report as measured; 0: none yet
   int64_t streamToSenderWindowIntervalMs = 1;
   int32_t firstFrameNumber = 100;
+  // The datagram path of each client; empty: the plain stream framing.
+  std::function<std::unique_ptr<IDatagramPath>(int client)> makePath;
 };
 
 // A message one client sends to the other at a given virtual time.

@@ -155,7 +155,14 @@ class Writer {
     for (const IdlMessage& message : idl_.messages) {
       cpp_ << "    case Rmi_" << message.name << ": {\n";
       for (const IdlParam& param : message.params) {
-        cpp_ << "      " << param.type.cppType << " " << param.name << "{};\n";
+        if (param.type.IsContainer()) {
+          // Kept per thread, so that the container's storage serves the next call too.
+          cpp_ << "      ::Net::CRmiArgument<" << param.type.cppType << "> lent_" << param.name
+               << ";\n      " << param.type.cppType << "& " << param.name << " = lent_"
+               << param.name << ".Get();\n";
+        } else {
+          cpp_ << "      " << param.type.cppType << " " << param.name << "{};\n";
+        }
       }
       cpp_ << "      DispatchCall(\n"
            << "          call, received, RmiName_" << message.name << ",\n"

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "net/core/MessageType.h"
-#include "net/core/Zlib.h"
 
 namespace Net {
 
 CompressOutcome CompressMessage(const CSendFragRefs& message, CMessage& header, CMessage& body,
-                                int& zlibCode) {
+                                int& zlibCode, CZlibStreams& zlib) {
   zlibCode = Z_OK;
   const int total = message.GetTotalLength();
   if (total < kCompressMinLength) return CompressOutcome::Skipped;
@@ -23,8 +22,8 @@ CompressOutcome CompressMessage(const CSendFragRefs& message, CMessage& header, 
   body.UseInternalBuffer();
   body.SetLength(static_cast<int>(compressBound(static_cast<uLong>(total))));
   unsigned long compressedLength = static_cast<unsigned long>(body.GetLength());
-  zlibCode = ZlibCompress(body.GetData(), &compressedLength, plain.GetData(),
-                          static_cast<unsigned long>(total));
+  zlibCode = zlib.Compress(body.GetData(), &compressedLength, plain.GetData(),
+                           static_cast<unsigned long>(total));
   if (zlibCode != Z_OK) return CompressOutcome::Failed;
   if (static_cast<int64_t>(compressedLength) + kCompressMinSaving > total) {
     return CompressOutcome::Skipped;
@@ -40,7 +39,7 @@ CompressOutcome CompressMessage(const CSendFragRefs& message, CMessage& header, 
 }
 
 bool UncompressMessage(CMessage& outer, CMessage& inner, int maxPlainLength, HostID sender,
-                       ErrorInfoPtr& error) {
+                       ErrorInfoPtr& error, CZlibStreams& zlib) {
   const int start = outer.GetReadOffset();
   auto refuse = [&] {
     outer.SetReadOffset(start);
@@ -60,8 +59,8 @@ bool UncompressMessage(CMessage& outer, CMessage& inner, int maxPlainLength, Hos
   inner.SetLength(plainLength);
   unsigned long written = static_cast<unsigned long>(plainLength);
   const int code =
-      ZlibUncompress(inner.GetData(), &written, outer.GetData() + outer.GetReadOffset(),
-                     static_cast<unsigned long>(zlibLength));
+      zlib.Uncompress(inner.GetData(), &written, outer.GetData() + outer.GetReadOffset(),
+                      static_cast<unsigned long>(zlibLength));
   if (code != Z_OK || written != static_cast<unsigned long>(plainLength)) {
     const std::string comment =
         code != Z_OK ? "Message uncompress failed! Error code=" + std::to_string(code)

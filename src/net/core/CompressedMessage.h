@@ -2,6 +2,7 @@
 
 #include "net/core/Message.h"
 #include "net/core/SendFragRefs.h"
+#include "net/core/Zlib.h"
 #include "net/runtime/ErrorInfo.h"
 
 namespace Net {
@@ -19,17 +20,19 @@ enum class CompressOutcome {
 };
 
 // Builds the type-47 form of the fragments: header gets the type byte and both lengths, body the
-// zlib bytes (both are given fresh internal buffers). The fragments stay referenced, never changed.
+// zlib bytes (both are given fresh internal buffers), deflated through zlib's kept stream. The
+// fragments stay referenced, never changed.
 CompressOutcome CompressMessage(const CSendFragRefs& message, CMessage& header, CMessage& body,
-                                int& zlibCode);
+                                int& zlibCode, CZlibStreams& zlib);
 
 // Unwraps a type-47 message whose read position stands right after its type byte into inner
 // (given an internal buffer of exactly the plain length). On failure the read position is back
 // where it was and inner is undefined. A header out of range (a length that cannot be read, a
 // plain length below 0 or above maxPlainLength, a zlib length below 0 or beyond the bytes left)
 // is refused before any buffer is sized and leaves error empty; zlib data that do not inflate to
-// exactly the plain length set error to an ErrorType 40 record for the sender.
+// exactly the plain length set error to an ErrorType 40 record for the sender. Inflates through
+// zlib's kept stream.
 bool UncompressMessage(CMessage& outer, CMessage& inner, int maxPlainLength, HostID sender,
-                       ErrorInfoPtr& error);
+                       ErrorInfoPtr& error, CZlibStreams& zlib);
 
 }  // namespace Net

@@ -20,8 +20,10 @@ class CUserWorkerThreadCallbackContext {};
 struct HasCoreEventFunctionObjects {
   std::function<void(ErrorInfo*)> OnError;
   std::function<void(const Exception&)> OnException;
+  std::function<void(ErrorInfo*)> OnInformation;
   std::function<void(RmiID)> OnNoRmiProcessed;
   std::function<void(HostID, const RmiContext&, uint8_t*, int)> OnReceiveUserMessage;
+  std::function<void(ErrorInfo*)> OnWarning;
   std::function<void(void*)> OnTick;
   std::function<void(CUserWorkerThreadCallbackContext*)> OnUserWorkerThreadCallbackBegin;
   std::function<void(CUserWorkerThreadCallbackContext*)> OnUserWorkerThreadCallbackEnd;

@@ -23,6 +23,7 @@
 #include "net/core/SessionKey.h"
 #include "net/core/SocketOwner.h"
 #include "net/core/UserTaskQueue.h"
+#include "net/core/Zlib.h"
 #include "net/runtime/CriticalSection.h"
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/Exception.h"
@@ -169,7 +170,6 @@ class CNetCoreImpl : public IRmiHost, public CSocketOwner {
   virtual HasCoreEventFunctionObjects& Get_HasCoreEventFunctionObjects() = 0;
   virtual bool AsyncCallbackMayOccur() = 0;
   virtual void EnqueError(ErrorInfoPtr errorInfo) = 0;
-  virtual void EnqueWarning(ErrorInfoPtr errorInfo) = 0;
   virtual INetCoreEvent* GetEventSink_NOCSLOCK() = 0;
   // Delivers one local event; sets eventName to the callback it is about to call and counts
   // the event in result.
@@ -245,6 +245,7 @@ class CNetCoreImpl : public IRmiHost, public CSocketOwner {
   void* m_tag = nullptr;
 
   CUserTaskQueue m_userTaskQueue;
+  CZlibStreams m_zlibStreams;  // of the compression layers, on whichever thread sends or receives
 
   std::atomic<int32_t> m_timerCallbackRunningCount{0};
   int32_t m_timerCallbackParallelMaxCount = 1;

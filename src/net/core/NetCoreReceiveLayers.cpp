@@ -11,7 +11,8 @@ constexpr char kNoSessionKeyText[] = "Make sure that enableP2PEncryptedMessaging
 
 bool CNetCoreImpl::ProcessMessage_Compressed(CReceivedMessage& outer, CMessage& inner) {
   ErrorInfoPtr error;
-  if (UncompressMessage(outer.message, inner, GetMessageMaxLength(), outer.remoteHostId, error)) {
+  if (UncompressMessage(outer.message, inner, GetMessageMaxLength(), outer.remoteHostId, error,
+                        m_zlibStreams)) {
     outer.compressMode = static_cast<int32_t>(CompressMode::Compress);
     return true;
   }

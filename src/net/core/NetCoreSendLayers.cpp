@@ -45,7 +45,7 @@ bool CNetCoreImpl::Send_CompressLayer(const CSendFragRefs& message, const SendOp
     CMessage header;
     CMessage body;
     int zlibCode = 0;
-    switch (CompressMessage(message, header, body, zlibCode)) {
+    switch (CompressMessage(message, header, body, zlibCode, m_zlibStreams)) {
       case CompressOutcome::Compressed: {
         CSendFragRefs compressed(header);
         compressed.Add(body);

@@ -5,6 +5,7 @@
 
 #include "net/core/Message.h"
 #include "net/core/ReceivedMessage.h"
+#include "net/core/RmiArgument.h"
 #include "net/core/RmiArgText.h"
 #include "net/core/RmiContext.h"
 #include "net/core/RmiHost.h"

@@ -4,12 +4,16 @@
 
 namespace Net {
 
-void CSendReadySockets::AddOrSet(const RefCount<ICoreSocket>& socket) {
-  if (!socket) return;
+bool CSendReadySockets::AddOrSet(const RefCount<ICoreSocket>& socket) {
+  if (!socket) return false;
+  // Listed here already, the usual case of every message after the first: the caller holds the
+  // socket's queue lock, so the issuing that will take the socket out drains this message too.
+  if (IsListedIn(*socket, this)) return false;
   CSpinLockGuard guard(m_lock);
   const CSendReadySockets* list = socket->m_sendReadyList.load();
-  if (list == this) return;
+  if (list == this) return false;
   if (list != nullptr) ThrowException("Wrong SendReadyList.Add!");
+  const bool wasEmpty = m_entries.empty();
   if (m_freeEntries.empty()) {
     m_entries.emplace_back(socket);
   } else {
@@ -18,6 +22,7 @@ void CSendReadySockets::AddOrSet(const RefCount<ICoreSocket>& socket) {
   }
   socket->m_sendReadyEntry = std::prev(m_entries.end());
   socket->m_sendReadyList.store(this);
+  return wasEmpty;
 }
 
 void CSendReadySockets::Remove(const RefCount<ICoreSocket>& socket) {

@@ -23,8 +23,9 @@ class CSendReadySockets {
   CSendReadySockets& operator=(const CSendReadySockets&) = delete;
 
   // An empty reference, or a socket already listed here, changes nothing. A socket listed in
-  // another list throws "Wrong SendReadyList.Add!".
-  void AddOrSet(const RefCount<ICoreSocket>& socket);
+  // another list throws "Wrong SendReadyList.Add!". True when the socket was added to an empty
+  // list, which is when the send issuing needs waking.
+  bool AddOrSet(const RefCount<ICoreSocket>& socket);
   // A socket not listed changes nothing; one listed in another list throws
   // "Wrong SendReadyList.Remove!".
   void Remove(const RefCount<ICoreSocket>& socket);
@@ -32,6 +33,10 @@ class CSendReadySockets {
   // were added, and empties the list.
   void PopKeys(std::vector<RefCount<ICoreSocket>>& out);
   int GetCount();
+  // Whether the socket is listed in list, which is only compared, never used: it may be gone.
+  static bool IsListedIn(const ICoreSocket& socket, const CSendReadySockets* list) {
+    return list != nullptr && socket.m_sendReadyList.load() == list;
+  }
 
   const CSpinLock& GetLock() const { return m_lock; }
 

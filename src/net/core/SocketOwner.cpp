@@ -98,27 +98,44 @@ void CSocketOwner::RemoveSocketRecords_NOLOCK(ICoreSocket& socket) {
 }
 
 void CSocketOwner::CreateSendReadyList() {
-  m_sendReadyList.store(RefCount<CSendReadySockets>(new CSendReadySockets));
+  const RefCount<CSendReadySockets> list(new CSendReadySockets);
+  m_sendReadyList.store(list);
+  m_sendReadyListAddress.store(list.get());
 }
 
-void CSocketOwner::DeleteSendReadyList() { m_sendReadyList.store(nullptr); }
+void CSocketOwner::DeleteSendReadyList() {
+  m_sendReadyListAddress.store(nullptr);
+  m_sendReadyList.store(nullptr);
+}
 
 void CSocketOwner::SendReadyList_Add(const RefCount<ICoreSocket>& socket, bool flag) {
   const RefCount<CSendReadySockets> list = m_sendReadyList.load();
   if (!list) return;
-  list->AddOrSet(socket);
+  if (list->AddOrSet(socket)) WakeSendIssuing();
   if (flag) ThrowException("Unsupported yet!");
 }
 
 bool CSocketOwner::EveryRemote_IssueSendOnNeed() {
   const RefCount<CSendReadySockets> list = m_sendReadyList.load();
   if (!list || list->GetCount() == 0) return false;
-  const SendIssuingTurn turn(m_sendIssuing);
-  if (!turn.Owned()) return false;
+  {
+    const SendIssuingTurn turn(m_sendIssuing);
+    if (!turn.Owned()) {
+      m_sendIssuingMissed.store(true);
+      return false;
+    }
+    IssueSends(*list);
+  }
+  // A worker woken for a socket listed meanwhile found the turn taken: the wake-up passes on
+  // rather than leaving the socket to the next pass.
+  if (m_sendIssuingMissed.exchange(false) && list->GetCount() > 0) WakeSendIssuing();
+  return true;
+}
 
+void CSocketOwner::IssueSends(CSendReadySockets& list) {
   CPooledObjectAsLocalVar<SocketArray> borrowed;
   SocketArray& sockets = borrowed.Get();
-  list->PopKeys(sockets);
+  list.PopKeys(sockets);
   size_t count = sockets.size();
   for (int pass = 0; count > 0; ++pass) {
     for (size_t j = 0; j < count;) {
@@ -134,7 +151,6 @@ bool CSocketOwner::EveryRemote_IssueSendOnNeed() {
       --count;
     }
   }
-  return true;
 }
 
 void CSocketOwner::GarbageSocket(const RefCount<ICoreSocket>& socket) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <unordered_map>
 
 #include "net/core/CoreSocket.h"
@@ -61,6 +62,17 @@ class CSocketOwner : public IThreadReferrer {
                                     const ErrorInfoPtr& info) = 0;
   // Last notice before the collector lets the socket go.
   virtual void OnSocketGarbageCollected(const RefCount<ICoreSocket>& socket) = 0;
+  // A warning for the user; called without the socket's locks.
+  virtual void EnqueWarning(ErrorInfoPtr errorInfo) = 0;
+  // The reassembly refused a datagram from sender (text says why); called without the
+  // socket's locks.
+  virtual void EnquePacketDefragWarning(const RefCount<ICoreSocket>& socket, const AddrPort& sender,
+                                        const std::string& text) = 0;
+
+  // The HostID this side currently uses for itself, 0 before the server assigned one. Read
+  // without any lock, so the socket paths may use it under their own locks.
+  HostID GetVolatileLocalHostID() const { return m_volatileLocalHostID.load(); }
+  void SetVolatileLocalHostID(HostID id) { m_volatileLocalHostID.store(id); }
 
   // Socket-to-host maps. Each takes the main lock; a null socket or a missing entry changes
   // nothing.
@@ -78,10 +90,16 @@ class CSocketOwner : public IThreadReferrer {
   void CreateSendReadyList();
   void DeleteSendReadyList();
   RefCount<CSendReadySockets> GetSendReadyList() const { return m_sendReadyList.load(); }
-  // Lists the socket once; nothing without a list. A true flag (a UDP destination without
+  // Lists the socket once, waking the send issuing when the list was empty; nothing without a
+  // list. A true flag (a UDP destination without
   // coalescing, which the default configuration never makes) throws "Unsupported yet!" after
   // listing it.
   void SendReadyList_Add(const RefCount<ICoreSocket>& socket, bool flag);
+  // The send entries' test before SendReadyList_Add: true when the socket is listed in the
+  // current list already, so that adding it would change nothing. Touches no reference count.
+  bool IsSendReadyListed(const ICoreSocket& socket) const {
+    return CSendReadySockets::IsListedIn(socket, m_sendReadyListAddress.load());
+  }
   // One networker pass of send issuing: drains every listed socket without waiting on a busy
   // one, except the first of each later pass. False when nothing was listed or another thread
   // is issuing for this core.
@@ -111,10 +129,15 @@ class CSocketOwner : public IThreadReferrer {
   using SocketMap = std::unordered_map<SocketPtrAndSerial, CAddrPortToHostMap>;
 
   void RemoveSocketRecords_NOLOCK(ICoreSocket& socket);
+  // Takes every socket out of the list and drains them; the caller holds the issuing turn.
+  void IssueSends(CSendReadySockets& list);
 
   SocketMap m_socketToHostsMap;  // main lock
   std::atomic<RefCount<CSendReadySockets>> m_sendReadyList;
+  std::atomic<const CSendReadySockets*> m_sendReadyListAddress{nullptr};  // the same list's
   std::atomic<int32_t> m_sendIssuing{0};
+  std::atomic<HostID> m_volatileLocalHostID{HostID_None};
+  std::atomic<bool> m_sendIssuingMissed{false};  // a thread found the issuing turn taken
 
   CriticalSection m_garbageQueueLock;
   std::deque<RefCount<ICoreSocket>> m_socketsToGarbage;  // garbage-queue lock

@@ -8,6 +8,16 @@
 
 namespace Net {
 
+namespace {
+
+// Only unreliable messages below the urgent priorities are ever dropped for their age.
+bool MayGoStale(const TcpPacketCtx& item) {
+  return item.reliability == MessageReliability::Unreliable &&
+         item.priority != MessagePriority::Ring0 && item.priority != MessagePriority::Ring1;
+}
+
+}  // namespace
+
 CTcpSendQueue::~CTcpSendQueue() {
   delete m_curPacket;
   for (TcpPacketCtx* item : m_newList) delete item;
@@ -50,8 +60,10 @@ void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
   item->uniqueID = uniqueID;
   item->reliability = reliability;
   item->priority = priority;
-  item->enqueueTime = GetPreciseCurrentTimeMs();
+  // The clock costs more than the rest of the append; only the clean-up reads the time.
+  item->enqueueTime = MayGoStale(*item) ? GetPreciseCurrentTimeMs() : 0;
   m_newBytes += static_cast<int>(total);
+  if (uniqueID.value != 0) ++m_newUniqueCount;
 }
 
 void CTcpSendQueue::NormalizePacketQueue() {
@@ -63,6 +75,15 @@ void CTcpSendQueue::NormalizePacketQueue() {
     m_nextCleanUpTime = now + CNetConfig::NormalizePacketIntervalMs;
   }
 
+  if (m_newUniqueCount == 0) {
+    // Nothing to replace: the appended messages follow in one step, which keeps the senders'
+    // wait for the queue lock short however many arrived.
+    m_readyList.splice(m_readyList.end(), m_newList);
+    m_readyBytes += m_newBytes;
+    m_newBytes = 0;
+    return;
+  }
+  m_newUniqueCount = 0;
   while (!m_newList.empty()) {
     const ItemList::iterator node = m_newList.begin();
     TcpPacketCtx* item = *node;
@@ -87,10 +108,8 @@ void CTcpSendQueue::NormalizePacketQueue() {
 void CTcpSendQueue::CleanUpOldPackets(int64_t nowMs) {
   for (auto it = m_readyList.begin(); it != m_readyList.end();) {
     TcpPacketCtx* item = *it;
-    const bool stale = item->reliability == MessageReliability::Unreliable &&
-                       item->priority != MessagePriority::Ring0 &&
-                       item->priority != MessagePriority::Ring1 &&
-                       nowMs - item->enqueueTime > CNetConfig::CleanUpOldPacketIntervalMs;
+    const bool stale =
+        MayGoStale(*item) && nowMs - item->enqueueTime > CNetConfig::CleanUpOldPacketIntervalMs;
     if (!stale) {
       ++it;
       continue;

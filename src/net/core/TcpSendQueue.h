@@ -85,6 +85,7 @@ class CTcpSendQueue {
   int m_curPacketSentBytes = 0;
   int m_readyBytes = 0;
   int m_newBytes = 0;
+  int m_newUniqueCount = 0;  // appended messages with a non-zero unique id
   int64_t m_nextCleanUpTime = 0;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "net/runtime/CriticalSection.h"
 
 namespace Net {
 
@@ -16,6 +19,29 @@ int ZlibCompress(uint8_t* dest, unsigned long* destLength, const uint8_t* source
 // up), is Z_DATA_ERROR; a stream that does not fit dest is Z_BUF_ERROR.
 int ZlibUncompress(uint8_t* dest, unsigned long* destLength, const uint8_t* source,
                    unsigned long sourceLength);
+
+// One deflate and one inflate stream kept between messages. Every call resets its stream first,
+// which gives exactly the bytes and codes of the one-shot functions above without their set-up
+// cost (the stream's tables and window are allocated once). A call that finds its stream busy on
+// another thread runs the one-shot function rather than wait. The streams are freed with the
+// object.
+class CZlibStreams {
+ public:
+  CZlibStreams();
+  ~CZlibStreams();
+  CZlibStreams(const CZlibStreams&) = delete;
+  CZlibStreams& operator=(const CZlibStreams&) = delete;
+
+  int Compress(uint8_t* dest, unsigned long* destLength, const uint8_t* source,
+               unsigned long sourceLength);
+  int Uncompress(uint8_t* dest, unsigned long* destLength, const uint8_t* source,
+                 unsigned long sourceLength);
+
+ private:
+  struct Kept;
+  std::unique_ptr<Kept> m_deflate;
+  std::unique_ptr<Kept> m_inflate;
+};
 
 // zlib's allocation hooks over the engine heap. An exhausted heap (or count × size overflowing)
 // gives null, which zlib turns into Z_MEM_ERROR: no exception may cross zlib's C frames.

@@ -1,10 +1,12 @@
 #include "net/runtime/CryptoAes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
 #include "net/runtime/Crc32.h"
+#include "net/runtime/CryptoAesHardware.h"
 #include "net/runtime/CryptoAesTables.h"
 
 namespace Net {
@@ -87,6 +89,10 @@ bool IsKnownMode(CCryptoAes::EncryptMode mode) {
 
 bool IsKeyLength(int32_t length) { return length == 16 || length == 24 || length == 32; }
 
+std::atomic<bool> g_useInstructions{aes_hardware::Available()};
+
+bool UseInstructions() { return g_useInstructions.load(std::memory_order_relaxed); }
+
 // Chain of the chaining modes: the vector's first bytes, zeros after them.
 void InitChain(uint8_t (&chain)[kBlockSize], const uint8_t* iv, int32_t ivLength) {
   std::memset(chain, 0, sizeof chain);
@@ -168,6 +174,10 @@ bool CCryptoAes::Encrypt(const CCryptoAesKey& key, const uint8_t* plain, int32_t
   trailer[4] = static_cast<uint8_t>(pad);
   outLength = total;
 
+  if (mode == ECB && UseInstructions()) {
+    aes_hardware::EncryptBlocks(key.encryptRoundKeys, key.rounds, out, total / kBlockSize);
+    return true;
+  }
   uint8_t chain[kBlockSize];
   InitChain(chain, iv, ivLength);
   for (uint8_t* block = out; block < out + total; block += kBlockSize) {
@@ -201,7 +211,12 @@ bool CCryptoAes::Decrypt(const CCryptoAesKey& key, const uint8_t* cipher, int32_
   uint8_t chain[kBlockSize];
   uint8_t received[kBlockSize];
   InitChain(chain, iv, ivLength);
-  for (int32_t offset = 0; offset < cipherLength; offset += kBlockSize) {
+  const bool bulk = mode == ECB && UseInstructions();
+  if (bulk) {
+    if (out != cipher) std::memmove(out, cipher, cipherLength);
+    aes_hardware::DecryptBlocks(key.decryptRoundKeys, key.rounds, out, cipherLength / kBlockSize);
+  }
+  for (int32_t offset = 0; !bulk && offset < cipherLength; offset += kBlockSize) {
     std::memcpy(received, cipher + offset, kBlockSize);
     uint8_t* block = out + offset;
     switch (mode) {
@@ -268,12 +283,31 @@ void CCryptoAes::Xor(uint8_t* a, const uint8_t* b, int32_t n) {
   for (int32_t i = 0; i < n; ++i) a[i] ^= b[i];
 }
 
+bool CCryptoAes::UseImplementation(Implementation impl) {
+  const bool instructions = impl == Implementation::ProcessorInstructions;
+  if (instructions && !aes_hardware::Available()) return false;
+  g_useInstructions.store(instructions);
+  return true;
+}
+
+CCryptoAes::Implementation CCryptoAes::GetImplementation() {
+  return UseInstructions() ? Implementation::ProcessorInstructions : Implementation::Table;
+}
+
 void CCryptoAes::DefaultEncryptBlock(const CCryptoAesKey& key, const uint8_t* in, uint8_t* out) {
-  TransformBlock<false>(key.encryptRoundKeys, key.rounds, in, out);
+  if (UseInstructions()) {
+    aes_hardware::EncryptBlock(key.encryptRoundKeys, key.rounds, in, out);
+  } else {
+    TransformBlock<false>(key.encryptRoundKeys, key.rounds, in, out);
+  }
 }
 
 void CCryptoAes::DefaultDecryptBlock(const CCryptoAesKey& key, const uint8_t* in, uint8_t* out) {
-  TransformBlock<true>(key.decryptRoundKeys, key.rounds, in, out);
+  if (UseInstructions()) {
+    aes_hardware::DecryptBlock(key.decryptRoundKeys, key.rounds, in, out);
+  } else {
+    TransformBlock<true>(key.decryptRoundKeys, key.rounds, in, out);
+  }
 }
 
 }  // namespace Net

@@ -46,6 +46,9 @@ class CCryptoAesKey {
 class CCryptoAes {
  public:
   enum EncryptMode : int32_t { ECB = 0, CBC = 1, CFB = 2 };
+  // Both give the same bytes; the processor's AES instructions are chosen at start when the
+  // processor has them, the table form otherwise.
+  enum class Implementation { Table, ProcessorInstructions };
 
   static constexpr int32_t kBlockLength = 16;
   static constexpr int32_t kTrailerLength = 5;  // CRC-32 and pad count
@@ -87,6 +90,11 @@ class CCryptoAes {
   // key.
   static bool EncryptBlock(const CCryptoAesKey& key, const uint8_t* in, uint8_t* out);
   static bool DecryptBlock(const CCryptoAesKey& key, const uint8_t* in, uint8_t* out);
+
+  // Switches every thread's cipher to impl (for tests and benchmarks). False, changing nothing,
+  // when the processor lacks the instructions asked for.
+  static bool UseImplementation(Implementation impl);
+  static Implementation GetImplementation();
 
   // a[i] ^= b[i] for i < n; nothing when n <= 0.
   static void Xor(uint8_t* a, const uint8_t* b, int32_t n);

@@ -38,9 +38,10 @@ bool ParseDashed(std::string_view text, Guid& out) {
   return true;
 }
 
-// Seeds itself from the system random source on its first draw.
+// One generator per thread, so that threads drawing GUIDs share no lock; each seeds itself from
+// the system random source on its first draw.
 Random& GuidRandom() {
-  static Random random;
+  thread_local Random random;
   return random;
 }
 

@@ -58,7 +58,8 @@ class Guid {
   // characters after the last group are ignored). On failure out is the nil Guid.
   static bool ConvertStringToUUID(std::string_view text, Guid& out);
 
-  // A new random Guid from the process-wide GUID generator; safe from any thread.
+  // A new random Guid from the calling thread's GUID generator, seeded from the system random
+  // source; safe from any thread.
   static Guid RandomGuid();
 
   friend bool operator==(const Guid&, const Guid&) = default;

@@ -18,6 +18,8 @@ namespace Net {
 namespace {
 
 constexpr int kEpollSizeHint = 1024;
+// The wake-up's event key: above every socket serial, which is 32 bits.
+constexpr uint64_t kWakeupKey = uint64_t{1} << 32;
 
 int32_t TranslateEpollFlags(uint32_t events) {
   int32_t flags = 0;
@@ -180,7 +182,22 @@ int CIoReactorEventNotifier::GetAssociatedSocketCount() {
   return static_cast<int>(m_sockets.size());
 }
 
-void CIoReactorEventNotifier::Poll(CIoEventStatusList& list, int timeoutMs) {
+void CIoReactorEventNotifier::WatchWakeup(const RefCount<CIoWakeup>& wakeup) {
+  CriticalSectionLock lock(m_lock, true);
+  if (m_wakeup) ThrowException("I/O wake-up watched already");
+  // Exclusive: one signal wakes one sleeping worker, not all of them. Kernels before 4.5 refuse
+  // the flag; there every watcher wakes, which costs only a spare pass.
+  epoll_event event{};
+  event.events = EPOLLIN | EPOLLEXCLUSIVE;
+  event.data.u64 = kWakeupKey;
+  if (epoll_ctl(m_epollFd, EPOLL_CTL_ADD, wakeup->GetHandle(), &event) != 0 &&
+      !ChangeEpoll(m_epollFd, EPOLL_CTL_ADD, wakeup->GetHandle(), EPOLLIN, kWakeupKey, nullptr)) {
+    return;
+  }
+  m_wakeup = wakeup;
+}
+
+bool CIoReactorEventNotifier::Poll(CIoEventStatusList& list, int timeoutMs) {
   list.clear();
   {
     CriticalSectionLock lock(m_lock, true);
@@ -191,10 +208,16 @@ void CIoReactorEventNotifier::Poll(CIoEventStatusList& list, int timeoutMs) {
   epoll_event events[kMaxEventsPerPoll];
   const int count = epoll_wait(m_epollFd, events, kMaxEventsPerPoll, timeoutMs);
   if (count <= 0) {
-    return;  // nothing, interrupted or failed
+    return false;  // nothing, interrupted or failed
   }
+  bool woken = false;
   CriticalSectionLock lock(m_lock, true);
   for (int i = 0; i < count; ++i) {
+    if (events[i].data.u64 == kWakeupKey) {
+      m_wakeup->Clear();
+      woken = true;
+      continue;
+    }
     auto it = m_sockets.find(static_cast<uint32_t>(events[i].data.u64));
     if (it == m_sockets.end()) {
       continue;  // removed after the wait returned
@@ -211,6 +234,7 @@ void CIoReactorEventNotifier::Poll(CIoEventStatusList& list, int timeoutMs) {
     status.m_socket = std::move(socket);
     status.m_eventFlags = TranslateEpollFlags(events[i].events);
   }
+  return woken;
 }
 
 }  // namespace Net

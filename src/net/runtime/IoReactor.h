@@ -8,6 +8,7 @@
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/IoEventStatus.h"
 #include "net/runtime/IoFileDescriptor.h"
+#include "net/runtime/IoWakeup.h"
 #include "net/runtime/RefCount.h"
 #include "net/runtime/TimeAlarm.h"
 
@@ -41,9 +42,14 @@ class CIoReactorEventNotifier : public EnableRefCountFromThis<CIoReactorEventNot
   // False when the key is not registered here. Call it while the descriptor is still open.
   bool RemoveSocket(const SocketPtrAndSerial& key);
 
+  // Lets wakeup end this reactor's waits (at most one wake-up per reactor; a second call throws).
+  // Several reactors may watch one wake-up: a signal then wakes one of those that wait.
+  void WatchWakeup(const RefCount<CIoWakeup>& wakeup);
+
   // Waits at most timeoutMs and fills list with one event per live associated socket that is
-  // ready. Events of sockets removed or destroyed meanwhile are dropped.
-  void Poll(CIoEventStatusList& list, int timeoutMs);
+  // ready. Events of sockets removed or destroyed meanwhile are dropped. True when the watched
+  // wake-up ended the wait; it is cleared then.
+  bool Poll(CIoEventStatusList& list, int timeoutMs);
 
   // Moves every live socket of from to to, level-triggered (edge-triggered again at its first
   // event there), and forgets the entries of destroyed ones.
@@ -79,6 +85,7 @@ class CIoReactorEventNotifier : public EnableRefCountFromThis<CIoReactorEventNot
   CriticalSection m_lock;  // guards m_sockets, the alarm and every epoll change
   int m_epollFd = -1;
   RegistrationMap m_sockets;
+  RefCount<CIoWakeup> m_wakeup;  // set once, before the first poll
   std::atomic<int> m_handledEventCount{0};
   CTimeAlarm m_handledEventResetAlarm;
 };

@@ -13,6 +13,8 @@ namespace Net {
 namespace {
 constexpr int kMaxThreadCount = 511;
 constexpr auto kLeaveCheckInterval = std::chrono::milliseconds(10);
+// The wait of the later polls of one batch of socket events.
+constexpr int kBatchPollTimeoutMs = 1;
 }  // namespace
 
 std::unique_ptr<CThreadPoolImpl> CThreadPool::Create(IThreadPoolEvent* eventSink, int threadCount) {
@@ -22,7 +24,9 @@ std::unique_ptr<CThreadPoolImpl> CThreadPool::Create(IThreadPoolEvent* eventSink
   return pool;
 }
 
-CThreadPoolImpl::CThreadPoolImpl() : m_ownWorker(new CWorkerThread) {}
+CThreadPoolImpl::CThreadPoolImpl() : m_ownWorker(new CWorkerThread) {
+  m_ownWorker->m_reactor->WatchWakeup(m_sendWakeup);
+}
 
 CThreadPoolImpl::~CThreadPoolImpl() {
   {
@@ -40,6 +44,8 @@ CThreadPoolImpl::~CThreadPoolImpl() {
         break;
       }
     }
+    // A leaving worker may sleep in a long poll; a signal wakes one sleeper at a time.
+    m_sendWakeup->Signal();
     std::unique_lock<std::mutex> wait(m_workerLeftMutex);
     m_workerLeft.wait_for(wait, kLeaveCheckInterval);
   }
@@ -64,6 +70,7 @@ void CThreadPoolImpl::SetDesiredThreadCount(int threadCount) {
 
 void CThreadPoolImpl::StartWorker_NOLOCK() {
   WorkerPtr worker(new CWorkerThread);
+  worker->m_reactor->WatchWakeup(m_sendWakeup);
   std::promise<int64_t> started;
   std::future<int64_t> kernelThreadId = started.get_future();
   std::thread thread(&CThreadPoolImpl::WorkerLoop, this, worker, std::move(started));
@@ -84,6 +91,7 @@ void CThreadPoolImpl::StopWorker_NOLOCK() {
   worker->m_stop.store(true);
   m_runningWorkers.erase(m_runningWorkers.begin() + static_cast<ptrdiff_t>(index));
   m_leavingWorkers.push_back(std::move(worker));
+  m_sendWakeup->Signal();
 }
 
 CWorkerThread& CThreadPoolImpl::GetWorkerRoundRobin_NOLOCK() {
@@ -134,7 +142,8 @@ void CThreadPoolImpl::WorkerLoop(WorkerPtr worker, std::promise<int64_t> started
 void CThreadPoolImpl::ProcessAllEvents(CWorkerThread& worker, CWorkResult& result, int maxWaitMs,
                                        const ThreadPoolProcessParam& param) {
   CPassScratch& scratch = worker.m_scratch;
-  const int pollTimeoutMs = maxWaitMs > 0 ? 1 : 0;
+  const int pollTimeoutMs = maxWaitMs > 0 ? m_workerPollTimeoutMs.load() : 0;
+  const int batchPollTimeoutMs = maxWaitMs > 0 ? kBatchPollTimeoutMs : 0;
   for (;;) {
     CWorkResult referrerWork;
     const bool issued = EveryThreadReferrer_Process(param, &referrerWork, scratch);
@@ -145,10 +154,11 @@ void CThreadPoolImpl::ProcessAllEvents(CWorkerThread& worker, CWorkResult& resul
     const bool busy = !referrerWork.IsEmpty() || !eventWork.IsEmpty();
 
     // Socket events are drained in batches, for at most about 1 ms when waiting is allowed,
-    // before the referrers are serviced again.
+    // before the referrers are serviced again; a wake-up for queued output ends the batch.
     const int64_t startMs = GetPreciseCurrentTimeMs();
     for (bool first = true;; first = false) {
-      worker.m_reactor->Poll(scratch.m_events, pollTimeoutMs);
+      const bool woken =
+          worker.m_reactor->Poll(scratch.m_events, first ? pollTimeoutMs : batchPollTimeoutMs);
       if (scratch.m_events.empty()) {
         if (issued || busy || !first) {
           break;
@@ -156,7 +166,7 @@ void CThreadPoolImpl::ProcessAllEvents(CWorkerThread& worker, CWorkResult& resul
         return;
       }
       ProcessSocketEvents(worker);
-      if (maxWaitMs > 0 && GetPreciseCurrentTimeMs() - startMs >= 1) {
+      if (woken || (maxWaitMs > 0 && GetPreciseCurrentTimeMs() - startMs >= 1)) {
         break;
       }
     }

@@ -13,6 +13,7 @@
 #include "net/runtime/CriticalSection.h"
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/IoFileDescriptor.h"
+#include "net/runtime/IoWakeup.h"
 #include "net/runtime/RefCount.h"
 #include "net/runtime/ThreadPool.h"
 #include "net/runtime/ThreadPoolEvent.h"
@@ -52,6 +53,10 @@ class CThreadPoolImpl final : public CThreadPool {
   void Process(CWorkResult* result, int maxWaitMs);
   // The same passes, with user callbacks not allowed.
   void ProcessButDropUserCallback(int maxWaitMs);
+
+  // How long an idle worker thread waits in its poll for a socket event before it runs the next
+  // pass; 1 ms unless changed. Queued sends and socket events end the wait at once.
+  void SetWorkerPollTimeoutMs(int timeoutMs) { m_workerPollTimeoutMs.store(timeoutMs); }
 
   // Registers the socket, edge-triggered, with the reactor of the worker that has the fewest
   // sockets. False, with the reason in error when given, when epoll refuses it.
@@ -122,6 +127,9 @@ class CThreadPoolImpl final : public CThreadPool {
   int m_roundRobinCursor = 0;
   bool m_destroying = false;
 
+  // Watched by every worker's reactor; heartbeat referrers signal it when they queue output.
+  const RefCount<CIoWakeup> m_sendWakeup = CIoWakeup::Create();
+  std::atomic<int> m_workerPollTimeoutMs{1};
   WorkerPtr m_ownWorker;
   std::atomic<IThreadPoolEvent*> m_eventSink{nullptr};
 

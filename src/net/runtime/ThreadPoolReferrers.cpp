@@ -60,6 +60,7 @@ void CThreadPoolImpl::RegisterReferrer(IThreadReferrer* referrer, bool heartbeat
   }
   if (heartbeatRole) {
     it->second.m_heartbeatRole = true;
+    referrer->m_sendWakeup.store(m_sendWakeup);
   } else {
     it->second.m_userTaskRole = true;
   }

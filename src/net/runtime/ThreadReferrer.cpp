@@ -15,6 +15,10 @@ void IThreadReferrer::TryGetReferrerHeart(CReferrerHeartPtr& out) const {
   out = m_netCoreHeartWeak.lock();
 }
 
+void IThreadReferrer::WakeSendIssuing() {
+  if (const RefCount<CIoWakeup> wakeup = m_sendWakeup.load()) wakeup->Signal();
+}
+
 void IThreadReferrer::PrintDebugInfo(int indent) const {
   for (const std::string& line : m_descriptionLines) {
     std::printf("%*s%s\n", indent, "", line.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/runtime/FavoriteLV.h"
+#include "net/runtime/IoWakeup.h"
 #include "net/runtime/RefCount.h"
 #include "net/runtime/WorkResult.h"
 
@@ -48,6 +49,11 @@ class IThreadReferrer {
   void TryGetReferrerHeart(CReferrerHeartPtr& out) const;
   WeakRefCount<CReferrerHeart> GetReferrerHeartWeak() const { return m_netCoreHeartWeak; }
 
+  // Wakes a worker of the pool that gives this referrer its heartbeat role, so that output
+  // queued while every worker sleeps in its poll is issued at once, not at the next pass.
+  // Nothing before that registration. Any thread.
+  void WakeSendIssuing();
+
   // Writes each description line after indent spaces to the standard output.
   void PrintDebugInfo(int indent) const;
   void AddDescriptionLine(std::string line) { m_descriptionLines.push_back(std::move(line)); }
@@ -64,6 +70,9 @@ class IThreadReferrer {
   // on one thread at a time and orders its successive holders.
   int64_t m_lastHeartbeatTimeMs = 0;
   std::atomic<int> m_heartbeatInProgress{0};
+
+  // The heartbeat pool's wake-up, set when the referrer registers for that role.
+  std::atomic<RefCount<CIoWakeup>> m_sendWakeup;
 
   std::vector<std::string> m_descriptionLines;
 };

@@ -18,6 +18,9 @@ CSuperSocket::CSuperSocket(CSocketOwner* owner, SocketType type)
   if (type == SocketType::Tcp) {
     m_sendQueue = std::make_unique<CTcpSendQueue>();
     m_receiveStream = std::make_unique<CStreamQueue>(CNetConfig::StreamGrowBy);
+  } else if (type == SocketType::Udp) {
+    MakeUdpBoards();
+    m_random.InitializeSeed();
   }
 }
 
@@ -80,6 +83,21 @@ AddrPort CSuperSocket::GetLocalAddr() {
   RefreshLocalAddr();
   CriticalSectionLock lock(m_queueLock, true);
   return m_localAddr;
+}
+
+bool CSuperSocket::IsConnecting() {
+  CriticalSectionLock lock(m_ioLock, true);
+  return m_connecting;
+}
+
+void CSuperSocket::SetAddrAtServer(const AddrPort& address) {
+  CriticalSectionLock lock(m_queueLock, true);
+  m_addrAtServer = address;
+}
+
+AddrPort CSuperSocket::GetAddrAtServer() {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_addrAtServer;
 }
 
 bool CSuperSocket::RequestStopIo() {
@@ -146,6 +164,10 @@ void CSuperSocket::ReportDisconnection(const ErrorInfoPtr& info, CriticalSection
 void CSuperSocket::DoForLongInterval(int64_t nowMs, uint32_t& queueLength) {
   queueLength = 0;
   CriticalSectionLock lock(m_queueLock, true);
+  if (m_fragBoard) {
+    queueLength = DoForLongIntervalUdp_NOLOCK(nowMs);
+    return;
+  }
   if (!m_sendQueue) return;
   m_sendQueue->TrimFreeItems(nowMs);
   const int64_t queued =

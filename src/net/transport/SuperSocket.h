@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "net/core/CoreSocket.h"
 #include "net/core/ReceivedMessage.h"
@@ -11,15 +12,20 @@
 #include "net/core/SendFragRefs.h"
 #include "net/core/SocketOwner.h"
 #include "net/core/StreamQueue.h"
+#include "net/core/TcpLayer.h"
 #include "net/core/TcpSendQueue.h"
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/CriticalSection.h"
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/FavoriteLV.h"
 #include "net/runtime/IoEventStatus.h"
+#include "net/runtime/Random.h"
 #include "net/runtime/RefCount.h"
 #include "net/runtime/ThreadReferrer.h"
 #include "net/transport/FastSocket.h"
+#include "net/transport/udp/UdpPacketDefragBoard.h"
+#include "net/transport/udp/UdpPacketFragBoard.h"
+#include "net/transport/udp/UdpWarningLimiter.h"
 
 namespace Net {
 
@@ -41,10 +47,15 @@ struct SuperSocketCreateResult {
 // loop, the send path or the owner) makes the one transition 12350 → 12349; the I/O paths
 // report the end of the connection to the core only when they made it.
 //
-// Locks: the I/O lock (receive steps, draining, the connecting flag), then the queue lock (send
-// queue and local address); send entries take only the queue lock. Calls into the core are made
-// with neither held. Datagram sockets are made and bound here; their receive and send paths
-// belong to their packet boards. Always held through a shared reference.
+// A UDP socket packs messages into datagrams on its fragment board (one queue per destination),
+// sends one datagram per drain and reassembles what it receives on its reassembly board; the
+// messages reach the core with the sender's address. UDP errors never stop the socket: a
+// datagram the kernel refuses for good is dropped and counted.
+//
+// Locks: the I/O lock (receive steps, draining, the connecting flag, the datagram being sent),
+// then the queue lock (send queue, UDP boards, the received-address map and local address);
+// send entries take only the queue lock. Calls into the core are made with neither held.
+// Always held through a shared reference.
 class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSuperSocket> {
  public:
   static constexpr int32_t kIoStateRunning = 12350;
@@ -107,6 +118,16 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   void AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRefs& frags);
   void MustTcpSocket() const;
 
+  // UDP send entries: the message is framed as on the stream and queued for to; dest is the
+  // HostID there, filterTag the datagram's (UdpFilterTag). A turned-off or recycled socket
+  // drops it, and so does the truncate hook at its rate. Both throw on a socket that is not UDP.
+  void AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t filterTag, const AddrPort& to,
+                                                const CSendFragRefs& frags, int64_t addedTimeMs,
+                                                const SendOpt& opt);
+  void AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t filterTag, const AddrPort& to,
+                                                const CMessage& message, int64_t addedTimeMs,
+                                                const SendOpt& opt);
+
   // One kernel send of what is queued; see ICoreSocket. fromWritableEvent: called for the
   // reactor's writable event, which also completes a non-blocking connect.
   bool NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSectionLock& lock,
@@ -119,22 +140,78 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   NextProcess GetNextProcessType_AfterRecv(const CIoEventStatus& status) const;
   void RefreshLastReceivedTime();
 
-  // Periodic work of the client's long-interval timer: trims the send queue's spare items and
-  // reports the queued byte count.
+  // Periodic work of the client's timers. Long interval: trims the send queue's spare items (UDP:
+  // ticks both boards) and reports the queued byte count. Short interval (UDP): lists the socket
+  // as send-ready again while its board holds datagrams.
   void DoForLongInterval(int64_t nowMs, uint32_t& queueLength);
+  void DoForShortInterval(int64_t nowMs);
+
+  // UDP queue queries and settings, under the queue lock.
+  int64_t GetUdpSendQueueLength();  // every destination's
+  int64_t GetUdpSendQueueLength(const AddrPort& to);
+  int64_t GetPacketQueueTotalLengthByAddr(const AddrPort& to) { return GetUdpSendQueueLength(to); }
+  int32_t GetUdpSendQueuePacketCount(const AddrPort& to);
+  int32_t GetUdpSendQueueDestAddrCount();
+  bool IsUdpSendBufferPacketEmpty(const AddrPort& to);
+  void SetCoalesceInterval(const AddrPort& to, int32_t ms);
+  void SetCoalesceInteraval(const AddrPort& to, int32_t ms) { SetCoalesceInterval(to, ms); }
+  void UdpPacketFragBoard_Remove(const AddrPort& to);
+  void UdpPacketDefragBoard_Remove(const AddrPort& from);
+  int64_t GetRecentReceiveSpeed(const AddrPort& from);  // bytes/ms
+  int32_t GetUnreliableMessagingLossRatioPercent(const AddrPort& from);
+  void SetReceiveSpeedAtReceiverSide(const AddrPort& to, int64_t speedBytesPerSecond,
+                                     int32_t lossPercent, int64_t nowMs);
+  void SetTcpUnstable(int64_t nowMs, bool unstable);
+  // Rebuilds the boards and the datagram being sent: everything queued for UDP is lost.
+  void ResetPacketFragState();
+  // Test hook: UDP sends are dropped at this rate (0-100).
+  void SetPacketTruncatePercent(int32_t percent) { m_truncatePercent.store(percent); }
+  // Test hook: the next count UDP sends report code without reaching the kernel.
+  void FailNextUdpSends(SocketErrorCode code, int32_t count);
+  // Datagrams dropped because the kernel refused them for good.
+  int64_t GetUdpDroppedDatagramCount() const { return m_udpDroppedDatagrams.load(); }
+
+  // The HostID associated with a sender address (0: none), which the reassembly checks the
+  // sender nibble of datagrams from that address against.
+  HostID ReceivedAddrPortToVolatileHostIDMap_Get(const AddrPort& from);
+  void ReceivedAddrPortToVolatileHostIDMap_Set(const AddrPort& from, HostID host);
+  void ReceivedAddrPortToVolatileHostIDMap_Remove(const AddrPort& from);
   void CanDeleteNow_DumpStatus() override;
 
   // Flags the client sets.
   void SetTurnedOff(bool turnedOff) { m_turnedOff.store(turnedOff); }
   bool IsTurnedOff() const { return m_turnedOff.load(); }
   void SetGracefulDisconnect(bool graceful) { m_gracefulDisconnect.store(graceful); }
+  // Test switch: what arrives is read and dropped, and does not count as received.
+  void SetIgnoreReceived(bool ignore) { m_ignoreReceived.store(ignore); }
+  bool IsIgnoringReceived() const { return m_ignoreReceived.load(); }
+  // A non-blocking connect was issued and has not ended yet.
+  bool IsConnecting();
+
+  // The socket's address as the far side reports seeing it; Unassigned until told.
+  void SetAddrAtServer(const AddrPort& address);
+  AddrPort GetAddrAtServer();
 
   SocketType GetSocketType() const { return m_type; }
   const RefCount<CFastSocket>& GetFastSocket() const { return m_socket; }
   int64_t GetLastReceivedTime() const { return m_lastReceiveTime.load(); }
   int64_t GetBytesSent() const { return m_bytesSent.load(); }
+  // Bytes the receive path handed on (not those dropped by the ignore switch).
+  int64_t GetBytesReceived() const { return m_bytesReceived.load(); }
 
  private:
+  // A payload framed for the stream. The header lives with it, on the caller's stack: a pooled
+  // buffer would cost a lock shared by every thread.
+  struct StackFramedMessage {
+    StackFramedMessage(const CSendFragRefs& payload, bool simplePacketMode);
+    StackFramedMessage(const StackFramedMessage&) = delete;
+    StackFramedMessage& operator=(const StackFramedMessage&) = delete;
+
+    uint8_t headerBytes[kTcpFrameHeaderMaxLength];
+    CMessage header;
+    CSendFragRefs framed;
+  };
+
   CSuperSocket(CSocketOwner* owner, SocketType type);
 
   SocketErrorCode AfterBind(SocketErrorCode code);
@@ -147,6 +224,18 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   // One gathered kernel send. True when the call is over (lock released): nothing to send,
   // would block or failed; false when the kernel took bytes.
   bool SendTcp(CriticalSectionLock& lock, CIoEventStatus& status);
+  // One datagram, as SendTcp; a datagram refused for good is dropped and the next one tried.
+  bool SendUdp(bool fromWritableEvent, CriticalSectionLock& lock, CIoEventStatus& status);
+  // The UDP receive loop: every datagram until the kernel would block.
+  void NonBlockRecvUdpUntilWouldBlock(CIoEventStatus& status, FavoriteLV& lv);
+  enum class UdpExtract { None, Received, Warning, DefragWarning };
+  // Reassembles one datagram and cuts the messages out of a complete packet; the I/O lock is
+  // held. Warning: error holds the record; DefragWarning: text holds the reassembly's reason.
+  UdpExtract ExtractUdpMessage(const CIoEventStatus& status, CReceivedMessageList& out,
+                               ErrorInfoPtr& error, std::string& text);
+  // Long-interval work of the boards; the queue lock is held. Returns the queued bytes.
+  uint32_t DoForLongIntervalUdp_NOLOCK(int64_t nowMs);
+  void MakeUdpBoards();
   // Builds the record while the stop is still the caller's to make; then ReportDisconnection.
   void StopAndReportDisconnection(IoEventType event, const CIoEventStatus& status,
                                   CriticalSectionLock& lock);
@@ -158,6 +247,7 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   CriticalSection m_queueLock;
   bool m_connecting = false;                    // I/O lock
   AddrPort m_localAddr = AddrPort::Unassigned;  // queue lock
+  AddrPort m_addrAtServer = AddrPort::Unassigned;  // queue lock
   CSocketOwner* const m_owner;
   WeakRefCount<CReferrerHeart> m_ownerHeart;
   RefCount<CFastSocket> m_socket;
@@ -166,9 +256,24 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   std::atomic<int64_t> m_lastReceiveTime;
   std::atomic<bool> m_gracefulDisconnect{false};
   std::atomic<int64_t> m_bytesSent{0};
+  std::atomic<int64_t> m_bytesReceived{0};
+  std::atomic<bool> m_ignoreReceived{false};
   const SocketType m_type;
   std::unique_ptr<CTcpSendQueue> m_sendQueue;     // TCP, queue lock
   std::unique_ptr<CStreamQueue> m_receiveStream;  // TCP, I/O lock
+  // UDP. The output holds items of the fragment board, so it is declared after it (and goes
+  // first). Queue lock; the output's datagram is sent by the I/O lock holder.
+  std::unique_ptr<CUdpPacketFragBoard> m_fragBoard;
+  std::unique_ptr<CUdpPacketFragBoardOutput> m_sendOutput;
+  std::unique_ptr<CUdpPacketDefragBoard> m_defragBoard;
+  std::unordered_map<AddrPort, HostID> m_receivedAddrToHostID;  // queue lock
+  CRandom m_random;                                             // queue lock
+  std::atomic<int32_t> m_truncatePercent{0};
+  std::atomic<int64_t> m_udpDroppedDatagrams{0};
+  SocketErrorCode m_failedSendCode = 0;  // I/O lock
+  int32_t m_failedSendsLeft = 0;         // I/O lock
+  CAssembledPacket m_assembled;          // I/O lock
+  CUdpWarningLimiter m_warningLimiter;   // I/O lock
   std::atomic<int64_t> m_stopTimeMs{0};
 };
 

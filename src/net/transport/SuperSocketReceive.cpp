@@ -25,11 +25,14 @@ void CSuperSocket::OnSocketIoAvail(void*, CIoEventStatus& status, FavoriteLV& lv
 }
 
 void CSuperSocket::NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status, FavoriteLV& lv) {
+  if (m_type == SocketType::Udp) {
+    NonBlockRecvUdpUntilWouldBlock(status, lv);
+    return;
+  }
   const RefCount<CSuperSocket> self = shared_from_this();
   for (;;) {
     CriticalSectionLock lock(m_ioLock, true);
-    // A connect under way ends on the writable event; datagram sockets receive through their
-    // reassembly board.
+    // A connect under way ends on the writable event.
     if (StopIoRequested() || GetRecycleDeadlineMs() != 0 || m_connecting ||
         m_type != SocketType::Tcp) {
       return;
@@ -46,7 +49,9 @@ void CSuperSocket::NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status,
         StopAndReportDisconnection(IoEventType::Receive, status, lock);
         break;
       case NextProcess_Received: {
+        if (m_ignoreReceived.load()) break;
         RefreshLastReceivedTime();
+        if (status.m_length > 0) m_bytesReceived.fetch_add(status.m_length);
         CPooledObjectAsLocalVar<CReceivedMessageList> messages;
         ErrorInfoPtr error;
         if (ExtractMessage(status, messages.Get(), error) == NextProcess_Received) {

@@ -7,6 +7,12 @@
 
 namespace Net {
 
+CSuperSocket::StackFramedMessage::StackFramedMessage(const CSendFragRefs& payload,
+                                                     bool simplePacketMode) {
+  header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
+  CTcpLayer_Common::AddSplitterButShareBuffer(payload, framed, header, simplePacketMode);
+}
+
 void CSuperSocket::MustTcpSocket() const {
   if (m_type != SocketType::Tcp) {
     ThrowException("AddToSendQueueWithSplitterAndSignal_Copy: wrong TCP function call.");
@@ -18,15 +24,10 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
                                                             bool simplePacketMode) {
   MustTcpSocket();
   if (m_turnedOff.load()) return;
-  // The header lives on the stack: a pooled buffer would cost a lock shared by every thread.
-  uint8_t headerBytes[kTcpFrameHeaderMaxLength];
-  CMessage header;
-  header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
-  CSendFragRefs framed;
-  CTcpLayer_Common::AddSplitterButShareBuffer(frags, framed, header, simplePacketMode);
+  const StackFramedMessage message(frags, simplePacketMode);
   CriticalSectionLock lock(m_queueLock, true);
-  m_sendQueue->PushBack_Copy(framed, opt);
-  m_owner->SendReadyList_Add(shared_from_this(), false);
+  m_sendQueue->PushBack_Copy(message.framed, opt);
+  if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
 }
 
 void CSuperSocket::AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRefs& frags) {
@@ -36,7 +37,7 @@ void CSuperSocket::AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRe
   if (frags.GetTotalLength() == 0) return;
   CriticalSectionLock lock(m_queueLock, true);
   m_sendQueue->PushBack_Copy(frags);
-  m_owner->SendReadyList_Add(shared_from_this(), false);
+  if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
 }
 
 bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSectionLock& lock,
@@ -53,8 +54,9 @@ bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSection
       lock.Unlock();
       return true;
     }
+  } else if (m_type == SocketType::Udp) {
+    if (SendUdp(fromWritableEvent, lock, status)) return true;
   } else if (m_type != SocketType::Tcp) {
-    // Datagram sockets send through their packet boards.
     lock.Unlock();
     return true;
   } else if (SendTcp(lock, status)) {
@@ -97,9 +99,10 @@ bool CSuperSocket::SendTcp(CriticalSectionLock& lock, CIoEventStatus& status) {
       lock.Unlock();
       return true;
     }
-    // The pieces point into queue items that only the holder of the I/O lock removes.
-    m_sendQueue->Gather([&buffer](const uint8_t* data, int length) { buffer.Add(data, length); });
   }
+  // Only the holder of the I/O lock changes the queue's send order and removes items, so the
+  // pieces are gathered without keeping the senders waiting on the queue lock.
+  m_sendQueue->Gather([&buffer](const uint8_t* data, int length) { buffer.Add(data, length); });
   int sent = 0;
   const SocketErrorCode code = m_socket->Send(buffer, sent);
   status.m_errorCode = code;

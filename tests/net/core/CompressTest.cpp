@@ -2,7 +2,9 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "MessageTestUtil.h"
@@ -140,12 +142,68 @@ TEST(CompressZlib, FailureCodesFollowZlibsOwnOneShotForms) {
       {"preset dictionary", withDictionary, plain.size(), Z_DATA_ERROR},
       {"bad checksum", corrupt, plain.size(), Z_DATA_ERROR},
   };
+  // The kept stream fails alike, and a failure leaves it fit for the next message.
+  Net::CZlibStreams kept;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes out(c.capacity);
     length = out.size();
     EXPECT_EQ(Net::ZlibUncompress(out.data(), &length, c.input.data(), c.input.size()), c.code);
+    length = out.size();
+    EXPECT_EQ(kept.Uncompress(out.data(), &length, c.input.data(), c.input.size()), c.code);
+    Bytes inflated(plain.size());
+    length = inflated.size();
+    ASSERT_EQ(kept.Uncompress(inflated.data(), &length, reference.data(), reference.size()), Z_OK);
+    EXPECT_EQ(inflated, plain);
   }
+  length = small.size();
+  EXPECT_EQ(kept.Compress(small.data(), &length, plain.data(), plain.size()), Z_BUF_ERROR);
+}
+
+// deflateReset and inflateReset give what fresh streams give: every size and kind of content,
+// in an order where each message follows a different one, with one pair of kept streams.
+TEST(CompressZlib, KeptStreamsGiveTheOneShotBytes) {
+  Bytes text;
+  while (text.size() < 70000) {
+    for (const char* word : {"attack ", "castle ", "gold ", "archer ", "wall "}) {
+      text.insert(text.end(), word, word + std::char_traits<char>::length(word));
+    }
+  }
+  struct Case {
+    const char* name;
+    Bytes plain;
+  } cases[] = {
+      {"empty", {}},
+      {"one byte", {0x7f}},
+      {"64 bytes of a call", RunThenNoise(40, 24)},
+      {"run then noise", RunThenNoise(300, 200)},
+      {"4 KiB random", RandomBytes(4096, 11)},
+      {"70 KB text, past the window", text},
+      {"1 MiB random", RandomBytes(1 << 20, 12)},
+  };
+  Net::CZlibStreams kept;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[round == 0 ? i : std::size(cases) - 1 - i];
+      SCOPED_TRACE(c.name);
+      Bytes out(compressBound(static_cast<uLong>(c.plain.size())));
+      unsigned long length = out.size();
+      ASSERT_EQ(kept.Compress(out.data(), &length, c.plain.data(), c.plain.size()), Z_OK);
+      out.resize(length);
+      EXPECT_EQ(out, ZlibReference(c.plain));
+      Bytes inflated(c.plain.size() + 1);  // zlib refuses a null output buffer
+      length = inflated.size();
+      ASSERT_EQ(kept.Uncompress(inflated.data(), &length, out.data(), out.size()), Z_OK);
+      inflated.resize(length);
+      EXPECT_EQ(inflated, c.plain);
+    }
+  }
+}
+
+// One pair of kept streams serves every layer test, as one core's does.
+Net::CZlibStreams& Streams() {
+  static Net::CZlibStreams streams;
+  return streams;
 }
 
 TEST(CompressLayer, ThresholdsOfLengthAndSaving) {
@@ -165,7 +223,7 @@ TEST(CompressLayer, ThresholdsOfLengthAndSaving) {
     const Net::CMessage message = MessageOf(c.plain);
     Net::CMessage header, body;
     int code = -1;
-    EXPECT_EQ(Net::CompressMessage(Net::CSendFragRefs(message), header, body, code), c.outcome);
+    EXPECT_EQ(Net::CompressMessage(Net::CSendFragRefs(message), header, body, code, Streams()), c.outcome);
     EXPECT_EQ(code, Z_OK);
   }
 }
@@ -182,7 +240,7 @@ TEST(CompressLayer, Type47FormIsZlibsOwnStreamOfTheWholeMessage) {
 
   Net::CMessage header, body;
   int code = -1;
-  ASSERT_EQ(Net::CompressMessage(fragments, header, body, code), Net::CompressOutcome::Compressed);
+  ASSERT_EQ(Net::CompressMessage(fragments, header, body, code, Streams()), Net::CompressOutcome::Compressed);
   const Bytes zlibBytes = ContentOf(body);
   EXPECT_EQ(zlibBytes, ZlibReference(plain));
   EXPECT_EQ(ZlibInflate(zlibBytes, plain.size()), plain);
@@ -200,7 +258,7 @@ TEST(CompressLayer, UnwrapsZlibsOwnStream) {
   Net::CMessage outer = Type47Body(zlibBytes.size(), plain.size(), zlibBytes);
   Net::CMessage inner;
   Net::ErrorInfoPtr error;
-  ASSERT_TRUE(Net::UncompressMessage(outer, inner, 65536, 5, error));
+  ASSERT_TRUE(Net::UncompressMessage(outer, inner, 65536, 5, error, Streams()));
   EXPECT_EQ(ContentOf(inner), plain);
   EXPECT_EQ(inner.GetReadOffset(), 0);
   EXPECT_EQ(error, nullptr);
@@ -231,7 +289,7 @@ TEST(CompressLayer, HeadersOutOfRangeAreRefusedSilently) {
     outer.SetReadOffset(1);
     Net::CMessage inner;
     Net::ErrorInfoPtr error;
-    EXPECT_FALSE(Net::UncompressMessage(outer, inner, 1000, 5, error));
+    EXPECT_FALSE(Net::UncompressMessage(outer, inner, 1000, 5, error, Streams()));
     EXPECT_EQ(outer.GetReadOffset(), 1);
     EXPECT_EQ(error, nullptr);
   }
@@ -257,7 +315,7 @@ TEST(CompressLayer, BadZlibDataIsError40ForTheSender) {
     SCOPED_TRACE(c.name);
     Net::CMessage inner;
     Net::ErrorInfoPtr error;
-    EXPECT_FALSE(Net::UncompressMessage(c.outer, inner, 65536, 7, error));
+    EXPECT_FALSE(Net::UncompressMessage(c.outer, inner, 65536, 7, error, Streams()));
     EXPECT_EQ(c.outer.GetReadOffset(), 0);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->errorType, Net::ErrorType::UncompressFail);

@@ -18,7 +18,7 @@ TEST(CoreHardening, AHostIsAskedWhetherItCanGoWhileItsItemsRun) {
   constexpr int kItems = 50;  // below the overload warning limit
   FakeCoreOwner core;
   auto host = core.AddAuthedHost(30);
-  test_support::Monitor monitor;
+  devserver::Monitor monitor;
   int finished = 0;
   core.Connect(2);
   for (int i = 0; i < kItems; ++i) {

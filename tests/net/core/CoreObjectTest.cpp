@@ -106,7 +106,7 @@ TEST_F(CoreObject, TimerParallelCountIsCheckedOnlyWithAnInterval) {
 
 TEST_F(CoreObject, ATickWhileTheMaximumRunsIsSkipped) {
   core.SetTimerCallbackParameter(1000, 1, nullptr);
-  test_support::Gate gate;
+  devserver::Gate gate;
   std::atomic<int> ticks{0};
   sink.onTick = [&] {
     if (ticks.fetch_add(1) == 0) gate.Pass();
@@ -133,7 +133,7 @@ TEST_F(CoreObject, AThrowingTickDoesNotStopTheTicks) {
 }
 
 TEST_F(CoreObject, TheTickPosterDrivesOnTickOnTheUserWorkerPool) {
-  test_support::Monitor monitor;
+  devserver::Monitor monitor;
   int ticks = 0;
   sink.onTick = [&] { monitor.Update([&] { ++ticks; }); };
   core.SetTimerCallbackParameter(5, 1, nullptr);

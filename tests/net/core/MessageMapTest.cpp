@@ -82,6 +82,36 @@ TEST(MessageMap, FirstOccurrenceOfAKeyWins) {
   EXPECT_EQ(map.at(7), 1u);
 }
 
+// A map read again reuses its entries: each read gives exactly the wire's content, whether it is
+// longer or shorter than the previous one, with repeated keys and texts of other lengths.
+TEST(MessageMap, ReadingAgainReplacesTheContentExactly) {
+  // uint16 key 5 -> "AB", key 9 -> "", key 5 -> "X" (ignored), as the encoder writes texts.
+  const Bytes threeEntries = {0x03, 0x05, 0x00, 0x04, 0x41, 0x00, 0x42, 0x00, 0x09, 0x00,
+                              0x00, 0x05, 0x00, 0x02, 0x58, 0x00};
+  Net::CFastMap<uint16_t, std::string> expectedTwo;
+  expectedTwo.Add(5, "AB");
+  expectedTwo.Add(9, "");
+  Net::CFastMap<uint16_t, std::string> many;
+  for (uint16_t key = 0; key < 40; ++key) many.Add(key, std::string(key, 'q'));
+  Net::CMessage manyWire = EmptyMessage();
+  manyWire << many;
+  const Bytes manyBytes = ContentOf(manyWire);
+
+  Net::CFastMap<uint16_t, std::string> map;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Net::CMessage longer = MessageOf(manyBytes);
+    longer >> map;
+    EXPECT_EQ(map, many);
+    Net::CMessage shorter = MessageOf(threeEntries);
+    shorter >> map;
+    EXPECT_EQ(map, expectedTwo);
+    Net::CMessage empty = MessageOf({0x00});
+    empty >> map;
+    EXPECT_TRUE(map.empty());
+  }
+}
+
 TEST(MessageMap, BadCountsThrowBeforeTheMapIsTouched) {
   struct Case {
     const char* name;

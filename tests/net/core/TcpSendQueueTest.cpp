@@ -81,6 +81,24 @@ TEST_F(TcpSendQueueTest, LaterMessageWithSameUniqueIdTakesTheEarlierOnesPlace) {
   EXPECT_EQ(queue.GetReadyBytes(), 17);
 }
 
+// Batches without a unique id join the send order in one step; a later replacement still finds
+// its message among them.
+TEST_F(TcpSendQueueTest, PlainBatchesKeepTheOrderAndTheIndex) {
+  Push(queue, "a");
+  Push(queue, "id-7", Options(7));
+  queue.NormalizePacketQueue();
+  Push(queue, "b");
+  Push(queue, "c");
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(queue.GetReadyBytes(), 7);
+  Push(queue, "d");
+  Push(queue, "id-7-new", Options(7));
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"a", "id-7-new", "b", "c", "d"}));
+  EXPECT_EQ(queue.GetReadyBytes(), 12);
+  EXPECT_EQ(queue.GetNewBytes(), 0);
+}
+
 TEST_F(TcpSendQueueTest, UniqueIdMatchesValueAndQualifierAndZeroNeverMatches) {
   Push(queue, "a", Options(5, 1));
   Push(queue, "b", Options(5, 2));

@@ -356,7 +356,7 @@ TEST(UserTaskThreads, EachHostRunsOneItemAtATimeInOrder) {
     bool outOfOrder = false;
   };
   std::vector<HostLog> logs(kHosts);
-  test_support::Monitor monitor;
+  devserver::Monitor monitor;
   int done = 0;
 
   core.Connect(4);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <string>
 #include <vector>
@@ -53,6 +54,28 @@ Decrypted DecryptFramed(const CCryptoAesKey& key, const std::vector<uint8_t>& ci
   return {ok, out};
 }
 
+// Every test runs once on each implementation the processor offers.
+class CryptoAesTest : public testing::TestWithParam<CCryptoAes::Implementation> {
+ protected:
+  void SetUp() override {
+    m_previous = CCryptoAes::GetImplementation();
+    if (!CCryptoAes::UseImplementation(GetParam())) GTEST_SKIP() << "no AES instructions here";
+  }
+  void TearDown() override { CCryptoAes::UseImplementation(m_previous); }
+
+ private:
+  CCryptoAes::Implementation m_previous = CCryptoAes::Implementation::Table;
+};
+
+INSTANTIATE_TEST_SUITE_P(Implementations, CryptoAesTest,
+                         testing::Values(CCryptoAes::Implementation::Table,
+                                         CCryptoAes::Implementation::ProcessorInstructions),
+                         [](const testing::TestParamInfo<CCryptoAes::Implementation>& info) {
+                           return info.param == CCryptoAes::Implementation::Table
+                                      ? std::string("Table")
+                                      : std::string("ProcessorInstructions");
+                         });
+
 const char kAes128Key[] = "2b7e151628aed2a6abf7158809cf4f3c";
 const char kAes192Key[] = "8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b";
 const char kAes256Key[] = "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4";
@@ -74,7 +97,7 @@ const BlockVector kFips197[] = {
      "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
 };
 
-TEST(CryptoAesTest, BlocksMatchFips197AppendixC) {
+TEST_P(CryptoAesTest, BlocksMatchFips197AppendixC) {
   for (const BlockVector& v : kFips197) {
     SCOPED_TRACE(v.name);
     const CCryptoAesKey key = ExpandHex(v.key);
@@ -133,7 +156,7 @@ const ModeVector kSp80038a[] = {
      "df10132415e54b92a13ed0a8267ae2f975a385741ab9cef82031623d55b1e471"},
 };
 
-TEST(CryptoAesTest, EcbBlocksMatchSp80038a) {
+TEST_P(CryptoAesTest, EcbBlocksMatchSp80038a) {
   const std::vector<uint8_t> plain = FromHex(kSp80038aPlain);
   for (const ModeVector& v : kSp80038a) {
     if (v.mode != CCryptoAes::ECB) continue;
@@ -152,7 +175,7 @@ TEST(CryptoAesTest, EcbBlocksMatchSp80038a) {
 
 // The four whole plain blocks come first in the frame, so under every mode the first 64 cipher
 // bytes are the standard's; the trailer block follows them.
-TEST(CryptoAesTest, FramedModesMatchSp80038aAndRoundTrip) {
+TEST_P(CryptoAesTest, FramedModesMatchSp80038aAndRoundTrip) {
   const std::vector<uint8_t> plain = FromHex(kSp80038aPlain);
   const std::vector<uint8_t> iv = FromHex(kSp80038aIv);
   for (const ModeVector& v : kSp80038a) {
@@ -167,7 +190,7 @@ TEST(CryptoAesTest, FramedModesMatchSp80038aAndRoundTrip) {
   }
 }
 
-TEST(CryptoAesTest, ChainingModesUseOnlyTheFirstBlockOfALongVector) {
+TEST_P(CryptoAesTest, ChainingModesUseOnlyTheFirstBlockOfALongVector) {
   const CCryptoAesKey key = ExpandHex(kAes128Key);
   const std::vector<uint8_t> plain = FromHex(kSp80038aPlain);
   std::vector<uint8_t> longIv = FromHex(kSp80038aIv);
@@ -180,8 +203,37 @@ TEST(CryptoAesTest, ChainingModesUseOnlyTheFirstBlockOfALongVector) {
             EncryptFramed(key, plain, CCryptoAes::CFB, zeroIv));
 }
 
+// OpenSSL's AES-128-ECB of the whole frame gives it back, for frames of every block count the
+// bulk path splits differently.
+TEST_P(CryptoAesTest, FramesOfEveryLengthMatchOpenSsl) {
+  const std::vector<uint8_t> keyBytes = FromHex(kAes128Key);
+  const CCryptoAesKey key = ExpandHex(kAes128Key);
+  for (size_t length : {0u, 11u, 27u, 59u, 64u, 75u, 200u, 1019u, 4096u}) {
+    SCOPED_TRACE(length);
+    std::vector<uint8_t> plain(length);
+    for (size_t i = 0; i < length; ++i) plain[i] = static_cast<uint8_t>(i * 131 + 7);
+    const std::vector<uint8_t> cipher = EncryptFramed(key, plain);
+    ASSERT_FALSE(cipher.empty());
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    ASSERT_EQ(EVP_DecryptInit_ex(context, EVP_aes_128_ecb(), nullptr, keyBytes.data(), nullptr), 1);
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    std::vector<uint8_t> frame(cipher.size());
+    int written = 0;
+    ASSERT_EQ(EVP_DecryptUpdate(context, frame.data(), &written, cipher.data(),
+                                static_cast<int>(cipher.size())),
+              1);
+    EVP_CIPHER_CTX_free(context);
+    ASSERT_EQ(static_cast<size_t>(written), cipher.size());
+    EXPECT_EQ(std::vector<uint8_t>(frame.begin(), frame.begin() + static_cast<long>(length)),
+              plain);
+    const Decrypted back = DecryptFramed(key, cipher);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.plain, plain);
+  }
+}
+
 // plain | zero padding | CRC-32 of the plain text, least significant byte first | pad count.
-TEST(CryptoAesTest, FrameLayout) {
+TEST_P(CryptoAesTest, FrameLayout) {
   const CCryptoAesKey key = ExpandHex(kAes128Key);
   std::vector<uint8_t> cipher = EncryptFramed(key, Bytes("abc"));
   ASSERT_EQ(cipher.size(), 16u);
@@ -194,7 +246,7 @@ TEST(CryptoAesTest, FrameLayout) {
             "08");
 }
 
-TEST(CryptoAesTest, FramedLengths) {
+TEST_P(CryptoAesTest, FramedLengths) {
   struct Case {
     int32_t plain;
     int32_t cipher;
@@ -215,7 +267,7 @@ TEST(CryptoAesTest, FramedLengths) {
   }
 }
 
-TEST(CryptoAesTest, DecryptRejectsBadLengthsWithoutTouchingTheOutput) {
+TEST_P(CryptoAesTest, DecryptRejectsBadLengthsWithoutTouchingTheOutput) {
   const CCryptoAesKey key = ExpandHex(kAes128Key);
   const std::vector<uint8_t> cipher(64, 0x5a);
   struct Case {
@@ -234,7 +286,7 @@ TEST(CryptoAesTest, DecryptRejectsBadLengthsWithoutTouchingTheOutput) {
   }
 }
 
-TEST(CryptoAesTest, WrongKeyOrDamageFails) {
+TEST_P(CryptoAesTest, WrongKeyOrDamageFails) {
   const CCryptoAesKey key = ExpandHex(kAes128Key);
   const CCryptoAesKey other = ExpandHex("000102030405060708090a0b0c0d0e0f");
   for (const int32_t n : {0, 1, 11, 12, 40, 300}) {
@@ -249,7 +301,7 @@ TEST(CryptoAesTest, WrongKeyOrDamageFails) {
   }
 }
 
-TEST(CryptoAesTest, PadCountBeyondTheCipherFails) {
+TEST_P(CryptoAesTest, PadCountBeyondTheCipherFails) {
   const CCryptoAesKey key = ExpandHex(kAes128Key);
   // 16 - 12 - 5 is the first negative plain length of a one-block cipher text.
   for (const uint8_t padCount : {uint8_t{12}, uint8_t{0xff}}) {
@@ -261,7 +313,7 @@ TEST(CryptoAesTest, PadCountBeyondTheCipherFails) {
   }
 }
 
-TEST(CryptoAesTest, ExpandFromRejectsOtherSizesAndKeepsTheRecord) {
+TEST_P(CryptoAesTest, ExpandFromRejectsOtherSizesAndKeepsTheRecord) {
   const std::vector<uint8_t> bytes(32, 0x11);
   struct Case {
     int32_t keyLength;
@@ -285,7 +337,7 @@ TEST(CryptoAesTest, ExpandFromRejectsOtherSizesAndKeepsTheRecord) {
   EXPECT_FALSE(CCryptoAes::ExpandFrom(key, nullptr, 16, 16));
 }
 
-TEST(CryptoAesTest, NoKeyMakesEveryOperationFail) {
+TEST_P(CryptoAesTest, NoKeyMakesEveryOperationFail) {
   CCryptoAesKey key = ExpandHex(kAes128Key);
   EXPECT_EQ(key.GetBlockSize(), 16);
   EXPECT_EQ(key.GetRounds(), 10);
@@ -304,7 +356,7 @@ TEST(CryptoAesTest, NoKeyMakesEveryOperationFail) {
   EXPECT_FALSE(CCryptoAes::EncryptBlock(CCryptoAesKey(), block, block));
 }
 
-TEST(CryptoAesTest, EncryptRejectsSmallOutputAndUnknownModeBeforeWriting) {
+TEST_P(CryptoAesTest, EncryptRejectsSmallOutputAndUnknownModeBeforeWriting) {
   const CCryptoAesKey key = ExpandHex(kAes128Key);
   const std::vector<uint8_t> plain = Bytes("twelve bytes");
   struct Case {
@@ -330,7 +382,7 @@ TEST(CryptoAesTest, EncryptRejectsSmallOutputAndUnknownModeBeforeWriting) {
                                    static_cast<CCryptoAes::EncryptMode>(3)));
 }
 
-TEST(CryptoAesTest, ByteArrayForms) {
+TEST_P(CryptoAesTest, ByteArrayForms) {
   const CCryptoAesKey key = ExpandHex(kAes192Key);
   const std::vector<uint8_t> text = Bytes("byte arrays of any length");
   const Net::ByteArray plain(text.data(), static_cast<int>(text.size()));

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "devserver/ServerKeys.h"
 #include "net/runtime/CryptoRsa.h"
 #include "net/runtime/Exception.h"
 
@@ -64,17 +65,7 @@ Bytes PrivatePkcs1(EVP_PKEY* key) { return Der(key, i2d_PrivateKey); }
 
 // RSAES-OAEP with SHA-1 for the hash and MGF1 and an empty label; empty on failure.
 Bytes OaepDecrypt(EVP_PKEY* key, const Bytes& cipher) {
-  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
-  Bytes plain(EVP_PKEY_get_size(key));
-  size_t length = plain.size();
-  const bool ok = ctx != nullptr && EVP_PKEY_decrypt_init(ctx) > 0 &&
-                  EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) > 0 &&
-                  EVP_PKEY_CTX_set_rsa_oaep_md(ctx, EVP_sha1()) > 0 &&
-                  EVP_PKEY_CTX_set_rsa_mgf1_md(ctx, EVP_sha1()) > 0 &&
-                  EVP_PKEY_decrypt(ctx, plain.data(), &length, cipher.data(), cipher.size()) > 0;
-  EVP_PKEY_CTX_free(ctx);
-  plain.resize(ok ? length : 0);
-  return plain;
+  return devserver::OaepSha1Decrypt(key, cipher).value_or(Bytes{});
 }
 
 Bytes Pattern(size_t length, uint8_t seed) {

@@ -7,6 +7,7 @@
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/IoReactor.h"
+#include "net/runtime/IoWakeup.h"
 #include "support/TestSocket.h"
 #include "system/PlatformLog.h"
 
@@ -184,3 +185,26 @@ TEST_F(ReactorTest, RemovalFollowsAConcurrentHandOver) {
 }
 
 }  // namespace
+
+// A signal ends a long wait of one of the reactors that watch the wake-up and is cleared by it;
+// another signal from a second thread wakes the other one.
+TEST_F(ReactorTest, WakeupEndsTheWaitOfOneWatcher) {
+  constexpr int kLongWaitMs = 60000;
+  const RefCount<Net::CIoWakeup> wakeup = Net::CIoWakeup::Create();
+  m_reactor->WatchWakeup(wakeup);
+  m_other->WatchWakeup(wakeup);
+  EXPECT_THROW(m_reactor->WatchWakeup(wakeup), Net::Exception);
+  CIoEventStatusList events;
+  EXPECT_FALSE(m_reactor->Poll(events, 0));
+
+  wakeup->Signal();
+  wakeup->Signal();
+  EXPECT_TRUE(m_reactor->Poll(events, kLongWaitMs));
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(m_reactor->Poll(events, 0));
+  EXPECT_FALSE(m_other->Poll(events, 0));
+
+  std::thread signaller([&] { wakeup->Signal(); });
+  EXPECT_TRUE(m_other->Poll(events, kLongWaitMs));
+  signaller.join();
+}

@@ -57,6 +57,6 @@ class ReferrerProbe : public Net::IThreadReferrer {
   }
 
  private:
-  test_support::Monitor m_calls;
+  devserver::Monitor m_calls;
   Calls m_record;
 };

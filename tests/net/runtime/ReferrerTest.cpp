@@ -16,9 +16,9 @@
 namespace {
 
 using Calls = ReferrerProbe::Calls;
-using test_support::Flag;
-using test_support::Gate;
-using test_support::kNegativeWait;
+using devserver::Flag;
+using devserver::Gate;
+using devserver::kNegativeWait;
 
 class ReferrerTest : public ReferrerPoolFixture {};
 

@@ -132,7 +132,7 @@ TEST_F(ThreadPoolTest, SocketsAreHandedOverWhenTheThreadCountChanges) {
   EXPECT_EQ(m_pool->GetThreadCount(), 0);
   // The leaving worker hands the socket back level-triggered, so the pool's own poll reports it
   // as soon as the hand-over is done.
-  const auto deadline = std::chrono::steady_clock::now() + test_support::kGenerousWait;
+  const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
   while (socket->Events().back().thread != caller) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
     m_pool->Process(0);
@@ -157,7 +157,7 @@ TEST_F(ThreadPoolTest, NewSocketsGoToTheWorkerWithFewestSockets) {
 }
 
 TEST_F(ThreadPoolTest, WorkerThreadsAreKnownAndToldToTheSink) {
-  test_support::Monitor monitor;
+  devserver::Monitor monitor;
   int begun = 0;
   int ended = 0;
   Net::CThreadPoolEventFunctional sink([&] { monitor.Update([&] { ++begun; }); },
@@ -233,7 +233,7 @@ TEST_F(ThreadPoolTest, ThreadCountChangesWhileSocketsAndEventsAreBusy) {
   // Once the last worker has left, every socket is back in the pool's own reactor and answers a
   // fresh readiness through Process.
   const std::thread::id caller = std::this_thread::get_id();
-  const auto deadline = std::chrono::steady_clock::now() + test_support::kGenerousWait;
+  const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
   for (const RefCount<TestSocket>& socket : sockets) {
     while (socket->GetAssociatedReactor() != ownReactor) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline);

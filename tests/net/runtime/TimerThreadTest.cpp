@@ -17,9 +17,9 @@ namespace {
 using Calls = ReferrerProbe::Calls;
 using Net::CGlobalTimerThread;
 using Net::RefCount;
-using test_support::Flag;
-using test_support::Gate;
-using test_support::Monitor;
+using devserver::Flag;
+using devserver::Gate;
+using devserver::Monitor;
 
 // Counts the calls of a mini task.
 struct TaskCounter {
@@ -112,7 +112,7 @@ TEST_F(TimerThreadTest, RemoveWaitsForARunningCallAndStopsTheTask) {
     m_timer->TimerMiniTask_Remove(handle);
     returned.Raise();
   });
-  EXPECT_FALSE(returned.WaitRaised(test_support::kNegativeWait));
+  EXPECT_FALSE(returned.WaitRaised(devserver::kNegativeWait));
   blocking.gate.Open();
   EXPECT_TRUE(returned.WaitRaised());
   removing.join();
@@ -181,7 +181,7 @@ TEST(TimerThreadLifetimeTest, LastReferenceMayGoInsideATask) {
   holder.timer->TimerMiniTask_Add(0, drop, &holder);
   ASSERT_TRUE(holder.dropped.WaitRaised());
   // The pass that ran the task still holds the instance; it goes when the pass ends.
-  const auto deadline = std::chrono::steady_clock::now() + test_support::kGenerousWait;
+  const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
   while (!holder.watch.expired()) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
     std::this_thread::yield();

@@ -20,7 +20,7 @@
 namespace Net {
 namespace {
 
-using test_support::LoopbackTcpPeer;
+using devserver::LoopbackTcpPeer;
 using Received = test_support::TestSocketOwner::Received;
 
 LoopbackTcpPeer::Options EchoingPeer() {
@@ -222,7 +222,7 @@ class EndToEndCoreTest : public ::testing::Test {
   // Pumps the user-worker pool until done() or the bounded wait ran out.
   template <typename Done>
   bool PumpUntil(Done done) {
-    const int64_t deadline = GetPreciseCurrentTimeMs() + test_support::kGenerousWait.count();
+    const int64_t deadline = GetPreciseCurrentTimeMs() + devserver::kGenerousWait.count();
     while (!done()) {
       if (GetPreciseCurrentTimeMs() > deadline) return false;
       core.pool->Process(1);
@@ -307,7 +307,7 @@ TEST_F(EndToEndCoreTest, EndedConnectionsAreCollectedOnlyOnceNothingReachesThem)
     const int echoed = (batch + 1) * kBatchSize;
     // The echoes wait as user work while the peer ends the connections and the hosts are
     // garbaged; nothing is pumped yet.
-    const int64_t deadline = GetPreciseCurrentTimeMs() + test_support::kGenerousWait.count();
+    const int64_t deadline = GetPreciseCurrentTimeMs() + devserver::kGenerousWait.count();
     while (Locked(&CNetCoreImpl::GetFinalUserWotkItemCount) < kBatchSize) {
       ASSERT_LT(GetPreciseCurrentTimeMs(), deadline);
       std::this_thread::yield();

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "devserver/ReliableUdpSimulation.h"
+#include "devserver/UdpBoardDatagramPath.h"
 #include "net/runtime/NetConfig.h"
+#include "net/transport/AddrPortConv.h"
+#include "net/transport/udp/UdpDatagram.h"
 
 namespace {
 
 using devserver::LinkDirection;
+using devserver::LinkSimulatorConfig;
 using devserver::ReliableUdpSimulation;
 using devserver::ReliableUdpSimulationConfig;
 
@@ -44,8 +49,31 @@ ReliableUdpSimulationConfig LinkOf(const LinkCase& c) {
   return config;
 }
 
+// Both clients' datagrams through the engine's UDP boards; paths receives them.
+void UseUdpBoards(ReliableUdpSimulationConfig& config,
+                  devserver::UdpBoardDatagramPath* (&paths)[2]) {
+  const LinkSimulatorConfig link = config.link;
+  config.makePath = [link, &paths](int client) {
+    devserver::UdpBoardDatagramPath::Endpoints ends;
+    ends.localHostID = link.hostIds[client];
+    ends.remoteHostID = link.hostIds[1 - client];
+    ends.localAddr = Net::FromIPPortV4("127.0.0.1", static_cast<uint16_t>(40000 + client));
+    ends.remoteAddr = Net::FromIPPortV4("127.0.0.1", static_cast<uint16_t>(40001 - client));
+    auto path = std::make_unique<devserver::UdpBoardDatagramPath>(ends);
+    paths[client] = path.get();
+    return path;
+  };
+}
+
+// What a frame, framed for the datagram path, may take of a datagram: never more than one
+// datagram's payload, and the boards' header when they carry it.
+int64_t LargestDatagram(bool boards) {
+  return Net::CNetConfig::MtuLength + (boards ? Net::kUdpFragHeaderMaxLength : 0);
+}
+
 // Every message each client sent reached the other once, in order, byte for byte.
-void ExpectExactDelivery(ReliableUdpSimulation& sim, const std::string& name) {
+void ExpectExactDelivery(ReliableUdpSimulation& sim, const std::string& name,
+                         int64_t largestDatagram = LargestDatagram(false)) {
   for (int from = 0; from < 2; ++from) {
     const auto& sent = sim.Sent(from);
     const auto& got = sim.Peer(1 - from).Delivered();
@@ -54,8 +82,7 @@ void ExpectExactDelivery(ReliableUdpSimulation& sim, const std::string& name) {
       ASSERT_TRUE(got[i] == sent[i]) << name << ", from " << from << ", message " << i;
     }
     EXPECT_EQ(sim.Peer(from).StreamErrorCount(), 0) << name;
-    // A frame, framed for the datagram path, is never more than one datagram's payload.
-    EXPECT_LE(sim.Link().StatsFrom(from).largestDatagram, Net::CNetConfig::MtuLength) << name;
+    EXPECT_LE(sim.Link().StatsFrom(from).largestDatagram, largestDatagram) << name;
     EXPECT_FALSE(sim.Peer(from).Channel().IsFailed()) << name;
   }
 }
@@ -74,10 +101,33 @@ TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderOverABadLink) {
   }
 }
 
+// The same over the engine's own boards: frames coalesce, wait out coalesce delays and pass the
+// reassembly's filter and duplicate checks; a frame never needs a second datagram.
+TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderThroughTheUdpBoards) {
+  for (const LinkCase& c :
+       {LinkCase{51, 0, 20}, LinkCase{52, 10, 20}, LinkCase{53, 20, 100}, LinkCase{54, 5, 100}}) {
+    ReliableUdpSimulationConfig config = LinkOf(c);
+    devserver::UdpBoardDatagramPath* paths[2] = {};
+    UseUdpBoards(config, paths);
+    ReliableUdpSimulation sim(config);
+    sim.Schedule(devserver::RandomTraffic(c.seed, 30, 2000, 10));
+    EXPECT_TRUE(sim.RunUntilDelivered(kDeliveryBoundMs)) << Name(c);
+    ExpectExactDelivery(sim, Name(c), LargestDatagram(true));
+    for (const devserver::UdpBoardDatagramPath* path : paths) {
+      EXPECT_EQ(path->FragmentDatagramCount(), 0) << Name(c);
+      EXPECT_EQ(path->RefusedCount(), 0) << Name(c);
+    }
+  }
+}
+
 TEST(ReliableUdpSimulation, SwitchingToRelayedAndBackByCommandLosesNothing) {
-  for (const uint32_t seed : {21u, 22u}) {
+  for (const uint32_t seed : {21u, 22u, 23u}) {
     const LinkCase c{seed, 10, 100};
-    ReliableUdpSimulation sim(LinkOf(c));
+    ReliableUdpSimulationConfig config = LinkOf(c);
+    devserver::UdpBoardDatagramPath* paths[2] = {};
+    const bool boards = seed == 23;
+    if (boards) UseUdpBoards(config, paths);
+    ReliableUdpSimulation sim(config);
     sim.Schedule(devserver::RandomTraffic(seed, 40, 6000, 10));
     // The two sides learn of each switch at different times.
     sim.RunUntil(1000);
@@ -89,9 +139,14 @@ TEST(ReliableUdpSimulation, SwitchingToRelayedAndBackByCommandLosesNothing) {
     sim.RunUntil(3400);
     sim.Peer(0).SetRelayed(false);
     EXPECT_TRUE(sim.RunUntilDelivered(kDeliveryBoundMs)) << Name(c);
-    ExpectExactDelivery(sim, Name(c));
+    ExpectExactDelivery(sim, Name(c), LargestDatagram(boards));
     EXPECT_GT(sim.Link().StatsFrom(0).relayedMessages, 0);
     EXPECT_GT(sim.Link().StatsFrom(1).relayedMessages, 0);
+    for (const devserver::UdpBoardDatagramPath* path : paths) {
+      if (path != nullptr) {
+        EXPECT_EQ(path->RefusedCount(), 0) << Name(c);
+      }
+    }
   }
 }
 

@@ -156,20 +156,20 @@ TEST_F(SendReadyIssueTest, TrueFlagListsTheSocketThenThrows) {
 TEST_F(SendReadyIssueTest, BusySocketDoesNotStallTheOthersAndOneThreadIssuesAtATime) {
   const RefCount<FakeCoreSocket> busy = FakeCoreSocket::Create();
   const RefCount<FakeCoreSocket> free = FakeCoreSocket::Create();
-  test_support::Flag freeDrained;
+  devserver::Flag freeDrained;
   free->onDrain = [&] { freeDrained.Raise(); };
   owner.SendReadyList_Add(busy, false);
   owner.SendReadyList_Add(free, false);
 
-  test_support::Gate release;
-  test_support::Flag held;
+  devserver::Gate release;
+  devserver::Flag held;
   std::thread holder([&] {
     CriticalSectionLock lock(busy->GetIoLock(), true);
     held.Raise();
     release.Pass();
   });
   ASSERT_TRUE(held.WaitRaised());
-  test_support::Flag issued;
+  devserver::Flag issued;
   std::thread issuer([&] {
     EXPECT_TRUE(owner.EveryRemote_IssueSendOnNeed());
     issued.Raise();
@@ -182,7 +182,7 @@ TEST_F(SendReadyIssueTest, BusySocketDoesNotStallTheOthersAndOneThreadIssuesAtAT
   owner.SendReadyList_Add(late, false);
   EXPECT_FALSE(owner.EveryRemote_IssueSendOnNeed());
   EXPECT_EQ(late->DrainCount(), 0);
-  EXPECT_FALSE(issued.WaitRaised(test_support::kNegativeWait));
+  EXPECT_FALSE(issued.WaitRaised(devserver::kNegativeWait));
 
   release.Open();
   holder.join();

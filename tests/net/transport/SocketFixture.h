@@ -13,9 +13,12 @@
 #include "net/runtime/IoEventStatus.h"
 #include "net/transport/SuperSocket.h"
 #include "support/Loopback.h"
+#include "devserver/LoopbackTcpPeer.h"
 #include "support/TestSocketOwner.h"
 
 namespace test_support {
+
+using devserver::LoopbackTcpPeer;
 
 inline std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());

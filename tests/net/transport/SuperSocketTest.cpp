@@ -35,7 +35,7 @@ TEST_F(SuperSocketTest, IoStopsOnceWhenManyThreadsStopItAtOnce) {
 
   constexpr int kThreads = 8;
   std::atomic<int> winners{0};
-  test_support::Gate start;
+  devserver::Gate start;
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&] {

@@ -13,4 +13,10 @@ namespace fuzz_targets {
 // clock by the length in ms and beat, 3 to flip the relayed flag.
 void FuzzReliableUdpFrame(const uint8_t* data, size_t size);
 
+// First byte: bits 0-2 the maximum message length (from a table), bits 3-6 the receiver's
+// HostID nibble. Then records of a 2-byte little-endian length, a source byte (its low 2 bits
+// pick one of four sender addresses, bit 2 a known sender HostID) and that many datagram bytes,
+// all pushed through one reassembly board whose complete packets go through the stream framing.
+void FuzzUdpDatagram(const uint8_t* data, size_t size);
+
 }  // namespace fuzz_targets

@@ -1,0 +1,15 @@
+#include "net/client/ClientHosts.h"
+
+#include "net/client/NetClientImpl.h"
+
+namespace Net {
+
+CRemoteServer_C::CRemoteServer_C(CNetClientImpl* owner_)
+    : CHostBase(owner_), owner(owner_) {
+  hostId = HostID_Server;
+  toServerTcpSocket = CSuperSocket::New(owner_, SocketType::Tcp).socket;
+}
+
+CLoopbackHost_C::CLoopbackHost_C(CNetClientImpl* owner_) : CHostBase(owner_), owner(owner_) {}
+
+}  // namespace Net

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "net/core/HostBase.h"
+#include "net/runtime/RefCount.h"
+#include "net/transport/SuperSocket.h"
+
+namespace Net {
+
+class CNetClientImpl;
+
+// The server as a host of the client: HostID 1, with the TCP connection to it. (Server UDP and
+// its fallback layer come with the UDP path.)
+class CRemoteServer_C : public CHostBase {
+ public:
+  // Makes its TCP socket; toServerTcpSocket stays empty when that fails.
+  explicit CRemoteServer_C(CNetClientImpl* owner);
+
+  HostID GetHostID() override { return HostID_Server; }
+  LeanType GetLeanType() override { return LeanType::RemoteServer; }
+
+  CNetClientImpl* const owner;
+  RefCount<CSuperSocket> toServerTcpSocket;
+  int64_t shutdownIssuedTimeMs = 0;  // 0: no graceful shutdown requested
+  void* tag = nullptr;
+};
+
+// The client itself as a host: its errors, warnings and loopback messages queue here. Its
+// HostID is 0 until the server assigns one.
+class CLoopbackHost_C : public CHostBase {
+ public:
+  explicit CLoopbackHost_C(CNetClientImpl* owner);
+
+  HostID GetHostID() override { return hostId; }
+  LeanType GetLeanType() override { return LeanType::LoopbackHost; }
+
+  CNetClientImpl* const owner;
+};
+
+}  // namespace Net

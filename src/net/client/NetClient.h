@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/client/ClientStatus.h"
+#include "net/client/NetClientEvent.h"
+#include "net/client/NetConnectionParam.h"
+#include "net/runtime/AddrPort.h"
+#include "net/core/RmiContext.h"
+#include "net/runtime/ConnectionState.h"
+#include "net/runtime/ErrorInfo.h"
+#include "net/runtime/HostId.h"
+#include "net/runtime/ThreadPoolImpl.h"
+
+namespace Net {
+
+class IRmiProxy;
+class IRmiStub;
+
+// Whether UDP to the server works; left untouched without a server host.
+struct CServerConnectionState {
+  bool realUdpEnabled = false;
+};
+
+// What GetWorkerState reports.
+struct CClientWorkerInfo {
+  bool isWorkerNull = true;
+  int32_t connectCallCount = 0;
+  int32_t disconnectCallCount = 0;
+  ConnectionState connectionState = ConnectionState::Disconnected;
+  int32_t finalWorkItemCount = 0;  // user work waiting in the core
+  int64_t currentTimeMs = 0;
+  int32_t peerCount = 0;  // 0 before the local HostID is assigned
+  int32_t reserved = 0;
+};
+
+// What one FrameMove delivered: received remote calls taken by stubs, then local events.
+struct CFrameMoveResult {
+  int32_t processedMessageCount = 0;
+  int32_t processedEventCount = 0;
+};
+
+// The handles of the sockets that serve one host; -1 for none.
+struct CSocketInfo {
+  int tcpSocket = -1;
+  int udpSocket = -1;
+};
+
+// An opaque 8-byte value the application attaches to its pings.
+struct CApplicationHint {
+  double recentFrameRate = 0;
+};
+
+// The network client: the one object the game holds of the network engine. Every operation is
+// called on the game's thread; the events come back through the sink (and the function objects
+// of GetEventFunctions) on the thread that runs user callbacks, inside FrameMove by default.
+class CNetClient {
+ public:
+  // A new client; the caller owns it.
+  static CNetClient* Create();
+  virtual ~CNetClient() = default;
+
+  // Halves of remote-call interfaces; attaching is refused once a connection was started.
+  virtual void AttachProxy(IRmiProxy* proxy) = 0;
+  virtual void AttachStub(IRmiStub* stub) = 0;
+  virtual void DetachProxy(IRmiProxy* proxy) = 0;
+  virtual void DetachStub(IRmiStub* stub) = 0;
+  virtual void SetTag(void* tag) = 0;
+  virtual void* GetTag() = 0;
+  // Runs the function where user callbacks run, in the host's order; false for an unknown host.
+  virtual bool RunAsync(HostID host, std::function<void()> function) = 0;
+  // A raw user message (OnReceiveUserMessage at the receivers).
+  virtual bool SendUserMessage(const HostID* receivers, int count, const RmiContext& context,
+                               const uint8_t* data, int length) = 0;
+  // The threads of the pools that run user callbacks and network work (none for a pool run by
+  // FrameMove, or without a connection).
+  virtual void GetUserWorkerThreadInfo(std::vector<CThreadInfo>& out) = 0;
+  virtual void GetNetWorkerThreadInfo(std::vector<CThreadInfo>& out) = 0;
+
+  // Runs the queued user work (and, with the single-threaded net-worker model, the network
+  // work) on the calling thread, waiting at most maxWaitMs for work. result may be null.
+  virtual void FrameMove(int maxWaitMs, CFrameMoveResult* result) = 0;
+  // The same; an engine exception or running out of memory is reported in errorInfo.
+  void FrameMove(int maxWaitMs, CFrameMoveResult* result, ErrorInfoPtr& errorInfo);
+
+  // The sink may change only while no callback may occur (no connection); otherwise it throws
+  // "Already async callback may occur! …". Null means none.
+  virtual void SetEventSink(INetClientEvent* sink) = 0;
+  void SetEventSink(INetClientEvent* sink, ErrorInfoPtr& errorInfo);
+  virtual INetClientEvent* GetEventSink() = 0;
+  virtual CNetClientEventFunctions& GetEventFunctions() = 0;
+
+  // The connection state the game sees; fills state when a server host exists.
+  virtual ConnectionState GetServerConnectionState(CServerConnectionState& state) = 0;
+  bool HasServerConnection() {
+    CServerConnectionState state;
+    return GetServerConnectionState(state) == ConnectionState::Connected;
+  }
+  virtual void GetWorkerState(CClientWorkerInfo& info) = 0;
+
+  virtual HostID GetLocalHostID() = 0;
+  virtual std::string GetNatDeviceName() = 0;  // always empty
+  virtual AddrPort GetServerAddrPort() = 0;    // local address of the TCP socket to the server
+  virtual AddrPort GetPublicAddress() = 0;     // that socket's address as the server saw it
+  virtual AddrPort GetTcpLocalAddr() = 0;
+  virtual int64_t GetServerTimeMs() = 0;
+  virtual int64_t GetServerTimeDiffMs() = 0;
+  virtual int32_t GetInternalVersion() = 0;
+  virtual int32_t GetMessageMaxLength() = 0;
+  virtual bool IsLocalHostBehindNat(bool& behindNat) = 0;
+  virtual void GetStats(CNetClientStats& out) = 0;
+  virtual std::string GetTrafficStatText() = 0;
+
+  // Host values: 0 fails; 1 is the server; the local HostID the client itself.
+  virtual bool SetHostTag(HostID host, void* tag) = 0;
+  virtual void* GetHostTag(HostID host) = 0;
+  virtual bool GetSocketInfo(HostID host, CSocketInfo& info) = 0;
+  // 0 to 1000 ms, else it throws; ErrorType 44 for a host that is neither 1 nor a peer.
+  virtual ErrorType SetCoalesceIntervalMs(HostID host, int intervalMs) = 0;
+  virtual ErrorType SetCoalesceIntervalToAuto(HostID host) = 0;
+
+  virtual void SetApplicationHint(const CApplicationHint& hint) = 0;
+  // Deprecated: only reports its misuse.
+  virtual void SetDefaultTimeoutTimeMs(int timeoutMs) = 0;
+
+  // Test hooks.
+  virtual void TEST_EnableVirtualSpeedHack(int64_t multiplier) = 0;  // below 1 throws
+  virtual void TEST_FakeTurnOffTcpReceive() = 0;
+  virtual std::string TEST_GetDebugText() = 0;  // always empty
+};
+
+}  // namespace Net

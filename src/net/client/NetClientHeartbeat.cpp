@@ -1,0 +1,191 @@
+#include <cerrno>
+#include <new>
+
+#include "net/client/NetClientImpl.h"
+#include "net/runtime/Clock.h"
+#include "net/runtime/NetConfig.h"
+#include "net/transport/FastSocket.h"
+
+namespace Net {
+namespace {
+
+constexpr int64_t kFrameMoveWatchMs = 30000;
+constexpr int64_t kTcpUnstableCheckIntervalMs = 700;
+constexpr int64_t kNetworkTransitionCheckIntervalMs = 2000;
+
+bool IsConnectIssued(SocketErrorCode code) {
+  return code == 0 || code == EISCONN || code == EALREADY || code == EINPROGRESS ||
+         code == EAGAIN;
+}
+
+}  // namespace
+
+void CNetClientImpl::ProcessHeartbeat(FavoriteLV&) { Heartbeat(); }
+
+void CNetClientImpl::OnCustomValueEvent(const ThreadPoolProcessParam& param, CWorkResult* result,
+                                        CustomValueEvent value) {
+  ProcessCustomValueEvent(param, result, value);
+}
+
+void CNetClientImpl::Heartbeat() {
+  CriticalSectionLock lock(m_mainLock, true);
+  const int64_t now = GetPreciseCurrentTimeMs();
+  const int64_t elapsed = now - m_lastHeartbeatTimeMs;
+  m_smoothedHeartbeatIntervalMs += (elapsed - m_smoothedHeartbeatIntervalMs) * 3 / 10;
+  m_lastHeartbeatTimeMs = now;
+  const RefCount<CNetClientWorker> worker = m_worker.load();
+  try {
+    if (worker) {
+      switch (worker->GetState()) {
+        case CNetClientWorker::IssueConnect:
+          Heartbeat_IssueConnect();
+          break;
+        case CNetClientWorker::Connecting:
+          Heartbeat_Connecting(now);
+          break;
+        case CNetClientWorker::JustConnected:
+          Heartbeat_JustConnected();
+          break;
+        case CNetClientWorker::Connected:
+          Heartbeat_Connected(now);
+          break;
+        case CNetClientWorker::Disconnecting:
+          Heartbeat_Disconnecting();
+          break;
+        case CNetClientWorker::Disconnected:
+          break;
+      }
+    }
+  } catch (const std::bad_alloc& caught) {
+    Exception exception(caught);
+    BadAllocException(exception);
+  }
+  TcpAndUdp_DoForLongInterval(now);
+}
+
+void CNetClientImpl::Heartbeat_IssueConnect() {
+  if (IsClientLogEnabled()) Log(0, LogCategory::System, "Client NetWorker thread start");
+  const RefCount<CSuperSocket>& socket = m_remoteServer->toServerTcpSocket;
+  const SocketErrorCode bound = socket->Bind(static_cast<uint16_t>(0));
+  if (bound != 0) {
+    EnqueError(ErrorInfo::From(ErrorType::TcpConnectFailure, HostID_None,
+                               "Cannot bind TCP socket to a local address!"));
+    Heartbeat_ConnectFailCase(bound, "Bind at IC");
+    return;
+  }
+  socket->RefreshLocalAddr();
+  m_worker.load()->connectIssueTimeMs = GetPreciseCurrentTimeMs();
+  socket->SetSocketVerboseFlag(false);
+  SocketErrorCode code;
+  do {
+    code = socket->SetNonBlockingAndConnect(m_serverAddr);
+  } while (code == EINTR);
+  if (!IsConnectIssued(code)) {
+    Heartbeat_ConnectFailCase(code, "IC: MI");
+    return;
+  }
+  CThreadPoolImpl* const pool = m_netWorkerPool.load();
+  ErrorInfoPtr refused;
+  if (pool == nullptr || !pool->AssociateSocket(socket, &refused)) {
+    Heartbeat_ConnectFailCase(refused ? refused->socketError : 0, "IC: MI");
+    return;
+  }
+  SetWorkerState(CNetClientWorker::Connecting);
+}
+
+void CNetClientImpl::Heartbeat_Connecting(int64_t nowMs) {
+  if (nowMs - m_worker.load()->connectIssueTimeMs > CNetConfig::TcpSocketConnectTimeoutMs) {
+    Heartbeat_ConnectFailCase(ETIMEDOUT, "HC: CFC");
+  }
+}
+
+void CNetClientImpl::Heartbeat_ConnectFailCase(SocketErrorCode code, const std::string& comment) {
+  const RefCount<CNetClientWorker> worker = m_worker.load();
+  if (!worker || worker->GetState() > CNetClientWorker::Connecting) return;
+  EnqueueConnectFailEvent(ErrorType::TcpConnectFailure, comment, code, ByteArrayPtr());
+  SetWorkerState(CNetClientWorker::Disconnecting);
+}
+
+void CNetClientImpl::ProcessFirstToServerTcpConnectOk() {
+  const RefCount<CSuperSocket>& socket = m_remoteServer->toServerTcpSocket;
+  socket->RefreshLocalAddr();
+  if (!socket->GetLocalAddr().IsUnicastEndpoint()) {
+    EnqueError(ErrorInfo::From(ErrorType::UnknownAddress, HostID_Server,
+                               "Unexpected: TCP-connected socket has no local address!"));
+  }
+  SetWorkerState(CNetClientWorker::JustConnected);
+}
+
+void CNetClientImpl::Heartbeat_JustConnected() {
+  // Server UDP comes with its path: nothing of it to reset yet.
+  SetWorkerState(CNetClientWorker::Connected);
+  GarbageTooOldRecyclableUdpSockets();
+}
+
+void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
+  GarbageTooOldRecyclableUdpSockets();
+
+  const int64_t lastFrameMove = m_lastFrameMoveTimeMs.load();
+  if (lastFrameMove > 0 && nowMs - lastFrameMove > kFrameMoveWatchMs) {
+    if (IsClientLogEnabled()) {
+      Log(0, LogCategory::System,
+          "**WARNING** CNetClient.FrameMove is not called in thirty seconds. Is this your "
+          "intention?");
+    }
+    // Once per connection: FrameMove leaves the marker as it is.
+    m_lastFrameMoveTimeMs.store(-1);
+  }
+
+  const RefCount<CSuperSocket>& socket = m_remoteServer->toServerTcpSocket;
+  if (nowMs > m_nextTcpUnstableCheckTimeMs) {
+    // The UDP sockets that hold back while TCP is unstable come with the UDP paths.
+    m_nextTcpUnstableCheckTimeMs = nowMs + kTcpUnstableCheckIntervalMs;
+  }
+
+  if (!m_simplePacketModeFlag.load() &&
+      nowMs - socket->GetLastReceivedTime() >= m_settings.defaultTimeoutTimeMs) {
+    m_nextNetworkTransitionCheckTimeMs = nowMs + kNetworkTransitionCheckIntervalMs;
+    if (IsClientLogEnabled()) {
+      Log(0, LogCategory::System,
+          "TCP ping-pong time out: default timeout:" +
+              std::to_string(static_cast<double>(m_settings.defaultTimeoutTimeMs)) +
+              ", current time:" + std::to_string(static_cast<double>(nowMs)) +
+              ", client:" + std::to_string(m_localHostId.load()));
+    }
+    EnqueueDisconnectionEvent(ErrorType::ConnectServerTimeout, ErrorType::Ok,
+                              "Local detected no receive.");
+    SetWorkerState(CNetClientWorker::Disconnecting);
+    return;
+  }
+
+  const int64_t shutdownTime = m_remoteServer->shutdownIssuedTimeMs;
+  if (shutdownTime > 0 && nowMs - shutdownTime > m_worker.load()->gracefulDisconnectTimeoutMs) {
+    SetWorkerState(CNetClientWorker::Disconnecting);
+    return;
+  }
+  CheckSendQueue();
+}
+
+void CNetClientImpl::Heartbeat_Disconnecting() {
+  const RefCount<CNetClientWorker> worker = m_worker.load();
+  // From now on nothing new can be queued for the user, and the pools stop calling in.
+  ReleaseReferrerHeart();
+  ++worker->disconnectingHeartbeatCount;
+  if (worker->disconnectingHeartbeatCount == 1 && IsClientLogEnabled()) {
+    Log(0, LogCategory::Tcp, "Heartbeat_Disconnecting, CloseSocketOnly called.");
+  }
+  GarbageAllHosts();
+  AllClearRecycleToGarbage();
+}
+
+void CNetClientImpl::TcpAndUdp_DoForLongInterval(int64_t nowMs) {
+  if (!m_longIntervalAlarm.IsTimeToDo(nowMs)) return;
+  if (!m_remoteServer || !m_remoteServer->toServerTcpSocket) return;
+  uint32_t queued = 0;
+  m_remoteServer->toServerTcpSocket->DoForLongInterval(nowMs, queued);
+  CriticalSectionLock stats(m_statsLock, true);
+  m_stats.sendQueueTcpTotalBytes = queued;
+  m_stats.sendQueueTotalBytes = queued;
+}
+
+}  // namespace Net

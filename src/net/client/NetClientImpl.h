@@ -1,0 +1,330 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/client/ClientHosts.h"
+#include "net/client/ClientStatus.h"
+#include "net/client/NetClient.h"
+#include "net/client/NetClientWorker.h"
+#include "net/client/ServerAddressResolution.h"
+#include "net/client/ServerPing.h"
+#include "net/core/DadivA2D.h"
+#include "net/core/DorozU2R.h"
+#include "net/core/NetCoreImpl.h"
+#include "net/core/ZedidE2R.h"
+#include "net/runtime/CriticalSection.h"
+#include "net/runtime/LogCategory.h"
+#include "net/runtime/TimeAlarm.h"
+
+namespace Net {
+
+// The client object: the network core with the client's hosts (the server, itself), its worker
+// state machine and heartbeat, the received-message entry, the frame pump that delivers queued
+// work and local events, and the kit's own remote calls with the server.
+//
+// A connection is assembled by PrepareConnection (which Connect runs after its checks, its name
+// resolution and its choice of pools) and taken down by ReleaseConnection. The heartbeat runs on
+// the net-worker pool (ProcessHeartbeat), user callbacks where the user-worker pool runs them.
+//
+// Locks, in order: the connect lock (FrameMove, connecting and taking down), the main lock
+// (GetCriticalSection: worker, hosts, settings, every handler that changes the client's state),
+// then the statistics lock or a socket's own locks. No lock of the client is held while a user
+// callback runs but the connect lock of the FrameMove that runs it.
+class CNetClientImpl : public CNetCoreImpl, public CNetClient {
+ public:
+  CNetClientImpl();
+  ~CNetClientImpl() override;
+
+  // --- Assembling a connection -------------------------------------------------------------
+  // The name resolution seam (the system resolver by default).
+  void SetServerNameResolver(ServerNameResolver resolver) { m_resolver = std::move(resolver); }
+  // Resolves the parameter's server name for the connection; false with errorText otherwise.
+  // A NAT64 synthesis queues the use-IPv4-address warning.
+  bool RefreshServerAddrInfo(std::string& errorText);
+  // Everything of a connect after its checks: copies param, makes the hosts and the worker
+  // (state IssueConnect), resets the per-connection state and registers with the pools (the
+  // net-worker pool runs the heartbeat, the user-worker pool the user work; they may be one).
+  // Throws "TCP socket creation failure. Did you make too many sockets already?" when the
+  // server host gets no socket, and "Can't do `NetClient Connect`. …" while a worker exists.
+  void PrepareConnection(const CNetConnectionParam& param, CThreadPoolImpl* netWorkerPool,
+                         CThreadPoolImpl* userWorkerPool);
+  // Undoes PrepareConnection: no pool calls the client any more, queued user work is dropped,
+  // sockets are stopped and hosts forgotten. The client can then be prepared again. The pools
+  // given to PrepareConnection must live until this has run (the destructor runs it too).
+  void ReleaseConnection();
+  const AddrPort& GetServerAddress() const { return m_serverAddr; }
+  // The join's effect on the hosts: the client takes its HostID, and it and the server leave
+  // the candidates for the host map.
+  void EnterJoinedHosts(HostID localHostId);
+
+  // --- The worker ----------------------------------------------------------------------------
+  // Moves the worker forward (never backwards); nothing without one.
+  void SetWorkerState(CNetClientWorker::State state);
+  // The worker's state; Disconnected without one.
+  CNetClientWorker::State GetWorkerStateValue();
+  int32_t GetDisconnectingHeartbeatCount();
+  // The heartbeat cycle: the step of the worker's state, then the long-interval socket work.
+  void Heartbeat();
+  // TCP is unstable after more than ReliablePingInterval + TcpUnstableDetectionWaitTime.
+  static bool IsTcpUnstable(int64_t elapsedMs);
+  static constexpr int64_t kReliablePingTimerIntervalMs = 3000;
+
+  // --- Join results and events ----------------------------------------------------------------
+  // At most one join-failed or left-server event per connection (the join-result guard).
+  void EnqueueConnectFailEvent(ErrorType type, const std::string& comment,
+                               SocketErrorCode socketError, const ByteArrayPtr& reply);
+  // Left-server after a join, else a join failure.
+  void EnqueueDisconnectionEvent(ErrorType type, ErrorType detail, const std::string& comment);
+  void EnqueueUseIPv4AddressWarning();
+  // The heavy send queue warning, from the connected heartbeat.
+  void CheckSendQueue();
+
+  // --- Ping values ------------------------------------------------------------------------
+  void ServerTcpPing_UpdateValues(int64_t measuredMs);
+  void ServerUdpPing_UpdateValues(int64_t measuredMs);
+  CServerPing GetServerTcpPing();
+  CServerPing GetServerUdpPing();
+
+  // --- Received messages --------------------------------------------------------------------
+  // The dispatcher of engine-layer messages; true when the message was handled.
+  bool ProcessMessage_VuzevOvuLayer(const RefCount<ICoreSocket>& socket, CReceivedMessage& received,
+                                  FavoriteLV& lv);
+  // The encryption counters of the client's own pair (its HostID) and the server's (1); any
+  // other host makes them fail. Next and Prev count only while the server connection and the
+  // HostID exist; the counters wrap at 65536.
+  bool NextEncryptCount(HostID host, uint16_t& out);
+  void PrevEncryptCount(HostID host);
+  bool GetExpectedDecryptCount(HostID host, uint16_t& out);
+  bool NextDecryptCount(HostID host);
+  bool IsValidHostID_NOLOCK(HostID host);
+  RefCount<CHostBase> GetTaskSubjectByHostID_NOLOCK(HostID host);
+  CRemoteServer_C* GetServerHost_NOLOCK() { return m_remoteServer.get(); }
+  bool IsClientLogEnabled();
+  // Sends NotifyLog to the server while the server enabled logging and a HostID is assigned.
+  void Log(int level, LogCategory category, const std::string& text);
+
+  // --- CNetClient -------------------------------------------------------------------------
+  void AttachProxy(IRmiProxy* proxy) override { CNetCoreImpl::AttachProxy(proxy); }
+  void AttachStub(IRmiStub* stub) override { CNetCoreImpl::AttachStub(stub); }
+  void DetachProxy(IRmiProxy* proxy) override { CNetCoreImpl::DetachProxy(proxy); }
+  void DetachStub(IRmiStub* stub) override { CNetCoreImpl::DetachStub(stub); }
+  void SetTag(void* tag) override { CNetCoreImpl::SetTag(tag); }
+  void* GetTag() override { return CNetCoreImpl::GetTag(); }
+  bool RunAsync(HostID host, std::function<void()> function) override {
+    return CNetCoreImpl::RunAsync(host, std::move(function));
+  }
+  bool SendUserMessage(const HostID* receivers, int count, const RmiContext& context,
+                       const uint8_t* data, int length) override {
+    return CNetCoreImpl::SendUserMessage(receivers, count, context, data, length);
+  }
+  void GetUserWorkerThreadInfo(std::vector<CThreadInfo>& out) override;
+  void GetNetWorkerThreadInfo(std::vector<CThreadInfo>& out) override;
+  void FrameMove(int maxWaitMs, CFrameMoveResult* result) override;
+  using CNetClient::FrameMove;
+  void SetEventSink(INetClientEvent* sink) override;
+  using CNetClient::SetEventSink;
+  INetClientEvent* GetEventSink() override { return m_eventSink.load(); }
+  CNetClientEventFunctions& GetEventFunctions() override { return m_functions; }
+  ConnectionState GetServerConnectionState(CServerConnectionState& state) override;
+  void GetWorkerState(CClientWorkerInfo& info) override;
+  HostID GetLocalHostID() override;
+  std::string GetNatDeviceName() override { return {}; }
+  AddrPort GetServerAddrPort() override { return GetTcpLocalAddr(); }
+  AddrPort GetPublicAddress() override;
+  AddrPort GetTcpLocalAddr() override;
+  int64_t GetServerTimeMs() override;
+  int64_t GetServerTimeDiffMs() override { return m_serverTimeDiffMs.load(); }
+  int32_t GetInternalVersion() override { return m_internalVersion; }
+  int32_t GetMessageMaxLength() override { return m_messageMaxLength.load(); }
+  bool IsLocalHostBehindNat(bool& behindNat) override;
+  void GetStats(CNetClientStats& out) override;
+  std::string GetTrafficStatText() override;
+  bool SetHostTag(HostID host, void* tag) override;
+  void* GetHostTag(HostID host) override;
+  bool GetSocketInfo(HostID host, CSocketInfo& info) override;
+  ErrorType SetCoalesceIntervalMs(HostID host, int intervalMs) override;
+  ErrorType SetCoalesceIntervalToAuto(HostID host) override;
+  void SetApplicationHint(const CApplicationHint& hint) override;
+  void SetDefaultTimeoutTimeMs(int timeoutMs) override;
+  void TEST_EnableVirtualSpeedHack(int64_t multiplier) override;
+  void TEST_FakeTurnOffTcpReceive() override;
+  std::string TEST_GetDebugText() override { return {}; }
+  // The server connection's socket state, as PrintServerConnectDebugInfo writes it to the
+  // standard output: "no RS" without a server host, " no RS.TCP" without its socket, else its
+  // addresses and counts, after "No RS.TCP conn. " while its connect is still under way.
+  std::string ServerConnectDebugInfo();
+  void PrintServerConnectDebugInfo();
+  // The calling thread runs this client's user callbacks: a user-worker pool thread, or the
+  // thread inside FrameMove.
+  bool CurrentThreadIsRunningUserCallback();
+  // The calling thread runs network work: any thread with the single-threaded net-worker
+  // model, else a thread of the net-worker pool.
+  bool IsCalledByWorkerThread();
+  // Takes the settings the server sent as the connection's, its message length limits and
+  // no-receive time-out held to CNetConfig's ceilings so that no server makes the client accept
+  // giant messages or never notice a dead connection.
+  void AdoptServerSettings(const CNetSettings& settings);
+  // The tests' view of a setting the server may change.
+  int32_t GetNoReceiveTimeoutMs();
+
+  // --- The core's owner part (IRmiHost, CSocketOwner, IThreadReferrer, CNetCoreImpl) ---------
+  // Over the message length limit: false, with ErrorType 33 "Too long message cannot be sent.
+  // length=N" queued for OnError (a throw here would reach game code through RmiSend).
+  bool Send(const CSendFragRefs& payload, const SendOpt& options, const HostID* receivers,
+            int count, int& compressedPayloadLength, FavoriteLV& lv) override;
+  bool IsSimplePacketMode() override { return m_simplePacketModeFlag.load(); }
+  CriticalSection& GetCriticalSection() override { return m_mainLock; }
+  void ConvertGroupToIndividualsAndUnion(int count, const HostID* receivers, HostIDArray& output,
+                                         FavoriteLV& lv) override;
+  void OnMessageReceived(int length, CReceivedMessageList& messages,
+                         const RefCount<ICoreSocket>& socket, FavoriteLV& lv) override;
+  void OnMessageSent(int length, SocketType type) override;
+  void OnConnectSuccess(const RefCount<ICoreSocket>& socket) override;
+  void OnConnectFail(const RefCount<ICoreSocket>& socket, SocketErrorCode code) override;
+  void ProcessDisconnecting(const RefCount<ICoreSocket>& socket, const ErrorInfoPtr& info) override;
+  void OnSocketGarbageCollected(const RefCount<ICoreSocket>&) override {}
+  void ProcessHeartbeat(FavoriteLV& lv) override;
+  void OnCustomValueEvent(const ThreadPoolProcessParam& param, CWorkResult* result,
+                          CustomValueEvent value) override;
+  bool Send_BroadcastLayer(const CSendFragRefs& message, const CSendFragRefs* wrapped,
+                           const SendOpt& options, const HostID* receivers, int count,
+                           FavoriteLV& lv) override;
+  HasCoreEventFunctionObjects& Get_HasCoreEventFunctionObjects() override { return m_functions; }
+  bool AsyncCallbackMayOccur() override;
+  // Queue on the loopback host; no lock of the client, any thread.
+  void EnqueError(ErrorInfoPtr errorInfo) override;
+  void EnqueWarning(ErrorInfoPtr errorInfo) override;
+  // A warning (when switched on) for a datagram the reassembly refused; peers come later, so the
+  // warning names no host yet.
+  void EnquePacketDefragWarning(const RefCount<ICoreSocket>& socket, const AddrPort& sender,
+                                const std::string& text) override;
+  INetCoreEvent* GetEventSink_NOCSLOCK() override { return m_eventSink.load(); }
+  void ProcessOneLocalEvent(LocalEvent& event, const RefCount<CHostBase>& host,
+                            const char*& eventName, CWorkResult* result) override;
+  bool TryGetCryptSessionKey(HostID host, RefCount<CSessionKey>& key, std::string& errorText,
+                             bool& error) override;
+  void BadAllocException(Exception& exception) override;
+  bool Stub_ProcessReceiveMessage(IRmiStub* stub, CReceivedMessage& message, void* hostTag,
+                                  CWorkResult* result) override;
+  void OnHostGarbaged(const RefCount<CHostBase>& host, ErrorType type, ErrorType detailType,
+                      const ByteArray& lastReceived, SocketErrorCode socketError) override;
+  void OnHostGarbageCollected(const RefCount<CHostBase>& host) override;
+  bool CanDeleteNow() override;
+
+  // The kit's remote calls from the server that act on the client object itself.
+  class S2CStub final : public ZedidE2R::Stub {
+   public:
+    explicit S2CStub(CNetClientImpl& owner) : m_owner(owner) {}
+    bool ReliablePong(HostID, RmiContext&, const int& echoedLocalTime,
+                      const int& ackedMessageId) override;
+    bool EnableLog(HostID, RmiContext&) override;
+    bool DisableLog(HostID, RmiContext&) override;
+    bool NotifySpeedHackDetectorEnabled(HostID, RmiContext&, const bool& enabled) override;
+    bool ShutdownTcpAck(HostID, RmiContext&) override;
+    bool RequestAutoPrune(HostID, RmiContext&) override;
+    bool RequestMeasureSendSpeed(HostID, RmiContext&, const bool&) override { return true; }
+    bool NotifyChangedTimeoutTime(HostID, RmiContext&, const int& noReceiveTimeoutMs) override;
+
+   private:
+    CNetClientImpl& m_owner;
+  };
+
+ private:
+  // Heartbeat steps, under the main lock.
+  void Heartbeat_IssueConnect();
+  void Heartbeat_Connecting(int64_t nowMs);
+  void Heartbeat_JustConnected();
+  void Heartbeat_Connected(int64_t nowMs);
+  void Heartbeat_Disconnecting();
+  void Heartbeat_ConnectFailCase(SocketErrorCode code, const std::string& comment);
+  void ProcessFirstToServerTcpConnectOk();
+  void TcpAndUdp_DoForLongInterval(int64_t nowMs);
+
+  // Received-message entry.
+  void ProcessMessageOrMoveToFinalRecvQueue(const RefCount<ICoreSocket>& socket,
+                                            CReceivedMessageList& messages, FavoriteLV& lv);
+  bool ProcessMessage_Rmi(CReceivedMessage& received);
+  bool QueueUserWork(FinalUserWorkItemType type, CReceivedMessage& received);
+  void ProcessMessage_ConnectServerTimedout();
+
+  // A message of its own holding source's bytes from offset on, read position 0.
+  static CMessage MessageAfterTypeByte(const CMessage& source, int offset);
+  // The encrypt and expected-decrypt counters of the host, or null.
+  struct CryptCounters {
+    uint16_t encrypt = 0;
+    uint16_t expectedDecrypt = 0;
+  };
+  CryptCounters* CryptCountersOf_NOLOCK(HostID host);
+  // The same, only while the server connection and the HostID exist.
+  CryptCounters* EncryptCountersOf_NOLOCK(HostID host);
+  void EnqueLoopbackEvent(LocalEventKind kind, const ErrorInfoPtr& errorInfo);
+  void ResetPerConnectionState(int64_t nowMs);
+  bool IsServerTcpSocket(const RefCount<ICoreSocket>& socket);
+  // Runs the pass of a pool of the single-threaded model on this thread.
+  void RunZeroThreadPool(CThreadPoolImpl* pool, ThreadModel model, int maxWaitMs,
+                         CWorkResult* result);
+
+  CriticalSection m_mainLock;
+  CriticalSection m_connectLock;
+  CriticalSection m_statsLock;
+
+  std::atomic<INetClientEvent*> m_eventSink{nullptr};
+  CNetClientEventFunctions m_functions;
+  ServerNameResolver m_resolver = SystemResolve;
+
+  // Main lock unless atomic.
+  CNetConnectionParam m_param;
+  AddrPort m_serverAddr = AddrPort::Unassigned;
+  std::atomic<RefCount<CNetClientWorker>> m_worker;
+  RefCount<CRemoteServer_C> m_remoteServer;
+  RefCount<CLoopbackHost_C> m_loopbackHost;
+  std::atomic<RefCount<CLoopbackHost_C>> m_loopbackHostForEvents;  // read by EnqueError
+  std::atomic<HostID> m_localHostId{HostID_None};
+  RefCount<CSessionKey> m_selfSessionKey = std::make_shared<CSessionKey>();
+  RefCount<CSessionKey> m_serverSessionKey = std::make_shared<CSessionKey>();
+  CryptCounters m_selfCryptCounters;
+  CryptCounters m_serverCryptCounters;
+  std::atomic<bool> m_simplePacketModeFlag{false};
+  std::atomic<int32_t> m_messageMaxLength{CNetSettings().clientMessageMaxLength};
+  std::atomic<int64_t> m_serverTimeDiffMs{0};
+  CServerPing m_serverTcpPing;
+  CServerPing m_serverUdpPing;
+  bool m_clientLogEnabled = false;
+  int64_t m_speedHackPingTimeMs;
+  std::atomic<int64_t> m_virtualSpeedFactor{1};
+  CApplicationHint m_applicationHint;
+  int32_t m_internalVersion;
+  bool m_joinResultQueued = false;
+  CTimeAlarm m_reliablePingAlarm{kReliablePingTimerIntervalMs};
+  CTimeAlarm m_longIntervalAlarm;
+
+  // Heartbeat.
+  int64_t m_lastHeartbeatTimeMs = 0;
+  int64_t m_smoothedHeartbeatIntervalMs = 0;
+  int64_t m_nextTcpUnstableCheckTimeMs = 0;
+  int64_t m_nextNetworkTransitionCheckTimeMs;
+  int64_t m_sendQueueLastCheckTimeMs = 0;
+  int64_t m_sendQueueHeavySinceMs = 0;
+  // Written by FrameMove without the main lock; -1 once the watch warned for this connection.
+  std::atomic<int64_t> m_lastFrameMoveTimeMs{0};
+
+  // The frame-pump marker: the thread inside FrameMove and the nesting depth (connect lock).
+  std::atomic<uint64_t> m_frameMoveThread{0};
+  int32_t m_frameMoveDepth = 0;
+
+  std::atomic<int32_t> m_connectCount{0};
+  std::atomic<int32_t> m_disconnectCount{0};
+
+  CNetClientStats m_stats;  // statistics lock
+
+  // The kit's halves, attached at construction.
+  S2CStub m_s2cStub{*this};
+  DorozU2R::Proxy m_c2sProxy;
+  DadivA2D::Proxy m_c2cProxy;
+  DadivA2D::Stub m_c2cStub;
+};
+
+}  // namespace Net

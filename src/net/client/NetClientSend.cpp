@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <string>
+
+#include "net/client/NetClientImpl.h"
+#include "net/core/FinalUserWorkItem.h"
+#include "net/runtime/NetConfig.h"
+
+namespace Net {
+namespace {
+
+constexpr char kNoServerConnectionErrorText[] =
+    "Cannot send messages unless connection to server exists!";
+
+int TotalLength(const CSendFragRefs& fragments) {
+  int64_t total = 0;
+  for (const CSendFragRefs::CFrag& piece : fragments) total += piece.length;
+  return static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+bool CNetClientImpl::Send(const CSendFragRefs& payload, const SendOpt& options,
+                          const HostID* receivers, int count, int& compressedPayloadLength,
+                          FavoriteLV& lv) {
+  compressedPayloadLength = 0;
+  if (!m_worker.load()) return false;
+  const int length = TotalLength(payload);
+  if (length > m_messageMaxLength.load()) {
+    EnqueError(ErrorInfo::From(ErrorType::TooLargeMessage, HostID_None,
+                               "Too long message cannot be sent. length=" + std::to_string(length)));
+    return false;
+  }
+  return Send_CompressLayer(payload, options, receivers, count, compressedPayloadLength, lv);
+}
+
+void CNetClientImpl::ConvertGroupToIndividualsAndUnion(int count, const HostID* receivers,
+                                                       HostIDArray& output, FavoriteLV&) {
+  // No peer groups before the peers come: every id stands for itself.
+  output.assign(receivers, receivers + count);
+  std::sort(output.begin(), output.end());
+  output.erase(std::unique(output.begin(), output.end()), output.end());
+  output.erase(std::remove(output.begin(), output.end(), HostID_None), output.end());
+}
+
+bool CNetClientImpl::Send_BroadcastLayer(const CSendFragRefs& message,
+                                         const CSendFragRefs* wrapped, const SendOpt& options,
+                                         const HostID* receivers, int count, FavoriteLV& lv) {
+  CriticalSectionLock lock(m_mainLock, true);
+  const HostID local = m_localHostId.load();
+  if (!m_remoteServer || !m_remoteServer->toServerTcpSocket || local == HostID_None) {
+    EnqueError(ErrorInfo::From(ErrorType::PermissionDenied, HostID_None,
+                               kNoServerConnectionErrorText));
+    return false;
+  }
+  HostIDArray destinations;
+  ConvertGroupToIndividualsAndUnion(count, receivers, destinations, lv);
+  const CSendFragRefs& wire = wrapped ? *wrapped : message;
+  for (const HostID destination : destinations) {
+    if (destination == HostID_Server) {
+      // Until the server's UDP path exists every road to the server is its TCP connection.
+      m_remoteServer->toServerTcpSocket->AddToSendQueueWithSplitterAndSignal_Copy(
+          wire, options, m_simplePacketModeFlag.load());
+    } else if (destination == local && options.loopbackAllowed && m_loopbackHost) {
+      CMessage whole;
+      whole.UseInternalBuffer();
+      for (const CSendFragRefs::CFrag& piece : message) {
+        whole.Write_NoTestSplitter(piece.data, piece.length);
+      }
+      if (whole.GetLength() < 1) continue;
+      CReceivedMessage content;
+      content.message = MessageAfterTypeByte(whole, 1);
+      content.remoteHostId = local;
+      EnqueUserWorkItem(m_loopbackHost, std::make_shared<CFinalUserWorkItem>(
+                                            GetWorkTypeFromMessageHeader(whole), content));
+    }
+    // Peers find no peer until the peers come.
+  }
+  return true;
+}
+
+bool CNetClientImpl::TryGetCryptSessionKey(HostID host, RefCount<CSessionKey>& key,
+                                           std::string& errorText, bool& error) {
+  CriticalSectionLock lock(m_mainLock, true);
+  const HostID local = m_localHostId.load();
+  RefCount<CSessionKey> found;
+  if (host == HostID_Server) found = m_serverSessionKey;
+  else if (local != HostID_None && host == local) found = m_selfSessionKey;
+  if (!found) {
+    errorText = "Peer " + std::to_string(host) + " does not exist!";
+    error = false;
+    return false;
+  }
+  if (!found->aesKey.KeyExists() || !found->fastKey.KeyExists()) {
+    errorText = "Key does not exist. Note that P2P encryption can be enabled on NetServer.Start().";
+    error = true;
+    return false;
+  }
+  key = found;
+  return true;
+}
+
+CNetClientImpl::CryptCounters* CNetClientImpl::CryptCountersOf_NOLOCK(HostID host) {
+  if (host == HostID_Server) return &m_serverCryptCounters;
+  const HostID local = m_localHostId.load();
+  if (local != HostID_None && host == local) return &m_selfCryptCounters;
+  return nullptr;
+}
+
+CNetClientImpl::CryptCounters* CNetClientImpl::EncryptCountersOf_NOLOCK(HostID host) {
+  if (!m_remoteServer || !m_remoteServer->toServerTcpSocket ||
+      m_localHostId.load() == HostID_None) {
+    return nullptr;
+  }
+  return CryptCountersOf_NOLOCK(host);
+}
+
+bool CNetClientImpl::NextEncryptCount(HostID host, uint16_t& out) {
+  CriticalSectionLock lock(m_mainLock, true);
+  CryptCounters* counters = EncryptCountersOf_NOLOCK(host);
+  if (counters == nullptr) return false;
+  out = counters->encrypt++;
+  return true;
+}
+
+void CNetClientImpl::PrevEncryptCount(HostID host) {
+  CriticalSectionLock lock(m_mainLock, true);
+  if (CryptCounters* counters = EncryptCountersOf_NOLOCK(host)) --counters->encrypt;
+}
+
+bool CNetClientImpl::GetExpectedDecryptCount(HostID host, uint16_t& out) {
+  CriticalSectionLock lock(m_mainLock, true);
+  CryptCounters* counters = CryptCountersOf_NOLOCK(host);
+  if (counters == nullptr) return false;
+  out = counters->expectedDecrypt;
+  return true;
+}
+
+bool CNetClientImpl::NextDecryptCount(HostID host) {
+  CriticalSectionLock lock(m_mainLock, true);
+  CryptCounters* counters = CryptCountersOf_NOLOCK(host);
+  if (counters == nullptr) return false;
+  ++counters->expectedDecrypt;
+  return true;
+}
+
+bool CNetClientImpl::IsValidHostID_NOLOCK(HostID host) {
+  if (host == HostID_None) return false;
+  if (host == HostID_Server || host == m_localHostId.load()) return true;
+  return m_authedHosts.count(host) != 0;
+}
+
+RefCount<CHostBase> CNetClientImpl::GetTaskSubjectByHostID_NOLOCK(HostID host) {
+  if (host == HostID_None) return nullptr;
+  if (host == HostID_Server) return m_remoteServer;
+  if (host == m_localHostId.load()) return m_loopbackHost;
+  const auto found = m_authedHosts.find(host);
+  return found == m_authedHosts.end() ? nullptr : found->second;
+}
+
+bool CNetClientImpl::SetHostTag(HostID host, void* tag) {
+  CriticalSectionLock lock(m_mainLock, true);
+  const RefCount<CHostBase> subject = GetTaskSubjectByHostID_NOLOCK(host);
+  if (!subject) return false;
+  subject->hostTag = tag;
+  return true;
+}
+
+void* CNetClientImpl::GetHostTag(HostID host) {
+  CriticalSectionLock lock(m_mainLock, true);
+  const RefCount<CHostBase> subject = GetTaskSubjectByHostID_NOLOCK(host);
+  return subject ? subject->hostTag : nullptr;
+}
+
+bool CNetClientImpl::GetSocketInfo(HostID, CSocketInfo& info) {
+  info = CSocketInfo();
+  CriticalSectionLock lock(m_mainLock, true);
+  if (!m_remoteServer || !m_remoteServer->toServerTcpSocket) return false;
+  info.tcpSocket = m_remoteServer->toServerTcpSocket->GetSocketHandle();
+  // The server and the peers are answered by their UDP sockets, which come with the UDP paths:
+  // without one the answer is false, with the TCP handle filled in.
+  return false;
+}
+
+ErrorType CNetClientImpl::SetCoalesceIntervalMs(HostID host, int intervalMs) {
+  if (intervalMs < 0 || intervalMs > 1000) {
+    ThrowException("Coalesce interval out of range! Only 0~1000 is acceptable.");
+  }
+  CriticalSectionLock lock(m_mainLock, true);
+  if (host != HostID_Server || !m_remoteServer) return ErrorType::InvalidHostId;
+  m_remoteServer->autoCoalesce = false;
+  m_remoteServer->SetManualOrAutoCoalesceInterval(intervalMs);
+  return ErrorType::Ok;
+}
+
+ErrorType CNetClientImpl::SetCoalesceIntervalToAuto(HostID host) {
+  CriticalSectionLock lock(m_mainLock, true);
+  if (host != HostID_Server || !m_remoteServer) return ErrorType::InvalidHostId;
+  m_remoteServer->autoCoalesce = true;
+  m_remoteServer->SetManualOrAutoCoalesceInterval(0);
+  return ErrorType::Ok;
+}
+
+}  // namespace Net

@@ -1,0 +1,318 @@
+#include <cerrno>
+#include <limits>
+#include <string>
+
+#include "net/core/TcpLayer.h"
+#include "net/runtime/Clock.h"
+#include "net/runtime/Exception.h"
+#include "net/runtime/ObjectPool.h"
+#include "net/transport/AddrPortConv.h"
+#include "net/transport/SuperSocket.h"
+
+// The UDP paths of the socket object: send entries, the datagram drain, the receive loop with
+// reassembly, and the boards' periodic work and queries.
+namespace Net {
+
+namespace {
+
+// Errors a receive reports for one earlier datagram (ICMP replies and the like): the next
+// receive goes on, where stopping would leave an edge-triggered socket with unread input.
+bool IsDatagramReceiveError(SocketErrorCode code) {
+  switch (code) {
+    case ECONNREFUSED:
+    case ECONNRESET:
+    case EHOSTUNREACH:
+    case EHOSTDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case EMSGSIZE:
+    case EPROTO:
+    case ETIMEDOUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string HeldBackNote(int64_t heldBack) {
+  return std::to_string(heldBack) + " more from this address held back since the last warning";
+}
+
+}  // namespace
+
+void CSuperSocket::MakeUdpBoards() {
+  m_fragBoard = std::make_unique<CUdpPacketFragBoard>();
+  m_fragBoard->InitHashTableForClient();
+  m_sendOutput = std::make_unique<CUdpPacketFragBoardOutput>();
+  m_defragBoard = std::make_unique<CUdpPacketDefragBoard>();
+}
+
+void CSuperSocket::ResetPacketFragState() {
+  CriticalSectionLock ioLock(m_ioLock, true);
+  CriticalSectionLock queueLock(m_queueLock, true);
+  if (m_type != SocketType::Udp) return;
+  m_sendOutput.reset();
+  MakeUdpBoards();
+}
+
+void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t filterTag,
+                                                            const AddrPort& to,
+                                                            const CSendFragRefs& frags,
+                                                            int64_t addedTimeMs,
+                                                            const SendOpt& opt) {
+  if (m_type != SocketType::Udp) {
+    ThrowException("AddToSendQueueWithSplitterAndSignal_Copy: wrong UDP function call.");
+  }
+  if (m_turnedOff.load() || IsRecycled()) return;
+  // Datagrams carry the ordinary frames in every framing mode, as the reliable stream does.
+  const StackFramedMessage message(frags, false);
+  CriticalSectionLock lock(m_queueLock, true);
+  const int32_t truncatePercent = m_truncatePercent.load();
+  if (truncatePercent > 0 && m_random.Next(99) < truncatePercent) return;
+  if (m_fragBoard->AddNewPacket(dest, filterTag, to, message.framed, addedTimeMs, opt) &&
+      !m_owner->IsSendReadyListed(*this)) {
+    m_owner->SendReadyList_Add(shared_from_this(), false);
+  }
+}
+
+void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t filterTag,
+                                                            const AddrPort& to,
+                                                            const CMessage& message,
+                                                            int64_t addedTimeMs,
+                                                            const SendOpt& opt) {
+  CSendFragRefs frags;
+  if (message.GetLength() > 0) frags.Add(message);
+  AddToSendQueueWithSplitterAndSignal_Copy(dest, filterTag, to, frags, addedTimeMs, opt);
+}
+
+bool CSuperSocket::SendUdp(bool fromWritableEvent, CriticalSectionLock& lock,
+                           CIoEventStatus& status) {
+  for (;;) {
+    {
+      CriticalSectionLock queueLock(m_queueLock, true);
+      if (m_sendOutput->IsEmpty() &&
+          !m_fragBoard->PopAnySendQueueFilledOneWithCoalesce(
+              *m_sendOutput, GetPreciseCurrentTimeMs(), fromWritableEvent)) {
+        const bool waiting = m_fragBoard->HasUnbrakedPacket();
+        queueLock.Unlock();
+        lock.Unlock();
+        // Only a coalesce delay holds them, and no writable event will come for it: the next
+        // pass of the send issuing tries again. Braked ones wait for the short-interval tick.
+        if (waiting) m_owner->SendReadyList_Add(shared_from_this(), false);
+        return true;
+      }
+    }
+    int sent = 0;
+    SocketErrorCode code = m_failedSendCode;
+    if (m_failedSendsLeft > 0) {
+      --m_failedSendsLeft;
+    } else {
+      code = m_socket->SendTo_TempTtl(m_sendOutput->sendBuffer, m_sendOutput->destAddr,
+                                      m_sendOutput->ttl, sent);
+    }
+    status.m_errorCode = code;
+    if (code != 0 && (CFastSocket::IsWouldBlockError(code) || code == ENOBUFS)) {
+      // The same datagram is tried again by the next call: after a would-block on the writable
+      // event; after ENOBUFS, which no writable event follows, on the next pass.
+      lock.Unlock();
+      if (code == ENOBUFS) m_owner->SendReadyList_Add(shared_from_this(), false);
+      return true;
+    }
+    CriticalSectionLock queueLock(m_queueLock, true);
+    m_sendOutput->ResetForReuse();
+    if (code == 0) {
+      m_fragBoard->AccumulateSendBrake(sent);
+      status.m_length = sent;
+      return false;
+    }
+    // Refused for good (an unreachable or invalid destination, a datagram too large): retrying
+    // would block every other destination behind it.
+    m_udpDroppedDatagrams.fetch_add(1);
+  }
+}
+
+void CSuperSocket::NonBlockRecvUdpUntilWouldBlock(CIoEventStatus& status, FavoriteLV& lv) {
+  const RefCount<CSuperSocket> self = shared_from_this();
+  for (;;) {
+    CriticalSectionLock lock(m_ioLock, true);
+    if (StopIoRequested()) return;
+    const SocketErrorCode code = m_socket->RecvFrom(kUdpReceiveLength);
+    status.m_errorCode = code;
+    if (code != 0) {
+      if (IsDatagramReceiveError(code)) continue;
+      return;  // would block, or the socket itself failed
+    }
+    status.m_length = m_socket->GetRecvBufferLength();
+    status.m_sender = FromNative(m_socket->GetLastSender());
+    RefreshLastReceivedTime();
+    CPooledObjectAsLocalVar<CReceivedMessageList> messages;
+    ErrorInfoPtr error;
+    std::string text;
+    const UdpExtract result = ExtractUdpMessage(status, messages.Get(), error, text);
+    int64_t heldBack = 0;
+    const bool warn = (result == UdpExtract::Warning || result == UdpExtract::DefragWarning) &&
+                      m_warningLimiter.Admit(status.m_sender, GetPreciseCurrentTimeMs(), heldBack);
+    lock.Unlock();
+    switch (result) {
+      case UdpExtract::Received:
+        m_owner->OnMessageReceived(status.m_length, messages.Get(), self, lv);
+        break;
+      case UdpExtract::Warning:
+        if (!warn) break;
+        if (heldBack > 0) error->source = HeldBackNote(heldBack);
+        m_owner->EnqueWarning(error);
+        break;
+      case UdpExtract::DefragWarning:
+        if (!warn) break;
+        if (heldBack > 0) text += " (" + HeldBackNote(heldBack) + ")";
+        m_owner->EnquePacketDefragWarning(self, status.m_sender, text);
+        break;
+      case UdpExtract::None:
+        break;
+    }
+  }
+}
+
+CSuperSocket::UdpExtract CSuperSocket::ExtractUdpMessage(const CIoEventStatus& status,
+                                                         CReceivedMessageList& out,
+                                                         ErrorInfoPtr& error, std::string& text) {
+  // A socket in the recycle bin drains what arrives and drops it.
+  if (IsRecycled() || GetRecycleDeadlineMs() != 0 || status.m_length < 1) return UdpExtract::None;
+  UdpDatagramIn datagram;
+  datagram.data = m_socket->GetRecvBufferPtr();
+  datagram.length = status.m_length;
+  datagram.source = status.m_sender;
+  datagram.localHostID = m_owner->GetVolatileLocalHostID();
+  const int messageMaxLength = m_owner->GetMessageMaxLength();
+  // A packet is one framed message of at most that length, or small ones coalesced.
+  datagram.messageMaxLength = messageMaxLength + kTcpFrameHeaderMaxLength;
+  datagram.nowMs = GetPreciseCurrentTimeMs();
+  UdpDefragResult result;
+  {
+    CriticalSectionLock queueLock(m_queueLock, true);
+    auto it = m_receivedAddrToHostID.find(status.m_sender);
+    datagram.sourceHostID = it == m_receivedAddrToHostID.end() ? HostID_None : it->second;
+    result = m_defragBoard->PushFragmentAndPopAssembledPacket(datagram, m_assembled, text);
+  }
+  if (result == UdpDefrag_Refused) return UdpExtract::DefragWarning;
+  if (result != UdpDefrag_Assembled) return UdpExtract::None;
+
+  CTcpLayerMessageExtractor extractor;
+  extractor.receivedData = m_assembled.data;
+  extractor.receivedLength = m_assembled.length;
+  extractor.outputMessages = &out;
+  extractor.messageMaxLength = messageMaxLength;
+  extractor.remoteAddr = status.m_sender;
+  ErrorType type = ErrorType::Ok;
+  if (extractor.Extract(type, false) < 0) {
+    // The volatile HostID: the owner's lock must not be taken under the I/O lock.
+    error = ErrorInfo::From(type, m_owner->GetVolatileLocalHostID(),
+                            "Received datagram from UDP became inconsistent!");
+    error->remoteAddr = status.m_sender;
+    return UdpExtract::Warning;
+  }
+  return UdpExtract::Received;
+}
+
+uint32_t CSuperSocket::DoForLongIntervalUdp_NOLOCK(int64_t nowMs) {
+  m_fragBoard->DoForLongInterval(nowMs);
+  m_defragBoard->DoForLongInterval(nowMs);
+  const int64_t queued = GetUdpSendQueueLength();
+  return queued > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                       : static_cast<uint32_t>(queued);
+}
+
+void CSuperSocket::DoForShortInterval(int64_t nowMs) {
+  if (m_type != SocketType::Udp) return;
+  CriticalSectionLock lock(m_queueLock, true);
+  m_fragBoard->DoForShortInterval(nowMs);
+  // A datagram stranded by a delay or the brake leaves at the latest from here.
+  if (!m_fragBoard->IsEmpty()) m_owner->SendReadyList_Add(shared_from_this(), false);
+}
+
+void CSuperSocket::FailNextUdpSends(SocketErrorCode code, int32_t count) {
+  CriticalSectionLock lock(m_ioLock, true);
+  m_failedSendCode = code;
+  m_failedSendsLeft = count;
+}
+
+// The queue lock is recursive: callers that hold it already, as the long-interval tick, may call.
+int64_t CSuperSocket::GetUdpSendQueueLength() {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_fragBoard ? m_fragBoard->GetPacketQueueTotalLength() : 0;
+}
+
+int64_t CSuperSocket::GetUdpSendQueueLength(const AddrPort& to) {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_fragBoard ? m_fragBoard->GetPacketQueueTotalLengthByAddr(to) : 0;
+}
+
+int32_t CSuperSocket::GetUdpSendQueuePacketCount(const AddrPort& to) {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_fragBoard ? m_fragBoard->GetTotalPacketCountOfAddr(to) : 0;
+}
+
+int32_t CSuperSocket::GetUdpSendQueueDestAddrCount() {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_fragBoard ? m_fragBoard->GetDestinationCount() : 0;
+}
+
+bool CSuperSocket::IsUdpSendBufferPacketEmpty(const AddrPort& to) {
+  CriticalSectionLock lock(m_queueLock, true);
+  return !m_fragBoard || m_fragBoard->IsSendBufferPacketEmpty(to);
+}
+
+void CSuperSocket::SetCoalesceInterval(const AddrPort& to, int32_t ms) {
+  CriticalSectionLock lock(m_queueLock, true);
+  if (m_fragBoard) m_fragBoard->SetCoalesceInterval(to, ms);
+}
+
+void CSuperSocket::UdpPacketFragBoard_Remove(const AddrPort& to) {
+  CriticalSectionLock lock(m_queueLock, true);
+  if (m_fragBoard) m_fragBoard->Remove(to);
+}
+
+void CSuperSocket::UdpPacketDefragBoard_Remove(const AddrPort& from) {
+  CriticalSectionLock lock(m_queueLock, true);
+  if (m_defragBoard) m_defragBoard->Remove(from);
+}
+
+int64_t CSuperSocket::GetRecentReceiveSpeed(const AddrPort& from) {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_defragBoard ? m_defragBoard->GetRecentReceiveSpeed(from) : 0;
+}
+
+int32_t CSuperSocket::GetUnreliableMessagingLossRatioPercent(const AddrPort& from) {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_defragBoard ? m_defragBoard->GetUnreliableMessagingLossRatioPercent(from) : 0;
+}
+
+void CSuperSocket::SetReceiveSpeedAtReceiverSide(const AddrPort& to, int64_t speedBytesPerSecond,
+                                                 int32_t lossPercent, int64_t nowMs) {
+  CriticalSectionLock lock(m_queueLock, true);
+  if (m_fragBoard)
+    m_fragBoard->SetReceiveSpeedAtReceiverSide(to, speedBytesPerSecond, lossPercent, nowMs);
+}
+
+void CSuperSocket::SetTcpUnstable(int64_t nowMs, bool unstable) {
+  CriticalSectionLock lock(m_queueLock, true);
+  if (m_fragBoard) m_fragBoard->SetTcpUnstable(nowMs, unstable);
+}
+
+HostID CSuperSocket::ReceivedAddrPortToVolatileHostIDMap_Get(const AddrPort& from) {
+  CriticalSectionLock lock(m_queueLock, true);
+  auto it = m_receivedAddrToHostID.find(from);
+  return it == m_receivedAddrToHostID.end() ? HostID_None : it->second;
+}
+
+void CSuperSocket::ReceivedAddrPortToVolatileHostIDMap_Set(const AddrPort& from, HostID host) {
+  CriticalSectionLock lock(m_queueLock, true);
+  m_receivedAddrToHostID[from] = host;
+}
+
+void CSuperSocket::ReceivedAddrPortToVolatileHostIDMap_Remove(const AddrPort& from) {
+  CriticalSectionLock lock(m_queueLock, true);
+  m_receivedAddrToHostID.erase(from);
+}
+
+}  // namespace Net
