@@ -2,8 +2,8 @@
 
 #include "engine/RefPtr.h"
 
-void CPopupPanel::Answer(int result) {
-  if (answered_ || !isVisible()) return;
+void CPopupPanel::Answer(int result, bool evenHidden) {
+  if (answered_ || (!evenHidden && !isVisible())) return;
   answered_ = true;
   engine::RefPtr<CPopupPanel> keepAlive(this);
   Close();

@@ -18,8 +18,8 @@ class CPopupPanel : public CPanelBase {
 
  protected:
   // Leaves the parent, then reports `result` (1 OK, 2 Cancel) when a handler is set; nothing
-  // after the first answer or while the popup is hidden (its opener hid it).
-  void Answer(int result);
+  // after the first answer, nor (unless `evenHidden`) while the popup is hidden by its opener.
+  void Answer(int result, bool evenHidden = false);
   // Leaves the parent without reporting.
   void Dismiss();
 
