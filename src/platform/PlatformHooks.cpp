@@ -6,6 +6,7 @@
 #include "platform/popups/PanelTooltip.h"
 #include "state/StateHooks.h"
 #include "ui/UISound.h"
+#include "ui/UnitCardView.h"
 
 namespace {
 CSoundManager& Sound() { return *singleton<CSoundManager>::InstancePtr(); }
@@ -28,6 +29,7 @@ void InstallPlatformHooks() {
   };
   hooks.clearAlram = [] { Bridge().clearAlram(); };
   hooks.makeTooltipView = MakeTooltipView;
+  InstallUnitCardViews();
 }
 
 void UninstallPlatformHooks() {
@@ -39,4 +41,5 @@ void UninstallPlatformHooks() {
   hooks.registerFixedAlram = nullptr;
   hooks.clearAlram = nullptr;
   hooks.makeTooltipView = nullptr;
+  hooks.makeUnitCardView = nullptr;
 }
