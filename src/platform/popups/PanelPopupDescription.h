@@ -21,6 +21,7 @@ class CPanelPopup_Description : public CPanelBase {
                                          const std::string& text, const engine::Vec2& point);
   bool init(CSceneBase* scene, const std::string& title, const std::string& text,
             const engine::Vec2& point);
+  using CPanelBase::init;
   void HandlerRegisterStep() override {}
 
   // The centre that keeps a frame of that size inside the screen.
