@@ -43,16 +43,6 @@ std::string PopupLayout() {
                      style(14, {Label(107)}, {Button(1, 2), Button(2, 1)})});
 }
 
-class Answers : public ICallBackHandler {
- public:
-  void CallbackMethod(unsigned long id, void* data) override {
-    log.push_back(std::to_string(id) + ":" + std::to_string(*static_cast<int*>(data)));
-    if (onReport) onReport();
-  }
-  std::vector<std::string> log;
-  std::function<void()> onReport;
-};
-
 class PopupTest : public ::testing::Test {
  protected:
   PopupTest() { env.dir.write(CPanelPopup::kLayout, PopupLayout()); }
@@ -111,7 +101,7 @@ TEST_F(PopupTest, EachStyleShowsItsNodeLabelsAndSound) {
 }
 
 TEST_F(PopupTest, BackIsCancelHiddenPopupsIgnorePressesAndEachAnswersOnce) {
-  Answers answers;
+  PopupAnswers answers;
   CPanelPopup* notice = Open(CPanelPopup::ePopupStyle_Notice, &answers);
   notice->keyBackClicked();  // Cancel even on a one-button notice
   EXPECT_EQ(answers.log, std::vector<std::string>{"9:2"});
@@ -133,7 +123,7 @@ TEST_F(PopupTest, BackIsCancelHiddenPopupsIgnorePressesAndEachAnswersOnce) {
 }
 
 TEST_F(PopupTest, AHandlerThatClosesTheFrontPanelGetsOneReport) {
-  Answers answers;
+  PopupAnswers answers;
   CPanelPopup* popup = Open(CPanelPopup::ePopupStyle_Question, &answers);
   bool gone = false;
   answers.onReport = [&] {

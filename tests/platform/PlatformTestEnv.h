@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "data/CallBackHandler.h"
 #include "data/Singleton.h"
 #include "devserver/TempDir.h"
 #include "engine/AudioEngine.h"
@@ -17,6 +20,17 @@
 #include "system/FileUtils.h"
 #include "system/PlatformLog.h"
 #include "ui/ResourceFileManager.h"
+
+// Records popup answers as "<id>:<result>" and runs `onReport`, when set, inside the report.
+class PopupAnswers : public ICallBackHandler {
+ public:
+  void CallbackMethod(unsigned long id, void* data) override {
+    log.push_back(std::to_string(id) + ":" + std::to_string(*static_cast<int*>(data)));
+    if (onReport) onReport();
+  }
+  std::vector<std::string> log;
+  std::function<void()> onReport;
+};
 
 // A clean engine with a running scene, a fresh writable folder, a fresh audio record, default
 // settings and the recording Java part installed; every shell singleton goes with it.

@@ -60,16 +60,6 @@ class PopupSimpleTest : public ::testing::Test {
   test_support::TempDir assets;
 };
 
-class Answers : public ICallBackHandler {
- public:
-  void CallbackMethod(unsigned long id, void* data) override {
-    log.push_back(std::to_string(id) + ":" + std::to_string(*static_cast<int*>(data)));
-    if (onReport) onReport();
-  }
-  std::vector<std::string> log;
-  std::function<void()> onReport;
-};
-
 TEST_F(PopupSimpleTest, EachStyleShowsItsNodesAndPlaysItsSound) {
   struct Case {
     Popup::eBGStyle bg;
@@ -103,7 +93,7 @@ TEST_F(PopupSimpleTest, EachStyleShowsItsNodesAndPlaysItsSound) {
 }
 
 TEST_F(PopupSimpleTest, ButtonsAndBackReportOnceAndHiddenPopupsIgnorePresses) {
-  Answers answers;
+  PopupAnswers answers;
   struct Case {
     const char* press;
     std::function<void(Popup*)> act;
@@ -136,7 +126,7 @@ TEST_F(PopupSimpleTest, ButtonsAndBackReportOnceAndHiddenPopupsIgnorePresses) {
 }
 
 TEST_F(PopupSimpleTest, AHandlerThatClosesTheFrontPanelGetsOneReport) {
-  Answers answers;
+  PopupAnswers answers;
   Popup* popup = Open(Popup::eBG_Alert, Popup::eBtn_CancelOk, &answers);
   bool goneBeforeReport = false;
   answers.onReport = [&] {

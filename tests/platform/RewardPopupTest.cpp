@@ -19,14 +19,6 @@ namespace {
 using Popup = CPanelPopup_RewardResource;
 using test_support::layoutWidget;
 
-class Answers : public ICallBackHandler {
- public:
-  void CallbackMethod(unsigned long id, void* data) override {
-    log.push_back(std::to_string(id) + ":" + std::to_string(*static_cast<int*>(data)));
-  }
-  std::vector<std::string> log;
-};
-
 // The layout, an external sheet of the icons and the texts the popup reads: titles, printf
 // messages (one asking for more than it is given) and the resource names of the data set.
 class RewardPopupTest : public ::testing::Test {
@@ -150,7 +142,7 @@ TEST_F(RewardPopupTest, CreditAndSlotFormsAlwaysDropTheDecoration) {
 }
 
 TEST_F(RewardPopupTest, OkReportsOnceCancelAndBackCloseSilently) {
-  Answers answers;
+  PopupAnswers answers;
   for (int press = 0; press < 3; ++press) {
     Popup* popup = Popup::create(nullptr);
     popup->OpenPopupPanel(0, 2, 3, 11, &answers);

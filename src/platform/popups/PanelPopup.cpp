@@ -3,22 +3,16 @@
 #include <string>
 
 #include "data/Singleton.h"
-#include "engine/LabelProtocol.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "platform/Macro.h"
+#include "platform/popups/Placement.h"
 #include "platform/SoundManager.h"
 #include "platform/TutorialHook.h"
 #include "ui/UIGenerator.h"
 #include "ui/UIXmlParser.h"
 
 namespace {
-
-void SetLabel(engine::Node* node, int tag, const std::string& text) {
-  if (auto* label = dynamic_cast<engine::LabelProtocol*>(node->getChildByTag(tag))) {
-    label->setString(text);
-  }
-}
 
 std::string Corrected(const char* text) {
   std::string corrected = text ? text : "";
@@ -52,7 +46,7 @@ engine::Node* CPanelPopup::Open(ePopupStyle style, const char* title, unsigned l
   SetAnswer(callbackId, handler);
   SetPopupStyle(style);
   engine::Node* node = getChildByTag(style);
-  if (node) SetLabel(node, eTitle, title ? title : "");
+  if (node) SetChildLabel(node, eTitle, title ? title : "");
   return node;
 }
 
@@ -60,8 +54,8 @@ void CPanelPopup::OpenPopupPanel(ePopupStyle style, const char* title, const cha
                                  const char* second, unsigned long callbackId,
                                  ICallBackHandler* handler) {
   if (engine::Node* node = Open(style, title, callbackId, handler)) {
-    SetLabel(node, eText, Corrected(text));
-    if (second) SetLabel(node, eSecond, Corrected(second));
+    SetChildLabel(node, eText, Corrected(text));
+    if (second) SetChildLabel(node, eSecond, Corrected(second));
   }
   PlaySound(style == ePopupStyle_Question ? 6 : 5);
 }
@@ -70,9 +64,9 @@ void CPanelPopup::OpenPopupPanel(engine::Node*, ePopupStyle style, const char* t
                                  const char* text, unsigned long callbackId,
                                  ICallBackHandler* handler, uint32_t first, uint32_t second) {
   if (engine::Node* node = Open(style, title, callbackId, handler)) {
-    SetLabel(node, eText, Corrected(text));
-    SetLabel(node, eSecond, std::to_string(first));
-    SetLabel(node, eThird, std::to_string(second));
+    SetChildLabel(node, eText, Corrected(text));
+    SetChildLabel(node, eSecond, std::to_string(first));
+    SetChildLabel(node, eThird, std::to_string(second));
   }
   PlaySound(style == ePopupStyle_Question ? 6 : 5);
 }
@@ -80,7 +74,7 @@ void CPanelPopup::OpenPopupPanel(engine::Node*, ePopupStyle style, const char* t
 void CPanelPopup::OpenPopupIcon(const char* title, const char* text, const char* iconFrame,
                                 unsigned long callbackId, ICallBackHandler* handler) {
   if (engine::Node* node = Open(ePopupStyle_GoldPayment, title, callbackId, handler)) {
-    SetLabel(node, eText, text ? text : "");
+    SetChildLabel(node, eText, text ? text : "");
     if (engine::Sprite* icon = CUIGenerator::CreateSprite(node, 0, 50, 60, 0, 0, 50, 50, iconFrame)) {
       node->addChild(icon, 10);
     }

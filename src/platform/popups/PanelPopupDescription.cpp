@@ -3,10 +3,10 @@
 #include "engine/ActionColor.h"
 #include "engine/ActionComposite.h"
 #include "engine/ActionInstant.h"
-#include "engine/LabelProtocol.h"
 #include "engine/Ref.h"
 #include "engine/Touch.h"
 #include "platform/Macro.h"
+#include "platform/popups/Placement.h"
 #include "ui/NodeUtils.h"
 #include "ui/UIXmlParser.h"
 
@@ -43,14 +43,10 @@ bool CPanelPopup_Description::init(CSceneBase* scene, const std::string& title,
   engine::Node* frame = getChildByTag(eFrame);
   if (!frame) return true;
   frame->setPosition(ClampToScreen(point, frame->getContentSize()));
-  if (auto* label = dynamic_cast<engine::LabelProtocol*>(frame->getChildByTag(eTitle))) {
-    label->setString(title);
-  }
-  if (auto* label = dynamic_cast<engine::LabelProtocol*>(frame->getChildByTag(eText))) {
-    std::string corrected = text;
-    CMacro::XmlStringSymbolCorrect(corrected);
-    label->setString(corrected);
-  }
+  SetChildLabel(frame, eTitle, title);
+  std::string corrected = text;
+  CMacro::XmlStringSymbolCorrect(corrected);
+  SetChildLabel(frame, eText, corrected);
   frame->setCascadeColorEnabled(true);
   frame->setCascadeOpacityEnabled(true);
   frame->setOpacity(255);

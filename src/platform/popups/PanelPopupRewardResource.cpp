@@ -5,11 +5,11 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/TextFormat.h"
-#include "engine/LabelProtocol.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "platform/Macro.h"
+#include "platform/popups/Placement.h"
 #include "ui/UIXmlParser.h"
 
 namespace {
@@ -24,12 +24,6 @@ std::string UIText(unsigned id) {
 const char* SystemText(unsigned id) {
   const char* text = Texts().GetSystemString(static_cast<unsigned short>(id));
   return text ? text : "";
-}
-
-void SetLabel(engine::Node* node, int tag, const std::string& text) {
-  if (auto* label = dynamic_cast<engine::LabelProtocol*>(node->getChildByTag(tag))) {
-    label->setString(text);
-  }
 }
 
 }  // namespace
@@ -55,12 +49,12 @@ void CPanelPopup_RewardResource::Show(const std::string& title, const std::strin
   SetAnswer(callbackId, handler);
   engine::Node* content = getChildByTag(eContent);
   if (!content) return;
-  SetLabel(content, eTitle, title);
+  SetChildLabel(content, eTitle, title);
   auto* icon = dynamic_cast<engine::Sprite*>(content->getChildByTag(eIcon));
   engine::SpriteFrame* frame =
       iconFrame.empty() ? nullptr : engine::SpriteFrameCache::instance().getSpriteFrameByName(iconFrame);
   if (icon && frame) icon->setDisplayFrame(frame);
-  SetLabel(content, eMessage, message);
+  SetChildLabel(content, eMessage, message);
   if (!removeDecoration) return;
   if (engine::Node* decoration = content->getChildByTag(eDecoration)) {
     decoration->removeChildByTag(eDecorationItem);
