@@ -3,12 +3,14 @@
 
 #include "data/Singleton.h"
 #include "devserver/InternalUiSheet.h"
+#include "devserver/LayoutFileWriter.h"
 #include "devserver/TempDir.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "platform/SoundManager.h"
 #include "platform/popups/PanelModal.h"
+#include "platform/popups/PanelPopup.h"
 #include "platform/popups/PanelPopupSimple.h"
 #include "support/CountingAllocator.h"
 #include "system/FileUtils.h"
@@ -42,6 +44,18 @@ class Answer : public ICallBackHandler {
 struct World {
   World() {
     test_support::writeInternalUiSheet(assets);
+    // The generic popup's layout: a question node with its labels and two font buttons.
+    using test_support::layoutWidget;
+    auto label = [](const char* uid) { return layoutWidget("label", {{"uid", uid}}); };
+    writable.write(CPanelPopup::kLayout,
+                   test_support::layoutFile(
+                       test_support::layoutHead({}, {}),
+                       {layoutWidget("layer", {{"uid", "2"}, {"width", "800"}, {"height", "400"}},
+                                     {label("102"), label("103"), label("107"), label("108"),
+                                      layoutWidget("menu", {{"uid", "104"}, {"width", "400"}, {"height", "80"}},
+                                                   {layoutWidget("button", {{"uid", "1"}, {"event", "2"}}),
+                                                    layoutWidget("button", {{"uid", "2"}, {"event", "1"}})})})}));
+    engine::FileUtils::instance().setWritableRoot(writable.path());
     engine::FileUtils::instance().setAssetRoot(assets.path());
     engine::Director::instance().reset();
     scene = engine::Scene::create();
@@ -56,6 +70,7 @@ struct World {
     engine::AudioEngine::instance().reset();
   }
   test_support::TempDir assets;
+  test_support::TempDir writable;
   engine::Scene* scene = nullptr;
 };
 
@@ -74,6 +89,21 @@ void BM_SimplePopupOpenAnswerClose(benchmark::State& state) {
   benchmark::DoNotOptimize(answer.sum);
 }
 BENCHMARK(BM_SimplePopupOpenAnswerClose)->Unit(benchmark::kMillisecond);
+
+// 1,000 generic popups built from their layout, opened as a question, answered OK and gone.
+void BM_PopupOpenAnswerClose(benchmark::State& state) {
+  World world;
+  Answer answer;
+  PerCycle(state, [&] {
+    CPanelPopup* popup = CPanelPopup::create(nullptr);
+    popup->OpenPopupPanel(CPanelPopup::ePopupStyle_Question, "Title", "Line one\\nline two",
+                          nullptr, 7, &answer);
+    world.scene->addChild(popup);
+    popup->onOk(nullptr);
+  });
+  benchmark::DoNotOptimize(answer.sum);
+}
+BENCHMARK(BM_PopupOpenAnswerClose)->Unit(benchmark::kMillisecond);
 
 // The reference: 1,000 bare modal layers (a panel without content) opened and removed.
 void BM_ModalOpenClose(benchmark::State& state) {
