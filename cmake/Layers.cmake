@@ -20,6 +20,7 @@ set(PROJECT_SOURCE_FOLDERS
   ui
   ui/rows
   platform
+  platform/jni
   session
   battle/view
   battle/scene
@@ -41,6 +42,7 @@ set(PROJECT_PACKAGE_HEADERS
   "tomcrypt.h PkgConfig::TOMCRYPT"
   "tommath.h PkgConfig::TOMMATH"
   "openssl/ OpenSSL::Crypto"
+  "jni.h JNI::JNI"
   "gtest/ GTest::gtest"
   "gmock/ GTest::gmock"
   "benchmark/ benchmark::benchmark")

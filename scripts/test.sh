@@ -2,11 +2,14 @@
 # The whole test run: installs what is missing, then
 # 1. builds everything under AddressSanitizer + UndefinedBehaviorSanitizer (Debug, gcc), the
 #    layer check included, and runs every test;
-# 2. the tests of the threaded code (the platform log, the engine stand-in with its HTTP client,
-#    the network engine, the mock game servers) again under ThreadSanitizer;
+# 2. the tests of the threaded code (the platform log, the engine stand-in with its HTTP client
+#    and main-thread queue, the network engine, the mock game servers, the shell platform's Java
+#    exports) again under ThreadSanitizer;
 # 3. the battle calculator and its tests with clang in Release, so that the golden battle
 #    hashes hold on a second compiler;
-# 4. every libFuzzer target that the fuzz build defines (clang), each for a short run from its
+# 4. the JNI adapter to the app's Java part in a JVM its test creates, in a plain Debug build
+#    (a JVM does not run under the sanitizers as set up);
+# 5. every libFuzzer target that the fuzz build defines (clang), each for a short run from its
 #    seed corpus tests/<dir>/fuzz/corpus/<lowercase name>.
 # The screen gets one line per build, per test program and per fuzz target; the full output of
 # each step is in the log file it names under build/.
@@ -78,7 +81,7 @@ run_tests build/asan
 
 echo "== ThreadSanitizer, the threaded code"
 configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF \
-  -DTEST_FOLDER_FILTER='^(system|engine|net/.*|devserver)$'
+  -DTEST_FOLDER_FILTER='^(system|engine|net/.*|devserver|platform)$'
 build build/tsan
 run_tests build/tsan
 
@@ -87,6 +90,12 @@ CC=clang CXX=clang++ configure build/clang-release -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_BENCHMARKS=OFF -DTEST_FOLDER_FILTER='^battle$'
 build build/clang-release test_battle
 run_tests build/clang-release -L '^battle$'
+
+echo "== JNI adapter in a JVM, unsanitized"
+configure build/jni -DCMAKE_BUILD_TYPE=Debug -DSANITIZE= -DBUILD_BENCHMARKS=OFF \
+  -DTEST_FOLDER_FILTER='^platform/jni$'
+build build/jni test_platform_jni
+run_tests build/jni -L '^platform/jni$'
 
 echo "== libFuzzer, ${fuzz_seconds} s per target"
 # New inputs go to a scratch folder so that the seed corpus stays as committed; each target

@@ -7,6 +7,7 @@
 #include "engine/BMFontConfiguration.h"
 #include "engine/EngineLog.h"
 #include "engine/KeypadDispatcher.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -119,6 +120,8 @@ void Director::step(float dt) {
     AutoreleasePool::instance().drain();
     return;
   }
+  // Before the scene change, so that a posted scene change takes effect in this frame.
+  MainThreadQueue::instance().drain();
   if (nextScene_) setNextScene();
   ++frames_;
   totalTime_ += dt;
@@ -151,6 +154,7 @@ bool Director::runUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 void Director::reset() {
+  MainThreadQueue::instance().clear();
   releaseScenes();
   purgePending_ = false;
   ended_ = false;

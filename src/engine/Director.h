@@ -17,7 +17,8 @@ class Scheduler;
 class TouchDispatcher;
 
 // The frame loop and the scene stack, on a virtual clock. Nothing runs by itself: the platform
-// glue (or a test) calls `step` once per frame. A frame, in order: the pending scene change,
+// glue (or a test) calls `step` once per frame. A frame, in order: the tasks other threads
+// posted to the MainThreadQueue, the pending scene change,
 // the actions, the scheduler (updates, then timers), the drawing pass over the running scene,
 // and the autorelease pool's drain.
 //

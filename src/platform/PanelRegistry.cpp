@@ -1,0 +1,27 @@
+#include "platform/PanelRegistry.h"
+
+#include "system/PlatformLog.h"
+#include "ui/PanelBase.h"
+
+CPanelRegistry& CPanelRegistry::Instance() {
+  static CPanelRegistry registry;
+  return registry;
+}
+
+void CPanelRegistry::Register(int tag, Creator creator) {
+  if (creator) creators_[tag] = std::move(creator);
+  else creators_.erase(tag);
+}
+
+CPanelBase* CPanelRegistry::Create(int tag, CSceneBase* scene) const {
+  const auto found = creators_.find(tag);
+  if (found == creators_.end()) return nullptr;
+  CPanelBase* panel = found->second(scene);
+  if (panel) panel->setTag(tag);
+  return panel;
+}
+
+void CPanelRegistry::LogContractMismatch(int tag) {
+  engine::platformLogf(engine::LogPriority::Warn, "PanelRegistry",
+                       "panel %d does not fulfil the caller's contract", tag);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <map>
+
+class CPanelBase;
+class CSceneBase;
+
+// The client's one way to make a panel by its node tag without linking its library: the panel
+// libraries register a creator per tag (each through one registration function that the
+// program and the tests call), and callers ask for the panel behind the contract they declare,
+// an interface of the methods they use. Main thread only.
+class CPanelRegistry {
+ public:
+  // Returns a new autoreleased panel bound to the scene, or null when it cannot be made.
+  using Creator = std::function<CPanelBase*(CSceneBase* scene)>;
+
+  static CPanelRegistry& Instance();
+
+  // The last registration of a tag wins; an empty creator withdraws the tag.
+  void Register(int tag, Creator creator);
+  bool IsRegistered(int tag) const { return creators_.count(tag) != 0; }
+  void Clear() { creators_.clear(); }
+
+  // Null for an unregistered tag or a failed creation; the caller skips the panel.
+  CPanelBase* Create(int tag, CSceneBase* scene) const;
+  // As Create, and null (logged) when the panel does not fulfil the contract.
+  template <class Contract>
+  Contract* CreateAs(int tag, CSceneBase* scene) const {
+    CPanelBase* panel = Create(tag, scene);
+    auto* contract = dynamic_cast<Contract*>(panel);
+    if (panel && !contract) LogContractMismatch(tag);
+    return contract;
+  }
+
+ private:
+  static void LogContractMismatch(int tag);
+  std::map<int, Creator> creators_;
+};

@@ -1,0 +1,44 @@
+#include "platform/TutorialHook.h"
+
+#include "state/StateHooks.h"
+#include "ui/TutorialState.h"
+
+namespace {
+ITutorialEngine* g_engine = nullptr;
+}  // namespace
+
+void RegisterTutorialEngine(ITutorialEngine* engine) {
+  g_engine = engine;
+  if (engine) {
+    stateHooks().isTutorialEnabled = [](unsigned char tutorial) {
+      return TutorialHook::GetEnableTutorial(tutorial);
+    };
+  } else {
+    stateHooks().isTutorialEnabled = nullptr;
+    SetTutorialRunning(false);
+  }
+}
+
+void WithdrawTutorialEngine(const ITutorialEngine* engine) {
+  if (g_engine == engine) RegisterTutorialEngine(nullptr);
+}
+
+ITutorialEngine* RegisteredTutorialEngine() { return g_engine; }
+
+namespace TutorialHook {
+
+bool GetEnableTutorial(uint8_t tutorial) { return g_engine && g_engine->GetEnableTutorial(tutorial); }
+
+bool IsRunning() { return g_engine && g_engine->IsRunning(); }
+
+void Start(uint8_t tutorial) {
+  if (g_engine) g_engine->Start(tutorial);
+}
+
+void NextStepIfRunning(int steps) {
+  if (IsRunning()) g_engine->NextStep(steps);
+}
+
+void SetRunning(bool running) { SetTutorialRunning(g_engine && running); }
+
+}  // namespace TutorialHook

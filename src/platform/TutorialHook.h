@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// The tutorial engine as popups, the session and scenes reach it. Until an engine registers,
+// the hook answers "no tutorial loaded": nothing is enabled or running and steps go nowhere.
+class ITutorialEngine {
+ public:
+  virtual ~ITutorialEngine() = default;
+  virtual bool GetEnableTutorial(uint8_t tutorial) = 0;
+  virtual bool IsRunning() const = 0;
+  virtual void Start(uint8_t tutorial) = 0;
+  virtual void NextStep(int steps) = 0;
+};
+
+// Registering also answers the client state's tutorial-availability hook through the engine;
+// null withdraws it (and clears the toolkit's tutorial-running flag).
+void RegisterTutorialEngine(ITutorialEngine* engine);
+// Withdraws the engine when it is the registered one.
+void WithdrawTutorialEngine(const ITutorialEngine* engine);
+ITutorialEngine* RegisteredTutorialEngine();
+
+namespace TutorialHook {
+bool GetEnableTutorial(uint8_t tutorial);
+bool IsRunning();
+void Start(uint8_t tutorial);
+// NextStep only while a tutorial runs: what popups and panels do once they are on screen.
+void NextStepIfRunning(int steps);
+// The registered engine tells the toolkit when a tutorial starts and ends.
+void SetRunning(bool running);
+}  // namespace TutorialHook

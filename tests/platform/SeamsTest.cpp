@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "PlatformTestEnv.h"
+#include "platform/PanelRegistry.h"
+#include "platform/PlatformHooks.h"
+#include "platform/TutorialHook.h"
+#include "state/AlramRegisterMgr.h"
+#include "state/StateHooks.h"
+#include "ui/PanelBase.h"
+#include "ui/TutorialState.h"
+
+namespace {
+
+class Tutorial : public ITutorialEngine {
+ public:
+  bool GetEnableTutorial(uint8_t tutorial) override { return tutorial == 4; }
+  bool IsRunning() const override { return running; }
+  void Start(uint8_t tutorial) override { log.push_back("start " + std::to_string(tutorial)); }
+  void NextStep(int steps) override { log.push_back("next " + std::to_string(steps)); }
+  bool running = false;
+  std::vector<std::string> log;
+};
+
+TEST(TutorialHook, AnswersNoTutorialUntilAnEngineRegisters) {
+  EXPECT_FALSE(TutorialHook::GetEnableTutorial(4));
+  EXPECT_FALSE(TutorialHook::IsRunning());
+  TutorialHook::Start(1);
+  TutorialHook::SetRunning(true);
+  EXPECT_FALSE(IsTutorialRunning());
+  EXPECT_FALSE(stateHooks().isTutorialEnabled);
+
+  Tutorial tutorial;
+  RegisterTutorialEngine(&tutorial);
+  ASSERT_TRUE(stateHooks().isTutorialEnabled);
+  EXPECT_TRUE(stateHooks().isTutorialEnabled(4));
+  EXPECT_FALSE(stateHooks().isTutorialEnabled(5));
+  TutorialHook::NextStepIfRunning(1);  // not running: nothing
+  tutorial.running = true;
+  TutorialHook::NextStepIfRunning(1);
+  TutorialHook::Start(2);
+  TutorialHook::SetRunning(true);
+  EXPECT_TRUE(IsTutorialRunning());
+  EXPECT_EQ(tutorial.log, (std::vector<std::string>{"next 1", "start 2"}));
+
+  WithdrawTutorialEngine(&tutorial);
+  EXPECT_EQ(RegisteredTutorialEngine(), nullptr);
+  EXPECT_FALSE(stateHooks().isTutorialEnabled);
+  EXPECT_FALSE(IsTutorialRunning());
+}
+
+class Contract {
+ public:
+  virtual ~Contract() = default;
+  virtual int Answer() = 0;
+};
+
+class Panel : public CPanelBase, public Contract {
+ public:
+  static Panel* create(CSceneBase* scene) {
+    auto* panel = new Panel;
+    if (!panel->initWithSceneBase(scene)) {
+      delete panel;
+      return nullptr;
+    }
+    panel->autorelease();
+    return panel;
+  }
+  void HandlerRegisterStep() override {}
+  int Answer() override { return 42; }
+};
+
+class Plain : public CPanelBase {
+ public:
+  void HandlerRegisterStep() override {}
+};
+
+TEST(PanelRegistry, CreatesRegisteredPanelsBehindTheirContractAndNullOtherwise) {
+  PlatformTestEnv env;
+  CPanelRegistry& registry = CPanelRegistry::Instance();
+  registry.Clear();
+  EXPECT_EQ(registry.Create(400019, nullptr), nullptr);
+  EXPECT_EQ(registry.CreateAs<Contract>(400019, nullptr), nullptr);
+
+  registry.Register(400019, [](CSceneBase* scene) -> CPanelBase* { return Panel::create(scene); });
+  registry.Register(400020, [](CSceneBase*) -> CPanelBase* { return nullptr; });  // failed create
+  registry.Register(400021, [](CSceneBase*) -> CPanelBase* {
+    auto* plain = new Plain;
+    plain->init();
+    plain->autorelease();
+    return plain;
+  });
+  Contract* panel = registry.CreateAs<Contract>(400019, nullptr);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Answer(), 42);
+  EXPECT_EQ(dynamic_cast<CPanelBase*>(panel)->getTag(), 400019);
+  EXPECT_EQ(registry.CreateAs<Contract>(400020, nullptr), nullptr);
+  EXPECT_EQ(registry.CreateAs<Contract>(400021, nullptr), nullptr);
+  EXPECT_EQ(env.log.textsWithTag("PanelRegistry"),
+            std::vector<std::string>{"panel 400021 does not fulfil the caller's contract"});
+  registry.Register(400019, nullptr);
+  EXPECT_FALSE(registry.IsRegistered(400019));
+  registry.Clear();
+}
+
+TEST(PlatformHooks, NotificationsOfTheClientStateReachTheJavaPart) {
+  PlatformTestEnv env;
+  InstallPlatformHooks();
+  CAlramRegisterMgr alarms;
+  alarms.SetEnabled(true);
+  alarms.RegisterAlram(CAlramRegisterMgr::eNotification_Training, 90, "done");
+  alarms.ClearAlram();
+  EXPECT_EQ(env.java.CallLines(), std::vector<std::string>{"registerAlram(2, 90, \"done\")"});
+  UninstallPlatformHooks();
+  EXPECT_FALSE(stateHooks().registerAlram);
+}
+
+}  // namespace
