@@ -42,10 +42,11 @@ void loadCutSceneSheet(uint8_t type, uint8_t index) {
   loadSheet(cutSceneName("battle/bccutscene/%02d%02d.plist", type, index));
 }
 
-// A sprite of the frame at the node's centre (x, y in fractions of the node), or null.
+// A sprite of the frame anchored at its centre, placed at (x, y) percent of the node; null when
+// the frame is missing.
 engine::Sprite* centredSprite(engine::Node* node, int tag, float x, float y,
                               const std::string& frame) {
-  return CUIGenerator::CreateSprite(node, tag, x, y, 0, 0, 0.5f, 0.5f, frame.c_str());
+  return CUIGenerator::CreateSprite(node, tag, x, y, 0, 0, 50, 50, frame.c_str());
 }
 
 // The callback as a `Call` step runs it: on the sender, with the target held until then.
@@ -64,7 +65,7 @@ bool runScene(engine::Node* node, const CutScene& scene, const std::string& fram
   sprites.reserve(scene.size());
   for (const CutSprite& entry : scene) {
     engine::Sprite* sprite =
-        centredSprite(node, entry.tag, 0.5f, 0.5f, framePrefix + entry.image + frameSuffix);
+        centredSprite(node, entry.tag, 50, 50, framePrefix + entry.image + frameSuffix);
     if (!sprite) return false;
     PlaceCutSprite(sprite, entry.start, play);
     node->addChild(sprite, entry.z, entry.tag);
@@ -130,7 +131,7 @@ bool CCutSceneNodeGenerator::GenerateTitle(engine::Node* node, uint8_t type, uin
   if (!node || !target || !selector) return false;
   loadCutSceneSheet(type, index);
   engine::Sprite* title = centredSprite(
-      node, kTitleTag, 0.5f, 1.0f,
+      node, kTitleTag, 50, 100,
       cutSceneName("image_battle_bccutscene_%02d%02d_title.png", type, index));
   if (!title) return false;
   node->addChild(title, kTitleZ, kTitleTag);
@@ -162,7 +163,7 @@ bool CCutSceneNodeGenerator::GenerateCutScene(engine::Node* root, engine::Node* 
   std::snprintf(name, sizeof name, "unit/unit_%05d/unit_card_l.plist", unit.id);
   loadSheet(name);
   std::snprintf(name, sizeof name, "unit_%05d_l.png", unit.id);
-  if (engine::Sprite* card = centredSprite(holder, kCardTag, 0.4f, 0.55f, name)) {
+  if (engine::Sprite* card = centredSprite(holder, kCardTag, 40, 55, name)) {
     if (quality_ == 0.5f) card->setScale(2);
     holder->addChild(card);
   }
