@@ -1,9 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "battle/cutscene/CutSceneNodeGenerator.h"
 #include "devserver/CutSceneSheetWriter.h"
 #include "devserver/TempDir.h"
@@ -22,7 +18,9 @@ class CutSceneBench {
     director.reset();
     engine::FileUtils::instance().setWritableRoot(writable.path());
     for (int type = 0; type < 3; ++type) {
-      for (int index = 0; index < 5; ++index) writeSheet(type, index);
+      for (int index = 0; index < 5; ++index) {
+        test_support::writeBattleCommandSheet(writable, type, index);
+      }
     }
     scene = engine::Scene::create();
     director.runWithScene(scene);
@@ -46,20 +44,6 @@ class CutSceneBench {
   engine::Scene* scene = nullptr;
   engine::RefPtr<CCutSceneNodeGenerator> generator;
 
- private:
-  void writeSheet(int type, int index) const {
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "image_battle_bccutscene_%02d%02d_", type, index);
-    std::vector<std::string> frames;
-    for (const char* ending : {"title", "bg", "object_00", "object_01", "object_02",
-                               "object_03", "object_04", "object_05", "object_06", "weapon_00",
-                               "weapon_01", "weapon_02", "fire_00", "fire_01"}) {
-      frames.push_back(prefix + std::string(ending) + ".png");
-    }
-    char sheet[48];
-    std::snprintf(sheet, sizeof sheet, "battle/bccutscene/%02d%02d.plist", type, index);
-    test_support::writeCutSceneSheet(writable, sheet, frames, engine::Size(64, 64));
-  }
 };
 
 // Building one battle-command cut scene (sheet load, sprites, actions): argument type × 5 +

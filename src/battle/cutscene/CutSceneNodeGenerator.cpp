@@ -72,7 +72,6 @@ bool runScene(engine::Node* node, const CutScene& scene, const std::string& fram
     sprites.push_back(sprite);
   }
   for (size_t i = 0; i < sprites.size(); ++i) {
-    sprites[i]->stopAllActions();
     if (engine::FiniteTimeAction* action = BuildCutAction(scene[i].steps, play)) {
       sprites[i]->runAction(action);
     }

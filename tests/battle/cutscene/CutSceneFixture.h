@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "battle/cutscene/CutSceneNodeGenerator.h"
 #include "battle/cutscene/CutSceneTables.h"
@@ -64,28 +62,8 @@ class CutSceneFixture {
     clock = seconds;
   }
 
-  static std::string sheetName(int type, int index) {
-    char name[48];
-    std::snprintf(name, sizeof name, "battle/bccutscene/%02d%02d.plist", type, index);
-    return name;
-  }
-  static std::string frameName(int type, int index, const std::string& ending) {
-    char name[96];
-    std::snprintf(name, sizeof name, "image_battle_bccutscene_%02d%02d_%s.png", type, index,
-                  ending.c_str());
-    return name;
-  }
-  // The sheet of a battle-command cut scene with the title and every image its sprites use,
-  // less `missing`.
   void writeSheet(int type, int index, const std::string& missing = "") const {
-    std::vector<std::string> frames;
-    for (const char* ending : {"title", "bg", "object_00", "object_01", "object_02", "object_03",
-                               "object_04", "object_05", "object_06", "weapon_00", "weapon_01",
-                               "weapon_02", "fire_00", "fire_01"}) {
-      if (ending != missing) frames.push_back(frameName(type, index, ending));
-    }
-    test_support::writeCutSceneSheet(writable, sheetName(type, index), frames,
-                                     engine::Size(40, 30));
+    test_support::writeBattleCommandSheet(writable, type, index, missing);
   }
 
   test_support::EngineSandbox sandbox;

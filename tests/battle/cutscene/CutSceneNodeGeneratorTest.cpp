@@ -84,7 +84,7 @@ TEST_F(CutSceneNodeGeneratorTest, TitleStartsAtTheTopDoubledAndTransparent) {
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->getZOrder(), 2);
   EXPECT_FLOAT_EQ(title->getPosition().x, 320);
-  EXPECT_FLOAT_EQ(title->getPosition().y, 290 - 15);  // a 40 × 30 frame, top edge on top
+  EXPECT_FLOAT_EQ(title->getPosition().y, 290 - 32);  // a 64 × 64 frame, top edge on top
   EXPECT_EQ(title->getScaleX(), 2);
   EXPECT_EQ(title->getOpacity(), 0);
   runTo(0.1 / 1.4);
