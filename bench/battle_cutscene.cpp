@@ -43,7 +43,6 @@ class CutSceneBench {
   test_support::TempDir writable;
   engine::Scene* scene = nullptr;
   engine::RefPtr<CCutSceneNodeGenerator> generator;
-
 };
 
 // Building one battle-command cut scene (sheet load, sprites, actions): argument type × 5 +

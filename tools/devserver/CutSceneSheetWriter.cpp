@@ -16,22 +16,21 @@ void writeCutSceneSheet(const TempDir& dir, const std::string& sheet,
   std::vector<SheetFrameEntry> entries;
   for (size_t i = 0; i < frames.size(); ++i) {
     const float x = frameSize.width * static_cast<float>(i);
-    entries.push_back({frames[i], engine::Rect(x, 0, frameSize.width, frameSize.height), false,
-                       {}, frameSize});
+    entries.push_back(
+        {frames[i], engine::Rect(x, 0, frameSize.width, frameSize.height), false, {}, frameSize});
   }
   dir.write(sheet, spriteSheetPlist(texture, textureSize, entries));
   dir.write(stem + ".png", pngHeaderBytes(static_cast<uint32_t>(textureSize.width),
                                           static_cast<uint32_t>(textureSize.height)));
 }
 
-void writeBattleCommandSheet(const TempDir& dir, int type, int index,
-                             const std::string& missing) {
+void writeBattleCommandSheet(const TempDir& dir, int type, int index, const std::string& missing) {
   char prefix[64];
   std::snprintf(prefix, sizeof prefix, "image_battle_bccutscene_%02d%02d_", type, index);
   std::vector<std::string> frames;
-  for (const char* ending : {"title", "bg", "object_00", "object_01", "object_02", "object_03",
-                             "object_04", "object_05", "object_06", "weapon_00", "weapon_01",
-                             "weapon_02", "fire_00", "fire_01"}) {
+  for (const char* ending :
+       {"title", "bg", "object_00", "object_01", "object_02", "object_03", "object_04", "object_05",
+        "object_06", "weapon_00", "weapon_01", "weapon_02", "fire_00", "fire_01"}) {
     if (ending != missing) frames.push_back(prefix + std::string(ending) + ".png");
   }
   char sheet[48];

@@ -129,9 +129,9 @@ bool CCutSceneNodeGenerator::GenerateTitle(engine::Node* node, uint8_t type, uin
                                            engine::Ref* target, engine::MenuHandler selector) {
   if (!node || !target || !selector) return false;
   loadCutSceneSheet(type, index);
-  engine::Sprite* title = centredSprite(
-      node, kTitleTag, 50, 100,
-      cutSceneName("image_battle_bccutscene_%02d%02d_title.png", type, index));
+  engine::Sprite* title =
+      centredSprite(node, kTitleTag, 50, 100,
+                    cutSceneName("image_battle_bccutscene_%02d%02d_title.png", type, index));
   if (!title) return false;
   node->addChild(title, kTitleZ, kTitleTag);
   title->setPositionY(title->getPosition().y - title->getContentSize().height / 2);
@@ -171,9 +171,9 @@ bool CCutSceneNodeGenerator::GenerateCutScene(engine::Node* root, engine::Node* 
   CutScenePlay timing = play(holder, 1.0f);
   if (target && selector) timing.onCall = callback(target, selector);
   const float width = holder->getContentSize().width;
-  holder->runAction(BuildCutAction({cut::moveBy(width, 0, 0.2f), cut::wait(1),
-                                    cut::moveBy(-width, 0, 0.2f), cut::call()},
-                                   timing));
+  holder->runAction(BuildCutAction(
+      {cut::moveBy(width, 0, 0.2f), cut::wait(1), cut::moveBy(-width, 0, 0.2f), cut::call()},
+      timing));
 
   engine::Node* flash = root->getChildByTag(kFlashTag);
   if (!flash) return false;

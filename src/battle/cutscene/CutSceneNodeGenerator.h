@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "battle/cutscene/CutSceneTimeline.h"
 #include "engine/MenuHandler.h"
 #include "engine/Node.h"
 

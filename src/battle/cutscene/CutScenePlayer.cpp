@@ -33,8 +33,8 @@ class StepReader {
             seconds, CutScenePoint(play_, step.x, step.y, step.unscaledX, step.unscaledY));
       case eCutStep::MoveBy:
         return engine::MoveBy::create(
-            seconds, CutScenePoint(play_, step.x, step.y, step.unscaledX, step.unscaledY) -
-                         play_.centre);
+            seconds,
+            CutScenePoint(play_, step.x, step.y, step.unscaledX, step.unscaledY) - play_.centre);
       case eCutStep::ScaleTo:
         return engine::ScaleTo::create(seconds, step.x, step.y);
       case eCutStep::RotateTo:
@@ -69,8 +69,8 @@ class StepReader {
 
 engine::Vec2 CutScenePoint(const CutScenePlay& play, float x, float y, bool unscaledX,
                            bool unscaledY) {
-  return play.centre + engine::Vec2(unscaledX ? x : x * play.quality,
-                                    unscaledY ? y : y * play.quality);
+  return play.centre +
+         engine::Vec2(unscaledX ? x : x * play.quality, unscaledY ? y : y * play.quality);
 }
 
 void PlaceCutSprite(engine::Node* sprite, const CutSpriteStart& start, const CutScenePlay& play) {

@@ -57,6 +57,8 @@ constexpr std::array<ShotPiece, 24> kAttack0Shots{{
     {1131, 41, 139, 35, 0.2f, 0.04f, 106, -95, 0.15f},
 }};
 
+// The tables below keep each sprite's timeline on its own lines, one group after another.
+// clang-format off
 CutScene attack0() {
   CutScene scene{
       {"bg", 1101, 0, {.x = -640, .opacity = 0},
@@ -455,3 +457,4 @@ const std::vector<CutStep>& UnitFlashSteps() {
                                            scaleTo(1, 0.1f), wait(0.4f), fadeOut(0.2f)};
   return kSteps;
 }
+// clang-format on

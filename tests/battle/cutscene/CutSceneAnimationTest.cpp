@@ -19,7 +19,7 @@ struct Probe {
   uint16_t quality;
   int sprite;  // 1-based, in the order of adding; tag when `byTag`
   bool byTag;
-  double at;   // seconds of virtual time
+  double at;  // seconds of virtual time
   eWhat what;
   float expected;
 };
@@ -187,8 +187,8 @@ TEST_P(CutSceneAnimationTest, ProbeMatchesTheTimeline) {
   const Probe& p = GetParam();
   start(p.speed, p.quality);
   writeSheet(p.type, p.index);
-  ASSERT_TRUE(generator->Generate(layer, static_cast<uint8_t>(p.type),
-                                  static_cast<uint8_t>(p.index)));
+  ASSERT_TRUE(
+      generator->Generate(layer, static_cast<uint8_t>(p.type), static_cast<uint8_t>(p.index)));
   engine::Node* sprite = p.byTag ? layer->getChildByTag(p.sprite)
                                  : layer->getChildren().at(static_cast<size_t>(p.sprite - 1));
   ASSERT_NE(sprite, nullptr);

@@ -150,8 +150,8 @@ TEST_F(UnitCutSceneTest, CardSlidesByTheHolderWidthAndBackThenCallsBack) {
     startUnit(speed, 0, true, true);
     target = CallbackTarget::create();
     const double begin = clock;
-    ASSERT_TRUE(generator->GenerateCutScene(layer, holder, unit, target.get(),
-                                            CallbackTarget::selector()));
+    ASSERT_TRUE(
+        generator->GenerateCutScene(layer, holder, unit, target.get(), CallbackTarget::selector()));
     runTo(begin + 0.1 / speed);
     EXPECT_NEAR(holder->getPosition().x, 250, 0.05f);
     runTo(begin + 0.7 / speed);
@@ -165,8 +165,8 @@ TEST_F(UnitCutSceneTest, CardSlidesByTheHolderWidthAndBackThenCallsBack) {
 
 TEST_F(UnitCutSceneTest, CardAndFlash) {
   startUnit(1.4f, 1, true, true);
-  ASSERT_TRUE(generator->GenerateCutScene(layer, holder, unit, target.get(),
-                                          CallbackTarget::selector()));
+  ASSERT_TRUE(
+      generator->GenerateCutScene(layer, holder, unit, target.get(), CallbackTarget::selector()));
   engine::Node* card = holder->getChildByTag(1102);
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->getScaleX(), 2);  // half-size art at quality 1
@@ -187,8 +187,8 @@ TEST_F(UnitCutSceneTest, CardAndFlash) {
 // The callback is set up before anything can fail.
 TEST_F(UnitCutSceneTest, CallbackComesWithoutTheFlashSpriteOrTheCard) {
   startUnit(1.4f, 0, false, false);
-  EXPECT_FALSE(generator->GenerateCutScene(layer, holder, unit, target.get(),
-                                           CallbackTarget::selector()));
+  EXPECT_FALSE(
+      generator->GenerateCutScene(layer, holder, unit, target.get(), CallbackTarget::selector()));
   EXPECT_EQ(holder->getChildrenCount(), 0u);
   EXPECT_NEAR(timeOfCallback(3), 1.0, 0.0015);
   EXPECT_EQ(target->calls, 1);

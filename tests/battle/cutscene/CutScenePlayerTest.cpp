@@ -62,8 +62,8 @@ TEST_F(CutScenePlayerTest, OffsetsScaleByQualityUnlessUnscaled) {
     float x, y;
   };
   for (const Case& c : {Case{moveTo(10, 20, 1), 5, 10}, Case{moveTo(10, 20, 1).Unscaled(), 10, 20},
-                        Case{moveTo(10, 20, 1).UnscaledY(), 5, 20},
-                        Case{moveBy(-8, 6, 1), -4, 3}, Case{moveBy(-8, 6, 1).Unscaled(), -8, 6}}) {
+                        Case{moveTo(10, 20, 1).UnscaledY(), 5, 20}, Case{moveBy(-8, 6, 1), -4, 3},
+                        Case{moveBy(-8, 6, 1).Unscaled(), -8, 6}}) {
     node->setPosition(50, 50);
     run({c.step});
     runTo(clock + 1);
