@@ -45,16 +45,30 @@ class CutSceneBench {
   engine::RefPtr<CCutSceneNodeGenerator> generator;
 };
 
-// Building one battle-command cut scene (sheet load, sprites, actions): argument type × 5 +
-// index. The layer is dropped outside the timing.
+// Building one battle-command cut scene: the first argument is type × 5 + index; the second
+// is 0 for `Generate` (sheet load, sprites, actions) and 1 for the type's builder on the sheet
+// already cached (sprites and actions only). The layer is dropped outside the timing.
 void BM_BuildCutScene(benchmark::State& state) {
   CutSceneBench bench;
   const auto type = static_cast<uint8_t>(state.range(0) / 5);
   const auto index = static_cast<uint8_t>(state.range(0) % 5);
+  const bool cached = state.range(1) == 1;
+  CCutSceneNodeGenerator& generator = *bench.generator;
+  auto build = [&](engine::Node* layer) {
+    if (!cached) return generator.Generate(layer, type, index);
+    if (type == 0) return generator.GenerateAttack(layer, index);
+    if (type == 1) return generator.GenerateDefence(layer, index);
+    return generator.GenerateSupport(layer, index);
+  };
   size_t nodes = 0;
+  if (cached) {
+    engine::Node* layer = bench.newLayer();
+    generator.Generate(layer, type, index);
+    layer->removeFromParent();
+  }
   for (auto _ : state) {
     engine::Node* layer = bench.newLayer();
-    benchmark::DoNotOptimize(bench.generator->Generate(layer, type, index));
+    benchmark::DoNotOptimize(build(layer));
     state.PauseTiming();
     nodes = layer->getChildrenCount();
     layer->removeFromParent();
@@ -63,7 +77,9 @@ void BM_BuildCutScene(benchmark::State& state) {
   }
   state.counters["nodes"] = static_cast<double>(nodes);
 }
-BENCHMARK(BM_BuildCutScene)->DenseRange(0, 14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildCutScene)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 14, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // One 1/60 s frame while Attack 0 (27 sprites) runs; rebuilt outside the timing when it ends.
 // `idle` (argument 1) stops every action first: the same tree, drawn without animation.
