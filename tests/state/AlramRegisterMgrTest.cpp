@@ -20,7 +20,9 @@ class AlramRegisterMgrTest : public PlayerFixture {
     std::vector<test_support::XmlElement> system;
     for (unsigned id : {1000u, 1001u, 1002u, 1003u, 1004u, 1005u, 1006u, 1100u, 1101u, 1104u,
                         51100u, 51101u, 51102u}) {
-      system.push_back(entry("Index", id, {{"NAME", "S" + std::to_string(id)}}));
+      std::string name = "S";
+      name += std::to_string(id);
+      system.push_back(entry("Index", id, {{"NAME", name}}));
     }
     env.writable.write("string/system.xml", test_support::stringTableFile(8, system));
     env.writable.write("string/building.xml",

@@ -45,7 +45,7 @@ AES_TARGET __m128i LastRound(__m128i state, __m128i key) {
 
 template <bool Decrypt>
 AES_TARGET void TransformBlocks(RoundKeys roundKeys, int rounds, uint8_t* data, size_t blocks) {
-  __m128i keys[kMaxRounds + 1];
+  __m128i keys[kMaxRounds + 1] = {};  // only the first rounds + 1 are loaded
   LoadRoundKeys(roundKeys, rounds, keys);
   auto* block = reinterpret_cast<__m128i*>(data);
   size_t i = 0;
@@ -70,7 +70,7 @@ AES_TARGET void TransformBlocks(RoundKeys roundKeys, int rounds, uint8_t* data, 
 
 template <bool Decrypt>
 AES_TARGET void TransformBlock(RoundKeys roundKeys, int rounds, const uint8_t* in, uint8_t* out) {
-  __m128i keys[kMaxRounds + 1];
+  __m128i keys[kMaxRounds + 1] = {};  // only the first rounds + 1 are loaded
   LoadRoundKeys(roundKeys, rounds, keys);
   __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), keys[0]);
   for (int r = 1; r < rounds; ++r) s = Round<Decrypt>(s, keys[r]);

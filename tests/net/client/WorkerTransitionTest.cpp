@@ -297,8 +297,7 @@ TEST_F(WorkerTransitionTest, DeliveryKeepsEachHostsOrder) {
   };
   client.EnqueError(ErrorInfo::From(ErrorType::Unexpected, 0, "loopback"));
   for (const char* text : {"a", "b", "c"}) {
-    Bytes message{2};
-    message.insert(message.end(), text, text + 1);
+    const Bytes message{2, static_cast<uint8_t>(text[0])};
     server->Transport().SendFrame(1, message);
   }
   server->CallClient(1, [](ZedidE2R::Proxy& p, RmiContext& c) { p.EnableLog(HostID_Server, c); });

@@ -28,7 +28,10 @@ inline Bytes Pattern(size_t payloadLength, uint8_t seed = 0) {
 inline Bytes Framed(const Bytes& payload) {
   uint8_t scalar[Net::kCompactScalarMaxLength];
   const int scalarLength = Net::EncodeCompactScalar(static_cast<int64_t>(payload.size()), scalar);
-  Bytes framed = {0x13, 0x57};
+  Bytes framed;
+  framed.reserve(2 + static_cast<size_t>(scalarLength) + payload.size());
+  framed.push_back(0x13);
+  framed.push_back(0x57);
   framed.insert(framed.end(), scalar, scalar + scalarLength);
   framed.insert(framed.end(), payload.begin(), payload.end());
   return framed;

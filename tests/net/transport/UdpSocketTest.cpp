@@ -211,8 +211,8 @@ TEST_F(UdpSocketTest, FiltersBySenderAndReceiverNibbles) {
   while (owner.ReceivedMessages().size() < 2) ASSERT_TRUE(DeliverReadable(b));
   std::vector<Bytes> payloads;
   for (const auto& received : owner.ReceivedMessages()) payloads.push_back(received.payload);
-  std::sort(payloads.begin(), payloads.end());
-  EXPECT_EQ(payloads, (std::vector<Bytes>{{0x00}, {0x73}}));
+  const std::vector<Bytes> expected{{0x00}, {0x73}};
+  EXPECT_TRUE(std::is_permutation(payloads.begin(), payloads.end(), expected.begin(), expected.end()));
   b->ReceivedAddrPortToVolatileHostIDMap_Remove(senders[0]->GetLocalAddr());
   EXPECT_EQ(b->ReceivedAddrPortToVolatileHostIDMap_Get(senders[0]->GetLocalAddr()), 0u);
 }
