@@ -20,11 +20,11 @@ using Units = Net::CFastMap<unsigned long long, _sDBUnitInfo>;
 constexpr Net::HostID kClient = Net::HostID_Server;  // the proxies' receiver, unused by the host
 
 // Failure codes of these answers.
-constexpr int32_t kOutOfRange = 2;   // the request named a slot, kind or step the game lacks
-constexpr int32_t kNotOwned = 3;     // a unit, post or member the player does not hold
-constexpr int32_t kNoClan = 4;       // a clan request outside a clan, or creation inside one
-constexpr int32_t kNoBattle = 5;     // a battle step without a battle started
-constexpr int32_t kNoOpponent = 6;   // an alliance-war battle against no enemy member
+constexpr int32_t kOutOfRange = 2;  // the request named a slot, kind or step the game lacks
+constexpr int32_t kNotOwned = 3;    // a unit, post or member the player does not hold
+constexpr int32_t kNoClan = 4;      // a clan request outside a clan, or creation inside one
+constexpr int32_t kNoBattle = 5;    // a battle step without a battle started
+constexpr int32_t kNoOpponent = 6;  // an alliance-war battle against no enemy member
 
 constexpr uint16_t kLastBuildingKind = 8;
 constexpr uint8_t kLastDailyQuestSlot = 8;
@@ -143,7 +143,7 @@ MockBattle* MockGameServer::Turn::Battle() {
 void MockGameServer::Turn::EndBattle() { owner.m_battles.erase(request.connection); }
 
 void MockGameServer::Turn::SaveDeck(uint8_t deck, const Formation& formation) {
-  for (uint64_t (&decks)[kDecks][kLastFormationSlot + 1] : player.orderOfBattle.UnitDBIDs) {
+  for (uint64_t(&decks)[kDecks][kLastFormationSlot + 1] : player.orderOfBattle.UnitDBIDs) {
     std::fill(std::begin(decks[deck]), std::end(decks[deck]), 0);
     for (const auto& [slot, unit] : formation) decks[deck][slot] = unit;
   }
@@ -186,31 +186,79 @@ void MockGameServer::SetPlayAnswers() {
       });
     });
   };
-#define EMPTY(name) {C2GS::Rmi_RQ_##name, Empty(&Proxy::RS_##name)}
+#define EMPTY(name) \
+  { C2GS::Rmi_RQ_##name, Empty(&Proxy::RS_##name) }
   const std::pair<Net::RmiID, Play> empties[] = {
-      EMPTY(NotifyInfo), EMPTY(EventSettingInfo), EMPTY(ItemPurchaseInfo), EMPTY(UseCoupon),
-      EMPTY(BBMFriendInfo), EMPTY(BBMFriendRPGift), EMPTY(BBMFriendInvite),
-      EMPTY(BBMFriendInviteReward), EMPTY(BBMAdvanceReservationReward),
-      EMPTY(DailyQuestCompleteReward), EMPTY(AchievementTotalReward), EMPTY(BattleCommandActive),
-      EMPTY(BattleCommandTreeReset), EMPTY(SellUnit), EMPTY(UpgradeUnit), EMPTY(TrainingStart),
-      EMPTY(TrainingComplete), EMPTY(TrainingCancel), EMPTY(FriendList),
-      EMPTY(FriendRecommendList), EMPTY(FriendOfferList), EMPTY(SearchUser), EMPTY(FriendOffer),
-      EMPTY(FriendOfferRefuse), EMPTY(FriendDelete), EMPTY(EnhanceUnit), EMPTY(LimitRaiseUnit),
-      EMPTY(ResearchUnit), EMPTY(ResearchReTry), EMPTY(ResearchConfirm),
-      EMPTY(IntelligenceAgencyOpenBluePrint), EMPTY(IntelligenceAgencyDeleteBluePrint),
-      EMPTY(IntelligenceAgencyAnalyzeComplete), EMPTY(SupplyDepotGetSupplies),
-      EMPTY(SupplyDepotUpgradeResource), EMPTY(SupplyDepotUseVP), EMPTY(TutorialSetNation),
-      EMPTY(PurchaseTP), EMPTY(PurchaseCP), EMPTY(PurchaseUnitSlot), EMPTY(GetBonusGold),
-      EMPTY(CheckVipSystemInfo), EMPTY(CheckIABStatus), EMPTY(UpdateRecruitList),
-      EMPTY(GrowthFundPurchase), EMPTY(TopRankerInfo), EMPTY(JointOperationTopRankerInfo),
-      EMPTY(PrevJointOperationTopRankerInfo), EMPTY(ATW_TopRankerInfo),
-      EMPTY(ATW_PrevTopRankerInfo), EMPTY(ATW_HallofFameInfo), EMPTY(PhaseStartOOB),
-      EMPTY(OccupiedReward), EMPTY(RankingReward), EMPTY(JointOperationReward),
-      EMPTY(ClanJointOperationMemberReward), EMPTY(ClanJointOperationReward),
-      EMPTY(ATW_MemberReward), EMPTY(ATW_ClanReward), EMPTY(ATW_MemberSeasonReward),
-      EMPTY(ClanJoinCancel), EMPTY(ClanSearch), EMPTY(ClanTopRank), EMPTY(ClanJointOperationTopRank),
-      EMPTY(ClanPrevJointOperationTopRank), EMPTY(ClanRecommendList), EMPTY(ClanRejectJoin),
-      EMPTY(ClanAttendance), EMPTY(ClanAttendanceClanReward), EMPTY(ClanChannelInvite),
+      EMPTY(NotifyInfo),
+      EMPTY(EventSettingInfo),
+      EMPTY(ItemPurchaseInfo),
+      EMPTY(UseCoupon),
+      EMPTY(BBMFriendInfo),
+      EMPTY(BBMFriendRPGift),
+      EMPTY(BBMFriendInvite),
+      EMPTY(BBMFriendInviteReward),
+      EMPTY(BBMAdvanceReservationReward),
+      EMPTY(DailyQuestCompleteReward),
+      EMPTY(AchievementTotalReward),
+      EMPTY(BattleCommandActive),
+      EMPTY(BattleCommandTreeReset),
+      EMPTY(SellUnit),
+      EMPTY(UpgradeUnit),
+      EMPTY(TrainingStart),
+      EMPTY(TrainingComplete),
+      EMPTY(TrainingCancel),
+      EMPTY(FriendList),
+      EMPTY(FriendRecommendList),
+      EMPTY(FriendOfferList),
+      EMPTY(SearchUser),
+      EMPTY(FriendOffer),
+      EMPTY(FriendOfferRefuse),
+      EMPTY(FriendDelete),
+      EMPTY(EnhanceUnit),
+      EMPTY(LimitRaiseUnit),
+      EMPTY(ResearchUnit),
+      EMPTY(ResearchReTry),
+      EMPTY(ResearchConfirm),
+      EMPTY(IntelligenceAgencyOpenBluePrint),
+      EMPTY(IntelligenceAgencyDeleteBluePrint),
+      EMPTY(IntelligenceAgencyAnalyzeComplete),
+      EMPTY(SupplyDepotGetSupplies),
+      EMPTY(SupplyDepotUpgradeResource),
+      EMPTY(SupplyDepotUseVP),
+      EMPTY(TutorialSetNation),
+      EMPTY(PurchaseTP),
+      EMPTY(PurchaseCP),
+      EMPTY(PurchaseUnitSlot),
+      EMPTY(GetBonusGold),
+      EMPTY(CheckVipSystemInfo),
+      EMPTY(CheckIABStatus),
+      EMPTY(UpdateRecruitList),
+      EMPTY(GrowthFundPurchase),
+      EMPTY(TopRankerInfo),
+      EMPTY(JointOperationTopRankerInfo),
+      EMPTY(PrevJointOperationTopRankerInfo),
+      EMPTY(ATW_TopRankerInfo),
+      EMPTY(ATW_PrevTopRankerInfo),
+      EMPTY(ATW_HallofFameInfo),
+      EMPTY(PhaseStartOOB),
+      EMPTY(OccupiedReward),
+      EMPTY(RankingReward),
+      EMPTY(JointOperationReward),
+      EMPTY(ClanJointOperationMemberReward),
+      EMPTY(ClanJointOperationReward),
+      EMPTY(ATW_MemberReward),
+      EMPTY(ATW_ClanReward),
+      EMPTY(ATW_MemberSeasonReward),
+      EMPTY(ClanJoinCancel),
+      EMPTY(ClanSearch),
+      EMPTY(ClanTopRank),
+      EMPTY(ClanJointOperationTopRank),
+      EMPTY(ClanPrevJointOperationTopRank),
+      EMPTY(ClanRecommendList),
+      EMPTY(ClanRejectJoin),
+      EMPTY(ClanAttendance),
+      EMPTY(ClanAttendanceClanReward),
+      EMPTY(ClanChannelInvite),
       EMPTY(ClanATW_BattleLog),
   };
 #undef EMPTY
@@ -484,8 +532,8 @@ void MockGameServer::SetPlayAnswers() {
          const MockBattle& battle = t.StartBattle(MockBattleKind::AllianceWar);
          t.Send([&](Proxy& p, Context& c) {
            p.RS_StartATWBattle(kClient, c, battle.seed, DeckFormation(t.player, 1),
-                               t.player.baseCamp.CombatSupport, std::string(kEnemyName),
-                               uint8_t{1}, _sCombatSupportInfo{}, EnemyUnits(t.player),
+                               t.player.baseCamp.CombatSupport, std::string(kEnemyName), uint8_t{1},
+                               _sCombatSupportInfo{}, EnemyUnits(t.player),
                                _sBattleCommandSlotInfoList{}, uint8_t{1}, uint16_t{100});
          });
        }},
@@ -632,7 +680,8 @@ void MockGameServer::SetPlayAnswers() {
          const auto found = t.player.clanMembers.find(member);
          if (found == t.player.clanMembers.end()) return t.Fail(kNotOwned);
          found->second.Grade = grade;
-         t.Send([&](Proxy& p, Context& c) { p.RS_ClanMemberChangeGrade(kClient, c, member, grade); });
+         t.Send(
+             [&](Proxy& p, Context& c) { p.RS_ClanMemberChangeGrade(kClient, c, member, grade); });
        }},
       {C2GS::Rmi_RQ_ClanBuildingUpgrade,
        [](Turn& t) {
@@ -653,7 +702,8 @@ void MockGameServer::SetPlayAnswers() {
          t.request.Read(serial, slot);
          if (slot > kLastClanShopSlot) return t.Fail(kOutOfRange);
          const _sDBUnitInfo unit = t.NewUnit();
-         t.Send([&](Proxy& p, Context& c) { p.RS_ClanShopPurchaseUnit(kClient, c, slot, unit, 0u); });
+         t.Send(
+             [&](Proxy& p, Context& c) { p.RS_ClanShopPurchaseUnit(kClient, c, slot, unit, 0u); });
        }},
       {C2GS::Rmi_RQ_ClanShopPurchaseResource,
        [](Turn& t) {

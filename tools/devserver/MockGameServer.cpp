@@ -153,9 +153,10 @@ void MockGameServer::SetDefaultAnswers() {
        [](Proxy& p, Context& c, const MockPlayer&) { p.RS_IntegrateGS(kClient, c); }},
   };
   for (const auto& [id, block] : blocks) {
-    SetAnswer(id, ForPlayer([block](Turn& turn) {
-      turn.Send([&](Proxy& proxy, Context& context) { block(proxy, context, turn.player); });
-    }));
+    SetAnswer(
+        id, ForPlayer([block](Turn& turn) {
+          turn.Send([&](Proxy& proxy, Context& context) { block(proxy, context, turn.player); });
+        }));
   }
   SetPlayAnswers();
 
