@@ -441,9 +441,11 @@ TEST_F(Play, PostsReceivedInAChainLeaveTheBox) {
   ASSERT_EQ(replies.posts.size(), 3u);
   const std::vector<Net::Guid> posts = replies.posts;
   // As the post box receives all: each reply sends the request for the next first post.
-  for (const Net::Guid& post : posts) {
-    EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_PostOpen(kServer, c, s, post); }),
-              "RS_PostOpen(1, 1, 0, FastMap(Size=0){})");
+  // Each adds its credit, the reply carrying the new total (100 to start with).
+  const std::string totals[] = {"102", "104", "106"};
+  for (size_t i = 0; i < posts.size(); ++i) {
+    EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_PostOpen(kServer, c, s, posts[i]); }),
+              "RS_PostOpen(2, " + totals[i] + ", 0, FastMap(Size=0){})");
   }
   EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_PostOpen(kServer, c, s, posts[0]); }),
             "RS_PostOpenError(3)");

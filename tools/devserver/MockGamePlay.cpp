@@ -105,10 +105,10 @@ void CopyText(char (&field)[N], const std::string& text) {
 }
 
 uint32_t Gold(const MockPlayer& player) {
-  return static_cast<uint32_t>(player.resources.Amounts[_sUserResourceInfo::kGold]);
+  return player.resources.Amounts[_sUserResourceInfo::kGold];
 }
 uint32_t Credit(const MockPlayer& player) {
-  return static_cast<uint32_t>(player.resources.Amounts[_sUserResourceInfo::kCredit]);
+  return player.resources.Amounts[_sUserResourceInfo::kCredit];
 }
 
 }  // namespace
@@ -279,8 +279,15 @@ void MockGameServer::SetPlayAnswers() {
          if (post == t.player.posts.end()) return t.Fail(kNotOwned);
          const uint16_t item = post->second.ItemID;
          t.player.posts.erase(post);
+         // The reply carries the new total of what the item adds to (nothing for another item).
+         uint32_t total = 0;
+         if (item == kWelcomePostItem) {
+           uint32_t& credit = t.player.resources.Amounts[_sUserResourceInfo::kCredit];
+           credit += kWelcomePostCredit;
+           total = credit;
+         }
          t.Send([&](Proxy& p, Context& c) {
-           p.RS_PostOpen(kClient, c, item, 1u, t.player.vip.VipLevel, Units{});
+           p.RS_PostOpen(kClient, c, item, total, t.player.vip.VipLevel, Units{});
          });
        }},
       {C2GS::Rmi_RQ_DailyQuestReward,

@@ -69,7 +69,7 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     Net::Guid postId = userId;
     postId.Data()[15] ^= p;  // distinct from the player's id and from each other
     _sPostInfo& post = player.posts[postId];
-    post.ItemID = 1;
+    post.ItemID = kWelcomePostItem;
     post.TitleKind = 1;  // the item's name
     post.SenderKind = 1;
     post.ExpiryTime = now + 7 * 86400;

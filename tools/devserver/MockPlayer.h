@@ -51,11 +51,15 @@ struct MockPlayer {
   Net::CFastMap<Net::Guid, _sClanMemberInfo> clanMembers;
 };
 
+// The item of the welcome posts: credit in the synthetic game data (item i is of kind i % 17 and
+// adds i), so receiving one adds this much to the player's credit.
+constexpr uint16_t kWelcomePostItem = 2;
+constexpr uint32_t kWelcomePostCredit = 2;
+
 // A player just created at server time `now`, whose every id names an entry of the synthetic
 // game data of that shape: three starting units of the first unit specifications (database
 // ids 1 to 3, the first the main unit, all in the first deck), level 1, no clan, nine buildings
-// at level 1, the nine daily quests, no battle command set, three welcome posts of the first
-// item.
+// at level 1, the nine daily quests, no battle command set, three welcome posts of credit.
 MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
                      const test_support::GameDataSetShape& shape = {});
 
