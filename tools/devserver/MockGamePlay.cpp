@@ -264,6 +264,19 @@ void MockGameServer::SetPlayAnswers() {
 #undef EMPTY
   for (const auto& [id, play] : empties) SetAnswer(id, ForPlayer(play));
 
+  // A clan setting changed as the request names it, acknowledged.
+  const auto ClanChange = []<class T>(void (*set)(_sClanMainInfo&, const T&),
+                                      bool (Proxy::*reply)(Net::HostID, Context&)) {
+    return Play([set, reply](Turn& t) {
+      uint32_t serial = 0;
+      T value{};
+      t.request.Read(serial, value);
+      if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
+      set(t.player.clan, value);
+      t.Send([&](Proxy& p, Context& c) { (p.*reply)(kClient, c); });
+    });
+  };
+
   const std::pair<Net::RmiID, Play> plays[] = {
       // Posts: the list the server keeps; a received post leaves it.
       {C2GS::Rmi_RQ_PostList,
@@ -623,42 +636,26 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_ClanLeave, [](Turn& t) { t.LeaveClan(&Proxy::RS_ClanLeave); }},
       {C2GS::Rmi_RQ_ClanDisband, [](Turn& t) { t.LeaveClan(&Proxy::RS_ClanDisband); }},
-      {C2GS::Rmi_RQ_ClanIntroductionChange,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         std::string text;
-         t.request.Read(serial, text);
-         if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
-         CopyText(t.player.clan.Basic.Introduction, text);
-         t.Send([&](Proxy& p, Context& c) { p.RS_ClanIntroductionChange(kClient, c); });
-       }},
-      {C2GS::Rmi_RQ_ClanNoticeChange,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         std::string text;
-         t.request.Read(serial, text);
-         if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
-         CopyText(t.player.clan.Basic.Notice, text);
-         t.Send([&](Proxy& p, Context& c) { p.RS_ClanNoticeChange(kClient, c); });
-       }},
+      {C2GS::Rmi_RQ_ClanIntroductionChange, ClanChange(
+                                                +[](_sClanMainInfo& clan, const std::string& text) {
+                                                  CopyText(clan.Basic.Introduction, text);
+                                                },
+                                                &Proxy::RS_ClanIntroductionChange)},
+      {C2GS::Rmi_RQ_ClanNoticeChange, ClanChange(
+                                          +[](_sClanMainInfo& clan, const std::string& text) {
+                                            CopyText(clan.Basic.Notice, text);
+                                          },
+                                          &Proxy::RS_ClanNoticeChange)},
       {C2GS::Rmi_RQ_ClanMarkChange,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         _sClanMarkInfo mark;
-         t.request.Read(serial, mark);
-         if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
-         t.player.clan.Mark = mark;
-         t.Send([&](Proxy& p, Context& c) { p.RS_ClanMarkChange(kClient, c); });
-       }},
+       ClanChange(
+           +[](_sClanMainInfo& clan, const _sClanMarkInfo& mark) { clan.Mark = mark; },
+           &Proxy::RS_ClanMarkChange)},
       {C2GS::Rmi_RQ_ClanJoinConditionChange,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         _sClanJoinConditionInfo condition;
-         t.request.Read(serial, condition);
-         if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
-         t.player.clan.JoinCondition = condition;
-         t.Send([&](Proxy& p, Context& c) { p.RS_ClanJoinConditionChange(kClient, c); });
-       }},
+       ClanChange(
+           +[](_sClanMainInfo& clan, const _sClanJoinConditionInfo& condition) {
+             clan.JoinCondition = condition;
+           },
+           &Proxy::RS_ClanJoinConditionChange)},
       {C2GS::Rmi_RQ_ClanExile,
        [](Turn& t) {
          const Net::Guid member = t.NamedMember();

@@ -154,7 +154,7 @@ void MockGameServer::SetDefaultAnswers() {
   };
   for (const auto& [id, block] : blocks) {
     SetAnswer(
-        id, ForPlayer([block](Turn& turn) {
+        id, ForPlayer([block = block](Turn& turn) {
           turn.Send([&](Proxy& proxy, Context& context) { block(proxy, context, turn.player); });
         }));
   }
