@@ -115,20 +115,6 @@ uint32_t Credit(const MockPlayer& player) {
 
 void MockGameServer::Turn::Fail(int32_t code) { answers::Failure(code)(owner, request, out); }
 
-uint16_t MockGameServer::Turn::BuildingKind() const {
-  uint32_t serial = 0;
-  uint16_t kind = 0;
-  request.Read(serial, kind);
-  return kind;
-}
-
-Net::Guid MockGameServer::Turn::NamedMember() const {
-  uint32_t serial = 0;
-  Net::Guid member;
-  request.Read(serial, member);
-  return member;
-}
-
 const MockBattle& MockGameServer::Turn::StartBattle(MockBattleKind kind) {
   MockBattle& battle = owner.m_battles[request.connection];
   battle = MockBattle{kind, ++owner.m_battlesStarted, 0, {}};
@@ -277,6 +263,19 @@ void MockGameServer::SetPlayAnswers() {
     });
   };
 
+  // An item bought: the item named, its one unit granted, the gold left.
+  using PurchaseReply =
+      bool (Proxy::*)(Net::HostID, Context&, const unsigned short&, const bool&, const unsigned&,
+                      const unsigned&, const _sUserVipSystemInfo&);
+  const auto Purchase = [](PurchaseReply reply) {
+    return Play([reply](Turn& t) {
+      const uint16_t item = t.First<uint16_t>();
+      t.Send([&](Proxy& p, Context& c) {
+        (p.*reply)(kClient, c, item, false, Gold(t.player), 1u, t.player.vip);
+      });
+    });
+  };
+
   const std::pair<Net::RmiID, Play> plays[] = {
       // Posts: the list the server keeps; a received post leaves it.
       {C2GS::Rmi_RQ_PostList,
@@ -285,9 +284,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_PostOpen,
        [](Turn& t) {
-         uint32_t serial = 0;
-         Net::Guid postId;
-         t.request.Read(serial, postId);
+         const Net::Guid postId = t.First<Net::Guid>();
          const auto post = t.player.posts.find(postId);
          if (post == t.player.posts.end()) return t.Fail(kNotOwned);
          const uint16_t item = post->second.ItemID;
@@ -305,9 +302,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_DailyQuestReward,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t slot = 0;
-         t.request.Read(serial, slot);
+         const uint8_t slot = t.First<uint8_t>();
          if (slot > kLastDailyQuestSlot) return t.Fail(kOutOfRange);
          t.Send([&](Proxy& p, Context& c) { p.RS_DailyQuestReward(kClient, c, slot, 0, 0u); });
        }},
@@ -336,7 +331,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_BuildingDevelopmentImmediatelyComplete,
        [](Turn& t) {
-         const uint16_t kind = t.BuildingKind();
+         const uint16_t kind = t.First<uint16_t>();
          if (kind > kLastBuildingKind) return t.Fail(kOutOfRange);
          t.Send([&](Proxy& p, Context& c) {
            p.RS_BuildingDevelopmentImmediatelyComplete(kClient, c, kind, Gold(t.player), 0u);
@@ -344,7 +339,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_BuildingDevelopmentComplete,
        [](Turn& t) {
-         const uint16_t kind = t.BuildingKind();
+         const uint16_t kind = t.First<uint16_t>();
          if (kind > kLastBuildingKind) return t.Fail(kOutOfRange);
          t.Send([&](Proxy& p, Context& c) {
            p.RS_BuildingDevelopmentComplete(kClient, c, kind, uint16_t{0});
@@ -352,7 +347,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_BuildingLevelUp,
        [](Turn& t) {
-         const uint16_t kind = t.BuildingKind();
+         const uint16_t kind = t.First<uint16_t>();
          if (kind > kLastBuildingKind) return t.Fail(kOutOfRange);
          _sBuildingBasicInfo& building = t.player.baseCamp.Buildings[kind];
          ++building.Level;
@@ -360,7 +355,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_BuildingSpecialEffectsRecovery,
        [](Turn& t) {
-         const uint16_t kind = t.BuildingKind();
+         const uint16_t kind = t.First<uint16_t>();
          if (kind > kLastBuildingKind) return t.Fail(kOutOfRange);
          t.Send([&](Proxy& p, Context& c) {
            p.RS_BuildingSpecialEffectsRecovery(kClient, c, kind, 0, 0, Credit(t.player), 0u);
@@ -388,9 +383,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_TutorialEnd,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t id = 0;
-         t.request.Read(serial, id);
+         const uint8_t id = t.First<uint8_t>();
          if (id > kLastTutorial) return t.Fail(kOutOfRange);
          t.Send([&](Proxy& p, Context& c) { p.RS_TutorialEnd(kClient, c, id); });
        }},
@@ -398,9 +391,7 @@ void MockGameServer::SetPlayAnswers() {
       // Units: only the player's own.
       {C2GS::Rmi_RQ_ChangeMainUnit,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint64_t unit = 0;
-         t.request.Read(serial, unit);
+         const uint64_t unit = t.First<uint64_t>();
          if (!Owns(t.player, unit)) return t.Fail(kNotOwned);
          t.player.basic.Profile.MainUnitDBID = unit;
          t.Send([&](Proxy& p, Context& c) { p.RS_ChangeMainUnit(kClient, c); });
@@ -429,9 +420,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_CancelReserveUpgradeUnit,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint64_t unit = 0;
-         t.request.Read(serial, unit);
+         const uint64_t unit = t.First<uint64_t>();
          if (!Owns(t.player, unit)) return t.Fail(kNotOwned);
          t.player.units[unit].ReservedUpgradeSlot = kNoReservation;
          t.Send([&](Proxy& p, Context& c) {
@@ -440,18 +429,14 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_MuseumReward,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint16_t spec = 0;
-         t.request.Read(serial, spec);
+         const uint16_t spec = t.First<uint16_t>();
          t.Send([&](Proxy& p, Context& c) { p.RS_MuseumReward(kClient, c, spec, Gold(t.player)); });
        }},
 
       // Nickname, friends, shop.
       {C2GS::Rmi_RQ_ChangeNickName,
        [](Turn& t) {
-         uint32_t serial = 0;
-         std::string name;
-         t.request.Read(serial, name);
+         const std::string name = t.First<std::string>();
          CopyText(t.player.basic.Profile.Name, name);
          t.Send([&](Proxy& p, Context& c) {
            p.RS_ChangeNickName(kClient, c, std::string(t.player.basic.Profile.Name),
@@ -460,45 +445,23 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_FriendOfferAccept,
        [](Turn& t) {
-         uint32_t serial = 0;
-         Net::Guid player;
-         t.request.Read(serial, player);
+         const Net::Guid player = t.First<Net::Guid>();
          t.Send([&](Proxy& p, Context& c) {
            p.RS_FriendOfferAccept(kClient, c, player, _sFriendInfo{});
          });
        }},
-      {C2GS::Rmi_RQ_PurchaseItem,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         uint16_t item = 0;
-         t.request.Read(serial, item);
-         t.Send([&](Proxy& p, Context& c) {
-           p.RS_PurchaseItem(kClient, c, item, false, Gold(t.player), 1u, t.player.vip);
-         });
-       }},
-      {C2GS::Rmi_RQ_IABPurchaseItem,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         uint16_t item = 0;
-         t.request.Read(serial, item);
-         t.Send([&](Proxy& p, Context& c) {
-           p.RS_IABPurchaseItem(kClient, c, item, false, Gold(t.player), 1u, t.player.vip);
-         });
-       }},
+      {C2GS::Rmi_RQ_PurchaseItem, Purchase(&Proxy::RS_PurchaseItem)},
+      {C2GS::Rmi_RQ_IABPurchaseItem, Purchase(&Proxy::RS_IABPurchaseItem)},
       {C2GS::Rmi_RQ_RecruitUnit,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t kind = 0;
-         t.request.Read(serial, kind);
+         const uint8_t kind = t.First<uint8_t>();
          t.Send([&](Proxy& p, Context& c) {
            p.RS_RecruitUnit(kClient, c, kind, Gold(t.player), 0u, uint8_t{0}, Units{});
          });
        }},
       {C2GS::Rmi_RQ_GrowthFundRewardItem,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t step = 0;
-         t.request.Read(serial, step);
+         const uint8_t step = t.First<uint8_t>();
          if (step > kLastGrowthFundStep) return t.Fail(kOutOfRange);
          t.Send([&](Proxy& p, Context& c) { p.RS_GrowthFundRewardItem(kClient, c, step); });
        }},
@@ -512,9 +475,7 @@ void MockGameServer::SetPlayAnswers() {
       // Battles: a start opens the connection's battle, the judge decides its course.
       {C2GS::Rmi_RQ_StartPVEBattle,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t missionKind = 0;
-         t.request.Read(serial, missionKind);
+         const uint8_t missionKind = t.First<uint8_t>();
          const MockBattle& battle = t.StartBattle(MockBattleKind::Campaign);
          t.Send([&](Proxy& p, Context& c) {
            p.RS_StartPVEBattle(kClient, c, battle.seed, t.player.detail.TacticPoint, t.now,
@@ -543,9 +504,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_StartATWBattle,
        [](Turn& t) {
-         uint32_t serial = 0;
-         Net::Guid opponent;
-         t.request.Read(serial, opponent);
+         const Net::Guid opponent = t.First<Net::Guid>();
          bool known = false;
          for (uint8_t m = 1; m <= kEnemyMembers; ++m) known |= opponent == EnemyMember(m);
          if (!known) return t.Fail(kNoOpponent);
@@ -658,7 +617,7 @@ void MockGameServer::SetPlayAnswers() {
            &Proxy::RS_ClanJoinConditionChange)},
       {C2GS::Rmi_RQ_ClanExile,
        [](Turn& t) {
-         const Net::Guid member = t.NamedMember();
+         const Net::Guid member = t.First<Net::Guid>();
          if (member == t.player.userId) return t.Fail(kNotOwned);
          if (t.player.clanMembers.erase(member) == 0) return t.Fail(kNotOwned);
          --t.player.clan.Basic.MemberCount;
@@ -666,12 +625,12 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_ClanAcceptJoin,
        [](Turn& t) {
-         const Net::Guid applicant = t.NamedMember();
+         const Net::Guid applicant = t.First<Net::Guid>();
          t.Send([&](Proxy& p, Context& c) { p.RS_ClanAcceptJoin(kClient, c, applicant); });
        }},
       {C2GS::Rmi_RQ_ClanEntrust,
        [](Turn& t) {
-         const Net::Guid master = t.NamedMember();
+         const Net::Guid master = t.First<Net::Guid>();
          if (t.player.clanMembers.count(master) == 0) return t.Fail(kNotOwned);
          t.Send([&](Proxy& p, Context& c) { p.RS_ClanEntrust(kClient, c, master); });
        }},
@@ -689,9 +648,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_ClanBuildingUpgrade,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t building = 0;
-         t.request.Read(serial, building);
+         const uint8_t building = t.First<uint8_t>();
          if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
          if (building > kLastClanBuilding) return t.Fail(kOutOfRange);
          const uint8_t level = ++t.player.clan.BuildingLevels[building];
@@ -701,9 +658,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_ClanShopPurchaseUnit,
        [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t slot = 0;
-         t.request.Read(serial, slot);
+         const uint8_t slot = t.First<uint8_t>();
          if (slot > kLastClanShopSlot) return t.Fail(kOutOfRange);
          const _sDBUnitInfo unit = t.NewUnit();
          t.Send(

@@ -57,10 +57,14 @@ class MockGameServer final : public MockServer {
       owner.Reply<GS2C::Proxy>(out, call);
     }
     void Fail(int32_t code);
-    // The building kind named after the serial.
-    uint16_t BuildingKind() const;
-    // The member named after the serial.
-    Net::Guid NamedMember() const;
+    // The request's argument after the serial (zero when cut short).
+    template <class T>
+    T First() const {
+      uint32_t serial = 0;
+      T value{};
+      request.Read(serial, value);
+      return value;
+    }
     // A new battle on the connection, replacing any other; its seed counts battles from 1.
     const MockBattle& StartBattle(MockBattleKind kind);
     MockBattle* Battle();  // null without one
