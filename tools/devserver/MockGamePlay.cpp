@@ -263,6 +263,15 @@ void MockGameServer::SetPlayAnswers() {
     });
   };
 
+  // The value the request named, repeated; one past the last is answered as out of range.
+  const auto EchoUpTo = []<class T>(T last, bool (Proxy::*reply)(Net::HostID, Context&, const T&)) {
+    return Play([last, reply](Turn& t) {
+      const T value = t.First<T>();
+      if (value > last) return t.Fail(kOutOfRange);
+      t.Send([&](Proxy& p, Context& c) { (p.*reply)(kClient, c, value); });
+    });
+  };
+
   // An item bought: the item named, its one unit granted, the gold left.
   using PurchaseReply =
       bool (Proxy::*)(Net::HostID, Context&, const unsigned short&, const bool&, const unsigned&,
@@ -381,12 +390,7 @@ void MockGameServer::SetPlayAnswers() {
            p.RS_ChangeTutorialStatus(kClient, c, state, Units{}, Credit(t.player), 0u, 0u, 0u);
          });
        }},
-      {C2GS::Rmi_RQ_TutorialEnd,
-       [](Turn& t) {
-         const uint8_t id = t.First<uint8_t>();
-         if (id > kLastTutorial) return t.Fail(kOutOfRange);
-         t.Send([&](Proxy& p, Context& c) { p.RS_TutorialEnd(kClient, c, id); });
-       }},
+      {C2GS::Rmi_RQ_TutorialEnd, EchoUpTo(kLastTutorial, &Proxy::RS_TutorialEnd)},
 
       // Units: only the player's own.
       {C2GS::Rmi_RQ_ChangeMainUnit,
@@ -460,11 +464,7 @@ void MockGameServer::SetPlayAnswers() {
          });
        }},
       {C2GS::Rmi_RQ_GrowthFundRewardItem,
-       [](Turn& t) {
-         const uint8_t step = t.First<uint8_t>();
-         if (step > kLastGrowthFundStep) return t.Fail(kOutOfRange);
-         t.Send([&](Proxy& p, Context& c) { p.RS_GrowthFundRewardItem(kClient, c, step); });
-       }},
+       EchoUpTo(kLastGrowthFundStep, &Proxy::RS_GrowthFundRewardItem)},
       {C2GS::Rmi_RQ_ChallengeModeInfo,
        [](Turn& t) {
          t.Send([&](Proxy& p, Context& c) {
