@@ -263,15 +263,15 @@ void MockGameServer::SetPlayAnswers() {
     });
   };
 
-  // The value the request named, repeated; one past the last is answered as out of range.
-  const auto EchoUpTo = []<class T>(T last, bool (Proxy::*reply)(Net::HostID, Context&, const T&)) {
-    return Play([last, reply](Turn& t) {
+  // The answer to a request naming a slot, kind or step after its serial; one past the last
+  // is answered as out of range.
+  const auto UpTo = []<class T>(T last, void (*then)(Turn&, T)) {
+    return Play([last, then](Turn& t) {
       const T value = t.First<T>();
       if (value > last) return t.Fail(kOutOfRange);
-      t.Send([&](Proxy& p, Context& c) { (p.*reply)(kClient, c, value); });
+      then(t, value);
     });
   };
-
   // An item bought: the item named, its one unit granted, the gold left.
   using PurchaseReply =
       bool (Proxy::*)(Net::HostID, Context&, const unsigned short&, const bool&, const unsigned&,
@@ -310,66 +310,51 @@ void MockGameServer::SetPlayAnswers() {
          });
        }},
       {C2GS::Rmi_RQ_DailyQuestReward,
-       [](Turn& t) {
-         const uint8_t slot = t.First<uint8_t>();
-         if (slot > kLastDailyQuestSlot) return t.Fail(kOutOfRange);
+       UpTo(kLastDailyQuestSlot, +[](Turn& t, uint8_t slot) {
          t.Send([&](Proxy& p, Context& c) { p.RS_DailyQuestReward(kClient, c, slot, 0, 0u); });
-       }},
+       })},
       {C2GS::Rmi_RQ_AchievementReward,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t achievement = 0, step = 0;
-         t.request.Read(serial, achievement, step);
-         if (achievement > kLastAchievement) return t.Fail(kOutOfRange);
+       UpTo(kLastAchievement, +[](Turn& t, uint8_t achievement) {
          t.Send([&](Proxy& p, Context& c) {
            p.RS_AchievementReward(kClient, c, achievement, _sUserAchievementNode{}, 0, 0u);
          });
-       }},
+       })},
 
       // Buildings: the kind named, the player's buildings as they stand.
       {C2GS::Rmi_RQ_BuildingDevelopment,
-       [](Turn& t) {
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
          uint32_t serial = 0;
-         uint16_t kind = 0, development = 0;
-         t.request.Read(serial, kind, development);
-         if (kind > kLastBuildingKind) return t.Fail(kOutOfRange);
+         uint16_t named = 0, development = 0;
+         t.request.Read(serial, named, development);
          t.Send([&](Proxy& p, Context& c) {
            p.RS_BuildingDevelopment(kClient, c, kind, development, 0, 0, Credit(t.player),
                                     static_cast<uint32_t>(t.now));
          });
-       }},
+       })},
       {C2GS::Rmi_RQ_BuildingDevelopmentImmediatelyComplete,
-       [](Turn& t) {
-         const uint16_t kind = t.First<uint16_t>();
-         if (kind > kLastBuildingKind) return t.Fail(kOutOfRange);
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
          t.Send([&](Proxy& p, Context& c) {
            p.RS_BuildingDevelopmentImmediatelyComplete(kClient, c, kind, Gold(t.player), 0u);
          });
-       }},
+       })},
       {C2GS::Rmi_RQ_BuildingDevelopmentComplete,
-       [](Turn& t) {
-         const uint16_t kind = t.First<uint16_t>();
-         if (kind > kLastBuildingKind) return t.Fail(kOutOfRange);
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
          t.Send([&](Proxy& p, Context& c) {
            p.RS_BuildingDevelopmentComplete(kClient, c, kind, uint16_t{0});
          });
-       }},
+       })},
       {C2GS::Rmi_RQ_BuildingLevelUp,
-       [](Turn& t) {
-         const uint16_t kind = t.First<uint16_t>();
-         if (kind > kLastBuildingKind) return t.Fail(kOutOfRange);
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
          _sBuildingBasicInfo& building = t.player.baseCamp.Buildings[kind];
          ++building.Level;
          t.Send([&](Proxy& p, Context& c) { p.RS_BuildingLevelUp(kClient, c, kind, building); });
-       }},
+       })},
       {C2GS::Rmi_RQ_BuildingSpecialEffectsRecovery,
-       [](Turn& t) {
-         const uint16_t kind = t.First<uint16_t>();
-         if (kind > kLastBuildingKind) return t.Fail(kOutOfRange);
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
          t.Send([&](Proxy& p, Context& c) {
            p.RS_BuildingSpecialEffectsRecovery(kClient, c, kind, 0, 0, Credit(t.player), 0u);
          });
-       }},
+       })},
       {C2GS::Rmi_RQ_IntelligenceAgencyAnalyzeBluePrint,
        [](Turn& t) {
          uint32_t serial = 0;
@@ -390,7 +375,9 @@ void MockGameServer::SetPlayAnswers() {
            p.RS_ChangeTutorialStatus(kClient, c, state, Units{}, Credit(t.player), 0u, 0u, 0u);
          });
        }},
-      {C2GS::Rmi_RQ_TutorialEnd, EchoUpTo(kLastTutorial, &Proxy::RS_TutorialEnd)},
+      {C2GS::Rmi_RQ_TutorialEnd, UpTo(kLastTutorial, +[](Turn& t, uint8_t id) {
+         t.Send([&](Proxy& p, Context& c) { p.RS_TutorialEnd(kClient, c, id); });
+       })},
 
       // Units: only the player's own.
       {C2GS::Rmi_RQ_ChangeMainUnit,
@@ -464,7 +451,9 @@ void MockGameServer::SetPlayAnswers() {
          });
        }},
       {C2GS::Rmi_RQ_GrowthFundRewardItem,
-       EchoUpTo(kLastGrowthFundStep, &Proxy::RS_GrowthFundRewardItem)},
+       UpTo(kLastGrowthFundStep, +[](Turn& t, uint8_t step) {
+         t.Send([&](Proxy& p, Context& c) { p.RS_GrowthFundRewardItem(kClient, c, step); });
+       })},
       {C2GS::Rmi_RQ_ChallengeModeInfo,
        [](Turn& t) {
          t.Send([&](Proxy& p, Context& c) {
@@ -657,13 +646,11 @@ void MockGameServer::SetPlayAnswers() {
          });
        }},
       {C2GS::Rmi_RQ_ClanShopPurchaseUnit,
-       [](Turn& t) {
-         const uint8_t slot = t.First<uint8_t>();
-         if (slot > kLastClanShopSlot) return t.Fail(kOutOfRange);
+       UpTo(kLastClanShopSlot, +[](Turn& t, uint8_t slot) {
          const _sDBUnitInfo unit = t.NewUnit();
          t.Send(
              [&](Proxy& p, Context& c) { p.RS_ClanShopPurchaseUnit(kClient, c, slot, unit, 0u); });
-       }},
+       })},
       {C2GS::Rmi_RQ_ClanShopPurchaseResource,
        [](Turn& t) {
          uint32_t serial = 0;
