@@ -353,6 +353,53 @@ TEST_F(Play, EveryRequestGetsItsOwnReplyInsideTheClientsRanges) {
                                               "RQ_IABPurchaseItemForBBM"}));
 }
 
+// A request naming the last of its slots, kinds or steps gets it repeated; one past it gets the
+// failure reply, never a reply the client would refuse.
+TEST_F(Play, NamedSlotsAtTheirLastRepeatedAndOnePastRefused) {
+  CreateClan();
+  struct Case {
+    const char* success;
+    std::function<void(P&, C&, unsigned, int)> send;  // the named value
+    int last;
+  };
+  const Case cases[] = {
+      {"RS_DailyQuestReward(8, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_DailyQuestReward(kServer, c, s, v); }, 8},
+      {"RS_AchievementReward(104, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_AchievementReward(kServer, c, s, v, 1); }, 104},
+      {"RS_BuildingLevelUp(8, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_BuildingLevelUp(kServer, c, s, v); }, 8},
+      {"RS_BuildingDevelopment(8, 3, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_BuildingDevelopment(kServer, c, s, v, 3); }, 8},
+      {"RS_CombatSupportUnitSet(3, 1)",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_CombatSupportUnitSet(kServer, c, s, v, 1); }, 3},
+      {"RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 4, ",
+       [](P& p, C& c, unsigned s, int v) {
+         p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, v, 0);
+       },
+       4},
+      {"RS_TutorialEnd(12)",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_TutorialEnd(kServer, c, s, v); }, 12},
+      {"RS_GrowthFundRewardItem(5)",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_GrowthFundRewardItem(kServer, c, s, v); }, 5},
+      {"RS_ClanBuildingUpgrade(5, 1, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_ClanBuildingUpgrade(kServer, c, s, v); }, 5},
+      {"RS_ClanShopPurchaseResource(15, 7, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_ClanShopPurchaseResource(kServer, c, s, v, 7); },
+       15},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.success);
+    const std::string atLast = Send([&](P& p, C& c, unsigned s) { test.send(p, c, s, test.last); });
+    EXPECT_EQ(atLast.rfind(test.success, 0), 0u) << atLast;
+    const std::string past =
+        Send([&](P& p, C& c, unsigned s) { test.send(p, c, s, test.last + 1); });
+    const std::string name(test.success, std::string(test.success).find('('));
+    EXPECT_EQ(past, name + "Error(2)");
+  }
+  EXPECT_TRUE(replies.refused.empty());
+}
+
 TEST_F(Play, NamesOnlyUnitsAndMembersItSent) {
   const auto units = [](P& p, C& c, unsigned s) { p.RQ_UserUnitList(kServer, c, s); };
   Send(units);
