@@ -168,8 +168,10 @@ class Play : public testing::Test {
     Formation deck{{0, 1}, {4, 2}};
     std::vector<std::string> got{Send(start)};
     got.push_back(Send([&](P& p, C& c, unsigned s) { p.RQ_SaveOOB(kServer, c, s, 0, deck); }));
+    // As the order-of-battle panel sends it: all nine slots, a friend's unit in slot 5.
+    Formation nine{{0, 1}, {1, 0}, {2, 0}, {3, 0}, {4, 2}, {5, 999}, {6, 0}, {7, 0}, {8, 3}};
     got.push_back(Send([&](P& p, C& c, unsigned s) {
-      p.RQ_FirstContactOOB(kServer, c, s, 0, deck, true, 0, _sBattleCommandSlotInfoList{});
+      p.RQ_FirstContactOOB(kServer, c, s, 0, nine, true, 5, _sBattleCommandSlotInfoList{});
     }));
     for (int phase = 0; phase < 2; ++phase) {
       if (phase > 0) {
@@ -530,6 +532,11 @@ TEST_F(Play, BattleOfEachKindRunsToItsResult) {
     EXPECT_EQ(got[4], "RS_PhaseStartOOB(0, 0)");
     EXPECT_EQ(got[5], "RS_PhaseRun(true)");
     EXPECT_EQ(got[6], "RS_BattleResult(true)");
+    // The first contact's formation kept in the first deck of the battle's deck kind.
+    const devserver::MockPlayer held = *server.PlayerOf(kUser);
+    const uint64_t(&deck)[9] = held.orderOfBattle.UnitDBIDs[kind % 2][0];
+    EXPECT_EQ(std::vector<uint64_t>(std::begin(deck), std::end(deck)),
+              (std::vector<uint64_t>{1, 0, 0, 0, 2, 0, 0, 0, 3}));
   }
   EXPECT_TRUE(replies.refused.empty());
 

@@ -54,10 +54,15 @@ Net::Guid EnemyMember(uint8_t index) {
 
 bool Owns(const MockPlayer& player, uint64_t unit) { return player.units.count(unit) != 0; }
 
-// A formation the player may field: slots 0 to 8, each naming a unit of the player.
-bool Fieldable(const MockPlayer& player, const Formation& formation) {
+constexpr uint8_t kNoFriendSlot = 9;
+
+// A formation the player may field: slots 0 to 8, each empty (0), naming a unit of the player,
+// or holding the friend's unit lent in the friend slot.
+bool Fieldable(const MockPlayer& player, const Formation& formation,
+               uint8_t friendSlot = kNoFriendSlot) {
   return std::all_of(formation.begin(), formation.end(), [&](const auto& slot) {
-    return slot.first <= kLastFormationSlot && Owns(player, slot.second);
+    return slot.first <= kLastFormationSlot &&
+           (slot.second == 0 || slot.first == friendSlot || Owns(player, slot.second));
   });
 }
 
@@ -128,10 +133,15 @@ MockBattle* MockGameServer::Turn::Battle() {
 
 void MockGameServer::Turn::EndBattle() { owner.m_battles.erase(request.connection); }
 
-void MockGameServer::Turn::SaveDeck(uint8_t deck, const Formation& formation) {
-  for (uint64_t(&decks)[kDecks][kLastFormationSlot + 1] : player.orderOfBattle.UnitDBIDs) {
-    std::fill(std::begin(decks[deck]), std::end(decks[deck]), 0);
-    for (const auto& [slot, unit] : formation) decks[deck][slot] = unit;
+void MockGameServer::Turn::SaveDeck(uint8_t deck, const Formation& formation, uint8_t friendSlot) {
+  // Versus and alliance-war battles field the versus decks, the others the first kind.
+  const MockBattle* battle = Battle();
+  const bool versus = battle != nullptr && (battle->kind == MockBattleKind::Versus ||
+                                            battle->kind == MockBattleKind::AllianceWar);
+  uint64_t(&slots)[kLastFormationSlot + 1] = player.orderOfBattle.UnitDBIDs[versus ? 1 : 0][deck];
+  std::fill(std::begin(slots), std::end(slots), 0);
+  for (const auto& [slot, unit] : formation) {
+    if (slot != friendSlot) slots[slot] = unit;  // the friend's unit stays theirs
   }
 }
 
@@ -512,7 +522,7 @@ void MockGameServer::SetPlayAnswers() {
          Formation formation;
          t.request.Read(serial, deck, formation);
          if (deck >= kDecks || !Fieldable(t.player, formation)) return t.Fail(kOutOfRange);
-         t.SaveDeck(deck, formation);
+         t.SaveDeck(deck, formation, kNoFriendSlot);
          t.Send([&](Proxy& p, Context& c) { p.RS_SaveOOB(kClient, c); });
        }},
       {C2GS::Rmi_RQ_FirstContactOOB,
@@ -521,10 +531,13 @@ void MockGameServer::SetPlayAnswers() {
          uint8_t deck = 0;
          Formation formation;
          bool save = false;
-         t.request.Read(serial, deck, formation, save);
+         uint8_t friendSlot = kNoFriendSlot;
+         t.request.Read(serial, deck, formation, save, friendSlot);
          if (t.Battle() == nullptr) return t.Fail(kNoBattle);
-         if (deck >= kDecks || !Fieldable(t.player, formation)) return t.Fail(kOutOfRange);
-         if (save) t.SaveDeck(deck, formation);
+         if (deck >= kDecks || !Fieldable(t.player, formation, friendSlot)) {
+           return t.Fail(kOutOfRange);
+         }
+         if (save) t.SaveDeck(deck, formation, friendSlot);
          t.Send([&](Proxy& p, Context& c) { p.RS_FirstContactOOB(kClient, c); });
        }},
       {C2GS::Rmi_RQ_PhaseRun,

@@ -69,7 +69,10 @@ class MockGameServer final : public MockServer {
     const MockBattle& StartBattle(MockBattleKind kind);
     MockBattle* Battle();  // null without one
     void EndBattle();
-    void SaveDeck(uint8_t deck, const Net::CFastMap<uint16_t, unsigned long long>& formation);
+    // Stores the formation into the deck of the battle's deck kind (the first kind outside a
+    // battle), the friend slot's unit left out.
+    void SaveDeck(uint8_t deck, const Net::CFastMap<uint16_t, unsigned long long>& formation,
+                  uint8_t friendSlot);
     // Leaves the clan (1 answered outside one) with that acknowledgement.
     void LeaveClan(bool (GS2C::Proxy::*reply)(Net::HostID, Net::RmiContext&));
     // A unit of the first specification added to the player's list under the next free id.
