@@ -88,26 +88,23 @@ void MockGameServer::OnAnswered(const MockRequest& request,
   });
 }
 
-void MockGameServer::SetDefaultAnswers() {
-  // The signed-in player's block, or 1 before a sign-in.
-  const auto forPlayer = [this](Block block) -> MockAnswer {
-    return [this, block](MockServer& server, const MockRequest& request, Out& out) {
-      const std::optional<MockPlayer> player = State().Get([&]() -> std::optional<MockPlayer> {
-        const auto user = m_signedIn.find(request.connection);
-        if (user == m_signedIn.end()) return std::nullopt;
-        const auto found = m_players.find(user->second);
-        if (found == m_players.end()) return std::nullopt;
-        return found->second;
-      });
-      if (!player) {
-        answers::Failure(kNotSignedIn)(server, request, out);
-        return;
-      }
-      server.Reply<Proxy>(out,
-                          [&](Proxy& proxy, Context& context) { block(proxy, context, *player); });
-    };
+MockAnswer MockGameServer::ForPlayer(Play play) {
+  return [this, play](MockServer& server, const MockRequest& request, Out& out) {
+    const int64_t now = server.ServerTime();
+    const bool signedIn = State().Get([&] {
+      const auto user = m_signedIn.find(request.connection);
+      if (user == m_signedIn.end()) return false;
+      const auto found = m_players.find(user->second);
+      if (found == m_players.end()) return false;
+      Turn turn{*this, request, found->second, out, now, m_options.judge};
+      play(turn);
+      return true;
+    });
+    if (!signedIn) answers::Failure(kNotSignedIn)(server, request, out);
   };
+}
 
+void MockGameServer::SetDefaultAnswers() {
   const std::pair<Net::RmiID, Block> blocks[] = {
       {C2GS::Rmi_RQ_UserBasicInfo, Sends(&Proxy::RS_UserBasicInfo, &MockPlayer::basic)},
       {C2GS::Rmi_RQ_UserDetailInfo, Sends(&Proxy::RS_UserDetailInfo, &MockPlayer::detail)},
@@ -155,7 +152,13 @@ void MockGameServer::SetDefaultAnswers() {
       {C2GS::Rmi_RQ_IntegrateGS,
        [](Proxy& p, Context& c, const MockPlayer&) { p.RS_IntegrateGS(kClient, c); }},
   };
-  for (const auto& [id, block] : blocks) SetAnswer(id, forPlayer(block));
+  for (const auto& [id, block] : blocks) {
+    SetAnswer(
+        id, ForPlayer([block = block](Turn& turn) {
+          turn.Send([&](Proxy& proxy, Context& context) { block(proxy, context, turn.player); });
+        }));
+  }
+  SetPlayAnswers();
 
   SetAnswer(C2GS::Rmi_RQ_GameServerSettingInfo,
             [this](MockServer& server, const MockRequest&, Out& out) {

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "data/records/PlayerRecords.h"
 #include "devserver/GameDataSet.h"
+#include "devserver/MockBattle.h"
 #include "devserver/MockPlayer.h"
 #include "devserver/MockServer.h"
 #include "net/runtime/Guid.h"
+#include "protocol/GS2C.h"
 
 // The game server of the game, mocked. By default it signs in known players (an unknown one is
 // answered 9 and created by RQ_CreateNewUser), reports the server settings and every block of
@@ -18,11 +21,16 @@
 // (8 otherwise), and RQ_RetransmitLastPacket sends the reply to that serial again (one kept back
 // by a cut among them) before RS_RetransmitLastPacket. Block requests before a sign-in are
 // answered with 1. Server times come from the mock's clock.
+// Beyond the session, every request of the play has a default answer fitting the player: the
+// post box it keeps (a received post leaves it), its buildings, units, decks and support slots,
+// a clan it creates and changes, the alliance war's enemy clan, and one battle at a time per
+// connection, whose phase runs and result the options' judge decides.
 namespace devserver {
 
 struct MockGameServerOptions : MockServerOptions {
   test_support::GameDataSetShape shape;  // the data the new players fit
   _sGameServerSettingInfo settings{60, 40};
+  MockBattleJudge judge = JudgeByPhases;
 };
 
 class MockGameServer final : public MockServer {
@@ -35,6 +43,47 @@ class MockGameServer final : public MockServer {
   size_t PlayerCount();
 
  private:
+  // One request being answered for the player signed in on its connection, under State().
+  struct Turn {
+    MockGameServer& owner;
+    const MockRequest& request;
+    MockPlayer& player;  // changes stay
+    std::vector<MockAction>& out;
+    int64_t now = 0;
+    const MockBattleJudge& judge;
+
+    template <class Call>
+    void Send(Call call) {
+      owner.Reply<GS2C::Proxy>(out, call);
+    }
+    void Fail(int32_t code);
+    // The request's argument after the serial (zero when cut short).
+    template <class T>
+    T First() const {
+      uint32_t serial = 0;
+      T value{};
+      request.Read(serial, value);
+      return value;
+    }
+    // A new battle on the connection, replacing any other; its seed counts battles from 1.
+    const MockBattle& StartBattle(MockBattleKind kind);
+    MockBattle* Battle();  // null without one
+    void EndBattle();
+    // Stores the formation into the deck of the battle's deck kind (the first kind outside a
+    // battle), the friend slot's unit left out.
+    void SaveDeck(uint8_t deck, const Net::CFastMap<uint16_t, unsigned long long>& formation,
+                  uint8_t friendSlot);
+    // Leaves the clan (1 answered outside one) with that acknowledgement.
+    void LeaveClan(bool (GS2C::Proxy::*reply)(Net::HostID, Net::RmiContext&));
+    // A unit of the first specification added to the player's list under the next free id.
+    _sDBUnitInfo NewUnit();
+  };
+  using Play = std::function<void(Turn&)>;
+
+  // The play for the signed-in player; 1 before a sign-in.
+  MockAnswer ForPlayer(Play play);
+  void SetPlayAnswers();
+
   struct LastReply {
     uint32_t serial = 0;
     std::vector<Bytes> messages;
@@ -48,6 +97,8 @@ class MockGameServer final : public MockServer {
   std::map<Net::Guid, MockPlayer> m_players;
   std::map<int, Net::Guid> m_signedIn;         // by connection
   std::map<Net::Guid, LastReply> m_lastReply;  // by player
+  std::map<int, MockBattle> m_battles;         // by connection
+  uint32_t m_battlesStarted = 0;
 };
 
 }  // namespace devserver

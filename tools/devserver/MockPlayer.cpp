@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint8_t kNoReservedUpgrade = 9;
 constexpr unsigned kStartingUnits = 3;
+constexpr uint8_t kWelcomePosts = 3;
 
 }  // namespace
 
@@ -63,6 +64,16 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   player.jointOperationRanking.Head = player.ranking.Head;
   player.pvpEndTime = now + 7 * 86400;
   player.jointOperationEndTime = now + 7 * 86400;
+
+  for (uint8_t p = 1; p <= kWelcomePosts; ++p) {
+    Net::Guid postId = userId;
+    postId.Data()[15] ^= p;  // distinct from the player's id and from each other
+    _sPostInfo& post = player.posts[postId];
+    post.ItemID = kWelcomePostItem;
+    post.TitleKind = 1;  // the item's name
+    post.SenderKind = 1;
+    post.ExpiryTime = now + 7 * 86400;
+  }
   return player;
 }
 

@@ -4,8 +4,10 @@
 
 #include "data/records/BaseCampRecords.h"
 #include "data/records/BattleRecords.h"
+#include "data/records/ClanRecords.h"
 #include "data/records/EventRecords.h"
 #include "data/records/PlayerRecords.h"
+#include "data/records/PostRecords.h"
 #include "data/records/QuestRecords.h"
 #include "data/records/RankingRecords.h"
 #include "data/records/UnitRecords.h"
@@ -42,13 +44,22 @@ struct MockPlayer {
   _sUserAchievementInfo achievements;
   Net::CFastMap<uint16_t, _sUserEventInfo> events;
   _sUserTutorialInfo tutorial;
-  uint8_t clanJoinStatus = 0;  // not in a clan
+  uint8_t clanJoinStatus = 0;  // 0 not in a clan, 1 member, 2 application pending
+  // Kept by the server beyond the blocks: the post box, and the clan while a member.
+  Net::CFastMap<Net::Guid, _sPostInfo> posts;
+  _sClanMainInfo clan;
+  Net::CFastMap<Net::Guid, _sClanMemberInfo> clanMembers;
 };
+
+// The item of the welcome posts: credit in the synthetic game data (item i is of kind i % 17 and
+// adds i), so receiving one adds this much to the player's credit.
+constexpr uint16_t kWelcomePostItem = 2;
+constexpr uint32_t kWelcomePostCredit = 2;
 
 // A player just created at server time `now`, whose every id names an entry of the synthetic
 // game data of that shape: three starting units of the first unit specifications (database
 // ids 1 to 3, the first the main unit, all in the first deck), level 1, no clan, nine buildings
-// at level 1, the nine daily quests, no battle command set.
+// at level 1, the nine daily quests, no battle command set, three welcome posts of credit.
 MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
                      const test_support::GameDataSetShape& shape = {});
 

@@ -1,0 +1,582 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "EngineClient.h"
+#include "devserver/MockGameServer.h"
+#include "protocol/GS2C.h"
+#include "protocol/GameReplies.h"
+
+namespace {
+
+using devserver::MockGameServer;
+using devserver::MockRequest;
+using P = C2GS::Proxy;
+using C = Net::RmiContext;
+using Formation = Net::CFastMap<unsigned short, unsigned long long>;
+using Members = Net::CFastMap<Net::Guid, _sClanMemberInfo>;
+constexpr Net::HostID kServer = Net::HostID_Server;
+
+const Net::Guid kUser{Net::PNGUID{0x0A0B0C0D, 0x0102, 0x0304, {5, 6, 7, 8, 9, 10, 11, 12}}};
+constexpr int64_t kServerTime = 1700000000;
+
+// The replies as the client's stub takes them, range checks included: their names, every
+// refusal, and the ids they name that a coherent server must also have sent.
+class PlayReplies : public GS2C::Stub {
+ public:
+  PlayReplies() { notifyCallEnabled = true; }
+  void NotifyCallFromStub(Net::HostID, Net::RmiID, const std::string& name,
+                          const std::string& arguments) override {
+    calls.push_back(name + "(" + arguments + ")");
+  }
+  void OnRmiRefused(Net::HostID, Net::RmiID id, Net::RmiRefusal) override { refused.push_back(id); }
+
+  bool RS_UserUnitList(Net::HostID, C&,
+                       const Net::CFastMap<unsigned long long, _sDBUnitInfo>& list) override {
+    for (const auto& entry : list) units.insert(entry.first);
+    return true;
+  }
+  bool RS_UserBasicInfo(Net::HostID, C&, const _sUserBasicInfo& basic) override {
+    named.push_back(basic.Profile.MainUnitDBID);
+    return true;
+  }
+  bool RS_UserOOBInfo(Net::HostID, C&, const _sUserOOBInfo& order) override {
+    for (const auto& kind : order.UnitDBIDs) {
+      for (const auto& deck : kind) named.insert(named.end(), std::begin(deck), std::end(deck));
+    }
+    return true;
+  }
+  bool RS_UserBaseCampInfo(Net::HostID, C&, const _sUserBaseCampInfo& camp) override {
+    Support(camp.CombatSupport);
+    return true;
+  }
+  bool RS_CombatSupportUnitSet(Net::HostID, C&, const unsigned char&,
+                               const unsigned long long& unit) override {
+    named.push_back(unit);
+    return true;
+  }
+  bool RS_StartPVEBattle(Net::HostID, C&, const unsigned&, const unsigned short&, const long long&,
+                         const Formation& formation, const _sCombatSupportInfo& support,
+                         const unsigned char&, const bool&, const unsigned short&,
+                         const unsigned short&) override {
+    return Start(formation, support);
+  }
+  bool RS_StartPVPBattle(Net::HostID, C&, const unsigned&, const unsigned short&, const long long&,
+                         const Formation& formation, const _sCombatSupportInfo& support,
+                         const std::string&, const unsigned char&, const unsigned char&,
+                         const _sCombatSupportInfo&,
+                         const Net::CFastMap<unsigned short, _sDBUnitInfo>&,
+                         const _sBattleCommandSlotInfoList&, const unsigned short&,
+                         const unsigned short&) override {
+    return Start(formation, support);
+  }
+  bool RS_StartJointOperation(Net::HostID, C&, const unsigned&, const Formation& formation,
+                              const _sCombatSupportInfo& support) override {
+    return Start(formation, support);
+  }
+  bool RS_StartATWBattle(Net::HostID, C&, const unsigned&, const Formation& formation,
+                         const _sCombatSupportInfo& support, const std::string&,
+                         const unsigned char&, const _sCombatSupportInfo&,
+                         const Net::CFastMap<unsigned short, _sDBUnitInfo>&,
+                         const _sBattleCommandSlotInfoList&, const unsigned char&,
+                         const unsigned short&) override {
+    return Start(formation, support);
+  }
+  bool RS_ClanCreate(Net::HostID, C&, const _sClanMainInfo&, const Members& list, const unsigned&,
+                     const unsigned&) override {
+    for (const auto& entry : list) members.insert(entry.first);
+    return true;
+  }
+  bool RS_MyClanInfo(Net::HostID, C&, const _sClanMainInfo&, const Members& list,
+                     const unsigned&) override {
+    for (const auto& entry : list) members.insert(entry.first);
+    return true;
+  }
+  bool RS_ClanATW_OpponentInfo(Net::HostID, C&, const _sClanMainInfo&, const Members& list,
+                               const unsigned&, const long long&) override {
+    enemies.clear();
+    for (const auto& entry : list) enemies.push_back(entry.first);
+    return true;
+  }
+  bool RS_ClanEntrust(Net::HostID, C&, const Net::Guid& member) override {
+    namedMembers.push_back(member);
+    return true;
+  }
+  bool RS_ClanMemberChangeGrade(Net::HostID, C&, const Net::Guid& member,
+                                const unsigned char&) override {
+    namedMembers.push_back(member);
+    return true;
+  }
+  bool RS_PostList(Net::HostID, C&, const Net::CFastMap<Net::Guid, _sPostInfo>& list) override {
+    posts.clear();
+    for (const auto& entry : list) posts.push_back(entry.first);
+    std::sort(posts.begin(), posts.end());
+    return true;
+  }
+
+  std::vector<std::string> calls;
+  std::vector<Net::RmiID> refused;
+  std::set<unsigned long long> units;     // the unit list sent
+  std::vector<unsigned long long> named;  // unit ids named elsewhere, 0 for an empty slot
+  std::set<Net::Guid> members;            // the member maps sent
+  std::vector<Net::Guid> namedMembers;    // member ids named elsewhere
+  std::vector<Net::Guid> enemies;
+  std::vector<Net::Guid> posts;  // the last list, in order
+
+ private:
+  void Support(const _sCombatSupportInfo& support) {
+    named.insert(named.end(), std::begin(support.SupportUnitDBIDs),
+                 std::end(support.SupportUnitDBIDs));
+  }
+  bool Start(const Formation& formation, const _sCombatSupportInfo& support) {
+    for (const auto& slot : formation) named.push_back(slot.second);
+    Support(support);
+    return true;
+  }
+};
+
+// A signed-in new player's session: each request with the next serial, then its one reply.
+class Play : public testing::Test {
+ protected:
+  Play() {
+    server.SetServerTime(kServerTime);
+    server.AddPlayer(devserver::NewPlayer(kUser, kServerTime));
+    Send([](P& p, C& c, unsigned s) { p.RQ_LogInGS(kServer, c, s, kUser, "session", 1); });
+  }
+
+  // The reply's text, or "" when none came.
+  std::string Send(const std::function<void(P&, C&, unsigned)>& call) {
+    call(client.game, C::ReliableSend, ++serial);
+    client.Flush();
+    return Next();
+  }
+  std::string Next() { return client.Dispatch(replies) ? replies.calls.back() : ""; }
+
+  std::string CreateClan() {
+    return Send([](P& p, C& c, unsigned s) {
+      p.RQ_ClanCreate(kServer, c, s, "Iron", "Hello", "Notice", _sClanMarkInfo{{1, 2, 3}},
+                      _sClanJoinConditionInfo{1, 5});
+    });
+  }
+  // Start, save, first contact, two phases and the result of one battle.
+  std::vector<std::string> Battle(const std::function<void(P&, C&, unsigned)>& start) {
+    Formation deck{{0, 1}, {4, 2}};
+    std::vector<std::string> got{Send(start)};
+    got.push_back(Send([&](P& p, C& c, unsigned s) { p.RQ_SaveOOB(kServer, c, s, 0, deck); }));
+    // As the order-of-battle panel sends it: all nine slots, a friend's unit in slot 5.
+    Formation nine{{0, 1}, {1, 0}, {2, 0}, {3, 0}, {4, 2}, {5, 999}, {6, 0}, {7, 0}, {8, 3}};
+    got.push_back(Send([&](P& p, C& c, unsigned s) {
+      p.RQ_FirstContactOOB(kServer, c, s, 0, nine, true, 5, _sBattleCommandSlotInfoList{});
+    }));
+    for (int phase = 0; phase < 2; ++phase) {
+      if (phase > 0) {
+        got.push_back(
+            Send([&](P& p, C& c, unsigned s) { p.RQ_PhaseStartOOB(kServer, c, s, deck); }));
+      }
+      Net::CFastMap<unsigned short, _sUserCommand> commands{{0, _sUserCommand{1, 0, 1, 3, 0}}};
+      got.push_back(Send([&](P& p, C& c, unsigned s) { p.RQ_PhaseRun(kServer, c, s, commands); }));
+    }
+    got.push_back(Send([](P& p, C& c, unsigned s) { p.RQ_BattleResult(kServer, c, s); }));
+    return got;
+  }
+
+  MockGameServer server;
+  EngineClient client{server.GetPort()};
+  PlayReplies replies;
+  unsigned serial = 0;
+};
+
+// Every request of the play, its arguments at their zero values.
+template <class... A>
+std::pair<const char*, std::function<void(P&, C&, unsigned)>> Zero(
+    const char* name, bool (P::*request)(Net::HostID, C&, const unsigned&, const A&...)) {
+  return {name,
+          [request](P& p, C& c, unsigned s) { (p.*request)(kServer, c, s, std::decay_t<A>{}...); }};
+}
+#define ZERO(name) Zero("RQ_" #name, &P::RQ_##name)
+
+TEST_F(Play, EveryRequestGetsItsOwnReplyInsideTheClientsRanges) {
+  ASSERT_EQ(CreateClan().rfind("RS_ClanCreate(", 0), 0u);
+  const std::pair<const char*, std::function<void(P&, C&, unsigned)>> requests[] = {
+      ZERO(NotifyInfo),
+      ZERO(PostList),
+      ZERO(PostOpen),
+      ZERO(UseCoupon),
+      ZERO(BBMFriendInfo),
+      ZERO(BBMFriendRPGift),
+      ZERO(BBMFriendInvite),
+      ZERO(BBMFriendInviteReward),
+      ZERO(BBMAdvanceReservationReward),
+      ZERO(DailyQuestReward),
+      ZERO(DailyQuestCompleteReward),
+      ZERO(AchievementReward),
+      ZERO(AchievementTotalReward),
+      ZERO(EventSettingInfo),
+      ZERO(BuildingDevelopment),
+      ZERO(BuildingDevelopmentImmediatelyComplete),
+      ZERO(BuildingDevelopmentComplete),
+      ZERO(BuildingLevelUp),
+      ZERO(BuildingSpecialEffectsRecovery),
+      ZERO(ChangeNickName),
+      ZERO(ChangeMainUnit),
+      ZERO(BattleCommandActive),
+      ZERO(BattleCommandTreeReset),
+      ZERO(SellUnit),
+      ZERO(UpgradeUnit),
+      ZERO(ReserveUpgradeUnit),
+      ZERO(CancelReserveUpgradeUnit),
+      ZERO(MuseumReward),
+      ZERO(TrainingStart),
+      ZERO(TrainingComplete),
+      ZERO(TrainingCancel),
+      ZERO(CombatSupportUnitSet),
+      ZERO(FriendList),
+      ZERO(FriendRecommendList),
+      ZERO(FriendOfferList),
+      ZERO(SearchUser),
+      ZERO(FriendOffer),
+      ZERO(FriendOfferAccept),
+      ZERO(FriendOfferRefuse),
+      ZERO(FriendDelete),
+      ZERO(EnhanceUnit),
+      ZERO(LimitRaiseUnit),
+      ZERO(ResearchUnit),
+      ZERO(ResearchReTry),
+      ZERO(ResearchConfirm),
+      ZERO(IntelligenceAgencyOpenBluePrint),
+      ZERO(IntelligenceAgencyDeleteBluePrint),
+      ZERO(IntelligenceAgencyAnalyzeBluePrint),
+      ZERO(IntelligenceAgencyAnalyzeComplete),
+      ZERO(SupplyDepotGetSupplies),
+      ZERO(SupplyDepotUpgradeResource),
+      ZERO(SupplyDepotUseVP),
+      ZERO(ChangeTutorialStatus),
+      ZERO(TutorialEnd),
+      ZERO(TutorialSetNation),
+      ZERO(PurchaseItem),
+      ZERO(ItemPurchaseInfo),
+      ZERO(PurchaseTP),
+      ZERO(PurchaseCP),
+      ZERO(PurchaseUnitSlot),
+      ZERO(GetBonusGold),
+      ZERO(CheckVipSystemInfo),
+      ZERO(CheckIABStatus),
+      ZERO(IABPurchaseItem),
+      ZERO(IABPurchaseItemForBBM),
+      ZERO(UpdateRecruitList),
+      ZERO(RecruitUnit),
+      ZERO(GrowthFundPurchase),
+      ZERO(GrowthFundRewardItem),
+      ZERO(ChallengeModeInfo),
+      ZERO(ATW_SeasonInfo),
+      ZERO(TopRankerInfo),
+      ZERO(JointOperationTopRankerInfo),
+      ZERO(PrevJointOperationTopRankerInfo),
+      ZERO(ATW_TopRankerInfo),
+      ZERO(ATW_PrevTopRankerInfo),
+      ZERO(ATW_HallofFameInfo),
+      ZERO(StartPVEBattle),
+      ZERO(StartPVPBattle),
+      ZERO(StartJointOperation),
+      ZERO(StartATWBattle),
+      ZERO(SaveOOB),
+      ZERO(FirstContactOOB),
+      ZERO(PhaseStartOOB),
+      ZERO(PhaseRun),
+      ZERO(BattleResult),
+      ZERO(OccupiedReward),
+      ZERO(RankingReward),
+      ZERO(JointOperationReward),
+      ZERO(ClanJointOperationMemberReward),
+      ZERO(ClanJointOperationReward),
+      ZERO(ATW_MemberReward),
+      ZERO(ATW_ClanReward),
+      ZERO(ATW_MemberSeasonReward),
+      ZERO(MyClanInfo),
+      ZERO(ClanJoin),
+      ZERO(ClanJoinCancel),
+      ZERO(ClanCreate),
+      ZERO(ClanLeave),
+      ZERO(ClanSearch),
+      ZERO(ClanTopRank),
+      ZERO(ClanJointOperationTopRank),
+      ZERO(ClanPrevJointOperationTopRank),
+      ZERO(ClanRecommendList),
+      ZERO(ClanExile),
+      ZERO(ClanAcceptJoin),
+      ZERO(ClanRejectJoin),
+      ZERO(ClanEntrust),
+      ZERO(ClanMemberChangeGrade),
+      ZERO(ClanMarkChange),
+      ZERO(ClanIntroductionChange),
+      ZERO(ClanNoticeChange),
+      ZERO(ClanJoinConditionChange),
+      ZERO(ClanDisband),
+      ZERO(ClanBuildingUpgrade),
+      ZERO(ClanShopPurchaseUnit),
+      ZERO(ClanShopPurchaseResource),
+      ZERO(ClanAttendance),
+      ZERO(ClanAttendanceClanReward),
+      ZERO(ClanChannelInvite),
+      ZERO(ClanATW_OpponentInfo),
+      ZERO(ClanATW_BattleLog),
+  };
+  ASSERT_EQ(std::size(requests), 122u);
+  for (const auto& [name, call] : requests) {
+    SCOPED_TRACE(name);
+    const Net::RmiMessageDescriptor& request = *protocol::FindMessage(C2GS::g_Descriptor, name);
+    const protocol::Replies pair = protocol::RepliesOf(request, GS2C::g_Descriptor);
+    if (pair.success == nullptr) {  // the one request answered by no reply
+      call(client.game, C::ReliableSend, ++serial);
+      client.Flush();
+      continue;
+    }
+    const std::string reply = Send(call);
+    const std::string replyName = reply.substr(0, reply.find('('));
+    EXPECT_TRUE(replyName == pair.success->name ||
+                (pair.failure != nullptr && replyName == pair.failure->name))
+        << reply;
+  }
+  EXPECT_TRUE(replies.refused.empty())
+      << replies.refused.size() << " refused, first " << replies.refused.front();
+
+  // Only the coupon and the store receipts travel encrypted.
+  ASSERT_TRUE(server.WaitRequests(2 + 122));
+  std::set<std::string> encrypted;
+  for (const MockRequest& request : server.Requests()) {
+    if (request.arrival.encryption == Net::EncryptMode::Secure) encrypted.insert(request.name);
+  }
+  EXPECT_EQ(encrypted, (std::set<std::string>{"RQ_LogInGS", "RQ_UseCoupon", "RQ_IABPurchaseItem",
+                                              "RQ_IABPurchaseItemForBBM"}));
+}
+
+// A request naming the last of its slots, kinds or steps gets it repeated; one past it gets the
+// failure reply, never a reply the client would refuse.
+TEST_F(Play, NamedSlotsAtTheirLastRepeatedAndOnePastRefused) {
+  CreateClan();
+  struct Case {
+    const char* success;
+    std::function<void(P&, C&, unsigned, int)> send;  // the named value
+    int last;
+  };
+  const Case cases[] = {
+      {"RS_DailyQuestReward(8, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_DailyQuestReward(kServer, c, s, v); }, 8},
+      {"RS_AchievementReward(104, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_AchievementReward(kServer, c, s, v, 1); }, 104},
+      {"RS_BuildingLevelUp(8, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_BuildingLevelUp(kServer, c, s, v); }, 8},
+      {"RS_BuildingDevelopment(8, 3, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_BuildingDevelopment(kServer, c, s, v, 3); }, 8},
+      {"RS_CombatSupportUnitSet(3, 1)",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_CombatSupportUnitSet(kServer, c, s, v, 1); }, 3},
+      {"RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 4, ",
+       [](P& p, C& c, unsigned s, int v) {
+         p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, v, 0);
+       },
+       4},
+      {"RS_TutorialEnd(12)",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_TutorialEnd(kServer, c, s, v); }, 12},
+      {"RS_GrowthFundRewardItem(5)",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_GrowthFundRewardItem(kServer, c, s, v); }, 5},
+      {"RS_ClanBuildingUpgrade(5, 1, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_ClanBuildingUpgrade(kServer, c, s, v); }, 5},
+      {"RS_ClanShopPurchaseResource(15, 7, ",
+       [](P& p, C& c, unsigned s, int v) { p.RQ_ClanShopPurchaseResource(kServer, c, s, v, 7); },
+       15},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.success);
+    const std::string atLast = Send([&](P& p, C& c, unsigned s) { test.send(p, c, s, test.last); });
+    EXPECT_EQ(atLast.rfind(test.success, 0), 0u) << atLast;
+    const std::string past =
+        Send([&](P& p, C& c, unsigned s) { test.send(p, c, s, test.last + 1); });
+    const std::string name(test.success, std::string(test.success).find('('));
+    EXPECT_EQ(past, name + "Error(2)");
+  }
+  EXPECT_TRUE(replies.refused.empty());
+}
+
+TEST_F(Play, NamesOnlyUnitsAndMembersItSent) {
+  const auto units = [](P& p, C& c, unsigned s) { p.RQ_UserUnitList(kServer, c, s); };
+  Send(units);
+  EXPECT_EQ(replies.units, (std::set<unsigned long long>{1, 2, 3}));
+  Send([](P& p, C& c, unsigned s) { p.RQ_ChangeMainUnit(kServer, c, s, 3); });
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ChangeMainUnit(kServer, c, s, 99); }),
+            "RS_ChangeMainUnitError(3)");
+  Send([](P& p, C& c, unsigned s) { p.RQ_CombatSupportUnitSet(kServer, c, s, 2, 2); });
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_CombatSupportUnitSet(kServer, c, s, 4, 2); }),
+            "RS_CombatSupportUnitSetError(2)");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_CombatSupportUnitSet(kServer, c, s, 1, 77); }),
+            "RS_CombatSupportUnitSetError(3)");
+  Send([](P& p, C& c, unsigned s) {
+    p.RQ_ClanShopPurchaseUnit(kServer, c, s, 15, 1);  // a fourth unit joins the list
+  });
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) {
+              p.RQ_SaveOOB(kServer, c, s, 1, Formation{{0, 4}, {8, 3}});
+            }),
+            "RS_SaveOOB()");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) {
+              p.RQ_SaveOOB(kServer, c, s, 1, Formation{{9, 1}});
+            }),
+            "RS_SaveOOBError(2)");
+  Send([](P& p, C& c, unsigned s) { p.RQ_StartPVEBattle(kServer, c, s, 1, 1, 1); });
+  Send([](P& p, C& c, unsigned s) {
+    p.RQ_StartPVPBattle(kServer, c, s, _sOperationAreaIndex{23, 20});
+  });
+  Send([](P& p, C& c, unsigned s) { p.RQ_StartJointOperation(kServer, c, s, 0); });
+  Send([](P& p, C& c, unsigned s) { p.RQ_UserBasicInfo(kServer, c, s); });
+  Send([](P& p, C& c, unsigned s) { p.RQ_UserOOBInfo(kServer, c, s); });
+  Send([](P& p, C& c, unsigned s) { p.RQ_UserBaseCampInfo(kServer, c, s); });
+  Send(units);
+  EXPECT_EQ(replies.units.size(), 4u);
+  EXPECT_GE(replies.named.size(), 4u * 2 + 3 + 1 + 72);
+  EXPECT_NE(std::find(replies.named.begin(), replies.named.end(), 4u), replies.named.end());
+  for (const unsigned long long id : replies.named) {
+    EXPECT_TRUE(id == 0 || replies.units.count(id) == 1) << id;
+  }
+
+  // The clan: the master's id in the member map; a member it never sent is refused.
+  CreateClan();
+  Send([](P& p, C& c, unsigned s) { p.RQ_MyClanInfo(kServer, c, s); });
+  EXPECT_EQ(replies.members, (std::set<Net::Guid>{kUser}));
+  Send([](P& p, C& c, unsigned s) { p.RQ_ClanMemberChangeGrade(kServer, c, s, kUser, 0); });
+  Send([](P& p, C& c, unsigned s) { p.RQ_ClanEntrust(kServer, c, s, kUser); });
+  const Net::Guid stranger{Net::PNGUID{1, 2, 3, {4}}};
+  EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_ClanEntrust(kServer, c, s, stranger); }),
+            "RS_ClanEntrustError(3)");
+  EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_ClanExile(kServer, c, s, stranger); }),
+            "RS_ClanExileError(3)");
+  ASSERT_EQ(replies.namedMembers.size(), 2u);
+  for (const Net::Guid& id : replies.namedMembers) EXPECT_EQ(replies.members.count(id), 1u);
+  EXPECT_TRUE(replies.refused.empty());
+}
+
+TEST_F(Play, ClanSettingsChangeOneAfterAnotherAndStay) {
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanNoticeChange(kServer, c, s, "x"); }),
+            "RS_ClanNoticeChangeError(4)");
+  CreateClan();
+  EXPECT_EQ(
+      Send([](P& p, C& c, unsigned s) { p.RQ_ClanIntroductionChange(kServer, c, s, "Intro 2"); }),
+      "RS_ClanIntroductionChange()");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanNoticeChange(kServer, c, s, "Notice 2"); }),
+            "RS_ClanNoticeChange()");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) {
+              p.RQ_ClanMarkChange(kServer, c, s, _sClanMarkInfo{{7, 8, 9}});
+            }),
+            "RS_ClanMarkChange()");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) {
+              p.RQ_ClanJoinConditionChange(kServer, c, s, _sClanJoinConditionInfo{2, 0});
+            }),
+            "RS_ClanJoinConditionChange()");
+  const _sClanMainInfo clan = server.PlayerOf(kUser)->clan;
+  EXPECT_STREQ(clan.Basic.Name, "Iron");
+  EXPECT_STREQ(clan.Basic.Introduction, "Intro 2");
+  EXPECT_STREQ(clan.Basic.Notice, "Notice 2");
+  EXPECT_EQ(clan.Mark.Layers[2], 9);
+  EXPECT_EQ(clan.JoinCondition.JoinMode, 2);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanLeave(kServer, c, s); }), "RS_ClanLeave()");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_MyClanInfo(kServer, c, s); }),
+            "RS_MyClanInfoError(4)");
+}
+
+TEST_F(Play, PostsReceivedInAChainLeaveTheBox) {
+  Send([](P& p, C& c, unsigned s) { p.RQ_PostList(kServer, c, s); });
+  ASSERT_EQ(replies.posts.size(), 3u);
+  const std::vector<Net::Guid> posts = replies.posts;
+  // As the post box receives all: each reply sends the request for the next first post.
+  // Each adds its credit, the reply carrying the new total (100 to start with).
+  const std::string totals[] = {"102", "104", "106"};
+  for (size_t i = 0; i < posts.size(); ++i) {
+    EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_PostOpen(kServer, c, s, posts[i]); }),
+              "RS_PostOpen(2, " + totals[i] + ", 0, FastMap(Size=0){})");
+  }
+  EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_PostOpen(kServer, c, s, posts[0]); }),
+            "RS_PostOpenError(3)");
+  Send([](P& p, C& c, unsigned s) { p.RQ_PostList(kServer, c, s); });
+  EXPECT_TRUE(replies.posts.empty());
+}
+
+TEST_F(Play, BattleOfEachKindRunsToItsResult) {
+  CreateClan();
+  Send([](P& p, C& c, unsigned s) { p.RQ_ClanATW_OpponentInfo(kServer, c, s); });
+  Send([](P& p, C& c, unsigned s) { p.RQ_ATW_SeasonInfo(kServer, c, s); });
+  Send([](P& p, C& c, unsigned s) { p.RQ_MyClanInfo(kServer, c, s); });
+  ASSERT_EQ(replies.enemies.size(), 3u);
+  const Net::Guid opponent = replies.enemies[1];
+  EXPECT_EQ(replies.members.count(opponent), 0u);
+
+  const std::function<void(P&, C&, unsigned)> starts[] = {
+      [](P& p, C& c, unsigned s) { p.RQ_StartPVEBattle(kServer, c, s, 0, 1, 2); },
+      [](P& p, C& c, unsigned s) {
+        p.RQ_StartPVPBattle(kServer, c, s, _sOperationAreaIndex{23, 20});
+      },
+      [](P& p, C& c, unsigned s) { p.RQ_StartJointOperation(kServer, c, s, 1); },
+      [&](P& p, C& c, unsigned s) { p.RQ_StartATWBattle(kServer, c, s, opponent, 1); },
+  };
+  const char* const started[] = {"RS_StartPVEBattle(", "RS_StartPVPBattle(",
+                                 "RS_StartJointOperation(", "RS_StartATWBattle("};
+  for (size_t kind = 0; kind < std::size(starts); ++kind) {
+    SCOPED_TRACE(started[kind]);
+    const std::vector<std::string> got = Battle(starts[kind]);
+    ASSERT_EQ(got.size(), 7u);
+    EXPECT_EQ(got[0].rfind(started[kind], 0), 0u) << got[0];
+    EXPECT_EQ(got[1], "RS_SaveOOB()");
+    EXPECT_EQ(got[2], "RS_FirstContactOOB()");
+    EXPECT_EQ(got[3], "RS_PhaseRun(false)");
+    EXPECT_EQ(got[4], "RS_PhaseStartOOB(0, 0)");
+    EXPECT_EQ(got[5], "RS_PhaseRun(true)");
+    EXPECT_EQ(got[6], "RS_BattleResult(true)");
+    // The first contact's formation kept in the first deck of the battle's deck kind.
+    const devserver::MockPlayer held = *server.PlayerOf(kUser);
+    const uint64_t(&deck)[9] = held.orderOfBattle.UnitDBIDs[kind % 2][0];
+    EXPECT_EQ(std::vector<uint64_t>(std::begin(deck), std::end(deck)),
+              (std::vector<uint64_t>{1, 0, 0, 0, 2, 0, 0, 0, 3}));
+  }
+  EXPECT_TRUE(replies.refused.empty());
+
+  // Without a battle, and against a clan member the enemy clan lacks.
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_BattleResult(kServer, c, s); }),
+            "RS_BattleResultError(5)");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_StartATWBattle(kServer, c, s, kUser, 1); }),
+            "RS_StartATWBattleError(6)");
+}
+
+TEST(PlayJudge, DecidesThePhaseRunsAndTheResultFromTheCommands) {
+  devserver::MockGameServerOptions options;
+  std::vector<devserver::MockBattle> judged;
+  options.judge = [&](const devserver::MockBattle& battle) {
+    judged.push_back(battle);
+    return devserver::MockBattleVerdict{battle.phasesRun >= 1, false};
+  };
+  MockGameServer server(options);
+  server.AddPlayer(devserver::NewPlayer(kUser, 0));
+  EngineClient client(server.GetPort());
+  PlayReplies replies;
+  unsigned serial = 0;
+  const auto send = [&](const std::function<void(P&, C&, unsigned)>& call) {
+    call(client.game, C::ReliableSend, ++serial);
+    client.Flush();
+    return client.Dispatch(replies) ? replies.calls.back() : "";
+  };
+  send([](P& p, C& c, unsigned s) { p.RQ_LogInGS(kServer, c, s, kUser, "session", 1); });
+  send([](P& p, C& c, unsigned s) { p.RQ_StartJointOperation(kServer, c, s, 1); });
+  Net::CFastMap<unsigned short, _sUserCommand> commands{{3, _sUserCommand{2, 0, 1, 255, 3}}};
+  EXPECT_EQ(send([&](P& p, C& c, unsigned s) { p.RQ_PhaseRun(kServer, c, s, commands); }),
+            "RS_PhaseRun(true)");
+  EXPECT_EQ(send([](P& p, C& c, unsigned s) { p.RQ_BattleResult(kServer, c, s); }),
+            "RS_BattleResult(false)");
+  ASSERT_EQ(judged.size(), 2u);
+  EXPECT_EQ(judged[0].kind, devserver::MockBattleKind::JointOperation);
+  EXPECT_EQ(judged[0].seed, 1u);
+  EXPECT_EQ(judged[0].phasesRun, 1);
+  ASSERT_EQ(judged[0].commands.count(3), 1u);
+  EXPECT_EQ(judged[0].commands.at(3).CommandSlot, 3);
+}
+
+}  // namespace

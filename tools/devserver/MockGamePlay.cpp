@@ -1,0 +1,707 @@
+// The mock game server's answers to the play of a session: base camp, units, friends, shop,
+// clan and battles. Each acts on the player signed in on the connection, repeats what the
+// request named where the reply carries it, and keeps every value the reply sends inside the
+// client's ranges (a request naming something out of range is answered with its failure).
+#include <algorithm>
+#include <string>
+#include <type_traits>
+
+#include "devserver/MockGameServer.h"
+#include "protocol/C2GS.h"
+#include "protocol/GS2C.h"
+
+namespace devserver {
+namespace {
+
+using Proxy = GS2C::Proxy;
+using Context = Net::RmiContext;
+using Formation = Net::CFastMap<uint16_t, unsigned long long>;  // the wire's key types
+using Units = Net::CFastMap<unsigned long long, _sDBUnitInfo>;
+constexpr Net::HostID kClient = Net::HostID_Server;  // the proxies' receiver, unused by the host
+
+// Failure codes of these answers.
+constexpr int32_t kOutOfRange = 2;  // the request named a slot, kind or step the game lacks
+constexpr int32_t kNotOwned = 3;    // a unit, post or member the player does not hold
+constexpr int32_t kNoClan = 4;      // a clan request outside a clan, or creation inside one
+constexpr int32_t kNoBattle = 5;    // a battle step without a battle started
+constexpr int32_t kNoOpponent = 6;  // an alliance-war battle against no enemy member
+
+constexpr uint16_t kLastBuildingKind = 8;
+constexpr uint8_t kLastDailyQuestSlot = 8;
+constexpr uint8_t kLastAchievement = 104;
+constexpr uint8_t kLastSupportSlot = 3;
+constexpr uint8_t kLastAnalysisSlot = 4;
+constexpr uint8_t kLastTutorial = 12;
+constexpr uint8_t kLastGrowthFundStep = 5;
+constexpr uint8_t kLastClanBuilding = 5;
+constexpr uint8_t kLastClanShopSlot = 15;
+constexpr uint16_t kLastFormationSlot = 8;
+constexpr uint8_t kDecks = 4;
+constexpr uint8_t kNoReservation = 9;
+constexpr uint32_t kClanId = 1;
+constexpr uint8_t kEnemyMembers = 3;
+constexpr int64_t kWarLengthS = 86400;
+
+const char* const kEnemyName = "Rival";
+
+// The enemy clan's members of the alliance war: ids of their own, never a player's.
+Net::Guid EnemyMember(uint8_t index) {
+  Net::Guid id;
+  id.Data()[0] = 0xEE;
+  id.Data()[15] = index;
+  return id;
+}
+
+bool Owns(const MockPlayer& player, uint64_t unit) { return player.units.count(unit) != 0; }
+
+constexpr uint8_t kNoFriendSlot = 9;
+
+// A formation the player may field: slots 0 to 8, each empty (0), naming a unit of the player,
+// or holding the friend's unit lent in the friend slot.
+bool Fieldable(const MockPlayer& player, const Formation& formation,
+               uint8_t friendSlot = kNoFriendSlot) {
+  return std::all_of(formation.begin(), formation.end(), [&](const auto& slot) {
+    return slot.first <= kLastFormationSlot &&
+           (slot.second == 0 || slot.first == friendSlot || Owns(player, slot.second));
+  });
+}
+
+// The first deck of the kind's formation, by slot.
+Formation DeckFormation(const MockPlayer& player, int deckKind) {
+  Formation formation;
+  for (uint16_t slot = 0; slot <= kLastFormationSlot; ++slot) {
+    const uint64_t unit = player.orderOfBattle.UnitDBIDs[deckKind][0][slot];
+    if (unit != 0) formation.emplace(slot, unit);
+  }
+  return formation;
+}
+
+// The enemy side of a player battle: the player's own unit specifications, one per slot.
+Net::CFastMap<uint16_t, _sDBUnitInfo> EnemyUnits(const MockPlayer& player) {
+  Net::CFastMap<uint16_t, _sDBUnitInfo> enemy;
+  uint16_t slot = 0;
+  for (const auto& [id, unit] : player.units) {
+    if (slot > kLastFormationSlot) break;
+    enemy.emplace(slot++, unit);
+  }
+  return enemy;
+}
+
+_sClanMemberInfo MemberOf(const MockPlayer& player, uint8_t grade) {
+  _sClanMemberInfo member;
+  std::copy_n(player.basic.Profile.Name, sizeof member.Name - 1, member.Name);
+  member.Nation = player.basic.Profile.Nation;
+  member.Level = player.basic.Profile.Level;
+  member.Grade = grade;
+  member.JoinStatus = 1;
+  const auto main = player.units.find(player.basic.Profile.MainUnitDBID);
+  if (main != player.units.end()) {
+    member.MainUnitLevel = main->second.Level;
+    member.MainUnitSpecID = main->second.SpecID;
+  }
+  return member;
+}
+
+template <size_t N>
+void CopyText(char (&field)[N], const std::string& text) {
+  const size_t length = std::min(text.size(), N - 1);
+  std::copy_n(text.data(), length, field);
+  std::fill(field + length, field + N, '\0');
+}
+
+uint32_t Gold(const MockPlayer& player) {
+  return player.resources.Amounts[_sUserResourceInfo::kGold];
+}
+uint32_t Credit(const MockPlayer& player) {
+  return player.resources.Amounts[_sUserResourceInfo::kCredit];
+}
+
+}  // namespace
+
+void MockGameServer::Turn::Fail(int32_t code) { answers::Failure(code)(owner, request, out); }
+
+const MockBattle& MockGameServer::Turn::StartBattle(MockBattleKind kind) {
+  MockBattle& battle = owner.m_battles[request.connection];
+  battle = MockBattle{kind, ++owner.m_battlesStarted, 0, {}};
+  return battle;
+}
+
+MockBattle* MockGameServer::Turn::Battle() {
+  const auto found = owner.m_battles.find(request.connection);
+  return found == owner.m_battles.end() ? nullptr : &found->second;
+}
+
+void MockGameServer::Turn::EndBattle() { owner.m_battles.erase(request.connection); }
+
+void MockGameServer::Turn::SaveDeck(uint8_t deck, const Formation& formation, uint8_t friendSlot) {
+  // Versus and alliance-war battles field the versus decks, the others the first kind.
+  const MockBattle* battle = Battle();
+  const bool versus = battle != nullptr && (battle->kind == MockBattleKind::Versus ||
+                                            battle->kind == MockBattleKind::AllianceWar);
+  uint64_t(&slots)[kLastFormationSlot + 1] = player.orderOfBattle.UnitDBIDs[versus ? 1 : 0][deck];
+  std::fill(std::begin(slots), std::end(slots), 0);
+  for (const auto& [slot, unit] : formation) {
+    if (slot != friendSlot) slots[slot] = unit;  // the friend's unit stays theirs
+  }
+}
+
+void MockGameServer::Turn::LeaveClan(bool (GS2C::Proxy::*reply)(Net::HostID, Net::RmiContext&)) {
+  if (player.clanJoinStatus != 1) return Fail(kNoClan);
+  player.clanJoinStatus = 0;
+  player.clan = {};
+  player.clanMembers.clear();
+  Send([&](Proxy& proxy, Context& context) { (proxy.*reply)(kClient, context); });
+}
+
+_sDBUnitInfo MockGameServer::Turn::NewUnit() {
+  uint64_t id = 1;
+  for (const auto& entry : player.units) id = std::max<uint64_t>(id, entry.first + 1);
+  _sDBUnitInfo unit;
+  unit.UnitDBID = id;
+  unit.SpecID = 1;
+  unit.Level = 1;
+  unit.ReservedUpgradeSlot = kNoReservation;
+  player.units.emplace(id, unit);
+  ++player.basic.Profile.UnitCount;
+  return unit;
+}
+
+MockBattleVerdict JudgeByPhases(const MockBattle& battle) {
+  constexpr int kPhases = 2;
+  const bool over = battle.phasesRun >= kPhases;
+  return {over, over};
+}
+
+void MockGameServer::SetPlayAnswers() {
+  // The success reply with every argument at its zero value: for the requests whose reply the
+  // client takes as a plain acknowledgement or an empty list.
+  const auto Empty = []<class... A>(bool (Proxy::*reply)(Net::HostID, Context&, const A&...)) {
+    return Play([reply](Turn& turn) {
+      turn.Send([&](Proxy& proxy, Context& context) {
+        (proxy.*reply)(kClient, context, std::decay_t<A>{}...);
+      });
+    });
+  };
+#define EMPTY(name) \
+  { C2GS::Rmi_RQ_##name, Empty(&Proxy::RS_##name) }
+  const std::pair<Net::RmiID, Play> empties[] = {
+      EMPTY(NotifyInfo),
+      EMPTY(EventSettingInfo),
+      EMPTY(ItemPurchaseInfo),
+      EMPTY(UseCoupon),
+      EMPTY(BBMFriendInfo),
+      EMPTY(BBMFriendRPGift),
+      EMPTY(BBMFriendInvite),
+      EMPTY(BBMFriendInviteReward),
+      EMPTY(BBMAdvanceReservationReward),
+      EMPTY(DailyQuestCompleteReward),
+      EMPTY(AchievementTotalReward),
+      EMPTY(BattleCommandActive),
+      EMPTY(BattleCommandTreeReset),
+      EMPTY(SellUnit),
+      EMPTY(UpgradeUnit),
+      EMPTY(TrainingStart),
+      EMPTY(TrainingComplete),
+      EMPTY(TrainingCancel),
+      EMPTY(FriendList),
+      EMPTY(FriendRecommendList),
+      EMPTY(FriendOfferList),
+      EMPTY(SearchUser),
+      EMPTY(FriendOffer),
+      EMPTY(FriendOfferRefuse),
+      EMPTY(FriendDelete),
+      EMPTY(EnhanceUnit),
+      EMPTY(LimitRaiseUnit),
+      EMPTY(ResearchUnit),
+      EMPTY(ResearchReTry),
+      EMPTY(ResearchConfirm),
+      EMPTY(IntelligenceAgencyOpenBluePrint),
+      EMPTY(IntelligenceAgencyDeleteBluePrint),
+      EMPTY(IntelligenceAgencyAnalyzeComplete),
+      EMPTY(SupplyDepotGetSupplies),
+      EMPTY(SupplyDepotUpgradeResource),
+      EMPTY(SupplyDepotUseVP),
+      EMPTY(TutorialSetNation),
+      EMPTY(PurchaseTP),
+      EMPTY(PurchaseCP),
+      EMPTY(PurchaseUnitSlot),
+      EMPTY(GetBonusGold),
+      EMPTY(CheckVipSystemInfo),
+      EMPTY(CheckIABStatus),
+      EMPTY(UpdateRecruitList),
+      EMPTY(GrowthFundPurchase),
+      EMPTY(TopRankerInfo),
+      EMPTY(JointOperationTopRankerInfo),
+      EMPTY(PrevJointOperationTopRankerInfo),
+      EMPTY(ATW_TopRankerInfo),
+      EMPTY(ATW_PrevTopRankerInfo),
+      EMPTY(ATW_HallofFameInfo),
+      EMPTY(PhaseStartOOB),
+      EMPTY(OccupiedReward),
+      EMPTY(RankingReward),
+      EMPTY(JointOperationReward),
+      EMPTY(ClanJointOperationMemberReward),
+      EMPTY(ClanJointOperationReward),
+      EMPTY(ATW_MemberReward),
+      EMPTY(ATW_ClanReward),
+      EMPTY(ATW_MemberSeasonReward),
+      EMPTY(ClanJoinCancel),
+      EMPTY(ClanSearch),
+      EMPTY(ClanTopRank),
+      EMPTY(ClanJointOperationTopRank),
+      EMPTY(ClanPrevJointOperationTopRank),
+      EMPTY(ClanRecommendList),
+      EMPTY(ClanRejectJoin),
+      EMPTY(ClanAttendance),
+      EMPTY(ClanAttendanceClanReward),
+      EMPTY(ClanChannelInvite),
+      EMPTY(ClanATW_BattleLog),
+  };
+#undef EMPTY
+  for (const auto& [id, play] : empties) SetAnswer(id, ForPlayer(play));
+
+  // A clan setting changed as the request names it, acknowledged.
+  const auto ClanChange = []<class T>(void (*set)(_sClanMainInfo&, const T&),
+                                      bool (Proxy::*reply)(Net::HostID, Context&)) {
+    return Play([set, reply](Turn& t) {
+      uint32_t serial = 0;
+      T value{};
+      t.request.Read(serial, value);
+      if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
+      set(t.player.clan, value);
+      t.Send([&](Proxy& p, Context& c) { (p.*reply)(kClient, c); });
+    });
+  };
+
+  // The answer to a request naming a slot, kind or step after its serial; one past the last
+  // is answered as out of range.
+  const auto UpTo = []<class T>(T last, void (*then)(Turn&, T)) {
+    return Play([last, then](Turn& t) {
+      const T value = t.First<T>();
+      if (value > last) return t.Fail(kOutOfRange);
+      then(t, value);
+    });
+  };
+  // An item bought: the item named, its one unit granted, the gold left.
+  using PurchaseReply =
+      bool (Proxy::*)(Net::HostID, Context&, const unsigned short&, const bool&, const unsigned&,
+                      const unsigned&, const _sUserVipSystemInfo&);
+  const auto Purchase = [](PurchaseReply reply) {
+    return Play([reply](Turn& t) {
+      const uint16_t item = t.First<uint16_t>();
+      t.Send([&](Proxy& p, Context& c) {
+        (p.*reply)(kClient, c, item, false, Gold(t.player), 1u, t.player.vip);
+      });
+    });
+  };
+
+  const std::pair<Net::RmiID, Play> plays[] = {
+      // Posts: the list the server keeps; a received post leaves it.
+      {C2GS::Rmi_RQ_PostList,
+       [](Turn& t) {
+         t.Send([&](Proxy& p, Context& c) { p.RS_PostList(kClient, c, t.player.posts); });
+       }},
+      {C2GS::Rmi_RQ_PostOpen,
+       [](Turn& t) {
+         const Net::Guid postId = t.First<Net::Guid>();
+         const auto post = t.player.posts.find(postId);
+         if (post == t.player.posts.end()) return t.Fail(kNotOwned);
+         const uint16_t item = post->second.ItemID;
+         t.player.posts.erase(post);
+         // The reply carries the new total of what the item adds to (nothing for another item).
+         uint32_t total = 0;
+         if (item == kWelcomePostItem) {
+           uint32_t& credit = t.player.resources.Amounts[_sUserResourceInfo::kCredit];
+           credit += kWelcomePostCredit;
+           total = credit;
+         }
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_PostOpen(kClient, c, item, total, t.player.vip.VipLevel, Units{});
+         });
+       }},
+      {C2GS::Rmi_RQ_DailyQuestReward,
+       UpTo(kLastDailyQuestSlot, +[](Turn& t, uint8_t slot) {
+         t.Send([&](Proxy& p, Context& c) { p.RS_DailyQuestReward(kClient, c, slot, 0, 0u); });
+       })},
+      {C2GS::Rmi_RQ_AchievementReward,
+       UpTo(kLastAchievement, +[](Turn& t, uint8_t achievement) {
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_AchievementReward(kClient, c, achievement, _sUserAchievementNode{}, 0, 0u);
+         });
+       })},
+
+      // Buildings: the kind named, the player's buildings as they stand.
+      {C2GS::Rmi_RQ_BuildingDevelopment,
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
+         uint32_t serial = 0;
+         uint16_t named = 0, development = 0;
+         t.request.Read(serial, named, development);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_BuildingDevelopment(kClient, c, kind, development, 0, 0, Credit(t.player),
+                                    static_cast<uint32_t>(t.now));
+         });
+       })},
+      {C2GS::Rmi_RQ_BuildingDevelopmentImmediatelyComplete,
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_BuildingDevelopmentImmediatelyComplete(kClient, c, kind, Gold(t.player), 0u);
+         });
+       })},
+      {C2GS::Rmi_RQ_BuildingDevelopmentComplete,
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_BuildingDevelopmentComplete(kClient, c, kind, uint16_t{0});
+         });
+       })},
+      {C2GS::Rmi_RQ_BuildingLevelUp,
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
+         _sBuildingBasicInfo& building = t.player.baseCamp.Buildings[kind];
+         ++building.Level;
+         t.Send([&](Proxy& p, Context& c) { p.RS_BuildingLevelUp(kClient, c, kind, building); });
+       })},
+      {C2GS::Rmi_RQ_BuildingSpecialEffectsRecovery,
+       UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_BuildingSpecialEffectsRecovery(kClient, c, kind, 0, 0, Credit(t.player), 0u);
+         });
+       })},
+      {C2GS::Rmi_RQ_IntelligenceAgencyAnalyzeBluePrint,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         uint8_t slot = 0, advanced = 0;
+         t.request.Read(serial, slot, advanced);
+         if (slot > kLastAnalysisSlot) return t.Fail(kOutOfRange);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_IntelligenceAgencyAnalyzeBluePrint(kClient, c, Credit(t.player), Gold(t.player),
+                                                   slot, t.now);
+         });
+       }},
+      {C2GS::Rmi_RQ_ChangeTutorialStatus,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         uint8_t id = 0, state = 0;
+         t.request.Read(serial, id, state);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_ChangeTutorialStatus(kClient, c, state, Units{}, Credit(t.player), 0u, 0u, 0u);
+         });
+       }},
+      {C2GS::Rmi_RQ_TutorialEnd, UpTo(kLastTutorial, +[](Turn& t, uint8_t id) {
+         t.Send([&](Proxy& p, Context& c) { p.RS_TutorialEnd(kClient, c, id); });
+       })},
+
+      // Units: only the player's own.
+      {C2GS::Rmi_RQ_ChangeMainUnit,
+       [](Turn& t) {
+         const uint64_t unit = t.First<uint64_t>();
+         if (!Owns(t.player, unit)) return t.Fail(kNotOwned);
+         t.player.basic.Profile.MainUnitDBID = unit;
+         t.Send([&](Proxy& p, Context& c) { p.RS_ChangeMainUnit(kClient, c); });
+       }},
+      {C2GS::Rmi_RQ_CombatSupportUnitSet,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         uint8_t slot = 0;
+         uint64_t unit = 0;
+         t.request.Read(serial, slot, unit);
+         if (slot > kLastSupportSlot) return t.Fail(kOutOfRange);
+         if (unit != 0 && !Owns(t.player, unit)) return t.Fail(kNotOwned);
+         t.player.baseCamp.CombatSupport.SupportUnitDBIDs[slot] = unit;
+         t.Send([&](Proxy& p, Context& c) { p.RS_CombatSupportUnitSet(kClient, c, slot, unit); });
+       }},
+      {C2GS::Rmi_RQ_ReserveUpgradeUnit,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         uint64_t unit = 0;
+         uint16_t step = 0;
+         t.request.Read(serial, unit, step);
+         if (!Owns(t.player, unit)) return t.Fail(kNotOwned);
+         if ((step & 0xFF) > kNoReservation) return t.Fail(kOutOfRange);
+         t.player.units[unit].ReservedUpgradeSlot = static_cast<uint8_t>(step);
+         t.Send([&](Proxy& p, Context& c) { p.RS_ReserveUpgradeUnit(kClient, c, unit, step); });
+       }},
+      {C2GS::Rmi_RQ_CancelReserveUpgradeUnit,
+       [](Turn& t) {
+         const uint64_t unit = t.First<uint64_t>();
+         if (!Owns(t.player, unit)) return t.Fail(kNotOwned);
+         t.player.units[unit].ReservedUpgradeSlot = kNoReservation;
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_CancelReserveUpgradeUnit(kClient, c, unit, uint16_t{kNoReservation});
+         });
+       }},
+      {C2GS::Rmi_RQ_MuseumReward,
+       [](Turn& t) {
+         const uint16_t spec = t.First<uint16_t>();
+         t.Send([&](Proxy& p, Context& c) { p.RS_MuseumReward(kClient, c, spec, Gold(t.player)); });
+       }},
+
+      // Nickname, friends, shop.
+      {C2GS::Rmi_RQ_ChangeNickName,
+       [](Turn& t) {
+         const std::string name = t.First<std::string>();
+         CopyText(t.player.basic.Profile.Name, name);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_ChangeNickName(kClient, c, std::string(t.player.basic.Profile.Name),
+                               Gold(t.player));
+         });
+       }},
+      {C2GS::Rmi_RQ_FriendOfferAccept,
+       [](Turn& t) {
+         const Net::Guid player = t.First<Net::Guid>();
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_FriendOfferAccept(kClient, c, player, _sFriendInfo{});
+         });
+       }},
+      {C2GS::Rmi_RQ_PurchaseItem, Purchase(&Proxy::RS_PurchaseItem)},
+      {C2GS::Rmi_RQ_IABPurchaseItem, Purchase(&Proxy::RS_IABPurchaseItem)},
+      {C2GS::Rmi_RQ_RecruitUnit,
+       [](Turn& t) {
+         const uint8_t kind = t.First<uint8_t>();
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_RecruitUnit(kClient, c, kind, Gold(t.player), 0u, uint8_t{0}, Units{});
+         });
+       }},
+      {C2GS::Rmi_RQ_GrowthFundRewardItem,
+       UpTo(kLastGrowthFundStep, +[](Turn& t, uint8_t step) {
+         t.Send([&](Proxy& p, Context& c) { p.RS_GrowthFundRewardItem(kClient, c, step); });
+       })},
+      {C2GS::Rmi_RQ_ChallengeModeInfo,
+       [](Turn& t) {
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_ChallengeModeInfo(kClient, c, 1, uint16_t{0}, t.player.battleClear);
+         });
+       }},
+
+      // Battles: a start opens the connection's battle, the judge decides its course.
+      {C2GS::Rmi_RQ_StartPVEBattle,
+       [](Turn& t) {
+         const uint8_t missionKind = t.First<uint8_t>();
+         const MockBattle& battle = t.StartBattle(MockBattleKind::Campaign);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_StartPVEBattle(kClient, c, battle.seed, t.player.detail.TacticPoint, t.now,
+                               DeckFormation(t.player, 0), t.player.baseCamp.CombatSupport,
+                               missionKind, false, uint16_t{100}, uint16_t{100});
+         });
+       }},
+      {C2GS::Rmi_RQ_StartPVPBattle,
+       [](Turn& t) {
+         const MockBattle& battle = t.StartBattle(MockBattleKind::Versus);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_StartPVPBattle(kClient, c, battle.seed, t.player.detail.CommandPoint, t.now,
+                               DeckFormation(t.player, 1), t.player.baseCamp.CombatSupport,
+                               std::string(kEnemyName), uint8_t{1}, uint8_t{0},
+                               _sCombatSupportInfo{}, EnemyUnits(t.player),
+                               _sBattleCommandSlotInfoList{}, uint16_t{100}, uint16_t{100});
+         });
+       }},
+      {C2GS::Rmi_RQ_StartJointOperation,
+       [](Turn& t) {
+         const MockBattle& battle = t.StartBattle(MockBattleKind::JointOperation);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_StartJointOperation(kClient, c, battle.seed, DeckFormation(t.player, 0),
+                                    t.player.baseCamp.CombatSupport);
+         });
+       }},
+      {C2GS::Rmi_RQ_StartATWBattle,
+       [](Turn& t) {
+         const Net::Guid opponent = t.First<Net::Guid>();
+         bool known = false;
+         for (uint8_t m = 1; m <= kEnemyMembers; ++m) known |= opponent == EnemyMember(m);
+         if (!known) return t.Fail(kNoOpponent);
+         const MockBattle& battle = t.StartBattle(MockBattleKind::AllianceWar);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_StartATWBattle(kClient, c, battle.seed, DeckFormation(t.player, 1),
+                               t.player.baseCamp.CombatSupport, std::string(kEnemyName), uint8_t{1},
+                               _sCombatSupportInfo{}, EnemyUnits(t.player),
+                               _sBattleCommandSlotInfoList{}, uint8_t{1}, uint16_t{100});
+         });
+       }},
+      {C2GS::Rmi_RQ_SaveOOB,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         uint8_t deck = 0;
+         Formation formation;
+         t.request.Read(serial, deck, formation);
+         if (deck >= kDecks || !Fieldable(t.player, formation)) return t.Fail(kOutOfRange);
+         t.SaveDeck(deck, formation, kNoFriendSlot);
+         t.Send([&](Proxy& p, Context& c) { p.RS_SaveOOB(kClient, c); });
+       }},
+      {C2GS::Rmi_RQ_FirstContactOOB,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         uint8_t deck = 0;
+         Formation formation;
+         bool save = false;
+         uint8_t friendSlot = kNoFriendSlot;
+         t.request.Read(serial, deck, formation, save, friendSlot);
+         if (t.Battle() == nullptr) return t.Fail(kNoBattle);
+         if (deck >= kDecks || !Fieldable(t.player, formation, friendSlot)) {
+           return t.Fail(kOutOfRange);
+         }
+         if (save) t.SaveDeck(deck, formation, friendSlot);
+         t.Send([&](Proxy& p, Context& c) { p.RS_FirstContactOOB(kClient, c); });
+       }},
+      {C2GS::Rmi_RQ_PhaseRun,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         MockBattle* battle = t.Battle();
+         if (battle == nullptr) return t.Fail(kNoBattle);
+         t.request.Read(serial, battle->commands);
+         ++battle->phasesRun;
+         const bool over = t.judge(*battle).over;
+         t.Send([&](Proxy& p, Context& c) { p.RS_PhaseRun(kClient, c, over); });
+       }},
+      {C2GS::Rmi_RQ_BattleResult,
+       [](Turn& t) {
+         MockBattle* battle = t.Battle();
+         if (battle == nullptr) return t.Fail(kNoBattle);
+         battle->commands.clear();
+         const MockBattleVerdict verdict = t.judge(*battle);
+         t.EndBattle();
+         t.Send([&](Proxy& p, Context& c) { p.RS_BattleResult(kClient, c, verdict.victory); });
+       }},
+
+      // The clan: created by the player, kept with its members.
+      {C2GS::Rmi_RQ_MyClanInfo,
+       [](Turn& t) {
+         if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_MyClanInfo(kClient, c, t.player.clan, t.player.clanMembers, 1u);
+         });
+       }},
+      {C2GS::Rmi_RQ_ClanJoin,
+       [](Turn& t) {
+         if (t.player.clanJoinStatus == 1) return t.Fail(kNoClan);
+         t.player.clanJoinStatus = 2;
+         t.Send([&](Proxy& p, Context& c) { p.RS_ClanJoin(kClient, c, t.player.clanJoinStatus); });
+       }},
+      {C2GS::Rmi_RQ_ClanCreate,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         std::string name, introduction, notice;
+         _sClanMainInfo clan;
+         t.request.Read(serial, name, introduction, notice, clan.Mark, clan.JoinCondition);
+         if (t.player.clanJoinStatus == 1) return t.Fail(kNoClan);
+         CopyText(clan.Basic.Name, name);
+         CopyText(clan.Basic.Introduction, introduction);
+         CopyText(clan.Basic.Notice, notice);
+         clan.Basic.ClanID = kClanId;
+         clan.Basic.MemberCount = 1;
+         clan.Basic.Rank = 1;
+         clan.Master = MemberOf(t.player, 0);
+         t.player.clan = clan;
+         t.player.clanMembers = {{t.player.userId, clan.Master}};
+         t.player.clanJoinStatus = 1;
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_ClanCreate(kClient, c, t.player.clan, t.player.clanMembers, 1u, Credit(t.player));
+         });
+       }},
+      {C2GS::Rmi_RQ_ClanLeave, [](Turn& t) { t.LeaveClan(&Proxy::RS_ClanLeave); }},
+      {C2GS::Rmi_RQ_ClanDisband, [](Turn& t) { t.LeaveClan(&Proxy::RS_ClanDisband); }},
+      {C2GS::Rmi_RQ_ClanIntroductionChange, ClanChange(
+                                                +[](_sClanMainInfo& clan, const std::string& text) {
+                                                  CopyText(clan.Basic.Introduction, text);
+                                                },
+                                                &Proxy::RS_ClanIntroductionChange)},
+      {C2GS::Rmi_RQ_ClanNoticeChange, ClanChange(
+                                          +[](_sClanMainInfo& clan, const std::string& text) {
+                                            CopyText(clan.Basic.Notice, text);
+                                          },
+                                          &Proxy::RS_ClanNoticeChange)},
+      {C2GS::Rmi_RQ_ClanMarkChange,
+       ClanChange(
+           +[](_sClanMainInfo& clan, const _sClanMarkInfo& mark) { clan.Mark = mark; },
+           &Proxy::RS_ClanMarkChange)},
+      {C2GS::Rmi_RQ_ClanJoinConditionChange,
+       ClanChange(
+           +[](_sClanMainInfo& clan, const _sClanJoinConditionInfo& condition) {
+             clan.JoinCondition = condition;
+           },
+           &Proxy::RS_ClanJoinConditionChange)},
+      {C2GS::Rmi_RQ_ClanExile,
+       [](Turn& t) {
+         const Net::Guid member = t.First<Net::Guid>();
+         if (member == t.player.userId) return t.Fail(kNotOwned);
+         if (t.player.clanMembers.erase(member) == 0) return t.Fail(kNotOwned);
+         --t.player.clan.Basic.MemberCount;
+         t.Send([&](Proxy& p, Context& c) { p.RS_ClanExile(kClient, c, member); });
+       }},
+      {C2GS::Rmi_RQ_ClanAcceptJoin,
+       [](Turn& t) {
+         const Net::Guid applicant = t.First<Net::Guid>();
+         t.Send([&](Proxy& p, Context& c) { p.RS_ClanAcceptJoin(kClient, c, applicant); });
+       }},
+      {C2GS::Rmi_RQ_ClanEntrust,
+       [](Turn& t) {
+         const Net::Guid master = t.First<Net::Guid>();
+         if (t.player.clanMembers.count(master) == 0) return t.Fail(kNotOwned);
+         t.Send([&](Proxy& p, Context& c) { p.RS_ClanEntrust(kClient, c, master); });
+       }},
+      {C2GS::Rmi_RQ_ClanMemberChangeGrade,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         Net::Guid member;
+         uint8_t grade = 0;
+         t.request.Read(serial, member, grade);
+         const auto found = t.player.clanMembers.find(member);
+         if (found == t.player.clanMembers.end()) return t.Fail(kNotOwned);
+         found->second.Grade = grade;
+         t.Send(
+             [&](Proxy& p, Context& c) { p.RS_ClanMemberChangeGrade(kClient, c, member, grade); });
+       }},
+      {C2GS::Rmi_RQ_ClanBuildingUpgrade,
+       [](Turn& t) {
+         const uint8_t building = t.First<uint8_t>();
+         if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
+         if (building > kLastClanBuilding) return t.Fail(kOutOfRange);
+         const uint8_t level = ++t.player.clan.BuildingLevels[building];
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_ClanBuildingUpgrade(kClient, c, building, level, t.player.clan.Resources);
+         });
+       }},
+      {C2GS::Rmi_RQ_ClanShopPurchaseUnit,
+       UpTo(kLastClanShopSlot, +[](Turn& t, uint8_t slot) {
+         const _sDBUnitInfo unit = t.NewUnit();
+         t.Send(
+             [&](Proxy& p, Context& c) { p.RS_ClanShopPurchaseUnit(kClient, c, slot, unit, 0u); });
+       })},
+      {C2GS::Rmi_RQ_ClanShopPurchaseResource,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         uint8_t slot = 0;
+         uint16_t item = 0;
+         t.request.Read(serial, slot, item);
+         if (slot > kLastClanShopSlot) return t.Fail(kOutOfRange);
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_ClanShopPurchaseResource(kClient, c, slot, item, 1u, 0u);
+         });
+       }},
+
+      // The alliance-war entry: the enemy clan, a running season, then the own clan.
+      {C2GS::Rmi_RQ_ClanATW_OpponentInfo,
+       [](Turn& t) {
+         if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
+         _sClanMainInfo enemy;
+         CopyText(enemy.Basic.Name, kEnemyName);
+         enemy.Basic.ClanID = kClanId + 1;
+         enemy.Basic.MemberCount = kEnemyMembers;
+         Net::CFastMap<Net::Guid, _sClanMemberInfo> members;
+         for (uint8_t m = 1; m <= kEnemyMembers; ++m) {
+           _sClanMemberInfo member = MemberOf(t.player, m == 1 ? 0 : 1);
+           CopyText(member.Name, std::string(kEnemyName) + std::to_string(m));
+           members.emplace(EnemyMember(m), member);
+         }
+         enemy.Master = members.at(EnemyMember(1));
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_ClanATW_OpponentInfo(kClient, c, enemy, members, 2u, t.now + kWarLengthS);
+         });
+       }},
+      {C2GS::Rmi_RQ_ATW_SeasonInfo,
+       [](Turn& t) {
+         const _sATW_SeasonInfo season{1, true};
+         t.Send([&](Proxy& p, Context& c) { p.RS_ATW_SeasonInfo(kClient, c, season); });
+       }},
+  };
+  for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
+}
+
+}  // namespace devserver
