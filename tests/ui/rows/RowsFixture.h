@@ -137,6 +137,38 @@ class RowsFixture : public testing::Test {
     LoadTable(test_support::recordTable(1, records));
   }
 
+  // Items (table 21): id, icon, kind, 32-bit amount, duration in seconds, counted amount.
+  struct Item {
+    uint16_t id, icon;
+    int8_t kind;
+    uint32_t amount, duration = 0;
+    uint16_t counted = 0;
+  };
+  static void LoadItems(std::initializer_list<Item> items) {
+    std::vector<test_support::RecordBytes> records;
+    for (const Item& item : items) {
+      test_support::RecordBytes r = test_support::tableRecord(21);
+      r.u16(0, item.id).u16(2, item.icon).u8(4, uint8_t(item.kind)).u32(8, item.amount);
+      if (item.kind == 12) {
+        r.u16(18, item.counted);
+      } else {
+        r.u32(12, item.duration);
+      }
+      records.push_back(r);
+    }
+    LoadTable(test_support::recordTable(21, records));
+  }
+  // Texts of a string table (names only).
+  static void LoadNames(int table, std::map<int, std::string> names) {
+    std::vector<test_support::XmlElement> entries;
+    for (const auto& [id, text] : names) {
+      entries.push_back(test_support::entry("Index", id, {{"NAME", text}, {"DESCRIPTION", text + " desc"}}));
+    }
+    const std::string file = test_support::stringTableFile(table, entries);
+    singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetStringDeposit().LoadFromBuffer(
+        file.data(), unsigned(file.size()));
+  }
+
   static _sDBUnitInfo Unit(uint64_t dbId, uint16_t spec, uint8_t level = 1) {
     _sDBUnitInfo unit;
     unit.UnitDBID = dbId;
@@ -218,6 +250,14 @@ inline const std::map<std::string, std::vector<std::string>>& RowsFixture::Sheet
     small.push_back("image_common_unit_smallslot_bg_friendship.png");
     auto& flags = all["ui/image/common/flag/nation.plist"];
     for (int nation = 0; nation < 4; ++nation) flags.push_back(format("image_common_flag_nation_%02d.png", nation));
+    all["ui/image/basecamp/ui/main/panel.plist"] = {
+        "image_basecamp_ui_main_panel_postbox_list_bg.png", "image_basecamp_ui_main_panel_btn_postbox_take_n.png",
+        "image_basecamp_ui_main_panel_btn_postbox_take_s.png", "image_basecamp_ui_main_panel_btn_postbox_take_d.png",
+        "image_basecamp_ui_main_panel_daily_list_bg.png", "image_basecamp_ui_main_panel_daily_list_complete.png",
+        "image_basecamp_ui_main_panel_btn_daily_recieve_n.png", "image_basecamp_ui_main_panel_btn_daily_recieve_s.png",
+        "image_basecamp_ui_main_panel_btn_daily_recieve_d.png", "image_basecamp_ui_shop_itemicon_0007.png",
+        "image_basecamp_ui_shop_itemicon_0009.png"};
+    all["ui/image/common/panel/popup.plist"] = {"image_common_panel_popup_bg_text_01.png"};
     return all;
   }();
   return sheets;
