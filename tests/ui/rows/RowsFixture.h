@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "devserver/StringFileWriter.h"
 #include "devserver/TableFileWriter.h"
 #include "engine/LabelTTF.h"
+#include "engine/MenuHandler.h"
 #include "engine/Sprite.h"
 #include "state/ServerClock.h"
 #include "state/StateHooks.h"
@@ -39,6 +41,21 @@ inline std::string format(const char* pattern, int a, int b = 0) {
   std::snprintf(text, sizeof text, pattern, a, b);
   return text;
 }
+
+// A target of menu handlers that hands every call to a function.
+class HandlerTarget : public engine::Node {
+ public:
+  static HandlerTarget* create(std::function<void(engine::Ref* sender)> onCall) {
+    auto* target = new HandlerTarget;
+    target->onCall_ = std::move(onCall);
+    return engine::finishCreate(target, target->init());
+  }
+  static engine::MenuHandler handler() { return engine::menuSelector(&HandlerTarget::Call); }
+  void Call(engine::Ref* sender) { onCall_(sender); }
+
+ private:
+  std::function<void(engine::Ref*)> onCall_;
+};
 
 // What a child shows: its sprite frame or its text, and its colour.
 struct Shown {
