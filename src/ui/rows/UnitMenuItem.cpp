@@ -66,14 +66,18 @@ void CUnitMenuItem::SetCard(CUnitCard* card) {
   card_ = card;
   setEnabled(card != nullptr);
   UnLock();
-  content_->removeChildByTag(eTag_CardView);
+  dropView();
   Update();
 }
 
 void CUnitMenuItem::PurgeCard() { SetCard(nullptr); }
 
+void CUnitMenuItem::dropView() {
+  if (engine::Node* view = content_->getChildByTag(eTag_CardView)) content_->removeChild(view);
+}
+
 void CUnitMenuItem::showView(engine::Node* view, int z) {
-  content_->removeChildByTag(eTag_CardView);
+  dropView();
   if (!view) return;
   // A view still shown by a row that was not purged moves here rather than being shared.
   if (view->getParent()) view->removeFromParent();

@@ -44,6 +44,7 @@ class CUnitMenuItem : public engine::MenuItemSprite {
   bool initLook(const Look& look, engine::Ref* target, engine::MenuHandler handler);
   // Drops the previous card's view from the content and adds `view` at z with tag 3.
   void showView(engine::Node* view, int z);
+  void dropView();
 
   CUnitCard* card_ = nullptr;          // not owned
   engine::Node* content_ = nullptr;    // a child
