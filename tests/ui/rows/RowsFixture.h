@@ -275,6 +275,22 @@ inline const std::map<std::string, std::vector<std::string>>& RowsFixture::Sheet
         "image_basecamp_ui_main_panel_btn_daily_recieve_d.png", "image_basecamp_ui_shop_itemicon_0007.png",
         "image_basecamp_ui_shop_itemicon_0009.png"};
     all["ui/image/common/panel/popup.plist"] = {"image_common_panel_popup_bg_text_01.png"};
+    auto& nine = all["ui/image/common/panel/stretchable.plist"];
+    for (int n = 6; n <= 10; ++n) nine.push_back(format("image_common_panel_stretchable_ninegrid_%02d.png", n));
+    icons.insert(icons.end(), {"image_common_icon_icon_grade_7.png", "image_common_icon_icon_gold.png",
+                               "image_common_icon_icon_credit.png"});
+    all["ui/image/basecamp/ui/main/panel.plist"].push_back("image_basecamp_ui_main_panel_reward_complete.png");
+    all["ui/image/common/gauge/gauge.plist"].insert(all["ui/image/common/gauge/gauge.plist"].end(),
+        {"image_common_gauge_gauge_achv_bg.png", "image_common_gauge_gauge_achv_bar.png",
+         "image_common_gauge_gauge_achv_cover.png"});
+    all["ui/image/basecamp/building/headquters.plist"] = {
+        "image_basecamp_building_headquters_achievement_list_bg.png",
+        "image_basecamp_building_headquters_achievement_number_bg.png",
+        "image_basecamp_building_headquters_achievement_reward_receive_n.png",
+        "image_basecamp_building_headquters_achievement_reward_receive_s.png",
+        "image_basecamp_building_headquters_achievement_reward_receive_d.png",
+        "image_basecamp_building_headquters_achievement_reward_complete.png",
+        "image_basecamp_ui_shop_itemicon_0007.png"};
     return all;
   }();
   return sheets;
