@@ -283,6 +283,14 @@ inline const std::map<std::string, std::vector<std::string>>& RowsFixture::Sheet
     all["ui/image/common/gauge/gauge.plist"].insert(all["ui/image/common/gauge/gauge.plist"].end(),
         {"image_common_gauge_gauge_achv_bg.png", "image_common_gauge_gauge_achv_bar.png",
          "image_common_gauge_gauge_achv_cover.png"});
+    all["ui/image/battle/ui/result.plist"] = {"image_battle_ui_result_unit_slot_bg.png",
+                                              "image_battle_ui_result_cover_maxlevel.png"};
+    all["ui/image/basecamp/building/trainingcenter.plist"] = {"image_basecamp_building_trainingcenter_xp_bg.png"};
+    all["ui/image/common/gauge/gauge.plist"].insert(all["ui/image/common/gauge/gauge.plist"].end(),
+        {"image_common_gauge_gauge_training_exp_current_cover.png", "image_common_gauge_gauge_training_exp_current_bar.png",
+         "image_common_gauge_gauge_training_exp_next_bar.png"});
+    small.insert(small.end(), {"image_common_unit_smallslot_levelup_effect.png", "image_common_unit_smallslot_levelup_a_0.png",
+                               "image_common_unit_smallslot_levelup_a_1.png"});
     all["ui/image/basecamp/building/headquters.plist"] = {
         "image_basecamp_building_headquters_achievement_list_bg.png",
         "image_basecamp_building_headquters_achievement_number_bg.png",
