@@ -15,6 +15,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/MenuHandler.h"
 #include "engine/Sprite.h"
+#include "state/EventInfoMgr.h"
 #include "state/ServerClock.h"
 #include "state/StateHooks.h"
 #include "state/UnitCard.h"
@@ -91,6 +92,8 @@ class RowsFixture : public testing::Test {
     singleton<CSettingInfoMgr>::s_Instance = nullptr;
     delete singleton<CDataFileMgr>::s_Instance;
     singleton<CDataFileMgr>::s_Instance = nullptr;
+    delete singleton<CEventInfoMgr>::s_Instance;
+    singleton<CEventInfoMgr>::s_Instance = nullptr;
     delete singleton<CResourceFileManager>::s_Instance;
     singleton<CResourceFileManager>::s_Instance = nullptr;
   }
@@ -283,6 +286,19 @@ inline const std::map<std::string, std::vector<std::string>>& RowsFixture::Sheet
     all["ui/image/common/gauge/gauge.plist"].insert(all["ui/image/common/gauge/gauge.plist"].end(),
         {"image_common_gauge_gauge_achv_bg.png", "image_common_gauge_gauge_achv_bar.png",
          "image_common_gauge_gauge_achv_cover.png"});
+    auto& shop = all["ui/image/basecamp/ui/shop/ui.plist"];
+    for (const char* base : {"btn_item", "btn_item_gold_bonus", "eventshop_item"}) {
+      for (const char* end : {"_n.png", "_s.png", "_d.png"}) shop.push_back(std::string("image_basecamp_ui_shop_ui_") + base + end);
+    }
+    for (const char* name : {"item_top_bg", "gold_plus_50", "gold_plus_100", "purchase_condition_1", "purchase_condition_2",
+                             "purchase_condition_3", "purchase_timelimit"}) {
+      shop.push_back(std::string("image_basecamp_ui_shop_ui_") + name + ".png");
+    }
+    all["ui/image/basecamp/ui/shop/package.plist"] = {"image_basecamp_ui_shop_package_icon_0001.png",
+                                                      "image_basecamp_ui_shop_package_icon_0003.png"};
+    for (const char* name : {"vip", "won", "honor_point"}) icons.push_back(std::string("image_common_icon_icon_") + name + ".png");
+    auto& coins = all["ui/image/basecamp/ui/shop/animation.plist"];
+    for (int n = 0; n <= 16; ++n) coins.push_back(format("image_basecamp_ui_shop_animation_gold_bonus_%02d.png", n));
     all["ui/image/battle/ui/result.plist"] = {"image_battle_ui_result_unit_slot_bg.png",
                                               "image_battle_ui_result_cover_maxlevel.png"};
     all["ui/image/basecamp/building/trainingcenter.plist"] = {"image_basecamp_building_trainingcenter_xp_bg.png"};
