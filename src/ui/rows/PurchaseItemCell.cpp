@@ -260,11 +260,7 @@ void CPurchaseItemCell::UpdatePurchaseLimitTimer(float) {
 
 void CPurchaseItemCell::TwoObjectCenterAlign(engine::Node* first, engine::Node* second) {
   const float home = first == currency_ ? currencyHomeX_ : first == vipIcon_ ? vipIconHomeX_ : first->getPositionX();
-  const float wa = first->getContentSize().width * first->getScaleX();
-  const float wb = second->getContentSize().width * second->getScaleX();
-  const float x = home - (wa + wb) * 0.5f - kPairGap;
-  first->setPositionX(x);
-  second->setPositionX(x + wa + kPairGap);
+  rows::CenterPair(first, second, home, kPairGap);
 }
 
 void CPurchaseItemCell::InitBonusGoldItemCell() {

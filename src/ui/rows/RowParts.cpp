@@ -111,6 +111,14 @@ void SetFrame(engine::Node* parent, int tag, const char* frame) {
   if (sprite && cached) sprite->setDisplayFrame(cached);
 }
 
+void CenterPair(engine::Node* first, engine::Node* second, float homeX, float gap) {
+  const float firstWidth = first->getContentSize().width * first->getScaleX();
+  const float secondWidth = second->getContentSize().width * second->getScaleX();
+  const float x = homeX - (firstWidth + secondWidth) * 0.5f - gap;
+  first->setPositionX(x);
+  second->setPositionX(x + firstWidth + gap);
+}
+
 void ShowChild(engine::Node* parent, int tag, bool shown) {
   if (engine::Node* child = parent->getChildByTag(tag)) child->setVisible(shown);
 }

@@ -72,6 +72,9 @@ void SetText(engine::Node* parent, int tag, const std::string& text);
 void SetText(engine::Node* parent, int tag, const std::string& text, const _tagRGBA& color);
 // The sprite child's frame; nothing without the child or the frame.
 void SetFrame(engine::Node* parent, int tag, const char* frame);
+// Places two left-anchored nodes side by side, `gap` points apart, as a pair centred on homeX
+// (where the first was laid out, so that doing it again places them alike).
+void CenterPair(engine::Node* first, engine::Node* second, float homeX, float gap);
 // Shows the child; nothing without it.
 void ShowChild(engine::Node* parent, int tag, bool shown);
 // Shows the child whose tag is `tag` and hides the others.

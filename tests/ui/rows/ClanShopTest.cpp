@@ -6,7 +6,10 @@
 #include "data/DataDeposit.h"
 #include "data/tables/ClanRecords.h"
 #include "devserver/TableFileWriter.h"
+#include "RowsFixture.h"
+#include "data/Singleton.h"
 #include "ui/rows/ClanShopGoods.h"
+#include "ui/rows/ClanShopMenuItem.h"
 
 namespace {
 
@@ -196,6 +199,55 @@ TEST_F(ClanShopTest, MissingBuildingRecordsDrawNothing) {
   int draws = 0;
   EXPECT_FALSE(draw(eClanShopGoods_Unit, 5, {}, draws).shown);
   EXPECT_EQ(draws, 0);
+}
+
+// The slot widget draws from the process-wide generator over the player's clan.
+class ClanShopSlotTest : public rows_test::RowsFixture {};
+
+TEST_F(ClanShopSlotTest, SlotsDrawInOrderFromTheProcessWideGenerator) {
+  std::array<RecordBytes, 6> buildings;
+  for (uint8_t n = 0; n < 6; ++n) buildings[n] = test_support::tableRecord(uint8_t(28 + n));
+  for (int t = 0; t < 5; ++t) buildings[1].u16(224 + 2 * (3 * 5 + t), t == 1 ? 10000 : 0);
+  for (int q = 0; q < 9; ++q) buildings[1].u16(334 + 2 * q, 1).u16(334 + 2 * (9 + q), 1);
+  for (int i = 0; i < 360; ++i) buildings[1].u16(388 + 2 * i, 1);
+  LoadTable(test_support::clanBuildingTable(buildings));
+  RecordBytes p = test_support::tableRecord(26);
+  p.u16(0, 1).u32(4, 250).u16(8, 1).u16(10, 1);
+  LoadTable(test_support::recordTable(26, {p}));
+  player().clanMain.BuildingLevels[1] = 3;
+
+  CRandomGenerator& shared = *singleton<CRandomGenerator>::InstancePtr();
+  shared.SetRandSeed(1234);
+  CClanShopMenuItem* first = CClanShopMenuItem::create(eClanShopGoods_Item, nullptr, nullptr);
+  CClanShopMenuItem* second = CClanShopMenuItem::create(eClanShopGoods_Item, nullptr, nullptr);
+  ASSERT_TRUE(first && second);
+  first->UpdateSlotInfo();
+  second->UpdateSlotInfo();
+  // The same two draws on a fresh generator.
+  CRandomGenerator fresh;
+  fresh.SetRandSeed(1234);
+  const std::array<uint8_t, 6> levels = {0, 3, 0, 0, 0, 0};
+  const CDataDeposit& deposit = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetDataDeposit();
+  for (CClanShopMenuItem* slot : {first, second}) {
+    const ClanShopGoods expected = DrawClanShopGoods(eClanShopGoods_Item, deposit, levels, fresh);
+    EXPECT_TRUE(expected.shown);
+    EXPECT_EQ(slot->GetGoods().shown, expected.shown);
+    EXPECT_EQ(slot->GetGoods().icon, expected.icon);
+    EXPECT_EQ(slot->GetGoods().quantity, expected.quantity);
+    if (expected.shown) {
+      EXPECT_EQ(shownOf(slot, 16).what, "250");
+      EXPECT_EQ(shownOf(slot, 15).what, "image_common_icon_icon_gold.png");
+    }
+  }
+  EXPECT_EQ(shared.GetValue(), fresh.GetValue());
+
+  first->SetStatus(false);
+  EXPECT_EQ(first->getChildByTag(10)->getChildrenCount(), 0u);
+  EXPECT_FALSE(first->isEnabled());
+  second->SetSoldOut();
+  EXPECT_TRUE(second->IsSoldOut());
+  EXPECT_FALSE(second->isEnabled());
+  EXPECT_EQ(shownOf(second, 17).what, "image_basecamp_ui_clan_panel_shop_btn_sold.png");
 }
 
 TEST(ClanGradeTest, GradesByRankAndShare) {

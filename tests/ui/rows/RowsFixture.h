@@ -299,6 +299,13 @@ inline const std::map<std::string, std::vector<std::string>>& RowsFixture::Sheet
     for (const char* name : {"vip", "won", "honor_point"}) icons.push_back(std::string("image_common_icon_icon_") + name + ".png");
     auto& coins = all["ui/image/basecamp/ui/shop/animation.plist"];
     for (int n = 0; n <= 16; ++n) coins.push_back(format("image_basecamp_ui_shop_animation_gold_bonus_%02d.png", n));
+    all["ui/image/basecamp/ui/clan/button.plist"] = {
+        "image_basecamp_ui_clan_button_shop_n.png", "image_basecamp_ui_clan_button_shop_s.png",
+        "image_basecamp_ui_clan_button_shop_d.png", "image_basecamp_ui_clan_panel_shop_btn_bg.png",
+        "image_basecamp_ui_clan_panel_shop_item_bg.png", "image_basecamp_ui_clan_panel_shop_btn_sold.png",
+        "image_common_icon_icon_unit_res_0_1.png", "image_common_icon_icon_construct.png",
+        "image_basecamp_ui_clan_panel_item_quantity_3.png"};
+    icons.push_back("image_common_icon_icon_clan_point.png");
     all["ui/image/battle/ui/result.plist"] = {"image_battle_ui_result_unit_slot_bg.png",
                                               "image_battle_ui_result_cover_maxlevel.png"};
     all["ui/image/basecamp/building/trainingcenter.plist"] = {"image_basecamp_building_trainingcenter_xp_bg.png"};
