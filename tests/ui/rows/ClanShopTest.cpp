@@ -8,6 +8,7 @@
 #include "devserver/TableFileWriter.h"
 #include "RowsFixture.h"
 #include "data/Singleton.h"
+#include "ui/rows/ClanMark.h"
 #include "ui/rows/ClanShopGoods.h"
 #include "ui/rows/ClanShopMenuItem.h"
 
@@ -248,6 +249,24 @@ TEST_F(ClanShopSlotTest, SlotsDrawInOrderFromTheProcessWideGenerator) {
   EXPECT_TRUE(second->IsSoldOut());
   EXPECT_FALSE(second->isEnabled());
   EXPECT_EQ(shownOf(second, 17).what, "image_basecamp_ui_clan_panel_shop_btn_sold.png");
+}
+
+TEST_F(ClanShopSlotTest, RefreshingOneEmblemLayerLeavesTheOthers) {
+  std::vector<std::string> frames = {"image_basecamp_ui_clan_panel_clanmark_n.png"};
+  for (int layer = 0; layer < 3; ++layer) {
+    for (int id : {1, 2}) frames.push_back(rows_test::format("image_common_clanmark_clanmark_%d_%03d.png", layer, id));
+  }
+  WriteSheet("ui/image/common/clanmark/clanmark.plist", frames);
+  CClanMark* mark = CClanMark::create(1, 1, 1);
+  ASSERT_NE(mark, nullptr);
+  mark->RefreshClanMark(1, 2);
+  mark->RefreshClanMark(3, 2);  // no such layer
+  EXPECT_EQ(shownOf(mark, 1000).what, "image_common_clanmark_clanmark_0_001.png");
+  EXPECT_EQ(shownOf(mark, 1001).what, "image_common_clanmark_clanmark_1_002.png");
+  EXPECT_EQ(shownOf(mark, 1002).what, "image_common_clanmark_clanmark_2_001.png");
+  mark->RefreshClanMark(2, 2, 9);  // 9 has no frame: that layer stays
+  EXPECT_EQ(shownOf(mark, 1000).what, "image_common_clanmark_clanmark_0_002.png");
+  EXPECT_EQ(shownOf(mark, 1002).what, "image_common_clanmark_clanmark_2_001.png");
 }
 
 TEST(ClanGradeTest, GradesByRankAndShare) {
