@@ -12,6 +12,7 @@
 // goods), 15 price icon, 16 price label, 17 sold-out overlay.
 class CClanShopMenuItem : public engine::MenuItemSprite {
  public:
+  using engine::MenuItemSprite::init;
   static CClanShopMenuItem* create(eClanShopGoodsKind kind, engine::Ref* target, engine::MenuHandler handler);
   // Enables or disables the slot; unless sold out, a locked slot shows an empty frame.
   void SetStatus(bool enabled);
