@@ -9,6 +9,7 @@
 #include "RowsFixture.h"
 #include "data/Singleton.h"
 #include "ui/rows/ClanMark.h"
+#include "ui/rows/ClanMenuItem.h"
 #include "ui/rows/ClanShopGoods.h"
 #include "ui/rows/ClanShopMenuItem.h"
 
@@ -267,6 +268,45 @@ TEST_F(ClanShopSlotTest, RefreshingOneEmblemLayerLeavesTheOthers) {
   mark->RefreshClanMark(2, 2, 9);  // 9 has no frame: that layer stays
   EXPECT_EQ(shownOf(mark, 1000).what, "image_common_clanmark_clanmark_0_002.png");
   EXPECT_EQ(shownOf(mark, 1002).what, "image_common_clanmark_clanmark_2_001.png");
+}
+
+TEST_F(ClanShopSlotTest, ClanRowsShowMembersGradeAndStatus) {
+  std::vector<std::string> frames = {"image_basecamp_ui_clan_button_menuitem_n.png", "image_basecamp_ui_clan_button_menuitem_s.png",
+                                     "image_basecamp_ui_clan_button_menuitem_d.png", "image_basecamp_ui_clan_button_my_clan_frame.png",
+                                     "image_basecamp_ui_clan_button_img_menuitem_l.png"};
+  for (int grade = 0; grade < 7; ++grade) frames.push_back(rows_test::format("image_basecamp_ui_clan_button_img_item_bg_%d.png", grade));
+  WriteSheet("ui/image/basecamp/ui/clan/button.plist", frames);
+  struct Case {
+    uint8_t members, joinMode, condition;
+    uint32_t rank, total;
+    std::string shown;
+    engine::Color3B colour;
+    int status, grade;
+  };
+  const Case cases[] = {{30, 0, 0, 4, 1000, "30/30", {254, 35, 5}, 2, 3},
+                        {30, 2, 0, 5, 100, "30/30", {254, 35, 5}, 3, 4},
+                        {12, 1, 20, 7, 0, "12/30", {150, 255, 0}, 1, 6},
+                        {29, 0, 0, 1, 10, "29/30", {150, 255, 0}, 0, 0}};
+  for (const Case& c : cases) {
+    _sClanMainInfo clan;
+    std::snprintf(clan.Basic.Name, sizeof clan.Basic.Name, "Wolves");
+    clan.Basic.MemberCount = c.members;
+    clan.Basic.Rank = c.rank;
+    clan.JoinCondition.JoinMode = c.joinMode;
+    clan.JoinCondition.ConditionValue = c.condition;
+    CClanMenuItem* row = CClanMenuItem::create(clan, c.total, nullptr, nullptr);
+    ASSERT_NE(row, nullptr);
+    engine::Node* content = row->GetContent();
+    EXPECT_EQ(shownOf(content, 4).what, c.shown);
+    EXPECT_EQ(shownOf(content, 4).color, c.colour);
+    EXPECT_EQ(shownOf(content, 2).what, "Wolves");
+    EXPECT_EQ(shownOf(content, 3).what, std::to_string(c.rank));
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(content->getChildByTag(6)->getChildByTag(s)->isVisible(), s == c.status) << s;
+    EXPECT_TRUE(shownOf(content->getChildByTag(0), c.grade).visible);
+    EXPECT_FALSE(shownOf(content, 9).visible);
+    row->SetVisibleMyClanFrame(true);
+    EXPECT_TRUE(shownOf(content, 9).visible);
+  }
 }
 
 TEST(ClanGradeTest, GradesByRankAndShare) {
