@@ -36,11 +36,7 @@ constexpr _tagRGBA kFull = rows::rgb(254, 35, 5);
 
 std::string text(const char* bytes, size_t size) { return std::string(bytes, strnlen(bytes, size)); }
 
-std::string pair(int a, int b) {
-  char out[32];
-  std::snprintf(out, sizeof out, "%d/%d", a, b);
-  return out;
-}
+std::string pair(int a, int b) { return rows::Printed("%d/%d", a, b); }
 
 }  // namespace
 

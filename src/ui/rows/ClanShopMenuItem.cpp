@@ -30,12 +30,6 @@ constexpr const char* kButton = "image_basecamp_ui_clan_button_shop";
 constexpr const char* kCurrencyIcons[3] = {"image_common_icon_icon_clan_point.png", "image_common_icon_icon_gold.png",
                                            "image_common_icon_icon_credit.png"};
 
-std::string printed(const char* pattern, int a, int b = 0) {
-  char text[96];
-  std::snprintf(text, sizeof text, pattern, a, b);
-  return text;
-}
-
 }  // namespace
 
 CClanShopMenuItem* CClanShopMenuItem::create(eClanShopGoodsKind kind, engine::Ref* target,
@@ -97,23 +91,23 @@ void CClanShopMenuItem::showGoods() {
     rows::AddSprite(background, eTag_GoodsBack, "image_basecamp_ui_clan_panel_shop_item_bg.png", {50, 50});
     rows::AddSprite(background, eTag_Goods, goods_.icon.c_str(), {50, 60});
     rows::AddSprite(background, eTag_Quantity,
-                    printed("image_basecamp_ui_clan_panel_item_quantity_%d.png", goods_.quantity).c_str(), {80, 30});
+                    rows::Printed("image_basecamp_ui_clan_panel_item_quantity_%d.png", goods_.quantity).c_str(), {80, 30});
   } else if (goods_.unitSpec != 0) {
-    rows::LoadSheets({printed("unit/unit_%05d/unit_card_s.plist", goods_.unitSpec).c_str()});
-    rows::AddSprite(background, eTag_Goods, printed("unit_%05d_s.png", goods_.unitSpec).c_str(), {50, 60});
+    rows::LoadSheets({rows::Printed("unit/unit_%05d/unit_card_s.plist", int(goods_.unitSpec)).c_str()});
+    rows::AddSprite(background, eTag_Goods, rows::Printed("unit_%05d_s.png", int(goods_.unitSpec)).c_str(), {50, 60});
     const _sUnit_Spec_Data* spec =
         singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUnitSpecData(goods_.unitSpec);
-    if (spec) rows::AddSprite(background, eTag_Flag, printed("image_common_flag_slot_%02d.png", spec->nation).c_str(), {20, 85});
+    if (spec) rows::AddSprite(background, eTag_Flag, rows::Printed("image_common_flag_slot_%02d.png", int(spec->nation)).c_str(), {20, 85});
   } else {
     rows::AddSprite(background, eTag_GoodsBack,
-                    printed("image_common_unit_smallslot_%d_0_back.png", goods_.grade).c_str(), {50, 60});
+                    rows::Printed("image_common_unit_smallslot_%d_0_back.png", goods_.grade).c_str(), {50, 60});
     rows::AddSprite(background, eTag_Goods,
-                    printed("image_basecamp_ui_shop_ui_btn_draft_type_card_%d_n.png", goods_.recruitCard).c_str(),
+                    rows::Printed("image_basecamp_ui_shop_ui_btn_draft_type_card_%d_n.png", goods_.recruitCard).c_str(),
                     {50, 60});
   }
   if (goods_.package) {
     rows::SetFrame(this, eTag_PriceIcon, kCurrencyIcons[std::min<unsigned>(goods_.package->currency, 2)]);
-    rows::SetText(this, eTag_Price, printed("%d", int(goods_.package->price)));
+    rows::SetText(this, eTag_Price, std::to_string(goods_.package->price));
     engine::Node* icon = getChildByTag(eTag_PriceIcon);
     engine::Node* label = getChildByTag(eTag_Price);
     if (icon && label) TwoObjectCenterAlign(icon, label);

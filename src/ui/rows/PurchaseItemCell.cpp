@@ -33,12 +33,6 @@ constexpr float kPairGap = 5;
 const CDataFileLoader& data() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
 CUserInfoMgr& player() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 
-std::string format(const char* pattern, long long value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
 void setFrame(engine::Sprite* sprite, const std::string& frame) {
   engine::SpriteFrame* cached = engine::SpriteFrameCache::instance().getSpriteFrameByName(frame);
   if (sprite && cached) sprite->setDisplayFrame(cached);
@@ -189,7 +183,7 @@ void CPurchaseItemCell::SetItemInfo(const _sItemPackageData* package) {
   }
   if (package->vipPoints != 0 && vipStrip_) {
     vipStrip_->setVisible(true);
-    if (vipLabel_) vipLabel_->setString(format("+%lld", package->vipPoints));
+    if (vipLabel_) vipLabel_->setString(rows::Printed("+%d", int(package->vipPoints)));
     if (vipIcon_ && vipLabel_) TwoObjectCenterAlign(vipIcon_, vipLabel_);
   }
   if (price_) {
@@ -197,7 +191,7 @@ void CPurchaseItemCell::SetItemInfo(const _sItemPackageData* package) {
       price_->setString(StorePriceText(package->id));
       price_->setPositionX(getContentSize().width / 2 - price_->getContentSize().width / 2);
     } else {
-      price_->setString(format("%lld", package->price));
+      price_->setString(std::to_string(package->price));
       if (currency_) TwoObjectCenterAlign(currency_, price_);
     }
   }
@@ -280,11 +274,11 @@ void CPurchaseItemCell::InitBonusGoldItemCell() {
   rows::AddSprite(this, 0, "image_basecamp_ui_shop_ui_item_top_bg.png", {50, 100, 50, 100});
   bonusTime_ = rows::AddLabel(this, 0, FormatText(rows::UiText(11714).c_str(), {0, 0, 0}), {50, 32.5f},
                               {22, rows::rgb(251, 255, 209)});
-  rows::AddLabel(this, 0, format("%lld", vipLevel), {38, 25.2f}, {20, rows::rgb(244, 230, 183)});
+  rows::AddLabel(this, 0, std::to_string(vipLevel), {38, 25.2f}, {20, rows::rgb(244, 230, 183)});
   rows::AddLabel(this, 0, rows::UiText(11717), {63, 25.2f, 100, 50},
                  {18, rows::rgb(235, 235, 235), engine::TextHAlignment::Right});
   const double wait = vip ? vip->bonusGoldWaitSeconds : 43200.0;
-  reduction_ = rows::AddLabel(this, 0, format("-%lld%%", (long long)((43200.0 - wait) / 43200 * 100)),
+  reduction_ = rows::AddLabel(this, 0, rows::Printed("-%d%%", int((43200.0 - wait) / 43200 * 100)),
                               {88, 25.2f, 100, 50}, {18, rows::rgb(185, 255, 86), engine::TextHAlignment::Right});
   rows::LoadSheets({"ui/image/basecamp/ui/shop/animation.plist"});
   if (engine::Sprite* large = bonusFrameSprite(0)) {

@@ -32,9 +32,7 @@ uint8_t RankIconOfLevel(unsigned level) {
 }
 
 std::string RankIconFrame(unsigned level) {
-  char frame[64];
-  std::snprintf(frame, sizeof frame, "image_common_icon_icon_rank_%d.png", RankIconOfLevel(level));
-  return frame;
+  return Printed("image_common_icon_icon_rank_%d.png", RankIconOfLevel(level));
 }
 
 uint8_t FriendshipGrade(uint32_t points) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -25,6 +26,14 @@ extern const std::array<uint8_t, 101> RANK_ICON_BY_LEVEL;
 extern const std::array<uint32_t, 11> FRIENDSHIP_GRADE_THRESHOLDS;
 
 namespace rows {
+
+// A text of our own fixed pattern (never a downloaded one: those go through FormatText).
+template <class... Args>
+std::string Printed(const char* pattern, Args... args) {
+  char text[128];
+  std::snprintf(text, sizeof text, pattern, args...);
+  return text;
+}
 
 // The rank icon of a level; levels above the table's 100 (the server may allow up to 255) take
 // the last icon.

@@ -34,17 +34,7 @@ constexpr unsigned short kTextNoClan = 630;
 constexpr _tagRGBA kReadyColor = rows::rgb(255, 237, 137);
 constexpr _tagRGBA kCoolingColor = rows::rgb(255, 70, 70);
 
-std::string flagFrame(unsigned nation) {
-  char frame[48];
-  std::snprintf(frame, sizeof frame, "image_common_flag_nation_%02d.png", nation);
-  return frame;
-}
-
-std::string number(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  return text;
-}
+std::string flagFrame(unsigned nation) { return rows::Printed("image_common_flag_nation_%02u.png", nation); }
 
 }  // namespace
 
@@ -130,7 +120,7 @@ void CSupportUserMenuItem::Update() {
   rows::SetText(content_, eTag_Nickname, std::string(profile.Name, strnlen(profile.Name, sizeof profile.Name)));
   const std::string clan(lender.User.ClanName, strnlen(lender.User.ClanName, sizeof lender.User.ClanName));
   rows::SetText(content_, eTag_Clan, profile.ClanID != 0 ? "[" + clan + "]" : rows::UiText(kTextNoClan));
-  rows::SetText(content_, eTag_Level, number(profile.Level));
+  rows::SetText(content_, eTag_Level, std::to_string(profile.Level));
   rows::SetFrame(content_, eTag_Rank, rows::RankIconFrame(profile.Level).c_str());
   if (auto* gauge = dynamic_cast<CGaugeBar*>(content_->getChildByTag(eTag_FriendGauge))) {
     gauge->initGauage(rows::FriendshipGrade(lender.FriendshipPoints) * 10.0f);
