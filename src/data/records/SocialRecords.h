@@ -25,7 +25,7 @@ struct _sFriendInfo {
   _sOtherUserInfo User;
   uint16_t FriendshipPoints = 0;
   uint8_t Padding0[6] = {};
-  int64_t MainUnitUsedTime = 0;  // last lend of the main unit; its cool-down counts from here
+  int64_t MainUnitUsedTime = 0;  // end of the main unit's lend cool-down: lendable from then on
   int64_t Field17 = 0;
   int64_t DeletionGuardTime = 0;
 };
