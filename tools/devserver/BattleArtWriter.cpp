@@ -105,4 +105,21 @@ void writeUnitArt(const TempDir& root, const UnitArt& art) {
   root.write(folder + "unit_animation.png", pngHeaderBytes(512, 512));
 }
 
+void writePopUpArt(const TempDir& root, const PopUpArt& art) {
+  if (art.writeNumberFont)
+    root.write("ui/image/common/font/number/image_common_font_number_dmg_nor.png",
+               pngHeaderBytes(24 * 12, 36));
+  if (!art.writeSheet) return;
+  std::vector<SheetFrameEntry> frames;
+  for (const char* word : {"back", "miss", "critical", "block", "defence", "ricochet"}) {
+    const std::string name = std::string("image_battle_ui_main_damage_popup_") + word + ".png";
+    if (art.omittedFrames.count(name)) continue;
+    const float y = static_cast<float>(frames.size()) * 40;
+    frames.push_back({name, engine::Rect(0, y, 120, 40), false, {}, engine::Size(120, 40)});
+  }
+  root.write("ui/image/battle/ui/main.plist",
+             spriteSheetPlist("main.png", engine::Size(256, 256), frames));
+  root.write("ui/image/battle/ui/main.png", pngHeaderBytes(256, 256));
+}
+
 }  // namespace test_support
