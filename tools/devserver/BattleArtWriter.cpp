@@ -105,21 +105,31 @@ void writeUnitArt(const TempDir& root, const UnitArt& art) {
   root.write(folder + "unit_animation.png", pngHeaderBytes(512, 512));
 }
 
-void writePopUpArt(const TempDir& root, const PopUpArt& art) {
+void writeBattleUiArt(const TempDir& root, const BattleUiArt& art) {
   if (art.writeNumberFont)
     root.write("ui/image/common/font/number/image_common_font_number_dmg_nor.png",
                pngHeaderBytes(24 * 12, 36));
   if (!art.writeSheet) return;
   std::vector<SheetFrameEntry> frames;
-  for (const char* word : {"back", "miss", "critical", "block", "defence", "ricochet"}) {
-    const std::string name = std::string("image_battle_ui_main_damage_popup_") + word + ".png";
-    if (art.omittedFrames.count(name)) continue;
-    const float y = static_cast<float>(frames.size()) * 40;
-    frames.push_back({name, engine::Rect(0, y, 120, 40), false, {}, engine::Size(120, 40)});
+  const auto add = [&](const std::string& name, const engine::Size& size) {
+    if (!art.omittedFrames.count(name))
+      frames.push_back({name, engine::Rect(0, 0, size.width, size.height), false, {}, size});
+  };
+  for (const char* word : {"back", "miss", "critical", "block", "defence", "ricochet"})
+    add(std::string("image_battle_ui_main_damage_popup_") + word + ".png", engine::Size(120, 40));
+  for (int side = 0; side < 2; ++side) {
+    for (int slot = 0; slot < 9; ++slot) {
+      for (int image = 0; image < 5; ++image) {
+        char name[64];
+        std::snprintf(name, sizeof name, "image_battle_ui_tile_%d_%d_%d_%d.png", side,
+                      slot % 3 + 1, slot / 3 + 1, image);
+        add(name, engine::Size(100, 60));
+      }
+    }
   }
   root.write("ui/image/battle/ui/main.plist",
-             spriteSheetPlist("main.png", engine::Size(256, 256), frames));
-  root.write("ui/image/battle/ui/main.png", pngHeaderBytes(256, 256));
+             spriteSheetPlist("main.png", engine::Size(512, 512), frames));
+  root.write("ui/image/battle/ui/main.png", pngHeaderBytes(512, 512));
 }
 
 }  // namespace test_support

@@ -58,14 +58,15 @@ std::string unitPropertiesXml(const UnitArt& art);
 // Writes the unit folder below `root` (the writable folder).
 void writeUnitArt(const TempDir& root, const UnitArt& art);
 
-// The damage pop-up's art: the battle UI sheet "ui/image/battle/ui/main.plist" with the back,
-// miss, critical, block, defence and ricochet images (each left out when named in
-// `omittedFrames`), and the damage number font (24 × 36 glyphs from '.').
-struct PopUpArt {
+// The battle UI sheet "ui/image/battle/ui/main.plist" with the damage pop-up's back, miss,
+// critical, block, defence and ricochet images and the five images of each of the 18 tiles
+// (each left out when named in `omittedFrames`), and the damage number font (24 × 36 glyphs
+// from '.').
+struct BattleUiArt {
   bool writeSheet = true;
   bool writeNumberFont = true;
   std::set<std::string> omittedFrames;
 };
-void writePopUpArt(const TempDir& root, const PopUpArt& art);
+void writeBattleUiArt(const TempDir& root, const BattleUiArt& art);
 
 }  // namespace test_support

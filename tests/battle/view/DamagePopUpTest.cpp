@@ -17,7 +17,7 @@ constexpr float kFrame = 0.005f;  // seconds of virtual time per step
 class DamagePopUpTest : public testing::Test, public battle_view_test::BattleViewFixture {
  protected:
   DamagePopUpTest() {
-    test_support::writePopUpArt(writable, {});
+    test_support::writeBattleUiArt(writable, {});
     scene = engine::Scene::create();
     director.runWithScene(scene.get());
     director.step(0);
@@ -105,7 +105,7 @@ TEST_F(DamagePopUpTest, RemovalFromItsOwnEndCallbackIsClean) {
 TEST_F(DamagePopUpTest, MissingArtLeavesOutOnlyItsPart) {
   test_support::TempDir bare;
   engine::FileUtils::instance().setWritableRoot(bare.path());
-  test_support::writePopUpArt(bare, {true, false, {"image_battle_ui_main_damage_popup_back.png"}});
+  test_support::writeBattleUiArt(bare, {true, false, {"image_battle_ui_main_damage_popup_back.png"}});
   singleton<CResourceFileManager>::InstancePtr()->UnLoadSpriteCache("ui/image/battle/ui/main.plist");
   engine::RefPtr<CDamagePopUp> popUp(CDamagePopUp::create());
   ASSERT_NE(popUp.get(), nullptr);
