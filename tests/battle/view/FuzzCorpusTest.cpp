@@ -16,4 +16,11 @@ TEST(FuzzCorpus, EveryUnitPropertiesSeedRunsThroughItsEntryFunction) {
             0);
 }
 
+TEST(FuzzCorpus, EveryEffectCatalogueSeedRunsThroughItsEntryFunction) {
+  test_support::EngineSandbox sandbox;
+  EXPECT_GT(test_support::RunFuzzSeeds(std::filesystem::path(BATTLE_VIEW_FUZZ_CORPUS) / "effectcatalogue",
+                                       fuzz_targets::FuzzEffectCatalogue),
+            0);
+}
+
 }  // namespace

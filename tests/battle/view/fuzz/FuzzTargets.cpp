@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "battle/view/EffectGenerator.h"
 #include "battle/view/UnitViewData.h"
 #include "data/Singleton.h"
 #include "devserver/BattleArtWriter.h"
@@ -56,6 +57,21 @@ void FuzzUnitProperties(const uint8_t* data, size_t size) {
   engine::AutoreleasePool::instance().drain();
   singleton<CResourceFileManager>::InstancePtr()->UnLoadSpriteCache("unit/unit_00001/unit_animation.plist");
   files.setWritableRoot(writable);
+}
+
+void FuzzEffectCatalogue(const uint8_t* data, size_t size) {
+  const std::string path = folder().path() + "/generate.xml";
+  folder().write("generate.xml", std::string(reinterpret_cast<const char*>(data), size));
+  int64_t now = 5;
+  CEffectGenerator catalogue(EffectClock{[&now] { return now; }, [] { return 1u; }});
+  catalogue.LoadPropertys(path);
+  for (const auto& [id, type] : catalogue.Types()) {
+    FUZZ_CHECK(type.order.size() == type.nodeIds.size());
+    for (int use = 0; use < 4; ++use, now += use) {
+      const EffectNodeProperty* node = catalogue.ChooseNode(id);
+      FUZZ_CHECK(!node || catalogue.Nodes().count(node->id) == 1);
+    }
+  }
 }
 
 }  // namespace fuzz_targets
