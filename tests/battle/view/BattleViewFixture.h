@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "data/Singleton.h"
+#include "devserver/TempDir.h"
+#include "state/SettingInfoMgr.h"
+#include "support/EngineSandbox.h"
+#include "system/FileUtils.h"
+#include "system/PlatformLog.h"
+#include "ui/ResourceFileManager.h"
+
+namespace battle_view_test {
+
+// A clean engine with a fresh writable folder, fresh sheet and settings singletons and the
+// engine log captured.
+class BattleViewFixture {
+ public:
+  BattleViewFixture() {
+    ResetSingletons();
+    engine::FileUtils& files = engine::FileUtils::instance();
+    oldWritable_ = files.getWritablePath();
+    files.setWritableRoot(writable.path());
+  }
+  ~BattleViewFixture() {
+    ResetSingletons();
+    engine::FileUtils::instance().setWritableRoot(oldWritable_);
+  }
+  BattleViewFixture(const BattleViewFixture&) = delete;
+  BattleViewFixture& operator=(const BattleViewFixture&) = delete;
+
+  static void ResetSingletons() {
+    delete singleton<CResourceFileManager>::s_Instance;
+    singleton<CResourceFileManager>::s_Instance = nullptr;
+    delete singleton<CSettingInfoMgr>::s_Instance;
+    singleton<CSettingInfoMgr>::s_Instance = nullptr;
+  }
+
+  test_support::EngineSandbox sandbox;
+  test_support::TempDir writable;
+  engine::LogCapture logs;
+
+ private:
+  std::string oldWritable_;
+};
+
+}  // namespace battle_view_test

@@ -1,0 +1,135 @@
+#include "devserver/BattleArtWriter.h"
+
+#include <cstdio>
+
+#include "devserver/EngineFiles.h"
+
+namespace test_support {
+namespace {
+
+constexpr float kFrameSide = 32;  // pixels, every unit frame
+
+std::string unitName(uint16_t specId) {
+  char name[16];
+  std::snprintf(name, sizeof name, "unit_%05u", static_cast<unsigned>(specId));
+  return name;
+}
+
+// Attributes of one element, each left out when the art names it.
+class Attributes {
+ public:
+  explicit Attributes(const UnitArt& art) : art_(art) {}
+  Attributes& add(const char* name, const std::string& value) {
+    if (!art_.omittedAttributes.count(name)) text_ += std::string(" ") + name + "=\"" + value + "\"";
+    return *this;
+  }
+  Attributes& add(const char* name, float value) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", static_cast<double>(value));
+    return add(name, std::string(number));
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  const UnitArt& art_;
+  std::string text_;
+};
+
+}  // namespace
+
+std::string unitPropertiesXml(const UnitArt& art) {
+  std::string body;
+  if (art.writeAnimation) {
+    body += "<animation" + Attributes(art).add("width", art.width).add("height", art.height).text() + ">\n";
+    for (const UnitArtAnimation& a : art.animations) {
+      body += "<action" + Attributes(art)
+                              .add("name", a.name)
+                              .add("frame", static_cast<float>(a.frames))
+                              .add("repeat", static_cast<float>(a.repeat))
+                              .add("x", a.x)
+                              .add("y", a.y)
+                              .add("anchorx", a.anchorX)
+                              .add("anchory", a.anchorY)
+                              .text() +
+              "/>\n";
+    }
+    body += "</animation>\n";
+  }
+  if (art.writeStateTransform) {
+    body += "<statetransform>\n";
+    for (const UnitArtState& state : art.states) {
+      body += "<state" + Attributes(art).add("name", state.name).text() + ">\n";
+      for (const UnitArtEffect& e : state.effects) {
+        body += "<effect" + Attributes(art)
+                                .add("typeid", static_cast<float>(e.typeId))
+                                .add("index", static_cast<float>(e.index))
+                                .add("x", e.x)
+                                .add("y", e.y)
+                                .add("scalex", e.scaleX)
+                                .add("scaley", e.scaleY)
+                                .add("degree", e.degree)
+                                .add("zoder", e.zOrder)
+                                .add("delayframe", static_cast<float>(e.delayFrame))
+                                .add("used", std::string(e.used ? "true" : "false"))
+                                .text() +
+                "/>\n";
+      }
+      body += "</state>\n";
+    }
+    body += "</statetransform>\n";
+  }
+  if (art.writeProperty) body = "<properties>\n" + body + "</properties>\n";
+  if (art.writeRoot) body = "<xml_root>\n" + body + "</xml_root>\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
+}
+
+void writeUnitArt(const TempDir& root, const UnitArt& art) {
+  const std::string name = unitName(art.specId);
+  const std::string folder = "unit/" + name + "/";
+  if (art.writeProperties) root.write(folder + "properties.xml", unitPropertiesXml(art));
+  if (!art.writeSheet) return;
+  std::vector<SheetFrameEntry> frames;
+  for (const UnitArtAnimation& a : art.animations) {
+    const int count = a.framesInSheet < 0 ? a.frames : a.framesInSheet;
+    for (int i = 1; i <= count; ++i) {
+      char suffix[16];
+      std::snprintf(suffix, sizeof suffix, "_%02d.png", i);
+      const float x = static_cast<float>(frames.size() % 16) * kFrameSide;
+      const float y = static_cast<float>(frames.size() / 16) * kFrameSide;
+      frames.push_back({name + "_" + a.name + suffix, engine::Rect(x, y, kFrameSide, kFrameSide),
+                        false, {}, engine::Size(kFrameSide, kFrameSide)});
+    }
+  }
+  root.write(folder + "unit_animation.plist",
+             spriteSheetPlist("unit_animation.png", engine::Size(512, 512), frames));
+  root.write(folder + "unit_animation.png", pngHeaderBytes(512, 512));
+}
+
+void writeBattleUiArt(const TempDir& root, const BattleUiArt& art) {
+  if (art.writeNumberFont)
+    root.write("ui/image/common/font/number/image_common_font_number_dmg_nor.png",
+               pngHeaderBytes(24 * 12, 36));
+  if (!art.writeSheet) return;
+  std::vector<SheetFrameEntry> frames;
+  const auto add = [&](const std::string& name, const engine::Size& size) {
+    if (!art.omittedFrames.count(name))
+      frames.push_back({name, engine::Rect(0, 0, size.width, size.height), false, {}, size});
+  };
+  for (const char* word : {"back", "miss", "critical", "block", "defence", "ricochet"})
+    add(std::string("image_battle_ui_main_damage_popup_") + word + ".png", engine::Size(120, 40));
+  for (int side = 0; side < 2; ++side) {
+    for (int slot = 0; slot < 9; ++slot) {
+      for (int image = 0; image < 5; ++image) {
+        char name[64];
+        std::snprintf(name, sizeof name, "image_battle_ui_tile_%d_%d_%d_%d.png", side,
+                      slot % 3 + 1, slot / 3 + 1, image);
+        add(name, engine::Size(100, 60));
+      }
+    }
+  }
+  root.write("ui/image/battle/ui/main.plist",
+             spriteSheetPlist("main.png", engine::Size(512, 512), frames));
+  root.write("ui/image/battle/ui/main.png", pngHeaderBytes(512, 512));
+}
+
+}  // namespace test_support

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "devserver/TempDir.h"
+
+// Writers of the battle's art for tests and the headless program: each writes the smallest
+// complete set a reader needs, with switches that leave out a file, a frame or an attribute so
+// that every failure path can be reached.
+namespace test_support {
+
+// One `animation` child of a unit's properties.xml, and how many of its frames the sheet holds.
+struct UnitArtAnimation {
+  std::string name;       // as written; frame images use it unchanged
+  int frames = 1;         // attribute `frame`
+  int repeat = 1;         // attribute `repeat`
+  int framesInSheet = -1; // frames 1..n written to the sheet; −1: all of `frames`
+  float x = 0, y = 0, anchorX = 0, anchorY = 0;  // points; anchor as a fraction
+};
+
+// One `effect` of a `statetransform` state.
+struct UnitArtEffect {
+  uint16_t typeId = 1;
+  uint16_t index = 0;
+  float x = 0, y = 0, scaleX = 1, scaleY = 1, degree = 0, zOrder = 0;
+  int delayFrame = 0;
+  bool used = true;
+};
+
+struct UnitArtState {
+  std::string name;
+  std::vector<UnitArtEffect> effects;
+};
+
+// A unit folder "unit/unit_%05d": properties.xml and the sheet unit_animation.plist with its
+// texture. The default is a unit whose five states each have frames and no effects.
+struct UnitArt {
+  uint16_t specId = 1;
+  float width = 120, height = 80;  // points, the `animation` element's size
+  std::vector<UnitArtAnimation> animations = {
+      {"standby", 4, -1}, {"move", 4, -1}, {"fire", 5, 1}, {"hit", 3, 1}, {"destroy", 6, 1}};
+  std::vector<UnitArtState> states;
+  // Switches: leave out a file, an element, or attributes (by name, on every element).
+  bool writeProperties = true;
+  bool writeSheet = true;
+  bool writeRoot = true;           // `xml_root`
+  bool writeProperty = true;       // `properties`
+  bool writeAnimation = true;      // `animation`
+  bool writeStateTransform = true; // `statetransform`
+  std::set<std::string> omittedAttributes;
+};
+
+// The text of the unit's properties.xml.
+std::string unitPropertiesXml(const UnitArt& art);
+// Writes the unit folder below `root` (the writable folder).
+void writeUnitArt(const TempDir& root, const UnitArt& art);
+
+// The battle UI sheet "ui/image/battle/ui/main.plist" with the damage pop-up's back, miss,
+// critical, block, defence and ricochet images and the five images of each of the 18 tiles
+// (each left out when named in `omittedFrames`), and the damage number font (24 × 36 glyphs
+// from '.').
+struct BattleUiArt {
+  bool writeSheet = true;
+  bool writeNumberFont = true;
+  std::set<std::string> omittedFrames;
+};
+void writeBattleUiArt(const TempDir& root, const BattleUiArt& art);
+
+}  // namespace test_support
