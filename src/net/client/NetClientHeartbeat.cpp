@@ -163,6 +163,10 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     SetWorkerState(CNetClientWorker::Disconnecting);
     return;
   }
+  if (!m_simplePacketModeFlag.load()) {
+    RequestServerTimeOnNeed(nowMs);
+    SpeedHackPingOnNeed(nowMs);
+  }
   CheckSendQueue();
 }
 
