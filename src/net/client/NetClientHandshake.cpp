@@ -212,6 +212,8 @@ void CNetClientImpl::ProcessMessage_NotifyServerConnectSuccess(CMessage& m) {
     ServerUdpPing_UpdateValues(initialPingMs);
   }
   EnterJoinedHosts(hostId);
+  // The join may outrun the heartbeat that finishes the connect: a joined client is connected.
+  SetWorkerState(CNetClientWorker::Connected);
   m_remoteServer->toServerTcpSocket->SetAddrAtServer(FromLiteral(host, port));
   LocalEvent event;
   event.kind = LocalEventKind::JoinServerSucceeded;
