@@ -403,7 +403,10 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
   if (ok && keys) {
     join.aesKey = m_key.OaepDecrypt(wrappedAes);
     join.credential = m_key.OaepDecrypt(wrappedCredential);
-    if (join.aesKey) join.fastKey = AesEcbUnframe(*join.aesKey, encryptedFast);
+    // A fast length of 0 asks for no fast key: the field comes empty.
+    const bool noFastKey = m_options.settings.fastEncryptedMessageKeyLength == 0;
+    if (join.aesKey && noFastKey && encryptedFast.empty()) join.fastKey = Bytes();
+    else if (join.aesKey) join.fastKey = AesEcbUnframe(*join.aesKey, encryptedFast);
   }
 
   const bool matches =
