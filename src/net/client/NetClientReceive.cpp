@@ -96,8 +96,15 @@ void CNetClientImpl::OnHostGarbageCollected(const RefCount<CHostBase>& host) {
 
 bool CNetClientImpl::Stub_ProcessReceiveMessage(IRmiStub* stub, CReceivedMessage& message,
                                                 void* hostTag, CWorkResult* result) {
-  // The kit's server calls act on the client itself: only the server may make them.
-  if (stub == &m_s2cStub && message.remoteHostId != HostID_Server) return false;
+  // The kit's server calls act on the client itself: only the server may make them, not
+  // relayed; the kit's peer calls only a known peer.
+  if (stub == &m_s2cStub && (message.remoteHostId != HostID_Server || message.relayed)) {
+    return false;
+  }
+  if (stub == &m_c2cStub) {
+    CriticalSectionLock lock(m_mainLock, true);
+    if (!GetLivePeer_NOLOCK(message.remoteHostId)) return false;
+  }
   const bool taken = stub->ProcessReceivedMessage(message, hostTag);
   if (taken && result && stub != &m_s2cStub) ++result->m_processedMessageCount;
   return taken;
