@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -142,8 +143,10 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     m_nextTcpUnstableCheckTimeMs = nowMs + kTcpUnstableCheckIntervalMs;
   }
 
-  if (!m_simplePacketModeFlag.load() &&
-      nowMs - socket->GetLastReceivedTime() >= m_settings.defaultTimeoutTimeMs) {
+  // Before the first byte arrives the silence counts from the connect, not from time 0.
+  const int64_t lastReceived =
+      std::max(socket->GetLastReceivedTime(), m_worker.load()->stateChangeTimeMs);
+  if (!m_simplePacketModeFlag.load() && nowMs - lastReceived >= m_settings.defaultTimeoutTimeMs) {
     m_nextNetworkTransitionCheckTimeMs = nowMs + kNetworkTransitionCheckIntervalMs;
     if (IsClientLogEnabled()) {
       Log(0, LogCategory::System,
