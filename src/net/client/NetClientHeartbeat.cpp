@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -109,6 +108,10 @@ void CNetClientImpl::Heartbeat_ConnectFailCase(SocketErrorCode code, const std::
 
 void CNetClientImpl::ProcessFirstToServerTcpConnectOk() {
   const RefCount<CSuperSocket>& socket = m_remoteServer->toServerTcpSocket;
+  // The server's first message may have been read, and answered, before the writable event
+  // that ends the connect: that answer waited while the socket was connecting, so its send is
+  // issued again now.
+  SendReadyList_Add(socket, false);
   socket->RefreshLocalAddr();
   if (!socket->GetLocalAddr().IsUnicastEndpoint()) {
     EnqueError(ErrorInfo::From(ErrorType::UnknownAddress, HostID_Server,
@@ -144,8 +147,8 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
   }
 
   // Before the first byte arrives the silence counts from the connect, not from time 0.
-  const int64_t lastReceived =
-      std::max(socket->GetLastReceivedTime(), m_worker.load()->stateChangeTimeMs);
+  const int64_t received = socket->GetLastReceivedTime();
+  const int64_t lastReceived = received != 0 ? received : m_worker.load()->stateChangeTimeMs;
   if (!m_simplePacketModeFlag.load() && nowMs - lastReceived >= m_settings.defaultTimeoutTimeMs) {
     m_nextNetworkTransitionCheckTimeMs = nowMs + kNetworkTransitionCheckIntervalMs;
     if (IsClientLogEnabled()) {

@@ -34,7 +34,7 @@ TEST_P(SessionThreadModelTest, JoinsEchoesAndEnds) {
   int joins = 0;
   for (const HostID firstHostId : {HostID(9), HostID(20)}) {
     LoopbackServerOptions options = EchoServer();
-    options.replyData = {7, 8, firstHostId};
+    options.replyData = {7, 8, static_cast<uint8_t>(firstHostId)};
     options.firstHostId = firstHostId;
     options.settings.enableEncryptedMessaging = models.keys;
     options.settings.fastEncryptedMessageKeyLength = models.keys ? 512 : 0;
@@ -46,7 +46,9 @@ TEST_P(SessionThreadModelTest, JoinsEchoesAndEnds) {
     param.externalUserWorkerThreadPool = externalUser.get();
     ASSERT_TRUE(s.client->Connect(param));
     ++joins;
-    ASSERT_TRUE(s.PumpUntil([&] { return s.sink.Count("OnJoinServerComplete") == joins; }));
+    ASSERT_TRUE(s.PumpUntil([&] { return s.sink.Count("OnJoinServerComplete") == joins; }))
+        << "reply received " << server.GetJoin(1).received << " answer " << server.GetJoin(1).answer
+        << " frames " << server.Messages(1).size() << " state " << s.client->GetWorkerStateValue();
     ASSERT_TRUE(s.sink.Has("OnJoinServerComplete 0 "));
     EXPECT_EQ(s.sink.LastReply(), ByteArray(options.replyData.data(), 3));
     EXPECT_EQ(s.client->GetLocalHostID(), firstHostId);
