@@ -24,10 +24,7 @@ int OpenDescriptorCount() {
 
 // Connect, join, send and end, over and over, ended in every way, now and then on a fresh
 // client object: one join result and at most one leave each, and nothing left afterwards.
-// Disabled: now and then a connection stalls before its handshake (the server's first message
-// is not read, or the answer not sent, when it races the end of the connect), and the join
-// never comes.
-TEST(SessionSoakTest, DISABLED_ManyCyclesLeaveNothingBehind) {
+TEST(SessionSoakTest, ManyCyclesLeaveNothingBehind) {
   constexpr int kCycles = 300;
   LoopbackServer server(EchoServer());
   {
