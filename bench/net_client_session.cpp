@@ -112,17 +112,32 @@ Net::CNetConnectionParam Param(uint16_t port) {
   return param;
 }
 
-void BM_ConnectToJoined(benchmark::State& state) {
-  const bool keys = state.range(0) != 0;
-  LoopbackServer server(EchoOptions(keys));
+LoopbackTcpPeer::Options EchoPeer() {
   LoopbackTcpPeer::Options echo;
   echo.echo = true;
   echo.keepPayloads = false;
-  LoopbackTcpPeer peer(echo);
-  const std::vector<uint8_t> small = Frame(40);
+  return echo;
+}
+
+// The test server, a raw echo peer for the reference, and a client with its sink.
+struct Rig {
+  explicit Rig(bool keys) : server(EchoOptions(keys)), peer(EchoPeer()) {
+    client.SetEventSink(&sink);
+  }
+  LoopbackServer server;
+  LoopbackTcpPeer peer;
   JoinSink sink;
   Net::CNetClientImpl client;
-  client.SetEventSink(&sink);
+};
+
+void BM_ConnectToJoined(benchmark::State& state) {
+  const bool keys = state.range(0) != 0;
+  Rig rig(keys);
+  LoopbackServer& server = rig.server;
+  LoopbackTcpPeer& peer = rig.peer;
+  JoinSink& sink = rig.sink;
+  Net::CNetClientImpl& client = rig.client;
+  const std::vector<uint8_t> small = Frame(40);
   std::vector<double> engineUs, rawUs;
   for (auto _ : state) {
     sink.joined = 0;
@@ -152,21 +167,17 @@ void BM_ConnectToJoined(benchmark::State& state) {
     state.counters["client_rsa_us"] = (NowUs() - start) / 10;
   }
 }
-BENCHMARK(BM_ConnectToJoined)->Arg(0)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectToJoined)->Arg(0)->Arg(1)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_EchoRoundTrip64(benchmark::State& state) {
   const bool keys = state.range(0) != 0;
-  LoopbackServer server(EchoOptions(keys));
-  LoopbackTcpPeer::Options echo;
-  echo.echo = true;
-  echo.keepPayloads = false;
-  LoopbackTcpPeer peer(echo);
-  JoinSink sink;
-  Net::CNetClientImpl client;
-  client.SetEventSink(&sink);
+  Rig rig(keys);
+  LoopbackServer& server = rig.server;
+  JoinSink& sink = rig.sink;
+  Net::CNetClientImpl& client = rig.client;
   client.Connect(Param(server.GetPort()));
   while (sink.joined == 0) client.FrameMove(0, nullptr);
-  RawSocket raw(peer.GetPort());
+  RawSocket raw(rig.peer.GetPort());
 
   // The echo call by hand: type 1, the id, a 64-byte payload (the proxies' wire form).
   std::vector<uint8_t> call{1, static_cast<uint8_t>(kEchoId & 0xFF), static_cast<uint8_t>(kEchoId >> 8)};
@@ -205,7 +216,7 @@ void BM_EchoRoundTrip64(benchmark::State& state) {
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
   client.Disconnect();
 }
-BENCHMARK(BM_EchoRoundTrip64)->Arg(0)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EchoRoundTrip64)->Arg(0)->Arg(1)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
