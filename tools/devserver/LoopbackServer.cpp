@@ -96,6 +96,7 @@ struct LoopbackServer::State {
     int32_t echo = 0;
     JoinRecord join;
     int pongs = 0;
+    int shutdowns = 0;
   };
 
   explicit State(LoopbackServer& owner)
@@ -130,6 +131,8 @@ bool LoopbackServer::PingStub::ReliablePing(Net::HostID, Net::RmiContext&, const
 }
 
 bool LoopbackServer::PingStub::ShutdownTcp(Net::HostID, Net::RmiContext&, const Net::ByteArray&) {
+  ++m_owner.m_state->connections[m_owner.m_state->current].shutdowns;
+  if (!m_owner.m_options.ackShutdown) return true;
   Net::RmiContext context = Net::g_ReliableSendForPN;
   m_owner.m_state->proxy.ShutdownTcpAck(Net::HostID_Server, context);
   return true;
@@ -178,6 +181,10 @@ bool LoopbackServer::WaitMessages(int connection, size_t count) {
 
 int LoopbackServer::PongCount(int connection) {
   return m_state->monitor.Get([&] { return m_state->connections[connection].pongs; });
+}
+
+int LoopbackServer::ShutdownCount(int connection) {
+  return m_state->monitor.Get([&] { return m_state->connections[connection].shutdowns; });
 }
 
 void LoopbackServer::SetPolicy(JoinPolicy policy) {
@@ -405,7 +412,10 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
   if (ok && keys) {
     join.aesKey = m_key.OaepDecrypt(wrappedAes);
     join.credential = m_key.OaepDecrypt(wrappedCredential);
-    if (join.aesKey) join.fastKey = AesEcbUnframe(*join.aesKey, encryptedFast);
+    // A fast length of 0 asks for no fast key: the field comes empty.
+    const bool noFastKey = m_options.settings.fastEncryptedMessageKeyLength == 0;
+    if (join.aesKey && noFastKey && encryptedFast.empty()) join.fastKey = Bytes();
+    else if (join.aesKey) join.fastKey = AesEcbUnframe(*join.aesKey, encryptedFast);
   }
 
   const bool matches =

@@ -57,6 +57,7 @@ struct LoopbackServerOptions {
   bool sendStartupEnvironment = true;  // false: the test sends its own by raw sends
   bool simplePacketMode = false;
   int64_t clockOffsetMs = 0;           // the server's clock: engine time + offset
+  bool ackShutdown = true;             // false: a graceful shutdown goes unanswered
   // Engine messages the server does not answer itself (after unwrapping 43-47), on the server's
   // thread; messages put into replies go back on that connection.
   std::function<void(int connection, const Bytes& message, std::vector<Bytes>& replies)>
@@ -107,6 +108,8 @@ class LoopbackServer {
   std::vector<Bytes> Messages(int connection) { return m_transport->Payloads(connection); }
   // Counts of the answers given: ReliablePong (63008), UnreliablePong (35), ShutdownTcpAck.
   int PongCount(int connection);
+  // ShutdownTcp requests received on the connection.
+  int ShutdownCount(int connection);
 
   void SetPolicy(JoinPolicy policy);
   void SetClockOffsetMs(int64_t offsetMs);

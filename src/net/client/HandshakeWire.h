@@ -47,11 +47,17 @@
 //                                                  16 bytes serverInstanceGuid,
 //                                                  int32 recoveryNumber1, int32 recoveryNumber2,
 //                                                  int32 initialPingMs (0: none)
+//  31  UnreliableRelay2 (server → client)          int32 senderHostId, scalar length L, L bytes
+//                                                  (one whole engine message of the peer)
 //  33  UnreliablePing (client → server)             int64 clientTimeMs, int32 recentUdpPingMs,
 //                                                  scalar int64 receiveSpeed, int32 lossPercent
 //  35  UnreliablePong (server → client)             int64 echoedClientTimeMs,
 //                                                  int64 serverTimeMs, scalar int64
 //                                                  receiveSpeed, int32 receiveSpeedCounter
+//  41  S2CRoutedMulticast1 (server → client)        int8 priority, scalar int64 uniqueId,
+//                                                  scalar count N, N × int32 HostID,
+//                                                  bytes payload (one engine message)
+//  42  S2CRoutedMulticast2 (peer → client)          bytes payload (one engine message)
 namespace Net {
 
 enum class ClientMessageType : uint8_t {
@@ -61,12 +67,34 @@ enum class ClientMessageType : uint8_t {
   NotifyProtocolVersionMismatch = 11,
   NotifyServerDeniedConnection = 12,
   NotifyServerConnectSuccess = 13,
+  NotifyAutoConnectionRecoverySuccess = 15,
+  NotifyAutoConnectionRecoveryFailed = 16,
+  RequestStartServerHolepunch = 17,
+  ServerHolepunchAck = 19,
+  NotifyClientServerUdpMatched = 21,
+  PeerUdp_ServerHolepunchAck = 23,
+  UnreliableRelay2 = 31,
   UnreliablePing = 33,
+  SpeedHackDetectorPing = 34,
   UnreliablePong = 35,
+  Reserved36 = 36,
+  PeerUdp_PeerHolepunch = 37,
+  PeerHolepunchAck = 38,
+  P2PUnreliablePing = 39,
+  P2PUnreliablePong = 40,
+  S2CRoutedMulticast1 = 41,
+  S2CRoutedMulticast2 = 42,
+  Reserved54 = 54,
+  P2PReliablePing = 55,
+  P2PReliablePong = 56,
 };
 
 // Opens every session-key reply; a server drops a reply that does not start with it.
 inline constexpr int32_t kSessionKeyReplyConstant = 0x5a17c0de;
+
+// Key lengths, in bits, a server may ask for; a fast length of 0 asks for no fast key.
+inline constexpr int32_t kAesKeyLengthsBits[] = {128, 192, 256};
+inline constexpr int32_t kFastKeyLengthsBits[] = {512, 1024, 2048};
 
 // Sizes the format fixes.
 inline constexpr int kGuidWireLength = 16;

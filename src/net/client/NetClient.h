@@ -9,6 +9,7 @@
 #include "net/client/NetClientEvent.h"
 #include "net/client/NetConnectionParam.h"
 #include "net/runtime/AddrPort.h"
+#include "net/runtime/ByteArray.h"
 #include "net/core/RmiContext.h"
 #include "net/runtime/ConnectionState.h"
 #include "net/runtime/ErrorInfo.h"
@@ -49,6 +50,13 @@ struct CSocketInfo {
   int udpSocket = -1;
 };
 
+// How a graceful disconnection runs.
+struct CDisconnectArgs {
+  int64_t gracefulDisconnectTimeoutMs = 2000;  // waiting for the server's ShutdownTcpAck
+  int32_t disconnectSleepIntervalMs = 5;       // between the blocking Disconnect's checks
+  ByteArray comment;                           // sent to the server with ShutdownTcp
+};
+
 // An opaque 8-byte value the application attaches to its pings.
 struct CApplicationHint {
   double recentFrameRate = 0;
@@ -79,6 +87,20 @@ class CNetClient {
   // FrameMove, or without a connection).
   virtual void GetUserWorkerThreadInfo(std::vector<CThreadInfo>& out) = 0;
   virtual void GetNetWorkerThreadInfo(std::vector<CThreadInfo>& out) = 0;
+
+  // Starts a connection: checks and copies param, resolves the server's address, chooses the
+  // pools by the thread models and returns at once; OnJoinServerComplete tells the outcome.
+  // A refusal throws Net::Exception and leaves the client as it was.
+  virtual bool Connect(const CNetConnectionParam& param) = 0;
+  // The same; a refusal returns false with the error in errorInfo.
+  bool Connect(const CNetConnectionParam& param, ErrorInfoPtr& errorInfo);
+  // Starts a graceful disconnection and returns at once; any thread, any callback.
+  virtual void DisconnectAsync(const CDisconnectArgs& args) = 0;
+  // Disconnects and waits until the client is clean and may connect again. Inside a user
+  // callback it only starts the disconnection. Without a connection it does nothing.
+  virtual void Disconnect(const CDisconnectArgs& args) = 0;
+  void Disconnect() { Disconnect(CDisconnectArgs()); }
+  void Disconnect(ErrorInfoPtr& errorInfo);
 
   // Runs the queued user work (and, with the single-threaded net-worker model, the network
   // work) on the calling thread, waiting at most maxWaitMs for work. result may be null.
@@ -112,6 +134,13 @@ class CNetClient {
   virtual int32_t GetMessageMaxLength() = 0;
   virtual bool IsLocalHostBehindNat(bool& behindNat) = 0;
   virtual void GetStats(CNetClientStats& out) = 0;
+  // Ping values (ms) of HostID 1; any other host gives -1 and ErrorType 35 (peers come later).
+  virtual int GetLastReliablePingMs(HostID host, ErrorType* error = nullptr) = 0;
+  virtual int GetRecentReliablePingMs(HostID host, ErrorType* error = nullptr) = 0;
+  virtual int GetLastUnreliablePingMs(HostID host, ErrorType* error = nullptr) = 0;
+  virtual int GetRecentUnreliablePingMs(HostID host, ErrorType* error = nullptr) = 0;
+  // 0 to 100; ErrorType 44 for a host that is neither 1 nor the client itself.
+  virtual ErrorType GetUnreliableMessagingLossRatioPercent(HostID host, int* percent) = 0;
   virtual std::string GetTrafficStatText() = 0;
 
   // Host values: 0 fails; 1 is the server; the local HostID the client itself.

@@ -108,6 +108,10 @@ void CNetClientImpl::Heartbeat_ConnectFailCase(SocketErrorCode code, const std::
 
 void CNetClientImpl::ProcessFirstToServerTcpConnectOk() {
   const RefCount<CSuperSocket>& socket = m_remoteServer->toServerTcpSocket;
+  // The server's first message may have been read, and answered, before the writable event
+  // that ends the connect: that answer waited while the socket was connecting, so its send is
+  // issued again now.
+  SendReadyList_Add(socket, false);
   socket->RefreshLocalAddr();
   if (!socket->GetLocalAddr().IsUnicastEndpoint()) {
     EnqueError(ErrorInfo::From(ErrorType::UnknownAddress, HostID_Server,
@@ -142,8 +146,10 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     m_nextTcpUnstableCheckTimeMs = nowMs + kTcpUnstableCheckIntervalMs;
   }
 
-  if (!m_simplePacketModeFlag.load() &&
-      nowMs - socket->GetLastReceivedTime() >= m_settings.defaultTimeoutTimeMs) {
+  // Before the first byte arrives the silence counts from the connect, not from time 0.
+  const int64_t received = socket->GetLastReceivedTime();
+  const int64_t lastReceived = received != 0 ? received : m_worker.load()->stateChangeTimeMs;
+  if (!m_simplePacketModeFlag.load() && nowMs - lastReceived >= m_settings.defaultTimeoutTimeMs) {
     m_nextNetworkTransitionCheckTimeMs = nowMs + kNetworkTransitionCheckIntervalMs;
     if (IsClientLogEnabled()) {
       Log(0, LogCategory::System,
@@ -162,6 +168,10 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
   if (shutdownTime > 0 && nowMs - shutdownTime > m_worker.load()->gracefulDisconnectTimeoutMs) {
     SetWorkerState(CNetClientWorker::Disconnecting);
     return;
+  }
+  if (!m_simplePacketModeFlag.load()) {
+    RequestServerTimeOnNeed(nowMs);
+    SpeedHackPingOnNeed(nowMs);
   }
   CheckSendQueue();
 }

@@ -45,6 +45,16 @@ void CNetClient::FrameMove(int maxWaitMs, CFrameMoveResult* result, ErrorInfoPtr
   ReportInErrorInfo(errorInfo, [&] { FrameMove(maxWaitMs, result); });
 }
 
+bool CNetClient::Connect(const CNetConnectionParam& param, ErrorInfoPtr& errorInfo) {
+  bool started = false;
+  ReportInErrorInfo(errorInfo, [&] { started = Connect(param); });
+  return started;
+}
+
+void CNetClient::Disconnect(ErrorInfoPtr& errorInfo) {
+  ReportInErrorInfo(errorInfo, [&] { Disconnect(); });
+}
+
 void CNetClient::SetEventSink(INetClientEvent* sink, ErrorInfoPtr& errorInfo) {
   ReportInErrorInfo(errorInfo, [&] { SetEventSink(sink); });
 }
@@ -66,7 +76,13 @@ CNetClientImpl::CNetClientImpl()
 }
 
 CNetClientImpl::~CNetClientImpl() {
-  ReleaseConnection();
+  m_destroying.store(true);
+  try {
+    Disconnect();
+  } catch (const std::exception& caught) {
+    CFakeWin32::OutputDebugStringA(caught.what());
+  }
+  CleanConnection();
   CleanupEveryProxyAndStub();
 }
 
@@ -90,7 +106,8 @@ void CNetClientImpl::EnqueueUseIPv4AddressWarning() {
 
 void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
                                        CThreadPoolImpl* netWorkerPool,
-                                       CThreadPoolImpl* userWorkerPool) {
+                                       CThreadPoolImpl* userWorkerPool,
+                                       const AddrPort& serverAddr) {
   CriticalSectionLock connectLock(m_connectLock, true);
   CriticalSectionLock lock(m_mainLock, true);
   if (m_worker.load()) {
@@ -99,6 +116,7 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   }
   if (!HasReferrerHeart()) CreateReferrerHeart();
   m_param = param;
+  if (serverAddr.IsUnicastEndpoint()) m_serverAddr = serverAddr;
   m_connectCount.fetch_add(1);
   SetTimerCallbackParameter(static_cast<uint32_t>(param.timerCallbackIntervalMs),
                             param.timerCallbackParallelMaxCount, param.timerCallbackContext);
@@ -149,6 +167,12 @@ void CNetClientImpl::ResetPerConnectionState(int64_t now) {
   m_localHostId.store(HostID_None);
   m_joinResultQueued = false;
   m_clientLogEnabled = false;
+  m_lastUnreliablePingTimeMs = 0;
+  m_firstDisconnectRequestTimeMs = 0;
+  m_serverInstanceGuid = Guid();
+  m_credential = ByteArray();
+  m_serverPublicKeyBlob = ByteArray();
+  m_replyBuildTimeMs = 0;
   m_speedHackPingTimeMs = SpeedHackPingTimeDefault();
   m_lastHeartbeatTimeMs = now;
   m_smoothedHeartbeatIntervalMs = 0;
@@ -162,7 +186,7 @@ void CNetClientImpl::ReleaseConnection() {
   CriticalSectionLock connectLock(m_connectLock, true);
   CThreadPoolImpl* const netPool = m_netWorkerPool.load();
   CThreadPoolImpl* const userPool = m_userWorkerPool.load();
-  if (netPool == nullptr) return;
+  if (netPool == nullptr && !m_worker.load() && !m_remoteServer && !m_loopbackHost) return;
   {
     CriticalSectionLock lock(m_mainLock, true);
     if (RefCount<CNetClientWorker> worker = m_worker.load()) {
@@ -175,8 +199,8 @@ void CNetClientImpl::ReleaseConnection() {
   ThreadPoolProcessParam dropping;
   dropping.m_allowUserCallback = false;
   DoUserTask(dropping, nullptr);
-  netPool->UnregisterReferrer(this);
-  if (userPool != netPool) userPool->UnregisterReferrer(this);
+  if (netPool != nullptr) netPool->UnregisterReferrer(this);
+  if (userPool != nullptr && userPool != netPool) userPool->UnregisterReferrer(this);
   CriticalSectionLock lock(m_mainLock, true);
   m_netWorkerPool = nullptr;
   m_userWorkerPool = nullptr;
@@ -281,10 +305,6 @@ AddrPort CNetClientImpl::GetPublicAddress() {
   return m_remoteServer->toServerTcpSocket->GetAddrAtServer();
 }
 
-int64_t CNetClientImpl::GetServerTimeMs() {
-  CriticalSectionLock lock(m_mainLock, true);
-  return GetPreciseCurrentTimeMs() - m_serverTimeDiffMs.load();
-}
 
 bool CNetClientImpl::IsLocalHostBehindNat(bool& behindNat) {
   CServerConnectionState state;
@@ -296,7 +316,16 @@ bool CNetClientImpl::IsLocalHostBehindNat(bool& behindNat) {
 }
 
 void CNetClientImpl::GetStats(CNetClientStats& out) {
+  CriticalSectionLock lock(m_mainLock, true);
   CriticalSectionLock stats(m_statsLock, true);
+  // Server UDP and direct peers come with their paths: neither is in use yet.
+  int peers = 0;
+  for (const auto& [id, host] : m_authedHosts) {
+    if (host->GetLeanType() == LeanType::RemotePeer) ++peers;
+  }
+  m_stats.remotePeerCount = peers;
+  if (m_remoteServer) m_stats.serverUdpEnabled = false;
+  m_stats.directP2PEnabledPeerCount = 0;
   out = m_stats;
 }
 

@@ -7,6 +7,7 @@
 
 #include "net/client/ClientHosts.h"
 #include "net/client/ClientStatus.h"
+#include "net/client/NetClientManager.h"
 #include "net/client/NetClient.h"
 #include "net/client/NetClientWorker.h"
 #include "net/client/ServerAddressResolution.h"
@@ -49,8 +50,11 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // net-worker pool runs the heartbeat, the user-worker pool the user work; they may be one).
   // Throws "TCP socket creation failure. Did you make too many sockets already?" when the
   // server host gets no socket, and "Can't do `NetClient Connect`. …" while a worker exists.
+  // serverAddr, when assigned, is the address the worker connects to (Connect resolves it
+  // first); otherwise RefreshServerAddrInfo gives it.
   void PrepareConnection(const CNetConnectionParam& param, CThreadPoolImpl* netWorkerPool,
-                         CThreadPoolImpl* userWorkerPool);
+                         CThreadPoolImpl* userWorkerPool,
+                         const AddrPort& serverAddr = AddrPort::Unassigned);
   // Undoes PrepareConnection: no pool calls the client any more, queued user work is dropped,
   // sockets are stopped and hosts forgotten. The client can then be prepared again. The pools
   // given to PrepareConnection must live until this has run (the destructor runs it too).
@@ -89,9 +93,15 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   CServerPing GetServerUdpPing();
 
   // --- Received messages --------------------------------------------------------------------
-  // The dispatcher of engine-layer messages; true when the message was handled.
+  // The dispatcher of engine-layer messages (NetClientDispatch.cpp); true when the message was
+  // handled. An unhandled one keeps its read position.
   bool ProcessMessage_VuzevOvuLayer(const RefCount<ICoreSocket>& socket, CReceivedMessage& received,
                                   FavoriteLV& lv);
+  // Wrappers (encryption, compression, relays, routed multicasts) nest at most this deep:
+  // relayed, then encrypted, then compressed, with one to spare.
+  static constexpr int kMaxWrapperDepth = 4;
+  // The peer of that HostID when it is known and not garbaged (none before the peers come).
+  RefCount<CHostBase> GetLivePeer_NOLOCK(HostID host);
   // The encryption counters of the client's own pair (its HostID) and the server's (1); any
   // other host makes them fail. Next and Prev count only while the server connection and the
   // HostID exist; the counters wrap at 65536.
@@ -105,6 +115,23 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   bool IsClientLogEnabled();
   // Sends NotifyLog to the server while the server enabled logging and a HostID is assigned.
   void Log(int level, LogCategory category, const std::string& text);
+
+  // --- Connecting and disconnecting (NetClientConnect.cpp) ---------------------------------
+  bool Connect(const CNetConnectionParam& param) override;
+  using CNetClient::Connect;
+  void DisconnectAsync(const CDisconnectArgs& args) override;
+  void Disconnect(const CDisconnectArgs& args) override;
+  using CNetClient::Disconnect;
+
+  // --- Pings and server time (NetClientPing.cpp) ---------------------------------------------
+  // Each connected heartbeat outside simple packet mode, under the main lock.
+  void RequestServerTimeOnNeed(int64_t nowMs);
+  void SpeedHackPingOnNeed(int64_t nowMs);
+  int GetLastReliablePingMs(HostID host, ErrorType* error) override;
+  int GetRecentReliablePingMs(HostID host, ErrorType* error) override;
+  int GetLastUnreliablePingMs(HostID host, ErrorType* error) override;
+  int GetRecentUnreliablePingMs(HostID host, ErrorType* error) override;
+  ErrorType GetUnreliableMessagingLossRatioPercent(HostID host, int* percent) override;
 
   // --- CNetClient -------------------------------------------------------------------------
   void AttachProxy(IRmiProxy* proxy) override { CNetCoreImpl::AttachProxy(proxy); }
@@ -243,7 +270,47 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void ProcessFirstToServerTcpConnectOk();
   void TcpAndUdp_DoForLongInterval(int64_t nowMs);
 
-  // Received-message entry.
+  // Received-message entry and dispatch.
+  bool Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMessage& received, FavoriteLV& lv,
+                int depth);
+  // A message of the same sender made of bytes, dispatched one level deeper.
+  bool DispatchInner(const RefCount<ICoreSocket>& socket, const CReceivedMessage& outer,
+                     CMessage bytes, HostID sender, bool relayed, FavoriteLV& lv, int depth);
+  void ProcessMessage_UnreliableRelay2(const RefCount<ICoreSocket>& socket,
+                                       CReceivedMessage& received, FavoriteLV& lv, int depth);
+  void ProcessMessage_S2CRoutedMulticast1(const RefCount<ICoreSocket>& socket,
+                                          CReceivedMessage& received, FavoriteLV& lv, int depth);
+  void ProcessMessage_S2CRoutedMulticast2(const RefCount<ICoreSocket>& socket,
+                                          CReceivedMessage& received, FavoriteLV& lv, int depth);
+  void ProcessMessage_UnreliablePong(CMessage& message);
+  // A handshake message after the join: ignored with an ErrorType 32 report.
+  bool IgnoredAfterJoin(int type);
+
+  // Handshake (NetClientHandshake.cpp).
+  void ProcessMessage_NotifyStartupEnvironment(CMessage& message);
+  void ProcessMessage_NotifyServerConnectSuccess(CMessage& message);
+  void ProcessMessage_NotifyServerDeniedConnection(CMessage& message);
+  void ProcessMessage_NotifyProtocolVersionMismatch();
+  void FailHandshake(ErrorType type, const std::string& comment);
+  // The session keys and the credential for the settings; false (after the reports) when a
+  // step fails.
+  bool CreateSessionKeys(ByteArray& wrappedAes, ByteArray& encryptedFast,
+                         ByteArray& wrappedCredential);
+  void SendSessionKeyReply(const ByteArray& wrappedAes, const ByteArray& encryptedFast,
+                           const ByteArray& wrappedCredential, int32_t echo);
+  void SendUnreliablePing(int64_t nowMs);
+  void SendToServerTcp(const CMessage& message, MessagePriority priority);
+
+  // Connecting (NetClientConnect.cpp).
+  void ChoosePools(const CNetConnectionParam& param, CThreadPoolImpl*& netPool,
+                   CThreadPoolImpl*& userPool);
+  // Takes the connection down and gives back what Connect took: pools, posters, the count.
+  void CleanConnection();
+  // One pass of the blocking Disconnect under the main lock: collects what the Disconnecting
+  // worker let go; true once the client is clean.
+  bool CollectForDisconnect();
+  // Reads a server's ping getter value.
+  int ServerPingValue(HostID host, ErrorType* error, int32_t CServerPing::*field, bool udp);
   void ProcessMessageOrMoveToFinalRecvQueue(const RefCount<ICoreSocket>& socket,
                                             CReceivedMessageList& messages, FavoriteLV& lv);
   bool ProcessMessage_Rmi(CReceivedMessage& received);
@@ -314,6 +381,21 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // The frame-pump marker: the thread inside FrameMove and the nesting depth (connect lock).
   std::atomic<uint64_t> m_frameMoveThread{0};
   int32_t m_frameMoveDepth = 0;
+
+  // Connect's own: the pools it made, the garbage poster, whether it counts in the manager.
+  RefCount<CNetClientManager> m_manager = CNetClientManager::Get();
+  std::unique_ptr<CThreadPoolImpl> m_ownedUserWorkerPool;
+  std::unique_ptr<CThreadPoolPeriodicPoster> m_garbageCollectPoster;
+  bool m_countsAsLiveWorker = false;
+  int64_t m_firstDisconnectRequestTimeMs = 0;  // main lock
+  std::atomic<bool> m_destroying{false};
+
+  // Handshake state (main lock).
+  ByteArray m_serverPublicKeyBlob;
+  ByteArray m_credential;
+  Guid m_serverInstanceGuid;
+  int64_t m_replyBuildTimeMs = 0;
+  int64_t m_lastUnreliablePingTimeMs = 0;  // 0: none this connection
 
   std::atomic<int32_t> m_connectCount{0};
   std::atomic<int32_t> m_disconnectCount{0};

@@ -41,82 +41,6 @@ void CNetClientImpl::ProcessMessageOrMoveToFinalRecvQueue(const RefCount<ICoreSo
   }
 }
 
-bool CNetClientImpl::ProcessMessage_VuzevOvuLayer(const RefCount<ICoreSocket>& socket,
-                                                CReceivedMessage& received, FavoriteLV& lv) {
-  CMessage& message = received.message;
-  const int start = message.GetReadOffset();
-  uint8_t type = 0;
-  if (!message.Read(type)) return false;
-  bool handled = false;
-  switch (type) {
-    case static_cast<uint8_t>(MessageType::Rmi):
-      handled = ProcessMessage_Rmi(received);
-      break;
-    case static_cast<uint8_t>(MessageType::UserMessage):
-      handled = QueueUserWork(FinalUserWorkItemType::UserMessage, received);
-      break;
-    case static_cast<uint8_t>(MessageType::Hla):
-      handled = QueueUserWork(FinalUserWorkItemType::Hla, received);
-      break;
-    case static_cast<uint8_t>(ClientMessageType::ConnectServerTimedout):
-      if (received.remoteHostId == HostID_Server) ProcessMessage_ConnectServerTimedout();
-      handled = true;
-      break;
-    case static_cast<uint8_t>(MessageType::Encrypted_Reliable_EM_Secure):
-    case static_cast<uint8_t>(MessageType::Encrypted_Reliable_EM_Fast):
-    case static_cast<uint8_t>(MessageType::Encrypted_UnReliable_EM_Secure):
-    case static_cast<uint8_t>(MessageType::Encrypted_UnReliable_EM_Fast):
-    case static_cast<uint8_t>(MessageType::Compressed): {
-      CReceivedMessage inner;
-      const bool unwrapped =
-          type == static_cast<uint8_t>(MessageType::Compressed)
-              ? ProcessMessage_Compressed(received, inner.message)
-              : ProcessMessage_Encrypted(static_cast<MessageType>(type), received, inner.message);
-      if (!unwrapped) break;
-      inner.remoteHostId = received.remoteHostId;
-      inner.remoteAddr = received.remoteAddr;
-      inner.relayed = received.relayed;
-      inner.encryptMode = received.encryptMode;
-      inner.compressMode = received.compressMode;
-      handled = ProcessMessage_VuzevOvuLayer(socket, inner, lv);
-      message.SetReadOffset(message.GetLength());
-      break;
-    }
-    default:
-      break;
-  }
-  if (!handled) message.SetReadOffset(start);
-  return handled;
-}
-
-bool CNetClientImpl::ProcessMessage_Rmi(CReceivedMessage& received) {
-  CMessage& message = received.message;
-  message.SetSimplePacketMode(m_simplePacketModeFlag.load());
-  const int callStart = message.GetReadOffset();
-  void* const hostTag = GetHostTag(received.remoteHostId);
-  if (received.remoteHostId == HostID_Server && m_s2cStub.ProcessReceivedMessage(received, hostTag)) {
-    return true;
-  }
-  message.SetReadOffset(callStart);
-  return QueueUserWork(FinalUserWorkItemType::Rmi, received);
-}
-
-bool CNetClientImpl::QueueUserWork(FinalUserWorkItemType type, CReceivedMessage& received) {
-  CReceivedMessage content;
-  content.message = MessageAfterTypeByte(received.message, received.message.GetReadOffset());
-  content.remoteHostId = received.remoteHostId;
-  content.remoteAddr = received.remoteAddr;
-  content.relayed = received.relayed;
-  content.encryptMode = received.encryptMode;
-  content.compressMode = received.compressMode;
-  received.message.SetReadOffset(received.message.GetLength());
-  CriticalSectionLock lock(m_mainLock, true);
-  const RefCount<CHostBase> host = GetTaskSubjectByHostID_NOLOCK(received.remoteHostId);
-  // Queued work is not "handled" here: the user thread runs it later.
-  if (host) EnqueUserWorkItem(host, std::make_shared<CFinalUserWorkItem>(type, content));
-  return false;
-}
-
 void CNetClientImpl::ProcessMessage_ConnectServerTimedout() {
   CriticalSectionLock lock(m_mainLock, true);
   // After the join this is a leave: a joined client never sees a join failure.
@@ -172,8 +96,15 @@ void CNetClientImpl::OnHostGarbageCollected(const RefCount<CHostBase>& host) {
 
 bool CNetClientImpl::Stub_ProcessReceiveMessage(IRmiStub* stub, CReceivedMessage& message,
                                                 void* hostTag, CWorkResult* result) {
-  // The kit's server calls act on the client itself: only the server may make them.
-  if (stub == &m_s2cStub && message.remoteHostId != HostID_Server) return false;
+  // The kit's server calls act on the client itself: only the server may make them, not
+  // relayed; the kit's peer calls only a known peer.
+  if (stub == &m_s2cStub && (message.remoteHostId != HostID_Server || message.relayed)) {
+    return false;
+  }
+  if (stub == &m_c2cStub) {
+    CriticalSectionLock lock(m_mainLock, true);
+    if (!GetLivePeer_NOLOCK(message.remoteHostId)) return false;
+  }
   const bool taken = stub->ProcessReceivedMessage(message, hostTag);
   if (taken && result && stub != &m_s2cStub) ++result->m_processedMessageCount;
   return taken;

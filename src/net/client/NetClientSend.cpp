@@ -90,7 +90,8 @@ bool CNetClientImpl::TryGetCryptSessionKey(HostID host, RefCount<CSessionKey>& k
     error = false;
     return false;
   }
-  if (!found->aesKey.KeyExists() || !found->fastKey.KeyExists()) {
+  // A connection without a fast-cipher key still has its AES key: fast sends then fail alone.
+  if (!found->aesKey.KeyExists()) {
     errorText = "Key does not exist. Note that P2P encryption can be enabled on NetServer.Start().";
     error = true;
     return false;

@@ -67,6 +67,8 @@ bool CNetCoreImpl::Send_CompressLayer(const CSendFragRefs& message, const SendOp
 bool CNetCoreImpl::Send_SecureLayer(const CSendFragRefs& message, const CSendFragRefs* compressed,
                                     const SendOpt& options, const HostID* receivers, int count,
                                     FavoriteLV& lv) {
+  // The settings change under the main lock when the server's arrive.
+  CriticalSectionLock lock(GetCriticalSection(), true);
   if (!m_settings.enableEncryptedMessaging || options.encryptMode == EncryptMode::None ||
       options.reliability == MessageReliability::EngineRaw || IsSimplePacketMode()) {
     if (options.encryptionRequired) {
@@ -76,7 +78,6 @@ bool CNetCoreImpl::Send_SecureLayer(const CSendFragRefs& message, const CSendFra
     return Send_BroadcastLayer(message, compressed, options, receivers, count, lv);
   }
 
-  CriticalSectionLock lock(GetCriticalSection(), true);
   HostIDArray& hosts = lv.Get<SecureLayerReceivers>().hosts;
   hosts.clear();
   ConvertGroupToIndividualsAndUnion(count, receivers, hosts, lv);

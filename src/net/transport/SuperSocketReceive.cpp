@@ -13,15 +13,23 @@ void CSuperSocket::OnSocketIoAvail(void*, CIoEventStatus& status, FavoriteLV& lv
   // events are dropped.
   const CReferrerHeartPtr heart = m_ownerHeart.lock();
   if (!heart) return;
-  if (status.m_eventFlags & (IoEventFlag_Readable | IoEventFlag_Error | IoEventFlag_HangUp)) {
-    NonBlockRecvAndProcessUntilWouldBlock(status, lv);
+  const bool readable =
+      (status.m_eventFlags & (IoEventFlag_Readable | IoEventFlag_Error | IoEventFlag_HangUp)) != 0;
+  bool wasConnecting = false;
+  {
+    CriticalSectionLock lock(m_ioLock, true);
+    wasConnecting = m_connecting;
   }
+  if (readable && !wasConnecting) NonBlockRecvAndProcessUntilWouldBlock(status, lv);
   if (status.m_eventFlags & IoEventFlag_Writable) {
     for (;;) {
       CriticalSectionLock lock(m_ioLock, true);
       if (NonBlockSendAndUnlock(true, lock, status)) break;
     }
   }
+  // The far side may have sent already when the connect ends on this event; being
+  // edge-triggered, no later event would tell of those bytes.
+  if (readable && wasConnecting) NonBlockRecvAndProcessUntilWouldBlock(status, lv);
 }
 
 void CSuperSocket::NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status, FavoriteLV& lv) {

@@ -69,6 +69,9 @@ class RecordingSink : public INetClientEvent {
 class ClientTest : public ::testing::Test {
  protected:
   ClientTest() { client.SetEventSink(&sink); }
+  // The heartbeat that a graceful end waits for runs only when the test beats: the
+  // connection assembled by hand is taken down by hand.
+  ~ClientTest() override { client.ReleaseConnection(); }
 
   // The net-worker pool runs only when the test beats; FrameMove runs the user work.
   void Prepare(CNetConnectionParam param = {}) {

@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fuzz/FuzzTargets.h"
+#include "support/FuzzCorpus.h"
+
+namespace {
+
+TEST(FuzzCorpus, EverySeedRunsThroughTheDispatcher) {
+  const std::filesystem::path folder = std::filesystem::path(NET_CLIENT_FUZZ_CORPUS) / "dispatch";
+  EXPECT_GT(test_support::RunFuzzSeeds(folder, fuzz_targets::FuzzDispatch), 0);
+}
+
+}  // namespace
