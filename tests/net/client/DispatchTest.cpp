@@ -146,8 +146,12 @@ TEST_F(DispatchTest, TableBySenderClass) {
     const Outcome outcome = Dispatch(c.message, c.from);
     EXPECT_EQ(outcome.handled, c.handled) << int(c.message[0]) << " from " << c.from;
     // Queued user work (also unwrapped) counts as not handled, its message read.
-    if (!c.handled && c.calls.empty()) EXPECT_EQ(outcome.readOffset, 0);
-    if (c.handled) EXPECT_EQ(outcome.readOffset, static_cast<int>(c.message.size()));
+    if (!c.handled && c.calls.empty()) {
+      EXPECT_EQ(outcome.readOffset, 0);
+    }
+    if (c.handled) {
+      EXPECT_EQ(outcome.readOffset, static_cast<int>(c.message.size()));
+    }
     Pump();
     EXPECT_EQ(sink.calls, c.calls) << int(c.message[0]) << " from " << c.from;
   }

@@ -93,7 +93,9 @@ TEST_F(HandshakeFaultTest, KeyLengthsOutsideTheCipherSizesFailBeforeAnyKeyIsMade
     ASSERT_TRUE(fresh.client->Connect(fresh.Param(server.GetPort())));
     const std::string line = c.joins ? "OnJoinServerComplete 0 " : "OnJoinServerComplete 5 ENC1";
     EXPECT_TRUE(fresh.WaitLine(line)) << c.aesBits << "/" << c.fastBits;
-    if (!c.joins) EXPECT_TRUE(fresh.WaitLine("OnError 5 Failed to create SessionKey."));
+    if (!c.joins) {
+      EXPECT_TRUE(fresh.WaitLine("OnError 5 Failed to create SessionKey."));
+    }
     if (c.joins && c.fastBits == 0) {
       // No fast key: AES sends work, fast-cipher sends report the encryption failure.
       CriticalSectionLock lock(fresh.client->GetCriticalSection(), true);

@@ -114,7 +114,9 @@ TEST(SessionTest, DenialAndMismatchFailTheJoin) {
     }
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].remoteAddr.ToString(), server.GetAddress().ToString());
-    if (c.policy == JoinPolicy::Deny) EXPECT_EQ(s.sink.LastReply(), ByteArray(options.replyData.data(), 2));
+    if (c.policy == JoinPolicy::Deny) {
+      EXPECT_EQ(s.sink.LastReply(), ByteArray(options.replyData.data(), 2));
+    }
     s.client->Disconnect();
     EXPECT_EQ(s.sink.Count("OnLeaveServer"), 0);
   }
