@@ -1,0 +1,138 @@
+#include "UpdaterFixture.h"
+#include "data/Singleton.h"
+#include "engine/LabelTTF.h"
+#include "engine/Scene.h"
+#include "platform/PanelRegistry.h"
+#include "platform/popups/PanelPopupSimple.h"
+#include "platform/popups/PanelTooltip.h"
+#include "state/StateHooks.h"
+#include "state/TooltipMgr.h"
+#include "ui/GaugeBar.h"
+#include "ui/PanelBase.h"
+#include "update/UpdateScene.h"
+#include "update/UpdateSceneShell.h"
+
+namespace update_test {
+namespace {
+
+// The world-view presentation as the scene sees it: notes the skip switch and reports its end
+// when the test says so.
+class PresentationStandIn : public CPanelBase, public IWorldViewPresentation {
+ public:
+  void HandlerRegisterStep() override {}
+  void setSkipEnable(bool enable) override { skip = enable; }
+  bool skip = false;
+};
+
+// The real updater and the real shell: the update scene is pushed on the director, shows the
+// progress and ends through the updater.
+class UpdateSceneTest : public UpdaterTest {
+ protected:
+  UpdateSceneTest() {
+    singleton<CKelmUpdater>::s_Instance = updater.get();
+    updater->SetShell(&sceneShell);
+    stateHooks().makeTooltipView = MakeTooltipView;
+    singleton<CTooltipMgr>::InstancePtr();
+  }
+  ~UpdateSceneTest() override {
+    delete singleton<CTooltipMgr>::s_Instance;
+    singleton<CTooltipMgr>::s_Instance = nullptr;
+    stateHooks().makeTooltipView = nullptr;
+    CPanelRegistry::Instance().Clear();
+    singleton<CKelmUpdater>::s_Instance = nullptr;
+  }
+
+  CUpdateScene* Scene() const { return CUpdateSceneShell::RunningUpdateScene(); }
+  std::string CountText() const {
+    auto* label = dynamic_cast<engine::LabelTTF*>(
+        Scene()->GetProgressLayer()->getChildByTag(CUpdateScene::kCountLabelTag));
+    return label ? label->getString() : "<none>";
+  }
+  // Starts an update of everything due and runs until the update scene has left again.
+  bool Start(eUpdateMode mode) {
+    updater->CreateUFL("", false);
+    updater->StartUpdate(mode, nullptr);
+    director.step();
+    return Scene() != nullptr;
+  }
+  bool PumpUntilGone() {
+    return Pump([&] { return Scene() == nullptr || director.isEnded(); }) && !director.isEnded();
+  }
+
+  CUpdateSceneShell sceneShell;
+};
+
+TEST_F(UpdateSceneTest, FreshSceneShowsZeroOfOneAndAnEmptyGauge) {
+  CUpdateScene* scene = CUpdateScene::create();
+  ASSERT_NE(scene, nullptr);
+  engine::Node* progress = scene->getChildByTag(CUpdateScene::kProgressTag);
+  ASSERT_EQ(progress, scene->GetProgressLayer());
+  auto* label = dynamic_cast<engine::LabelTTF*>(progress->getChildByTag(CUpdateScene::kCountLabelTag));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getString(), "0 / 1");
+  EXPECT_FALSE(scene->IsDownloaded());
+  ASSERT_NE(scene->GetGauge(), nullptr);
+  EXPECT_EQ(scene->GetGauge()->getCurrent(), 0);
+  scene->UpdateViewInfo(1, 4);
+  EXPECT_EQ(label->getString(), "1 / 4");
+  EXPECT_EQ(scene->GetGauge()->getCurrent(), 25);
+  EXPECT_TRUE(scene->IsDownloaded());
+}
+
+TEST_F(UpdateSceneTest, StartupShowsEachFileThenPopsAfterTheTipHeld) {
+  ServeServerList("10207");
+  ServeContent({{"campaign/c1.dat", "one"}, {"ui/u.png", "png"}});
+  ASSERT_TRUE(Prepare());
+  const size_t depth = director.getSceneStackDepth();
+  ASSERT_TRUE(Start(eUpdateMode_Startup));
+  EXPECT_EQ(director.getSceneStackDepth(), depth + 1);
+  // The back key is ignored while files download.
+  Scene()->keyBackClicked();
+  ASSERT_TRUE(Pump([&] { return updater->GetState() == CKelmUpdater::eState_Finish || !Scene(); }));
+  if (Scene()) EXPECT_EQ(CountText(), "2 / 2");
+  ASSERT_TRUE(PumpUntilGone());
+  EXPECT_EQ(director.getSceneStackDepth(), depth);
+  EXPECT_EQ(ReadWritable("ui/u.png"), "png");
+}
+
+TEST_F(UpdateSceneTest, PresentationEndsOnlyWhenItReportsAfterTheDownloads) {
+  PresentationStandIn* standIn = nullptr;
+  CPanelRegistry::Instance().Register(CUpdateScene::kPresentationTag, [&](CSceneBase*) {
+    standIn = new PresentationStandIn();
+    standIn->init();
+    standIn->autorelease();
+    return standIn;
+  });
+  ServeServerList("10207");
+  ServeContent({{"campaign/c1.dat", "one"}});
+  ASSERT_TRUE(Prepare());
+  ASSERT_TRUE(Start(eUpdateMode_Presentation));
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(Scene()->GetProgressLayer()->getChildByTag(CUpdateScene::kPresentationTag), standIn);
+  ASSERT_TRUE(Pump([&] { return standIn->skip; }));
+  EXPECT_TRUE(Scene()->IsSkipEnabled());
+  director.runFor(5);
+  ASSERT_NE(Scene(), nullptr);  // held until the presentation reports its end
+  Scene()->CallbackMethod(CUpdateScene::kPresentationEnded, nullptr);
+  ASSERT_TRUE(PumpUntilGone());
+}
+
+TEST_F(UpdateSceneTest, FailedDownloadShowsTheConnectionPopupWhoseOkEndsTheApp) {
+  ServeServerList("10207");
+  ServeContent({{"campaign/c1.dat", "one"}});
+  server.route(Content("root/campaign/c1.dat"), {LoopbackHttpServer::Reply::Body, 404, ""});
+  ASSERT_TRUE(Prepare());
+  ASSERT_TRUE(Start(eUpdateMode_Startup));
+  CPanelPopupSimple* popup = nullptr;
+  ASSERT_TRUE(Pump([&] {
+    popup = dynamic_cast<CPanelPopupSimple*>(Scene()->getChildByTag(CPanelPopupSimple::kTag));
+    return popup != nullptr;
+  }));
+  EXPECT_FALSE(director.isEnded());
+  popup->OnOk(nullptr);
+  director.step();
+  EXPECT_TRUE(director.isEnded());
+}
+
+}  // namespace
+}  // namespace update_test
