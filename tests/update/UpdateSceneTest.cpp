@@ -1,6 +1,10 @@
 #include "UpdaterFixture.h"
 #include "data/Singleton.h"
+#include "devserver/EngineFiles.h"
+#include "devserver/InternalUiSheet.h"
 #include "engine/LabelTTF.h"
+#include "engine/SpriteFrameCache.h"
+#include "system/FileUtils.h"
 #include "engine/Scene.h"
 #include "platform/PanelRegistry.h"
 #include "platform/popups/PanelPopupSimple.h"
@@ -24,17 +28,36 @@ class PresentationStandIn : public CPanelBase, public IWorldViewPresentation {
   bool skip = false;
 };
 
+// The updater's packaged sheet, one 40 x 30 frame per image the scene takes.
+void WriteUpdaterSheet(const test_support::TempDir& assets) {
+  std::vector<test_support::SheetFrameEntry> frames;
+  float x = 0;
+  for (const char* name :
+       {"updater_updater_bg.png", "updater_updater_gradation.png", "updater_updater_progress_bg.png",
+        "updater_updater_progress.png", "updater_updater_progress_text_bg.png"}) {
+    frames.push_back({name, engine::Rect(x, 0, 40, 30), false, {}, engine::Size(40, 30)});
+    x += 40;
+  }
+  assets.write("updater/updater.plist",
+               test_support::spriteSheetPlist("updater.png", engine::Size(256, 32), frames));
+  assets.write("updater/updater.png", test_support::pngHeaderBytes(256, 32));
+}
+
 // The real updater and the real shell: the update scene is pushed on the director, shows the
 // progress and ends through the updater.
 class UpdateSceneTest : public UpdaterTest {
  protected:
   UpdateSceneTest() {
+    WriteUpdaterSheet(assets);
+    test_support::writeInternalUiSheet(assets);
+    engine::FileUtils::instance().setAssetRoot(assets.path());
     singleton<CKelmUpdater>::s_Instance = updater.get();
     updater->SetShell(&sceneShell);
     stateHooks().makeTooltipView = MakeTooltipView;
     singleton<CTooltipMgr>::InstancePtr();
   }
   ~UpdateSceneTest() override {
+    engine::FileUtils::instance().setAssetRoot("");
     delete singleton<CTooltipMgr>::s_Instance;
     singleton<CTooltipMgr>::s_Instance = nullptr;
     stateHooks().makeTooltipView = nullptr;
@@ -59,6 +82,7 @@ class UpdateSceneTest : public UpdaterTest {
     return Pump([&] { return Scene() == nullptr || director.isEnded(); }) && !director.isEnded();
   }
 
+  test_support::TempDir assets;
   CUpdateSceneShell sceneShell;
 };
 
@@ -72,6 +96,8 @@ TEST_F(UpdateSceneTest, FreshSceneShowsZeroOfOneAndAnEmptyGauge) {
   EXPECT_EQ(label->getString(), "0 / 1");
   EXPECT_FALSE(scene->IsDownloaded());
   ASSERT_NE(scene->GetGauge(), nullptr);
+  for (int tag : {CUpdateScene::kGradationTag, CUpdateScene::kGaugeTag, CUpdateScene::kCountBgTag})
+    EXPECT_NE(progress->getChildByTag(tag), nullptr) << tag;
   EXPECT_EQ(scene->GetGauge()->getCurrent(), 0);
   scene->UpdateViewInfo(1, 4);
   EXPECT_EQ(label->getString(), "1 / 4");
@@ -88,11 +114,32 @@ TEST_F(UpdateSceneTest, StartupShowsEachFileThenPopsAfterTheTipHeld) {
   EXPECT_EQ(director.getSceneStackDepth(), depth + 1);
   // The back key is ignored while files download.
   Scene()->keyBackClicked();
-  ASSERT_TRUE(Pump([&] { return updater->GetState() == CKelmUpdater::eState_Finish || !Scene(); }));
-  if (Scene()) EXPECT_EQ(CountText(), "2 / 2");
+  ASSERT_TRUE(Pump([&] { return updater->GetDownloadList().empty() || !Scene(); }));
+  ASSERT_NE(Scene(), nullptr);  // the tip holds the scene after the last file
+  EXPECT_EQ(CountText(), "2 / 2");
+  EXPECT_TRUE(Scene()->IsDownloaded());
+  const double downloadsEnded = director.getTotalTime();
   ASSERT_TRUE(PumpUntilGone());
+  EXPECT_GE(director.getTotalTime() - downloadsEnded + 1.0 / 60, CPanelTooltip::kHoldingSeconds - 1);
   EXPECT_EQ(director.getSceneStackDepth(), depth);
   EXPECT_EQ(ReadWritable("ui/u.png"), "png");
+}
+
+TEST_F(UpdateSceneTest, BattleWithNothingDueFillsTheGaugeThenShowsTheBattle) {
+  engine::Scene* battle = nullptr;
+  CUpdateSceneShell battleShell({nullptr, nullptr, [&] { return battle = engine::Scene::create(); }, nullptr});
+  updater->SetShell(&battleShell);
+  ServeServerList("10207");
+  ServeContent({});
+  ASSERT_TRUE(Prepare());
+  ASSERT_TRUE(Start(eUpdateMode_Battle));
+  CGaugeBar* gauge = Scene()->GetGauge();
+  engine::RefPtr<engine::Node> progress(Scene()->GetProgressLayer());
+  ASSERT_TRUE(Pump([&] { return battle != nullptr; }));
+  EXPECT_EQ(gauge->getCurrent(), 100);
+  EXPECT_FALSE(progress->getChildByTag(CUpdateScene::kCountBgTag)->isVisible());
+  director.step();
+  EXPECT_EQ(director.getRunningScene(), battle);
 }
 
 TEST_F(UpdateSceneTest, PresentationEndsOnlyWhenItReportsAfterTheDownloads) {
