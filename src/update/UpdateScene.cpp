@@ -198,7 +198,8 @@ void CUpdateScene::OpenFailurePopup(int kind, ICallBackHandler* handler) {
 
 void CUpdateScene::CallbackMethod(unsigned long id, void* data) {
   if (id == kFailureCallback) {
-    if (data && *static_cast<int*>(data) == 1) EndApplication();
+    // The popup has only OK; its back key answers too, and nothing can follow a stopped update.
+    EndApplication();
   } else if (id == kPresentationEnded) {
     presentationFinished_ = true;
     if (skipEnabled_) Complete();

@@ -52,7 +52,7 @@ class CUpdateScene : public CSceneBase {
   void scheduleUpdate(float dt);
   void scheduleBattle(float dt);
   // Kind 1: the connection failed (language texts 100 and 200); kind 2: a file cannot be
-  // written (100 and 201). The popup's OK ends the app.
+  // written (100 and 201). Any answer of the popup (OK or the back key) ends the app.
   void UpdateFailed(int kind);
   // The same popup on the running scene for any handler (mode 1 has no update scene).
   static void OpenFailurePopup(int kind, ICallBackHandler* handler);

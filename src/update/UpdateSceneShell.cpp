@@ -71,10 +71,8 @@ void CUpdateSceneShell::ShowFailure(eUpdateFailure failure) {
   }
 }
 
-void CUpdateSceneShell::FailureAnswer::CallbackMethod(unsigned long id, void* data) {
-  if (id == CUpdateScene::kFailureCallback && data && *static_cast<int*>(data) == 1) {
-    CUpdateScene::EndApplication();
-  }
+void CUpdateSceneShell::FailureAnswer::CallbackMethod(unsigned long id, void*) {
+  if (id == CUpdateScene::kFailureCallback) CUpdateScene::EndApplication();
 }
 
 void CUpdateSceneShell::ExcludeDownloadsFromBackup() {

@@ -1,6 +1,8 @@
 #include "UpdaterFixture.h"
 #include "data/Singleton.h"
+#include "data/DataFileMgr.h"
 #include "devserver/EngineFiles.h"
+#include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "engine/LabelTTF.h"
 #include "engine/SpriteFrameCache.h"
@@ -62,6 +64,8 @@ class UpdateSceneTest : public UpdaterTest {
     singleton<CTooltipMgr>::s_Instance = nullptr;
     stateHooks().makeTooltipView = nullptr;
     CPanelRegistry::Instance().Clear();
+    delete singleton<CDataFileMgr>::s_Instance;
+    singleton<CDataFileMgr>::s_Instance = nullptr;
     singleton<CKelmUpdater>::s_Instance = nullptr;
   }
 
@@ -168,6 +172,8 @@ TEST_F(UpdateSceneTest, FailedDownloadShowsTheConnectionPopupWhoseOkEndsTheApp) 
   ServeServerList("10207");
   ServeContent({{"campaign/c1.dat", "one"}});
   server.route(Content("root/campaign/c1.dat"), {LoopbackHttpServer::Reply::Body, 404, ""});
+  test_support::writePackagedStrings(assets, 201);
+  ASSERT_NE(singleton<CDataFileMgr>::InstancePtr()->LoadInternalStringFile(), 0);
   ASSERT_TRUE(Prepare());
   ASSERT_TRUE(Start(eUpdateMode_Startup));
   CPanelPopupSimple* popup = nullptr;
@@ -176,7 +182,25 @@ TEST_F(UpdateSceneTest, FailedDownloadShowsTheConnectionPopupWhoseOkEndsTheApp) 
     return popup != nullptr;
   }));
   EXPECT_FALSE(director.isEnded());
+  engine::Node* content = popup->getChildByTag(CPanelPopupSimple::eContent);
+  const auto text = [&](int tag) {
+    return dynamic_cast<engine::LabelTTF*>(content->getChildByTag(tag))->getString();
+  };
+  EXPECT_EQ(text(CPanelPopupSimple::eTitle), "Language 1.100");  // the settings' language
+  EXPECT_EQ(text(CPanelPopupSimple::eMessage), "Language 1.200");
   popup->OnOk(nullptr);
+  director.step();
+  EXPECT_TRUE(director.isEnded());
+}
+
+TEST_F(UpdateSceneTest, BackKeyOnTheFailurePopupEndsTheAppRatherThanLeavingItStuck) {
+  director.pushScene(CUpdateScene::scene());
+  director.step();
+  ASSERT_NE(Scene(), nullptr);
+  Scene()->UpdateFailed(2);
+  auto* popup = dynamic_cast<CPanelPopupSimple*>(Scene()->getChildByTag(CPanelPopupSimple::kTag));
+  ASSERT_NE(popup, nullptr);
+  popup->keyBackClicked();
   director.step();
   EXPECT_TRUE(director.isEnded());
 }
