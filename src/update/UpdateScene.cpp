@@ -196,7 +196,7 @@ void CUpdateScene::OpenFailurePopup(int kind, ICallBackHandler* handler) {
   parent->addChild(popup, kPopupZ);
 }
 
-void CUpdateScene::CallbackMethod(unsigned long id, void* data) {
+void CUpdateScene::CallbackMethod(unsigned long id, void*) {
   if (id == kFailureCallback) {
     // The popup has only OK; its back key answers too, and nothing can follow a stopped update.
     EndApplication();
