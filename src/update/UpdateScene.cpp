@@ -1,6 +1,8 @@
 #include "update/UpdateScene.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
@@ -16,6 +18,7 @@
 #include "platform/popups/Placement.h"
 #include "state/SettingInfoMgr.h"
 #include "state/TooltipMgr.h"
+#include "ui/AnimationNode.h"
 #include "ui/GaugeBar.h"
 #include "ui/PanelBase.h"
 #include "update/KelmUpdater.h"
@@ -26,6 +29,13 @@ constexpr float kProgressWidth = 1280;
 constexpr float kProgressHeight = 200;
 constexpr float kStripHeight = 60;
 constexpr int kPopupZ = 10000;
+constexpr float kEdgeSecondsPerFrame = 0.1f;
+
+std::string EdgeFrameName(int frame) {
+  char name[64];
+  std::snprintf(name, sizeof name, "updater_updater_progress_animation_%02d.png", frame);
+  return name;
+}
 
 engine::Sprite* FrameSprite(const char* name) {
   return engine::Sprite::createWithSpriteFrameName(name);
@@ -227,5 +237,19 @@ void CUpdateScene::StartWorldViewScenario() {
 }
 
 void CUpdateScene::InitProgressEffect() {
-  if (gauge_) gauge_->setPercentage(0);
+  if (!gauge_) return;
+  gauge_->setPercentage(0);
+  std::vector<engine::SpriteFrame*> frames;
+  for (int frame = 1; frame <= 3; ++frame) {
+    if (engine::SpriteFrame* cached =
+            engine::SpriteFrameCache::instance().getSpriteFrameByName(EdgeFrameName(frame))) {
+      frames.push_back(cached);
+    }
+  }
+  CAnimationNode* edge = CAnimationNode::createWithSprite(FrameSprite(EdgeFrameName(0).c_str()), frames);
+  if (!edge) return;
+  gauge_->SetEdgeMinMaxIgnoreLimit(-1, 101);
+  gauge_->SetEdge(edge);
+  edge->setPosition({0, -2});
+  edge->Play(kEdgeSecondsPerFrame, nullptr, true);
 }

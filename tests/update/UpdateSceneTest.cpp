@@ -13,6 +13,7 @@
 #include "platform/popups/PanelTooltip.h"
 #include "state/StateHooks.h"
 #include "state/TooltipMgr.h"
+#include "ui/AnimationNode.h"
 #include "ui/GaugeBar.h"
 #include "ui/PanelBase.h"
 #include "update/UpdateScene.h"
@@ -36,13 +37,15 @@ void WriteUpdaterSheet(const test_support::TempDir& assets) {
   float x = 0;
   for (const char* name :
        {"updater_updater_bg.png", "updater_updater_gradation.png", "updater_updater_progress_bg.png",
-        "updater_updater_progress.png", "updater_updater_progress_text_bg.png"}) {
+        "updater_updater_progress.png", "updater_updater_progress_text_bg.png",
+        "updater_updater_progress_animation_00.png", "updater_updater_progress_animation_01.png",
+        "updater_updater_progress_animation_02.png", "updater_updater_progress_animation_03.png"}) {
     frames.push_back({name, engine::Rect(x, 0, 40, 30), false, {}, engine::Size(40, 30)});
     x += 40;
   }
   assets.write("updater/updater.plist",
-               test_support::spriteSheetPlist("updater.png", engine::Size(256, 32), frames));
-  assets.write("updater/updater.png", test_support::pngHeaderBytes(256, 32));
+               test_support::spriteSheetPlist("updater.png", engine::Size(512, 32), frames));
+  assets.write("updater/updater.png", test_support::pngHeaderBytes(512, 32));
 }
 
 // The real updater and the real shell: the update scene is pushed on the director, shows the
@@ -116,6 +119,9 @@ TEST_F(UpdateSceneTest, StartupShowsEachFileThenPopsAfterTheTipHeld) {
   const size_t depth = director.getSceneStackDepth();
   ASSERT_TRUE(Start(eUpdateMode_Startup));
   EXPECT_EQ(director.getSceneStackDepth(), depth + 1);
+  auto* edge = dynamic_cast<CAnimationNode*>(Scene()->GetGauge()->getEdge());
+  ASSERT_NE(edge, nullptr);  // the moving edge, looping
+  EXPECT_TRUE(edge->isLooping());
   // The back key is ignored while files download.
   Scene()->keyBackClicked();
   ASSERT_TRUE(Pump([&] { return updater->GetDownloadList().empty() || !Scene(); }));
