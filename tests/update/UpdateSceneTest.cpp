@@ -122,6 +122,7 @@ TEST_F(UpdateSceneTest, StartupShowsEachFileThenPopsAfterTheTipHeld) {
   auto* edge = dynamic_cast<CAnimationNode*>(Scene()->GetGauge()->getEdge());
   ASSERT_NE(edge, nullptr);  // the moving edge, looping
   EXPECT_TRUE(edge->isLooping());
+  EXPECT_NE(Scene()->GetProgressLayer()->getChildByTag(CTooltipMgr::kViewTag), nullptr);
   // The back key is ignored while files download.
   Scene()->keyBackClicked();
   ASSERT_TRUE(Pump([&] { return updater->GetDownloadList().empty() || !Scene(); }));
@@ -166,6 +167,7 @@ TEST_F(UpdateSceneTest, PresentationEndsOnlyWhenItReportsAfterTheDownloads) {
   ASSERT_TRUE(Start(eUpdateMode_Presentation));
   ASSERT_NE(standIn, nullptr);
   EXPECT_EQ(Scene()->GetProgressLayer()->getChildByTag(CUpdateScene::kPresentationTag), standIn);
+  EXPECT_EQ(Scene()->GetProgressLayer()->getChildByTag(CTooltipMgr::kViewTag), nullptr);
   ASSERT_TRUE(Pump([&] { return standIn->skip; }));
   EXPECT_TRUE(Scene()->IsSkipEnabled());
   director.runFor(5);
