@@ -213,5 +213,15 @@ TEST_F(UpdateSceneTest, BackKeyOnTheFailurePopupEndsTheAppRatherThanLeavingItStu
   EXPECT_TRUE(director.isEnded());
 }
 
+TEST_F(UpdateSceneTest, WithoutTheUpdateSceneTheFailureShowsOnTheRunningScene) {
+  sceneShell.ShowFailure(eUpdateFailure::Write);  // mode 1: over the panel that asked
+  auto* popup = dynamic_cast<CPanelPopupSimple*>(
+      director.getRunningScene()->getChildByTag(CPanelPopupSimple::kTag));
+  ASSERT_NE(popup, nullptr);
+  popup->OnOk(nullptr);
+  director.step();
+  EXPECT_TRUE(director.isEnded());
+}
+
 }  // namespace
 }  // namespace update_test
