@@ -226,6 +226,10 @@ TEST_F(EventInfoTest, OfferWindows) {
     At(c.now);
     EXPECT_EQ(events.IsBuyableEventItemInTimeByItemIndex(c.item), c.buyable);
   }
+  // The start is the server's, without a range: one at int64's highest has no window after it.
+  player().basic.NewUserEventStart = INT64_MAX;
+  At(INT64_MAX);
+  EXPECT_FALSE(events.IsBuyableEventItemInTimeByItemIndex(30));
   EXPECT_EQ(events.GetToolEventInfoByItemIndex(20)->EventIndex, 1);  // the lower index
   EXPECT_EQ(events.GetToolEventInfoByLoc(0), nullptr);
   EXPECT_EQ(events.GetToolEventInfoByLoc(3)->EventIndex, 5);
