@@ -21,7 +21,9 @@ TEST_F(SocialStateTest, ListsAreDirtyFrom300Seconds) {
     bool dirty;
   };
   for (const Case& c : {Case{1000, 1299, false}, Case{1000, 1300, true}, Case{0, 5, true},
-                        Case{1000, 1000, false}}) {
+                        Case{1000, 1000, false},
+                        // times at the ends of int64, from a server time without a range
+                        Case{INT64_MIN, 1000, true}, Case{INT64_MAX, -1000, false}}) {
     SCOPED_TRACE(c.now);
     p.SetFriendInfo({}, c.loaded);
     p.SetRecommandUserInfo({}, c.loaded);
