@@ -8,6 +8,7 @@
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "state/Saturate.h"
 #include "state/ServerClock.h"
 #include "state/StateHooks.h"
 #include "state/UserInfoMgr.h"
@@ -26,7 +27,7 @@ template <typename Slots>
 int64_t FirstToFinish(const Slots& slots, int64_t now) {
   std::vector<int64_t> delays;
   for (const auto& slot : slots) {
-    if (slot.EndTime > now) delays.push_back(slot.EndTime - now);
+    if (slot.EndTime > now) delays.push_back(SaturatedDifference(slot.EndTime, now));
   }
   return delays.empty() ? 0 : *std::min_element(delays.begin(), delays.end());
 }
@@ -78,7 +79,7 @@ void CAlramRegisterMgr::CheckBuildingDevelopment() {
   if (now >= development.CompletionTime) return;
   const char* name = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetBuildingName(
       development.BuildingIndex);
-  RegisterAlram(eNotification_Building, development.CompletionTime - now,
+  RegisterAlram(eNotification_Building, SaturatedDifference(development.CompletionTime, now),
                 std::string(name ? name : "") + " " + SystemString(1000));
 }
 
@@ -95,16 +96,20 @@ void CAlramRegisterMgr::CheckIntelligenceAgency() {
 }
 
 void CAlramRegisterMgr::CheckSupplyDepot() {
-  const int64_t full =
-      Player().detail.Clocks[_sUserDetailInfo::kSupplyCollection] + kSupplyDepotFullSeconds;
+  const int64_t full = SaturatedSum(Player().detail.Clocks[_sUserDetailInfo::kSupplyCollection],
+                                    kSupplyDepotFullSeconds);
   const int64_t now = ServerNow();
-  if (now < full) RegisterAlram(eNotification_SupplyDepot, full - now, SystemString(1002));
+  if (now < full) {
+    RegisterAlram(eNotification_SupplyDepot, SaturatedDifference(full, now), SystemString(1002));
+  }
 }
 
 void CAlramRegisterMgr::CheckOperationArea() {
   const int64_t end = Player().operationArea.OccupationRewardTime;
   const int64_t now = ServerNow();
-  if (now < end) RegisterAlram(eNotification_OperationArea, end - now, SystemString(1004));
+  if (now < end) {
+    RegisterAlram(eNotification_OperationArea, SaturatedDifference(end, now), SystemString(1004));
+  }
 }
 
 void CAlramRegisterMgr::CheckBattlePoint() {
@@ -127,7 +132,7 @@ void CAlramRegisterMgr::CheckBattlePoint() {
   for (const Point& point : points) {
     if (point.value >= point.max) continue;
     const int64_t missing = point.max - point.value;  // full width: no 8-bit wrap
-    const int64_t delay = point.clock + missing * point.step - now;
+    const int64_t delay = SaturatedDifference(SaturatedSum(point.clock, missing * point.step), now);
     if (delay > 0) RegisterAlram(point.kind, delay, SystemString(point.text));
   }
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "data/Singleton.h"
+#include "state/Saturate.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 
@@ -68,7 +69,7 @@ bool CEventInfoMgr::IsBuyableEventItemInTimeByItemIndex(unsigned short item) con
   const int64_t now = ServerNow();
   if (event->Kind == kPersonalOfferKind) {
     const int64_t stamp = singleton<CUserInfoMgr>::InstancePtr()->basic.NewUserEventStart;
-    return stamp <= now && now < stamp + static_cast<int64_t>(event->MaxCount);
+    return stamp <= now && now < SaturatedSum(stamp, event->MaxCount);
   }
   return event->StartTime <= now && now < event->EndTime;
 }

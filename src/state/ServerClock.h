@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "net/runtime/Guid.h"
+#include "state/Saturate.h"
 
 // The one server clock of the client (reached as singleton<CServerClock>): device seconds minus
 // the offset that the session learns at the game server's login. The session writes the offset
@@ -20,11 +21,15 @@ class CServerClock {
   void SetOffset(int64_t offsetSeconds) { offsetSeconds_ = offsetSeconds; }
   int64_t GetOffset() const { return offsetSeconds_; }
   // Sets the offset from the server time that a login reply carries.
-  void SetServerTime(int64_t serverSeconds) { offsetSeconds_ = GetDeviceTime() - serverSeconds; }
+  void SetServerTime(int64_t serverSeconds) {
+    offsetSeconds_ = SaturatedDifference(GetDeviceTime(), serverSeconds);
+  }
 
-  int64_t Now() const { return GetDeviceTime() - offsetSeconds_; }
+  int64_t Now() const { return SaturatedDifference(GetDeviceTime(), offsetSeconds_); }
   // Seconds from now until a server time (negative once passed).
-  int64_t Remaining(int64_t serverSeconds) const { return serverSeconds - Now(); }
+  int64_t Remaining(int64_t serverSeconds) const {
+    return SaturatedDifference(serverSeconds, Now());
+  }
 
   const Net::Guid& GetUserGuid() const { return userGuid_; }
   void SetUserGuid(const Net::Guid& guid) { userGuid_ = guid; }

@@ -162,7 +162,7 @@ void CUserInfoMgr::CalcPastRecovery(uint16_t value, uint16_t max, int64_t& clock
                                     bool tactic) {
   if (value >= max) return;
   const int64_t now = ServerNow();
-  const int64_t recovered = (now - clock) / step;
+  const int64_t recovered = SaturatedDifference(now, clock) / step;
   if (recovered <= 0) return;  // a clock ahead of now recovers nothing
   uint16_t newValue = max;
   if (value + recovered > max) {

@@ -20,6 +20,7 @@
 #include "data/records/SocialRecords.h"
 #include "data/records/UnitRecords.h"
 #include "net/runtime/Guid.h"
+#include "state/Saturate.h"
 #include "state/UnitCard.h"
 
 struct _sUnit_Spec_Data;
@@ -373,7 +374,7 @@ class CUserInfoMgr {
 
  private:
   static bool IsDirty(int64_t loaded, long long now) {
-    return loaded == 0 || now - loaded >= kListLifetimeSeconds;
+    return loaded == 0 || SaturatedDifference(now, loaded) >= kListLifetimeSeconds;
   }
   bool SlotPasses(const _sDBUnitInfo& unit, const _sUnit_Spec_Data& spec, int slot) const;
   void SetPoint(uint16_t& value, uint16_t max, int64_t& clock, uint16_t newValue, bool tactic);

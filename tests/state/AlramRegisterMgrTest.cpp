@@ -106,6 +106,34 @@ TEST_F(AlramRegisterMgrTest, TimersThatRunOut) {
   EXPECT_EQ(Scheduled().front(), (Call{false, 1, 90, " S1000"}));
 }
 
+// The server's clocks carry no range: times at the ends of int64 give the longest delay, not a
+// wrapped sum.
+TEST_F(AlramRegisterMgrTest, ClocksAtTheEndsOfTheirRange) {
+  manager.SetEnabled(true);
+  CUserInfoMgr& p = player();
+  p.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = INT64_MAX;
+  p.detail.TacticPoint = 0;
+  p.detail.MaxTacticPoint = 50;
+  p.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery] = INT64_MAX - 10;
+  p.detail.Clocks[_sUserDetailInfo::kCommandPointRecovery] = INT64_MIN;
+  p.detail.CommandPoint = 0;
+  p.detail.MaxCommandPoint = 300;
+  EXPECT_EQ(Scheduled(), (std::vector<Call>{{false, 3, INT32_MAX, "S1002"},
+                                            {false, 6, INT32_MAX, "S1005"}}));
+  // A server clock far in the past makes the present a time before int64's lowest.
+  env.clock().SetOffset(INT64_MAX);
+  p.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = 0;
+  p.detail.TacticPoint = 50;
+  p.detail.CommandPoint = 300;
+  p.baseCamp.Trainings[0].EndTime = INT64_MAX;
+  p.baseCamp.Analyses[0].EndTime = INT64_MAX;
+  p.baseCamp.Developments[0].CompletionTime = INT64_MAX;
+  p.operationArea.OccupationRewardTime = INT64_MAX;
+  const std::vector<Call> scheduled = Scheduled();
+  EXPECT_EQ(scheduled.size(), 5u);
+  for (const Call& call : scheduled) EXPECT_EQ(call.seconds, INT32_MAX) << call.text;
+}
+
 TEST_F(AlramRegisterMgrTest, NewPlayerReminder) {
   manager.SetEnabled(true);
   struct Case {

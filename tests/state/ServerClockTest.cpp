@@ -23,4 +23,18 @@ TEST(ServerClock, ServerTimeIsDeviceTimeMinusTheLoginOffset) {
   EXPECT_GT(clock.GetDeviceTime(), 1'600'000'000);
 }
 
+// A login reply's time is the server's word: one at either end of int64 gives a clock near that
+// end rather than a wrapped one.
+TEST(ServerClock, ServerTimesAtTheEndsOfTheirRange) {
+  CServerClock clock;
+  clock.SetDeviceClock([] { return int64_t{5000}; });
+  clock.SetServerTime(INT64_MIN);
+  EXPECT_LT(clock.Now(), INT64_MIN / 2);
+  EXPECT_EQ(clock.Remaining(INT64_MAX), INT64_MAX);
+  clock.SetServerTime(INT64_MAX);
+  EXPECT_EQ(clock.Now(), INT64_MAX);
+  EXPECT_EQ(clock.Remaining(INT64_MIN), INT64_MIN);
+  EXPECT_EQ(clock.Remaining(INT64_MAX), 0);
+}
+
 }  // namespace

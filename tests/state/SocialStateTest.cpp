@@ -21,7 +21,9 @@ TEST_F(SocialStateTest, ListsAreDirtyFrom300Seconds) {
     bool dirty;
   };
   for (const Case& c : {Case{1000, 1299, false}, Case{1000, 1300, true}, Case{0, 5, true},
-                        Case{1000, 1000, false}}) {
+                        Case{1000, 1000, false},
+                        // times at the ends of int64, from a server time without a range
+                        Case{INT64_MIN, 1000, true}, Case{INT64_MAX, -1000, false}}) {
     SCOPED_TRACE(c.now);
     p.SetFriendInfo({}, c.loaded);
     p.SetRecommandUserInfo({}, c.loaded);
@@ -226,6 +228,10 @@ TEST_F(EventInfoTest, OfferWindows) {
     At(c.now);
     EXPECT_EQ(events.IsBuyableEventItemInTimeByItemIndex(c.item), c.buyable);
   }
+  // The start is the server's, without a range: one at int64's highest has no window after it.
+  player().basic.NewUserEventStart = INT64_MAX;
+  At(INT64_MAX);
+  EXPECT_FALSE(events.IsBuyableEventItemInTimeByItemIndex(30));
   EXPECT_EQ(events.GetToolEventInfoByItemIndex(20)->EventIndex, 1);  // the lower index
   EXPECT_EQ(events.GetToolEventInfoByLoc(0), nullptr);
   EXPECT_EQ(events.GetToolEventInfoByLoc(3)->EventIndex, 5);

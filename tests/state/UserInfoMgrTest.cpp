@@ -150,6 +150,17 @@ TEST_F(UserInfoMgrTest, PointRecovery) {
   }
 }
 
+// The recovery clock is the server's, without a range: one at int64's lowest fills the points.
+TEST_F(UserInfoMgrTest, PointRecoveryFromTheLowestClock) {
+  CUserInfoMgr& p = player();
+  p.detail.TacticPoint = 10;
+  p.detail.MaxTacticPoint = 50;
+  p.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery] = INT64_MIN;
+  p.CalcPastRecoveryTP();
+  EXPECT_EQ(p.detail.TacticPoint, 50);
+  EXPECT_EQ(p.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery], ServerNow());
+}
+
 TEST_F(UserInfoMgrTest, SetTacticPointStoresValueAndClockWithOrWithoutTheTopMenu) {
   CUserInfoMgr& p = player();
   int64_t& clock = p.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery];
