@@ -7,6 +7,7 @@
 #include "state/StateHooks.h"
 #include "ui/UISound.h"
 #include "ui/UnitCardView.h"
+#include "ui/rows/StoreHooks.h"
 
 namespace {
 CSoundManager& Sound() { return *singleton<CSoundManager>::InstancePtr(); }
@@ -30,6 +31,8 @@ void InstallPlatformHooks() {
   hooks.clearAlram = [] { Bridge().clearAlram(); };
   hooks.makeTooltipView = MakeTooltipView;
   InstallUnitCardViews();
+  storeHooks().storeType = [] { return Bridge().GetAppStoreType(); };
+  storeHooks().priceText = [](uint16_t packageId) { return Bridge().GetInAppPrice(packageId); };
 }
 
 void UninstallPlatformHooks() {
@@ -42,4 +45,5 @@ void UninstallPlatformHooks() {
   hooks.clearAlram = nullptr;
   hooks.makeTooltipView = nullptr;
   hooks.makeUnitCardView = nullptr;
+  storeHooks() = StoreHooks{};
 }

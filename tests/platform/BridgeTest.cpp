@@ -10,7 +10,9 @@
 #include "platform/JavaTable.h"
 #include "platform/Utf16.h"
 #include "platform/popups/PanelModal.h"
+#include "platform/PlatformHooks.h"
 #include "ui/SceneBase.h"
+#include "ui/rows/StoreHooks.h"
 
 namespace {
 
@@ -135,6 +137,21 @@ TEST(JavaBridge, ScriptedAnswersComeBackAsUtf8) {
   EXPECT_TRUE(Bridge().IsGPGSAvaliable());
   EXPECT_TRUE(Bridge().executeAuthorization(nullptr, 1));
   EXPECT_EQ(Bridge().GetCountryCode(), "KR\xEF\xBF\xBD");  // a lone surrogate reads as U+FFFD
+}
+
+TEST(JavaBridge, PurchaseCellsAskTheAppsStoreOnceTheHooksAreInstalled) {
+  PlatformTestEnv env;
+  env.java.SetAnswer(eJavaMethod::GetInAppPrice, Utf8ToUtf16("$0.99"));
+  env.java.SetAnswer(eJavaMethod::GetAppStoreType, int32_t{4});
+  EXPECT_EQ(StoreType(), 0);
+  EXPECT_EQ(StorePriceText(7), "");
+  InstallPlatformHooks();
+  EXPECT_EQ(StoreType(), 4);
+  EXPECT_EQ(StorePriceText(7), "$0.99");
+  EXPECT_EQ(env.java.CallLines().back(), "GetInAppPrice(7)");
+  UninstallPlatformHooks();
+  EXPECT_EQ(StoreType(), 0);
+  EXPECT_EQ(StorePriceText(7), "");
 }
 
 struct SignIn : CAuthorizationCallback {

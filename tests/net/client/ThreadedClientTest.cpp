@@ -72,9 +72,12 @@ TEST(ThreadedClientTest, HeartbeatThreadAndFramePumpTogether) {
     }
     EXPECT_TRUE(until([&] { return userMessages == kCount; }));
     EXPECT_TRUE(server.Transport().WaitFrames(1, kCount));
+    // The sender counts its bytes after the kernel took them, so the server may read them first.
     CNetClientStats stats;
-    client.GetStats(stats);
-    EXPECT_GE(stats.totalTcpSendBytes, kCount * 300);
+    EXPECT_TRUE(until([&] {
+      client.GetStats(stats);
+      return stats.totalTcpSendBytes >= kCount * 300;
+    }));
     EXPECT_TRUE(sink.calls.empty());
   }
 }
