@@ -36,6 +36,22 @@ function(layer_owner file out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
+# The test folder tests/<folder> (of a library folder or a test-only one) that holds file most
+# closely, or "" when none does.
+function(test_folder_of file out)
+  set(best "")
+  foreach(root IN LISTS LAYER_ORDER LAYER_TEST_ONLY_FOLDERS)
+    string(REGEX REPLACE "^src/" "tests/" folder "${root}")
+    string(FIND "${file}" "${folder}/" at)
+    string(LENGTH "${folder}" length)
+    string(LENGTH "${best}" best_length)
+    if(at EQUAL 0 AND folder MATCHES "^tests/" AND length GREATER best_length)
+      set(best "${folder}")
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
 # The file (relative to the source tree) that a quoted include of a file in folder names; a
 # header found beside the including file is "." (the includer's own).
 function(layer_resolve folder header out)
@@ -124,6 +140,10 @@ foreach(source IN LISTS sources)
     file(RELATIVE_PATH folder ${LAYER_SOURCE_DIR} ${folder})
   else()
     layer_owner(${source} target)
+    test_folder_of(${source} test_folder)
+    if(test_folder AND NOT LAYER_${target}_ROOT STREQUAL test_folder)
+      continue()  # a test folder that this build filtered out: its program is not defined here
+    endif()
     set(path ${LAYER_SOURCE_DIR}/${source})
     get_filename_component(folder ${source} DIRECTORY)
   endif()
