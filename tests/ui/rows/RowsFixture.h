@@ -322,6 +322,16 @@ inline const std::map<std::string, std::vector<std::string>>& RowsFixture::Sheet
         "image_basecamp_building_headquters_achievement_reward_receive_d.png",
         "image_basecamp_building_headquters_achievement_reward_complete.png",
         "image_basecamp_ui_shop_itemicon_0007.png"};
+    for (const char* end : {"n", "s", "d", "bg"}) {
+      small.push_back(std::string("image_common_unit_smallslot_menuitem_friend_") + end + ".png");
+    }
+    auto& clanButtons = all["ui/image/basecamp/ui/clan/button.plist"];
+    for (const char* end : {"n", "s", "d"}) {
+      clanButtons.push_back(std::string("image_basecamp_ui_clan_button_menuitem_") + end + ".png");
+    }
+    for (int n = 0; n < 6; ++n) {
+      clanButtons.push_back(format("image_basecamp_ui_clan_button_img_member_item_bg_%d.png", n));
+    }
     return all;
   }();
   return sheets;
