@@ -56,7 +56,7 @@ CUnitCardView* AddVipCard(engine::Node* parent, int tag, uint16_t specId, uint8_
   return view;
 }
 
-engine::Node* AddRankingDigits(engine::Node* parent, long long number, float x, float y) {
+engine::LabelAtlas* AddRankingDigits(engine::Node* parent, long long number, float x, float y) {
   const std::string font = engine::FileUtils::instance().getWritablePath() +
                            "ui/image/common/font/number/image_common_font_number_ranking.png";
   engine::LabelAtlas* digits = engine::LabelAtlas::create(Printed("%lld", number), font, 21, 34, '0');
@@ -95,6 +95,13 @@ bool InitImages(engine::MenuItemSprite* item, const char* normal, const char* se
 std::string UiText(unsigned short id) {
   const char* text = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUIString(id);
   return text ? text : "";
+}
+
+Place OfRow(const engine::Node* row, const engine::Node* on, float x, float y, float anchorX,
+            float anchorY) {
+  const auto scaled = [](float percent, float from, float to) { return to > 0 ? percent * from / to : 0; };
+  return {scaled(x, row->getContentSize().width, on->getContentSize().width),
+          scaled(y, row->getContentSize().height, on->getContentSize().height), anchorX, anchorY};
 }
 
 engine::Sprite* AddSprite(engine::Node* parent, int tag, const char* frame, const Place& at, int z,

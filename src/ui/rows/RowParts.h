@@ -10,6 +10,7 @@
 #include "ui/UIGenerator.h"
 
 namespace engine {
+class LabelAtlas;
 class LabelTTF;
 class MenuItemSprite;
 class Node;
@@ -57,7 +58,7 @@ CUnitCardView* AddVipCard(engine::Node* parent, int tag, uint16_t specId, uint8_
                           uint8_t limitRaise, uint8_t vipLevel, int z = 0);
 // The ranking plates' digits ("%d" of the number in the downloaded number font), centred at
 // (x, y) points on the parent; null when the font cannot be read.
-engine::Node* AddRankingDigits(engine::Node* parent, long long number, float x, float y);
+engine::LabelAtlas* AddRankingDigits(engine::Node* parent, long long number, float x, float y);
 // The highest grade whose threshold is at most the points.
 uint8_t FriendshipGrade(uint32_t points);
 
@@ -84,6 +85,11 @@ struct LabelStyle {
 };
 
 constexpr _tagRGBA rgb(uint8_t r, uint8_t g, uint8_t b) { return {r, g, b, 255}; }
+
+// A place given in percent of `row` for a child of `on` (which lies inside the row): the same
+// point counted from `on`'s corner, in percent of `on`.
+Place OfRow(const engine::Node* row, const engine::Node* on, float x, float y, float anchorX = 50,
+            float anchorY = 50);
 
 // Makes a child and adds it to `parent` at z with the tag; null (nothing added) when it cannot
 // be made.
