@@ -20,8 +20,9 @@ class LabelAtlas;
 class CAllianceTotalWarMemberItem : public engine::MenuItemSprite {
  public:
   static CAllianceTotalWarMemberItem* create(int32_t number, const Net::Guid& userId,
-                                             const _sClanMemberInfo& member, const std::string& clanName,
-                                             engine::Ref* target, engine::MenuHandler handler);
+                                             const _sClanMemberInfo& member,
+                                             const std::string& clanName, engine::Ref* target,
+                                             engine::MenuHandler handler);
   void selected() override;
   void unselected() override;
   void setNumber(int32_t number);
@@ -31,8 +32,8 @@ class CAllianceTotalWarMemberItem : public engine::MenuItemSprite {
 
  private:
   CAllianceTotalWarMemberItem() = default;
-  bool Init(int32_t number, const Net::Guid& userId, const _sClanMemberInfo& member, const std::string& clanName,
-            engine::Ref* target, engine::MenuHandler handler);
+  bool Init(int32_t number, const Net::Guid& userId, const _sClanMemberInfo& member,
+            const std::string& clanName, engine::Ref* target, engine::MenuHandler handler);
   void showStatus(const std::string& clanName);
 
   Net::Guid userId_;

@@ -29,8 +29,8 @@ class CClanUserMenuItem : public engine::MenuItemSprite {
 
  private:
   CClanUserMenuItem() = default;
-  bool init(const Net::Guid& userId, const _sClanMemberInfo& member, engine::Ref* target,
-            engine::MenuHandler handler);
+  bool initWithMember(const Net::Guid& userId, const _sClanMemberInfo& member, engine::Ref* target,
+                      engine::MenuHandler handler);
   void initView();
 
   engine::Node* content_ = nullptr;  // a child

@@ -1,7 +1,5 @@
 #include "ui/rows/OtherUserMenuItem.h"
 
-#include "data/DataFileMgr.h"
-#include "data/Singleton.h"
 #include "data/TextFormat.h"
 #include "engine/Sprite.h"
 #include "ui/GaugeBar.h"
@@ -33,9 +31,9 @@ struct LoginText {
   int64_t unit;
 };
 constexpr LoginText kLoginTexts[] = {
-    {259200, 111, 0},  {86400, 113, 43200}, {43200, 112, 43200}, {20160, 115, 10080},
-    {10080, 114, 10080}, {2880, 117, 1440},  {1440, 116, 1440},   {120, 119, 60},
-    {60, 118, 60},     {1, 120, 0},
+    {259200, 111, 0},    {86400, 113, 43200}, {43200, 112, 43200}, {20160, 115, 10080},
+    {10080, 114, 10080}, {2880, 117, 1440},   {1440, 116, 1440},   {120, 119, 60},
+    {60, 118, 60},       {1, 120, 0},
 };
 constexpr unsigned short kTextJustNow = 121;
 
@@ -74,9 +72,10 @@ bool COtherUserMenuItem::initWithUserInfo(const Net::Guid& userId, const _sOther
     view->setPosition(1, content_->getContentSize().height * 0.6f);
     card_ = CUnitCard::create(info_.MainUnit);
   }
-  rows::AddSprite(content_, eTag_Flag, rows::NationFlagFrame(profile.Nation).c_str(), {14, 11}, 0, 42, 28);
-  if (engine::Node* rank = rows::AddSprite(content_, eTag_Rank, rows::RankIconFrame(profile.Level).c_str(),
-                                           {36.9f, 79})) {
+  rows::AddSprite(content_, eTag_Flag, rows::NationFlagFrame(profile.Nation).c_str(), {14, 11}, 0,
+                  42, 28);
+  if (engine::Node* rank = rows::AddSprite(
+          content_, eTag_Rank, rows::RankIconFrame(profile.Level).c_str(), {36.9f, 79})) {
     rank->setScale(0.9f);
   }
   const auto left = engine::TextHAlignment::Left;
@@ -85,13 +84,14 @@ bool COtherUserMenuItem::initWithUserInfo(const Net::Guid& userId, const _sOther
                  {22, rows::rgb(255, 216, 111)}, 2);
   rows::AddLabel(content_, eTag_Nickname, rows::FieldText(profile.Name), {46.8f, 84.4f, 0, 50},
                  {22, rows::rgb(235, 255, 164), left}, 2);
-  const std::string clan = profile.ClanID != 0 ? "[" + rows::FieldText(info_.ClanName) + "]"
-                                               : rows::UiText(kTextNoClan);
-  rows::AddLabel(content_, eTag_Clan, clan, {46.6f, 60.6f, 0, 50}, {24, rows::rgb(255, 255, 255), left}, 2);
+  const std::string clan =
+      profile.ClanID != 0 ? "[" + rows::FieldText(info_.ClanName) + "]" : rows::UiText(kTextNoClan);
+  rows::AddLabel(content_, eTag_Clan, clan, {46.6f, 60.6f, 0, 50},
+                 {24, rows::rgb(255, 255, 255), left}, 2);
   rows::AddLabel(content_, eTag_LoginCaption, rows::UiText(kTextLastLogin), {97, 33.7f, 100, 50},
                  {20, rows::rgb(235, 235, 235), right}, 2);
-  rows::AddLabel(content_, eTag_LastLogin, CalcDateTime(profile.LastLoginTime), {97, 15.5f, 100, 50},
-                 {20, rows::rgb(36, 255, 0), right}, 2);
+  rows::AddLabel(content_, eTag_LastLogin, CalcDateTime(profile.LastLoginTime),
+                 {97, 15.5f, 100, 50}, {20, rows::rgb(36, 255, 0), right}, 2);
   setEnabled(true);
   return true;
 }
@@ -106,10 +106,14 @@ std::string COtherUserMenuItem::CalcDateTime(int64_t seconds) {
   return rows::UiText(kTextJustNow);
 }
 
-uint8_t COtherUserMenuItem::FriendshipPoint2Grade(uint32_t points) { return rows::FriendshipGrade(points); }
+uint8_t COtherUserMenuItem::FriendshipPoint2Grade(uint32_t points) {
+  return rows::FriendshipGrade(points);
+}
 
-CFriendMenuItem* CFriendMenuItem::createWithFriendInfo(const Net::Guid& userId, const _sFriendInfo* info,
-                                                       engine::Ref* target, engine::MenuHandler handler) {
+CFriendMenuItem* CFriendMenuItem::createWithFriendInfo(const Net::Guid& userId,
+                                                       const _sFriendInfo* info,
+                                                       engine::Ref* target,
+                                                       engine::MenuHandler handler) {
   auto* row = new CFriendMenuItem;
   return engine::finishCreate(row, row->initWithFriendInfo(userId, info, target, handler));
 }
@@ -122,8 +126,8 @@ bool CFriendMenuItem::initWithFriendInfo(const Net::Guid& userId, const _sFriend
   engine::Sprite* back =
       rows::AddSprite(content_, 0, "image_common_unit_smallslot_bg_friendship.png", {48.8f, 24}, 1);
   if (!back) return true;
-  if (CGaugeBar* gauge = CUIGenerator::CreateGaugeBar(back, 0, 45.1f, 25, 0, 0, 50, 50,
-                                                      "image_common_gauge_gauge_friendship", false)) {
+  if (CGaugeBar* gauge = CUIGenerator::CreateGaugeBar(
+          back, 0, 45.1f, 25, 0, 0, 50, 50, "image_common_gauge_gauge_friendship", false)) {
     gauge->initGauage(FriendshipPoint2Grade(friend_.FriendshipPoints) * 10.0f);
     back->addChild(gauge, 0, 0);
   }

@@ -30,7 +30,8 @@ class CPVPUserMenuItem : public engine::MenuItemSprite {
 // A joint-operation ranking entry of season k (0 the previous, 1 the running one).
 class CJointOperationUserMenuItem : public engine::MenuItemSprite {
  public:
-  static CJointOperationUserMenuItem* create(const _sUserJointOperationRankingInfo* info, uint8_t season);
+  static CJointOperationUserMenuItem* create(const _sUserJointOperationRankingInfo* info,
+                                             uint8_t season);
   const _sUserJointOperationRankingInfo& GetRankingInfo() const { return info_; }
 
  private:

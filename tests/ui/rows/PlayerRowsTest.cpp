@@ -19,12 +19,14 @@ class PlayerRowsTest : public RowsFixture {
  protected:
   void SetUp() override {
     RowsFixture::SetUp();
-    LoadTexts({{111, "long ago"},  {112, "%d month"}, {113, "%d months"}, {114, "%d week"},
-               {115, "%d weeks"},  {116, "%d day"},   {117, "%d days"},   {118, "%d hour"},
-               {119, "%d hours"},  {120, "minutes"},  {121, "just now"},  {12001, "Last login"},
-               {11001, "Lv."},     {610, "Master"},   {612, "Officer"},   {12977, "Today"},
-               {12978, "Yesterday"}, {12979, "%d days ago"}, {12980, "Long absent"},
-               {9003, "Smooth"}, {9004, "Busy"}, {9005, "Closed"}, {9006, "New"}, {9007, "Hot"}});
+    LoadTexts({{111, "long ago"},      {112, "%d month"},    {113, "%d months"},
+               {114, "%d week"},       {115, "%d weeks"},    {116, "%d day"},
+               {117, "%d days"},       {118, "%d hour"},     {119, "%d hours"},
+               {120, "minutes"},       {121, "just now"},    {12001, "Last login"},
+               {11001, "Lv."},         {610, "Master"},      {612, "Officer"},
+               {12977, "Today"},       {12978, "Yesterday"}, {12979, "%d days ago"},
+               {12980, "Long absent"}, {9003, "Smooth"},     {9004, "Busy"},
+               {9005, "Closed"},       {9006, "New"},        {9007, "Hot"}});
   }
 
   static _sOtherUserInfo user(const char* name, uint8_t level, uint16_t spec = 0) {
@@ -69,7 +71,8 @@ TEST_F(PlayerRowsTest, LastLoginTextsFromSecondsToHalfAYear) {
       {179 * kDay, "5 months"},
       {180 * kDay, "long ago"},
   };
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(COtherUserMenuItem::CalcDateTime(seconds), text) << seconds;
+  for (const auto& [seconds, text] : cases)
+    EXPECT_EQ(COtherUserMenuItem::CalcDateTime(seconds), text) << seconds;
 }
 
 class LoginFormatTest : public RowsFixture {};
@@ -108,7 +111,8 @@ TEST_F(PlayerRowsTest, RankIconsByLevelAndNoCardWithoutASpec) {
     const _sOtherUserInfo info = user("Rookie", level, 404);
     COtherUserMenuItem* row = COtherUserMenuItem::create({}, &info, nullptr, nullptr);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(shownOf(row->GetContent(), 3).what, rows_test::format("image_common_icon_icon_rank_%d.png", icon));
+    EXPECT_EQ(shownOf(row->GetContent(), 3).what,
+              rows_test::format("image_common_icon_icon_rank_%d.png", icon));
     EXPECT_EQ(shownOf(row->GetContent(), 6).what, "No clan");
     EXPECT_EQ(row->GetCard(), nullptr);
     EXPECT_EQ(row->GetContent()->getChildByTag(1), nullptr);
@@ -145,14 +149,13 @@ TEST_F(PlayerRowsTest, ClanMemberAttendanceByDays) {
     engine::Color3B color;
   };
   const Case cases[] = {
-      {0, "Today", {36, 255, 0}},
-      {1, "Yesterday", {255, 255, 255}},
-      {3, "3 days ago", {255, 255, 255}},
-      {4, "4 days ago", {255, 190, 16}},
+      {0, "Today", {36, 255, 0}},         {1, "Yesterday", {255, 255, 255}},
+      {3, "3 days ago", {255, 255, 255}}, {4, "4 days ago", {255, 190, 16}},
       {30, "Long absent", {239, 19, 19}},
   };
   for (const Case& c : cases) {
-    CClanUserMenuItem* row = CClanUserMenuItem::create({}, member(95, 1, now - c.daysAgo * kDay - 10), nullptr, nullptr);
+    CClanUserMenuItem* row =
+        CClanUserMenuItem::create({}, member(95, 1, now - c.daysAgo * kDay - 10), nullptr, nullptr);
     ASSERT_NE(row, nullptr);
     const rows_test::Shown shown = shownOf(row->GetContent(), 8);
     EXPECT_EQ(shown.what, c.text) << c.daysAgo;
@@ -177,7 +180,8 @@ TEST_F(PlayerRowsTest, ClanMemberRowShowsRankPositionAndHidesMemberLabelsForAppl
 
   CClanUserMenuItem* applicant = CClanUserMenuItem::create({}, member(5, 2, now), nullptr, nullptr);
   ASSERT_NE(applicant, nullptr);
-  for (int tag = 5; tag <= 8; ++tag) EXPECT_FALSE(shownOf(applicant->GetContent(), tag).visible) << tag;
+  for (int tag = 5; tag <= 8; ++tag)
+    EXPECT_FALSE(shownOf(applicant->GetContent(), tag).visible) << tag;
   EXPECT_TRUE(shownOf(applicant->GetContent(), 2).visible);
 }
 
@@ -188,7 +192,10 @@ TEST_F(PlayerRowsTest, ServerRowsShowTheirStatus) {
   files.setAssetRoot(assets.path());
   std::vector<test_support::SheetFrameEntry> frames;
   for (const char* end : {"n", "s", "d"}) {
-    frames.push_back({std::string("internalui_ui_server_list_") + end + ".png", engine::Rect(0, 0, 300, 60), false, {},
+    frames.push_back({std::string("internalui_ui_server_list_") + end + ".png",
+                      engine::Rect(0, 0, 300, 60),
+                      false,
+                      {},
                       engine::Size(300, 60)});
   }
   assets.write("internalui/ui.plist", test_support::spriteSheetPlist("ui.png", {512, 512}, frames));
@@ -197,8 +204,9 @@ TEST_F(PlayerRowsTest, ServerRowsShowTheirStatus) {
     const char* text;
     engine::Color3B color;
   };
-  const Case cases[] = {{0, "Smooth", {255, 247, 21}}, {1, "Busy", {232, 38, 38}},  {2, "Closed", {231, 237, 239}},
-                        {3, "New", {128, 243, 52}},    {4, "Hot", {0, 222, 255}},   {5, "(none)", {}}};
+  const Case cases[] = {{0, "Smooth", {255, 247, 21}},  {1, "Busy", {232, 38, 38}},
+                        {2, "Closed", {231, 237, 239}}, {3, "New", {128, 243, 52}},
+                        {4, "Hot", {0, 222, 255}},      {5, "(none)", {}}};
   for (const Case& c : cases) {
     const _sAccountServerInfo server{"Alpha", "10.0.0.1:9000", 3, c.status, 1};
     CServerListMenuItem* row = CServerListMenuItem::create(server, nullptr, nullptr);

@@ -18,7 +18,10 @@ class RankingRowsTest : public RowsFixture {
     RowsFixture::SetUp();
     writable.write("ui/image/common/font/number/image_common_font_number_ranking.png",
                    test_support::pngHeaderBytes(210, 34));
-    LoadTexts({{13210, "Unavailable"}, {13211, "Flags left"}, {13212, "No flags"}, {13226, "Not taking part"}});
+    LoadTexts({{13210, "Unavailable"},
+               {13211, "Flags left"},
+               {13212, "No flags"},
+               {13226, "Not taking part"}});
   }
 
   static records::RankingHead head(const char* clan, uint16_t spec = 0) {
@@ -34,11 +37,13 @@ class RankingRowsTest : public RowsFixture {
   }
 
   static std::string digitsOf(const engine::Node* plate) {
-    auto* digits = plate ? dynamic_cast<const engine::LabelAtlas*>(plate->getChildByTag(1)) : nullptr;
+    auto* digits =
+        plate ? dynamic_cast<const engine::LabelAtlas*>(plate->getChildByTag(1)) : nullptr;
     return digits ? digits->getString() : "(none)";
   }
 
-  static _sClanMemberInfo warMember(uint8_t flags, uint8_t attacks, bool noParticipation, bool unavailable) {
+  static _sClanMemberInfo warMember(uint8_t flags, uint8_t attacks, bool noParticipation,
+                                    bool unavailable) {
     _sClanMemberInfo m;
     std::strcpy(m.Name, "Sniper");
     m.Level = 30;
@@ -64,7 +69,8 @@ TEST_F(RankingRowsTest, TopRankingPlatesByRank) {
     info.Head = head("");
     info.Entries[1].Rank = rank;
     info.Entries[1].Score = 1234;
-    CPVPUserMenuItem* row = CPVPUserMenuItem::create(CPVPUserMenuItem::ePopupType_TopRanking, &info, 0);
+    CPVPUserMenuItem* row =
+        CPVPUserMenuItem::create(CPVPUserMenuItem::ePopupType_TopRanking, &info, 0);
     ASSERT_NE(row, nullptr);
     EXPECT_FALSE(row->isEnabled());
     EXPECT_EQ(shownOf(row, 0).what, plate) << rank;
@@ -83,7 +89,8 @@ TEST_F(RankingRowsTest, BattleRecordRowShowsTheResultAndTheRank) {
   _sUserRankingInfo info;
   info.Head = head("Wolves", 5);
   info.Entries[1].Rank = 812;
-  CPVPUserMenuItem* row = CPVPUserMenuItem::create(CPVPUserMenuItem::ePopupType_BattleRecord, &info, 1);
+  CPVPUserMenuItem* row =
+      CPVPUserMenuItem::create(CPVPUserMenuItem::ePopupType_BattleRecord, &info, 1);
   ASSERT_NE(row, nullptr);
   std::strcpy(info.Head.Name, "Replaced");
   EXPECT_EQ(shownOf(row, 0).what, "image_common_topranker_topranker_icon_pvp_result_1.png");
@@ -138,7 +145,8 @@ TEST_F(RankingRowsTest, AllianceWarMemberStatuses) {
       {"Bears", warMember(0, 2, false, false), "No flags", {255, 162, 0}, 0},
   };
   for (const Case& c : cases) {
-    CAllianceTotalWarMemberItem* row = CAllianceTotalWarMemberItem::create(7, {}, c.member, c.clan, nullptr, nullptr);
+    CAllianceTotalWarMemberItem* row =
+        CAllianceTotalWarMemberItem::create(7, {}, c.member, c.clan, nullptr, nullptr);
     ASSERT_NE(row, nullptr);
     const rows_test::Shown status = shownOf(row, 30);
     EXPECT_EQ(status.what, c.text) << c.clan << " " << c.text;
@@ -146,22 +154,23 @@ TEST_F(RankingRowsTest, AllianceWarMemberStatuses) {
     engine::Node* layer = row->getChildByTag(1000);
     ASSERT_NE(layer, nullptr);
     for (int n = 0; n < 3; ++n) {
-      EXPECT_EQ(shownOf(layer, 20 + n).what,
-                n < c.flagIcons ? "image_common_icon_icon_flag.png" : "image_common_icon_icon_x.png");
+      EXPECT_EQ(shownOf(layer, 20 + n).what, n < c.flagIcons ? "image_common_icon_icon_flag.png"
+                                                             : "image_common_icon_icon_x.png");
     }
     EXPECT_EQ(shownOf(layer, 3).what, std::string("[") + c.clan + "]");
   }
 }
 
 TEST_F(RankingRowsTest, AllianceWarMemberSelectionAndNumber) {
-  CAllianceTotalWarMemberItem* row =
-      CAllianceTotalWarMemberItem::create(12, {}, warMember(1, 1, false, false), "", nullptr, nullptr);
+  CAllianceTotalWarMemberItem* row = CAllianceTotalWarMemberItem::create(
+      12, {}, warMember(1, 1, false, false), "", nullptr, nullptr);
   ASSERT_NE(row, nullptr);
   EXPECT_TRUE(row->isEnabled());
   EXPECT_EQ(shownOf(row->getChildByTag(1000), 3).what, "No clan");
   engine::Node* plate = row->getChildByTag(0);
   EXPECT_EQ(digitsOf(plate), "12");
-  for (engine::Node* image : {row->getNormalImage(), row->getSelectedImage(), row->getDisabledImage()}) {
+  for (engine::Node* image :
+       {row->getNormalImage(), row->getSelectedImage(), row->getDisabledImage()}) {
     EXPECT_FLOAT_EQ(image->getPositionX(), plate->getContentSize().width);
   }
   row->setNumber(3);
