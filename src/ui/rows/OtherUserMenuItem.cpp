@@ -65,9 +65,9 @@ bool COtherUserMenuItem::initWithUserInfo(const Net::Guid& userId, const _sOther
   content_ = content;
 
   const records::UserProfile& profile = info_.Profile;
-  if (rows::AddVipCard(content_, eTag_CardView, info_.MainUnit.SpecID, info_.MainUnit.Level,
-                       info_.MainUnit.LimitRaise, info_.VipLevel, 2)) {
-    engine::Node* view = content_->getChildByTag(eTag_CardView);
+  if (CUnitCardView* view =
+          rows::AddVipCard(content_, eTag_CardView, info_.MainUnit.SpecID, info_.MainUnit.Level,
+                           info_.MainUnit.LimitRaise, info_.VipLevel, 2)) {
     view->setAnchorPoint({0, 0.5f});
     view->setPosition(1, content_->getContentSize().height * 0.6f);
     card_ = CUnitCard::create(info_.MainUnit);
