@@ -5,12 +5,15 @@
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "system/FileUtils.h"
 #include "ui/ResourceFileManager.h"
+#include "ui/UnitCardView.h"
 
 const std::array<uint8_t, 101> RANK_ICON_BY_LEVEL = [] {
   // The first level of icons 1 to 14; icon 0 is level 0's.
@@ -33,6 +36,35 @@ uint8_t RankIconOfLevel(unsigned level) {
 
 std::string RankIconFrame(unsigned level) {
   return Printed("image_common_icon_icon_rank_%d.png", RankIconOfLevel(level));
+}
+
+std::string NationFlagFrame(unsigned nation) {
+  return Printed("image_common_flag_nation_%02u.png", nation);
+}
+
+CUnitCardView* AddVipCard(engine::Node* parent, int tag, uint16_t specId, uint8_t level,
+                          uint8_t limitRaise, uint8_t vipLevel, int z) {
+  const _sUnit_Spec_Data* spec =
+      singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUnitSpecData(specId);
+  if (!spec) return nullptr;
+  CUnitCardVipView* view = CUnitCardVipView::create();
+  if (!view) return nullptr;
+  view->Update(specId, spec->unitType, spec->nation, level, spec->grade, limitRaise, vipLevel);
+  view->setAnchorPoint({0.5f, 0.5f});
+  view->setScale(0.8f);
+  parent->addChild(view, z, tag);
+  return view;
+}
+
+engine::LabelAtlas* AddRankingDigits(engine::Node* parent, long long number, float x, float y) {
+  const std::string font = engine::FileUtils::instance().getWritablePath() +
+                           "ui/image/common/font/number/image_common_font_number_ranking.png";
+  engine::LabelAtlas* digits = engine::LabelAtlas::create(Printed("%lld", number), font, 21, 34, '0');
+  if (!digits) return nullptr;
+  digits->setAnchorPoint({0.5f, 0.5f});
+  digits->setPosition(x, y);
+  parent->addChild(digits);
+  return digits;
 }
 
 uint8_t FriendshipGrade(uint32_t points) {
@@ -63,6 +95,13 @@ bool InitImages(engine::MenuItemSprite* item, const char* normal, const char* se
 std::string UiText(unsigned short id) {
   const char* text = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUIString(id);
   return text ? text : "";
+}
+
+Place OfRow(const engine::Node* row, const engine::Node* on, float x, float y, float anchorX,
+            float anchorY) {
+  const auto scaled = [](float percent, float from, float to) { return to > 0 ? percent * from / to : 0; };
+  return {scaled(x, row->getContentSize().width, on->getContentSize().width),
+          scaled(y, row->getContentSize().height, on->getContentSize().height), anchorX, anchorY};
 }
 
 engine::Sprite* AddSprite(engine::Node* parent, int tag, const char* frame, const Place& at, int z,

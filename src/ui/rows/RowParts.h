@@ -10,12 +10,15 @@
 #include "ui/UIGenerator.h"
 
 namespace engine {
+class LabelAtlas;
 class LabelTTF;
 class MenuItemSprite;
 class Node;
 class Ref;
 class Sprite;
 }  // namespace engine
+
+class CUnitCardView;
 
 // The pieces that the list rows share: their sheets, frames, labels and the level and
 // friendship tables.
@@ -40,6 +43,22 @@ std::string Printed(const char* pattern, Args... args) {
 uint8_t RankIconOfLevel(unsigned level);
 // "image_common_icon_icon_rank_%d.png" of the level's icon.
 std::string RankIconFrame(unsigned level);
+// "image_common_flag_nation_%02d.png" of the nation.
+std::string NationFlagFrame(unsigned nation);
+// A zero-terminated text of a fixed-size record field (unterminated: the whole field).
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  size_t length = 0;
+  while (length < N && field[length] != 0) ++length;
+  return std::string(field, length);
+}
+// A VIP card view (anchor at its centre, scale 0.8) of another player's representative unit,
+// added to `parent` at z with the tag; null (nothing added) when the unit has no spec record.
+CUnitCardView* AddVipCard(engine::Node* parent, int tag, uint16_t specId, uint8_t level,
+                          uint8_t limitRaise, uint8_t vipLevel, int z = 0);
+// The ranking plates' digits ("%d" of the number in the downloaded number font), centred at
+// (x, y) points on the parent; null when the font cannot be read.
+engine::LabelAtlas* AddRankingDigits(engine::Node* parent, long long number, float x, float y);
 // The highest grade whose threshold is at most the points.
 uint8_t FriendshipGrade(uint32_t points);
 
@@ -66,6 +85,11 @@ struct LabelStyle {
 };
 
 constexpr _tagRGBA rgb(uint8_t r, uint8_t g, uint8_t b) { return {r, g, b, 255}; }
+
+// A place given in percent of `row` for a child of `on` (which lies inside the row): the same
+// point counted from `on`'s corner, in percent of `on`.
+Place OfRow(const engine::Node* row, const engine::Node* on, float x, float y, float anchorX = 50,
+            float anchorY = 50);
 
 // Makes a child and adds it to `parent` at z with the tag; null (nothing added) when it cannot
 // be made.

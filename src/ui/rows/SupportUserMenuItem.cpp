@@ -34,8 +34,6 @@ constexpr unsigned short kTextNoClan = 630;
 constexpr _tagRGBA kReadyColor = rows::rgb(255, 237, 137);
 constexpr _tagRGBA kCoolingColor = rows::rgb(255, 70, 70);
 
-std::string flagFrame(unsigned nation) { return rows::Printed("image_common_flag_nation_%02u.png", nation); }
-
 }  // namespace
 
 std::unique_ptr<CSupportUnitCard> CSupportUnitCard::create(const Net::Guid& userId,
@@ -69,7 +67,7 @@ bool CSupportUserMenuItem::init(engine::Ref* target, engine::MenuHandler handler
                   "image_common_unit_smallslot_menuitem_supprot_bg.png"};
   if (!initLook(look, target, handler)) return false;
   const unsigned ownNation = singleton<CUserInfoMgr>::InstancePtr()->basic.Profile.Nation;
-  rows::AddSprite(content_, eTag_Flag, flagFrame(ownNation).c_str(), {18.5f, 11}, 0, 42, 28);
+  rows::AddSprite(content_, eTag_Flag, rows::NationFlagFrame(ownNation).c_str(), {18.5f, 11}, 0, 42, 28);
   const rows::LabelStyle left{20, rows::rgb(235, 255, 164), engine::TextHAlignment::Left};
   rows::AddLabel(content_, eTag_Nickname, "", {53.8f, 83, 0, 50}, left, 2);
   rows::AddLabel(content_, eTag_Clan, "", {53.4f, 59.2f, 0, 50},
@@ -116,7 +114,7 @@ void CSupportUserMenuItem::Update() {
     showView(view, 1);
   }
   const records::UserProfile& profile = lender.User.Profile;
-  rows::SetFrame(content_, eTag_Flag, flagFrame(profile.Nation).c_str());
+  rows::SetFrame(content_, eTag_Flag, rows::NationFlagFrame(profile.Nation).c_str());
   rows::SetText(content_, eTag_Nickname, std::string(profile.Name, strnlen(profile.Name, sizeof profile.Name)));
   const std::string clan(lender.User.ClanName, strnlen(lender.User.ClanName, sizeof lender.User.ClanName));
   rows::SetText(content_, eTag_Clan, profile.ClanID != 0 ? "[" + clan + "]" : rows::UiText(kTextNoClan));

@@ -322,6 +322,25 @@ inline const std::map<std::string, std::vector<std::string>>& RowsFixture::Sheet
         "image_basecamp_building_headquters_achievement_reward_receive_d.png",
         "image_basecamp_building_headquters_achievement_reward_complete.png",
         "image_basecamp_ui_shop_itemicon_0007.png"};
+    for (const char* end : {"n", "s", "d", "bg"}) {
+      small.push_back(std::string("image_common_unit_smallslot_menuitem_friend_") + end + ".png");
+    }
+    auto& clanButtons = all["ui/image/basecamp/ui/clan/button.plist"];
+    for (const char* end : {"n", "s", "d"}) {
+      clanButtons.push_back(std::string("image_basecamp_ui_clan_button_menuitem_") + end + ".png");
+    }
+    for (int n = 0; n < 6; ++n) {
+      clanButtons.push_back(format("image_basecamp_ui_clan_button_img_member_item_bg_%d.png", n));
+    }
+    auto& top = all["ui/image/common/topranker/topranker.plist"];
+    for (int n = 0; n <= 4; ++n) top.push_back(format("image_common_topranker_topranker_num_back_%02d.png", n));
+    for (int n = 0; n <= 2; ++n) top.push_back(format("image_common_topranker_topranker_icon_pvp_result_%d.png", n));
+    for (const char* name : {"top_ranker_bg", "pvp_point_bg", "ranking_point", "score_icon", "ranking_ranking",
+                             "nation_bg", "pvp_top_ranker_now_rank", "jointoperation_point_bg", "participation_count",
+                             "score", "flag_info_bg", "top_ranker_select"}) {
+      top.push_back(std::string("image_common_topranker_topranker_") + name + ".png");
+    }
+    icons.insert(icons.end(), {"image_common_icon_icon_flag.png", "image_common_icon_icon_x.png"});
     return all;
   }();
   return sheets;
