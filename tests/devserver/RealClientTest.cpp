@@ -35,6 +35,7 @@ constexpr Net::HostID kServer = Net::HostID_Server;
 
 const Net::Guid kUser{Net::PNGUID{0x0A0B0C0D, 0x0102, 0x0304, {5, 6, 7, 8, 9, 10, 11, 12}}};
 constexpr int64_t kServerTime = 1700000000;
+constexpr int64_t kLocalClock = 0x123456789A;  // above 32 bits
 
 // The requests that never leave in clear, as the game's interfaces declare them.
 const std::set<std::string> kSecure = {
@@ -214,8 +215,9 @@ TEST(RealClientTest, FreshInstallCreatesThePlayerAndLoadsEveryBlock) {
   EXPECT_EQ(client.account.session, session.text);
   client.Disconnect();
 
-  // The game server named there: an unknown player, created, then every block in the loading
-  // pass's order.
+  // The game server named there: an unknown player, created; the rest of the login, the base
+  // camp's loading pass (flags 0 to 18; no clan, so no join status), the event settings, then
+  // the blocks the panels ask for.
   ASSERT_TRUE(client.Connect(client.account.gameHost, client.account.gamePort));
   const Net::Guid user = client.account.userId;
   const std::string text = client.account.session;
@@ -224,6 +226,8 @@ TEST(RealClientTest, FreshInstallCreatesThePlayerAndLoadsEveryBlock) {
   EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) { p.RQ_CreateNewUser(kServer, c, s); }),
             "RS_CreateNewUser(1700000000)");
   const std::vector<std::function<void(P&, C&, unsigned)>> blocks = {
+      [](P& p, C& c, unsigned s) { p.RQ_UserDailyQuestInfo(kServer, c, s); },
+      [](P& p, C& c, unsigned s) { p.RQ_NotifyInfo(kServer, c, s); },
       [](P& p, C& c, unsigned s) { p.RQ_GameServerSettingInfo(kServer, c, s); },
       [](P& p, C& c, unsigned s) { p.RQ_UserBasicInfo(kServer, c, s); },
       [](P& p, C& c, unsigned s) { p.RQ_UserDetailInfo(kServer, c, s); },
@@ -240,11 +244,11 @@ TEST(RealClientTest, FreshInstallCreatesThePlayerAndLoadsEveryBlock) {
       [](P& p, C& c, unsigned s) { p.RQ_UserOperationAreaInfo(kServer, c, s); },
       [](P& p, C& c, unsigned s) { p.RQ_UserVipSystemInfo(kServer, c, s); },
       [](P& p, C& c, unsigned s) { p.RQ_UserTutorialInfo(kServer, c, s); },
-      [](P& p, C& c, unsigned s) { p.RQ_CheckAllReward(kServer, c, s, 0, 3); },
+      [](P& p, C& c, unsigned s) { p.RQ_CheckAllReward(kServer, c, s, kLocalClock, 3); },
+      [](P& p, C& c, unsigned s) { p.RQ_ItemPurchaseInfo(kServer, c, s); },
       [](P& p, C& c, unsigned s) { p.RQ_UserEventInfo(kServer, c, s); },
       [](P& p, C& c, unsigned s) { p.RQ_UserJointOperationRankingInfo(kServer, c, s); },
-      [](P& p, C& c, unsigned s) { p.RQ_UserClanJoinStatus(kServer, c, s); },
-      [](P& p, C& c, unsigned s) { p.RQ_UserDailyQuestInfo(kServer, c, s); },
+      [](P& p, C& c, unsigned s) { p.RQ_EventSettingInfo(kServer, c, s); },
       [](P& p, C& c, unsigned s) { p.RQ_UserMuseumInfo(kServer, c, s); },
       [](P& p, C& c, unsigned s) { p.RQ_UserAchievementInfo(kServer, c, s); },
   };
@@ -259,7 +263,8 @@ TEST(RealClientTest, FreshInstallCreatesThePlayerAndLoadsEveryBlock) {
   EXPECT_TRUE(client.replies.refused.empty());
   EXPECT_TRUE(client.sink.unprocessed.empty());
 
-  // The requests in the order sent, serials from 1, only the sign-ins encrypted.
+  // The requests in the order sent, serials from 1, only the sign-ins encrypted, the reward
+  // check with the whole 64-bit clock.
   std::vector<std::string> names;
   for (const MockRequest& r : accountServer.Requests()) names.push_back(r.name);
   EXPECT_EQ(names, (std::vector<std::string>{"RQ_CreateAccount", "RQ_LogInAS", "RQ_GSAddress"}));
@@ -268,6 +273,7 @@ TEST(RealClientTest, FreshInstallCreatesThePlayerAndLoadsEveryBlock) {
   ASSERT_EQ(requests.size(), 2 + blocks.size());
   EXPECT_EQ(requests[0].name, "RQ_LogInGS");
   EXPECT_EQ(requests[1].name, "RQ_CreateNewUser");
+  EXPECT_EQ(requests[2 + 18].arguments, "21, " + std::to_string(kLocalClock) + ", 3");
   EXPECT_EQ(requests.back().name, "RQ_UserAchievementInfo");
   ExpectSerialsAndEncryption(requests, true);
 }
