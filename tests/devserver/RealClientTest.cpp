@@ -167,7 +167,7 @@ class Client {
     return calls[taken++];
   }
 
-  std::unique_ptr<Net::CNetClient> m_client;  // last: it goes before the halves it holds
+  std::unique_ptr<Net::CNetClient> m_client;  // after the halves: destroyed before them
   size_t m_gameTaken = 0;
   size_t m_accountTaken = 0;
 };
@@ -180,17 +180,14 @@ void ExpectSerialsAndEncryption(const std::vector<MockRequest>& requests, bool s
     EXPECT_EQ(requests[i].arrival.encryption, kSecure.count(requests[i].name)
                                                   ? Net::EncryptMode::Secure
                                                   : Net::EncryptMode::None);
-    uint32_t serial = 0;
     if (serials) {
+      uint32_t serial = 0;
       ASSERT_TRUE(requests[i].Read(serial));
       EXPECT_EQ(serial, i + 1);
     }
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST(RealClientTest, FreshInstallCreatesThePlayerAndLoadsEveryBlock) {
   MockGameServer gameServer;
@@ -397,12 +394,14 @@ TEST_F(RealClientPlay, BattlesOfEachKindPostsAndPurchases) {
   EXPECT_TRUE(client.replies.posts.empty());
 
   // A coupon and a store purchase: their codes and receipts never leave in clear.
-  EXPECT_FALSE(client.Send([](P& p, C& c, unsigned s) {
+  EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) {
     p.RQ_UseCoupon(kServer, c, s, "COUPON-1234");
-  }).empty());
-  EXPECT_FALSE(client.Send([](P& p, C& c, unsigned s) {
+  }),
+            "RS_UseCoupon('')");
+  EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) {
     p.RQ_IABPurchaseItem(kServer, c, s, 3, "receipt", "signature", 1);
-  }).empty());
+  }).rfind("RS_IABPurchaseItem(", 0),
+            0u);
 
   EXPECT_TRUE(client.replies.refused.empty());
   EXPECT_TRUE(client.sink.unprocessed.empty());
