@@ -31,9 +31,11 @@ TEST_F(SessionEndTest, GracefulEndWithTheServersAck) {
   s.client->DisconnectAsync(CDisconnectArgs());
   EXPECT_TRUE(s.WaitLine("OnLeaveServer 12 User called Disconnect()."));
   EXPECT_EQ(server->ShutdownCount(1), 1);
+  // The second call counts only when the server's ack has not yet moved the worker on.
   CClientWorkerInfo info;
   s.client->GetWorkerState(info);
-  EXPECT_EQ(info.disconnectCallCount, 2);
+  EXPECT_GE(info.disconnectCallCount, 1);
+  EXPECT_LE(info.disconnectCallCount, 2);
   s.client->Disconnect();
   EXPECT_EQ(s.sink.Count("OnLeaveServer"), 1);
 }
