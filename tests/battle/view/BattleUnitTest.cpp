@@ -231,10 +231,39 @@ TEST_F(BattleUnitTest, OnlyGroundAndFlyingUnitsTurn) {
     unit->Deploy(100, 100, 1, 0, false);
     EXPECT_EQ(unit->GetBodyLayer()->getRotationY(), 180);
     unit->Look(0);
-    EXPECT_EQ(unit->GetBodyLayer()->getRotationY(), type == 1 || type == 3 ? 180 : 180) << +type;
+    EXPECT_EQ(unit->GetBodyLayer()->getRotationY(), 180) << +type;
     unit->Look(1);
     EXPECT_EQ(unit->GetBodyLayer()->getRotationY(), type == 1 || type == 3 ? 0 : 180) << +type;
   }
+}
+
+// The deploy holds the entry's work: a stand-by during a fast run-in does not strand it.
+TEST_F(BattleUnitTest, StandByDuringARunInStillReportsTheDeployOnce) {
+  CBattleUnit* unit = Place(1, 0, 0, {});
+  ASSERT_NE(unit, nullptr);
+  unit->Deploy(100, 100, 0, 2, true);
+  unit->StandBy();
+  EXPECT_TRUE(reports.times.empty());
+  Run(1.0f);
+  ASSERT_EQ(reports.times.size(), 1u);
+  EXPECT_NEAR(reports.times[0], 0.2f, 2 * kFrame);
+}
+
+// A new counted action cutting a running one short ends that one first, so nothing is owed
+// afterwards and the next action still reports.
+TEST_F(BattleUnitTest, ActionCutShortByAnotherStrandsNoWork) {
+  CBattleUnit* unit = Place(1, 0, 0, {});
+  ASSERT_NE(unit, nullptr);
+  unit->Deploy(100, 100, 0, 0, false);
+  reports.times.clear();
+  unit->Fire(nullptr);
+  Run(0.3f);
+  unit->Destroy();
+  Run(2.0f);
+  EXPECT_EQ(unit->GetWorking(), 0);
+  ASSERT_EQ(reports.times.size(), 2u);
+  EXPECT_NEAR(reports.times[0], 0.3f, 2 * kFrame);
+  EXPECT_NEAR(reports.times[1], 1.05f, 2 * kFrame);
 }
 
 TEST_F(BattleUnitTest, CreationNeedsASpecAndTheUnitsArt) {
