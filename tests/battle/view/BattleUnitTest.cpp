@@ -8,12 +8,15 @@
 
 #include "BattleViewFixture.h"
 #include "battle/view/BattleUnit.h"
+#include "battle/view/EffectGenerator.h"
 #include "data/tables/UnitRecords.h"
 #include "devserver/BattleArtWriter.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/EngineLog.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
+#include "platform/SoundManager.h"
 
 namespace {
 
@@ -264,6 +267,39 @@ TEST_F(BattleUnitTest, ActionCutShortByAnotherStrandsNoWork) {
   ASSERT_EQ(reports.times.size(), 2u);
   EXPECT_NEAR(reports.times[0], 0.3f, 2 * kFrame);
   EXPECT_NEAR(reports.times[1], 1.05f, 2 * kFrame);
+}
+
+// The fire effect (a 4 × 0.05 s sprite with a sound) plays on the body layer and leaves it; the
+// destroy's sprite of 1.6 s outlasts its 0.75 s animation, so the unit hides only after it.
+TEST_F(BattleUnitTest, ActionsPlayTheirStatesEffects) {
+  engine::AudioEngine::instance().reset();
+  test_support::EffectArt effects;
+  effects.spriteFrames = 32;
+  test_support::writeEffectArt(writable, effects);
+  CEffectGenerator* catalogue = singleton<CEffectGenerator>::InstancePtr();
+  ASSERT_TRUE(catalogue->Initialize());
+  test_support::UnitArt art;
+  art.states = {{"fire", {{1}}}, {"destroy", {{1}}}};
+  CBattleUnit* unit = Place(1, 0, 0, art);
+  ASSERT_NE(unit, nullptr);
+  unit->Deploy(100, 100, 0, 0, false);
+  const size_t bare = unit->GetBodyLayer()->getChildrenCount();
+  unit->Fire(nullptr);
+  EXPECT_EQ(unit->GetBodyLayer()->getChildrenCount(), bare + 1);
+  Run(0.05f);
+  EXPECT_EQ(engine::AudioEngine::instance().effects().size(), 1u);
+  Run(2.0f);
+  EXPECT_EQ(unit->GetBodyLayer()->getChildrenCount(), bare);
+  unit->Destroy();
+  Run(1.5f);
+  EXPECT_FALSE(unit->IsHidden());
+  Run(0.2f);
+  EXPECT_TRUE(unit->IsHidden());
+  delete singleton<CEffectGenerator>::s_Instance;
+  singleton<CEffectGenerator>::s_Instance = nullptr;
+  delete singleton<CSoundManager>::s_Instance;
+  singleton<CSoundManager>::s_Instance = nullptr;
+  engine::AudioEngine::instance().reset();
 }
 
 TEST_F(BattleUnitTest, CreationNeedsASpecAndTheUnitsArt) {
