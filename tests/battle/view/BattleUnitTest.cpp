@@ -162,7 +162,9 @@ TEST_F(BattleUnitTest, ReportsEachActionOnceWhenItsLastAnimationOrMoveEnds) {
     }
     Run(3.0f);
     ASSERT_EQ(static_cast<int>(reports.times.size()), c.reports);
-    if (c.reports == 1) EXPECT_NEAR(reports.times[0] - start, c.seconds, 2 * kFrame);
+    if (c.reports == 1) {
+      EXPECT_NEAR(reports.times[0] - start, c.seconds, 2 * kFrame);
+    }
     EXPECT_EQ(unit->GetWorking(), 0);
   }
 }
