@@ -120,6 +120,19 @@ TEST_F(EffectNodeTest, SpritePlaysAfterItsDelayWithItsSoundAndLeavesAtItsEnd) {
   EXPECT_EQ(audio.effects().size(), 1u);  // a one-shot sound plays to its end
 }
 
+// Nothing but the scene holds the effects: each is released from inside its own end callback.
+TEST_F(EffectNodeTest, UnheldSpritesLeaveFromTheirOwnEndCallback) {
+  Load({});
+  for (int i = 0; i < 3; ++i) {
+    CEffect* effect = catalogue.CreateEffect(scene.get(), 1, 0, 0, 0, 1, 1);
+    ASSERT_NE(effect, nullptr);
+    effect->Play(false, 0.01f * i, true);
+  }
+  director.step(0);  // the autorelease pool lets go of the new effects
+  Run(0.5f);
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 TEST_F(EffectNodeTest, StoppedLoopingSpriteLeavesAtOnceWithItsSound) {
   Load({});
   CEffect* effect = catalogue.CreateEffect(scene.get(), 1, 0, 0, 0, 1, 1);
