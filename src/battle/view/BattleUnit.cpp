@@ -47,11 +47,12 @@ engine::Node* MakeLayer(const engine::Node& unit) {
 CBattleUnit* CBattleUnit::create(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
                                  unsigned long callbackId, ICallBackHandler* handler) {
   auto* unit = new CBattleUnit;
-  return engine::finishCreate(unit, unit->init(spec, level, limitRaise, callbackId, handler));
+  const bool ready = unit->initWithSpec(spec, level, limitRaise, callbackId, handler);
+  return engine::finishCreate(unit, ready);
 }
 
-bool CBattleUnit::init(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
-                       unsigned long callbackId, ICallBackHandler* handler) {
+bool CBattleUnit::initWithSpec(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
+                               unsigned long callbackId, ICallBackHandler* handler) {
   if (!spec || !engine::Node::init()) return false;
   handler_ = handler;
   callbackId_ = callbackId;

@@ -22,8 +22,8 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   // Null without a spec or without the unit's view data.
   static CBattleUnit* create(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
                              unsigned long callbackId, ICallBackHandler* handler);
-  bool init(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
-            unsigned long callbackId, ICallBackHandler* handler);
+  bool initWithSpec(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
+                    unsigned long callbackId, ICallBackHandler* handler);
   ~CBattleUnit() override;
 
   // Shows the unit: mode 0 at once, 1 walking in while fading in over 1 s, 2 running in from
