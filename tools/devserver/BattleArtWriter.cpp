@@ -132,4 +132,66 @@ void writeBattleUiArt(const TempDir& root, const BattleUiArt& art) {
   root.write("ui/image/battle/ui/main.png", pngHeaderBytes(512, 512));
 }
 
+namespace {
+
+std::string effectName(uint16_t id) {
+  char name[16];
+  std::snprintf(name, sizeof name, "effect_%03u", static_cast<unsigned>(id));
+  return name;
+}
+
+std::string effectNodeXml(uint16_t id, const char* type, const std::string& extra,
+                          const std::string& sound) {
+  std::string text = "<node id=\"" + std::to_string(id) + "\" type=\"" + type + "\"" + extra;
+  if (!sound.empty()) text += " sound=\"" + sound + "\"";
+  return text + "/>";
+}
+
+std::string particleFile(const EffectArt& art) {
+  const auto real = [](const char* key, float value) {
+    char entry[96];
+    std::snprintf(entry, sizeof entry, "<key>%s</key><real>%g</real>\n", key, static_cast<double>(value));
+    return std::string(entry);
+  };
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
+         real("maxParticles", 100) + real("duration", art.particleDuration) +
+         real("particleLifespan", art.particleLife) + real("emissionRate", art.emissionRate) +
+         real("speed", 60) + "</dict>\n</plist>\n";
+}
+
+}  // namespace
+
+void writeEffectArt(const TempDir& root, const EffectArt& art) {
+  const std::string folder = "battle/effect/unit/";
+  if (art.writeCatalogue) {
+    char gap[32];
+    std::snprintf(gap, sizeof gap, "%g", static_cast<double>(art.frameGap));
+    std::string text = "<xml_root><body><nodeset>";
+    text += effectNodeXml(art.spriteId, "sprite",
+                          " frame=\"" + std::to_string(art.spriteFrames) + "\" framegap=\"" + gap + "\"",
+                          art.spriteSound);
+    text += effectNodeXml(art.particleId, "particle", "", art.particleSound);
+    text += effectNodeXml(art.soundId, "sound", "", art.soundOnlySound);
+    text += "</nodeset><typeSet>";
+    for (uint16_t id : {art.spriteId, art.particleId, art.soundId})
+      text += "<type id=\"" + std::to_string(id) + "\" nodecount=\"1\"><n id=\"" + std::to_string(id) + "\"/></type>";
+    root.write(folder + "generate.xml", text + "</typeSet></body></xml_root>");
+  }
+  if (art.writeSpriteSheet) {
+    const std::string name = effectName(art.spriteId);
+    std::vector<SheetFrameEntry> frames;
+    for (int i = 0; i < art.spriteFrames; ++i) {
+      char frame[32];
+      std::snprintf(frame, sizeof frame, "_%03d.png", i);
+      if (art.omittedFrames.count(name + frame)) continue;
+      const float x = static_cast<float>(i % 16) * kFrameSide;
+      frames.push_back({name + frame, engine::Rect(x, 0, kFrameSide, kFrameSide), false, {},
+                        engine::Size(kFrameSide, kFrameSide)});
+    }
+    root.write(folder + name + ".plist", spriteSheetPlist(name + ".png", engine::Size(512, 32), frames));
+    root.write(folder + name + ".png", pngHeaderBytes(512, 32));
+  }
+  if (art.writeParticle) root.write(folder + effectName(art.particleId) + ".plist", particleFile(art));
+}
+
 }  // namespace test_support

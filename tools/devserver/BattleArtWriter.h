@@ -69,4 +69,25 @@ struct BattleUiArt {
 };
 void writeBattleUiArt(const TempDir& root, const BattleUiArt& art);
 
+// The effect catalogue "battle/effect/unit/generate.xml" with one node of each kind, each the
+// only node of its own type (type id = node id), and their art: the sprite node's sheet
+// "effect_%03d.plist" with frames "effect_%03d_000.png" on, the particle node's particle file.
+struct EffectArt {
+  uint16_t spriteId = 1;
+  int spriteFrames = 4;
+  float frameGap = 0.05f;                        // seconds per frame
+  std::string spriteSound = "sound/effect/hit.mp3";  // relative; empty: none
+  uint16_t particleId = 2;
+  float particleDuration = 0.2f, particleLife = 0.3f, emissionRate = 50;  // seconds, per second
+  std::string particleSound;
+  uint16_t soundId = 3;
+  std::string soundOnlySound = "sound/effect/move.mp3";
+  // Switches: leave out a file or sheet frames (by name).
+  bool writeCatalogue = true;
+  bool writeSpriteSheet = true;
+  bool writeParticle = true;
+  std::set<std::string> omittedFrames;
+};
+void writeEffectArt(const TempDir& root, const EffectArt& art);
+
 }  // namespace test_support

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <utility>
 
+#include "battle/view/EffectParticle.h"
+#include "battle/view/EffectSoundOnly.h"
+#include "battle/view/EffectSprite.h"
 #include "data/Singleton.h"
 #include "engine/EngineLog.h"
 #include "platform/Macro.h"
@@ -16,6 +19,18 @@ namespace {
 
 constexpr const char* kCatalogue = "battle/effect/unit/generate.xml";
 constexpr int kMaxRedraws = 64;  // an unlucky generator cannot hold the shuffle forever
+
+// The sheets of the sprite nodes, in id order.
+std::vector<std::string> SpriteSheets(const std::map<uint16_t, EffectNodeProperty>& nodes) {
+  std::vector<std::string> sheets;
+  for (const auto& [id, node] : nodes) {
+    if (node.kind != EffectNodeProperty::Sprite) continue;
+    char sheet[48];
+    std::snprintf(sheet, sizeof sheet, "battle/effect/unit/effect_%03u.plist", static_cast<unsigned>(id));
+    sheets.emplace_back(sheet);
+  }
+  return sheets;
+}
 
 bool FillNodeProperty(const tinyxml2::XMLElement* element, EffectNodeProperty& node) {
   const char* type = element->Attribute("type");
@@ -69,15 +84,48 @@ bool CEffectGenerator::Initialize() {
   if (loaded_) return true;
   random_.SetRandSeed(clock_.seed());
   if (!LoadPropertys(CMacro::GetAppicationFileFullPath(kCatalogue))) return false;
-  CResourceFileManager* sheets = singleton<CResourceFileManager>::InstancePtr();
-  for (const auto& [id, node] : nodes_) {
-    if (node.kind != EffectNodeProperty::Sprite) continue;
-    char sheet[48];
-    std::snprintf(sheet, sizeof sheet, "battle/effect/unit/effect_%03u.plist", static_cast<unsigned>(id));
-    sheets->LoadSpriteCache(sheet, eSheetSource::External, eSheetKeep::Kept);
-  }
+  LoadTextureCache();
   loaded_ = true;
   return true;
+}
+
+void CEffectGenerator::LoadTextureCache() const {
+  CResourceFileManager* sheets = singleton<CResourceFileManager>::InstancePtr();
+  for (const std::string& sheet : SpriteSheets(nodes_))
+    sheets->LoadSpriteCache(sheet.c_str(), eSheetSource::External, eSheetKeep::Kept);
+}
+
+void CEffectGenerator::ReleaseTextureCache() const {
+  CResourceFileManager* sheets = singleton<CResourceFileManager>::InstancePtr();
+  for (const std::string& sheet : SpriteSheets(nodes_)) sheets->UnLoadSpriteCache(sheet.c_str());
+}
+
+// Only a loaded catalogue put sheets in the cache.
+void CEffectGenerator::Finalize() {
+  if (loaded_) ReleaseTextureCache();
+  nodes_.clear();
+  types_.clear();
+  loaded_ = false;
+}
+
+CEffect* CEffectGenerator::CreateEffect(engine::Node* parent, uint16_t typeId, float x, float y,
+                                        int z, float sx, float sy) {
+  const EffectNodeProperty* node = ChooseNode(typeId);
+  if (!node) return nullptr;
+  CEffect* effect = nullptr;
+  switch (node->kind) {
+    case EffectNodeProperty::Sprite: effect = CEffectSprite::create(*node); break;
+    case EffectNodeProperty::Particle: effect = CEffectParticle::create(*node); break;
+    case EffectNodeProperty::Sound: effect = CEffectSoundOnly::create(*node); break;
+    default: return nullptr;
+  }
+  if (!effect) return nullptr;
+  effect->setPosition(x, y);
+  effect->setZOrder(z);
+  effect->setScaleX(sx * node->scaleX);
+  effect->setScaleY(sy * node->scaleY);
+  if (parent) parent->addChild(effect, z);
+  return effect;
 }
 
 bool CEffectGenerator::LoadPropertys(const std::string& path) {

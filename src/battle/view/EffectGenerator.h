@@ -8,8 +8,10 @@
 
 #include "battle/RandomGenerator.h"
 
-namespace tinyxml2 {
-class XMLElement;
+class CEffect;
+
+namespace engine {
+class Node;
 }
 
 // One effect of the catalogue.
@@ -54,6 +56,14 @@ class CEffectGenerator {
   // file, a missing `xml_root`, `body`, `nodeset` or `typeSet` (nodes read before stay).
   bool LoadPropertys(const std::string& path);
 
+  // An unplayed effect of a node the type chooses, placed at (x, y) with z order `z`, scaled by
+  // (sx, sy) times the node's scale and added to `parent` when there is one. Null for a type
+  // without a usable node, a node of no known kind or art that cannot be read.
+  CEffect* CreateEffect(engine::Node* parent, uint16_t typeId, float x, float y, int z, float sx,
+                        float sy);
+  // Unloads the sprite nodes' sheets and forgets the catalogue; Initialize loads it afresh.
+  void Finalize();
+
   // Frame count × frame gap of the node; 0 for an unknown node.
   float GetEffectPlayTime(uint16_t nodeId) const;
   // The node the next effect of the type shows: types of one or two nodes always give their
@@ -68,6 +78,9 @@ class CEffectGenerator {
 
  private:
   void CheckNodeRandomNumber(EffectTypeProperty& type, int64_t now);
+  // The sheets of the sprite nodes, loaded to stay or unloaded.
+  void LoadTextureCache() const;
+  void ReleaseTextureCache() const;
 
   EffectClock clock_;
   CRandomGenerator random_;
