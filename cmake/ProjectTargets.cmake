@@ -67,9 +67,10 @@ endfunction()
 # FuzzTargets.cpp with one <Name>Fuzzer.cpp main per target. The entry functions also run over
 # the seed corpus (tests/<dir>/fuzz/corpus, passed as CORPUS_DEFINE) inside the folder's test
 # program, so every sanitizer build covers them without clang. With BUILD_FUZZERS each target
-# becomes fuzz_<name>, linked with LIBRARY, which is instrumented for coverage feedback.
+# becomes fuzz_<name>, linked with LIBRARY, which is instrumented for coverage feedback, and with
+# the uninstrumented LINK libraries its entry functions need besides (fixture writers).
 function(project_fuzzers test_name dir)
-  cmake_parse_arguments(ARG "" "LIBRARY;CORPUS_DEFINE" "TARGETS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARY;CORPUS_DEFINE" "TARGETS;LINK" ${ARGN})
   set(fuzz_dir ${CMAKE_SOURCE_DIR}/tests/${dir}/fuzz)
   if(TARGET ${test_name})
     target_sources(${test_name} PRIVATE ${fuzz_dir}/FuzzTargets.cpp)
@@ -86,7 +87,7 @@ function(project_fuzzers test_name dir)
     string(TOLOWER ${target} name)
     add_executable(fuzz_${name} ${fuzz_dir}/${target}Fuzzer.cpp ${fuzz_dir}/FuzzTargets.cpp)
     target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBRARY})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBRARY} ${ARG_LINK})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     set_property(GLOBAL APPEND PROPERTY PROJECT_FUZZERS fuzz_${name})
