@@ -79,14 +79,19 @@ bool CNetClientImpl::Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMess
   bool handled = true;
   bool wrapper = false;
   bool dropped = false;  // its handler did not run: the body is skipped, not reported
-  // A handler only the server may call; handshake messages also only before the join.
+  // A handler only the server may call; handshake messages also only before the join, and
+  // not once a refusal or failure has begun the disconnect (a later success must not join).
   const auto fromServerOnly = [&](auto handler) {
     if (fromServer) handler();
     else dropped = true;
   };
   const auto handshake = [&](auto handler) {
-    if (fromServer && !IgnoredAfterJoin(type)) handler();
-    else dropped = true;
+    if (fromServer && !IgnoredAfterJoin(type) &&
+        GetWorkerStateValue() < CNetClientWorker::Disconnecting) {
+      handler();
+    } else {
+      dropped = true;
+    }
   };
   switch (type) {
     case static_cast<int>(MessageType::Rmi):

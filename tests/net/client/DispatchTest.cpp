@@ -168,5 +168,31 @@ TEST_F(DispatchTest, KitServerCallsOnlyFromTheServerAndNotRelayed) {
   EXPECT_EQ(client.GetWorkerStateValue(), CNetClientWorker::Disconnecting);
 }
 
+TEST_F(ClientTest, ConnectSuccessAfterARefusalDoesNotJoin) {
+  Prepare();
+  CMessage success;
+  success.UseInternalBuffer();
+  success.Write_POD(uint8_t{13});
+  success.Write_POD(int32_t{7});
+  success.WriteScalar(int64_t{0});
+  success.WriteString("127.0.0.1");
+  success.Write_POD(uint16_t{1});
+  const Guid instance = Guid::RandomGuid();
+  success.Write_NoTestSplitter(instance.Data(), Guid::Length);
+  for (int i = 0; i < 3; ++i) success.Write_POD(int32_t{0});
+  for (const Bytes& bytes : {Bytes{12, 0}, Bytes(success.GetData(), success.GetData() +
+                                                                      success.GetLength())}) {
+    CReceivedMessage received;
+    received.message.UseInternalBuffer();
+    received.message.Write_NoTestSplitter(bytes.data(), static_cast<int>(bytes.size()));
+    received.remoteHostId = HostID_Server;
+    FavoriteLV lv;
+    EXPECT_TRUE(client.ProcessMessage_VuzevOvuLayer(nullptr, received, lv));
+  }
+  Pump();
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"OnJoinServerComplete 9 NPDC"}));
+  EXPECT_EQ(client.GetLocalHostID(), HostID_None);
+}
+
 }  // namespace
 }  // namespace Net
