@@ -234,6 +234,8 @@ void CUpdateScene::StartWorldViewScenario() {
     if (gauge_) gauge_->setPercentage(100);
   }
   setWorldViewScenarioPanelSkipEnable(true);
+  // A presentation that ended while files still came reports no second time.
+  if (presentationFinished_) Complete();
 }
 
 void CUpdateScene::InitProgressEffect() {

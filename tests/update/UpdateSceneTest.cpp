@@ -176,6 +176,17 @@ TEST_F(UpdateSceneTest, PresentationEndsOnlyWhenItReportsAfterTheDownloads) {
   ASSERT_TRUE(PumpUntilGone());
 }
 
+TEST_F(UpdateSceneTest, PresentationThatEndedBeforeTheDownloadsEndsTheUpdateWithThem) {
+  ServeServerList("10207");
+  ServeContent({{"campaign/c1.dat", "one"}});
+  ASSERT_TRUE(Prepare());
+  ASSERT_TRUE(Start(eUpdateMode_Presentation));
+  ASSERT_FALSE(updater->GetDownloadList().empty() && Scene()->IsSkipEnabled());
+  Scene()->CallbackMethod(CUpdateScene::kPresentationEnded, nullptr);
+  ASSERT_TRUE(PumpUntilGone());  // no second report comes: the end already given must count
+  EXPECT_EQ(ReadWritable("campaign/c1.dat"), "one");
+}
+
 TEST_F(UpdateSceneTest, FailedDownloadShowsTheConnectionPopupWhoseOkEndsTheApp) {
   ServeServerList("10207");
   ServeContent({{"campaign/c1.dat", "one"}});

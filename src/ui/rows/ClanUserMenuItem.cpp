@@ -5,6 +5,7 @@
 #include "data/TextFormat.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
+#include "state/Saturate.h"
 #include "state/ServerClock.h"
 #include "ui/UIGenerator.h"
 #include "ui/UnitCardView.h"
@@ -141,7 +142,7 @@ void CClanUserMenuItem::SetClanUserInfo(const _sClanMemberInfo& member) {
 
 void CClanUserMenuItem::CalcAttendanceCheck(engine::LabelTTF* label, int64_t lastAttendance) {
   if (!label) return;
-  const int64_t days = (ServerNow() - lastAttendance) / kDay;
+  const int64_t days = SaturatedDifference(ServerNow(), lastAttendance) / kDay;
   const auto show = [label](const std::string& text, const engine::Color3B* color) {
     label->setString(text);
     if (color) label->setColor(*color);

@@ -1,5 +1,6 @@
 #include "ui/rows/PostBoxMenuItem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "data/Singleton.h"
 #include "data/TextFormat.h"
 #include "data/tables/ShopRecords.h"
+#include "state/Saturate.h"
 #include "state/ServerClock.h"
 
 namespace {
@@ -86,7 +88,8 @@ void CPostBoxMenuItem::setTimeLabel() {
     rows::SetText(this, eTag_Time, rows::UiText(kTextFixedTime), rows::rgb(252, 205, 18));
     return;
   }
-  const int64_t remaining = post_.ExpiryTime - ServerNow();
+  // A post past its expiry (the list not yet refreshed) shows as about to go, not a negative time.
+  const int64_t remaining = std::max<int64_t>(0, SaturatedDifference(post_.ExpiryTime, ServerNow()));
   const int64_t hours = remaining / 3600;
   const int64_t minutes = remaining / 60 % 60;
   _tagRGBA color = kTimeColor;

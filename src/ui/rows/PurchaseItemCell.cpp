@@ -16,6 +16,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "state/EventInfoMgr.h"
 #include "state/Macro.h"
+#include "state/Saturate.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "ui/rows/RowParts.h"
@@ -161,7 +162,7 @@ void CPurchaseItemCell::SetItemInfo(const _sItemPackageData* package) {
     SetPurchaseCount(player().GetMyItemPurchaseCount(package->id));
     limitEndTime_ = 0;
     if (const _sToolEventInfo* event = singleton<CEventInfoMgr>::InstancePtr()->GetToolEventInfoByItemIndex(package->id)) {
-      limitEndTime_ = event->Kind == kEventKindNewUserOffer ? player().basic.NewUserEventStart + event->MaxCount
+      limitEndTime_ = event->Kind == kEventKindNewUserOffer ? SaturatedSum(player().basic.NewUserEventStart, event->MaxCount)
                                                               : event->EndTime;
     }
     const float middle = conditionLayer_ ? conditionLayer_->getContentSize().width / 2 : 0;
@@ -177,7 +178,7 @@ void CPurchaseItemCell::SetItemInfo(const _sItemPackageData* package) {
     if (timeLimitIcon_) timeLimitIcon_->setVisible(timed);
     if (countLabel_) countLabel_->setVisible(package->purchaseCondition != 2);
     if (timed) {
-      setTimeText(limitEndTime_ - ServerNow());
+      setTimeText(SaturatedDifference(limitEndTime_, ServerNow()));
       schedule(&CPurchaseItemCell::UpdatePurchaseLimitTimer, 1.0f);
     }
   }
@@ -240,7 +241,7 @@ void CPurchaseItemCell::setTimeText(int64_t remaining) {
 }
 
 void CPurchaseItemCell::UpdatePurchaseLimitTimer(float) {
-  const int64_t remaining = limitEndTime_ - ServerNow();
+  const int64_t remaining = SaturatedDifference(limitEndTime_, ServerNow());
   if (remaining >= 0) {
     setTimeText(remaining);
     return;

@@ -6,6 +6,7 @@
 
 #include "data/Singleton.h"
 #include "state/Macro.h"
+#include "state/Saturate.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "engine/Sprite.h"
@@ -133,7 +134,7 @@ void CSupportUserMenuItem::setUsable(bool usable) {
   rows::ShowChild(content_, eTag_CoolBack, !usable);
   if (!supportCard_) {
     rows::SetText(content_, eTag_CoolLabel, "");
-  } else if (const int64_t left = supportCard_->GetFriendInfo().MainUnitUsedTime - ServerNow(); left > 0) {
+  } else if (const int64_t left = SaturatedDifference(supportCard_->GetFriendInfo().MainUnitUsedTime, ServerNow()); left > 0) {
     rows::SetText(content_, eTag_CoolLabel, CMacro::Time2String(left), kCoolingColor);
   } else {
     rows::SetText(content_, eTag_CoolLabel, rows::UiText(kTextReady), kReadyColor);

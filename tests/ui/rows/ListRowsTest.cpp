@@ -66,6 +66,8 @@ TEST_F(ListRowsTest, PostRowsShowItemSenderMessageAndTime) {
       {Post(8, 3, "", 0, "x", now + 5 * m), {bg, icon7, "4", "Operator", "From", "x", "Expires", "0h 5m"}, plain},
       {Post(5, 0, "B", 0, "y", now + 4 * m + 59), {bg, icon7, "300", "B", "From", "y", "Expires", "Soon"}, red},
       {Post(5, 0, "C", 0, "z", now - 10), {bg, icon7, "300", "C", "From", "z", "Expires", "Soon"}, red},
+      {Post(5, 0, "F", 0, "t", now - 2 * h), {bg, icon7, "300", "F", "From", "t", "Expires", "Soon"}, red},
+      {Post(5, 0, "E", 0, "u", INT64_MIN), {bg, icon7, "300", "E", "From", "u", "Expires", "Soon"}, red},
       {Post(5, 0, "D", 0, "w", now + 9 * h, 1), {bg, icon7, "300", "D", "From", "w", "Expires", "Kept"},
        {252, 205, 18}},
       // Item 758 has no record: no icon, no amount, and kind 1 has no sender.

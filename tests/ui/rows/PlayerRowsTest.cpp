@@ -162,6 +162,10 @@ TEST_F(PlayerRowsTest, ClanMemberAttendanceByDays) {
     EXPECT_EQ(shown.color, c.color) << c.daysAgo;
     EXPECT_TRUE(shown.visible);
   }
+  // An attendance time from the server at int64's minimum is long ago, not a wrapped difference.
+  CClanUserMenuItem* row = CClanUserMenuItem::create({}, member(95, 1, INT64_MIN), nullptr, nullptr);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(shownOf(row->GetContent(), 8).what, "Long absent");
 }
 
 TEST_F(PlayerRowsTest, ClanMemberRowShowsRankPositionAndHidesMemberLabelsForApplicants) {

@@ -2,6 +2,7 @@
 
 #include "RowsFixture.h"
 #include "data/tables/ShopRecords.h"
+#include "engine/RefPtr.h"
 #include "ui/ScrollMenu.h"
 #include "ui/rows/PurchaseItemCell.h"
 #include "ui/rows/StoreHooks.h"
@@ -177,6 +178,31 @@ TEST_F(PurchaseCellTest, AnEndTimePast2038CountsDown) {
   director.step(1.1f);
   EXPECT_EQ(cell->GetTimeLimitLabel()->getString(), "1h 1m");
   EXPECT_EQ(cell->getParent(), scene);
+}
+
+TEST_F(PurchaseCellTest, OfferTimesAtTheInt64LimitsEndWithoutWrapping) {
+  LoadPackages({{.id = 3, .condition = 3, .limit = 5}});
+  struct Case {
+    int32_t kind;
+    int64_t newUserStart, end;
+    int64_t limitEnd;
+  };
+  const Case cases[] = {{7, 0, INT64_MIN, INT64_MIN}, {11, INT64_MAX, 0, INT64_MAX}};
+  for (const Case& c : cases) {
+    AddOffer(3, c.end);
+    _sToolEventInfo event = *singleton<CEventInfoMgr>::InstancePtr()->GetToolEventInfoByItemIndex(3);
+    event.Kind = c.kind;
+    event.MaxCount = 21600;
+    singleton<CEventInfoMgr>::InstancePtr()->SetToolEventInfo({{1, event}});
+    singleton<CUserInfoMgr>::InstancePtr()->basic.NewUserEventStart = c.newUserStart;
+    engine::RefPtr<CPurchaseItemCell> cell(CPurchaseItemCell::create(eItemCell_EventOffer, nullptr, nullptr));
+    scene->addChild(cell.get());
+    cell->SetItemInfo(package(3));
+    EXPECT_EQ(cell->GetLimitEndTime(), c.limitEnd) << c.kind;
+    director.step(1.1f);
+    EXPECT_EQ(cell->getParent() == scene, c.limitEnd > now) << c.kind;
+    if (cell->getParent()) cell->removeFromParent();
+  }
 }
 
 }  // namespace

@@ -152,6 +152,8 @@ TEST_F(UnitRowsTest, SupportRowsShowTheLender) {
       {Lender("Cid", 1, 11, 4, "Wolves", 36, 0), true, "[Wolves]", "image_common_icon_icon_rank_2.png", 80},
       {Lender("Dee", 1, 150, 0, "", 55, 0), true, "No clan", "image_common_icon_icon_rank_14.png", 100},
       {Lender("Eve", 1, 100, 0, "", 55, 0), false, "No clan", "image_common_icon_icon_rank_14.png", -1},
+      // A cool-down end from the server at int64's minimum is long past, not a wrapped difference.
+      {Lender("Fay", 1, 0, 0, "", 0, INT64_MIN), true, "No clan", "image_common_icon_icon_rank_0.png", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.info.User.Profile.Name);
