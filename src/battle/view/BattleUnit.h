@@ -63,6 +63,11 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   // Replaces the buff row's icon of that id.
   void AddBuffIcon(int buffId);
   void DetachBuff(int buffId);
+  // The large icon flips in, the rising or falling sprites play, then the icon joins the row.
+  void AttachBuff(int buffId);
+  // Kind 3 fades the body, 4 shows the hide sprites, 7 the hunt sign; others nothing. Each run
+  // removes only its own sprites when its last one ends.
+  void RunBuffAnimation(int kind);
   CGaugeBar* GetDurabilityGauge() const { return hpGauge_; }
   CCScrollMenu* GetBuffMenu() const { return buffMenu_; }
 

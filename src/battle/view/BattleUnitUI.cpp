@@ -1,6 +1,7 @@
 // The unit's gauges, plates and buff row.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "battle/BattleUnitRevision.h"
@@ -8,7 +9,13 @@
 #include "battle/view/GaugePercent.h"
 #include "data/Singleton.h"
 #include "data/tables/UnitRecords.h"
+#include "engine/ActionColor.h"
+#include "engine/ActionComposite.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionMove.h"
+#include "engine/ActionTransform.h"
 #include "engine/MenuItemSprite.h"
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "ui/GaugeBar.h"
 #include "ui/ResourceFileManager.h"
@@ -19,6 +26,30 @@ namespace {
 constexpr int kNamePlateTag = 1000;
 constexpr int kInfoPlateTag = 2000;
 constexpr int kBuffHidden = 3;  // also makes the body semi-transparent
+constexpr int kBuffHide = 4;
+constexpr int kBuffHeal = 6;
+constexpr int kFirstDebuff = 7;  // debuffs fall
+constexpr int kBuffHunt = 7;
+constexpr int kBuffBurn = 8;
+constexpr int kLargeSpriteTag = 101;
+constexpr int kSmallSpriteTag = 102;
+constexpr int kAnimationTag = 200;  // 200 to 205
+
+// A sheet frame by a pattern with one number; null when the frame is missing.
+engine::Sprite* BuffSprite(const char* pattern, int number) {
+  char name[64];
+  std::snprintf(name, sizeof name, pattern, number);
+  return engine::Sprite::createWithSpriteFrameName(name);
+}
+
+// The sprites of one buff animation, removed together when the last ends.
+using SpriteSet = std::vector<engine::RefPtr<engine::Sprite>>;
+engine::CallFunc* RemoveAll(std::shared_ptr<SpriteSet> sprites) {
+  return engine::CallFunc::create([sprites] {
+    const SpriteSet own = std::move(*sprites);
+    for (const auto& sprite : own) sprite->removeFromParent();
+  });
+}
 
 const char* const kSheets[] = {"ui/image/common/gauge/gauge.plist",
                                "ui/image/common/icon/icon.plist",
@@ -135,4 +166,102 @@ void CBattleUnit::SetBuffIcon(const CBattleUnitRevision& revision) {
   std::stable_sort(byExpiry.begin(), byExpiry.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [expiry, id] : byExpiry) AddBuffIcon(id);
+}
+
+void CBattleUnit::AttachBuff(int buffId) {
+  using namespace engine;
+  const float speed = s_fPlaySpeed;
+  if (Sprite* icon = BuffSprite("battle_effect_buff_icon_large_%02d.png", buffId)) {
+    icon->setPosition(At(*overlay_, 50, 80));
+    overlay_->addChild(icon, 10, buffId);
+    icon->runAction(Sequence::create(
+        {FadeTo::create(0.1f / speed, 0),
+         Spawn::create({FadeTo::create(0.1f / speed, 255), ScaleTo::create(0.1f / speed, 0.5f, 1)}),
+         Spawn::create({FadeTo::create(0.1f / speed, 200), ScaleTo::create(0.1f / speed, 0, 1)}),
+         Spawn::create({FadeTo::create(0.1f / speed, 255), ScaleTo::create(0.1f / speed, 1, 1)}),
+         DelayTime::create(0.4f / speed),
+         Spawn::create({FadeOut::create(0.2f / speed), ScaleTo::create(0.2f / speed, 1.2f)}),
+         CallFunc::create([this, buffId] {
+           // Without a large icon the row still gets the small one (below).
+           if (buffId == 0) return;
+           AddBuffIcon(buffId);
+           for (int tag : {buffId, kLargeSpriteTag, kSmallSpriteTag}) overlay_->removeChildByTag(tag);
+         })}));
+  } else if (buffId != 0) {
+    AddBuffIcon(buffId);
+  }
+  if (buffId == kBuffHidden || buffId == kBuffHide || buffId == kBuffBurn) {
+    RunBuffAnimation(buffId);
+    return;
+  }
+  if (buffId == kBuffHeal) return;
+  const bool falling = buffId >= kFirstDebuff;
+  if (buffId == kBuffHunt) RunBuffAnimation(kBuffHunt);
+  // A missing frame skips that sprite.
+  if (Sprite* large = BuffSprite("battle_effect_buff_large_%02d.png", buffId)) {
+    large->setPosition(At(*overlay_, 50, falling ? 80 : 50));
+    overlay_->addChild(large, 9, kLargeSpriteTag);
+    const float moveTime = falling ? 0.8f : 0.8f / speed;  // the fall ignores the play speed
+    large->runAction(Sequence::create(
+        {FadeTo::create(0.1f / speed, 0),
+         Spawn::create({MoveBy::create(moveTime, Vec2(0, falling ? -100 : 70)),
+                        ScaleTo::create(0.8f / speed, 1, 0.8f), FadeOut::create(0.8f / speed)})}));
+  }
+  if (Sprite* small = BuffSprite("battle_effect_buff_small_%02d.png", buffId)) {
+    small->setPosition(At(*overlay_, 50, falling ? 80 : 40));
+    small->setOpacity(0);
+    overlay_->addChild(small, 9, kSmallSpriteTag);
+    small->runAction(Spawn::create({MoveBy::create(1.1f / speed, Vec2(0, falling ? -100 : 80)),
+                                    ScaleTo::create(1.1f / speed, 1, 0.8f),
+                                    FadeOut::create(1.1f / speed)}));
+  }
+}
+
+void CBattleUnit::RunBuffAnimation(int kind) {
+  using namespace engine;
+  const float speed = s_fPlaySpeed;
+  if (kind == kBuffHidden) {
+    body_->runAction(Sequence::create(
+        {DelayTime::create(0.2f / speed), FadeTo::create(0.8f / speed, 178)}));
+    return;
+  }
+  auto sprites = std::make_shared<SpriteSet>();
+  std::vector<std::vector<FiniteTimeAction*>> plays;  // by sprite
+  const auto add = [&](Sprite* sprite, const Vec2& at, int zOrder) {
+    sprite->setPosition(at);
+    sprite->setOpacity(0);
+    overlay_->addChild(sprite, zOrder, kAnimationTag + static_cast<int>(sprites->size()));
+    sprites->push_back(sprite);
+    plays.emplace_back();
+    return &plays.back();
+  };
+  if (kind == kBuffHide) {
+    struct Step { float start, wait; };  // seconds
+    const Step steps[] = {{0, 0.5f}, {0.15f, 0.35f}, {0.25f, 0.25f}};
+    for (int i = 0; i < 3; ++i) {
+      Sprite* sprite = BuffSprite("battle_effect_buff_hide_%02d.png", i + 1);
+      if (sprite == nullptr) continue;
+      *add(sprite, At(*overlay_, 50, 95), 0) = {
+          DelayTime::create(steps[i].start / speed),
+          Spawn::create({FadeIn::create(0.4f / speed), MoveBy::create(0.4f / speed, Vec2(0, -88))}),
+          DelayTime::create(steps[i].wait / speed), FadeOut::create(0.15f / speed)};
+    }
+  } else if (kind == kBuffHunt) {
+    if (Sprite* sprite = Sprite::createWithSpriteFrameName("battle_effect_buff_hunt.png")) {
+      const Vec2 out = At(*overlay_, 8, 50);
+      const Vec2 in = overlay_->getPosition();
+      sprite->setScaleX(0.5f);
+      sprite->setScaleY(0.8f);
+      *add(sprite, out, 10) = {
+          Spawn::create({FadeIn::create(0.35f / speed), ScaleTo::create(0.35f / speed, 1, 1),
+                         MoveTo::create(0.35f / speed, in)}),
+          DelayTime::create(0.5f / speed),
+          Spawn::create({FadeOut::create(0.35f / speed),
+                         ScaleTo::create(0.35f / speed, 0.5f, 0.8f),
+                         MoveTo::create(0.35f / speed, out)})};
+    }
+  }
+  if (sprites->empty()) return;
+  plays.back().push_back(RemoveAll(sprites));  // the last sprite ends the animation
+  for (size_t i = 0; i < plays.size(); ++i) (*sprites)[i]->runAction(Sequence::create(plays[i]));
 }

@@ -36,6 +36,18 @@ class BattleUnitUITest : public ::testing::Test, public battle_view_test::Battle
     return tags;
   }
 
+  void Run(float seconds) {
+    for (int step = static_cast<int>(seconds / 0.01f + 0.5f); step > 0; --step)
+      engine::Director::instance().step(0.01f);
+  }
+  // Overlay children with tags 200 to 205.
+  int AnimationSprites() const {
+    int count = 0;
+    for (engine::Node* child : unit->GetOverlayLayer()->getChildren())
+      count += child->getTag() >= 200 && child->getTag() <= 205;
+    return count;
+  }
+
   test_support::BattleUnitUiArt art;
   engine::RefPtr<engine::Scene> scene;
   _sUnit_Spec_Data spec{};
@@ -81,6 +93,54 @@ TEST_F(BattleUnitUITest, DetachingTheHideBuffRestoresOpacity) {
   unit->GetBodyLayer()->setOpacity(178);
   unit->DetachBuff(3);
   EXPECT_EQ(unit->GetBodyLayer()->getOpacity(), 255);
+}
+
+TEST_F(BattleUnitUITest, HuntDebuffShowsSignThenJoinsTheRow) {
+  ASSERT_TRUE(unit->InitUI(0, false));
+  unit->AttachBuff(7);
+  engine::Node* overlay = unit->GetOverlayLayer();
+  EXPECT_NE(overlay->getChildByTag(7), nullptr);  // the large icon
+  EXPECT_NE(overlay->getChildByTag(101), nullptr);
+  EXPECT_NE(overlay->getChildByTag(102), nullptr);
+  EXPECT_EQ(AnimationSprites(), 1);
+  EXPECT_TRUE(Row().empty());
+  Run(1.3f);  // the icon ends after 1.0 s, the hunt sign after 1.2 s
+  EXPECT_EQ(Row(), (std::vector<int>{7}));
+  EXPECT_EQ(overlay->getChildByTag(7), nullptr);
+  EXPECT_EQ(overlay->getChildByTag(101), nullptr);
+  EXPECT_EQ(AnimationSprites(), 0);
+  for (int id = 7; id <= 11; ++id) unit->DetachBuff(id);
+  EXPECT_TRUE(Row().empty());
+}
+
+TEST_F(BattleUnitUITest, OverlappingAnimationsRemoveOnlyTheirOwnSprites) {
+  ASSERT_TRUE(unit->InitUI(0, false));
+  unit->RunBuffAnimation(4);
+  Run(0.5f);
+  unit->RunBuffAnimation(4);
+  EXPECT_EQ(AnimationSprites(), 6);
+  Run(0.6f);  // the first run ends at 1.05 s
+  EXPECT_EQ(AnimationSprites(), 3);
+  Run(0.5f);
+  EXPECT_EQ(AnimationSprites(), 0);
+}
+
+class BattleUnitUIMissingArtTest : public BattleUnitUITest {
+ protected:
+  BattleUnitUIMissingArtTest() {
+    art.omittedFrames = {"battle_effect_buff_icon_large_05.png", "battle_effect_buff_hide_02.png"};
+    test_support::writeBattleUnitUiArt(writable, art);
+  }
+};
+
+TEST_F(BattleUnitUIMissingArtTest, MissingFramesSkipOnlyTheirSprite) {
+  ASSERT_TRUE(unit->InitUI(0, false));
+  unit->AttachBuff(5);
+  EXPECT_EQ(Row(), (std::vector<int>{5}));  // no large icon: the small one at once
+  unit->RunBuffAnimation(4);
+  EXPECT_EQ(AnimationSprites(), 2);
+  Run(1.1f);
+  EXPECT_EQ(AnimationSprites(), 0);
 }
 
 }  // namespace
