@@ -65,7 +65,8 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   void DetachBuff(int buffId);
   // The large icon flips in, the rising or falling sprites play, then the icon joins the row.
   void AttachBuff(int buffId);
-  // Kind 3 fades the body, 4 shows the hide sprites, 7 the hunt sign; others nothing. Each run
+  // Kind 3 fades the body, 4 shows the hide sprites, 6 the heal, 7 the hunt sign, 8 the burn;
+  // others nothing. Each run
   // removes only its own sprites when its last one ends.
   void RunBuffAnimation(int kind);
   CGaugeBar* GetDurabilityGauge() const { return hpGauge_; }

@@ -14,9 +14,12 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionMove.h"
 #include "engine/ActionTransform.h"
+#include "engine/Animate.h"
+#include "engine/Animation.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "ui/GaugeBar.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
@@ -165,7 +168,10 @@ void CBattleUnit::SetBuffIcon(const CBattleUnitRevision& revision) {
   for (const auto& [id, node] : revision.Buffs()) byExpiry.emplace_back(node.ExpiryTurn, id);
   std::stable_sort(byExpiry.begin(), byExpiry.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [expiry, id] : byExpiry) AddBuffIcon(id);
+  for (const auto& [expiry, id] : byExpiry) {
+    if (id == kBuffHidden) RunBuffAnimation(kBuffHidden);
+    AddBuffIcon(id);
+  }
 }
 
 void CBattleUnit::AttachBuff(int buffId) {
@@ -259,6 +265,37 @@ void CBattleUnit::RunBuffAnimation(int kind) {
           Spawn::create({FadeOut::create(0.35f / speed),
                          ScaleTo::create(0.35f / speed, 0.5f, 0.8f),
                          MoveTo::create(0.35f / speed, out)})};
+    }
+  } else if (kind == kBuffHeal) {
+    struct Heal { float x, y, scale, delay, rise, fadeOut, endScale; };  // %, s, points
+    const Heal heals[] = {{23, 37, 0.4f, 0.3f, 46, 0.3f, 0.5f}, {34, 45, 0.6f, 0.62f, 46, 0.4f, 0.7f},
+                          {41, 44, 0.7f, 0.1f, 39, 0.4f, 0.8f}, {55, 45, 0.5f, 0.25f, 33, 0.4f, 0.6f},
+                          {66, 42, 0.8f, 0.45f, 44, 0.4f, 0.9f}, {74, 50, 0.4f, 0.78f, 41, 0.4f, 0.5f}};
+    for (const Heal& heal : heals) {
+      Sprite* sprite = Sprite::createWithSpriteFrameName("battle_effect_buff_heal.png");
+      if (sprite == nullptr) break;
+      sprite->setScale(heal.scale);
+      *add(sprite, At(*overlay_, heal.x, heal.y), 0) = {
+          DelayTime::create(heal.delay / speed),
+          Spawn::create({FadeTo::create(0.3f / speed, 255),
+                         MoveBy::create(0.3f / speed, Vec2(0, heal.rise))}),
+          Spawn::create({FadeOut::create(heal.fadeOut / speed),
+                         MoveBy::create(0.3f / speed, Vec2(0, heal.rise)),
+                         ScaleTo::create(0.3f / speed, heal.endScale)})};
+    }
+  } else if (kind == kBuffBurn) {
+    std::vector<SpriteFrame*> frames;
+    for (int frame = 1; frame <= 18; ++frame) {
+      char name[64];
+      std::snprintf(name, sizeof name, "battle_effect_buff_fire_%02d.png", frame);
+      if (SpriteFrame* found = SpriteFrameCache::instance().getSpriteFrameByName(name))
+        frames.push_back(found);
+    }
+    if (!frames.empty()) {
+      Sprite* sprite = Sprite::createWithSpriteFrame(frames.front());
+      *add(sprite, At(*overlay_, 50, 75), 0) = {
+          Animate::create(Animation::create(frames, 0.06f / speed))};
+      sprite->setOpacity(255);
     }
   }
   if (sprites->empty()) return;

@@ -88,13 +88,6 @@ TEST_F(BattleUnitUITest, BuffRowReplacesAndDebuffRemovalLeavesBuffs) {
   EXPECT_EQ(Row(), (std::vector<int>{1}));
 }
 
-TEST_F(BattleUnitUITest, DetachingTheHideBuffRestoresOpacity) {
-  ASSERT_TRUE(unit->InitUI(0, false));
-  unit->GetBodyLayer()->setOpacity(178);
-  unit->DetachBuff(3);
-  EXPECT_EQ(unit->GetBodyLayer()->getOpacity(), 255);
-}
-
 TEST_F(BattleUnitUITest, HuntDebuffShowsSignThenJoinsTheRow) {
   ASSERT_TRUE(unit->InitUI(0, false));
   unit->AttachBuff(7);
@@ -123,6 +116,30 @@ TEST_F(BattleUnitUITest, OverlappingAnimationsRemoveOnlyTheirOwnSprites) {
   EXPECT_EQ(AnimationSprites(), 3);
   Run(0.5f);
   EXPECT_EQ(AnimationSprites(), 0);
+}
+
+TEST_F(BattleUnitUITest, AnimationKindsShowTheirSpritesUntilTheyEnd) {
+  ASSERT_TRUE(unit->InitUI(0, false));
+  struct Kind { int kind, sprites; float end; };  // seconds
+  for (const Kind& kind : {Kind{4, 3, 1.05f}, Kind{6, 6, 1.48f}, Kind{7, 1, 1.2f},
+                           Kind{8, 1, 1.08f}, Kind{5, 0, 0}}) {
+    SCOPED_TRACE(kind.kind);
+    unit->RunBuffAnimation(kind.kind);
+    EXPECT_EQ(AnimationSprites(), kind.sprites);
+    Run(kind.end - 0.03f);
+    EXPECT_EQ(AnimationSprites(), kind.sprites);
+    Run(0.06f);
+    EXPECT_EQ(AnimationSprites(), 0);
+  }
+}
+
+TEST_F(BattleUnitUITest, HiddenBuffFadesTheBodyUntilDetached) {
+  ASSERT_TRUE(unit->InitUI(0, false));
+  unit->AttachBuff(3);
+  Run(1.05f);
+  EXPECT_EQ(unit->GetBodyLayer()->getOpacity(), 178);
+  unit->DetachBuff(3);
+  EXPECT_EQ(unit->GetBodyLayer()->getOpacity(), 255);
 }
 
 class BattleUnitUIMissingArtTest : public BattleUnitUITest {
