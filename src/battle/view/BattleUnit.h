@@ -94,6 +94,8 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   void InitRenderScene();
   void IncreaseWorking() { ++working_; }
   void DecreaseWorking();
+  // The gauge percentage and, once built, both gauges.
+  void ShowDurability();
   // Starts the state's plays; `counted`: the unit reports when they end (the work is taken
   // unless `preCounted` says the caller took it already).
   void OnActionStart(bool counted, bool preCounted = false);

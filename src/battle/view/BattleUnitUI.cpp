@@ -106,9 +106,7 @@ bool CBattleUnit::InitUI(int /*plateMode: the plates are built empty*/, bool tar
   MakePlate(*overlay_, kInfoPlateTag);
   dmgGauge_ = MakeGauge(*overlay_, "image_common_gauge_gauge_battle_unit_hp_dmg");
   hpGauge_ = MakeGauge(*overlay_, "image_common_gauge_gauge_battle_unit_hp");
-  const float percent = static_cast<float>(GaugePercent(durability_, maxDurability_));
-  for (CGaugeBar* gauge : {dmgGauge_, hpGauge_})
-    if (gauge != nullptr) gauge->initGauage(percent);
+  ShowDurability();
   buffMenu_ = CCScrollMenu::create();
   buffMenu_->setPosition(At(*overlay_, 23, 2.5f));
   buffMenu_->setViewSize(engine::Size(105, 20));
@@ -116,6 +114,12 @@ bool CBattleUnit::InitUI(int /*plateMode: the plates are built empty*/, bool tar
   overlay_->addChild(buffMenu_);
   setUnitUI(0);
   return true;
+}
+
+void CBattleUnit::ShowDurability() {
+  gaugePercent_ = GaugePercent(durability_, maxDurability_);
+  for (CGaugeBar* gauge : {dmgGauge_, hpGauge_})
+    if (gauge != nullptr) gauge->initGauage(static_cast<float>(gaugePercent_));
 }
 
 void CBattleUnit::setUnitUI(int state) {
@@ -130,7 +134,7 @@ void CBattleUnit::SetPreviewDamage(const CBattleUnitRevision* attacker) {
     if (!previewShown_) return;
     previewShown_ = false;
     hpGauge_->stopAllActions();
-    hpGauge_->initGauage(static_cast<float>(GaugePercent(durability_, maxDurability_)));
+    ShowDurability();
     return;
   }
   const uint8_t kind = spec_ != nullptr ? spec_->unitType : 0;

@@ -67,6 +67,9 @@ TEST_F(BattleUnitUITest, PreviewShowsTheAverageDamageLeftAndReturns) {
   EXPECT_FLOAT_EQ(gauge->getValue(), 0);
   unit->SetPreviewDamage(nullptr);
   EXPECT_FLOAT_EQ(gauge->getValue(), 60);
+  unit->Hit(0, 300, 0);
+  Run(0.3f);  // the hit lands after 0.25 s
+  EXPECT_FLOAT_EQ(gauge->getValue(), 30);
 }
 
 TEST_F(BattleUnitUITest, HugeDurabilityAndZeroMaximum) {
