@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/BattleUnitRevision.h"
@@ -16,6 +17,7 @@
 #include "engine/ActionTransform.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
+#include "engine/LabelTTF.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
@@ -87,9 +89,38 @@ engine::Node* MakePlate(engine::Node& overlay, int tag) {
   return plate;
 }
 
+// A sheet frame at percent of `parent`, optionally sized; nothing when the frame is missing.
+engine::Node* AddImage(engine::Node& parent, const std::string& name, float x, float y,
+                       const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f),
+                       const engine::Size& size = engine::Size()) {
+  engine::Sprite* image = engine::Sprite::createWithSpriteFrameName(name);
+  if (image == nullptr) return nullptr;
+  image->setAnchorPoint(anchor);
+  image->setPosition(At(parent, x, y));
+  if (size.width > 0 && image->getContentSize().width > 0) {
+    image->setScaleX(size.width / image->getContentSize().width);
+    image->setScaleY(size.height / image->getContentSize().height);
+  }
+  parent.addChild(image);
+  return image;
+}
+
+std::string Numbered(const char* pattern, int number) {
+  char name[96];
+  std::snprintf(name, sizeof name, pattern, number);
+  return name;
+}
+
+void AddNumber(engine::Node& parent, int number, float x, const engine::Color3B& colour) {
+  engine::LabelTTF* label = engine::LabelTTF::create(std::to_string(number), "", 20);
+  label->setColor(colour);
+  label->setPosition(At(parent, x, 50));
+  parent.addChild(label);
+}
+
 }  // namespace
 
-bool CBattleUnit::InitUI(int /*plateMode: the plates are built empty*/, bool targetFlag) {
+bool CBattleUnit::InitUI(int plateMode, bool targetFlag) {
   if (overlay_ == nullptr) return false;
   CResourceFileManager* sheets = singleton<CResourceFileManager>::InstancePtr();
   for (const char* sheet : kSheets)
@@ -102,8 +133,30 @@ bool CBattleUnit::InitUI(int /*plateMode: the plates are built empty*/, bool tar
       main_->addChild(flag);
     }
   }
-  MakePlate(*overlay_, kNamePlateTag);
-  MakePlate(*overlay_, kInfoPlateTag);
+  const int grade = spec_ != nullptr ? spec_->grade : 0;
+  engine::Node* name = MakePlate(*overlay_, kNamePlateTag);
+  if (engine::Node* back = AddImage(*name, "image_battle_ui_main_unit_info_name_bg.png", 50, 20,
+                                    engine::Vec2(0.5f, 0)))
+    AddImage(*back, Numbered("image_common_icon_icon_grade_small_%d.png", grade), 0, 50,
+             engine::Vec2(0, 0.5f));
+  engine::Node* info = MakePlate(*overlay_, kInfoPlateTag);
+  if (limitRaise_ != 0)
+    AddImage(*info, Numbered("image_common_icon_icon_limitraise_%d.png", limitRaise_), 50, 38.6f,
+             engine::Vec2(0.5f, 0.5f), engine::Size(86, 18.34f));
+  if (engine::Node* back = AddImage(*info, "image_battle_ui_main_unit_info_bg.png", 50, 27)) {
+    AddImage(*back, Numbered("image_common_flag_normal_%02d.png", spec_ ? spec_->nation : 0), 0, 50,
+             engine::Vec2(0, 0.5f), engine::Size(36, 24));
+    AddImage(*back, Numbered("image_common_icon_icon_grade_%d.png", grade), 29.3f, 50,
+             engine::Vec2(0.5f, 0.5f), engine::Size(34, 26));
+    AddNumber(*back, level_, 59, engine::Color3B(255, 195, 33));
+    if (plateMode == 0)
+      AddNumber(*back, spec_ ? spec_->supplyCost : 0, 90, engine::Color3B(150, 255, 0));
+    else if (plateMode == 1 || plateMode == 2)
+      AddImage(*back,
+               plateMode == 1 ? "image_battle_ui_main_unit_info_status_ai.png"
+                              : "image_battle_ui_main_unit_info_status_friend.png",
+               99, 50, engine::Vec2(1, 0.5f));
+  }
   dmgGauge_ = MakeGauge(*overlay_, "image_common_gauge_gauge_battle_unit_hp_dmg");
   hpGauge_ = MakeGauge(*overlay_, "image_common_gauge_gauge_battle_unit_hp");
   ShowDurability();

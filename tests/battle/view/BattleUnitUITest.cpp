@@ -145,6 +145,23 @@ TEST_F(BattleUnitUITest, HiddenBuffFadesTheBodyUntilDetached) {
   EXPECT_EQ(unit->GetBodyLayer()->getOpacity(), 255);
 }
 
+TEST_F(BattleUnitUITest, PlatesByUnitState) {
+  EXPECT_FALSE(unit->GetBuffMenu());
+  ASSERT_TRUE(unit->InitUI(1, true));
+  engine::Node* name = unit->GetOverlayLayer()->getChildByTag(1000);
+  engine::Node* info = unit->GetOverlayLayer()->getChildByTag(2000);
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(info, nullptr);
+  struct State { int state; bool name, info; };
+  for (const State& state : {State{0, false, false}, State{1, true, false}, State{2, false, true},
+                             State{3, false, true}, State{0, false, false}}) {
+    SCOPED_TRACE(state.state);
+    unit->setUnitUI(state.state);
+    EXPECT_EQ(name->isVisible(), state.name);
+    EXPECT_EQ(info->isVisible(), state.info);
+  }
+}
+
 class BattleUnitUIMissingArtTest : public BattleUnitUITest {
  protected:
   BattleUnitUIMissingArtTest() {
