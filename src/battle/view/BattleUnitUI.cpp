@@ -148,9 +148,9 @@ bool CBattleUnit::InitUI(int plateMode, bool targetFlag) {
              engine::Vec2(0, 0.5f), engine::Size(36, 24));
     AddImage(*back, Numbered("image_common_icon_icon_grade_%d.png", grade), 29.3f, 50,
              engine::Vec2(0.5f, 0.5f), engine::Size(34, 26));
-    AddNumber(*back, level_, 59, engine::Color3B(255, 195, 33));
+    AddNumber(*back, level_, 59, engine::Color3B{255, 195, 33});
     if (plateMode == 0)
-      AddNumber(*back, spec_ ? spec_->supplyCost : 0, 90, engine::Color3B(150, 255, 0));
+      AddNumber(*back, spec_ ? spec_->supplyCost : 0, 90, engine::Color3B{150, 255, 0});
     else if (plateMode == 1 || plateMode == 2)
       AddImage(*back,
                plateMode == 1 ? "image_battle_ui_main_unit_info_status_ai.png"
