@@ -132,6 +132,38 @@ void writeBattleUiArt(const TempDir& root, const BattleUiArt& art) {
   root.write("ui/image/battle/ui/main.png", pngHeaderBytes(512, 512));
 }
 
+void writeBattleUnitUiArt(const TempDir& root, const BattleUnitUiArt& art) {
+  const auto sheet = [&](const std::string& folder, const std::string& base,
+                         const std::vector<std::string>& names, const engine::Size& size) {
+    std::vector<SheetFrameEntry> frames;
+    for (const std::string& name : names)
+      if (!art.omittedFrames.count(name))
+        frames.push_back({name, engine::Rect(0, 0, size.width, size.height), false, {}, size});
+    root.write(folder + base + ".plist",
+               spriteSheetPlist(base + ".png", engine::Size(512, 512), frames));
+    root.write(folder + base + ".png", pngHeaderBytes(512, 512));
+  };
+  sheet("ui/image/common/gauge/", "gauge",
+        {"image_common_gauge_gauge_battle_unit_hp", "image_common_gauge_gauge_battle_unit_hp_dmg"},
+        engine::Size(100, 10));
+  std::vector<std::string> buffs = {"battle_effect_buff_heal.png", "battle_effect_buff_hunt.png"};
+  char name[64];
+  for (int id = 0; id < 12; ++id) {
+    for (const char* kind : {"icon_small", "icon_large", "large", "small"}) {
+      std::snprintf(name, sizeof name, "battle_effect_buff_%s_%02d.png", kind, id);
+      buffs.push_back(name);
+    }
+  }
+  for (int frame = 1; frame <= 18; ++frame) {
+    std::snprintf(name, sizeof name, "battle_effect_buff_fire_%02d.png", frame);
+    buffs.push_back(name);
+    if (frame > 3) continue;
+    std::snprintf(name, sizeof name, "battle_effect_buff_hide_%02d.png", frame);
+    buffs.push_back(name);
+  }
+  sheet("battle/effect/buff/", "buff", buffs, engine::Size(20, 20));
+}
+
 namespace {
 
 std::string effectName(uint16_t id) {

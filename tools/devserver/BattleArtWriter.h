@@ -69,6 +69,16 @@ struct BattleUiArt {
 };
 void writeBattleUiArt(const TempDir& root, const BattleUiArt& art);
 
+// The unit overlay's sheets: "ui/image/common/gauge/gauge.plist" with the battle unit's
+// durability and damage bars (100 × 10), and "battle/effect/buff/buff.plist" with, for buff ids
+// 0 to 11, the small and large icons and the large and small rising or falling sprites, the
+// hide images 1 to 3, the heal and hunt sprites and the burn frames 1 to 18 (each left out
+// when named in `omittedFrames`).
+struct BattleUnitUiArt {
+  std::set<std::string> omittedFrames;
+};
+void writeBattleUnitUiArt(const TempDir& root, const BattleUnitUiArt& art);
+
 // The effect catalogue "battle/effect/unit/generate.xml" with one node of each kind, each the
 // only node of its own type (type id = node id), and their art: the sprite node's sheet
 // "effect_%03d.plist" with frames "effect_%03d_000.png" on, the particle node's particle file.

@@ -97,7 +97,7 @@ bool CBattleUnit::Deploy(int32_t maxDurability, int32_t durability, uint8_t side
   }
   maxDurability_ = maxDurability;
   durability_ = durability;
-  gaugePercent_ = GaugePercent(durability_, maxDurability_);
+  ShowDurability();
   hidden_ = false;
   main_->setVisible(true);
   IncreaseWorking();
@@ -202,7 +202,7 @@ void CBattleUnit::ApplyDamage(int kind, int32_t amount, int attackerEffect, bool
 }
 
 void CBattleUnit::HitActionDelay() {
-  gaugePercent_ = GaugePercent(durability_, maxDurability_);
+  ShowDurability();
   state_ = eUnitActionState_Hit;
   OnActionStart(true, true);
 }

@@ -8,7 +8,10 @@
 #include "engine/Node.h"
 
 struct _sUnit_Spec_Data;
+class CBattleUnitRevision;
+class CCScrollMenu;
 class CEffect;
+class CGaugeBar;
 
 // The on-screen unit of one battle slot. The battle manager creates it for a deploy node and
 // drives it through the action nodes; each action plays the state's frame animation and its
@@ -45,6 +48,30 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
 
   void CallbackMethod(unsigned long eventId, void* data) override;
 
+  // Builds the durability and damage gauges and the buff row in the overlay layer; false
+  // without one.
+  bool InitUI(int plateMode, bool targetFlag);
+  // 0 hides both plates, 1 shows the name plate, 2 the information plate; others nothing.
+  void setUnitUI(int state);
+  // With an attacker, the durability gauge shows what its average damage would leave; null
+  // returns the gauge to the durability when a preview is shown.
+  void SetPreviewDamage(const CBattleUnitRevision* attacker);
+  // The preview of an attack doing `minimum`..`maximum` damage.
+  void SetPreviewDamageRange(uint32_t minimum, uint32_t maximum);
+  // The revision's buffs into the buff row, soonest to expire first.
+  void SetBuffIcon(const CBattleUnitRevision& revision);
+  // Replaces the buff row's icon of that id.
+  void AddBuffIcon(int buffId);
+  void DetachBuff(int buffId);
+  // The large icon flips in, the rising or falling sprites play, then the icon joins the row.
+  void AttachBuff(int buffId);
+  // Kind 3 fades the body, 4 shows the hide sprites, 6 the heal, 7 the hunt sign, 8 the burn;
+  // others nothing. Each run
+  // removes only its own sprites when its last one ends.
+  void RunBuffAnimation(int kind);
+  CGaugeBar* GetDurabilityGauge() const { return hpGauge_; }
+  CCScrollMenu* GetBuffMenu() const { return buffMenu_; }
+
   engine::Vec2 GetWorldPosition() const;
   int GetEffectInfo() const;
 
@@ -67,6 +94,8 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   void InitRenderScene();
   void IncreaseWorking() { ++working_; }
   void DecreaseWorking();
+  // The gauge percentage and, once built, both gauges.
+  void ShowDurability();
   // Starts the state's plays; `counted`: the unit reports when they end (the work is taken
   // unless `preCounted` says the caller took it already).
   void OnActionStart(bool counted, bool preCounted = false);
@@ -110,6 +139,10 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   int attackerEffect_ = 0;
   int facing_ = 0;
   bool mirrored_ = false;
+  CGaugeBar* hpGauge_ = nullptr;   // overlay children
+  CGaugeBar* dmgGauge_ = nullptr;
+  CCScrollMenu* buffMenu_ = nullptr;
+  bool previewShown_ = false;
 
   inline static float s_fPlaySpeed = 1.0f;
 };
