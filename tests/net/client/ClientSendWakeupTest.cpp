@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,13 +85,7 @@ TEST(ClientSendWakeupTest, CallSentWhileTheWorkerSleepsLeavesWithoutWaitingForAP
   {
     CNetClientImpl client;
     client.SetEventSink(&sink);
-    CNetConnectionParam param;
-    param.serverIP = "127.0.0.1";
-    param.serverPort = server.GetPort();
-    param.netWorkerThreadModel = ThreadModel::UseExternalThreadPool;
-    client.PrepareConnection(param, netPool.get(), userPool.get());
-    std::string error;
-    ASSERT_TRUE(client.RefreshServerAddrInfo(error));
+    ASSERT_TRUE(PrepareThreadedConnection(client, server.GetPort(), *netPool, *userPool));
     const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
     while (client.GetWorkerStateValue() != CNetClientWorker::Connected &&
            std::chrono::steady_clock::now() < deadline) {
