@@ -70,14 +70,46 @@ class LongPoll {
   IThreadReferrer& m_registered;
 };
 
+// The pools a client's heartbeat may run on: one of the game's own, or the manager's shared
+// one that the default thread model takes.
+enum class NetPool { External, ManagerShared };
+
+// The shared pool gets its thread from the live count, as a connect of the default model gives.
+class NetPoolLease {
+ public:
+  explicit NetPoolLease(NetPool kind) : m_manager(CNetClientManager::Get()) {
+    if (kind == NetPool::External) {
+      m_owned = CThreadPool::Create(nullptr, 1);
+      m_pool = m_owned.get();
+    } else {
+      m_manager->AddLiveWorker();
+      m_pool = m_manager->SharedNetWorkerPool();
+    }
+  }
+  ~NetPoolLease() {
+    if (!m_owned) m_manager->RemoveLiveWorker();
+  }
+  NetPoolLease(const NetPoolLease&) = delete;
+  NetPoolLease& operator=(const NetPoolLease&) = delete;
+  CThreadPoolImpl& Pool() { return *m_pool; }
+
+ private:
+  RefCount<CNetClientManager> m_manager;
+  std::unique_ptr<CThreadPoolImpl> m_owned;
+  CThreadPoolImpl* m_pool = nullptr;
+};
+
+class ClientSendWakeupTest : public ::testing::TestWithParam<NetPool> {};
+
 // A call sent from the game's thread while the net worker sleeps in a poll of a minute reaches
 // the server within the pass its send woke, through every layer of the client.
-TEST(ClientSendWakeupTest, CallSentWhileTheWorkerSleepsLeavesWithoutWaitingForAPass) {
+TEST_P(ClientSendWakeupTest, CallSentWhileTheWorkerSleepsLeavesWithoutWaitingForAPass) {
   constexpr int kLongPollMs = 60000;
   LoopbackServerOptions options;
   options.sendStartupEnvironment = false;
   LoopbackServer server(options);
-  std::unique_ptr<CThreadPoolImpl> netPool = CThreadPool::Create(nullptr, 1);
+  NetPoolLease lease(GetParam());
+  CThreadPoolImpl* const netPool = &lease.Pool();
   std::unique_ptr<CThreadPoolImpl> userPool = CThreadPool::Create(nullptr, 0);
   RecordingSink sink;
   CountedPool counted(*netPool);
@@ -116,6 +148,9 @@ TEST(ClientSendWakeupTest, CallSentWhileTheWorkerSleepsLeavesWithoutWaitingForAP
     EXPECT_TRUE(sink.calls.empty());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pools, ClientSendWakeupTest,
+                         ::testing::Values(NetPool::External, NetPool::ManagerShared));
 
 }  // namespace
 }  // namespace Net
