@@ -142,7 +142,6 @@ void CThreadPoolImpl::WorkerLoop(WorkerPtr worker, std::promise<int64_t> started
 void CThreadPoolImpl::ProcessAllEvents(CWorkerThread& worker, CWorkResult& result, int maxWaitMs,
                                        const ThreadPoolProcessParam& param) {
   CPassScratch& scratch = worker.m_scratch;
-  const int pollTimeoutMs = maxWaitMs > 0 ? m_workerPollTimeoutMs.load() : 0;
   const int batchPollTimeoutMs = maxWaitMs > 0 ? kBatchPollTimeoutMs : 0;
   for (;;) {
     CWorkResult referrerWork;
@@ -156,6 +155,9 @@ void CThreadPoolImpl::ProcessAllEvents(CWorkerThread& worker, CWorkResult& resul
     // Socket events are drained in batches, for at most about 1 ms when waiting is allowed,
     // before the referrers are serviced again; a wake-up for queued output ends the batch.
     const int64_t startMs = GetPreciseCurrentTimeMs();
+    // Read at every pass: a changed time-out and a wake-up after it take effect at once, not
+    // after a sleep of the old length.
+    const int pollTimeoutMs = maxWaitMs > 0 ? m_workerPollTimeoutMs.load() : 0;
     for (bool first = true;; first = false) {
       const bool woken =
           worker.m_reactor->Poll(scratch.m_events, first ? pollTimeoutMs : batchPollTimeoutMs);

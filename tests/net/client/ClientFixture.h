@@ -97,4 +97,17 @@ class ClientTest : public ::testing::Test {
   CNetClientImpl client;
 };
 
+// Prepares a connection to the test server on 127.0.0.1 whose heartbeat runs on netPool's
+// threads; true when the server's address resolved.
+inline bool PrepareThreadedConnection(CNetClientImpl& client, uint16_t serverPort,
+                                      CThreadPoolImpl& netPool, CThreadPoolImpl& userPool) {
+  CNetConnectionParam param;
+  param.serverIP = "127.0.0.1";
+  param.serverPort = serverPort;
+  param.netWorkerThreadModel = ThreadModel::UseExternalThreadPool;
+  client.PrepareConnection(param, &netPool, &userPool);
+  std::string error;
+  return client.RefreshServerAddrInfo(error);
+}
+
 }  // namespace Net

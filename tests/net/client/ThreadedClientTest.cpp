@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,13 +32,7 @@ TEST(ThreadedClientTest, HeartbeatThreadAndFramePumpTogether) {
     int userMessages = 0;
     client.GetEventFunctions().OnReceiveUserMessage = [&](HostID, const RmiContext&, uint8_t*,
                                                           int) { ++userMessages; };
-    CNetConnectionParam param;
-    param.serverIP = "127.0.0.1";
-    param.serverPort = server.GetPort();
-    param.netWorkerThreadModel = ThreadModel::UseExternalThreadPool;
-    client.PrepareConnection(param, netPool.get(), userPool.get());
-    std::string error;
-    ASSERT_TRUE(client.RefreshServerAddrInfo(error));
+    ASSERT_TRUE(PrepareThreadedConnection(client, server.GetPort(), *netPool, *userPool));
     std::vector<CThreadInfo> threads;
     client.GetNetWorkerThreadInfo(threads);
     EXPECT_EQ(threads.size(), 1u);
