@@ -30,7 +30,7 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   ~CBattleUnit() override;
 
   // Shows the unit: mode 0 at once, 1 walking in while fading in over 1 s, 2 running in from
-  // 640 points off (0.2 s when fast, else 1 s), 3 standing (appearing after 1 s unless the spec
+  // 640 points off (0.2 s when fast, else 1 s), 3 standing (appearing after 1 s unless its spec
   // shows it at once). Any other mode is taken as 0. Reports once.
   bool Deploy(int32_t maxDurability, int32_t durability, uint8_t side, int mode, bool fast);
   void Move(bool run);

@@ -37,7 +37,7 @@ class CParticipatedUnitMenuItem : public engine::MenuItemSprite {
   float end_ = 0;
 };
 
-// A unit the battle rewarded: a small card of the spec (child 1001), revealed by RunAnimation.
+// A unit the battle rewarded: a small card of its unit spec (child 1001), revealed by RunAnimation.
 // Spec 0 is an empty slot.
 class CBattleRewardUnitMenuItem : public engine::MenuItemSprite {
  public:
