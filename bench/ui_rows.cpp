@@ -16,6 +16,7 @@
 #include "engine/TouchDispatcher.h"
 #include "state/UnitCard.h"
 #include "support/CountingAllocator.h"
+#include "DragMoves.h"
 #include "system/FileUtils.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
@@ -148,18 +149,7 @@ void BM_DragOver100(benchmark::State& state) {
   Fill(menu.get());
   menu->setScrollOffset(0);
   scene->addChild(menu.get());
-  engine::TouchDispatcher& touches = director.touchDispatcher();
-  touches.touchBegan(0, Vec2(100, 100));
-  touches.touchMoved(0, Vec2(100, 130));  // past the drag threshold
-  bool up = true;
-  const int64_t before = test_support::AllocationCount();
-  for (auto _ : state) {
-    touches.touchMoved(0, Vec2(100, up ? 230 : 130));
-    up = !up;
-  }
-  state.counters["allocs/move"] = static_cast<double>(test_support::AllocationCount() - before) /
-                                  static_cast<double>(state.iterations());
-  touches.touchEnded(0, Vec2(100, 130));
+  MeasureDragMoves(state, director.touchDispatcher());
   menu->removeAllChildren();
   menu = nullptr;
   director.reset();

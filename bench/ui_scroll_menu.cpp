@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
 #include "support/CountingAllocator.h"
+#include "DragMoves.h"
 #include "ui/ScrollMenu.h"
 
 // The scroll menu beside the engine's plain menu with the same items: filling it (the scroll
@@ -79,18 +80,7 @@ void BM_DragOver100(benchmark::State& state) {
   engine::RefPtr<engine::Menu> menu = Fill(100);
   if (auto* scroll = dynamic_cast<CCScrollMenu*>(menu.get())) scroll->setScrollOffset(0);
   scene->addChild(menu.get());
-  engine::TouchDispatcher& touches = director.touchDispatcher();
-  touches.touchBegan(0, Vec2(100, 100));
-  touches.touchMoved(0, Vec2(100, 130));  // past the drag threshold
-  bool up = true;
-  const int64_t before = test_support::AllocationCount();
-  for (auto _ : state) {
-    touches.touchMoved(0, Vec2(100, up ? 230 : 130));
-    up = !up;
-  }
-  state.counters["allocs/move"] = static_cast<double>(test_support::AllocationCount() - before) /
-                                  static_cast<double>(state.iterations());
-  touches.touchEnded(0, Vec2(100, 130));
+  MeasureDragMoves(state, director.touchDispatcher());
   menu = nullptr;
   director.reset();
 }

@@ -85,7 +85,7 @@ bool COtherUserMenuItem::initWithUserInfo(const Net::Guid& userId, const _sOther
   rows::AddLabel(content_, eTag_Nickname, rows::FieldText(profile.Name), {46.8f, 84.4f, 0, 50},
                  {22, rows::rgb(235, 255, 164), left}, 2);
   const std::string clan =
-      profile.ClanID != 0 ? "[" + rows::FieldText(info_.ClanName) + "]" : rows::UiText(kTextNoClan);
+      profile.ClanID != 0 ? rows::Bracketed(rows::FieldText(info_.ClanName)) : rows::UiText(kTextNoClan);
   rows::AddLabel(content_, eTag_Clan, clan, {46.6f, 60.6f, 0, 50},
                  {24, rows::rgb(255, 255, 255), left}, 2);
   rows::AddLabel(content_, eTag_LoginCaption, rows::UiText(kTextLastLogin), {97, 33.7f, 100, 50},

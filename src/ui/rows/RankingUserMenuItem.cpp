@@ -77,7 +77,7 @@ engine::Node* addFrame(engine::Node* row, const records::RankingHead& head, int 
                  rows::OfRow(row, frame, 26.3f, 80.5f, 0, 50), {22, rows::rgb(235, 255, 164), left},
                  nicknameZ);
   const std::string clan =
-      head.ClanName[0] ? "[" + rows::FieldText(head.ClanName) + "]" : rows::UiText(kTextNoClan);
+      head.ClanName[0] ? rows::Bracketed(rows::FieldText(head.ClanName)) : rows::UiText(kTextNoClan);
   rows::AddLabel(frame, eTag_Clan, clan, rows::OfRow(row, frame, 26, 53.6f, 0, 50),
                  {22, rows::rgb(255, 255, 255), left});
   rows::AddLabel(frame, eTag_Level, rows::Printed("%d", head.Level),

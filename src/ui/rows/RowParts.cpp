@@ -42,6 +42,15 @@ std::string NationFlagFrame(unsigned nation) {
   return Printed("image_common_flag_nation_%02u.png", nation);
 }
 
+std::string Bracketed(const std::string& text) {
+  std::string bracketed;
+  bracketed.reserve(text.size() + 2);
+  bracketed.push_back('[');
+  bracketed.append(text);
+  bracketed.push_back(']');
+  return bracketed;
+}
+
 CUnitCardView* AddVipCard(engine::Node* parent, int tag, uint16_t specId, uint8_t level,
                           uint8_t limitRaise, uint8_t vipLevel, int z) {
   const _sUnit_Spec_Data* spec =

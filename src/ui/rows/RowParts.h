@@ -45,6 +45,8 @@ uint8_t RankIconOfLevel(unsigned level);
 std::string RankIconFrame(unsigned level);
 // "image_common_flag_nation_%02d.png" of the nation.
 std::string NationFlagFrame(unsigned nation);
+// A clan name as rows show it: "[name]".
+std::string Bracketed(const std::string& text);
 // A zero-terminated text of a fixed-size record field (unterminated: the whole field).
 template <size_t N>
 std::string FieldText(const char (&field)[N]) {
