@@ -17,6 +17,7 @@
 #include "engine/TouchDispatcher.h"
 #include "devserver/EngineFiles.h"
 #include "support/EngineSandbox.h"
+#include "support/HandlerTarget.h"
 #include "ui/TutorialState.h"
 #include "ui/UISound.h"
 
@@ -64,20 +65,7 @@ class UiFixture {
   Log log;
 };
 
-// A target of menu handlers that hands every call to a function.
-class HandlerTarget : public engine::Node {
- public:
-  static HandlerTarget* create(std::function<void(engine::Ref* sender)> onCall) {
-    auto* target = new HandlerTarget;
-    target->onCall_ = std::move(onCall);
-    return engine::finishCreate(target, target->init());
-  }
-  static engine::MenuHandler handler() { return engine::menuSelector(&HandlerTarget::Call); }
-  void Call(engine::Ref* sender) { onCall_(sender); }
-
- private:
-  std::function<void(engine::Ref*)> onCall_;
-};
+using test_support::HandlerTarget;
 
 // Claims every touch that the layers above it let through (priority 10) and notes "behind".
 class Catcher : public engine::Layer {

@@ -29,6 +29,7 @@
 #include "engine/TouchDispatcher.h"
 #include "state/SettingInfoMgr.h"
 #include "support/EngineSandbox.h"
+#include "support/HandlerTarget.h"
 #include "system/FileUtils.h"
 #include "system/PlatformLog.h"
 #include "ui/ResourceFileManager.h"
@@ -43,20 +44,7 @@ inline std::string format(const char* pattern, int a, int b = 0) {
   return text;
 }
 
-// A target of menu handlers that hands every call to a function.
-class HandlerTarget : public engine::Node {
- public:
-  static HandlerTarget* create(std::function<void(engine::Ref* sender)> onCall) {
-    auto* target = new HandlerTarget;
-    target->onCall_ = std::move(onCall);
-    return engine::finishCreate(target, target->init());
-  }
-  static engine::MenuHandler handler() { return engine::menuSelector(&HandlerTarget::Call); }
-  void Call(engine::Ref* sender) { onCall_(sender); }
-
- private:
-  std::function<void(engine::Ref*)> onCall_;
-};
+using test_support::HandlerTarget;
 
 // What a child shows: its sprite frame or its text, and its colour.
 struct Shown {
