@@ -39,6 +39,20 @@ void NextStepIfRunning(int steps) {
   if (IsRunning()) g_engine->NextStep(steps);
 }
 
+void ClearIfRunning() {
+  if (IsRunning()) g_engine->Clear();
+}
+
+void Finish(uint8_t tutorial) {
+  if (g_engine) g_engine->Finish(tutorial);
+}
+
+uint8_t CurrentTutorial() { return g_engine ? g_engine->CurrentTutorial() : 0; }
+
+void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) {
+  if (g_engine) g_engine->PopupRewardUnits(unitDbIds);
+}
+
 void SetRunning(bool running) { SetTutorialRunning(g_engine && running); }
 
 }  // namespace TutorialHook

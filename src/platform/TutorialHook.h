@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The tutorial engine as popups, the session and scenes reach it. Until an engine registers,
 // the hook answers "no tutorial loaded": nothing is enabled or running and steps go nowhere.
@@ -11,6 +12,14 @@ class ITutorialEngine {
   virtual bool IsRunning() const = 0;
   virtual void Start(uint8_t tutorial) = 0;
   virtual void NextStep(int steps) = 0;
+  // Ends the running tutorial without finishing it (the session does so before a quit popup).
+  virtual void Clear() = 0;
+  // The server confirmed the end of that tutorial.
+  virtual void Finish(uint8_t tutorial) = 0;
+  // The index of the tutorial the engine runs or ran last.
+  virtual uint8_t CurrentTutorial() const = 0;
+  // Shows the units a tutorial step granted, by unit DB id.
+  virtual void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) = 0;
 };
 
 // Registering also answers the client state's tutorial-availability hook through the engine;
@@ -26,6 +35,11 @@ bool IsRunning();
 void Start(uint8_t tutorial);
 // NextStep only while a tutorial runs: what popups and panels do once they are on screen.
 void NextStepIfRunning(int steps);
+void ClearIfRunning();
+void Finish(uint8_t tutorial);
+// 0 without an engine.
+uint8_t CurrentTutorial();
+void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds);
 // The registered engine tells the toolkit when a tutorial starts and ends.
 void SetRunning(bool running);
 }  // namespace TutorialHook
