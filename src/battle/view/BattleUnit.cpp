@@ -202,7 +202,7 @@ void CBattleUnit::ApplyDamage(int kind, int32_t amount, int attackerEffect, bool
 }
 
 void CBattleUnit::HitActionDelay() {
-  ShowDurability();
+  ShowDurability(true);
   state_ = eUnitActionState_Hit;
   OnActionStart(true, true);
 }

@@ -94,8 +94,9 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   void InitRenderScene();
   void IncreaseWorking() { ++working_; }
   void DecreaseWorking();
-  // The gauge percentage and, once built, both gauges.
-  void ShowDurability();
+  // The gauge percentage and, once built, both gauges: at once, or moving there (the
+  // durability gauge animates, on the virtual clock). Either ends a preview.
+  void ShowDurability(bool move = false);
   // Starts the state's plays; `counted`: the unit reports when they end (the work is taken
   // unless `preCounted` says the caller took it already).
   void OnActionStart(bool counted, bool preCounted = false);
