@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BattleViewFixture.h"
+#include "battle/BattleUnitRevision.h"
 #include "battle/view/BattleUnit.h"
 #include "data/DataFileMgr.h"
+#include "data/records/BaseCampRecords.h"
 #include "data/tables/UnitRecords.h"
 #include "devserver/BattleArtWriter.h"
+#include "devserver/SyntheticBattle.h"
 #include "devserver/StringFileWriter.h"
 #include "engine/Director.h"
 #include "engine/RefPtr.h"
@@ -285,6 +291,65 @@ TEST_F(BattleUnitUITest, GaugesMoveOnTheVirtualClockWhenTheHitLands) {
   Run(0.2f);
   EXPECT_FLOAT_EQ(durability->getCurrent(), 50);
   EXPECT_FLOAT_EQ(damage->getCurrent(), 50);
+}
+
+// Units of the battle rules: an attacker whose damage (600..1000) goes a quarter, half or
+// whole to the unit types, and buffs of their own lengths in turns.
+class BattleUnitRevisionUITest : public BattleUnitUITest {
+ protected:
+  BattleUnitRevisionUITest() {
+    battle_test::BattleTables tables;
+    battle_test::SpecValues attacker;
+    attacker.id = 20;
+    attacker.attackMin = 600;
+    attacker.attackMax = 1000;
+    const uint16_t shares[5] = {2500, 10000, 5000, 10000, 10000};
+    std::copy(std::begin(shares), std::end(shares), attacker.damageShare);
+    tables.Spec(attacker);
+    for (const auto& [kind, turns] : {std::pair{2, 4}, {3, 5}, {5, 9}, {7, 1}})
+      tables.Buff({.kind = uint8_t(kind), .level = 1, .turns = uint8_t(turns)});
+    loaded = tables.LoadInto(loader);
+  }
+  CBattleUnitRevision Revision() const {
+    return CBattleUnitRevision(&loader, battle_test::DBUnit(1, 20), 100, 0, 0, 1, 0, false, {});
+  }
+
+  CDataFileLoader loader;
+  bool loaded = false;
+};
+
+TEST_F(BattleUnitRevisionUITest, PreviewTakesTheAttackersDamageAgainstTheUnitsKind) {
+  ASSERT_TRUE(loaded);
+  const CBattleUnitRevision attacker = Revision();
+  unit->Deploy(1000, 600, 0, 0, false);
+  ASSERT_TRUE(unit->InitUI(0, false));
+  CGaugeBar* gauge = unit->GetDurabilityGauge();
+  // 600 − average damage: 200 (type 0), 400 (type 2), 800 (type 1, overkill).
+  const struct Case {
+    uint8_t unitType;
+    float percent;
+  } cases[] = {{0, 40}, {2, 20}, {1, 0}, {9, 40}};  // a type beyond the five reads type 0
+  for (const Case& c : cases) {
+    SCOPED_TRACE(+c.unitType);
+    spec.unitType = c.unitType;
+    unit->SetPreviewDamage(&attacker);
+    EXPECT_FLOAT_EQ(gauge->getValue(), c.percent);
+  }
+  unit->SetPreviewDamage(nullptr);
+  EXPECT_FLOAT_EQ(gauge->getValue(), 60);
+}
+
+// Expiry turns: 7 at 3, 2 at 4, 3 at 6, 5 at 9; buff 3 also fades the body.
+TEST_F(BattleUnitRevisionUITest, DeployedBuffsJoinTheRowSoonestToExpireFirst) {
+  ASSERT_TRUE(loaded);
+  CBattleUnitRevision revision = Revision();
+  for (const auto& [kind, clock] : {std::pair{2, 0}, {5, 0}, {3, 1}, {7, 2}})
+    ASSERT_TRUE(revision.AttachBuff(uint8_t(kind), 1, uint16_t(clock)));
+  ASSERT_TRUE(unit->InitUI(0, false));
+  unit->SetBuffIcon(revision);
+  EXPECT_EQ(Row(), (std::vector<int>{7, 2, 3, 5}));
+  Run(1.05f);
+  EXPECT_EQ(unit->GetBodyLayer()->getOpacity(), 178);
 }
 
 class BattleUnitUIMissingArtTest : public BattleUnitUITest {
