@@ -245,7 +245,10 @@ TEST_F(BattleUnitUITest, PlatesShowTheUnitsNameGradeNationLevelAndOrigin) {
 
 // Gauges and buff row are overlay children; the target sign is on the main layer.
 TEST_F(BattleUnitUITest, GaugesBuffRowAndTargetSignArePlaced) {
-  ASSERT_TRUE(unit->InitUI(0, true));
+  EXPECT_EQ(CBattleUnit::create(nullptr, 1, 0, 0, 1, nullptr, true), nullptr);
+  unit = CBattleUnit::create(&spec, 1, 0, 0, 1, nullptr, true);
+  ASSERT_NE(unit, nullptr);
+  scene->addChild(unit);
   CGaugeBar* gauge = unit->GetDurabilityGauge();
   ASSERT_NE(gauge, nullptr);
   ASSERT_NE(gauge->getBar(), nullptr);
@@ -291,6 +294,22 @@ TEST_F(BattleUnitUITest, GaugesMoveOnTheVirtualClockWhenTheHitLands) {
   Run(0.2f);
   EXPECT_FLOAT_EQ(durability->getCurrent(), 50);
   EXPECT_FLOAT_EQ(damage->getCurrent(), 50);
+}
+
+// A heal shows the six heal sprites, damage over time the buff animation it is given.
+TEST_F(BattleUnitUITest, HealsAndDamageOverTimeShowTheirAnimations) {
+  unit->Deploy(1000, 500, 0, 0, false);
+  ASSERT_TRUE(unit->InitUI(0, false));
+  unit->Hit(2, 100, 0);
+  EXPECT_EQ(AnimationSprites(), 0);
+  Run(1.5f);
+  unit->Hit(3, 100, 0);
+  EXPECT_EQ(AnimationSprites(), 6);
+  Run(1.5f);
+  EXPECT_EQ(AnimationSprites(), 0);
+  unit->PersistentDmg(3, 100, 8);
+  EXPECT_EQ(AnimationSprites(), 1);
+  EXPECT_EQ(unit->GetDurability(), 400);
 }
 
 // Units of the battle rules: an attacker whose damage (600..1000) goes a quarter, half or
