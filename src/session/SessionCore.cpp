@@ -32,21 +32,16 @@ CSessionCore::~CSessionCore() {
   m_Queued.clear();
   DisconnectServer();
   ReleaseLock();
-  ReleaseClient();
+  m_NetClient.reset();  // before the proxies and stubs it holds
 }
 
-void CSessionCore::ReleaseClient() {
-  if (!m_NetClient) return;
-  if (m_InFrameMove == 0) {
-    m_NetClient.reset();
+void CSessionCore::DeleteSafely(CSessionCore* session) {
+  if (!session) return;
+  if (session->m_InFrameMove == 0) {
+    delete session;
     return;
   }
-  // Inside one of the client's own callbacks: it goes on the next frame, once FrameMove has
-  // returned.
-  Net::CNetClient* client = m_NetClient.release();
-  Net::ErrorInfoPtr error;
-  client->Disconnect(error);
-  engine::MainThreadQueue::instance().post([client] { delete client; });
+  engine::MainThreadQueue::instance().post([session] { delete session; });
 }
 
 void CSessionCore::InitNetwork() {

@@ -55,6 +55,11 @@ class CSessionCore : public AS2C::Stub,
   CSessionCore(const CSessionCore&) = delete;
   CSessionCore& operator=(const CSessionCore&) = delete;
 
+  // Deletes the session now or, from inside one of the client's callbacks (a reply handler,
+  // which the client would not survive), at the start of the next frame. The caller forgets
+  // the pointer at once.
+  static void DeleteSafely(CSessionCore* session);
+
   // Creates the client (once) and attaches the sink, both proxies and both stubs.
   void InitNetwork();
   // Takes the lock; the next Update connects to the server of that type.
@@ -159,7 +164,7 @@ class CSessionCore : public AS2C::Stub,
   void OnRestoreConnectionError(int code);
   // RS_RetransmitLastPacket: CB_RETRANSMIT_DONE to the scene layer.
   void OnRetransmitLastPacket();
-  // A refused reply, as its request's failure; the default shows the common notice.
+  // A refused reply, as its request's failure; the default shows the common notice with -1.
   virtual void OnReplyRefused(Net::RmiID reply);
 
   Net::CNetClient* NetClient() const { return m_NetClient.get(); }
@@ -186,7 +191,6 @@ class CSessionCore : public AS2C::Stub,
   // released inside its own callback.
   void Watch();
   void StartWatch();
-  void ReleaseClient();
 
   std::unique_ptr<Net::CNetClient> m_NetClient;
   Net::String m_GSAddress;

@@ -39,8 +39,11 @@ class TestSession : public CSessionCore {
  public:
   using CSessionCore::OnGSAddress;
   using CSessionCore::NetClient;
+  void SetServerTime(int64_t serverTime) { SetServerTimeFrom(serverTime); }
   TestSession() = default;
-  ~TestSession() override = default;
+  ~TestSession() override {
+    if (destroyed) *destroyed = true;
+  }
 
   bool RS_GSAddress(Net::HostID, Net::RmiContext&, const std::string& host,
                     const unsigned short& port, const Net::Guid& user,
@@ -62,6 +65,7 @@ class TestSession : public CSessionCore {
   bool RS_UserBasicInfo(Net::HostID, Net::RmiContext&, const _sUserBasicInfo&) override {
     UnLock();
     replies.push_back("RS_UserBasicInfo");
+    if (deleteInReply) DeleteSafely(this);
     return true;
   }
   bool RS_RestoreConnection(Net::HostID, Net::RmiContext&) override {
@@ -83,6 +87,8 @@ class TestSession : public CSessionCore {
 
   std::vector<std::string> replies;
   std::vector<Net::RmiID> refused;
+  bool deleteInReply = false;
+  bool* destroyed = nullptr;
 };
 
 // A scene layer that records the callbacks it gets.

@@ -213,4 +213,16 @@ TEST_F(SessionRecoveryTest, AQuitPopupWithoutASceneLayerWaitsForTheNextOne) {
   EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Connection lost");
 }
 
+TEST_F(SessionRecoveryTest, ASessionDeletedInsideItsOwnReplyGoesOnTheNextFrame) {
+  MockGameServer server;
+  SignIn(server);
+  bool destroyed = false;
+  session->destroyed = &destroyed;
+  session->deleteInReply = true;
+  ASSERT_TRUE(RequestBasicInfo());
+  session = nullptr;  // the reply deletes it
+  ASSERT_TRUE(Settle([&] { return destroyed; }));
+  ASSERT_TRUE(Settle([] { return !LockOnScene(); }));
+}
+
 }  // namespace
