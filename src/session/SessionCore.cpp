@@ -90,6 +90,7 @@ void CSessionCore::ReleaseLock() {
 }
 
 void CSessionCore::Update(float dt) {
+  ++m_PumpCount;
   if (m_NetClient) {
     Net::ErrorInfoPtr error;
     ++m_InFrameMove;

@@ -83,6 +83,8 @@ class CSessionCore : public AS2C::Stub,
   // The lock layer's pump, once per frame (seconds): dispatches what the client received, then
   // starts a pending connect or handles a time-out.
   void Update(float dt);
+  // Update calls so far: none while no lock is held.
+  uint64_t PumpCount() const { return m_PumpCount; }
 
   // Requests. Nothing is sent while a lock is held (false); otherwise Lock(), and the game
   // requests take the next serial. Every request goes to host 1 with ReliableSend.
@@ -216,5 +218,6 @@ class CSessionCore : public AS2C::Stub,
   std::optional<QuitPopup> m_PendingQuit;
   std::function<void()> m_QuitHook;
   int m_InFrameMove = 0;  // depth of FrameMove calls on the stack
+  uint64_t m_PumpCount = 0;
   engine::RefPtr<engine::Ref> m_Watch;
 };
