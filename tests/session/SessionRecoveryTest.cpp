@@ -23,6 +23,18 @@ class SessionRecoveryTest : public SessionFixture {
     for (const MockRequest& request : server.Requests()) names.push_back(request.name);
     return names;
   }
+  // Joined to the account server (at the port of the settings), RQ_GSAddress outstanding.
+  void JoinAccountServerAndAskForTheAddress(MockAccountServer& server) {
+    singleton<CSettingInfoMgr>::InstancePtr()->SetAccountServerInfo({"dev", "127.0.0.1", 0, 0, 0});
+    SessionSettings settings;
+    settings.accountServerPort = server.GetPort();
+    session->SetSettings(settings);
+    session->ReadyToConnectServer(CSessionCore::AccountServer);
+    ASSERT_TRUE(Settle([&] { return Count(CB_SERVER_JOINED) == 1; }));
+    ASSERT_TRUE(session->RequestAS([](C2AS::Proxy& p, Net::HostID h, Net::RmiContext& c) {
+      p.RQ_GSAddress(h, c);
+    }));
+  }
   // The outstanding request times out: the first frame above the lock's limit.
   void TimeOut() { Advance(session->Settings().lockTimeoutSeconds + kFrame); }
   // The restore request's user Guid and session text.
@@ -141,15 +153,7 @@ TEST_F(SessionRecoveryTest, ReconnectDoesNothingConnectedAndRestoresWithoutRetra
 TEST_F(SessionRecoveryTest, OnTheAccountServerATimeOutQuits) {
   MockAccountServer server;
   server.SetAnswer("RQ_GSAddress", answers::Silence());
-  singleton<CSettingInfoMgr>::InstancePtr()->SetAccountServerInfo({"dev", "127.0.0.1", 0, 0, 0});
-  SessionSettings settings;
-  settings.accountServerPort = server.GetPort();
-  session->SetSettings(settings);
-  session->ReadyToConnectServer(CSessionCore::AccountServer);
-  ASSERT_TRUE(Settle([&] { return Count(CB_SERVER_JOINED) == 1; }));
-  ASSERT_TRUE(session->RequestAS([](C2AS::Proxy& p, Net::HostID h, Net::RmiContext& c) {
-    p.RQ_GSAddress(h, c);
-  }));
+  JoinAccountServerAndAskForTheAddress(server);
   ASSERT_TRUE(server.WaitRequests(1));
   TimeOut();
   ASSERT_NE(Popup(), nullptr);
@@ -194,15 +198,7 @@ TEST_F(SessionRecoveryTest, TheSceneChangesUnderAHeldLockAndTheReplyStillComes) 
 TEST_F(SessionRecoveryTest, AQuitPopupWithoutASceneLayerWaitsForTheNextOne) {
   MockAccountServer server;
   server.SetAnswer("RQ_GSAddress", answers::Silence());
-  singleton<CSettingInfoMgr>::InstancePtr()->SetAccountServerInfo({"dev", "127.0.0.1", 0, 0, 0});
-  SessionSettings settings;
-  settings.accountServerPort = server.GetPort();
-  session->SetSettings(settings);
-  session->ReadyToConnectServer(CSessionCore::AccountServer);
-  ASSERT_TRUE(Settle([&] { return Count(CB_SERVER_JOINED) == 1; }));
-  ASSERT_TRUE(session->RequestAS([](C2AS::Proxy& p, Net::HostID h, Net::RmiContext& c) {
-    p.RQ_GSAddress(h, c);
-  }));
+  JoinAccountServerAndAskForTheAddress(server);
   engine::Director::instance().replaceScene(engine::Scene::create());  // no layer
   engine::Director::instance().step(0);
   TimeOut();
