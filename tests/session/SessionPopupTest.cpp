@@ -6,6 +6,7 @@
 #include "SessionFixture.h"
 #include "devserver/GameDataSet.h"
 #include "engine/MenuItem.h"
+#include "platform/TutorialHook.h"
 
 // The session's popups and the login road's steps.
 namespace {
@@ -18,6 +19,20 @@ class Answers : public ICallBackHandler {
     log.push_back(std::to_string(id) + ":" + std::to_string(*static_cast<int*>(data)));
   }
   std::vector<std::string> log;
+};
+
+// A running tutorial that counts how often it is cleared.
+class RunningTutorial : public ITutorialEngine {
+ public:
+  bool GetEnableTutorial(uint8_t) override { return true; }
+  bool IsRunning() const override { return clears == 0; }
+  void Start(uint8_t) override {}
+  void NextStep(int) override {}
+  void Clear() override { ++clears; }
+  void Finish(uint8_t) override {}
+  uint8_t CurrentTutorial() const override { return 1; }
+  void PopupRewardUnits(const std::vector<unsigned long long>&) override {}
+  int clears = 0;
 };
 
 void PressOk(CPanelPopup* popup) {
@@ -94,14 +109,31 @@ TEST_F(SessionPopupTest, TheQuitHookReplacesTheEndAndIdFourRestartsFromTheEntryS
   EXPECT_EQ(quits, 1);
 }
 
+TEST_F(SessionPopupTest, ARefusedRestoreClearsARunningTutorialBeforeItsQuitPopup) {
+  RunningTutorial tutorial;
+  RegisterTutorialEngine(&tutorial);
+  session->Lock();
+  Net::RmiContext context;
+  session->RS_RestoreConnectionError(Net::HostID_Server, context, 8);
+  EXPECT_EQ(tutorial.clears, 1);
+  EXPECT_FALSE(session->IsLock());
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Session expired");
+  WithdrawTutorialEngine(&tutorial);
+}
+
 TEST_F(SessionPopupTest, AConnectRefusedAtOnceQuitsWithThePackagedTexts) {
   test_support::TempDir assets;
   test_support::writePackagedStrings(assets, 200);
   engine::FileUtils::instance().setAssetRoot(assets.path());
   ASSERT_NE(singleton<CDataFileMgr>::InstancePtr()->LoadInternalStringFile(), 0);
   singleton<CSettingInfoMgr>::InstancePtr()->settings.languageIndex = 1;
+  RunningTutorial tutorial;
+  RegisterTutorialEngine(&tutorial);
   session->ReadyToConnectServer(CSessionCore::GameServer);  // no address yet: port 0
   engine::Director::instance().step(0);
+  EXPECT_EQ(tutorial.clears, 0);  // the refusal at once leaves the tutorial alone
+  WithdrawTutorialEngine(&tutorial);
   ASSERT_NE(Popup(), nullptr);
   EXPECT_EQ(Label(Popup(), CPanelPopup::eTitle), "Language 1.100");
   EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Language 1.200");
