@@ -79,6 +79,9 @@ TEST_F(SessionLockTest, ASilentConnectIsTriedSixTimesTenSecondsApartThenQuits) {
     session->NetClient()->GetWorkerState(info);
     if (info.connectCallCount > static_cast<int>(connects.size())) {
       connects.push_back(director.getTotalTime() - start);
+      // The server sees it (frames of no time pass meanwhile).
+      const int tries = static_cast<int>(connects.size());
+      ASSERT_TRUE(Settle([&] { return server.Loopback().Transport().AcceptedCount() == tries; }));
     }
     if (Popup()) popupAt = director.getTotalTime() - start;
   }
@@ -87,25 +90,24 @@ TEST_F(SessionLockTest, ASilentConnectIsTriedSixTimesTenSecondsApartThenQuits) {
   EXPECT_NEAR(popupAt, 60.0, 0.2);
   EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Connection lost");
   EXPECT_FALSE(session->IsLock());
-  EXPECT_TRUE(Settle([&] { return server.Loopback().Transport().AcceptedCount() == 6; }));
 }
 
 TEST_F(SessionLockTest, FiveRefusedJoinsQuitAndASuccessStartsTheCountAgain) {
+  using P = JoinPolicy;
   MockGameServer server;
-  server.Loopback().SetPolicy(JoinPolicy::Deny);
+  // Three refusals, then a join; later only refusals.
+  server.Loopback().SetPolicy(P::Deny);
+  server.Loopback().QueuePolicies({P::Deny, P::Deny, P::Deny, P::Accept});
   session->OnGSAddress("127.0.0.1", server.GetPort(), kUser, kSessionText);
   session->ReadyToConnectServer(CSessionCore::GameServer);
-  // Three refusals, then the server lets the next join in.
-  ASSERT_TRUE(Settle([&] { return Denied(server) == 3; }));
-  server.Loopback().SetPolicy(JoinPolicy::Accept);
   ASSERT_TRUE(Settle([&] { return Count(CB_SERVER_JOINED) == 1; }));
-  const int before = Denied(server);
+  EXPECT_EQ(Denied(server), 3);
   session->DisconnectServer();
 
-  server.Loopback().SetPolicy(JoinPolicy::Deny);
   session->ReadyToConnectServer(CSessionCore::GameServer);
   ASSERT_TRUE(Settle([&] { return Popup() != nullptr; }));
-  EXPECT_EQ(Denied(server) - before, 5);  // the full count again
+  EXPECT_EQ(Denied(server), 3 + 5);  // the full count again
+  EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 4 + 5);
   EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Connection lost");
   EXPECT_FALSE(session->IsLock());
 }
