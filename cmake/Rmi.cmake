@@ -32,3 +32,38 @@ function(project_rmi target)
     target_include_directories(${target} PUBLIC ${root})
   endforeach()
 endfunction()
+
+# project_reply_routes(<target> <routes> SINKS|OVERRIDES <class header> <descriptions>): runs
+# the interface compiler on a reply route table (tools/rmigen/README.md) with the reply
+# descriptions it routes. SINKS writes <build>/rmigen/src/protocol/SceneSinks.h beside the
+# stubs; OVERRIDES writes ReplyOverrides.inc and .cpp into <build>/rmigen/src/<dir of target's
+# folder>, the source including <class header>. The build stops on any fault of the table.
+function(project_reply_routes target routes mode)
+  get_filename_component(routes_path ${routes} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(idls)
+  foreach(idl IN LISTS ARGN)
+    get_filename_component(idl_path ${idl} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR}/src/protocol)
+    if(idl_path MATCHES "\\.idl$")
+      list(APPEND idls ${idl_path})
+    endif()
+  endforeach()
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/rmigen/src)
+  set(out ${root}/${relative})
+  if(mode STREQUAL "SINKS")
+    set(outputs ${out}/SceneSinks.h)
+    set(arguments sinks ${routes_path} ${out} ${idls})
+  else()
+    list(GET ARGN 0 class_header)
+    set(outputs ${out}/ReplyOverrides.inc ${out}/ReplyOverrides.cpp)
+    set(arguments overrides ${routes_path} ${out} ${class_header} ${idls})
+  endif()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND rmigen routes ${arguments}
+    DEPENDS rmigen ${routes_path} ${idls} ${CMAKE_SOURCE_DIR}/src/protocol/GameRecords.idl
+    COMMENT "Generating the reply routes of ${relative} from ${routes}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${outputs})
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
