@@ -69,6 +69,9 @@ class RouteParser {
         ParseSinkDeclaration(body);
       } else if (head == "alias") {
         ParseAlias(body);
+      } else if (head == "include") {
+        if (body.size() < 2 || body.front() != '"' || body.back() != '"') Fail(line_, "include \"<header>\"");
+        table_.overrideIncludes.push_back(body.substr(1, body.size() - 2));
       } else if (head == "expect") {
         ParseExpectation(body);
       } else {

@@ -76,6 +76,7 @@ struct RouteTable {
   std::vector<SinkMethod> sinks;  // in order of first mention
   std::vector<std::pair<std::string, std::string>> aliases;  // name, C++ type
   std::vector<std::string> includes;  // of the descriptions, each once
+  std::vector<std::string> overrideIncludes;  // `include` lines: what the overrides use
 };
 
 // The C++ type a sink receives for an argument, or empty with an error text in `error`.

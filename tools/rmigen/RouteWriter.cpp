@@ -125,6 +125,7 @@ class OverrideWriter {
        << "// that routes leave to hand-written code.\n public:\n";
     cpp_ << Banner(routesName_) << "#include \"" << classHeader_ << "\"\n\n"
          << "#include \"protocol/ReplyMaps.h\"\n#include \"protocol/SceneSinks.h\"\n";
+    for (const std::string& include : table_.overrideIncludes) cpp_ << "#include \"" << include << "\"\n";
     for (const Route& route : table_.routes) {
       if (route.stub) continue;
       h_ << "  bool " << route.reply << "(::Net::HostID remote, ::Net::RmiContext& rmiContext"
@@ -141,6 +142,7 @@ class OverrideWriter {
         h_ << "  void " << HookName(route) << "(" << params << ");\n";
       }
     }
+    WriteFailureDispatch();
     WriteRouteData();
     return {h_.str(), cpp_.str()};
   }
@@ -310,6 +312,23 @@ class OverrideWriter {
       if (chosen) add(*chosen);
     }
     return out;
+  }
+
+  // Runs the override of a failure reply (a reply whose first argument is its code) with that
+  // code and its other arguments empty; false for another id.
+  void WriteFailureDispatch() {
+    cpp_ << "\nbool CNetworkMgr::DispatchFailure(::Net::RmiID reply, int code) {\n"
+         << "  ::Net::RmiContext context;\n  switch (reply) {\n";
+    for (const Route& route : table_.routes) {
+      const std::vector<IdlParam>& params = route.message->params;
+      if (route.stub || params.empty() || params[0].name != "code") continue;
+      cpp_ << "    case " << route.interface << "::Rmi_" << route.reply << ":\n      return "
+           << route.reply << "(::Net::HostID_Server, context, ";
+      cpp_ << (params[0].type.cppType == "int" ? "code" : "static_cast<" + params[0].type.cppType + ">(code)");
+      for (size_t i = 1; i < params.size(); ++i) cpp_ << ", " << params[i].type.cppType << "{}";
+      cpp_ << ");\n";
+    }
+    cpp_ << "    default:\n      return false;\n  }\n}\n";
   }
 
   void WriteRouteData() {
