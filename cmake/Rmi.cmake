@@ -33,11 +33,12 @@ function(project_rmi target)
   endforeach()
 endfunction()
 
-# project_reply_routes(<target> <routes> SINKS|OVERRIDES <class header> <descriptions>): runs
-# the interface compiler on a reply route table (tools/rmigen/README.md) with the reply
-# descriptions it routes. SINKS writes <build>/rmigen/src/protocol/SceneSinks.h beside the
-# stubs; OVERRIDES writes ReplyOverrides.inc and .cpp into <build>/rmigen/src/<dir of target's
-# folder>, the source including <class header>. The build stops on any fault of the table.
+# project_reply_routes(<target> <routes> SINKS|RECORDERS|OVERRIDES [<class header>]
+# <descriptions>): runs the interface compiler on a reply route table (tools/rmigen/README.md)
+# with the reply descriptions it routes, writing into <build>/rmigen/<top>/<folder> for the
+# calling folder <top>/<folder>: SINKS SceneSinks.h (beside the protocol's stubs), RECORDERS
+# RecordingSinks.h (for tests), OVERRIDES ReplyOverrides.inc and .cpp, the source including
+# <class header>. The build stops on any fault of the table.
 function(project_reply_routes target routes mode)
   get_filename_component(routes_path ${routes} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set(idls)
@@ -47,12 +48,19 @@ function(project_reply_routes target routes mode)
       list(APPEND idls ${idl_path})
     endif()
   endforeach()
-  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-  set(root ${CMAKE_BINARY_DIR}/rmigen/src)
-  set(out ${root}/${relative})
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(FIND ${relative} "/" slash)
+  string(SUBSTRING ${relative} 0 ${slash} top)
+  math(EXPR inner_start "${slash} + 1")
+  string(SUBSTRING ${relative} ${inner_start} -1 inner)
+  set(root ${CMAKE_BINARY_DIR}/rmigen/${top})
+  set(out ${root}/${inner})
   if(mode STREQUAL "SINKS")
     set(outputs ${out}/SceneSinks.h)
     set(arguments sinks ${routes_path} ${out} ${idls})
+  elseif(mode STREQUAL "RECORDERS")
+    set(outputs ${out}/RecordingSinks.h)
+    set(arguments recorders ${routes_path} ${out} ${idls})
   else()
     list(GET ARGN 0 class_header)
     set(outputs ${out}/ReplyOverrides.inc ${out}/ReplyOverrides.cpp)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/DataFileLoader.h"
+#include "data/DataFileMgr.h"
 #include "data/TextFormat.h"
 #include "platform/popups/PanelPopup.h"
 #include "protocol/C2GS.h"
@@ -45,10 +45,10 @@ void CNetworkMgr::RemoveFromLayer(int tag) {
 }
 
 const char* CNetworkMgr::UiText(int id) {
-  return Text(singleton<CDataFileLoader>::InstancePtr()->GetUIString(static_cast<unsigned short>(id)));
+  return Text(singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUIString(static_cast<unsigned short>(id)));
 }
 const char* CNetworkMgr::SystemText(int id) {
-  return Text(singleton<CDataFileLoader>::InstancePtr()->GetSystemString(static_cast<unsigned short>(id)));
+  return Text(singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetSystemString(static_cast<unsigned short>(id)));
 }
 
 void CNetworkMgr::ShowPopup(const char* title, const char* text, const char* second,

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "data/DataFileLoader.h"
+#include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/TextFormat.h"
 #include "engine/Director.h"
@@ -24,14 +24,14 @@ void OpenPopup(CControlLayer* layer, int title, const std::string& text, unsigne
   if (layer == nullptr) return;
   CPanelPopup* popup = CPanelPopup::create(scene);
   if (popup == nullptr) return;
-  const char* titleText = singleton<CDataFileLoader>::InstancePtr()->GetUIString(static_cast<unsigned short>(title));
+  const char* titleText = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUIString(static_cast<unsigned short>(title));
   popup->OpenPopupPanel(CPanelPopup::ePopupStyle_Notice, titleText ? titleText : "", text.c_str(),
                         nullptr, id, handler);
   layer->addChild(popup);
 }
 
 std::string SystemText(int id, int code) {
-  const char* format = singleton<CDataFileLoader>::InstancePtr()->GetSystemString(static_cast<unsigned short>(id));
+  const char* format = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetSystemString(static_cast<unsigned short>(id));
   return FormatText(format ? format : "", {code});
 }
 

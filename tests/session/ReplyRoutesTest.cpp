@@ -1,96 +1,37 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "data/Singleton.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
-#include "net/core/ReceivedMessage.h"
-#include "protocol/ReplyMaps.h"
-#include "protocol/SceneSinks.h"
-#include "session/NetworkMgr.h"
-#include "state/EventInfoMgr.h"
-#include "state/UserInfoMgr.h"
-#include "support/EngineSandbox.h"
-#include "support/RmiLoopbackHost.h"
-#include "ui/SceneBase.h"
+#include "ReplyFixture.h"
 
 namespace {
 
-// A scene layer of the given tag that records the sink calls made to it.
-template <class Sink, int Tag>
-class RecordingLayer : public CSceneBase, public Sink {
- public:
-  RecordingLayer() { setTag(Tag); }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override {}
-  void NotifyPanelClosed(CControlLayer*) override {}
+// The calls of a route's "scene.Method …" text that go to that scene.
+std::vector<std::string> CallsOn(const char* sinkCalls, const std::string& scene) {
   std::vector<std::string> calls;
-};
+  std::istringstream words(sinkCalls);
+  std::string call;
+  while (words >> call) {
+    if (call.compare(0, scene.size() + 1, scene + ".") == 0) calls.push_back(call);
+  }
+  return calls;
+}
 
-class BattleLayer : public RecordingLayer<IBattleSceneSink, CNetworkMgr::kBattleSceneTag> {
+// The battle layer that also notes the order of the friends it gets.
+class FriendOrderLayer : public BattleLayer {
  public:
   void RS_FriendList(const FriendMap& friends) override {
-    calls.push_back("RS_FriendList");
-    for (const auto& entry : friends) order.push_back(entry.first);
+    BattleLayer::RS_FriendList(friends);
+    for (const auto& entry : friends) order.push_back(entry.first.Data()[0]);
   }
-  void RS_BattleResult(bool ok) override { calls.push_back(ok ? "RS_BattleResult true" : "RS_BattleResult false"); }
-  std::vector<Net::Guid> order;
+  std::vector<int> order;
 };
 
-class BaseCampLayer : public RecordingLayer<IBaseCampSceneSink, CNetworkMgr::kBaseCampSceneTag> {
- public:
-  void RS_FriendList(const FriendMap&) override { calls.push_back("RS_FriendList"); }
-  void RS_LoadUserDataFromServer() override { calls.push_back("RS_LoadUserDataFromServer"); }
-};
-
-class ReplyRoutes : public testing::Test {
- protected:
-  ReplyRoutes() {
-    host.AttachStub(static_cast<GS2C::Stub*>(&session));
-    host.AttachStub(static_cast<AS2C::Stub*>(&session));
-    scene = engine::Scene::create();
-    engine::Director::instance().runWithScene(scene);
-    engine::Director::instance().step();
-  }
-  ~ReplyRoutes() override {
-    delete singleton<CUserInfoMgr>::s_Instance;
-    singleton<CUserInfoMgr>::s_Instance = nullptr;
-    delete singleton<CEventInfoMgr>::s_Instance;
-    singleton<CEventInfoMgr>::s_Instance = nullptr;
-  }
-
-  // Delivers the reply with every argument zero (empty texts and maps) from the server.
-  void Deliver(const CNetworkMgr::RouteData& route, const std::vector<uint8_t>& arguments) {
-    std::vector<uint8_t> bytes(sizeof(Net::RmiID));
-    std::memcpy(bytes.data(), &route.id, sizeof route.id);
-    bytes.insert(bytes.end(), arguments.begin(), arguments.end());
-    Net::CReceivedMessage received;
-    received.message.UseInternalBuffer();
-    received.message.Write_NoTestSplitter(bytes.data(), static_cast<int>(bytes.size()));
-    received.remoteHostId = Net::HostID_Server;
-    if (route.gameServer) {
-      static_cast<GS2C::Stub&>(session).ProcessReceivedMessage(received, nullptr);
-    } else {
-      static_cast<AS2C::Stub&>(session).ProcessReceivedMessage(received, nullptr);
-    }
-  }
-
-  static const CNetworkMgr::RouteData& Route(const std::string& reply) {
-    for (int i = 0; i < CNetworkMgr::kRouteCount; ++i) {
-      if (reply == CNetworkMgr::kRoutes[i].reply) return CNetworkMgr::kRoutes[i];
-    }
-    ADD_FAILURE() << reply;
-    return CNetworkMgr::kRoutes[0];
-  }
-
-  test_support::EngineSandbox sandbox;
-  CNetworkMgr session;
-  test_support::RmiLoopbackHost host;  // goes first: it detaches the session's stubs
-  engine::Scene* scene = nullptr;
-};
+using ReplyRoutes = ReplyFixture;
 
 TEST(ReplyRouteTable, OverridesAndStubDefaultsHaveTheirCounts) {
   int overrides = 0, gameStubs = 0, accountStubs = 0;
@@ -105,60 +46,60 @@ TEST(ReplyRouteTable, OverridesAndStubDefaultsHaveTheirCounts) {
   EXPECT_EQ(CNetworkMgr::kRouteCount, GS2C::g_RmiIDListCount + AS2C::g_RmiIDListCount);
 }
 
-// Every routed reply, refused or taken, releases the lock; with no scene layer running only
-// the state changes, and no reply reaches a scene.
-TEST_F(ReplyRoutes, EveryRoutedReplyReleasesTheLockWithoutAScene) {
-  for (int i = 0; i < CNetworkMgr::kRouteCount; ++i) {
-    const CNetworkMgr::RouteData& route = CNetworkMgr::kRoutes[i];
-    if (route.form == CNetworkMgr::RouteData::Stub) continue;
-    SCOPED_TRACE(route.reply);
-    session.Lock();
-    Deliver(route, std::vector<uint8_t>(64, 0));
-    EXPECT_FALSE(session.IsLock());
-  }
+// Every reply with every argument zero, while each scene runs in turn: a routed reply releases
+// the lock and calls exactly the sink methods its route names on the running scene (a layer
+// implements one sink only, so no other scene's method can run); a reply left to its stub
+// default is not taken and the lock stays. Zero arguments that break a reply's ranges or
+// rules are refused, which releases the lock too.
+TEST_F(ReplyRoutes, EveryReplyOnEveryScene) {
+  std::set<std::string> refused;
+  auto check = [&](const std::string& sceneName, auto* layer) {
+    for (int i = 0; i < CNetworkMgr::kRouteCount; ++i) {
+      const CNetworkMgr::RouteData& route = CNetworkMgr::kRoutes[i];
+      SCOPED_TRACE(sceneName + " " + route.reply);
+      layer->calls.clear();
+      const size_t errors = host.errors.size();
+      session.Lock();
+      DeliverZeros(route);
+      EXPECT_EQ(session.IsLock(), route.form == CNetworkMgr::RouteData::Stub);
+      if (host.errors.size() != errors) {
+        refused.insert(route.reply);
+      } else if (route.form == CNetworkMgr::RouteData::Generated) {
+        EXPECT_EQ(layer->calls, CallsOn(route.sinkCalls, sceneName));
+      }
+    }
+  };
+  check("login", Run<LogInLayer>());
+  check("base", Run<BaseCampLayer>());
+  check("battle", Run<BattleLayer>());
+  EXPECT_EQ(refused, (std::set<std::string>{"RS_ChallengeModeInfo"}));  // day 0 is out of range
 }
 
-// Each routed reply reaches the sink of the scene its route names and no other scene.
-TEST_F(ReplyRoutes, EachReplyCallsOnlyTheRunningScenesSink) {
-  auto* battle = new BattleLayer;
-  battle->autorelease();
-  scene->addChild(battle);
-  session.Lock();
-  Deliver(Route("RS_FriendList"), std::vector<uint8_t>(8, 0));
-  EXPECT_FALSE(session.IsLock());
-  EXPECT_EQ(battle->calls, std::vector<std::string>{"RS_FriendList"});
-  battle->calls.clear();
-  Deliver(Route("RS_UserBasicInfo"), std::vector<uint8_t>(512, 0));
-  EXPECT_TRUE(battle->calls.empty());  // a base camp reply while the battle runs: state only
-  Deliver(Route("RS_BattleResultError"), {9, 0, 0, 0});
-  EXPECT_EQ(battle->calls, std::vector<std::string>{"RS_BattleResult false"});
+TEST_F(ReplyRoutes, ABaseCampReplyWhileTheBattleRunsOnlyWritesTheState) {
+  BattleLayer* battle = Run<BattleLayer>();
+  _sUserBasicInfo block;
+  block.Profile.Nation = 3;
+  EXPECT_TRUE(session.RS_UserBasicInfo(Net::HostID_Server, context, block));
+  EXPECT_EQ(user().basic.Profile.Nation, 3);
+  EXPECT_TRUE(battle->calls.empty());
 }
 
-TEST_F(ReplyRoutes, TheLoadChainGoesOnAfterABlockAndAfterItsError) {
-  auto* camp = new BaseCampLayer;
-  camp->autorelease();
-  scene->addChild(camp);
-  for (const char* reply : {"RS_UserBasicInfo", "RS_UserBasicInfoError"}) {
-    SCOPED_TRACE(reply);
-    camp->calls.clear();
-    Deliver(Route(reply), std::vector<uint8_t>(512, 0));
-    EXPECT_EQ(camp->calls, std::vector<std::string>{"RS_LoadUserDataFromServer"});
-  }
-}
-
-TEST(ReplyMaps, GuidKeysComeInRawByteOrder) {
-  Net::CFastMap<Net::Guid, int> received;
-  const uint8_t firsts[] = {0xff, 0x00, 0x80, 0x7f, 0x01};
-  for (uint8_t first : firsts) {
+TEST_F(ReplyRoutes, FriendsReachTheBattleInGuidByteOrderAndTheStateWithTheirTime) {
+  FriendOrderLayer* battle = Run<FriendOrderLayer>();
+  Net::CFastMap<Net::Guid, _sFriendInfo> friends;
+  for (uint8_t first : {0xc0, 0x01, 0x80, 0x7f}) {
     Net::Guid guid;
     guid.Data()[0] = first;
-    guid.Data()[15] = static_cast<uint8_t>(0xff - first);  // a little-endian order would differ
-    received.Add(guid, first);
+    guid.Data()[15] = static_cast<uint8_t>(~first);  // a little-endian order would differ
+    friends.Add(guid, _sFriendInfo{});
   }
-  const protocol::OrderedMap<Net::Guid, int> ordered = protocol::Ordered(received);
-  std::vector<int> order;
-  for (const auto& entry : ordered) order.push_back(entry.second);
-  EXPECT_EQ(order, (std::vector<int>{0x00, 0x01, 0x7f, 0x80, 0xff}));
+  session.Lock();
+  EXPECT_TRUE(session.RS_FriendList(Net::HostID_Server, context, friends));
+  EXPECT_FALSE(session.IsLock());
+  EXPECT_EQ(battle->calls, std::vector<std::string>{"battle.RS_FriendList"});
+  EXPECT_EQ(battle->order, (std::vector<int>{0x01, 0x7f, 0x80, 0xc0}));
+  EXPECT_EQ(user().GetFriendInfo().size(), 4u);
+  EXPECT_EQ(user().loadTimes.friends, session.ServerNow());
 }
 
 }  // namespace

@@ -374,6 +374,26 @@ std::string WriteSceneSinks(const RouteTable& table, const std::string& routesNa
   return out.str();
 }
 
+std::string WriteRecordingSinks(const RouteTable& table, const std::string& routesName) {
+  std::ostringstream out;
+  out << Banner(routesName) << "#pragma once\n\n#include <string>\n#include <vector>\n\n"
+      << "#include \"protocol/SceneSinks.h\"\n";
+  for (const SceneNames& scene : kScenes) {
+    const std::string name = std::string("CRecording") + (scene.sink + 1);
+    out << "\n// Notes each call as \"" << scene.scene << ".<Method>\".\n"
+        << "class " << name << " : public " << scene.sink << " {\n public:\n"
+        << "  std::vector<std::string> calls;\n";
+    for (const SinkMethod& sink : table.sinks) {
+      if (sink.scene != scene.scene) continue;
+      out << "  void " << sink.name << "(";
+      for (size_t i = 0; i < sink.params.size(); ++i) out << (i ? ", " : "") << sink.params[i].type;
+      out << ") override { calls.push_back(\"" << scene.scene << "." << sink.name << "\"); }\n";
+    }
+    out << "};\n";
+  }
+  return out.str();
+}
+
 GeneratedOverrides WriteReplyOverrides(const RouteTable& table, const std::string& routesName,
                                        const std::string& classHeader) {
   return OverrideWriter(table, routesName, classHeader).Write();

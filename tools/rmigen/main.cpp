@@ -6,11 +6,12 @@
 // writes <output folder>/<Name>.h and <Name>.cpp, where <Name> is the description's file name,
 // which must be the interface's name. The build runs it through project_rmi (cmake/Rmi.cmake).
 //
-//   rmigen routes sinks <routes> <output folder> <description.idl>...
+//   rmigen routes sinks|recorders <routes> <output folder> <description.idl>...
 //   rmigen routes overrides <routes> <output folder> <class header> <description.idl>...
 //
-// read a reply route table with the descriptions it routes and write SceneSinks.h, or
-// ReplyOverrides.inc and ReplyOverrides.cpp (project_reply_routes in cmake/Rmi.cmake).
+// read a reply route table with the descriptions it routes and write SceneSinks.h, the
+// recording sinks of tests (RecordingSinks.h), or ReplyOverrides.inc and ReplyOverrides.cpp
+// (project_reply_routes in cmake/Rmi.cmake).
 //
 // The description language, the records and what is generated: README.md beside this file.
 
@@ -43,8 +44,8 @@ bool ReadFile(const std::filesystem::path& path, std::string& content) {
 int Routes(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[2] : "";
   const int firstDescription = mode == "overrides" ? 6 : 5;
-  if ((mode != "sinks" && mode != "overrides") || argc <= firstDescription) {
-    std::cerr << "usage: rmigen routes sinks <routes> <output folder> <description.idl>...\n"
+  if ((mode != "sinks" && mode != "recorders" && mode != "overrides") || argc <= firstDescription) {
+    std::cerr << "usage: rmigen routes sinks|recorders <routes> <output folder> <description.idl>...\n"
               << "       rmigen routes overrides <routes> <output folder> <class header> "
                  "<description.idl>...\n";
     return 2;
@@ -73,6 +74,8 @@ int Routes(int argc, char** argv) {
   bool written = false;
   if (mode == "sinks") {
     written = WriteFile(outputFolder / "SceneSinks.h", rmigen::WriteSceneSinks(table, routesName));
+  } else if (mode == "recorders") {
+    written = WriteFile(outputFolder / "RecordingSinks.h", rmigen::WriteRecordingSinks(table, routesName));
   } else {
     const rmigen::GeneratedOverrides code =
         rmigen::WriteReplyOverrides(table, routesName, argv[5]);
