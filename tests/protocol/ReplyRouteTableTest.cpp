@@ -1,28 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "ToolRun.h"
 #include "devserver/TempDir.h"
 
 // The interface compiler reads a reply route table with the descriptions it routes; the build
 // stops on any disagreement between the two.
 namespace {
-
-struct ToolRun {
-  int status;
-  std::string output;
-};
-
-ToolRun Shell(const std::string& command) {
-  ToolRun run{-1, {}};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  run.status = pclose(pipe);
-  return run;
-}
 
 const char kReplies[] =
     "interface R2C = 100 from_server {\n"

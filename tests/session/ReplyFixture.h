@@ -14,25 +14,16 @@
 #include "protocol/SceneSinks.h"
 #include "session/NetworkMgr.h"
 #include "session/RecordingSinks.h"
+#include "session/SinkLayer.h"
 #include "state/EventInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "support/EngineSandbox.h"
 #include "support/RmiLoopbackHost.h"
 #include "system/FileUtils.h"
-#include "ui/SceneBase.h"
 
-// A scene layer of the given tag whose sink notes its calls.
-template <class Recorder, int Tag>
-class RecordingLayer : public CSceneBase, public Recorder {
- public:
-  RecordingLayer() { setTag(Tag); }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override {}
-  void NotifyPanelClosed(CControlLayer*) override {}
-};
-using LogInLayer = RecordingLayer<CRecordingLogInSceneSink, CNetworkMgr::kLogInSceneTag>;
-using BaseCampLayer = RecordingLayer<CRecordingBaseCampSceneSink, CNetworkMgr::kBaseCampSceneTag>;
-using BattleLayer = RecordingLayer<CRecordingBattleSceneSink, CNetworkMgr::kBattleSceneTag>;
+using LogInLayer = SinkLayer<CRecordingLogInSceneSink, CNetworkMgr::kLogInSceneTag>;
+using BaseCampLayer = SinkLayer<CRecordingBaseCampSceneSink, CNetworkMgr::kBaseCampSceneTag>;
+using BattleLayer = SinkLayer<CRecordingBattleSceneSink, CNetworkMgr::kBattleSceneTag>;
 
 // A session whose replies arrive from the server through its stubs, over a running scene
 // without a layer until a test runs one; the client state goes with it.

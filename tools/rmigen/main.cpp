@@ -89,44 +89,38 @@ int Routes(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "routes") {
-    try {
-      return Routes(argc, argv);
-    } catch (const rmigen::IdlError& error) {
-      std::cerr << error.what() << "\n";
-      return 1;
-    } catch (const std::filesystem::filesystem_error& error) {
-      std::cerr << error.what() << "\n";
-      return 1;
-    }
-  }
+// Writes the proxy and stub of one description.
+int Interface(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: rmigen <description.idl> <output folder>\n";
     return 2;
   }
   const std::filesystem::path input = argv[1];
   const std::filesystem::path outputFolder = argv[2];
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadFile(input, text)) {
     std::cerr << input.string() << ": cannot be read\n";
     return 1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  const rmigen::IdlInterface idl = rmigen::ParseIdl(text, input.string());
+  const std::string stem = input.stem().string();
+  const rmigen::GeneratedCode code =
+      rmigen::WriteInterface(idl, input.filename().string(), stem + ".h");
+  std::filesystem::create_directories(outputFolder);
+  if (!WriteFile(outputFolder / (stem + ".h"), code.header) ||
+      !WriteFile(outputFolder / (stem + ".cpp"), code.source)) {
+    std::cerr << outputFolder.string() << ": cannot write the generated files\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   try {
-    const rmigen::IdlInterface idl = rmigen::ParseIdl(text.str(), input.string());
-    const std::string stem = input.stem().string();
-    const rmigen::GeneratedCode code =
-        rmigen::WriteInterface(idl, input.filename().string(), stem + ".h");
-    std::filesystem::create_directories(outputFolder);
-    if (!WriteFile(outputFolder / (stem + ".h"), code.header) ||
-        !WriteFile(outputFolder / (stem + ".cpp"), code.source)) {
-      std::cerr << outputFolder.string() << ": cannot write the generated files\n";
-      return 1;
-    }
+    if (argc > 1 && std::string(argv[1]) == "routes") return Routes(argc, argv);
+    return Interface(argc, argv);
   } catch (const rmigen::IdlError& error) {
     std::cerr << error.what() << "\n";
     return 1;
@@ -134,5 +128,4 @@ int main(int argc, char** argv) {
     std::cerr << error.what() << "\n";
     return 1;
   }
-  return 0;
 }

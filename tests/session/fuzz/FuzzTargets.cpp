@@ -7,24 +7,15 @@
 #include "net/core/ReceivedMessage.h"
 #include "protocol/SceneSinks.h"
 #include "session/NetworkMgr.h"
+#include "session/SinkLayer.h"
 #include "state/EventInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "support/EngineSandbox.h"
 #include "support/FuzzCheck.h"
 #include "support/RmiLoopbackHost.h"
-#include "ui/SceneBase.h"
 
 namespace fuzz_targets {
 namespace {
-
-template <class Sink, int Tag>
-class SinkLayer : public CSceneBase, public Sink {
- public:
-  SinkLayer() { setTag(Tag); }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override {}
-  void NotifyPanelClosed(CControlLayer*) override {}
-};
 
 void RunLayer(engine::Scene* scene, int kind) {
   scene->removeAllChildren();
