@@ -80,6 +80,46 @@ std::string ParamList(const IdlMessage& message, const std::set<std::string>& us
   return out;
 }
 
+// The places of ", " in text outside quotes and template arguments.
+std::vector<size_t> BreakPoints(const std::string& text) {
+  std::vector<size_t> points;
+  bool quoted = false;
+  int angles = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '<') ++angles;
+    if (c == '>' && (i == 0 || text[i - 1] != '-')) --angles;
+    if (angles == 0 && text.compare(i, 2, ", ") == 0) points.push_back(i);
+  }
+  return points;
+}
+
+// The line at the indent, broken after ", " where it would pass 100 columns; each
+// continuation is indented four more.
+std::string Wrapped(const std::string& indent, const std::string& text) {
+  constexpr size_t kWidth = 100;
+  std::string out = indent;
+  size_t column = indent.size();
+  size_t start = 0;
+  const std::vector<size_t> points = BreakPoints(text);
+  for (size_t k = 0; k < points.size(); ++k) {
+    const size_t end = k + 1 < points.size() ? points[k + 1] + 1 : text.size();
+    out += text.substr(start, points[k] + 1 - start);
+    column += points[k] + 1 - start;
+    start = points[k] + 2;
+    if (column + 1 + (end - start) <= kWidth) {
+      out += " ";
+      ++column;
+    } else {
+      out += "\n" + indent + "    ";
+      column = indent.size() + 4;
+    }
+  }
+  return out + text.substr(start);
+}
+
 std::string HookName(const Route& route) { return route.reply + "Hook"; }
 
 bool HasHookStep(const Route& route) {
@@ -128,8 +168,8 @@ class OverrideWriter {
     for (const std::string& include : table_.overrideIncludes) cpp_ << "#include \"" << include << "\"\n";
     for (const Route& route : table_.routes) {
       if (route.stub) continue;
-      h_ << "  bool " << route.reply << "(::Net::HostID remote, ::Net::RmiContext& rmiContext"
-         << ParamList(*route.message, AllNames(route)) << ") override;\n";
+      h_ << Wrapped("  ", "bool " + route.reply + "(::Net::HostID remote, ::Net::RmiContext& rmiContext" +
+                              ParamList(*route.message, AllNames(route)) + ") override;") << "\n";
       if (!route.hook) WriteDefinition(route);
     }
     h_ << "\n private:\n";
@@ -139,7 +179,7 @@ class OverrideWriter {
         for (const IdlParam& param : route.message->params) {
           params += (params.empty() ? "const " : ", const ") + param.type.cppType + "& " + param.name;
         }
-        h_ << "  void " << HookName(route) << "(" << params << ");\n";
+        h_ << Wrapped("  ", "void " + HookName(route) + "(" + params + ");") << "\n";
       }
     }
     WriteFailureDispatch();
@@ -245,12 +285,24 @@ class OverrideWriter {
   }
 
   void WriteSteps(const Route& route, const RouteClause& clause, const std::string& indent) {
-    for (const RouteStep& step : clause.steps) cpp_ << indent << Statement(route, step) << "\n";
+    for (const RouteStep& step : clause.steps) {
+      const std::string statement = Statement(route, step);
+      const size_t condition = statement.find(")) ");
+      const bool guarded = step.kind == RouteStep::Kind::Sink || step.kind == RouteStep::Kind::Panel;
+      if (guarded && indent.size() + statement.size() > 100 && condition != std::string::npos) {
+        // A long guarded call goes inside braces, so that the call starts its own line.
+        cpp_ << indent << statement.substr(0, condition + 2) << " {\n"
+             << Wrapped(indent + "  ", statement.substr(condition + 3)) << "\n" << indent << "}\n";
+      } else {
+        cpp_ << Wrapped(indent, statement) << "\n";
+      }
+    }
   }
 
   void WriteDefinition(const Route& route) {
-    cpp_ << "\nbool CNetworkMgr::" << route.reply << "(::Net::HostID, ::Net::RmiContext&"
-         << ParamList(*route.message, UsedNames(route)) << ") {\n  UnLock();\n";
+    cpp_ << "\n" << Wrapped("", "bool CNetworkMgr::" + route.reply + "(::Net::HostID, ::Net::RmiContext&" +
+                                   ParamList(*route.message, UsedNames(route)) + ") {")
+         << "\n  UnLock();\n";
     if (Reads(route, "user")) cpp_ << "  CUserInfoMgr& user = UserInfo();\n";
     if (Reads(route, "event")) cpp_ << "  CEventInfoMgr& event = EventInfo();\n";
     const std::vector<RouteClause>& clauses = route.clauses;
@@ -322,11 +374,13 @@ class OverrideWriter {
     for (const Route& route : table_.routes) {
       const std::vector<IdlParam>& params = route.message->params;
       if (route.stub || params.empty() || params[0].name != "code") continue;
-      cpp_ << "    case " << route.interface << "::Rmi_" << route.reply << ":\n      return "
-           << route.reply << "(::Net::HostID_Server, context, ";
-      cpp_ << (params[0].type.cppType == "int" ? "code" : "static_cast<" + params[0].type.cppType + ">(code)");
-      for (size_t i = 1; i < params.size(); ++i) cpp_ << ", " << params[i].type.cppType << "{}";
-      cpp_ << ");\n";
+      std::string call = "return " + route.reply + "(::Net::HostID_Server, context, " +
+                         (params[0].type.cppType == "int"
+                              ? std::string("code")
+                              : "static_cast<" + params[0].type.cppType + ">(code)");
+      for (size_t i = 1; i < params.size(); ++i) call += ", " + params[i].type.cppType + "{}";
+      cpp_ << "    case " << route.interface << "::Rmi_" << route.reply << ":\n"
+           << Wrapped("      ", call + ");") << "\n";
     }
     cpp_ << "    default:\n      return false;\n  }\n}\n";
   }
@@ -334,10 +388,13 @@ class OverrideWriter {
   void WriteRouteData() {
     cpp_ << "\nconst CNetworkMgr::RouteData CNetworkMgr::kRoutes[] = {\n";
     for (const Route& route : table_.routes) {
-      cpp_ << "    {\"" << route.reply << "\", " << route.interface << "::Rmi_" << route.reply << ", "
-           << (route.interface == "GS2C" ? "true" : "false") << ", "
-           << (route.stub ? "RouteData::Stub" : route.hook ? "RouteData::Hook" : "RouteData::Generated")
-           << ", \"" << (route.stub || route.hook ? "" : SinkCallsAtCodeZero(route)) << "\"},\n";
+      const std::string form =
+          route.stub ? "RouteData::Stub" : route.hook ? "RouteData::Hook" : "RouteData::Generated";
+      cpp_ << Wrapped("    ", "{\"" + route.reply + "\", " + route.interface + "::Rmi_" + route.reply +
+                                 ", " + (route.interface == "GS2C" ? "true" : "false") + ", " + form +
+                                 ", \"" + (route.stub || route.hook ? "" : SinkCallsAtCodeZero(route)) +
+                                 "\"},")
+           << "\n";
     }
     cpp_ << "};\nconst int CNetworkMgr::kRouteCount = " << table_.routes.size() << ";\n";
   }
@@ -363,11 +420,11 @@ std::string WriteSceneSinks(const RouteTable& table, const std::string& routesNa
         << "class " << scene.sink << " {\n public:\n  virtual ~" << scene.sink << "() = default;\n";
     for (const SinkMethod& sink : table.sinks) {
       if (sink.scene != scene.scene) continue;
-      out << "  virtual void " << sink.name << "(";
+      std::string line = "virtual void " + sink.name + "(";
       for (size_t i = 0; i < sink.params.size(); ++i) {
-        out << (i ? ", " : "") << sink.params[i].type << " /*" << sink.params[i].name << "*/";
+        line += (i ? ", " : "") + sink.params[i].type + " /*" + sink.params[i].name + "*/";
       }
-      out << ") {}\n";
+      out << Wrapped("  ", line + ") {}") << "\n";
     }
     out << "};\n";
   }
@@ -385,9 +442,10 @@ std::string WriteRecordingSinks(const RouteTable& table, const std::string& rout
         << "  std::vector<std::string> calls;\n";
     for (const SinkMethod& sink : table.sinks) {
       if (sink.scene != scene.scene) continue;
-      out << "  void " << sink.name << "(";
-      for (size_t i = 0; i < sink.params.size(); ++i) out << (i ? ", " : "") << sink.params[i].type;
-      out << ") override { calls.push_back(\"" << scene.scene << "." << sink.name << "\"); }\n";
+      std::string line = "void " + sink.name + "(";
+      for (size_t i = 0; i < sink.params.size(); ++i) line += (i ? ", " : "") + sink.params[i].type;
+      out << Wrapped("  ", line + ") override {") << "\n    calls.push_back(\"" << scene.scene << "."
+          << sink.name << "\");\n  }\n";
     }
     out << "};\n";
   }
