@@ -57,6 +57,7 @@ bool CPanelTutorialView::initWithSceneBase(CSceneBase* scene) {
 
   screenTouch_ = CCScrollMenu::create();
   screenTouch_->setViewSize(size);
+  screenTouch_->ignoreAnchorPointForPosition(false);
   screenTouch_->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   screenTouch_->setPosition(size.width / 2, size.height / 2);
   screenTouch_->setScrollingEnabled(false);
@@ -128,11 +129,13 @@ void CPanelTutorialView::AddStencilShape(engine::Node* shape, engine::Node* poin
 }
 
 void CPanelTutorialView::AddStencilShape(const engine::Rect& rect) {
+  // Drawn in its own space over its content size, so the hole's hit test sees its area.
   engine::DrawNode* shape = engine::DrawNode::create();
-  const std::vector<engine::Vec2> corners = {{rect.getMinX(), rect.getMaxY()},
-                                             {rect.getMaxX(), rect.getMaxY()},
-                                             {rect.getMaxX(), rect.getMinY()},
-                                             {rect.getMinX(), rect.getMinY()}};
+  shape->setContentSize(rect.size);
+  shape->setPosition(rect.origin);
+  const float w = rect.size.width;
+  const float h = rect.size.height;
+  const std::vector<engine::Vec2> corners = {{0, h}, {w, h}, {w, 0}, {0, 0}};
   shape->drawPolygon(corners, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(1, 1, 1, 1));
   AddStencilShape(shape, nullptr);
 }
