@@ -18,7 +18,7 @@ constexpr float kBandIdleSeconds = 1.7f;
 
 engine::LayerColor* CentredBand(engine::Node* parent, float height) {
   engine::LayerColor* band =
-      engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), CPanelTutorialReward::kBandWidth, height);
+      engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, CPanelTutorialReward::kBandWidth, height);
   band->ignoreAnchorPointForPosition(false);
   band->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   const engine::Size size = parent->getContentSize();

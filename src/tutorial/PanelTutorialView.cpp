@@ -47,7 +47,7 @@ bool CPanelTutorialView::initWithSceneBase(CSceneBase* scene) {
   clipping_->setContentSize(size);
   clipping_->setInverted(true);
   clipping_->setAlphaThreshold(0);
-  dim_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), size.width, size.height);
+  dim_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, size.width, size.height);
   clipping_->addChild(dim_, -1);
   addChild(clipping_, 0, eClipping);
 
@@ -136,7 +136,7 @@ void CPanelTutorialView::AddStencilShape(const engine::Rect& rect) {
   const float w = rect.size.width;
   const float h = rect.size.height;
   const std::vector<engine::Vec2> corners = {{0, h}, {w, h}, {w, 0}, {0, 0}};
-  shape->drawPolygon(corners, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(1, 1, 1, 1));
+  shape->drawPolygon(corners, engine::Color4F{1, 1, 1, 1}, 0, engine::Color4F{1, 1, 1, 1});
   AddStencilShape(shape, nullptr);
 }
 
