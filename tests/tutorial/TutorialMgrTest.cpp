@@ -9,6 +9,7 @@
 #include "engine/LabelProtocol.h"
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
+#include "engine/TouchDispatcher.h"
 #include "platform/JavaTable.h"
 #include "tutorial/PanelTutorialReward.h"
 
@@ -276,6 +277,23 @@ TEST_F(TutorialMgrTest, OverlayNextAndPopupOkAdvanceOtherReportsDoNot) {
   env.mgr->CallbackMethod(2, &ok);
   env.mgr->CallbackMethod(CPanelTutorialView::kNextCallback, nullptr);
   EXPECT_EQ(env.mgr->GetStep(), 3);
+}
+
+TEST_F(TutorialMgrTest, PressingTheOverlaysScreenTouchRunsTheNextStepOnAFreshOverlay) {
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(2, {tutorialNode(1, "touch", false, {{"time", "0.2"}}),
+                                                     tutorialNode(2, "touch", false, {{"time", "0.2"}})})}));
+  env.mgr->Start(2);
+  engine::RefPtr<CPanelTutorialView> first(env.View());
+  TutorialTestEnv::Run(0.3f);
+  engine::Director::instance().touchDispatcher().tap(engine::Vec2(640, 360));
+  EXPECT_EQ(env.mgr->GetStep(), 2);
+  EXPECT_EQ(first->getParent(), nullptr);
+  ASSERT_NE(env.View(), nullptr);
+  EXPECT_NE(env.View(), first.get());
+  env.layer->removeFromParent();  // the scene goes: no layer for the next overlay
+  env.mgr->NextStep(1);
+  EXPECT_EQ(env.mgr->GetStep(), 2);
+  EXPECT_TRUE(env.mgr->IsRunning());
 }
 
 TEST_F(TutorialMgrTest, RegisteredAsTheShellsTutorialEngine) {
