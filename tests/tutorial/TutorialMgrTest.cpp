@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TutorialTestEnv.h"
+#include "devserver/GameDataSet.h"
 #include "engine/LabelProtocol.h"
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
@@ -155,6 +156,22 @@ TEST_F(TutorialMgrTest, StartingStepsPickTheFirstNode) {
     EXPECT_EQ(env.layer->calls, c.hostCalls);
     EXPECT_TRUE(env.mgr->IsRunning());
   }
+}
+
+TEST_F(TutorialMgrTest, BasicStartsAtTheHeadquartersLevelUpOnceItsExperienceIsEarned) {
+  test_support::writeGameDataSet(env.dir);  // the headquarters asks no experience for level 1
+  ASSERT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(0, Steps({80, 101}))}));
+  user.tutorial.States[0] = 1;
+  user.baseCamp.Buildings[0].Level = 1;
+  env.mgr->Start(0);
+  EXPECT_EQ(env.NodesRun(), std::vector<int>{101});
+  EXPECT_EQ(env.layer->calls, std::vector<std::string>{"building 0"});
+  env.mgr->Clear();
+  env.layer->addChild(FakePanel::create(), 0, 400003);
+  env.mgr->Start(0);
+  EXPECT_EQ(env.NodesRun(), std::vector<int>{80});
+  EXPECT_EQ(env.layer->calls.size(), 1u);
 }
 
 TEST_F(TutorialMgrTest, ChainsFollowHasnextWaitAtGapsAndClearWithoutTheirTutorial) {
