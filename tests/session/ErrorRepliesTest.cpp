@@ -83,6 +83,16 @@ class AllianceWarPanel : public CPanelBase {
   std::vector<int> ids;
 };
 
+// Makes the panel library's registration of a popup class under the tag.
+template <class Panel>
+void RegisterPanel(int tag) {
+  CPanelRegistry::Instance().Register(tag, [](CSceneBase*) -> CPanelBase* {
+    auto* panel = new Panel;
+    panel->autorelease();
+    return panel;
+  });
+}
+
 class ErrorReplies : public ReplyFixture {
  protected:
   ErrorReplies() {
@@ -187,11 +197,7 @@ TEST_F(ErrorReplies, CodesGoToTheirPopupsAndCalls) {
 }
 
 TEST_F(ErrorReplies, ClanTextsWithForbiddenWordsAreNamedByTheirBits) {
-  CPanelRegistry::Instance().Register(IPanelPopupClan::kRegistryTag, [](CSceneBase*) -> CPanelBase* {
-    auto* popup = new ClanPopup;
-    popup->autorelease();
-    return popup;
-  });
+  RegisterPanel<ClanPopup>(IPanelPopupClan::kRegistryTag);
   Run<BaseCampLayer>();
   ClanPopup::shown.clear();
   session.RS_ClanCreateError(Net::HostID_Server, context, 12, true, false, true);
@@ -214,11 +220,7 @@ TEST_F(ErrorReplies, ACouponFailureGoesToTheCouponPopupWhenItIsOpen) {
 }
 
 TEST_F(ErrorReplies, AnImpossibleUpgradeOpensTheUnitUpgradePopup) {
-  CPanelRegistry::Instance().Register(IPanelPopupUnitUpgrade::kRegistryTag, [](CSceneBase*) -> CPanelBase* {
-    auto* popup = new UnitUpgradePopup;
-    popup->autorelease();
-    return popup;
-  });
+  RegisterPanel<UnitUpgradePopup>(IPanelPopupUnitUpgrade::kRegistryTag);
   Run<BaseCampLayer>();
   UnitUpgradePopup::shown.clear();
   session.RS_UpgradeUnitError(Net::HostID_Server, context, 15);
