@@ -196,6 +196,29 @@ TEST_F(ErrorReplies, CodesGoToTheirPopupsAndCalls) {
   }
 }
 
+// A block the server refuses is asked again twice; the third refusal shows the restart notice
+// instead of looping, and a success in between starts the count again.
+TEST_F(ErrorReplies, ARefusedLoadIsRepeatedTwiceThenLeadsBackToTheStart) {
+  std::vector<std::string>& calls = Run<BaseCampLayer>()->calls;
+  const auto refuse = [&] {
+    calls.clear();
+    session.Lock();
+    Deliver(Route("RS_UserBasicInfoError"), Int32(3));
+    EXPECT_FALSE(session.IsLock());
+    return calls;
+  };
+  const std::vector<std::string> repeated = {"base.RS_LoadUserDataFromServer"};
+  EXPECT_EQ(refuse(), repeated);
+  EXPECT_EQ(refuse(), repeated);
+  EXPECT_EQ(refuse(), std::vector<std::string>{});  // the restart notice, no repeat
+  EXPECT_EQ(Popups().back(), "Error|server 3");
+  EXPECT_EQ(refuse(), repeated);  // the count started again with the notice
+
+  session.RS_UserBasicInfo(Net::HostID_Server, context, _sUserBasicInfo{});
+  EXPECT_EQ(refuse(), repeated);
+  EXPECT_EQ(refuse(), repeated);  // the success reset the count: two repeats again
+}
+
 TEST_F(ErrorReplies, ClanTextsWithForbiddenWordsAreNamedByTheirBits) {
   RegisterPanel<ClanPopup>(IPanelPopupClan::kRegistryTag);
   Run<BaseCampLayer>();
