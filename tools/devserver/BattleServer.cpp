@@ -256,7 +256,7 @@ BattleReply BattleServer::OnPhaseStart(const Formation& formation) {
     calculator.StartPhaseOOB(nullptr);
   } else {
     const std::optional<BattleDeck> grid = battle.DeckOf(formation, kNoFriendSlot);
-    if (!grid || !calculator.CheckRealignmentUnitCount(*grid)) return {kBadRequest};
+    if (!grid) return {kBadRequest};
     calculator.StartPhaseOOB(&*grid);
   }
   battle.Drain();

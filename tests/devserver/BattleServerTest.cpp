@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "RealClient.h"
+#include "devserver/BattleRunnerScenarios.h"
+#include "devserver/BattleServer.h"
+#include "devserver/MockBattle.h"
+#include "devserver/MockGameServer.h"
+
+// The battle server stand-in behind the mock game server, driven by a real CNetClient: the
+// battle runner plays each pinned scenario as the oracle, the client sends what its player sent,
+// and the stand-in's replies must be the runner's verdicts.
+namespace {
+
+using namespace battle_scenarios;
+using battle_runner::BattleDigest;
+using battle_runner::BattleScript;
+using battle_runner::PhaseCommands;
+using devserver::BattleFault;
+using devserver::BattleFormation;
+using devserver::BattleServer;
+using devserver::BattleStart;
+using devserver::BattleStatus;
+using devserver::BattleStep;
+using devserver::MockBattleKind;
+using devserver::MockBattleRequest;
+using devserver::MockGameServer;
+using devserver::MockPlayer;
+using real_client::Client;
+using P = C2GS::Proxy;
+using C = Net::RmiContext;
+using Commands = Net::CFastMap<unsigned short, _sUserCommand>;
+constexpr Net::HostID kServer = Net::HostID_Server;
+
+const Net::Guid kUser{Net::PNGUID{0x0B0A0C0D, 0x0102, 0x0304, {5, 6, 7, 8, 9, 10, 11, 12}}};
+constexpr int64_t kServerTime = 1700000000;
+constexpr uint8_t kNoFriend = 9;
+
+BattleFormation FormationOf(const BattleDeck& deck) {
+  BattleFormation formation;
+  for (uint16_t slot = 0; slot < 9; ++slot) {
+    if (deck[slot]) formation.emplace(slot, deck[slot]->UnitDBID);
+  }
+  return formation;
+}
+
+Commands MapOf(const std::vector<_sUserCommand>& log) {
+  Commands map;
+  for (size_t i = 0; i < log.size(); ++i) map.emplace(uint16_t(i), log[i]);
+  return map;
+}
+
+// Every value of a result the server reports, in one comparable list.
+std::vector<uint64_t> Values(const _sBattleResult& result) {
+  std::vector<uint64_t> values = {result.Resources,
+                                  result.Experience,
+                                  result.RP,
+                                  result.VP,
+                                  result.Tickets,
+                                  result.Gold,
+                                  result.BluePrints,
+                                  result.RewardUnitCount,
+                                  result.FurtherValues[0],
+                                  result.FurtherValues[1]};
+  for (uint16_t id : result.RewardUnitIds) values.push_back(id);
+  for (const _sMissionItemReward& item : result.Items) values.push_back(item.quantity);
+  for (const _sBattleUnitExp& unit : result.UnitExp) {
+    values.push_back(unit.UnitDBID);
+    values.push_back(unit.Experience);
+  }
+  return values;
+}
+
+std::string Verdict(bool over) { return over ? "RS_PhaseRun(true)" : "RS_PhaseRun(false)"; }
+std::string Result(bool won) { return won ? "RS_BattleResult(true)" : "RS_BattleResult(false)"; }
+
+// One pinned battle of the runner, as the game server starts it and the client plays it.
+struct Scenario {
+  const char* name;
+  MockBattleKind kind;
+  uint32_t seed;
+  bool deploys;  // the script deploys before the first contact
+  std::function<std::unique_ptr<CBattleCalculator>(uint32_t seed)> make;
+  devserver::BattleSetUp setUp;
+  BattleDeck deck;       // the start's
+  BattleDeck enemyDeck;  // the versus kinds' enemy
+  BattleScript script;
+  BattleFormation firstContact;  // the grid the player deployed
+  uint8_t friendSlot;
+};
+
+class StandInTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tables = new CDataFileLoader;
+    ASSERT_TRUE(LoadScenarioTables(*tables));
+  }
+  static void TearDownTestSuite() {
+    delete tables;
+    tables = nullptr;
+  }
+
+  Scenario Campaign() {
+    const _sCampaignBattleInfo setUp = CampaignSetUp(units, 1);
+    return {"campaign",
+            MockBattleKind::Campaign,
+            1,
+            true,
+            [this](uint32_t seed) { return CampaignBattle(*tables, units, seed); },
+            setUp,
+            setUp.Deck,
+            {},
+            CampaignScript(units, friendUnit),
+            {{0, 1002}, {1, 1001}, {2, 1003}, {3, 1004}, {6, friendUnit.UnitDBID}},
+            6};
+  }
+  Scenario JointOperation() {
+    const _sJointOperationBattleInfo setUp = JointOperationSetUp(units, 1);
+    return {"joint operation",
+            MockBattleKind::JointOperation,
+            1,
+            false,
+            [this](uint32_t seed) { return JointOperationBattle(*tables, units, seed); },
+            setUp,
+            setUp.Deck,
+            {},
+            JointOperationScript(),
+            FormationOf(setUp.Deck),
+            kNoFriend};
+  }
+  Scenario Versus() {
+    const _sPvpBattleInfo setUp = PvpSetUp(units, enemy, 3);
+    return {"versus",
+            MockBattleKind::Versus,
+            3,
+            false,
+            [this](uint32_t seed) { return PvpBattle(*tables, units, enemy, seed); },
+            setUp,
+            setUp.Decks.PlayerDeck,
+            setUp.Decks.EnemyDeck,
+            DeckBattleScript(),
+            FormationOf(setUp.Decks.PlayerDeck),
+            kNoFriend};
+  }
+  Scenario AllianceWar() {
+    const _sAllianceWarBattleInfo setUp = AllianceWarSetUp(units, enemy, 5);
+    return {"alliance war",
+            MockBattleKind::AllianceWar,
+            5,
+            false,
+            [this](uint32_t seed) { return AllianceWarBattle(*tables, units, enemy, seed); },
+            setUp,
+            setUp.Decks.PlayerDeck,
+            setUp.Decks.EnemyDeck,
+            DeckBattleScript(),
+            FormationOf(setUp.Decks.PlayerDeck),
+            kNoFriend};
+  }
+
+  // The player with the scenario's units, the start's deck in the first deck of the kind's deck
+  // kind and the script's battle commands in that kind's slots; the stand-in behind the mock
+  // game server takes the start from these records, with the scenario's set-up, seed, enemy and
+  // the friend's unit that may be lent.
+  void Open(const Scenario& scenario) {
+    const int deckKind =
+        scenario.kind == MockBattleKind::Versus || scenario.kind == MockBattleKind::AllianceWar;
+    MockPlayer player = devserver::NewPlayer(kUser, kServerTime);
+    player.units.clear();
+    for (const _sDBUnitInfo& unit : units) player.units.emplace(unit.UnitDBID, unit);
+    for (uint16_t slot = 0; slot < 9; ++slot) {
+      player.orderOfBattle.UnitDBIDs[deckKind][0][slot] =
+          scenario.deck[slot] ? scenario.deck[slot]->UnitDBID : 0;
+    }
+    for (int i = 0; i < 4; ++i) {
+      const _sBattleCommandSlotInfoList::Entry& entry = scenario.script.commands.Entries[i];
+      player.battleCommandSlots.Slots[deckKind][i] = entry.Command;
+      std::copy(std::begin(entry.LearnedLevels), std::end(entry.LearnedLevels),
+                player.battleCommands.Learned[entry.Command.Tree][entry.Command.Command]);
+    }
+
+    standIn = std::make_shared<BattleServer>(*tables);
+    devserver::MockGameServerOptions options;
+    options.standIn = devserver::MockBattleStandIn{
+        standIn, [this, scenario](const MockBattleRequest& request, const MockPlayer& held) {
+          std::optional<BattleStart> start = devserver::PlayerBattleStart(request, held);
+          start->seed = scenario.seed;
+          start->setUp = scenario.setUp;
+          start->enemyUnits.clear();
+          for (uint16_t slot = 0; slot < 9; ++slot) {
+            if (scenario.enemyDeck[slot])
+              start->enemyUnits.emplace(slot, *scenario.enemyDeck[slot]);
+          }
+          start->lendable = {friendUnit};
+          return start;
+        }};
+    server = std::make_unique<MockGameServer>(options);
+    server->SetServerTime(kServerTime);
+    server->AddPlayer(player);
+    client = std::make_unique<Client>();
+    ASSERT_TRUE(client->Connect("127.0.0.1", server->GetPort()));
+    SignIn();
+  }
+
+  void SignIn() {
+    ASSERT_EQ(client->Send(
+                  [](P& p, C& c, unsigned s) { p.RQ_LogInGS(kServer, c, s, kUser, "session", 1); }),
+              "RS_LogInGS(1700000000)");
+  }
+
+  // The start request of the kind; its reply's name.
+  std::string StartBattle(MockBattleKind kind) {
+    const Net::Guid rival =
+        kind == MockBattleKind::AllianceWar ? AllianceWarOpponent() : Net::Guid{};
+    const std::string reply = client->Send([kind, rival](P& p, C& c, unsigned s) {
+      switch (kind) {
+        case MockBattleKind::Campaign:
+          p.RQ_StartPVEBattle(kServer, c, s, 0, kCampaignId, kMissionId);
+          break;
+        case MockBattleKind::Versus:
+          p.RQ_StartPVPBattle(kServer, c, s, _sOperationAreaIndex{3, 4});
+          break;
+        case MockBattleKind::JointOperation:
+          p.RQ_StartJointOperation(kServer, c, s, 1);
+          break;
+        case MockBattleKind::AllianceWar:
+          p.RQ_StartATWBattle(kServer, c, s, rival, 1);
+          break;
+      }
+    });
+    return reply.substr(0, reply.find('('));
+  }
+
+  // The alliance war needs a clan and the enemy clan's member.
+  Net::Guid AllianceWarOpponent() {
+    if (opponent) return *opponent;
+    client->Send([](P& p, C& c, unsigned s) {
+      p.RQ_ClanCreate(kServer, c, s, "Iron", "Hello", "Notice", _sClanMarkInfo{{1, 2, 3}},
+                      _sClanJoinConditionInfo{1, 5});
+    });
+    client->Send([](P& p, C& c, unsigned s) { p.RQ_ClanATW_OpponentInfo(kServer, c, s); });
+    opponent = client->replies.enemies.empty() ? Net::Guid{} : client->replies.enemies.front();
+    return *opponent;
+  }
+
+  std::string FirstContact(const BattleFormation& formation, uint8_t friendSlot, uint8_t deck = 0) {
+    return client->Send([&](P& p, C& c, unsigned s) {
+      p.RQ_FirstContactOOB(kServer, c, s, deck, formation, false, friendSlot, PlayerCommands());
+    });
+  }
+  std::string PhaseStart(const BattleFormation& formation = {}) {
+    return client->Send(
+        [&](P& p, C& c, unsigned s) { p.RQ_PhaseStartOOB(kServer, c, s, formation); });
+  }
+  std::string PhaseRun(const Commands& commands) {
+    return client->Send([&](P& p, C& c, unsigned s) { p.RQ_PhaseRun(kServer, c, s, commands); });
+  }
+  std::string BattleResult() {
+    return client->Send([](P& p, C& c, unsigned s) { p.RQ_BattleResult(kServer, c, s); });
+  }
+
+  // Plays the battle through the client from the first contact: phase by phase the commands
+  // given (none after them), each later phase started with the script's deck, until a phase
+  // run says the battle is over; then the result. Every reply, in order.
+  std::vector<std::string> Play(const Scenario& scenario, const PhaseCommands& commands) {
+    std::vector<std::string> replies = {FirstContact(scenario.firstContact, scenario.friendSlot)};
+    for (size_t phase = 0; phase < size_t(scenario.script.maxPhases); ++phase) {
+      if (phase > 0) {
+        const battle_runner::PhaseScript* script =
+            phase < scenario.script.phases.size() ? &scenario.script.phases[phase] : nullptr;
+        replies.push_back(
+            PhaseStart(script && script->deck ? FormationOf(*script->deck) : BattleFormation{}));
+      }
+      replies.push_back(PhaseRun(
+          MapOf(phase < commands.size() ? commands[phase] : std::vector<_sUserCommand>{})));
+      if (replies.back() != Verdict(false)) break;
+    }
+    replies.push_back(BattleResult());
+    return replies;
+  }
+
+  // The replies a battle of the digest's course gets.
+  static std::vector<std::string> Expected(const BattleDigest& digest) {
+    std::vector<std::string> replies = {"RS_FirstContactOOB()"};
+    for (int phase = 1; phase <= digest.phases; ++phase) {
+      if (phase > 1) replies.push_back("RS_PhaseStartOOB(0, 0)");
+      replies.push_back(Verdict(phase == digest.phases && digest.over));
+    }
+    replies.push_back(Result(digest.playerWon));
+    return replies;
+  }
+
+  static CDataFileLoader* tables;
+  const std::vector<_sDBUnitInfo> units = PlayerUnits();
+  const std::vector<_sDBUnitInfo> enemy = EnemyUnits();
+  const _sDBUnitInfo friendUnit = battle_test::DBUnit(9001, 203, 40, 2);
+  std::shared_ptr<BattleServer> standIn;
+  std::unique_ptr<MockGameServer> server;
+  std::unique_ptr<Client> client;
+  std::optional<Net::Guid> opponent;
+};
+
+CDataFileLoader* StandInTest::tables = nullptr;
+
+TEST_F(StandInTest, EachPinnedBattleGetsTheRunnersVerdictsAndResult) {
+  for (const Scenario& scenario : {Campaign(), JointOperation(), Versus(), AllianceWar()}) {
+    SCOPED_TRACE(scenario.name);
+    const auto live = scenario.make(scenario.seed);
+    const BattleDigest played = battle_runner::PlayBattle(*live, scenario.script);
+    ASSERT_TRUE(played.over);
+
+    opponent.reset();
+    Open(scenario);
+    EXPECT_NE(StartBattle(scenario.kind).find("RS_Start"), std::string::npos);
+    EXPECT_EQ(Play(scenario, played.commands), Expected(played));
+
+    const BattleStatus status = standIn->Status();
+    EXPECT_EQ(status.phasesRun, played.phases);
+    EXPECT_EQ(status.won, played.playerWon);
+    EXPECT_EQ(Values(status.result), Values(live->BattleResult()));
+    if (!scenario.deploys) {
+      // Without deployment moves the stand-in's stream is the client's, node for node.
+      EXPECT_EQ(status.crc, played.crc);
+      EXPECT_EQ(status.nodes, played.nodes);
+    }
+    EXPECT_TRUE(client->replies.refused.empty());
+  }
+}
+
+}  // namespace
