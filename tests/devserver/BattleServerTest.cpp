@@ -333,4 +333,206 @@ TEST_F(StandInTest, EachPinnedBattleGetsTheRunnersVerdictsAndResult) {
   }
 }
 
+// The battle in which the player holds fire at every wait and uses no battle command.
+BattleScript HoldingFire(BattleScript script) {
+  script.phases.resize(size_t(script.maxPhases));
+  for (battle_runner::PhaseScript& phase : script.phases) {
+    phase.picks.assign(64, battle_runner::Pick{.target = -1});
+  }
+  return script;
+}
+
+// The maps of another battle get that battle's verdicts: the stand-in replays, it does not
+// follow the client. Maps that leave the player's waits unanswered hold fire there.
+TEST_F(StandInTest, TamperedMapsGetTheVerdictsOfTheBattleTheyMake) {
+  const Scenario scenario = Versus();
+  const auto honest = scenario.make(scenario.seed);
+  const BattleDigest played = battle_runner::PlayBattle(*honest, scenario.script);
+  const auto held = scenario.make(scenario.seed);
+  const BattleDigest oracle = battle_runner::PlayBattle(*held, HoldingFire(scenario.script));
+  ASSERT_TRUE(oracle.over);
+  ASSERT_NE(oracle.playerWon, played.playerWon);
+
+  for (const PhaseCommands& maps : {oracle.commands, PhaseCommands{}}) {
+    SCOPED_TRACE(maps.empty() ? "empty maps" : "holding fire");
+    Open(scenario);
+    StartBattle(scenario.kind);
+    EXPECT_EQ(Play(scenario, maps), Expected(oracle));
+    const BattleStatus status = standIn->Status();
+    EXPECT_EQ(status.crc, oracle.crc);
+    EXPECT_EQ(status.phasesRun, oracle.phases);
+    EXPECT_EQ(Values(status.result), Values(held->BattleResult()));
+  }
+}
+
+// Each fault on its own phase of one battle, which still ends with the runner's verdict: a
+// refused first contact leaves the battle as it was, a repeated reply comes twice, a held one
+// only on a retransmit request, a dropped one after the restore; the re-sent requests get their
+// replies again without playing a phase twice.
+TEST_F(StandInTest, FaultsAreObservableAndLeaveTheBattleWhole) {
+  const Scenario scenario = Versus();
+  const auto live = scenario.make(scenario.seed);
+  const BattleDigest played = battle_runner::PlayBattle(*live, scenario.script);
+  ASSERT_EQ(played.phases, 4);
+  Open(scenario);
+  StartBattle(scenario.kind);
+
+  standIn->Arm(BattleStep::FirstContact, BattleFault::Refuse);
+  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOBError(10)");
+  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOB()");
+  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOB()");
+
+  standIn->Arm(BattleStep::PhaseRun, BattleFault::Repeat);
+  EXPECT_EQ(PhaseRun(MapOf(played.commands[0])), Verdict(false));
+  EXPECT_EQ(client->Next(), Verdict(false));
+  EXPECT_EQ(standIn->Status().phasesRun, 1);
+  EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOB(0, 0)");
+  EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOB(0, 0)");
+
+  standIn->Arm(BattleStep::PhaseRun, BattleFault::Hold);
+  client->game.RQ_PhaseRun(kServer, C::ReliableSend, ++client->serial, MapOf(played.commands[1]));
+  ASSERT_TRUE(server->WaitRequests(server->Requests().size() + 1));
+  ASSERT_TRUE(server->WaitAnswered());
+  const unsigned held = client->serial;
+  client->game.RQ_RetransmitLastPacket(kServer, C::ReliableSend, held);
+  EXPECT_EQ(client->Next(), Verdict(false));
+  EXPECT_EQ(client->Next(), "RS_RetransmitLastPacket()");
+  EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOB(0, 0)");
+
+  standIn->Arm(BattleStep::PhaseRun, BattleFault::Drop);
+  const size_t before = client->replies.calls.size();
+  client->game.RQ_PhaseRun(kServer, C::ReliableSend, ++client->serial, MapOf(played.commands[2]));
+  ASSERT_TRUE(client->PumpUntil([&] { return client->sink.leaves == 1; }));
+  EXPECT_EQ(client->replies.calls.size(), before);
+  const unsigned dropped = client->serial;
+  client->Disconnect();
+  ASSERT_TRUE(client->Connect("127.0.0.1", server->GetPort()));
+  client->game.RQ_RestoreConnection(kServer, C::ReliableSend, kUser, "session");
+  EXPECT_EQ(client->Next(), "RS_RestoreConnection()");
+  client->game.RQ_RetransmitLastPacket(kServer, C::ReliableSend, dropped);
+  EXPECT_EQ(client->Next(), Verdict(false));
+  EXPECT_EQ(client->Next(), "RS_RetransmitLastPacket()");
+  // The scene re-sends the phase run it has no reply for.
+  EXPECT_EQ(PhaseRun(MapOf(played.commands[2])), Verdict(false));
+  EXPECT_EQ(standIn->Status().phasesRun, 3);
+
+  EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOB(0, 0)");
+  EXPECT_EQ(PhaseRun(MapOf(played.commands[3])), Verdict(true));
+  standIn->Arm(BattleStep::Result, BattleFault::Repeat);
+  EXPECT_EQ(BattleResult(), Result(played.playerWon));
+  EXPECT_EQ(client->Next(), Result(played.playerWon));
+  EXPECT_EQ(BattleResult(), Result(played.playerWon));
+  const BattleStatus status = standIn->Status();
+  EXPECT_EQ(status.phasesRun, played.phases);
+  EXPECT_EQ(status.crc, played.crc);
+  EXPECT_EQ(Values(status.result), Values(live->BattleResult()));
+}
+
+TEST_F(StandInTest, MalformedAndOutOfOrderRequestsGetAFailureReply) {
+  const Scenario scenario = Versus();
+  Open(scenario);
+  const Commands none;
+  const Commands one = MapOf({{1, 0, 1, 3, 0}});
+  EXPECT_EQ(PhaseRun(none), "RS_PhaseRunError(5)");
+  EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOBError(5)");
+  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOBError(5)");
+  EXPECT_EQ(BattleResult(), "RS_BattleResultError(5)");
+
+  StartBattle(scenario.kind);
+  EXPECT_EQ(PhaseRun(none), "RS_PhaseRunError(7)");
+  EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOBError(7)");
+  const struct {
+    BattleFormation formation;
+    uint8_t friendSlot;
+    uint8_t deck;
+    const char* reply;
+  } contacts[] = {
+      {{{0, 4242}}, kNoFriend, 0, "RS_FirstContactOOBError(2)"},             // not the player's
+      {{{0, 1001}, {1, 1001}}, kNoFriend, 0, "RS_FirstContactOOBError(2)"},  // one unit twice
+      {{{0, 1001}}, 12, 0, "RS_FirstContactOOBError(2)"},                    // no such slot
+      {{{0, 1001}}, kNoFriend, 4, "RS_FirstContactOOBError(2)"},             // no such deck
+      {{{0, 1001}, {3, 1002}}, 3, 0, "RS_FirstContactOOBError(10)"},         // not lendable
+      {{{0, 1001}}, 5, 0, "RS_FirstContactOOBError(10)"},                    // nobody lent
+  };
+  for (const auto& contact : contacts) {
+    EXPECT_EQ(FirstContact(contact.formation, contact.friendSlot, contact.deck), contact.reply);
+  }
+  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOB()");
+  EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOBError(7)");
+  EXPECT_EQ(PhaseRun(Commands{{0, {1, 0, 1, 3, 0}}, {2, {1, 0, 1, 4, 0}}}), "RS_PhaseRunError(2)");
+  EXPECT_EQ(PhaseRun(Commands{{1, {1, 0, 1, 3, 0}}}), "RS_PhaseRunError(2)");
+  EXPECT_EQ(standIn->Status().phasesRun, 0);
+  EXPECT_EQ(PhaseRun(one), Verdict(false));
+  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOBError(7)");
+  EXPECT_EQ(PhaseRun(none), "RS_PhaseRunError(7)");
+  EXPECT_EQ(PhaseStart({{0, 4242}}), "RS_PhaseStartOOBError(2)");
+  // Asked for before the battle is decided: given up, and so it stays.
+  EXPECT_EQ(BattleResult(), Result(false));
+  EXPECT_EQ(BattleResult(), Result(false));
+  EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOBError(7)");
+  EXPECT_EQ(PhaseRun(one), "RS_PhaseRunError(7)");
+  EXPECT_TRUE(client->replies.refused.empty());
+}
+
+TEST_F(StandInTest, AStartTheTablesLackIsRefused) {
+  Scenario scenario = Campaign();
+  std::get<_sCampaignBattleInfo>(scenario.setUp).MissionId = 99;
+  Open(scenario);
+  EXPECT_EQ(StartBattle(scenario.kind), "RS_StartPVEBattleError");
+  EXPECT_FALSE(standIn->Status().started);
+  EXPECT_EQ(PhaseRun(Commands{}), "RS_PhaseRunError(5)");
+}
+
+// Requests in any order with arbitrary arguments, straight through the request-level API:
+// every reply is a verdict or one of the stand-in's failures, never a crash.
+TEST_F(StandInTest, ArbitraryRequestsNeverBreakTheStandIn) {
+  std::mt19937 random(20261227);
+  const auto byte = [&] { return uint8_t(random() % 12 == 0 ? random() : random() % 10); };
+  BattleServer battles(*tables);
+  const Scenario scenario = Versus();
+  BattleStart start;
+  start.setUp = scenario.setUp;
+  start.seed = scenario.seed;
+  start.formation = scenario.firstContact;
+  start.units = units;
+  start.lendable = {friendUnit};
+  for (uint16_t slot = 0; slot < 9; ++slot) {
+    if (scenario.enemyDeck[slot]) start.enemyUnits.emplace(slot, *scenario.enemyDeck[slot]);
+  }
+  start.commands = PlayerCommands();
+  for (int round = 0; round < 400; ++round) {
+    devserver::BattleReply reply;
+    switch (random() % 6) {
+      case 0:
+        ASSERT_TRUE(battles.Start(start));
+        continue;
+      case 1: {
+        BattleFormation formation = random() % 2 ? scenario.firstContact : BattleFormation{};
+        formation[uint16_t(byte())] = random() % 2 ? 1001 + random() % 9 : 9001;
+        reply = battles.FirstContact(byte() % 5, formation, byte());
+        break;
+      }
+      case 2:
+        reply = battles.PhaseStart(random() % 3 ? BattleFormation{} : scenario.firstContact);
+        break;
+      case 5:
+        reply = battles.Result();
+        break;
+      default: {
+        Commands commands;
+        const int count = int(random() % 12);
+        for (int i = 0; i < count; ++i) {
+          commands[uint16_t(random() % 8 == 0 ? random() : i)] = {byte(), byte(), byte(), byte(),
+                                                                  byte()};
+        }
+        reply = battles.PhaseRun(commands);
+        break;
+      }
+    }
+    EXPECT_TRUE(reply.error == 0 || reply.error == 2 || reply.error == 5 || reply.error == 7 ||
+                reply.error == 10)
+        << reply.error;
+  }
+}
+
 }  // namespace

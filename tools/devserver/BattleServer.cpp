@@ -14,6 +14,8 @@ using Commands = Net::CFastMap<uint16_t, _sUserCommand>;
 
 constexpr uint8_t kDecks = 4;
 constexpr uint8_t kNoFriendSlot = 9;
+// More waits than a phase can hold (five turns of at most nine attackers), a guard only.
+constexpr int kMaxWaits = 1000;
 
 bool Same(const std::vector<_sUserCommand>& a, const std::vector<_sUserCommand>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
@@ -276,6 +278,12 @@ BattleReply BattleServer::OnPhaseRun(const Commands& commands) {
   if (!log) return {kBadRequest};
   CBattleCalculator& calculator = *battle.calculator;
   calculator.RunPhase(*log);
+  // A map that runs out (or breaks off) while a player's unit waits for its target leaves the
+  // phase unfinished: every such wait holds fire, so the phase ends as the client's would.
+  for (int wait = 0; calculator.CurrentAttacker() && !calculator.IsBattleOver() && wait < kMaxWaits;
+       ++wait) {
+    calculator.SelectAttackTarget(kNoSlot);
+  }
   battle.Drain();
   battle.lastRun = *log;
   ++battle.status.phasesRun;

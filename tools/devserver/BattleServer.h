@@ -40,7 +40,9 @@ class CDataFileLoader;
 // in turn until a phase run decides the battle, then Result. A request out of this order gets
 // kOutOfOrder, except the same request again after it was answered (a restore may re-send it),
 // which gets the same reply without touching the battle. Result before the battle is decided
-// gives it up: a defeat. Every call is thread-safe.
+// gives it up: a defeat. A phase run replays its map as the calculator's own replay does; where
+// the map runs out while a player's unit waits for its target, that unit holds fire. Every call
+// is thread-safe.
 namespace devserver {
 
 // The failure codes of the stand-in's replies.
