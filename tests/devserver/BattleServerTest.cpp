@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <functional>
@@ -86,7 +87,6 @@ struct Scenario {
   const char* name;
   MockBattleKind kind;
   uint32_t seed;
-  bool deploys;  // the script deploys before the first contact
   std::function<std::unique_ptr<CBattleCalculator>(uint32_t seed)> make;
   devserver::BattleSetUp setUp;
   BattleDeck deck;       // the start's
@@ -112,7 +112,6 @@ class StandInTest : public testing::Test {
     return {"campaign",
             MockBattleKind::Campaign,
             1,
-            true,
             [this](uint32_t seed) { return CampaignBattle(*tables, units, seed); },
             setUp,
             setUp.Deck,
@@ -126,7 +125,6 @@ class StandInTest : public testing::Test {
     return {"joint operation",
             MockBattleKind::JointOperation,
             1,
-            false,
             [this](uint32_t seed) { return JointOperationBattle(*tables, units, seed); },
             setUp,
             setUp.Deck,
@@ -140,7 +138,6 @@ class StandInTest : public testing::Test {
     return {"versus",
             MockBattleKind::Versus,
             3,
-            false,
             [this](uint32_t seed) { return PvpBattle(*tables, units, enemy, seed); },
             setUp,
             setUp.Decks.PlayerDeck,
@@ -154,7 +151,6 @@ class StandInTest : public testing::Test {
     return {"alliance war",
             MockBattleKind::AllianceWar,
             5,
-            false,
             [this](uint32_t seed) { return AllianceWarBattle(*tables, units, enemy, seed); },
             setUp,
             setUp.Decks.PlayerDeck,
@@ -324,11 +320,18 @@ TEST_F(StandInTest, EachPinnedBattleGetsTheRunnersVerdictsAndResult) {
     EXPECT_EQ(status.phasesRun, played.phases);
     EXPECT_EQ(status.won, played.playerWon);
     EXPECT_EQ(Values(status.result), Values(live->BattleResult()));
-    if (!scenario.deploys) {
-      // Without deployment moves the stand-in's stream is the client's, node for node.
-      EXPECT_EQ(status.crc, played.crc);
-      EXPECT_EQ(status.nodes, played.nodes);
-    }
+    // From the first contact on the stand-in's stream is the client's, node for node; before
+    // it, the client's deployment moves.
+    const auto opening = scenario.make(scenario.seed);
+    BattleDigest deployment;
+    battle_runner::detail::Stream stream(deployment);
+    stream.Drain(*opening);
+    if (scenario.script.deployment) scenario.script.deployment(*opening);
+    stream.Drain(*opening);
+    EXPECT_EQ(crc32_combine(deployment.crc, status.phaseCrc,
+                            z_off_t(status.phaseNodes * _sBattleActionNode::kSize)),
+              played.crc);
+    EXPECT_EQ(deployment.nodes + status.phaseNodes, played.nodes);
     EXPECT_TRUE(client->replies.refused.empty());
   }
 }

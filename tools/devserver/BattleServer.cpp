@@ -112,6 +112,7 @@ struct BattleServer::Battle {
   Stage stage = Stage::Deploying;
   const _sDBUnitInfo* friendUnit = nullptr;  // lent at the first contact
   std::vector<_sUserCommand> lastRun;        // the last phase run's commands
+  bool inPhases = false;                     // from the first contact on
   BattleStatus status;
 
   // Nine slots of records from a formation: the player's units, and in the friend slot (or
@@ -139,6 +140,10 @@ struct BattleServer::Battle {
     while (const _sBattleActionNode* node = calculator->GetActionList().GetAction(true)) {
       status.crc = uint32_t(crc32(status.crc, node->Data, _sBattleActionNode::kSize));
       ++status.nodes;
+      if (inPhases) {
+        status.phaseCrc = uint32_t(crc32(status.phaseCrc, node->Data, _sBattleActionNode::kSize));
+        ++status.phaseNodes;
+      }
     }
   }
 };
@@ -169,7 +174,7 @@ bool BattleServer::Start(const BattleStart& start) {
     return false;
   }
   battle->status.started = true;
-  battle->status.crc = uint32_t(crc32(0, nullptr, 0));
+  battle->status.crc = battle->status.phaseCrc = uint32_t(crc32(0, nullptr, 0));
   battle->Drain();
   m_battle = std::move(battle);
   return true;
@@ -242,6 +247,7 @@ BattleReply BattleServer::OnFirstContact(uint8_t deck, const Formation& formatio
     battle.Drain();
   }
   battle.friendUnit = lent;
+  battle.inPhases = true;
   calculator.FirstContactOOB(&*grid, friendSlot, battle.commands);
   battle.Drain();
   battle.stage = Stage::Playing;

@@ -99,6 +99,10 @@ struct BattleStatus {
   bool resultGiven = false;
   uint32_t crc = 0;  // CRC-32 of every node's 20 bytes the calculator wrote, set-up included
   std::size_t nodes = 0;
+  // The same from the first contact on: the client's calculator writes these whatever its
+  // deployment moves were before it (the stand-in sees only the grid they made).
+  uint32_t phaseCrc = 0;
+  std::size_t phaseNodes = 0;
   _sBattleResult result;
 };
 
