@@ -85,15 +85,35 @@ std::string Result(bool won) { return won ? "RS_BattleResult(true)" : "RS_Battle
 // One pinned battle of the runner, as the game server starts it and the client plays it.
 struct Scenario {
   const char* name;
-  MockBattleKind kind;
   uint32_t seed;
+  devserver::BattleSetUp setUp;  // its decks point into the fixture's units
   std::function<std::unique_ptr<CBattleCalculator>(uint32_t seed)> make;
-  devserver::BattleSetUp setUp;
-  BattleDeck deck;       // the start's
-  BattleDeck enemyDeck;  // the versus kinds' enemy
   BattleScript script;
-  BattleFormation firstContact;  // the grid the player deployed
-  uint8_t friendSlot;
+  BattleFormation deployed = {};  // the grid at the first contact; empty: the start's deck
+  uint8_t friendSlot = kNoFriend;
+
+  MockBattleKind Kind() const { return MockBattleKind(setUp.index()); }
+  const _sDeckBattleInfo* Decks() const {
+    if (const auto* versus = std::get_if<_sPvpBattleInfo>(&setUp)) return &versus->Decks;
+    if (const auto* war = std::get_if<_sAllianceWarBattleInfo>(&setUp)) return &war->Decks;
+    return nullptr;
+  }
+  BattleDeck Deck() const {
+    if (const auto* campaign = std::get_if<_sCampaignBattleInfo>(&setUp)) return campaign->Deck;
+    if (const auto* operation = std::get_if<_sJointOperationBattleInfo>(&setUp)) {
+      return operation->Deck;
+    }
+    return Decks()->PlayerDeck;
+  }
+  // The enemy's deck as the start sends it.
+  Net::CFastMap<uint16_t, _sDBUnitInfo> EnemyUnits() const {
+    Net::CFastMap<uint16_t, _sDBUnitInfo> enemy;
+    for (uint16_t slot = 0; Decks() && slot < 9; ++slot) {
+      if (Decks()->EnemyDeck[slot]) enemy.emplace(slot, *Decks()->EnemyDeck[slot]);
+    }
+    return enemy;
+  }
+  BattleFormation FirstContact() const { return deployed.empty() ? FormationOf(Deck()) : deployed; }
 };
 
 class StandInTest : public testing::Test {
@@ -108,56 +128,28 @@ class StandInTest : public testing::Test {
   }
 
   Scenario Campaign() {
-    const _sCampaignBattleInfo setUp = CampaignSetUp(units, 1);
     return {"campaign",
-            MockBattleKind::Campaign,
             1,
+            CampaignSetUp(units, 1),
             [this](uint32_t seed) { return CampaignBattle(*tables, units, seed); },
-            setUp,
-            setUp.Deck,
-            {},
             CampaignScript(units, friendUnit),
             {{0, 1002}, {1, 1001}, {2, 1003}, {3, 1004}, {6, friendUnit.UnitDBID}},
             6};
   }
   Scenario JointOperation() {
-    const _sJointOperationBattleInfo setUp = JointOperationSetUp(units, 1);
-    return {"joint operation",
-            MockBattleKind::JointOperation,
-            1,
+    return {"joint operation", 1, JointOperationSetUp(units, 1),
             [this](uint32_t seed) { return JointOperationBattle(*tables, units, seed); },
-            setUp,
-            setUp.Deck,
-            {},
-            JointOperationScript(),
-            FormationOf(setUp.Deck),
-            kNoFriend};
+            JointOperationScript()};
   }
   Scenario Versus() {
-    const _sPvpBattleInfo setUp = PvpSetUp(units, enemy, 3);
-    return {"versus",
-            MockBattleKind::Versus,
-            3,
+    return {"versus", 3, PvpSetUp(units, enemy, 3),
             [this](uint32_t seed) { return PvpBattle(*tables, units, enemy, seed); },
-            setUp,
-            setUp.Decks.PlayerDeck,
-            setUp.Decks.EnemyDeck,
-            DeckBattleScript(),
-            FormationOf(setUp.Decks.PlayerDeck),
-            kNoFriend};
+            DeckBattleScript()};
   }
   Scenario AllianceWar() {
-    const _sAllianceWarBattleInfo setUp = AllianceWarSetUp(units, enemy, 5);
-    return {"alliance war",
-            MockBattleKind::AllianceWar,
-            5,
+    return {"alliance war", 5, AllianceWarSetUp(units, enemy, 5),
             [this](uint32_t seed) { return AllianceWarBattle(*tables, units, enemy, seed); },
-            setUp,
-            setUp.Decks.PlayerDeck,
-            setUp.Decks.EnemyDeck,
-            DeckBattleScript(),
-            FormationOf(setUp.Decks.PlayerDeck),
-            kNoFriend};
+            DeckBattleScript()};
   }
 
   // The player with the scenario's units, the start's deck in the first deck of the kind's deck
@@ -166,13 +158,13 @@ class StandInTest : public testing::Test {
   // the friend's unit that may be lent.
   void Open(const Scenario& scenario) {
     const int deckKind =
-        scenario.kind == MockBattleKind::Versus || scenario.kind == MockBattleKind::AllianceWar;
+        scenario.Kind() == MockBattleKind::Versus || scenario.Kind() == MockBattleKind::AllianceWar;
     MockPlayer player = devserver::NewPlayer(kUser, kServerTime);
     player.units.clear();
     for (const _sDBUnitInfo& unit : units) player.units.emplace(unit.UnitDBID, unit);
+    const BattleDeck deck = scenario.Deck();
     for (uint16_t slot = 0; slot < 9; ++slot) {
-      player.orderOfBattle.UnitDBIDs[deckKind][0][slot] =
-          scenario.deck[slot] ? scenario.deck[slot]->UnitDBID : 0;
+      player.orderOfBattle.UnitDBIDs[deckKind][0][slot] = deck[slot] ? deck[slot]->UnitDBID : 0;
     }
     for (int i = 0; i < 4; ++i) {
       const _sBattleCommandSlotInfoList::Entry& entry = scenario.script.commands.Entries[i];
@@ -188,11 +180,7 @@ class StandInTest : public testing::Test {
           std::optional<BattleStart> start = devserver::PlayerBattleStart(request, held);
           start->seed = scenario.seed;
           start->setUp = scenario.setUp;
-          start->enemyUnits.clear();
-          for (uint16_t slot = 0; slot < 9; ++slot) {
-            if (scenario.enemyDeck[slot])
-              start->enemyUnits.emplace(slot, *scenario.enemyDeck[slot]);
-          }
+          start->enemyUnits = scenario.EnemyUnits();
           start->lendable = {friendUnit};
           return start;
         }};
@@ -265,7 +253,7 @@ class StandInTest : public testing::Test {
   // given (none after them), each later phase started with the script's deck, until a phase
   // run says the battle is over; then the result. Every reply, in order.
   std::vector<std::string> Play(const Scenario& scenario, const PhaseCommands& commands) {
-    std::vector<std::string> replies = {FirstContact(scenario.firstContact, scenario.friendSlot)};
+    std::vector<std::string> replies = {FirstContact(scenario.FirstContact(), scenario.friendSlot)};
     for (size_t phase = 0; phase < size_t(scenario.script.maxPhases); ++phase) {
       if (phase > 0) {
         const battle_runner::PhaseScript* script =
@@ -313,7 +301,7 @@ TEST_F(StandInTest, EachPinnedBattleGetsTheRunnersVerdictsAndResult) {
 
     opponent.reset();
     Open(scenario);
-    EXPECT_NE(StartBattle(scenario.kind).find("RS_Start"), std::string::npos);
+    EXPECT_NE(StartBattle(scenario.Kind()).find("RS_Start"), std::string::npos);
     EXPECT_EQ(Play(scenario, played.commands), Expected(played));
 
     const BattleStatus status = standIn->Status();
@@ -359,7 +347,7 @@ TEST_F(StandInTest, TamperedMapsGetTheVerdictsOfTheBattleTheyMake) {
   for (const PhaseCommands& maps : {oracle.commands, PhaseCommands{}}) {
     SCOPED_TRACE(maps.empty() ? "empty maps" : "holding fire");
     Open(scenario);
-    StartBattle(scenario.kind);
+    StartBattle(scenario.Kind());
     EXPECT_EQ(Play(scenario, maps), Expected(oracle));
     const BattleStatus status = standIn->Status();
     EXPECT_EQ(status.crc, oracle.crc);
@@ -378,12 +366,12 @@ TEST_F(StandInTest, FaultsAreObservableAndLeaveTheBattleWhole) {
   const BattleDigest played = battle_runner::PlayBattle(*live, scenario.script);
   ASSERT_EQ(played.phases, 4);
   Open(scenario);
-  StartBattle(scenario.kind);
+  StartBattle(scenario.Kind());
 
   standIn->Arm(BattleStep::FirstContact, BattleFault::Refuse);
-  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOBError(10)");
-  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOB()");
-  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOB()");
+  EXPECT_EQ(FirstContact(scenario.FirstContact(), kNoFriend), "RS_FirstContactOOBError(10)");
+  EXPECT_EQ(FirstContact(scenario.FirstContact(), kNoFriend), "RS_FirstContactOOB()");
+  EXPECT_EQ(FirstContact(scenario.FirstContact(), kNoFriend), "RS_FirstContactOOB()");
 
   standIn->Arm(BattleStep::PhaseRun, BattleFault::Repeat);
   EXPECT_EQ(PhaseRun(MapOf(played.commands[0])), Verdict(false));
@@ -438,10 +426,10 @@ TEST_F(StandInTest, MalformedAndOutOfOrderRequestsGetAFailureReply) {
   const Commands one = MapOf({{1, 0, 1, 3, 0}});
   EXPECT_EQ(PhaseRun(none), "RS_PhaseRunError(5)");
   EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOBError(5)");
-  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOBError(5)");
+  EXPECT_EQ(FirstContact(scenario.FirstContact(), kNoFriend), "RS_FirstContactOOBError(5)");
   EXPECT_EQ(BattleResult(), "RS_BattleResultError(5)");
 
-  StartBattle(scenario.kind);
+  StartBattle(scenario.Kind());
   EXPECT_EQ(PhaseRun(none), "RS_PhaseRunError(7)");
   EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOBError(7)");
   const struct {
@@ -460,13 +448,13 @@ TEST_F(StandInTest, MalformedAndOutOfOrderRequestsGetAFailureReply) {
   for (const auto& contact : contacts) {
     EXPECT_EQ(FirstContact(contact.formation, contact.friendSlot, contact.deck), contact.reply);
   }
-  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOB()");
+  EXPECT_EQ(FirstContact(scenario.FirstContact(), kNoFriend), "RS_FirstContactOOB()");
   EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOBError(7)");
   EXPECT_EQ(PhaseRun(Commands{{0, {1, 0, 1, 3, 0}}, {2, {1, 0, 1, 4, 0}}}), "RS_PhaseRunError(2)");
   EXPECT_EQ(PhaseRun(Commands{{1, {1, 0, 1, 3, 0}}}), "RS_PhaseRunError(2)");
   EXPECT_EQ(standIn->Status().phasesRun, 0);
   EXPECT_EQ(PhaseRun(one), Verdict(false));
-  EXPECT_EQ(FirstContact(scenario.firstContact, kNoFriend), "RS_FirstContactOOBError(7)");
+  EXPECT_EQ(FirstContact(scenario.FirstContact(), kNoFriend), "RS_FirstContactOOBError(7)");
   EXPECT_EQ(PhaseRun(none), "RS_PhaseRunError(7)");
   EXPECT_EQ(PhaseStart({{0, 4242}}), "RS_PhaseStartOOBError(2)");
   // Asked for before the battle is decided: given up, and so it stays.
@@ -481,7 +469,7 @@ TEST_F(StandInTest, AStartTheTablesLackIsRefused) {
   Scenario scenario = Campaign();
   std::get<_sCampaignBattleInfo>(scenario.setUp).MissionId = 99;
   Open(scenario);
-  EXPECT_EQ(StartBattle(scenario.kind), "RS_StartPVEBattleError");
+  EXPECT_EQ(StartBattle(scenario.Kind()), "RS_StartPVEBattleError");
   EXPECT_FALSE(standIn->Status().started);
   EXPECT_EQ(PhaseRun(Commands{}), "RS_PhaseRunError(5)");
 }
@@ -496,12 +484,10 @@ TEST_F(StandInTest, ArbitraryRequestsNeverBreakTheStandIn) {
   BattleStart start;
   start.setUp = scenario.setUp;
   start.seed = scenario.seed;
-  start.formation = scenario.firstContact;
+  start.formation = scenario.FirstContact();
   start.units = units;
   start.lendable = {friendUnit};
-  for (uint16_t slot = 0; slot < 9; ++slot) {
-    if (scenario.enemyDeck[slot]) start.enemyUnits.emplace(slot, *scenario.enemyDeck[slot]);
-  }
+  start.enemyUnits = scenario.EnemyUnits();
   start.commands = PlayerCommands();
   for (int round = 0; round < 400; ++round) {
     devserver::BattleReply reply;
@@ -510,13 +496,13 @@ TEST_F(StandInTest, ArbitraryRequestsNeverBreakTheStandIn) {
         ASSERT_TRUE(battles.Start(start));
         continue;
       case 1: {
-        BattleFormation formation = random() % 2 ? scenario.firstContact : BattleFormation{};
+        BattleFormation formation = random() % 2 ? scenario.FirstContact() : BattleFormation{};
         formation[uint16_t(byte())] = random() % 2 ? 1001 + random() % 9 : 9001;
         reply = battles.FirstContact(byte() % 5, formation, byte());
         break;
       }
       case 2:
-        reply = battles.PhaseStart(random() % 3 ? BattleFormation{} : scenario.firstContact);
+        reply = battles.PhaseStart(random() % 3 ? BattleFormation{} : scenario.FirstContact());
         break;
       case 5:
         reply = battles.Result();

@@ -39,7 +39,7 @@ class CDataFileLoader;
 // The battle's course: Start, then FirstContact (phase 1 set up), then PhaseRun and PhaseStart
 // in turn until a phase run decides the battle, then Result. A request out of this order gets
 // kOutOfOrder, except the same request again after it was answered (a restore may re-send it),
-// which gets the same reply without touching the battle. Result before the battle is decided
+// which gets the same reply without touching the battle. The failures change nothing. Result before the battle is decided
 // gives it up: a defeat. A phase run replays its map as the calculator's own replay does; where
 // the map runs out while a player's unit waits for its target, that unit holds fire. Every call
 // is thread-safe.
@@ -118,10 +118,17 @@ class BattleServer {
   // mission or joint operation.
   bool Start(const BattleStart& start);
 
+  // The grid the player deployed: deck is the stored deck (0 to 3) it may be saved to, the
+  // formation names the player's units by slot and, in friendSlot (9 = none), a lendable unit.
+  // The stand-in takes its own battle commands, not the client's.
   BattleReply FirstContact(uint8_t deck, const BattleFormation& formation, uint8_t friendSlot);
-  // An empty formation keeps the grid; another re-deploys the player's side from it.
+  // An empty formation keeps the grid; another re-deploys the player's side from it (the
+  // friend's unit may stay). Any formation again while the phase is not yet run: answered again.
   BattleReply PhaseStart(const BattleFormation& formation);
+  // The phase's commands by sequence number. The same map again after it was run: answered
+  // again; another: kOutOfOrder.
   BattleReply PhaseRun(const Net::CFastMap<uint16_t, _sUserCommand>& commands);
+  // Victory when a phase run decided the battle for the player; defeat otherwise.
   BattleReply Result();
 
   // The next request of the step gets the fault; faults of one step queue up.

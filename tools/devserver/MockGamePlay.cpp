@@ -106,7 +106,11 @@ std::optional<BattleStart> MockGameServer::Turn::StartBattle(MockBattleRequest b
   owner.m_battles[request.connection] = MockBattle{battle.kind, battle.seed, 0, {}};
   std::optional<BattleStart> start =
       options.standIn ? options.standIn->setUp(battle, player) : PlayerBattleStart(battle, player);
-  if (start && options.standIn && !options.standIn->server->Start(*start)) start.reset();
+  // A set-up of another kind than the request's is refused like one the tables lack.
+  if (start && (start->setUp.index() != size_t(battle.kind) ||
+                (options.standIn && !options.standIn->server->Start(*start)))) {
+    start.reset();
+  }
   if (!start) {
     EndBattle();
     Fail(kOutOfRange);
@@ -550,9 +554,7 @@ void MockGameServer::SetPlayAnswers() {
          Formation formation;
          bool save = false;
          uint8_t friendSlot = kNoFriendSlot;
-         if (!t.request.Read(serial, deck, formation, save, friendSlot)) {
-           return t.Fail(kOutOfRange);
-         }
+         t.request.Read(serial, deck, formation, save, friendSlot);
          if (t.options.standIn) {
            const BattleReply reply = t.options.standIn->server->FirstContact(deck, formation,
                                                                               friendSlot);
@@ -570,7 +572,7 @@ void MockGameServer::SetPlayAnswers() {
        [](Turn& t) {
          uint32_t serial = 0;
          Formation formation;
-         if (!t.request.Read(serial, formation)) return t.Fail(kOutOfRange);
+         t.request.Read(serial, formation);
          const auto send = [](Proxy& p, Context& c) {
            p.RS_PhaseStartOOB(kClient, c, uint8_t{0}, uint8_t{0});
          };
@@ -581,7 +583,7 @@ void MockGameServer::SetPlayAnswers() {
        [](Turn& t) {
          uint32_t serial = 0;
          Net::CFastMap<uint16_t, _sUserCommand> commands;
-         if (!t.request.Read(serial, commands)) return t.Fail(kOutOfRange);
+         t.request.Read(serial, commands);
          if (t.options.standIn) {
            const BattleReply reply = t.options.standIn->server->PhaseRun(commands);
            return t.Deliver(reply, [&](Proxy& p, Context& c) {

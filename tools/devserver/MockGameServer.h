@@ -71,7 +71,7 @@ class MockGameServer final : public MockServer {
     }
     // A new battle on the connection, replacing any other; its seed counts battles from 1.
     // Its start as set up for the player, handed to the stand-in if there is one; none (and
-    // the request failed) when the set-up or the stand-in refuses it.
+    // the request answered with its failure) when the set-up or the stand-in refuses it.
     std::optional<BattleStart> StartBattle(MockBattleRequest battle);
     // The stand-in's reply: the failure, or the success reply that call writes, delivered as
     // the reply says.
