@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace devserver {
@@ -53,27 +54,30 @@ struct CalculatorMaker {
   std::unique_ptr<CBattleCalculator> operator()(_sCampaignBattleInfo info) const {
     info.Seed = seed;
     info.Deck = player;
-    auto calculator = std::make_unique<CBattleCalculatorForPVE>();
-    if (!calculator->InitCalculator(tables, info)) return nullptr;
-    return calculator;
+    return Made<CBattleCalculatorForPVE>(info);
   }
   std::unique_ptr<CBattleCalculator> operator()(_sJointOperationBattleInfo info) const {
     info.Seed = seed;
     info.Deck = player;
-    auto calculator = std::make_unique<CBattleCalculatorForJointOperation>();
-    if (!calculator->InitCalculator(tables, info)) return nullptr;
-    return calculator;
+    return Made<CBattleCalculatorForJointOperation>(info);
   }
   std::unique_ptr<CBattleCalculator> operator()(_sPvpBattleInfo info) const {
     Decks(info.Decks);
-    auto calculator = std::make_unique<CBattleCalculatorForPVP>();
-    calculator->InitCalculator(tables, info);
-    return calculator;
+    return Made<CBattleCalculatorForPVP>(info);
   }
   std::unique_ptr<CBattleCalculator> operator()(_sAllianceWarBattleInfo info) const {
     Decks(info.Decks);
-    auto calculator = std::make_unique<CBattleCalculatorForATW>();
-    calculator->InitCalculator(tables, info);
+    return Made<CBattleCalculatorForATW>(info);
+  }
+  // The kinds whose set-up can fail report it; the others always succeed.
+  template <class Calculator, class Info>
+  std::unique_ptr<CBattleCalculator> Made(const Info& info) const {
+    auto calculator = std::make_unique<Calculator>();
+    if constexpr (std::is_same_v<decltype(calculator->InitCalculator(tables, info)), bool>) {
+      if (!calculator->InitCalculator(tables, info)) return nullptr;
+    } else {
+      calculator->InitCalculator(tables, info);
+    }
     return calculator;
   }
   void Decks(_sDeckBattleInfo& decks) const {
