@@ -31,16 +31,17 @@ constexpr int64_t kLocalClock = 0x123456789A;  // above 32 bits
 
 // The requests that never leave in clear, as the game's interfaces declare them.
 const std::set<std::string> kSecure = {
-    "RQ_LogInAS",           "RQ_IntegrateAS", "RQ_LogInGS",         "RQ_IntegrateGS",
-    "RQ_RestoreConnection", "RQ_UseCoupon",   "RQ_IABPurchaseItem", "RQ_IABPurchaseItemForBBM"};
+    "RQ_LogInAS", "RQ_IntegrateAS", "RQ_LogInGS", "RQ_IntegrateGS", "RQ_RestoreConnection",
+    "RQ_UseCoupon", "RQ_IABPurchaseItem", "RQ_IABPurchaseItemForBBM"};
 
 // Serials from 1 on, and exactly the secure requests encrypted, in a server's record.
 void ExpectSerialsAndEncryption(const std::vector<MockRequest>& requests, bool serials) {
   for (size_t i = 0; i < requests.size(); ++i) {
     SCOPED_TRACE(requests[i].name);
     EXPECT_FALSE(requests[i].refused);
-    EXPECT_EQ(requests[i].arrival.encryption,
-              kSecure.count(requests[i].name) ? Net::EncryptMode::Secure : Net::EncryptMode::None);
+    EXPECT_EQ(requests[i].arrival.encryption, kSecure.count(requests[i].name)
+                                                  ? Net::EncryptMode::Secure
+                                                  : Net::EncryptMode::None);
     if (serials) {
       uint32_t serial = 0;
       ASSERT_TRUE(requests[i].Read(serial));
@@ -48,6 +49,7 @@ void ExpectSerialsAndEncryption(const std::vector<MockRequest>& requests, bool s
     }
   }
 }
+
 
 TEST(RealClientTest, FreshInstallCreatesThePlayerAndLoadsEveryBlock) {
   MockGameServer gameServer;
@@ -78,9 +80,8 @@ TEST(RealClientTest, FreshInstallCreatesThePlayerAndLoadsEveryBlock) {
   ASSERT_TRUE(client.Connect(client.account.gameHost, client.account.gamePort));
   const Net::Guid user = client.account.userId;
   const std::string text = client.account.session;
-  EXPECT_EQ(
-      client.Send([&](P& p, C& c, unsigned s) { p.RQ_LogInGS(kServer, c, s, user, text, 1); }),
-      "RS_LogInGSError(9)");
+  EXPECT_EQ(client.Send([&](P& p, C& c, unsigned s) { p.RQ_LogInGS(kServer, c, s, user, text, 1); }),
+            "RS_LogInGSError(9)");
   EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) { p.RQ_CreateNewUser(kServer, c, s); }),
             "RS_CreateNewUser(1700000000)");
   const std::vector<std::function<void(P&, C&, unsigned)>> blocks = {
@@ -188,8 +189,9 @@ class RealClientPlay : public testing::Test {
     server.SetServerTime(kServerTime);
     server.AddPlayer(devserver::NewPlayer(kUser, kServerTime));
     EXPECT_TRUE(client.Connect("127.0.0.1", server.GetPort()));
-    EXPECT_EQ(client.Send(
-                  [](P& p, C& c, unsigned s) { p.RQ_LogInGS(kServer, c, s, kUser, "session", 1); }),
+    EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) {
+      p.RQ_LogInGS(kServer, c, s, kUser, "session", 1);
+    }),
               "RS_LogInGS(1700000000)");
   }
 
@@ -199,12 +201,10 @@ class RealClientPlay : public testing::Test {
 
 TEST_F(RealClientPlay, BattlesOfEachKindPostsAndPurchases) {
   // A clan of the player's and the alliance war's enemy clan, for the fourth kind.
-  EXPECT_EQ(client
-                .Send([](P& p, C& c, unsigned s) {
-                  p.RQ_ClanCreate(kServer, c, s, "Iron", "Hello", "Notice",
-                                  _sClanMarkInfo{{1, 2, 3}}, _sClanJoinConditionInfo{1, 5});
-                })
-                .rfind("RS_ClanCreate(", 0),
+  EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) {
+    p.RQ_ClanCreate(kServer, c, s, "Iron", "Hello", "Notice", _sClanMarkInfo{{1, 2, 3}},
+                    _sClanJoinConditionInfo{1, 5});
+  }).rfind("RS_ClanCreate(", 0),
             0u);
   client.Send([](P& p, C& c, unsigned s) { p.RQ_ClanATW_OpponentInfo(kServer, c, s); });
   ASSERT_FALSE(client.replies.enemies.empty());
@@ -234,8 +234,9 @@ TEST_F(RealClientPlay, BattlesOfEachKindPostsAndPurchases) {
               "RS_FirstContactOOB()");
     EXPECT_EQ(client.Send([&](P& p, C& c, unsigned s) { p.RQ_PhaseRun(kServer, c, s, commands); }),
               "RS_PhaseRun(false)");
-    EXPECT_EQ(client.Send([&](P& p, C& c, unsigned s) { p.RQ_PhaseStartOOB(kServer, c, s, deck); }),
-              "RS_PhaseStartOOB(0, 0)");
+    EXPECT_EQ(
+        client.Send([&](P& p, C& c, unsigned s) { p.RQ_PhaseStartOOB(kServer, c, s, deck); }),
+        "RS_PhaseStartOOB(0, 0)");
     EXPECT_EQ(client.Send([&](P& p, C& c, unsigned s) { p.RQ_PhaseRun(kServer, c, s, commands); }),
               "RS_PhaseRun(true)");
     EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) { p.RQ_BattleResult(kServer, c, s); }),
@@ -255,14 +256,13 @@ TEST_F(RealClientPlay, BattlesOfEachKindPostsAndPurchases) {
   EXPECT_TRUE(client.replies.posts.empty());
 
   // A coupon and a store purchase: their codes and receipts never leave in clear.
-  EXPECT_EQ(
-      client.Send([](P& p, C& c, unsigned s) { p.RQ_UseCoupon(kServer, c, s, "COUPON-1234"); }),
-      "RS_UseCoupon('')");
-  EXPECT_EQ(client
-                .Send([](P& p, C& c, unsigned s) {
-                  p.RQ_IABPurchaseItem(kServer, c, s, 3, "receipt", "signature", 1);
-                })
-                .rfind("RS_IABPurchaseItem(", 0),
+  EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) {
+    p.RQ_UseCoupon(kServer, c, s, "COUPON-1234");
+  }),
+            "RS_UseCoupon('')");
+  EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) {
+    p.RQ_IABPurchaseItem(kServer, c, s, 3, "receipt", "signature", 1);
+  }).rfind("RS_IABPurchaseItem(", 0),
             0u);
 
   EXPECT_TRUE(client.replies.refused.empty());
