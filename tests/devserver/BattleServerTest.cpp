@@ -474,6 +474,49 @@ TEST_F(StandInTest, AStartTheTablesLackIsRefused) {
   EXPECT_EQ(PhaseRun(Commands{}), "RS_PhaseRunError(5)");
 }
 
+// The default start reads the player's records: the deck kind's first deck and command slots,
+// the signal corps' status, the player's own units as the versus enemy.
+TEST(PlayerBattleStart, ReadsThePlayersRecords) {
+  MockPlayer player = devserver::NewPlayer(kUser, kServerTime);
+  player.basic.Profile.Level = 23;
+  uint64_t(&versusDeck)[9] = player.orderOfBattle.UnitDBIDs[1][0];
+  std::fill(std::begin(versusDeck), std::end(versusDeck), 0);
+  versusDeck[4] = 2;
+  player.battleCommandSlots.Slots[1][2] = {1, 3, 0, 1};
+  player.battleCommands.Learned[1][3][2] = true;
+  _sBuildingBasicInfo& corps = player.baseCamp.Buildings[4];
+  corps.Level = 15;
+  corps.SpecialEffectEndTime = kServerTime + 1;
+
+  const std::optional<BattleStart> versus =
+      devserver::PlayerBattleStart({MockBattleKind::Versus, 7, 0, 0, 0, 40, kServerTime}, player);
+  ASSERT_TRUE(versus && versus->setUp.index() == 1);
+  EXPECT_EQ(versus->seed, 7u);
+  EXPECT_EQ(versus->formation, (BattleFormation{{4, 2}}));
+  EXPECT_EQ(versus->units.size(), player.units.size());
+  EXPECT_EQ(versus->enemyUnits.size(), player.units.size());
+  EXPECT_EQ(versus->commands.Entries[2].Command.Command, 3);
+  EXPECT_TRUE(versus->commands.Entries[2].LearnedLevels[2]);
+  EXPECT_FALSE(versus->commands.Entries[2].LearnedLevels[1]);
+  const _sDeckBattleInfo& decks = std::get<_sPvpBattleInfo>(versus->setUp).Decks;
+  EXPECT_EQ(decks.PlayerLevel, 23);
+  EXPECT_EQ(decks.EnemyLevel, 23);
+  EXPECT_EQ(decks.LevelCap, 40);
+
+  for (const int64_t now : {kServerTime, kServerTime + 1}) {
+    const std::optional<BattleStart> campaign =
+        devserver::PlayerBattleStart({MockBattleKind::Campaign, 1, 5, 11, 2, 40, now}, player);
+    ASSERT_TRUE(campaign && campaign->setUp.index() == 0);
+    const auto& setUp = std::get<_sCampaignBattleInfo>(campaign->setUp);
+    EXPECT_EQ(setUp.SubKind, 5);
+    EXPECT_EQ(setUp.CampaignId, 11);
+    EXPECT_EQ(setUp.MissionId, 2);
+    EXPECT_EQ(setUp.StatusLevel, 15);
+    EXPECT_EQ(setUp.TopStatus, now == kServerTime) << "the corps' work runs until " << now;
+    EXPECT_EQ(campaign->formation.size(), 3u);  // the new player's first deck
+  }
+}
+
 // Requests in any order with arbitrary arguments, straight through the request-level API:
 // every reply is a verdict or one of the stand-in's failures, never a crash.
 TEST_F(StandInTest, ArbitraryRequestsNeverBreakTheStandIn) {

@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint16_t kLastFormationSlot = 8;
 constexpr uint8_t kSignalCorps = 4;  // the building whose level is the battle's status level
+constexpr uint8_t kTopStatusLevel = 15;
 constexpr uint8_t kCommandTrees = 3;
 constexpr uint8_t kCommandsPerTree = 5;
 
@@ -52,16 +53,19 @@ std::optional<BattleStart> PlayerBattleStart(const MockBattleRequest& request,
   const uint8_t level = player.basic.Profile.Level;
   const _sCombatSupportInfo& support = player.baseCamp.CombatSupport;
   switch (request.kind) {
-    case MockBattleKind::Campaign:
-      start.setUp =
-          _sCampaignBattleInfo{.SubKind = request.missionKind,
-                               .CampaignId = request.campaign,
-                               .MissionId = request.mission,
-                               .Support = support,
-                               .PlayerLevel = level,
-                               .LevelCap = request.unitLevelCap,
-                               .StatusLevel = player.baseCamp.Buildings[kSignalCorps].Level};
+    case MockBattleKind::Campaign: {
+      const _sBuildingBasicInfo& corps = player.baseCamp.Buildings[kSignalCorps];
+      start.setUp = _sCampaignBattleInfo{
+          .SubKind = request.missionKind,
+          .CampaignId = request.campaign,
+          .MissionId = request.mission,
+          .Support = support,
+          .PlayerLevel = level,
+          .LevelCap = request.unitLevelCap,
+          .StatusLevel = corps.Level,
+          .TopStatus = corps.Level == kTopStatusLevel && corps.SpecialEffectEndTime > request.now};
       break;
+    }
     case MockBattleKind::JointOperation:
       start.setUp = _sJointOperationBattleInfo{
           .Support = support, .PlayerLevel = level, .LevelCap = request.unitLevelCap};

@@ -43,6 +43,7 @@ struct MockBattleRequest {
   uint16_t campaign = 0;    // campaign: the campaign and mission named
   uint16_t mission = 0;
   uint8_t unitLevelCap = 0;  // the server's setting
+  int64_t now = 0;           // server time, seconds since 1970 UTC
 };
 
 // The start of a battle for the player; none refuses the start (a mission the game lacks).
@@ -52,8 +53,9 @@ using MockBattleSetUp =
 // The start from the player's records: the first deck of the kind's deck kind (versus decks
 // for player versus player and alliance war), every unit of the player, no friend's unit, the
 // battle commands of the deck kind's slots with their learned levels, the player's level and
-// combat support, the signal corps' level (building 4), rates of 1; the versus kinds fight the
-// player's own units, one per slot, at the player's level.
+// combat support, the signal corps' level (building 4; top status while a level-15 corps' work
+// runs), rates of 1; the versus kinds fight the player's own units, one per slot, at the
+// player's level.
 std::optional<BattleStart> PlayerBattleStart(const MockBattleRequest& request,
                                              const MockPlayer& player);
 

@@ -103,6 +103,7 @@ void MockGameServer::Turn::Fail(int32_t code) { answers::Failure(code)(owner, re
 std::optional<BattleStart> MockGameServer::Turn::StartBattle(MockBattleRequest battle) {
   battle.seed = ++owner.m_battlesStarted;
   battle.unitLevelCap = options.settings.UnitLevelCap;
+  battle.now = now;
   owner.m_battles[request.connection] = MockBattle{battle.kind, battle.seed, 0, {}};
   std::optional<BattleStart> start =
       options.standIn ? options.standIn->setUp(battle, player) : PlayerBattleStart(battle, player);
