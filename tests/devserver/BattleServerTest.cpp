@@ -381,8 +381,9 @@ TEST_F(StandInTest, FaultsAreObservableAndLeaveTheBattleWhole) {
   EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOB(0, 0)");
 
   standIn->Arm(BattleStep::PhaseRun, BattleFault::Hold);
+  const size_t received = server->Requests().size();
   client->game.RQ_PhaseRun(kServer, C::ReliableSend, ++client->serial, MapOf(played.commands[1]));
-  ASSERT_TRUE(server->WaitRequests(server->Requests().size() + 1));
+  ASSERT_TRUE(client->PumpUntil([&] { return server->Requests().size() > received; }));
   ASSERT_TRUE(server->WaitAnswered());
   const unsigned held = client->serial;
   client->game.RQ_RetransmitLastPacket(kServer, C::ReliableSend, held);
