@@ -233,9 +233,10 @@ class StandInTest : public testing::Test {
     return *opponent;
   }
 
-  std::string FirstContact(const BattleFormation& formation, uint8_t friendSlot, uint8_t deck = 0) {
+  std::string FirstContact(const BattleFormation& formation, uint8_t friendSlot, uint8_t deck = 0,
+                           bool save = false) {
     return client->Send([&](P& p, C& c, unsigned s) {
-      p.RQ_FirstContactOOB(kServer, c, s, deck, formation, false, friendSlot, PlayerCommands());
+      p.RQ_FirstContactOOB(kServer, c, s, deck, formation, save, friendSlot, PlayerCommands());
     });
   }
   std::string PhaseStart(const BattleFormation& formation = {}) {
@@ -450,6 +451,10 @@ TEST_F(StandInTest, MalformedAndOutOfOrderRequestsGetAFailureReply) {
     EXPECT_EQ(FirstContact(contact.formation, contact.friendSlot, contact.deck), contact.reply);
   }
   EXPECT_EQ(FirstContact(scenario.FirstContact(), kNoFriend), "RS_FirstContactOOB()");
+  // Answered again, and saved only where the deck fits.
+  EXPECT_EQ(FirstContact({{200, 1001}}, kNoFriend, 200, true), "RS_FirstContactOOB()");
+  EXPECT_EQ(FirstContact({{8, 1001}}, kNoFriend, 3, true), "RS_FirstContactOOB()");
+  EXPECT_EQ(server->PlayerOf(kUser)->orderOfBattle.UnitDBIDs[1][3][8], 1001u);
   EXPECT_EQ(PhaseStart(), "RS_PhaseStartOOBError(7)");
   EXPECT_EQ(PhaseRun(Commands{{0, {1, 0, 1, 3, 0}}, {2, {1, 0, 1, 4, 0}}}), "RS_PhaseRunError(2)");
   EXPECT_EQ(PhaseRun(Commands{{1, {1, 0, 1, 3, 0}}}), "RS_PhaseRunError(2)");

@@ -559,7 +559,12 @@ void MockGameServer::SetPlayAnswers() {
          if (t.options.standIn) {
            const BattleReply reply = t.options.standIn->server->FirstContact(deck, formation,
                                                                               friendSlot);
-           if (reply.error == 0 && save) t.SaveDeck(deck, formation, friendSlot);
+           // A first contact answered again is not checked again: the deck is saved only
+           // when it fits.
+           if (reply.error == 0 && save && deck < kDecks &&
+               Fieldable(t.player, formation, friendSlot)) {
+             t.SaveDeck(deck, formation, friendSlot);
+           }
            return t.Deliver(reply, [](Proxy& p, Context& c) { p.RS_FirstContactOOB(kClient, c); });
          }
          if (t.Battle() == nullptr) return t.Fail(kNoBattle);
