@@ -158,3 +158,43 @@ class BattleMgrFixture : public ::testing::Test {
 inline CDataFileLoader* BattleMgrFixture::loader = nullptr;
 
 }  // namespace battle_scene_test
+
+namespace battle_scene_test {
+
+// An action node built field by field.
+struct NodeBuilder {
+  _sBattleActionNode node;
+  NodeBuilder(uint8_t type, uint8_t side, uint8_t slot) {
+    node.SetU8(0, type);
+    node.SetU8(1, side);
+    node.SetU8(2, slot);
+  }
+  NodeBuilder& U8(std::size_t offset, uint8_t value) {
+    node.SetU8(offset, value);
+    return *this;
+  }
+  NodeBuilder& U16(std::size_t offset, uint16_t value) {
+    node.SetU16(offset, value);
+    return *this;
+  }
+  NodeBuilder& U32(std::size_t offset, uint32_t value) {
+    node.SetU32(offset, value);
+    return *this;
+  }
+  NodeBuilder& Slots(std::size_t offset, std::vector<uint8_t> slots) {
+    node.SetSlotList(offset, slots);
+    return *this;
+  }
+  operator _sBattleActionNode() const { return node; }  // NOLINT: a builder reads as its node
+};
+
+// Replaces the calculator's pending nodes by these.
+inline void QueueNodes(CBattleMgr& manager, const std::vector<_sBattleActionNode>& nodes) {
+  CActionListMgr& list = manager.GetCalculator()->GetActionList();
+  list.ClearActionList();
+  for (const _sBattleActionNode& node : nodes) {
+    list.PutAction(std::make_unique<_sBattleActionNode>(node));
+  }
+}
+
+}  // namespace battle_scene_test
