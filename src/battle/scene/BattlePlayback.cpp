@@ -361,8 +361,7 @@ void CBattleMgr::DispatchDestroyed(const _sBattleActionNode& node) {
     m_units[side][slot] = nullptr;  // it leaves its slot
     m_services.stage->SetGainedUnit(node.U16(4));
     SetBattleObject();
-    unit->Destroy();
-    m_services.stage->RemoveUnit(unit);
+    unit->Destroy();  // the wreck stays hidden in its slot node
   }
   m_services.stage->UpdateDashBoard();
 }
