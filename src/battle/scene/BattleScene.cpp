@@ -89,20 +89,31 @@ engine::Scene* CBattleScene::scene(const _sBattleStartInfomation& info,
 bool CBattleScene::init() {
   if (!CSceneBase::initWithColor(engine::Color4B{0, 0, 0, 255})) return false;
   const std::string layout = CMacro::GetAppicationFileFullPath(kLayoutFile);
-  if (!CUIXmlParser::UIGenerateFromXml(this, layout.c_str())) return false;
+  if (!CUIXmlParser::UIGenerateFromXml(this, layout.c_str())) {
+    engine::engineLog("battle: the layout %s cannot be read\n", layout.c_str());
+    return false;
+  }
   m_field = getChildByTag(kFieldLayer);
-  if (!m_field) return false;
+  if (!m_field) {
+    engine::engineLog("battle: the layout has no field layer\n");
+    return false;
+  }
   for (uint8_t side = 0; side < 2; ++side) {
     engine::Node* tiles = m_field->getChildByTag(kTileGroups[side]);
     engine::Node* slots = m_field->getChildByTag(kSlotGroups[side]);
-    if (!tiles || !slots) return false;
-    for (int slot = 0; slot < 9; ++slot) {
-      if (!tiles->getChildByTag(slot + 1) || !slots->getChildByTag(slot + 1)) return false;
+    bool complete = tiles && slots;
+    for (int slot = 0; complete && slot < 9; ++slot) {
+      complete = tiles->getChildByTag(slot + 1) && slots->getChildByTag(slot + 1);
+    }
+    if (!complete) {
+      engine::engineLog("battle: the layout lacks tile or slot nodes of side %d\n", side);
+      return false;
     }
   }
   engine::Node* warning = m_field->getChildByTag(kWarningGroup);
   if (!warning || !warning->getChildByTag(1501) || !warning->getChildByTag(1502) ||
       !warning->getChildByTag(1503)) {
+    engine::engineLog("battle: the layout lacks the warning group\n");
     return false;
   }
   InitSP();
@@ -110,7 +121,10 @@ bool CBattleScene::init() {
   InitBattleSlot();
   for (const auto& side : m_tiles) {
     for (CBattleTile* tile : side) {
-      if (!tile) return false;  // every tile is used without a test
+      if (!tile) {  // every tile is used without a test
+        engine::engineLog("battle: a tile's images are missing\n");
+        return false;
+      }
     }
   }
   singleton<CEffectGenerator>::InstancePtr()->Initialize();
@@ -128,21 +142,6 @@ bool CBattleScene::init() {
   setTouchEnabled(true);
   if (m_services.settings) m_services.settings->transient.battleRestart = false;
   return true;
-}
-
-template <class Contract>
-Contract* CBattleScene::Panel(int tag) const {
-  return dynamic_cast<Contract*>(getChildByTag(tag));
-}
-
-template <class Contract>
-Contract* CBattleScene::OpenPanel(int key, int tag) {
-  RemovePanel(tag);
-  CPanelBase* panel = CPanelRegistry::Instance().Create(key, this);
-  auto* contract = dynamic_cast<Contract*>(panel);
-  if (!contract) return nullptr;
-  addChild(panel, 1, tag);
-  return contract;
 }
 
 void CBattleScene::RemovePanel(int tag) {

@@ -8,12 +8,13 @@
 #include "battle/scene/BattleMgr.h"
 #include "battle/scene/BattlePanels.h"
 #include "battle/scene/BattleStage.h"
+#include "platform/PanelRegistry.h"
 #include "platform/SceneHost.h"
+#include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
 
 class CBattleTile;
 class CBattleUnitAdapter;
-class CPanelBase;
 namespace engine {
 class Scene;
 class Sprite;
@@ -58,6 +59,8 @@ class CBattleScene : public CSceneBase, public IBattleStage, public ISceneHost {
   void RS_PhaseRun(bool battleOver);
   void RS_BattleResult(bool won) override;
   void RS_SaveOOB();
+  // The player goes on to the next phase after the re-deployment controls.
+  void ContinueBattle();
 
   // Deployment.
   void OpenBattleOrder();
@@ -149,13 +152,26 @@ class CBattleScene : public CSceneBase, public IBattleStage, public ISceneHost {
   void ReturnToBaseCamp(bool afterRetry);
   void RemovePanel(int tag);
   void SendPhaseStart();
+  // The phase run's reply, also redone after a restore in phase-run state 2.
+  void HandlePhaseRun(bool battleOver);
   void CreateAircraftShadowAnimation(int tag, float x, float y, float scale, uint8_t opacity,
                                      bool last);
   void CreateBombingAnimation();
+  // The open panel of the tag behind its contract, or null.
   template <class Contract>
-  Contract* Panel(int tag) const;
+  Contract* Panel(int tag) const {
+    return dynamic_cast<Contract*>(getChildByTag(tag));
+  }
+  // Replaces the panel of the tag by a new one from the registry; null when none is made.
   template <class Contract>
-  Contract* OpenPanel(int key, int tag);
+  Contract* OpenPanel(int key, int tag) {
+    RemovePanel(tag);
+    CPanelBase* panel = CPanelRegistry::Instance().Create(key, this);
+    auto* contract = dynamic_cast<Contract*>(panel);
+    if (!contract) return nullptr;
+    addChild(panel, 1, tag);
+    return contract;
+  }
 
   BattleServices m_services;
   bool m_assignmentEnabled = false;

@@ -117,7 +117,11 @@ void CBattleScene::RS_PhaseStartOOB() {
 }
 
 void CBattleScene::RS_PhaseRun(bool battleOver) {
-  if (m_phaseRunState == 0) return;  // no phase run is outstanding
+  if (m_phaseRunState != 1) return;  // only the outstanding phase run's reply, once
+  HandlePhaseRun(battleOver);
+}
+
+void CBattleScene::HandlePhaseRun(bool battleOver) {
   if (m_phaseRunState != 2) TutorialHook::NextStepIfRunning(1);
   if (battleOver) {
     m_battleEnded = true;
@@ -134,7 +138,10 @@ void CBattleScene::RS_PhaseRun(bool battleOver) {
   SendPhaseStart();
 }
 
-// The player continues after a re-deployment, or the phase run asked for the next phase.
+void CBattleScene::ContinueBattle() {
+  if (m_phaseRunState == 0 && !m_battleEnded && !m_deploying) SendPhaseStart();
+}
+
 void CBattleScene::SendPhaseStart() {
   m_services.session->RequestWhenUnlocked({eBattleRequest::PhaseStartOOB, {}, {}});
   m_phaseRunState = 2;
@@ -176,7 +183,7 @@ void CBattleScene::CallbackMethod(unsigned long eventId, void* data) {
       break;
     case CB_RETRANSMIT_DONE:
       if (m_phaseRunState == 2) {
-        RS_PhaseRun(m_battleEnded);
+        HandlePhaseRun(m_battleEnded);
       } else if (m_phaseRunState == 1) {
         m_manager.RQPhaseRun();
       }
