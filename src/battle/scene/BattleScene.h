@@ -197,6 +197,7 @@ class CBattleScene : public CSceneBase, public IBattleStage, public ISceneHost {
   uint8_t m_bombingWave = 0;
   bool m_won = false;
   uint8_t m_resultState = 0;
+  bool m_resultsShown = false;
   std::vector<std::unique_ptr<CBattleUnitAdapter>> m_units;
   std::vector<Bomb> m_bombs;
 };

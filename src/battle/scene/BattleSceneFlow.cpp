@@ -276,6 +276,11 @@ void CBattleScene::BattleResultPanelOpenFSM() {
         if (open(kLevelUpTag, 0)) return;
         continue;
       case eResult_Results: {
+        // The results panel returns to the base camp itself; its report returns as well.
+        if (std::exchange(m_resultsShown, true)) {
+          ReturnToBaseCamp(false);
+          return;
+        }
         const int tag = m_info.BattleKind == eBattleKind_JointOperation ? kJointOperationResultTag
                         : m_info.BattleKind == eBattleKind_AllianceWar  ? kAllianceWarResultTag
                                                                         : kResultTag;

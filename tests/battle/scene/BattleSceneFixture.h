@@ -192,9 +192,19 @@ class BattleSceneFixture : public BattleMgrFixture {
     BattleServices services{loader, &user, &settings, &session, nullptr};
     engine::Scene* scene = CBattleScene::scene(DeckStart(eBattleKind_Versus, 3), services);
     if (!scene) return nullptr;
-    director.runWithScene(scene);
+    if (director.getRunningScene()) {
+      director.replaceScene(scene);
+    } else {
+      director.runWithScene(scene);
+    }
     director.step();
     return dynamic_cast<CBattleScene*>(scene->getChildByTag(kBattleSceneTag));
+  }
+  // Replaces the running scene by an empty one, for the next case of a table.
+  void LeaveScene() {
+    director.replaceScene(engine::Scene::create());
+    director.step();
+    TearDown();
   }
   StandInPanel* PanelOf(CBattleScene* scene, int tag) const {
     return dynamic_cast<StandInPanel*>(scene->getChildByTag(tag));
