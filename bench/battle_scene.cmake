@@ -1,1 +1,1 @@
-set(BENCH_DEPS battle_scene battle game_data game_state net_runtime devserver)
+set(BENCH_DEPS battle_scene battle battle_view game_data game_state net_runtime ui platform engine system devserver test_support)

@@ -5,10 +5,22 @@
 #include <vector>
 
 #include "battle/scene/BattleMgr.h"
+#include "battle/scene/BattleScene.h"
 #include "battle/scene/BattleStage.h"
+#include "battle/view/EffectGenerator.h"
+#include "data/Singleton.h"
+#include "devserver/BattleArtWriter.h"
 #include "devserver/BattleRunnerScenarios.h"
+#include "devserver/TempDir.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
+#include "support/EngineSandbox.h"
+#include "system/FileUtils.h"
+#include "ui/ResourceFileManager.h"
 
 namespace {
 
@@ -163,5 +175,116 @@ void BM_CalculatorOnlyVersusBattle(benchmark::State& state) {
   state.SetItemsProcessed(nodes);
 }
 BENCHMARK(BM_CalculatorOnlyVersusBattle);
+
+// The same versus battle through the scene with real units on the engine stand-in at speed 4,
+// frames back to back (1/60 s each) to the result: time per battle and per frame; auto play
+// answers the picks and the phase runs are answered between frames.
+void BM_SceneWholeVersusBattleAtSpeed4(benchmark::State& state) {
+  VersusData& data = Data();
+  test_support::EngineSandbox sandbox;
+  test_support::TempDir writable;
+  engine::FileUtils::instance().setWritableRoot(writable.path());
+  test_support::writeBattleUiArt(writable, {});
+  test_support::writeBattleUnitUiArt(writable, {});
+  test_support::writeEffectArt(writable, {});
+  test_support::writeBattleSceneLayout(writable);
+  for (uint16_t spec = kFirstSpec; spec < kFirstSpec + kSpecs; ++spec) {
+    test_support::UnitArt art;
+    art.specId = spec;
+    test_support::writeUnitArt(writable, art);
+  }
+  data.settings.settings.playSpeed = 4.0f;
+  CBattleMgr::SetBattleSpeed(4.0f);
+  engine::Director& director = engine::Director::instance();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    HeldSession session;
+    data.info.Seed = 3;
+    engine::Scene* root = CBattleScene::scene(
+        data.info, {&data.loader, &data.user, &data.settings, &session, nullptr});
+    if (!root) {
+      state.SkipWithError("the scene was not made");
+      break;
+    }
+    auto* scene = static_cast<CBattleScene*>(root->getChildByTag(kBattleSceneTag));
+    if (director.getRunningScene()) {
+      director.replaceScene(root);
+    } else {
+      director.runWithScene(root);
+    }
+    director.step();
+    while (scene->Manager().IsDeploymentPlaying()) {
+      director.step();
+      ++frames;
+    }
+    scene->RS_FirstContactOOB();
+    scene->Manager().SetAutoPlay(CBattleMgr::kAutoBattleSeries);
+    bool over = false;
+    for (int frame = 0; frame < 60 * 600 && !over; ++frame) {
+      director.step();
+      ++frames;
+      if (session.sent == 0) continue;
+      session.sent = 0;
+      switch (session.last.kind) {
+        case eBattleRequest::PhaseRun:
+          scene->RS_PhaseRun(scene->Manager().GetCalculator()->IsBattleOver());
+          scene->ContinueBattle();
+          break;
+        case eBattleRequest::PhaseStartOOB:
+          scene->RS_PhaseStartOOB();
+          break;
+        case eBattleRequest::BattleResult:
+          over = true;
+          break;
+      }
+    }
+    director.replaceScene(engine::Scene::create());
+    director.step();
+  }
+  state.counters["frames_per_battle"] =
+      benchmark::Counter(double(frames) / double(std::max<int64_t>(1, state.iterations())));
+  state.counters["us_per_frame"] = benchmark::Counter(
+      double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CBattleMgr::SetBattleSpeed(1.0f);
+  delete singleton<CEffectGenerator>::s_Instance;
+  singleton<CEffectGenerator>::s_Instance = nullptr;
+  delete singleton<CResourceFileManager>::s_Instance;
+  singleton<CResourceFileManager>::s_Instance = nullptr;
+}
+BENCHMARK(BM_SceneWholeVersusBattleAtSpeed4)->Unit(benchmark::kMillisecond);
+
+// The reference of bench/engine_frame, in the same run: a frame of 2,000 nodes of which 500 run
+// actions that never end.
+void BM_FrameOf2000NodesWith500Actions(benchmark::State& state) {
+  using namespace engine;
+  test_support::EngineSandbox sandbox;
+  Director& director = Director::instance();
+  Scene* scene = Scene::create();
+  int nodes = 1;
+  int running = 0;
+  for (int g = 0; g < 40; ++g) {
+    Node* group = Node::create();
+    group->setPosition(static_cast<float>(g * 30), 100);
+    scene->addChild(group, g % 3);
+    ++nodes;
+    for (int i = 0; i < 49 && nodes < 2000; ++i, ++nodes) {
+      Sprite* sprite = Sprite::create();
+      sprite->setContentSize(Size(20, 20));
+      group->addChild(sprite, i % 5 - 2, i);
+      if (running < 500 && i % 4 == 0) {
+        ++running;
+        MoveBy* move = MoveBy::create(0.5f, Vec2(10, 5));
+        sprite->runAction(RepeatForever::create(
+            Sequence::create({move, Spawn::create({move->reverse(), FadeTo::create(0.5f, 100)}),
+                              DelayTime::create(0.1f)})));
+      }
+    }
+  }
+  director.runWithScene(scene);
+  director.step();
+  for (auto _ : state) director.step();
+  state.counters["nodes"] = nodes;
+}
+BENCHMARK(BM_FrameOf2000NodesWith500Actions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

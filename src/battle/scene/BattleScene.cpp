@@ -41,7 +41,6 @@ constexpr int kUnitTag = 1;
 constexpr uint8_t kExplainOpacity = 178;
 constexpr float kLayerShift = 640.0f;  // points
 constexpr uint8_t kBattleMusic = 2;
-constexpr uint8_t kTileSound = 3;
 constexpr uint8_t kCutSceneSound = 43;
 constexpr uint8_t kCommandCutSceneSound = 41;
 constexpr uint8_t kBarracks = 1;

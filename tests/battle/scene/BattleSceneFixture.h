@@ -15,7 +15,6 @@
 #include "battle/view/EffectGenerator.h"
 #include "data/Singleton.h"
 #include "devserver/BattleArtWriter.h"
-#include "devserver/LayoutFileWriter.h"
 #include "devserver/TempDir.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -128,7 +127,7 @@ class BattleSceneFixture : public BattleMgrFixture {
     engine::FileUtils::instance().setWritableRoot(writable.path());
     test_support::writeBattleUiArt(writable, {});
     test_support::writeEffectArt(writable, {});
-    writable.write(CBattleScene::kLayoutFile, Layout());
+    test_support::writeBattleSceneLayout(writable);
     for (int key : {kDashboardTag, kCommandPanelTag, kSceneControlTag, kOrderOfBattleTag,
                     kBriefInfoTag, kUnitCutScenePanelKey, kIntroScenarioKey, kWinTag, kLoseTag,
                     kLevelUpTag, kResultTag, kCommandCutSceneTag, kAllianceWarResultTag,
@@ -158,32 +157,6 @@ class BattleSceneFixture : public BattleMgrFixture {
     singleton<CEffectGenerator>::s_Instance = nullptr;
     delete singleton<CResourceFileManager>::s_Instance;
     singleton<CResourceFileManager>::s_Instance = nullptr;
-  }
-
-  // The scene layout: the field with its tile, slot and warning groups.
-  static std::string Layout() {
-    using test_support::layoutWidget;
-    const auto grid = [](int uid, float x) {
-      std::vector<test_support::XmlElement> cells;
-      for (int slot = 0; slot < 9; ++slot) {
-        cells.push_back(layoutWidget(
-            "layer", {{"uid", std::to_string(slot + 1)},
-                      {"x", std::to_string(x + 10 * float(slot % 3))},
-                      {"y", std::to_string(20 + 20 * (slot / 3))},
-                      {"width", "100"}, {"height", "60"}, {"alpha", "0"}}));
-      }
-      return layoutWidget("layer", {{"uid", std::to_string(uid)}, {"alpha", "0"}}, cells);
-    };
-    const auto plain = [](int uid) { return layoutWidget("layer", {{"uid", std::to_string(uid)}}); };
-    test_support::XmlElement field = layoutWidget(
-        "layer", {{"uid", "1000"}, {"width", "1280"}, {"height", "720"}},
-        {grid(1100, 10), grid(1200, 60), grid(1300, 10), grid(1400, 60),
-         layoutWidget("layer", {{"uid", "1500"}, {"alpha", "0"}},
-                      {plain(1501), plain(1502), plain(1503)})});
-    return test_support::layoutFile(
-        test_support::layoutHead({{"anchorx", "0"}, {"anchory", "0"}},
-                                 {{"ui/image/battle/ui/main.plist"}}),
-        {field});
   }
 
   // A versus battle scene running as the engine's scene.

@@ -9,6 +9,7 @@
 #include "battle/scene/BattleSceneFixture.h"
 #include "battle/scene/BattleSceneRules.h"
 #include "battle/view/BattleTile.h"
+#include "devserver/LayoutFileWriter.h"
 #include "engine/Sprite.h"
 
 namespace battle_scene_test {
