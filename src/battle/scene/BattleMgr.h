@@ -141,7 +141,8 @@ class CBattleMgr : public ICallBackHandler {
   // False when nothing was started (the node then completes at once).
   bool DispatchDeploy(const _sBattleActionNode& node);
   void DispatchSelectTarget(const _sBattleActionNode& node);
-  void DispatchCommandTargets(const _sBattleActionNode& node);
+  // False under auto play, which does not wait for the player's pick.
+  bool DispatchCommandTargets(const _sBattleActionNode& node);
   void DispatchCommandDone();
   void DispatchPhaseStart(const _sBattleActionNode& node);
   bool DispatchPhaseEnd(const _sBattleActionNode& node);

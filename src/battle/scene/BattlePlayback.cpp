@@ -129,7 +129,7 @@ void CBattleMgr::DispatchAction(const _sBattleActionNode& node) {
       DispatchSelectTarget(node);
       break;
     case eBattleAction_BattleCommandTargets:
-      DispatchCommandTargets(node);
+      atOnce = !DispatchCommandTargets(node);
       break;
     case eBattleAction_BattleCommandCutScene:
       atOnce = !stage.PlayBattleCommandCutScene(node.U8(4), node.U8(5), side);
@@ -292,8 +292,15 @@ void CBattleMgr::DispatchSelectTarget(const _sBattleActionNode& node) {
   if (m_autoPlay != 0) {
     _sUserCommand command;
     if (m_calculator->SelectBattleCommandByAI(&command, m_generator)) {
-      m_calculator->SelectBattleCommandTarget(command.Side, command.TargetSide, command.TargetSlot);
-      m_commandLog.push_back(command);
+      // Used the way the server replays a logged command: selected again through the player's
+      // path (which toggles the computer's selection off first and emits the reach node), and
+      // logged only when the player's rules accept it too.
+      m_calculator->SelectBattleCommand(command.CommandSlot);
+      if (m_calculator->SelectBattleCommand(command.CommandSlot) == 0) {
+        m_calculator->SelectBattleCommandTarget(kPlayerSide, command.TargetSide,
+                                                command.TargetSlot);
+        m_commandLog.push_back(command);
+      }
     }
     const uint8_t target = DrawCandidate();
     m_calculator->SelectAttackTarget(target);
@@ -317,7 +324,8 @@ void CBattleMgr::DispatchSelectTarget(const _sBattleActionNode& node) {
   m_targetWait = eTargetWait_Pick;
 }
 
-void CBattleMgr::DispatchCommandTargets(const _sBattleActionNode& node) {
+bool CBattleMgr::DispatchCommandTargets(const _sBattleActionNode& node) {
+  if (m_autoPlay != 0) return false;  // auto play has chosen the target already
   IBattleStage& stage = *m_services.stage;
   stage.ClearTileIndicator(kPlayerSide);
   stage.ClearTileIndicator(kEnemySide);
@@ -332,6 +340,7 @@ void CBattleMgr::DispatchCommandTargets(const _sBattleActionNode& node) {
   stage.UpdateBattleCommand(true);
   stage.SetEnableAllControl(true);
   stage.SetBattleStatus(node.U8(4) ? 8 : 7);
+  return true;
 }
 
 void CBattleMgr::DispatchCommandDone() {

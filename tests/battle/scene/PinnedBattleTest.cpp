@@ -199,6 +199,36 @@ TEST_F(PinnedBattleTest, JointOperation) {
   Check(pin, Play(script, server, nullptr), server);
 }
 
+// Auto play picks for the player: the server's replay of the commands it logged gives the
+// stream the client dispatched.
+TEST_F(PinnedBattleTest, AutoPlayIsReplayedNodeForNode) {
+  const BattleScript script = battle_scenarios::DeckBattleScript();
+  const struct {
+    uint8_t kind;
+    uint32_t seed;
+  } cases[] = {{eBattleKind_Versus, 3},      {eBattleKind_Versus, 7},
+               {eBattleKind_Versus, 11},     {eBattleKind_AllianceWar, 5},
+               {eBattleKind_AllianceWar, 7}, {eBattleKind_AllianceWar, 13}};
+  for (const auto& c : cases) {
+    const uint32_t seed = c.seed;
+    SetUp();
+    session = RecordingSession{};
+    const bool versus = c.kind == eBattleKind_Versus;
+    ReplayingServer server(
+        versus ? std::unique_ptr<CBattleCalculator>(
+                     battle_scenarios::PvpBattle(*loader, units, enemy, seed))
+               : battle_scenarios::AllianceWarBattle(*loader, units, enemy, seed),
+        script);
+    SetPlayer(DeckPlayer(versus ? 2500 : 0));
+    ASSERT_TRUE(manager->InitBattle(DeckStart(c.kind, seed)));
+    manager->SetAutoPlay(CBattleMgr::kAutoBattleSeries);
+    const Digest digest = Play(script, server, nullptr);
+    EXPECT_EQ(digest.battleCrc, server.crc) << seed;
+    EXPECT_TRUE(digest.resultAsked) << seed;
+    EXPECT_GT(digest.phases, 1) << seed;
+  }
+}
+
 // The campaign's script brings a deck in at a phase start, which the client does through the
 // order of battle instead. Without it: the friend's unit, a swap and a withdrawal played one by
 // one on the order of battle (the runner keeps only the last one's nodes), then the battle that
