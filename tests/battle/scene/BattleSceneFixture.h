@@ -71,9 +71,15 @@ class StandInPanel : public CPanelBase,
   }
 
   void Bind(CBattleMgr*) override {}
-  bool UnitSlotSelected(uint8_t, bool) override { return false; }
-  uint64_t GetSelectedUnitDBID() const override { return 0; }
-  void UnSelectUnit() override {}
+  bool UnitSlotSelected(uint8_t slot, bool) override {
+    m_journal.push_back("slot " + std::to_string(slot));
+    return slotUsed;
+  }
+  uint64_t GetSelectedUnitDBID() const override { return selectedUnit; }
+  void UnSelectUnit() override {
+    selectedUnit = 0;
+    m_journal.push_back("unselect");
+  }
   void LoadFriendFromServer() override { m_journal.push_back("friends"); }
   void SaveDeck() override {}
   void SetEnableAllContents(bool) override {}
@@ -100,6 +106,8 @@ class StandInPanel : public CPanelBase,
   uint8_t status = 0;
   uint8_t controlState = 0;
   uint8_t chosenSlot = 0;
+  bool slotUsed = false;       // the order of battle placed, moved or removed a unit
+  uint64_t selectedUnit = 0;   // the unit selected in its list
   std::function<void()> onStart;
 
  private:
@@ -172,6 +180,16 @@ class BattleSceneFixture : public BattleMgrFixture {
     }
     director.step();
     return dynamic_cast<CBattleScene*>(scene->getChildByTag(kBattleSceneTag));
+  }
+  // The units' art and plates: the units of the four battles are then made and animate.
+  void WriteUnitArt() {
+    test_support::writeBattleUnitUiArt(writable, {});
+    for (uint16_t spec = battle_scenarios::kFirstSpec;
+         spec < battle_scenarios::kFirstSpec + battle_scenarios::kSpecs; ++spec) {
+      test_support::UnitArt art;
+      art.specId = spec;
+      test_support::writeUnitArt(writable, art);
+    }
   }
   // Replaces the running scene by an empty one, for the next case of a table.
   void LeaveScene() {

@@ -22,13 +22,7 @@ class SceneBattleTest : public BattleSceneFixture {
  protected:
   void SetUp() override {
     BattleSceneFixture::SetUp();
-    test_support::writeBattleUnitUiArt(writable, {});
-    for (uint16_t spec = battle_scenarios::kFirstSpec;
-         spec < battle_scenarios::kFirstSpec + battle_scenarios::kSpecs; ++spec) {
-      test_support::UnitArt art;
-      art.specId = spec;
-      test_support::writeUnitArt(writable, art);
-    }
+    WriteUnitArt();
   }
   void TearDown() override {
     CBattleMgr::SetBattleSpeed(1.0f);
