@@ -1,0 +1,8 @@
+#pragma once
+
+#include "session/SessionCore.h"
+
+// A panel's game-server request under the session's request lock: nothing while a request is
+// outstanding (the press is lost, never queued); otherwise the lock is taken and `send` runs
+// with host 1, ReliableSend and the next request serial. True when it was sent.
+bool SendGameRequest(const CSessionCore::GameRequest& send);
