@@ -28,7 +28,38 @@ XmlElement Style(int tag, bool numbers, std::vector<XmlElement> buttons) {
                       std::move(children));
 }
 
+XmlElement Layer(int uid, std::vector<XmlElement> children = {}) {
+  return layoutWidget("layer", {{"uid", std::to_string(uid)}, {"width", "100"}, {"height", "100"}},
+                      std::move(children));
+}
+
+XmlElement Menu(int uid, std::vector<XmlElement> buttons) {
+  return layoutWidget("menu", {{"uid", std::to_string(uid)}, {"width", "400"}, {"height", "80"}},
+                      std::move(buttons));
+}
+
 }  // namespace
+
+void writePlayerInfoLayout(const TempDir& writable) {
+  std::vector<XmlElement> root;
+  for (int uid : {1101, 1102, 1103, 1105, 1106, 1107, 1302, 1305, 1306}) root.push_back(Label(uid));
+  root.push_back(Layer(1109));
+  root.push_back(Layer(1108, {Layer(1)}));
+  root.push_back(Layer(1200, {Layer(1201, {Label(1210)}), Layer(1202, {Label(1211)}),
+                              Layer(1203, {Label(1212)})}));
+  std::vector<XmlElement> boosters;
+  for (int i = 0; i < 5; ++i) {
+    XmlElement button = Button(1401 + i, 4);
+    button.children.push_back(Label(1410 + i));
+    boosters.push_back(std::move(button));
+  }
+  root.push_back(Menu(1400, std::move(boosters)));
+  root.push_back(Menu(1250, {Button(1201, 3), Button(1202, 3), Button(1203, 3)}));
+  writable.write("ui/xml/panelplayerinfo.xml",
+                 layoutFile(layoutHead({}, {}), {layoutWidget("layer", {{"uid", "1000"}, {"width", "1280"},
+                                                                       {"height", "720"}},
+                                                              std::move(root))}));
+}
 
 void writePopupLayouts(const TempDir& writable) {
   writable.write("ui/xml/panel_popup.xml",

@@ -11,4 +11,11 @@ namespace test_support {
 
 void writePopupLayouts(const TempDir& writable);
 
+// "ui/xml/panelplayerinfo.xml": root layer 1000 holding the labels 1101 to 1103 and 1105 to
+// 1107, the max-level sign 1109, the tutorial holder 1108 with one child, the item holders
+// 1201 to 1203 (labels 1210 to 1212) in 1200, the main unit's labels 1302, 1305, 1306 and the
+// booster menu 1400 with buttons 1401 to 1405 (control 4, labels 1410 to 1414) and the item
+// menu of buttons 1201 to 1203 (control 3).
+void writePlayerInfoLayout(const TempDir& writable);
+
 }  // namespace test_support

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/DataFileMgr.h"
+#include "data/Singleton.h"
+#include "devserver/GameDataSet.h"
+#include "devserver/PanelKitLayouts.h"
+#include "devserver/StringFileWriter.h"
+#include "devserver/TempDir.h"
+#include "engine/Director.h"
+#include "engine/LabelProtocol.h"
+#include "engine/Scene.h"
+#include "panels/basecamp/RegisterBaseCampPanels.h"
+#include "panels/kit/KitPanel.h"
+#include "panels/kit/TagPath.h"
+#include "platform/PanelRegistry.h"
+#include "session/NetworkMgr.h"
+#include "state/ServerClock.h"
+#include "state/SettingInfoMgr.h"
+#include "state/UserInfoMgr.h"
+#include "support/EngineSandbox.h"
+#include "system/FileUtils.h"
+#include "ui/ResourceFileManager.h"
+#include "ui/SceneBase.h"
+
+// A scene layer that records its panel stack.
+class StackLayer : public CSceneBase {
+ public:
+  static StackLayer* create() {
+    auto* layer = new StackLayer;
+    return engine::finishCreate(layer, layer->init());
+  }
+  void HandlerRegisterStep() override {}
+  void NotifyPanelOpened(CControlLayer*) override { ++opened; }
+  void NotifyPanelClosed(CControlLayer*) override { ++closed; }
+  void CallbackMethod(unsigned long, void*) override {}
+  int opened = 0;
+  int closed = 0;
+};
+
+// The synthetic game data set with the texts a case names, the panels' layouts, the base camp
+// panels registered, an injected server clock at kNow and a running scene whose layer records
+// its stack; the extra row's switch records its calls.
+class PanelFixture : public ::testing::Test {
+ protected:
+  static constexpr int64_t kNow = 1'800'000'000;  // server seconds
+
+  PanelFixture() {
+    engine::FileUtils::instance().setWritableRoot(dir.path());
+    test_support::writeGameDataSet(dir);
+    EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+    test_support::writePopupLayouts(dir);
+    test_support::writePlayerInfoLayout(dir);
+    CServerClock& clock = *singleton<CServerClock>::InstancePtr();
+    clock.SetDeviceClock([] { return kNow + 100; });
+    clock.SetOffset(100);
+    RegisterBaseCampPanels();
+    CKitPanel::SetEtcRowSwitch([this](CSceneBase*, bool visible) { etcRow.push_back(visible); });
+    engine::Scene* scene = engine::Scene::create();
+    layer = StackLayer::create();
+    scene->addChild(layer);
+    engine::Director::instance().runWithScene(scene);
+    engine::Director::instance().step(0);
+  }
+  ~PanelFixture() override {
+    CKitPanel::SetEtcRowSwitch(nullptr);
+    CPanelRegistry::Instance().Clear();
+    engine::Director::instance().reset();
+    Drop<CNetworkMgr>();
+    Drop<CUserInfoMgr>();
+    Drop<CServerClock>();
+    Drop<CSettingInfoMgr>();
+    Drop<CResourceFileManager>();
+    Drop<CDataFileMgr>();
+  }
+
+  template <class T>
+  static void Drop() {
+    delete singleton<T>::s_Instance;
+    singleton<T>::s_Instance = nullptr;
+  }
+
+  // Replaces the UI (kind "ui") or system ("system") texts by these.
+  void SetTexts(const char* kind, const std::vector<std::pair<int, std::string>>& list) {
+    std::vector<test_support::XmlElement> entries;
+    for (const auto& [id, text] : list) entries.push_back(test_support::entry("Index", id, {{"NAME", text}}));
+    const std::string file = std::string("string/") + kind + ".xml";
+    dir.write(file, test_support::stringTableFile(std::string(kind) == "ui" ? 9 : 8, entries));
+    EXPECT_NE(singleton<CDataFileMgr>::InstancePtr()->LoadStringFile(file.c_str(), true), 0);
+  }
+
+  static CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
+
+  // The text of the label at the path, "(none)" without one.
+  static std::string Text(engine::Node* root, std::initializer_list<int> path) {
+    auto* label = dynamic_cast<engine::LabelProtocol*>(FindByTagPath(root, path));
+    return label ? label->getString() : "(none)";
+  }
+
+  test_support::EngineSandbox sandbox;
+  test_support::TempDir dir;
+  StackLayer* layer = nullptr;
+  std::vector<bool> etcRow;
+};
