@@ -28,8 +28,10 @@ XmlElement Style(int tag, bool numbers, std::vector<XmlElement> buttons) {
                       std::move(children));
 }
 
-XmlElement Layer(int uid, std::vector<XmlElement> children = {}) {
-  return layoutWidget("layer", {{"uid", std::to_string(uid)}, {"width", "100"}, {"height", "100"}},
+XmlElement Layer(int uid, std::vector<XmlElement> children = {}, int width = 100, int height = 100) {
+  return layoutWidget("layer",
+                      {{"uid", std::to_string(uid)}, {"width", std::to_string(width)},
+                       {"height", std::to_string(height)}},
                       std::move(children));
 }
 
@@ -59,6 +61,30 @@ void writePlayerInfoLayout(const TempDir& writable) {
                  layoutFile(layoutHead({}, {}), {layoutWidget("layer", {{"uid", "1000"}, {"width", "1280"},
                                                                        {"height", "720"}},
                                                               std::move(root))}));
+}
+
+void writeLevelUpLayout(const TempDir& writable) {
+  auto row = [](int base, std::vector<int> labels, std::vector<int> nodes) {
+    std::vector<XmlElement> children;
+    for (int label : labels) children.push_back(Label(label));
+    for (int node : nodes) children.push_back(Layer(node));
+    return Layer(base, std::move(children));
+  };
+  XmlElement info = Layer(1000, {Layer(1010), Layer(1020), Layer(1030), Layer(1040), Layer(1050, {}, 200, 100),
+                                 row(1060, {1061, 1062}, {1063, 1064}), row(1070, {1071, 1072}, {1073, 1074}),
+                                 row(1080, {1081}, {1082, 1083})},
+                          1280, 720);
+  XmlElement reward = Layer(2000, {Layer(2100), Layer(2110), Label(2120), Layer(2130, {}, 800, 120), Layer(2140),
+                                   Layer(2200), Label(2210), Layer(2220, {}, 800, 120)},
+                            1280, 720);
+  writable.write("ui/levelup.plist",
+                 spriteSheetPlist("levelup.png", engine::Size(256, 256),
+                                  {{"image_battle_ui_win_levelup_reward_bg.png", engine::Rect(0, 0, 100, 100), false,
+                                    {}, engine::Size(100, 100)}}));
+  writable.write("ui/levelup.png", pngHeaderBytes(256, 256));
+  writable.write("ui/image/common/font/number/image_common_font_number_levelup.png", pngHeaderBytes(480, 64));
+  writable.write("ui/xml/panellevelup.xml",
+                 layoutFile(layoutHead({}, {{"ui/levelup.plist"}}), {std::move(info), std::move(reward)}));
 }
 
 void writePopupLayouts(const TempDir& writable) {

@@ -18,4 +18,12 @@ void writePopupLayouts(const TempDir& writable);
 // menu of buttons 1201 to 1203 (control 3).
 void writePlayerInfoLayout(const TempDir& writable);
 
+// "ui/xml/panellevelup.xml" with its two pages: 1000 (digit holder 1050 of 200 × 100, rows
+// 1060 and 1070 with labels x1, x2 and nodes x3, x4, row 1080 with label 1081 and nodes 1082,
+// 1083, bursts 1010 to 1040) and 2000 (shades 2100 and 2200, sign 2110, labels 2120 and 2210,
+// item rows 2130 and 2220 of 800 × 120, next-reward sign 2140 of 100 × 100); the reward frame
+// "image_battle_ui_win_levelup_reward_bg.png" (100 × 100) in its sheet and the level digits'
+// character map.
+void writeLevelUpLayout(const TempDir& writable);
+
 }  // namespace test_support

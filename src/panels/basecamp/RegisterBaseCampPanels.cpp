@@ -1,5 +1,6 @@
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 
+#include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "platform/PanelRegistry.h"
 
@@ -7,4 +8,7 @@ void RegisterBaseCampPanels() {
   CPanelRegistry& registry = CPanelRegistry::Instance();
   registry.Register(CPanelPlayerInfo::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPlayerInfo::create(scene); });
+  registry.Register(CPanelLevelUp::kBattleTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelLevelUp::create(scene, 0, nullptr);
+  });
 }
