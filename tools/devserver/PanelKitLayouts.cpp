@@ -87,6 +87,25 @@ void writeLevelUpLayout(const TempDir& writable) {
                  layoutFile(layoutHead({}, {{"ui/levelup.plist"}}), {std::move(info), std::move(reward)}));
 }
 
+void writeTopMenuLayout(const TempDir& writable) {
+  auto holder = [](int uid, std::vector<int> labels) {
+    std::vector<XmlElement> children;
+    for (int label : labels) children.push_back(Label(label));
+    return Layer(uid, std::move(children));
+  };
+  std::vector<XmlElement> body = {
+      Label(1), Label(2),
+      Layer(1000, {Layer(1100, {Layer(1101)})}),
+      Layer(2000, {holder(2100, {2101}), holder(2200, {2201}), holder(2300, {2301, 2302}),
+                   holder(2400, {2401, 2402})}),
+      Layer(3000, {Layer(3100, {Layer(3101)}), Layer(3200, {Layer(3201)}), Layer(3301),
+                   Layer(3300, {Layer(3302)})}),
+      Menu(4000, {Button(4100, 8)}),
+      Layer(5000, {holder(5100, {5101})}),
+      Layer(6000, {Layer(1), Layer(6100, {Layer(6110)})})};
+  writable.write("ui/xml/paneltopmenu.xml", layoutFile(layoutHead({}, {}), body));
+}
+
 void writePopupLayouts(const TempDir& writable) {
   writable.write("ui/xml/panel_popup.xml",
                  layoutFile(layoutHead({}, {}),

@@ -26,4 +26,10 @@ void writePlayerInfoLayout(const TempDir& writable);
 // character map.
 void writeLevelUpLayout(const TempDir& writable);
 
+// "ui/xml/paneltopmenu.xml": labels 1 and 2, badge paths 1000/1100/1101, 3000/3100/3101,
+// 3000/3200/3201, 3000/3301 and 3000/3300/3302, the value labels 2000/2100/2101 to
+// 2000/2400/2402, the VIP label 5000/5100/5101, the back button menu 4000 (button 4100,
+// control 8) and 6000 holding a first child and the rank combo 6100/6110.
+void writeTopMenuLayout(const TempDir& writable);
+
 }  // namespace test_support

@@ -2,12 +2,15 @@
 
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelTopMenu.h"
 #include "platform/PanelRegistry.h"
 
 void RegisterBaseCampPanels() {
   CPanelRegistry& registry = CPanelRegistry::Instance();
   registry.Register(CPanelPlayerInfo::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPlayerInfo::create(scene); });
+  registry.Register(CPanelTopMenu::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelTopMenu::create(scene); });
   registry.Register(CPanelLevelUp::kBattleTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelLevelUp::create(scene, 0, nullptr);
   });

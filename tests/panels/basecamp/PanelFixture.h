@@ -57,7 +57,7 @@ class PanelFixture : public ::testing::Test {
     test_support::writePopupLayouts(dir);
     test_support::writePlayerInfoLayout(dir);
     CServerClock& clock = *singleton<CServerClock>::InstancePtr();
-    clock.SetDeviceClock([] { return kNow + 100; });
+    clock.SetDeviceClock([this] { return serverNow + 100; });
     clock.SetOffset(100);
     RegisterBaseCampPanels();
     CKitPanel::SetEtcRowSwitch([this](CSceneBase*, bool visible) { etcRow.push_back(visible); });
@@ -102,8 +102,22 @@ class PanelFixture : public ::testing::Test {
     return label ? label->getString() : "(none)";
   }
 
+  // The text (label 103) of the generic popup's shown style, "(none)" without a popup.
+  std::string PopupText() const {
+    engine::Node* popup = layer->getChildByTag(400047);
+    if (popup == nullptr) return "(none)";
+    for (engine::Node* style : popup->getChildren()) {
+      if (style->isVisible() && style->getChildByTag(103)) return Text(style, {103});
+    }
+    return "(no style)";
+  }
+  void ClosePopup() {
+    if (engine::Node* popup = layer->getChildByTag(400047)) popup->removeFromParent();
+  }
+
   test_support::EngineSandbox sandbox;
   test_support::TempDir dir;
   StackLayer* layer = nullptr;
   std::vector<bool> etcRow;
+  int64_t serverNow = kNow;  // the injected server clock
 };
