@@ -1,0 +1,202 @@
+#include "FuzzTargets.h"
+
+#include <cstring>
+
+#include "data/DataFileMgr.h"
+#include "data/Singleton.h"
+#include "devserver/GameDataSet.h"
+#include "devserver/PanelKitLayouts.h"
+#include "devserver/TempDir.h"
+#include "engine/Director.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+#include "panels/basecamp/PanelLevelUp.h"
+#include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelTopMenu.h"
+#include "state/ServerClock.h"
+#include "state/UserInfoMgr.h"
+#include "support/EngineSandbox.h"
+#include "support/FuzzCheck.h"
+#include "system/FileUtils.h"
+#include "ui/SceneBase.h"
+
+namespace fuzz_targets {
+
+namespace {
+
+class FuzzLayer : public CSceneBase {
+ public:
+  static FuzzLayer* create() {
+    auto* layer = new FuzzLayer;
+    return engine::finishCreate(layer, layer->init());
+  }
+  void HandlerRegisterStep() override {}
+  void NotifyPanelOpened(CControlLayer*) override {}
+  void NotifyPanelClosed(CControlLayer*) override {}
+  void CallbackMethod(unsigned long, void*) override {}
+};
+
+// The data set, the layouts and a running scene, made once for every input.
+struct Environment {
+  Environment() {
+    engine::FileUtils::instance().setWritableRoot(dir.path());
+    test_support::writeGameDataSet(dir);
+    singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles();
+    test_support::writePopupLayouts(dir);
+    test_support::writePlayerInfoLayout(dir);
+    test_support::writeLevelUpLayout(dir);
+    test_support::writeTopMenuLayout(dir);
+    engine::Scene* scene = engine::Scene::create();
+    layer = FuzzLayer::create();
+    scene->addChild(layer);
+    engine::Director::instance().runWithScene(scene);
+    engine::Director::instance().step(0);
+  }
+  test_support::EngineSandbox sandbox;
+  test_support::TempDir dir;
+  FuzzLayer* layer = nullptr;
+};
+
+// Reads little-endian values; past the end everything reads 0.
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  template <class T>
+  T Next() {
+    uint64_t value = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) value |= uint64_t(at_ < size_ ? data_[at_++] : 0) << (8 * i);
+    return static_cast<T>(value);
+  }
+  bool Bit() { return Next<uint8_t>() & 1; }
+  void Fill(char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(Next<uint8_t>());
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+void FillPlayer(Bytes& in, int64_t now) {
+  CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
+  records::UserProfile& profile = user.basic.Profile;
+  in.Fill(profile.Name, sizeof profile.Name);  // not necessarily terminated
+  profile.Level = in.Next<uint8_t>();
+  profile.UnitCount = in.Next<uint16_t>();
+  profile.ClanID = in.Next<uint32_t>();
+  profile.MainUnitDBID = in.Next<uint8_t>();
+  user.gsSetting.PlayerLevelCap = in.Next<uint8_t>();
+  user.clanJoinStatus = in.Next<uint8_t>();
+  user.loadTimes.myClan = now - in.Next<int16_t>();
+  in.Fill(user.clanMain.Basic.Name, sizeof user.clanMain.Basic.Name);
+  _sUserDetailInfo& detail = user.detail;
+  detail.Experience = in.Next<uint32_t>();
+  detail.TacticPoint = in.Next<uint16_t>();
+  detail.MaxTacticPoint = in.Next<uint16_t>();
+  detail.CommandPoint = in.Next<uint16_t>();
+  detail.MaxCommandPoint = in.Next<uint16_t>();
+  detail.Clocks[_sUserDetailInfo::kTacticPointRecovery] = now - in.Next<int16_t>();
+  detail.Clocks[_sUserDetailInfo::kCommandPointRecovery] = in.Next<int64_t>();
+  detail.BoosterEndTimes[0] = now + in.Next<int32_t>();
+  detail.BoosterEndTimes[1] = in.Next<int64_t>();
+  user.inventory.BoosterEndTime = now + in.Next<int32_t>();
+  user.inventory.SpecialRecruitTickets = in.Next<uint32_t>();
+  user.resource.Amounts[_sUserResourceInfo::kGold] = in.Next<uint32_t>();
+  user.vip.VipLevel = in.Next<uint8_t>();
+  user.vip.TacticPointPurchases = in.Next<uint8_t>();
+  user.vip.CommandPointPurchases = in.Next<uint8_t>();
+  user.vip.CountersTime = now + in.Next<int16_t>();
+  user.dailyQuest.AllCompleteRewardTaken = in.Bit();
+  for (_sUserDailyQuestNode& quest : user.dailyQuest.Quests) {
+    quest.QuestID = in.Next<uint8_t>();
+    quest.Progress = in.Next<uint8_t>();
+    quest.Rewarded = in.Bit();
+  }
+}
+
+void Drive(CPanelPlayerInfo* info, Bytes& in) {
+  info->SetUserInfo();
+  info->SetMainUnitInfo();
+  info->UpdateItemInfo();
+  info->UpdateBoosterInfo();
+  info->UpdateNickName();
+  info->UpdateClanName();
+  info->SetBoosterBtnState(in.Next<int8_t>(), in.Bit());
+  engine::Node* sender = engine::Node::create();
+  for (int i = 0; i < 4; ++i) {
+    sender->setTag(1199 + in.Next<uint8_t>() % 210);
+    info->OnBooster(sender);
+    info->OnItem(sender);
+  }
+  engine::Node* target = info->FindChild(in.Next<int8_t>());
+  FUZZ_CHECK(target == nullptr || target->getParent() != nullptr);
+}
+
+void Drive(CPanelTopMenu* menu, Bytes& in) {
+  menu->UpdateInfo();
+  menu->CheckIsRemainDailyQuest();
+  menu->CheckTPScheduler();
+  menu->CheckCPScheduler();
+  menu->UpdateTPRecoveryTime(1.0f);
+  menu->UpdateCPRecoveryTime(1.0f);
+  for (int i = 0; i < 3; ++i) {
+    if (in.Bit()) {
+      menu->CheckPurchasableTP(in.Bit());
+    } else {
+      menu->CheckPurchasableCP(in.Bit());
+    }
+    int answer = in.Next<int8_t>();
+    menu->CallbackMethod(in.Next<uint8_t>() % 4, &answer);
+  }
+  menu->CallbackMethod(0, nullptr);
+}
+
+}  // namespace
+
+void FuzzPanels(const uint8_t* data, size_t size) {
+  // A fresh engine per input: the seeds also run inside a test program whose other tests
+  // reset the engine between them.
+  Environment environment;
+  CServerClock& clock = *singleton<CServerClock>::InstancePtr();
+  const int64_t now = 1'800'000'000;
+  clock.SetDeviceClock([now] { return now; });
+  clock.SetOffset(0);
+  Bytes in(data, size);
+  FillPlayer(in, now);
+  CSceneBase* layer = environment.layer;
+
+  if (CPanelPlayerInfo* info = CPanelPlayerInfo::create(layer)) {
+    layer->addChild(info);
+    Drive(info, in);
+    info->removeFromParent();
+  }
+  if (CPanelTopMenu* menu = CPanelTopMenu::create(layer)) {
+    layer->addChild(menu);
+    Drive(menu, in);
+    menu->removeFromParent();
+  }
+  if (CPanelLevelUp* levelUp = CPanelLevelUp::create(layer, 3, nullptr)) {
+    engine::RefPtr<CPanelLevelUp> keep(levelUp);
+    layer->addChild(levelUp);
+    for (int i = 0; i < 4; ++i) {
+      levelUp->EndAnimation();
+      engine::Touch touch(1, {640, 360});
+      FUZZ_CHECK(levelUp->ccTouchBegan(&touch, nullptr));
+    }
+    FUZZ_CHECK(levelUp->GetStep() == 3);
+    levelUp->removeFromParent();
+  }
+  layer->removeAllChildren();
+  engine::Director::instance().step(0);
+  engine::Director::instance().reset();
+  delete singleton<CUserInfoMgr>::s_Instance;
+  singleton<CUserInfoMgr>::s_Instance = nullptr;
+  delete singleton<CServerClock>::s_Instance;
+  singleton<CServerClock>::s_Instance = nullptr;
+  delete singleton<CDataFileMgr>::s_Instance;
+  singleton<CDataFileMgr>::s_Instance = nullptr;
+}
+
+}  // namespace fuzz_targets
