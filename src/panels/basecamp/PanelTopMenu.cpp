@@ -208,59 +208,58 @@ void CPanelTopMenu::CheckIsRemainDailyQuest() {
 void CPanelTopMenu::SetTPRecoveryTime(int64_t seconds) { SetLabelAt(this, {2000, 2300, 2302}, Countdown(seconds)); }
 void CPanelTopMenu::SetCPRecoveryTime(int64_t seconds) { SetLabelAt(this, {2000, 2400, 2402}, Countdown(seconds)); }
 
-void CPanelTopMenu::CheckTPScheduler() {
+// One recovering point kind: its fields, period and the bar's own steps for it.
+struct CPanelTopMenu::Recovery {
+  uint16_t _sUserDetailInfo::*value;
+  uint16_t _sUserDetailInfo::*max;
+  _sUserDetailInfo::ClockIndex clock;
+  int64_t periodSeconds;
+  void (CUserInfoMgr::*store)(unsigned short);
+  void (CPanelTopMenu::*show)(int64_t);
+  void (CPanelTopMenu::*tick)(float);
+  void (CPanelTopMenu::*refresh)();
+};
+
+const CPanelTopMenu::Recovery CPanelTopMenu::kTacticRecovery = {
+    &_sUserDetailInfo::TacticPoint, &_sUserDetailInfo::MaxTacticPoint, _sUserDetailInfo::kTacticPointRecovery,
+    kTPPeriod, &CUserInfoMgr::SetTacticPoint, &CPanelTopMenu::SetTPRecoveryTime,
+    &CPanelTopMenu::UpdateTPRecoveryTime, &CPanelTopMenu::UpdateTP};
+const CPanelTopMenu::Recovery CPanelTopMenu::kCommandRecovery = {
+    &_sUserDetailInfo::CommandPoint, &_sUserDetailInfo::MaxCommandPoint, _sUserDetailInfo::kCommandPointRecovery,
+    kCPPeriod, &CUserInfoMgr::SetCommandPoint, &CPanelTopMenu::SetCPRecoveryTime,
+    &CPanelTopMenu::UpdateCPRecoveryTime, &CPanelTopMenu::UpdateCP};
+
+void CPanelTopMenu::CheckScheduler(const Recovery& kind) {
   const _sUserDetailInfo& d = User().detail;
-  if (d.TacticPoint >= d.MaxTacticPoint) {
-    SetTPRecoveryTime(0);
-    unschedule(&CPanelTopMenu::UpdateTPRecoveryTime);
+  if (d.*kind.value >= d.*kind.max) {
+    (this->*kind.show)(0);
+    unschedule(kind.tick);
     return;
   }
-  const int64_t remaining = d.Clocks[_sUserDetailInfo::kTacticPointRecovery] + kTPPeriod - ServerNow();
-  SetTPRecoveryTime(remaining < 0 ? 0 : remaining);
-  schedule(&CPanelTopMenu::UpdateTPRecoveryTime, 1.0f);
+  const int64_t remaining = d.Clocks[kind.clock] + kind.periodSeconds - ServerNow();
+  (this->*kind.show)(remaining < 0 ? 0 : remaining);
+  schedule(kind.tick, 1.0f);
 }
 
-void CPanelTopMenu::CheckCPScheduler() {
-  const _sUserDetailInfo& d = User().detail;
-  if (d.CommandPoint >= d.MaxCommandPoint) {
-    SetCPRecoveryTime(0);
-    unschedule(&CPanelTopMenu::UpdateCPRecoveryTime);
-    return;
-  }
-  const int64_t remaining = d.Clocks[_sUserDetailInfo::kCommandPointRecovery] + kCPPeriod - ServerNow();
-  SetCPRecoveryTime(remaining < 0 ? 0 : remaining);
-  schedule(&CPanelTopMenu::UpdateCPRecoveryTime, 1.0f);
-}
-
-void CPanelTopMenu::UpdateTPRecoveryTime(float) {
+void CPanelTopMenu::Tick(const Recovery& kind) {
   CUserInfoMgr& user = User();
-  if (user.detail.TacticPoint >= user.detail.MaxTacticPoint) return;
-  int64_t& clock = user.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery];
-  const int64_t remaining = clock + kTPPeriod - ServerNow();
+  if (user.detail.*kind.value >= user.detail.*kind.max) return;
+  const int64_t remaining = user.detail.Clocks[kind.clock] + kind.periodSeconds - ServerNow();
   if (remaining > 0) {
-    SetTPRecoveryTime(remaining);
+    (this->*kind.show)(remaining);
     return;
   }
-  user.SetTacticPoint(static_cast<unsigned short>(user.detail.TacticPoint + 1));
-  clock = ServerNow();
-  SetTPRecoveryTime(0);
-  UpdateTP();
+  // One point per tick however far the clock lies back; the server's count follows.
+  (user.*kind.store)(static_cast<unsigned short>(user.detail.*kind.value + 1));
+  user.detail.Clocks[kind.clock] = ServerNow();
+  (this->*kind.show)(0);
+  (this->*kind.refresh)();
 }
 
-void CPanelTopMenu::UpdateCPRecoveryTime(float) {
-  CUserInfoMgr& user = User();
-  if (user.detail.CommandPoint >= user.detail.MaxCommandPoint) return;
-  int64_t& clock = user.detail.Clocks[_sUserDetailInfo::kCommandPointRecovery];
-  const int64_t remaining = clock + kCPPeriod - ServerNow();
-  if (remaining > 0) {
-    SetCPRecoveryTime(remaining);
-    return;
-  }
-  user.SetCommandPoint(static_cast<unsigned short>(user.detail.CommandPoint + 1));
-  clock = ServerNow();
-  SetCPRecoveryTime(0);
-  UpdateCP();
-}
+void CPanelTopMenu::CheckTPScheduler() { CheckScheduler(kTacticRecovery); }
+void CPanelTopMenu::CheckCPScheduler() { CheckScheduler(kCommandRecovery); }
+void CPanelTopMenu::UpdateTPRecoveryTime(float) { Tick(kTacticRecovery); }
+void CPanelTopMenu::UpdateCPRecoveryTime(float) { Tick(kCommandRecovery); }
 
 bool CPanelTopMenu::AskFreshCounters(ePending kind, bool shortage) {
   if (User().vip.CountersTime >= ServerNow()) return false;

@@ -80,6 +80,11 @@ class CPanelTopMenu : public CKitPanel {
   void onExit() override;
 
  private:
+  struct Recovery;
+  static const Recovery kTacticRecovery;
+  static const Recovery kCommandRecovery;
+  void CheckScheduler(const Recovery& kind);
+  void Tick(const Recovery& kind);
   // Counters reset before now: asks for fresh ones and says whether it asked.
   bool AskFreshCounters(ePending kind, bool shortage);
   void ConfirmTP();
