@@ -106,6 +106,17 @@ void writeTopMenuLayout(const TempDir& writable) {
   writable.write("ui/xml/paneltopmenu.xml", layoutFile(layoutHead({}, {}), body));
 }
 
+void writeRightMenuLayout(const TempDir& writable) {
+  auto button = [](int uid, int event, bool withLabel) {
+    XmlElement item = Button(uid, event);
+    if (withLabel) item.children.push_back(Label(uid + 1));
+    for (int effect = 100; effect < 104; ++effect) item.children.push_back(Layer(effect));
+    return item;
+  };
+  writable.write("ui/xml/panelrightmenu.xml",
+                 layoutFile(layoutHead({}, {}), {Menu(1000, {button(1010, 1, true), button(1020, 2, false)})}));
+}
+
 void writePopupLayouts(const TempDir& writable) {
   writable.write("ui/xml/panel_popup.xml",
                  layoutFile(layoutHead({}, {}),

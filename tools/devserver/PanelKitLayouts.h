@@ -32,4 +32,8 @@ void writeLevelUpLayout(const TempDir& writable);
 // control 8) and 6000 holding a first child and the rank combo 6100/6110.
 void writeTopMenuLayout(const TempDir& writable);
 
+// "ui/xml/panelrightmenu.xml": node 1000 holding the menu buttons 1010 (control 1, label 1011)
+// and 1020 (control 2), each with the effect nodes 100 to 103.
+void writeRightMenuLayout(const TempDir& writable);
+
 }  // namespace test_support

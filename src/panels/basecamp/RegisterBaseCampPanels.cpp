@@ -2,6 +2,7 @@
 
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "platform/PanelRegistry.h"
 
@@ -11,6 +12,8 @@ void RegisterBaseCampPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPlayerInfo::create(scene); });
   registry.Register(CPanelTopMenu::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelTopMenu::create(scene); });
+  registry.Register(CPanelRightMenu::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelRightMenu::create(scene); });
   registry.Register(CPanelLevelUp::kBattleTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelLevelUp::create(scene, 0, nullptr);
   });

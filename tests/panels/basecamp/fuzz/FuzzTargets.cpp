@@ -13,6 +13,7 @@
 #include "engine/Touch.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
@@ -47,6 +48,7 @@ struct Environment {
     test_support::writePlayerInfoLayout(dir);
     test_support::writeLevelUpLayout(dir);
     test_support::writeTopMenuLayout(dir);
+    test_support::writeRightMenuLayout(dir);
     engine::Scene* scene = engine::Scene::create();
     layer = FuzzLayer::create();
     scene->addChild(layer);
@@ -108,6 +110,8 @@ void FillPlayer(Bytes& in, int64_t now) {
   user.vip.TacticPointPurchases = in.Next<uint8_t>();
   user.vip.CommandPointPurchases = in.Next<uint8_t>();
   user.vip.CountersTime = now + in.Next<int16_t>();
+  user.basic.NewUserEventStart = now - in.Next<int16_t>() * 2;
+  for (bool& taken : user.detail.GrowthFundRewardTaken) taken = in.Bit();
   user.dailyQuest.AllCompleteRewardTaken = in.Bit();
   for (_sUserDailyQuestNode& quest : user.dailyQuest.Quests) {
     quest.QuestID = in.Next<uint8_t>();
@@ -176,6 +180,13 @@ void FuzzPanels(const uint8_t* data, size_t size) {
     layer->addChild(menu);
     Drive(menu, in);
     menu->removeFromParent();
+  }
+  if (CPanelRightMenu* right = CPanelRightMenu::create(layer)) {
+    layer->addChild(right);
+    right->UpdateGrowthFund();
+    right->UpdateNewUserEvent();
+    right->UpdateNewUserEventTime(1.0f);
+    right->removeFromParent();
   }
   if (CPanelLevelUp* levelUp = CPanelLevelUp::create(layer, 3, nullptr)) {
     engine::RefPtr<CPanelLevelUp> keep(levelUp);
