@@ -117,6 +117,23 @@ void writeRightMenuLayout(const TempDir& writable) {
                  layoutFile(layoutHead({}, {}), {Menu(1000, {button(1010, 1, true), button(1020, 2, false)})}));
 }
 
+void writeResourceFarmingLayout(const TempDir& writable) {
+  std::vector<SheetFrameEntry> frames;
+  for (const char* group : {"_axis", "", "_challenge"}) {
+    for (const char* state : {"_n.png", "_s.png", "_d.png"}) {
+      frames.push_back({std::string("image_basecamp_ui_battlelist_ui_btn_mission_ready") + group + state,
+                        engine::Rect(0, 0, 200, 80), false, {}, engine::Size(200, 80)});
+    }
+  }
+  writable.write("ui/farming.plist", spriteSheetPlist("farming.png", engine::Size(256, 128), frames));
+  writable.write("ui/farming.png", pngHeaderBytes(256, 128));
+  XmlElement list = layoutWidget("menu", {{"uid", "2100"}, {"width", "400"}, {"height", "400"}});
+  writable.write("ui/xml/panelresourcefarming.xml",
+                 layoutFile(layoutHead({}, {{"ui/farming.plist"}}),
+                            {Layer(1, {Layer(1000, {Label(1002), Label(1003)}), Layer(2000, {std::move(list)}, 400, 400)},
+                                   1280, 720)}));
+}
+
 void writePopupLayouts(const TempDir& writable) {
   writable.write("ui/xml/panel_popup.xml",
                  layoutFile(layoutHead({}, {}),

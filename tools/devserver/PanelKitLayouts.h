@@ -36,4 +36,9 @@ void writeTopMenuLayout(const TempDir& writable);
 // and 1020 (control 2), each with the effect nodes 100 to 103.
 void writeRightMenuLayout(const TempDir& writable);
 
+// "ui/xml/panelresourcefarming.xml": node 1 holding 1000 (labels 1002, 1003) and 2000 with
+// the scroll menu 2100; the mission buttons' frames (the three groups' "_n", "_s" and "_d"
+// images, 200 × 80) in their sheet.
+void writeResourceFarmingLayout(const TempDir& writable);
+
 }  // namespace test_support

@@ -13,6 +13,7 @@
 #include "engine/Touch.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "state/ServerClock.h"
@@ -49,6 +50,7 @@ struct Environment {
     test_support::writeLevelUpLayout(dir);
     test_support::writeTopMenuLayout(dir);
     test_support::writeRightMenuLayout(dir);
+    test_support::writeResourceFarmingLayout(dir);
     engine::Scene* scene = engine::Scene::create();
     layer = FuzzLayer::create();
     scene->addChild(layer);
@@ -187,6 +189,18 @@ void FuzzPanels(const uint8_t* data, size_t size) {
     right->UpdateNewUserEvent();
     right->UpdateNewUserEventTime(1.0f);
     right->removeFromParent();
+  }
+  for (uint8_t& cleared : singleton<CUserInfoMgr>::InstancePtr()->battleClear.States) cleared = in.Next<uint8_t>() % 4;
+  if (CPanelResourceFarming* farming =
+          CPanelResourceFarming::create(layer, in.Next<uint8_t>() & 1, in.Next<uint8_t>(), in.Next<uint8_t>())) {
+    layer->addChild(farming);
+    engine::Node* sender = engine::Node::create();
+    for (int i = 0; i < 3; ++i) {
+      sender->setTag(in.Next<int8_t>());
+      farming->OnMission(sender);
+      farming->OpenBattleInfo(in.Next<uint16_t>(), in.Next<uint16_t>());
+    }
+    farming->removeFromParent();
   }
   if (CPanelLevelUp* levelUp = CPanelLevelUp::create(layer, 3, nullptr)) {
     engine::RefPtr<CPanelLevelUp> keep(levelUp);
