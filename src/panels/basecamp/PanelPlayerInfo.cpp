@@ -17,7 +17,6 @@
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
-#include "platform/PanelRegistry.h"
 #include "platform/TutorialHook.h"
 #include "state/ServerClock.h"
 #include "state/SettingInfoMgr.h"
@@ -236,23 +235,10 @@ void CPanelPlayerInfo::PopupDescription(engine::Vec2 relativePoint, const std::s
   OpenDescriptionAt(GetSceneBase(), title, text, {relativePoint.x * 1280.0f, relativePoint.y * 720.0f});
 }
 
-void CPanelPlayerInfo::OnNickNameChange(engine::Ref*) {
-  CSceneBase* scene = GetSceneBase();
-  if (scene == nullptr) return;
-  if (CPanelBase* panel = CPanelRegistry::Instance().Create(kNickNameChangeTag, scene)) {
-    panel->setTag(kNickNameChangeTag);
-    scene->addChild(panel);
-  }
-}
+void CPanelPlayerInfo::OnNickNameChange(engine::Ref*) { OpenRegisteredPanel(GetSceneBase(), kNickNameChangeTag); }
 
 void CPanelPlayerInfo::OnMainUnitChange(engine::Ref*) {
-  CSceneBase* scene = GetSceneBase();
-  if (scene == nullptr) return;
-  CPanelBase* panel = CPanelRegistry::Instance().Create(kMainUnitChangeTag, scene);
-  if (panel == nullptr) return;
-  panel->setTag(kMainUnitChangeTag);
-  scene->addChild(panel);
-  Close();
+  if (OpenRegisteredPanel(GetSceneBase(), kMainUnitChangeTag)) Close();
 }
 
 void CPanelPlayerInfo::OnItem(engine::Ref* sender) {

@@ -16,7 +16,6 @@
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
-#include "platform/PanelRegistry.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
@@ -235,9 +234,6 @@ void CPanelResourceFarming::CallbackMethod(unsigned long id, void*) {
   CSceneBase* scene = GetSceneBase();
   if (scene == nullptr) return;
   // The briefing is its own family's panel; this one stays open underneath.
-  if (CPanelBase* briefing = CPanelRegistry::Instance().Create(kBriefingTag, scene)) {
-    briefing->setTag(kBriefingTag);
-    scene->addChild(briefing);
-  }
+  OpenRegisteredPanel(scene, kBriefingTag);
   singleton<CSettingInfoMgr>::InstancePtr()->transient.nextBattlePanel = nextBattlePanel_;
 }

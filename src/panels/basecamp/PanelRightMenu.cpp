@@ -7,7 +7,7 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
-#include "platform/PanelRegistry.h"
+#include "panels/kit/KitPopups.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
@@ -113,15 +113,6 @@ void CPanelRightMenu::UpdateNewUserEventTime(float) {
   SetLabelAt(this, {kNewUserButton[0], kNewUserButton[1], 1011}, text);
 }
 
-void CPanelRightMenu::OpenByTag(int tag) {
-  CSceneBase* scene = GetSceneBase();
-  if (scene == nullptr) return;
-  if (CPanelBase* panel = CPanelRegistry::Instance().Create(tag, scene)) {
-    panel->setTag(tag);
-    scene->addChild(panel);
-  }
-}
-
 // The event shop opens on its own first page until its family offers a way to pick one.
-void CPanelRightMenu::OnOpenNewUserEvent(engine::Ref*) { OpenByTag(kEventShopTag); }
-void CPanelRightMenu::OnOpenGrowthFund(engine::Ref*) { OpenByTag(kGrowthFundTag); }
+void CPanelRightMenu::OnOpenNewUserEvent(engine::Ref*) { OpenRegisteredPanel(GetSceneBase(), kEventShopTag); }
+void CPanelRightMenu::OnOpenGrowthFund(engine::Ref*) { OpenRegisteredPanel(GetSceneBase(), kGrowthFundTag); }

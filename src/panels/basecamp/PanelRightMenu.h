@@ -36,7 +36,4 @@ class CPanelRightMenu : public CKitPanel {
 
   void onEnter() override;
   void onExit() override;
-
- private:
-  void OpenByTag(int tag);
 };

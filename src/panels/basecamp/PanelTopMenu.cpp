@@ -388,12 +388,7 @@ void CPanelTopMenu::OnOpenDailyQuest(engine::Ref*) {
 }
 
 void CPanelTopMenu::OnOpenOption(engine::Ref*) {
-  CSceneBase* scene = GetSceneBase();
-  if (scene == nullptr) return;
-  if (CPanelBase* option = CPanelRegistry::Instance().Create(kOptionTag, scene)) {
-    option->setTag(kOptionTag);
-    scene->addChild(option);
-  }
+  OpenRegisteredPanel(GetSceneBase(), kOptionTag);
   Sound(4);
 }
 

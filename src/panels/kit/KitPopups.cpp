@@ -1,5 +1,6 @@
 #include "panels/kit/KitPopups.h"
 
+#include "platform/PanelRegistry.h"
 #include "platform/popups/PanelPopupDescription.h"
 #include "ui/SceneBase.h"
 
@@ -32,4 +33,13 @@ CPanelPopup_Description* OpenDescriptionAt(CSceneBase* layer, const std::string&
   if (bubble == nullptr) return nullptr;
   PlaceTagged(layer, bubble, CPanelPopup_Description::kTag);
   return bubble;
+}
+
+CPanelBase* OpenRegisteredPanel(CSceneBase* layer, int tag) {
+  if (layer == nullptr) return nullptr;
+  CPanelBase* panel = CPanelRegistry::Instance().Create(tag, layer);
+  if (panel == nullptr) return nullptr;
+  panel->setTag(tag);
+  layer->addChild(panel);
+  return panel;
 }

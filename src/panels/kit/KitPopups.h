@@ -5,6 +5,7 @@
 #include "engine/Geometry.h"
 #include "platform/popups/PanelPopup.h"
 
+class CPanelBase;
 class CPanelPopup_Description;
 class CSceneBase;
 class ICallBackHandler;
@@ -15,6 +16,10 @@ class ICallBackHandler;
 CPanelPopup* OpenPopup(CSceneBase* layer, CPanelPopup::ePopupStyle style, const std::string& title,
                        const std::string& text, const char* second, unsigned long callbackId,
                        ICallBackHandler* handler);
+
+// The panel registered under the tag, made for the scene layer, tagged and added to it; null
+// (nothing added) without a layer or a registration: a panel of a family not built is skipped.
+CPanelBase* OpenRegisteredPanel(CSceneBase* layer, int tag);
 
 // The description bubble (tag 400035) at a world point on the scene layer; an open one is
 // replaced. Null without a layer or when it cannot be made.

@@ -166,8 +166,8 @@ void FuzzPanels(const uint8_t* data, size_t size) {
   // reset the engine between them.
   Environment environment;
   CServerClock& clock = *singleton<CServerClock>::InstancePtr();
-  const int64_t now = 1'800'000'000;
-  clock.SetDeviceClock([now] { return now; });
+  constexpr int64_t now = 1'800'000'000;
+  clock.SetDeviceClock([] { return now; });
   clock.SetOffset(0);
   Bytes in(data, size);
   FillPlayer(in, now);
