@@ -1,13 +1,16 @@
 #include "devserver/LoopbackServer.h"
 
+#include <arpa/inet.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <utility>
 
 #include "net/client/HandshakeWire.h"
 #include "net/core/Message.h"
+#include "net/core/MessageAddress.h"
 #include "net/core/MessageByteArray.h"
 #include "net/core/ReceivedMessage.h"
 #include "net/runtime/Clock.h"
@@ -22,6 +25,42 @@ constexpr uint8_t kFastReliable = 44;
 constexpr uint8_t kAesUnreliable = 45;
 constexpr uint8_t kFastUnreliable = 46;
 constexpr uint8_t kCompressed = 47;
+// Server UDP, with this server's own reading and writing of the bytes.
+constexpr uint8_t kRequestStartServerHolepunch = 17;
+constexpr uint8_t kServerHolepunch = 18;
+constexpr uint8_t kServerHolepunchAck = 19;
+constexpr uint8_t kServerHolepunchResult = 20;
+constexpr uint8_t kNotifyClientServerUdpMatched = 21;
+constexpr size_t kServerHolepunchLength = 1 + 16 + 4 + 4;
+constexpr size_t kGuidLength = 16;
+
+Bytes MagicMessage(uint8_t type, const Net::Guid& magic) {
+  Bytes message{type};
+  message.insert(message.end(), magic.Data(), magic.Data() + kGuidLength);
+  return message;
+}
+
+// The 16 address bytes of a literal: IPv6 as it is, IPv4 in its mapped form.
+Bytes AddressBytes(const std::string& host) {
+  Bytes bytes(16, 0);
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+    bytes[10] = 0xFF;
+    bytes[11] = 0xFF;
+    std::memcpy(bytes.data() + 12, &v4, 4);
+  } else {
+    inet_pton(AF_INET6, host.c_str(), bytes.data());
+  }
+  return bytes;
+}
+
+void AppendLittleEndian(Bytes& out, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+std::string SourceKey(const std::string& host, uint16_t port) {
+  return host + "|" + std::to_string(port);
+}
 
 bool IsReliableCipher(uint8_t type) { return type == kAesReliable || type == kFastReliable; }
 bool IsAesCipher(uint8_t type) { return type == kAesReliable || type == kAesUnreliable; }
@@ -85,6 +124,9 @@ class LoopbackServer::PingStub final : public Net::DorozU2R::Stub {
   bool ReliablePing(Net::HostID remote, Net::RmiContext&, const double&, const int& localTime,
                     const int&, const int&) override;
   bool ShutdownTcp(Net::HostID remote, Net::RmiContext&, const Net::ByteArray&) override;
+  bool C2S_RequestCreateUdpSocket(Net::HostID remote, Net::RmiContext&) override;
+  bool C2S_CreateUdpSocketAck(Net::HostID remote, Net::RmiContext&, const bool& ok) override;
+  bool NotifyUdpToTcpFallbackByClient(Net::HostID remote, Net::RmiContext&) override;
 
  private:
   LoopbackServer& m_owner;
@@ -97,6 +139,8 @@ struct LoopbackServer::State {
     JoinRecord join;
     int pongs = 0;
     int shutdowns = 0;
+    Net::Guid magic;  // of its hole punch, made with its socket offer
+    ServerUdpRecord udp;
   };
 
   explicit State(LoopbackServer& owner)
@@ -117,6 +161,8 @@ struct LoopbackServer::State {
   // Where the proxy's calls go while a caller holds the monitor.
   std::vector<Bytes>* target = nullptr;
   int current = 0;  // the connection the stub's calls concern
+  bool udpDropping = false;
+  std::map<std::string, int> udpSources;  // where a connection's punches came from
   RmiMessageWriter writer;
   Net::ZedidE2R::Proxy proxy;
   PingStub stub;
@@ -135,6 +181,32 @@ bool LoopbackServer::PingStub::ShutdownTcp(Net::HostID, Net::RmiContext&, const 
   if (!m_owner.m_options.ackShutdown) return true;
   Net::RmiContext context = Net::g_ReliableSendForPN;
   m_owner.m_state->proxy.ShutdownTcpAck(Net::HostID_Server, context);
+  return true;
+}
+
+bool LoopbackServer::PingStub::C2S_RequestCreateUdpSocket(Net::HostID, Net::RmiContext&) {
+  State& state = *m_owner.m_state;
+  ++state.connections[state.current].udp.socketRequests;
+  if (m_owner.m_udp) {
+    m_owner.OfferUdpSocket_NOLOCK(state.current, true, *state.target);
+    return true;
+  }
+  Net::RmiContext context = Net::g_ReliableSendForPN;
+  state.proxy.S2C_CreateUdpSocketAck(Net::HostID_Server, context, false,
+                                     Net::NamedAddrPort::Unassigned);
+  return true;
+}
+
+bool LoopbackServer::PingStub::C2S_CreateUdpSocketAck(Net::HostID, Net::RmiContext&,
+                                                      const bool& ok) {
+  ServerUdpRecord& udp = m_owner.m_state->connections[m_owner.m_state->current].udp;
+  ++udp.socketAcks;
+  udp.socketAckOk = ok;
+  return true;
+}
+
+bool LoopbackServer::PingStub::NotifyUdpToTcpFallbackByClient(Net::HostID, Net::RmiContext&) {
+  ++m_owner.m_state->connections[m_owner.m_state->current].udp.fallbacks;
   return true;
 }
 
@@ -159,9 +231,124 @@ LoopbackServer::LoopbackServer(LoopbackServerOptions options)
     m_state->monitor.Update([&] { OnFrame(connection, payload, replies); });
   };
   m_transport = std::make_unique<LoopbackTcpPeer>(transport);
+  if (m_options.serverUdp) {
+    UdpTestPeer::Options udp;
+    udp.onMessage = [this](const std::string& host, uint16_t port, const Bytes& message) {
+      OnUdpMessage(host, port, message);
+    };
+    m_udp = std::make_unique<UdpTestPeer>(udp);
+    m_udpPort = m_udp->GetPort();
+  }
 }
 
-LoopbackServer::~LoopbackServer() { m_transport.reset(); }
+LoopbackServer::~LoopbackServer() {
+  m_udp.reset();
+  m_transport.reset();
+}
+
+ServerUdpRecord LoopbackServer::UdpRecord(int connection) {
+  return m_state->monitor.Get([&] { return m_state->connections[connection].udp; });
+}
+
+bool LoopbackServer::WaitUdp(int connection,
+                             const std::function<bool(const ServerUdpRecord&)>& done) {
+  return m_state->monitor.WaitUntil([&] { return done(m_state->connections[connection].udp); });
+}
+
+Net::Guid LoopbackServer::HolepunchMagic(int connection) {
+  return m_state->monitor.Get([&] { return m_state->connections[connection].magic; });
+}
+
+void LoopbackServer::OfferUdpSocket_NOLOCK(int connection, bool onRequest,
+                                           std::vector<Bytes>& replies) {
+  State::Connection& c = m_state->connections[connection];
+  c.magic = Net::Guid::RandomGuid();
+  std::vector<Bytes>* const saved = m_state->target;
+  m_state->target = &replies;
+  Net::RmiContext context = Net::g_ReliableSendForPN;
+  const Net::NamedAddrPort address = Net::NamedAddrPort::FromAddrPort("127.0.0.1", m_udpPort);
+  if (onRequest) m_state->proxy.S2C_CreateUdpSocketAck(Net::HostID_Server, context, true, address);
+  else m_state->proxy.S2C_RequestCreateUdpSocket(Net::HostID_Server, context, address);
+  m_state->target = saved;
+  replies.push_back(MagicMessage(kRequestStartServerHolepunch, c.magic));
+}
+
+void LoopbackServer::OfferUdpSocket(int connection) {
+  std::vector<Bytes> messages;
+  m_state->monitor.Update([&] { OfferUdpSocket_NOLOCK(connection, false, messages); });
+  for (const Bytes& message : messages) m_transport->SendFrame(connection, message);
+}
+
+void LoopbackServer::RequestServerHolepunch(int connection) {
+  m_transport->SendFrame(connection,
+                         MagicMessage(kRequestStartServerHolepunch, HolepunchMagic(connection)));
+}
+
+void LoopbackServer::OrderUdpFallback(int connection) {
+  CallClient(connection, [](Net::ZedidE2R::Proxy& proxy, Net::RmiContext& context) {
+    proxy.NotifyUdpToTcpFallbackByServer(Net::HostID_Server, context);
+  });
+}
+
+void LoopbackServer::SetUdpDropping(bool dropping) {
+  m_state->monitor.Update([&] { m_state->udpDropping = dropping; });
+}
+
+bool LoopbackServer::SendUdp(int connection, const Bytes& message) {
+  const ServerUdpRecord udp = UdpRecord(connection);
+  if (!m_udp || udp.clientHost.empty()) return false;
+  return m_udp->SendMessage(udp.clientHost, udp.clientPort, message, message.size() > 1200);
+}
+
+void LoopbackServer::OnUdpMessage(const std::string& host, uint16_t port, const Bytes& message) {
+  std::vector<Bytes> replies;
+  m_state->monitor.Update([&] {
+    if (m_state->udpDropping || message.empty()) return;
+    if (message[0] == kServerHolepunch) {
+      if (message.size() < kServerHolepunchLength) return;
+      Net::Guid magic;
+      std::memcpy(magic.Data(), message.data() + 1, kGuidLength);
+      for (auto& [connection, c] : m_state->connections) {
+        if (c.magic == Net::Guid() || !(c.magic == magic)) continue;
+        ++c.udp.punches;
+        c.udp.clientHost = host;
+        c.udp.clientPort = port;
+        m_state->udpSources[SourceKey(host, port)] = connection;
+        Bytes ack = MagicMessage(kServerHolepunchAck, magic);
+        const Bytes address = AddressBytes(host);
+        ack.insert(ack.end(), address.begin(), address.end());
+        AppendLittleEndian(ack, port, 2);
+        // The send time, echoed as it came.
+        ack.insert(ack.end(), message.begin() + 1 + kGuidLength,
+                   message.begin() + 1 + kGuidLength + 4);
+        replies.push_back(ack);
+        return;
+      }
+      return;
+    }
+    const auto source = m_state->udpSources.find(SourceKey(host, port));
+    if (source == m_state->udpSources.end()) return;
+    ++m_state->connections[source->second].udp.udpMessages;
+    MessageArrival arrival;
+    arrival.udp = true;
+    OnMessage(source->second, message, arrival, replies);
+  });
+  for (const Bytes& reply : replies) m_udp->SendMessage(host, port, reply, reply.size() > 1200);
+}
+
+void LoopbackServer::OnHolepunchReport(int connection, Net::CMessage& m,
+                                       std::vector<Bytes>& replies) {
+  State::Connection& c = m_state->connections[connection];
+  HolepunchReport report;
+  if (!m.Read_NoTestSplitter(report.magic.Data(), static_cast<int>(kGuidLength)) ||
+      !Net::Read(m, report.clientLocal) || !Net::Read(m, report.clientAtServer)) {
+    return;
+  }
+  c.udp.reports.push_back(report);
+  if (m_options.matchOnReport && report.magic == c.magic) {
+    replies.push_back(MagicMessage(kNotifyClientServerUdpMatched, c.magic));
+  }
+}
 
 int32_t LoopbackServer::EchoOf(int connection) {
   return m_state->monitor.Get([&] { return m_state->connections[connection].echo; });
@@ -339,6 +526,9 @@ void LoopbackServer::OnMessage(int connection, const Bytes& bytes, MessageArriva
   switch (type) {
     case static_cast<uint8_t>(Net::ClientMessageType::SessionKeyReply):
       OnSessionKeyReply(connection, message, replies);
+      return;
+    case kServerHolepunchResult:
+      OnHolepunchReport(connection, message, replies);
       return;
     case static_cast<uint8_t>(Net::ClientMessageType::UnreliablePing): {
       int64_t sent = 0;

@@ -12,6 +12,7 @@
 #include "devserver/LoopbackTcpPeer.h"
 #include "devserver/RmiMessageWriter.h"
 #include "devserver/ServerKeys.h"
+#include "devserver/UdpTestPeer.h"
 #include "net/core/DorozU2R.h"
 #include "net/core/NetSettings.h"
 #include "net/core/RmiContext.h"
@@ -42,6 +43,27 @@ struct MessageArrival {
   Net::HostID sender = Net::HostID_None;                 // the host id its connection's join got
   Net::EncryptMode encryption = Net::EncryptMode::None;  // Secure (43, 45), Fast (44, 46)
   bool compressed = false;                               // 47
+  bool udp = false;  // by the server's UDP socket (replies go back by UDP)
+};
+
+// A client's report of a server hole punch that reached the server (type 20).
+struct HolepunchReport {
+  Net::Guid magic;
+  Net::AddrPort clientLocal = Net::AddrPort::Unassigned;    // its UDP socket's own address
+  Net::AddrPort clientAtServer = Net::AddrPort::Unassigned; // as the server saw it
+};
+
+// The server's UDP side of one connection.
+struct ServerUdpRecord {
+  int socketRequests = 0;   // C2S_RequestCreateUdpSocket (64014)
+  int socketAcks = 0;       // C2S_CreateUdpSocketAck (64015)
+  bool socketAckOk = false; // the last one's value
+  int punches = 0;          // ServerHolepunch datagrams (18) with this connection's magic
+  int fallbacks = 0;        // NotifyUdpToTcpFallbackByClient (64003)
+  std::vector<HolepunchReport> reports;
+  std::string clientHost;   // where its punches came from; empty before the first
+  uint16_t clientPort = 0;
+  int udpMessages = 0;      // messages other than punches that came by UDP
 };
 
 struct LoopbackServerOptions {
@@ -58,6 +80,11 @@ struct LoopbackServerOptions {
   bool simplePacketMode = false;
   int64_t clockOffsetMs = 0;           // the server's clock: engine time + offset
   bool ackShutdown = true;             // false: a graceful shutdown goes unanswered
+  // Server UDP: a socket on the server's host answers the client's socket request (63018) and
+  // starts the hole punch (17); punches are answered (19), reports matched (21). Off: the
+  // request is refused.
+  bool serverUdp = false;
+  bool matchOnReport = true;  // false: a report (20) gets no 21
   // Engine messages the server does not answer itself (after unwrapping 43-47), on the server's
   // thread; messages put into replies go back on that connection.
   std::function<void(int connection, const Bytes& message, std::vector<Bytes>& replies)>
@@ -128,6 +155,24 @@ class LoopbackServer {
   void CallClient(int connection,
                   const std::function<void(Net::ZedidE2R::Proxy&, Net::RmiContext&)>& call);
 
+  // --- Server UDP ---------------------------------------------------------------------------
+  uint16_t GetUdpPort() const { return m_udpPort; }
+  // The server's UDP socket itself: its raw sends and the datagrams it received.
+  UdpTestPeer* Udp() { return m_udp.get(); }
+  ServerUdpRecord UdpRecord(int connection);
+  bool WaitUdp(int connection, const std::function<bool(const ServerUdpRecord&)>& done);
+  Net::Guid HolepunchMagic(int connection);
+  // Offers a socket on the server's own initiative (63017) and starts the punch (17).
+  void OfferUdpSocket(int connection);
+  // Sends 17 again: a new series with the connection's magic.
+  void RequestServerHolepunch(int connection);
+  // Orders the fall-back to TCP (63011).
+  void OrderUdpFallback(int connection);
+  // Dropping: every datagram that arrives is ignored and none is sent (the road is dead).
+  void SetUdpDropping(bool dropping);
+  // Sends a message by UDP to where the connection's punches came from; false before that.
+  bool SendUdp(int connection, const Bytes& message);
+
  private:
   struct State;
   class PingStub;
@@ -140,12 +185,18 @@ class LoopbackServer {
   // The inner message of a type 43-46 message read from after its type byte.
   std::optional<Bytes> Decrypt(int connection, uint8_t type, Net::CMessage& message);
   Bytes StartupEnvironment_NOLOCK(int connection);
+  // The socket answer (63018 or 63017) and the 17 after it, into replies.
+  void OfferUdpSocket_NOLOCK(int connection, bool onRequest, std::vector<Bytes>& replies);
+  void OnUdpMessage(const std::string& host, uint16_t port, const Bytes& message);
+  void OnHolepunchReport(int connection, Net::CMessage& message, std::vector<Bytes>& replies);
 
   LoopbackServerOptions m_options;
   ServerRsaKey m_key;
   Bytes m_publicKeyBlob;
   std::unique_ptr<State> m_state;
-  std::unique_ptr<LoopbackTcpPeer> m_transport;  // last: its thread stops first
+  uint16_t m_udpPort = 0;
+  std::unique_ptr<UdpTestPeer> m_udp;            // stops first: it sends on the transport
+  std::unique_ptr<LoopbackTcpPeer> m_transport;  // its thread stops before the state goes
 };
 
 }  // namespace devserver

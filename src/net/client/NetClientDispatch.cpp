@@ -8,8 +8,8 @@
 
 // The dispatcher of the engine-layer messages that reach the client: the type byte picks the
 // handler. Messages only the server may send are ignored from peers; messages of peers find no
-// peer until the peers come; the types whose handlers belong to server UDP and connection
-// recovery are dropped until those come. A dropped or ignored message counts as handled and
+// peer until the peers come; the types whose handlers belong to connection recovery are
+// dropped until it comes. A dropped or ignored message counts as handled and
 // is read to its end.
 namespace Net {
 namespace {
@@ -134,13 +134,19 @@ bool CNetClientImpl::Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMess
     case static_cast<int>(ClientMessageType::S2CRoutedMulticast2):
       ProcessMessage_S2CRoutedMulticast2(socket, received, lv, depth);
       break;
-    // Connection recovery and server UDP (theirs when they come), the peers' reliable UDP and
-    // relays, hole punches and pings (no peer yet), and the two types that carry nothing.
+    case static_cast<int>(ClientMessageType::RequestStartServerHolepunch):
+      fromServerOnly([&] { ProcessMessage_RequestStartServerHolepunch(m); });
+      break;
+    case static_cast<int>(ClientMessageType::ServerHolepunchAck):
+      fromServerOnly([&] { ProcessMessage_ServerHolepunchAck(received); });
+      break;
+    case static_cast<int>(ClientMessageType::NotifyClientServerUdpMatched):
+      fromServerOnly([&] { ProcessMessage_NotifyClientServerUdpMatched(m); });
+      break;
+    // Connection recovery (its own when it comes), the peers' reliable UDP and relays, hole
+    // punches and pings (no peer yet), and the two types that carry nothing.
     case static_cast<int>(ClientMessageType::NotifyAutoConnectionRecoverySuccess):
     case static_cast<int>(ClientMessageType::NotifyAutoConnectionRecoveryFailed):
-    case static_cast<int>(ClientMessageType::RequestStartServerHolepunch):
-    case static_cast<int>(ClientMessageType::ServerHolepunchAck):
-    case static_cast<int>(ClientMessageType::NotifyClientServerUdpMatched):
     case static_cast<int>(ClientMessageType::PeerUdp_ServerHolepunchAck):
     case static_cast<int>(MessageType::ReliableUdp_Frame):
     case static_cast<int>(MessageType::ReliableRelay2):

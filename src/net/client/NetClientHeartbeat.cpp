@@ -121,7 +121,7 @@ void CNetClientImpl::ProcessFirstToServerTcpConnectOk() {
 }
 
 void CNetClientImpl::Heartbeat_JustConnected() {
-  // Server UDP comes with its path: nothing of it to reset yet.
+  m_remoteServer->udpLayer.Set_RealUdpEnabled(false, GetPreciseCurrentTimeMs());
   SetWorkerState(CNetClientWorker::Connected);
   GarbageTooOldRecyclableUdpSockets();
 }
@@ -173,6 +173,9 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     RequestServerTimeOnNeed(nowMs);
     SpeedHackPingOnNeed(nowMs);
   }
+  SendServerHolePunchOnNeed(nowMs);
+  if (!m_simplePacketModeFlag.load()) FallbackServerUdpToTcpOnNeed(nowMs);
+  if (m_remoteServer->toServerUdpSocket) m_remoteServer->toServerUdpSocket->DoForShortInterval(nowMs);
   CheckSendQueue();
 }
 
@@ -193,6 +196,10 @@ void CNetClientImpl::TcpAndUdp_DoForLongInterval(int64_t nowMs) {
   if (!m_remoteServer || !m_remoteServer->toServerTcpSocket) return;
   uint32_t queued = 0;
   m_remoteServer->toServerTcpSocket->DoForLongInterval(nowMs, queued);
+  if (m_remoteServer->toServerUdpSocket) {
+    uint32_t udpQueued = 0;
+    m_remoteServer->toServerUdpSocket->DoForLongInterval(nowMs, udpQueued);
+  }
   CriticalSectionLock stats(m_statsLock, true);
   m_stats.sendQueueTcpTotalBytes = queued;
   m_stats.sendQueueTotalBytes = queued;

@@ -132,6 +132,10 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   m_candidateHosts[m_remoteServer.get()] = m_remoteServer;
   SocketToHostsMap_SetForAnyAddr(m_remoteServer->toServerTcpSocket, m_remoteServer);
 
+  m_freeUdpPorts.clear();
+  m_usedUdpPorts.clear();
+  for (const int port : param.localUdpPortPool) m_freeUdpPorts.insert(static_cast<uint16_t>(port));
+  m_toServerUdpSendCount = 0;
   m_simplePacketMode = param.simplePacketMode;
   m_simplePacketModeFlag.store(param.simplePacketMode);
   m_catchUserExceptions = param.catchUserExceptions;
@@ -208,6 +212,10 @@ void CNetClientImpl::ReleaseConnection() {
     m_remoteServer->toServerTcpSocket->RequestStopIo();
     SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerTcpSocket);
   }
+  if (m_remoteServer && m_remoteServer->toServerUdpSocket) {
+    m_remoteServer->toServerUdpSocket->RequestStopIo();
+    SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerUdpSocket);
+  }
   m_authedHosts.clear();
   m_candidateHosts.clear();
   ClearGarbagedHostMap();
@@ -263,7 +271,7 @@ void CNetClientImpl::SetEventSink(INetClientEvent* sink) {
 
 ConnectionState CNetClientImpl::GetServerConnectionState(CServerConnectionState& state) {
   CriticalSectionLock lock(m_mainLock, true);
-  if (m_remoteServer) state.realUdpEnabled = false;
+  if (m_remoteServer) state.realUdpEnabled = m_remoteServer->udpLayer.IsRealUdpEnabled();
   const RefCount<CNetClientWorker> worker = m_worker.load();
   return worker ? ToConnectionState(worker->GetState()) : ConnectionState::Disconnected;
 }
@@ -324,7 +332,7 @@ void CNetClientImpl::GetStats(CNetClientStats& out) {
     if (host->GetLeanType() == LeanType::RemotePeer) ++peers;
   }
   m_stats.remotePeerCount = peers;
-  if (m_remoteServer) m_stats.serverUdpEnabled = false;
+  if (m_remoteServer) m_stats.serverUdpEnabled = m_remoteServer->udpLayer.IsRealUdpEnabled();
   m_stats.directP2PEnabledPeerCount = 0;
   out = m_stats;
 }

@@ -21,11 +21,18 @@ void CNetClientImpl::OnMessageReceived(int length, CReceivedMessageList& message
   CriticalSectionLock lock(m_mainLock, true);
   const RefCount<CHostBase> host = SocketToHostsMap_Get(socket, AddrPort::Unassigned);
   if (!host) return;
+  const bool udp = IsServerUdpSocket(socket);
   {
     CriticalSectionLock stats(m_statsLock, true);
-    m_stats.totalTcpReceiveBytes += length;
+    if (udp) {
+      ++m_stats.totalUdpReceiveCount;
+      m_stats.totalUdpReceiveBytes += length;
+    } else {
+      m_stats.totalTcpReceiveBytes += length;
+    }
   }
-  ProcessMessageOrMoveToFinalRecvQueue(socket, messages, lv);
+  if (udp) ProcessServerUdpMessages(messages, socket, lv);
+  else ProcessMessageOrMoveToFinalRecvQueue(socket, messages, lv);
 }
 
 void CNetClientImpl::ProcessMessageOrMoveToFinalRecvQueue(const RefCount<ICoreSocket>& socket,
@@ -83,15 +90,16 @@ void CNetClientImpl::OnHostGarbaged(const RefCount<CHostBase>& host, ErrorType, 
                                     const ByteArray&, SocketErrorCode) {
   if (!host) return;
   host->garbaged = true;
-  if (host == m_remoteServer && m_remoteServer->toServerTcpSocket) {
+  if (host == m_remoteServer) {
     SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerTcpSocket);
+    SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerUdpSocket);
   }
 }
 
 void CNetClientImpl::OnHostGarbageCollected(const RefCount<CHostBase>& host) {
-  if (host && host == m_remoteServer && m_remoteServer->toServerTcpSocket) {
-    GarbageSocket(m_remoteServer->toServerTcpSocket);
-  }
+  if (!host || host != m_remoteServer) return;
+  if (m_remoteServer->toServerTcpSocket) GarbageSocket(m_remoteServer->toServerTcpSocket);
+  if (m_remoteServer->toServerUdpSocket) GarbageSocket(m_remoteServer->toServerUdpSocket);
 }
 
 bool CNetClientImpl::Stub_ProcessReceiveMessage(IRmiStub* stub, CReceivedMessage& message,
