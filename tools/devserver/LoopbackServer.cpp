@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <random>
 #include <utility>
 
 #include "net/client/HandshakeWire.h"
+#include "net/core/CompactScalar.h"
 #include "net/core/Message.h"
+#include "net/core/TcpLayer.h"
 #include "net/core/MessageAddress.h"
 #include "net/core/MessageByteArray.h"
 #include "net/core/ReceivedMessage.h"
@@ -56,6 +59,35 @@ Bytes AddressBytes(const std::string& host) {
 
 void AppendLittleEndian(Bytes& out, uint32_t value, int width) {
   for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// Connection recovery.
+constexpr uint8_t kRecoveryRequest = 14;
+constexpr uint8_t kRecoverySuccess = 15;
+constexpr uint8_t kRecoveryFailed = 16;
+
+bool IdBefore(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)) < 0;
+}
+
+int32_t NextId(int32_t id) { return static_cast<int32_t>(static_cast<uint32_t>(id) + 1); }
+
+// 13 57 <compact length> payload, or 14 57 <int32 id> <compact length> payload.
+Bytes FramePayload(const Bytes& payload, const int32_t* id) {
+  Bytes out{id ? uint8_t{0x14} : uint8_t{0x13}, 0x57};
+  if (id) AppendLittleEndian(out, static_cast<uint32_t>(*id), 4);
+  uint8_t compact[Net::kCompactScalarMaxLength];
+  const int length = Net::EncodeCompactScalar(static_cast<int64_t>(payload.size()), compact);
+  out.insert(out.end(), compact, compact + length);
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+// Byte i grows by i: what the client does to its credential before each recovery request.
+void AdvanceCredential(Bytes& credential) {
+  for (size_t i = 0; i < credential.size(); ++i) {
+    credential[i] = static_cast<uint8_t>(credential[i] + i);
+  }
 }
 
 std::string SourceKey(const std::string& host, uint16_t port) {
@@ -141,6 +173,15 @@ struct LoopbackServer::State {
     int shutdowns = 0;
     Net::Guid magic;  // of its hole punch, made with its socket offer
     ServerUdpRecord udp;
+    // Connection recovery: the session's numbering while its client asked for it.
+    bool numbered = false;
+    int plainFramesLeft = 0;  // answers that go before the numbering (13, 15)
+    int32_t nextSendId = 0;
+    int32_t nextExpectedId = 0;
+    std::deque<std::pair<int32_t, Bytes>> unacked;  // sent, not yet acknowledged
+    std::deque<int32_t> resendIds;                  // the numbers of payloads queued again
+    Bytes credential;  // the handshake's, advanced once for every request
+    bool moved = false;  // the session went to a newer connection
   };
 
   explicit State(LoopbackServer& owner)
@@ -162,6 +203,8 @@ struct LoopbackServer::State {
   std::vector<Bytes>* target = nullptr;
   int current = 0;  // the connection the stub's calls concern
   bool udpDropping = false;
+  bool recoveryRefused = false;
+  RecoveryRecord recovery;
   std::map<std::string, int> udpSources;  // where a connection's punches came from
   RmiMessageWriter writer;
   Net::ZedidE2R::Proxy proxy;
@@ -169,10 +212,18 @@ struct LoopbackServer::State {
 };
 
 bool LoopbackServer::PingStub::ReliablePing(Net::HostID, Net::RmiContext&, const double&,
-                                            const int& localTime, const int&, const int&) {
+                                            const int& localTime, const int& messageIdToAck,
+                                            const int&) {
+  State::Connection& c = m_owner.m_state->connections[m_owner.m_state->current];
+  // The client has every frame before its acknowledgement: those need no resend.
+  while (c.numbered && messageIdToAck != 0 && !c.unacked.empty() &&
+         IdBefore(c.unacked.front().first, messageIdToAck)) {
+    c.unacked.pop_front();
+  }
   Net::RmiContext context = Net::g_ReliableSendForPN;
-  m_owner.m_state->proxy.ReliablePong(Net::HostID_Server, context, localTime, 0);
-  ++m_owner.m_state->connections[m_owner.m_state->current].pongs;
+  m_owner.m_state->proxy.ReliablePong(Net::HostID_Server, context, localTime,
+                                      c.numbered ? c.nextExpectedId : 0);
+  ++c.pongs;
   return true;
 }
 
@@ -229,6 +280,12 @@ LoopbackServer::LoopbackServer(LoopbackServerOptions options)
   };
   transport.onFrame = [this](int connection, const Bytes& payload, std::vector<Bytes>& replies) {
     m_state->monitor.Update([&] { OnFrame(connection, payload, replies); });
+  };
+  transport.frame = [this](int connection, const Bytes& payload) {
+    return FrameFor(connection, payload);
+  };
+  transport.acceptNumbered = [this](int connection, int32_t id) {
+    return AcceptNumbered(connection, id);
   };
   m_transport = std::make_unique<LoopbackTcpPeer>(transport);
   if (m_options.serverUdp) {
@@ -334,6 +391,123 @@ void LoopbackServer::OnUdpMessage(const std::string& host, uint16_t port, const 
     OnMessage(source->second, message, arrival, replies);
   });
   for (const Bytes& reply : replies) m_udp->SendMessage(host, port, reply, reply.size() > 1200);
+}
+
+Bytes LoopbackServer::FrameFor(int connection, const Bytes& payload) {
+  Bytes framed;
+  m_state->monitor.Update([&] {
+    State::Connection& c = m_state->connections[connection];
+    if (!c.numbered || c.plainFramesLeft > 0 || m_options.simplePacketMode) {
+      if (c.plainFramesLeft > 0) --c.plainFramesLeft;
+      if (!m_options.simplePacketMode) {
+        framed = FramePayload(payload, nullptr);
+        return;
+      }
+      framed = {0x09, 0x09};
+      AppendLittleEndian(framed, static_cast<uint32_t>(payload.size()), 4);
+      framed.insert(framed.end(), payload.begin(), payload.end());
+      return;
+    }
+    int32_t id = 0;
+    if (!c.resendIds.empty()) {
+      id = c.resendIds.front();
+      c.resendIds.pop_front();
+    } else {
+      id = c.nextSendId;
+      c.nextSendId = NextId(id);
+      c.unacked.emplace_back(id, payload);
+    }
+    framed = FramePayload(payload, &id);
+  });
+  return framed;
+}
+
+bool LoopbackServer::AcceptNumbered(int connection, int32_t id) {
+  bool accepted = true;
+  m_state->monitor.Update([&] {
+    State::Connection& c = m_state->connections[connection];
+    if (!c.numbered) return;
+    if (IdBefore(id, c.nextExpectedId)) {
+      ++m_state->recovery.duplicatesDropped;
+      accepted = false;
+      return;
+    }
+    c.nextExpectedId = NextId(id);
+  });
+  return accepted;
+}
+
+void LoopbackServer::OnRecoveryRequest(int connection, Net::CMessage& m,
+                                       std::vector<Bytes>& replies) {
+  ++m_state->recovery.requests;
+  int32_t hostId = 0;
+  Bytes wrapped;
+  const bool readable = m.Read(hostId) && ReadBytes(m, wrapped);
+  State::Connection* old = nullptr;
+  for (auto& [number, candidate] : m_state->connections) {
+    if (number != connection && candidate.numbered && !candidate.moved &&
+        candidate.join.hostId == static_cast<Net::HostID>(hostId)) {
+      old = &candidate;
+    }
+  }
+  std::optional<Bytes> credential;
+  if (readable && old != nullptr) {
+    AdvanceCredential(old->credential);
+    credential = m_key.OaepDecrypt(wrapped);
+    if (!credential || *credential != old->credential) ++m_state->recovery.credentialMismatches;
+  }
+  if (m_state->recoveryRefused || old == nullptr || !credential ||
+      *credential != old->credential) {
+    ++m_state->recovery.refused;
+    Bytes failed{kRecoveryFailed};
+    AppendLittleEndian(failed, 0, 4);
+    replies.push_back(failed);
+    return;
+  }
+  ++m_state->recovery.accepted;
+  State::Connection& c = m_state->connections[connection];
+  c.join = old->join;
+  c.numbered = true;
+  c.plainFramesLeft = 1;  // the 15
+  c.nextSendId = old->nextSendId;
+  c.nextExpectedId = old->nextExpectedId;
+  c.unacked = old->unacked;
+  c.credential = old->credential;
+  old->moved = true;
+  replies.push_back(Bytes{kRecoverySuccess});
+  // What the old connection may have lost goes again with its numbers.
+  for (const auto& [id, payload] : c.unacked) {
+    replies.push_back(payload);
+    c.resendIds.push_back(id);
+  }
+}
+
+void LoopbackServer::CutLink(int connection, bool reset, bool midFrame) {
+  if (midFrame) m_transport->SendRaw(connection, Bytes{0x14, 0x57, 0x01});
+  if (reset) m_transport->Reset(connection);
+  else m_transport->Close(connection);
+}
+
+void LoopbackServer::SetRecoveryRefused(bool refused) {
+  m_state->monitor.Update([&] { m_state->recoveryRefused = refused; });
+}
+
+int LoopbackServer::SessionConnection(Net::HostID host) {
+  return m_state->monitor.Get([&] {
+    int found = 0;
+    for (const auto& [number, c] : m_state->connections) {
+      if (c.join.hostId == host && c.join.answer == 13 && !c.moved) found = number;
+    }
+    return found;
+  });
+}
+
+RecoveryRecord LoopbackServer::Recovery() {
+  return m_state->monitor.Get([&] { return m_state->recovery; });
+}
+
+size_t LoopbackServer::UnackedCount(int connection) {
+  return m_state->monitor.Get([&] { return m_state->connections[connection].unacked.size(); });
 }
 
 void LoopbackServer::OnHolepunchReport(int connection, Net::CMessage& m,
@@ -530,6 +704,9 @@ void LoopbackServer::OnMessage(int connection, const Bytes& bytes, MessageArriva
     case kServerHolepunchResult:
       OnHolepunchReport(connection, message, replies);
       return;
+    case kRecoveryRequest:
+      OnRecoveryRequest(connection, message, replies);
+      return;
     case static_cast<uint8_t>(Net::ClientMessageType::UnreliablePing): {
       int64_t sent = 0;
       if (!message.Read(sent)) return;
@@ -631,9 +808,17 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
       if (!simple) {
         const Net::Guid instance = Net::Guid::RandomGuid();
         success.Write_NoTestSplitter(instance.Data(), Net::Guid::Length);
+        const bool recovery = join.autoConnectionRecovery && join.credential.has_value();
+        success.Write_POD(recovery ? m_options.recoveryFirstClientId : int32_t{0});
+        success.Write_POD(recovery ? m_options.recoveryFirstServerId : int32_t{0});
         success.Write_POD(int32_t{0});
-        success.Write_POD(int32_t{0});
-        success.Write_POD(int32_t{0});
+        if (recovery) {
+          c.numbered = true;
+          c.plainFramesLeft = 1;  // the 13 itself
+          c.nextSendId = m_options.recoveryFirstServerId;
+          c.nextExpectedId = m_options.recoveryFirstClientId;
+          c.credential = *join.credential;
+        }
       }
       replies.push_back(BytesOf(success));
       return;

@@ -53,6 +53,15 @@ struct HolepunchReport {
   Net::AddrPort clientAtServer = Net::AddrPort::Unassigned; // as the server saw it
 };
 
+// The server's view of the connection-recovery requests (14) it got.
+struct RecoveryRecord {
+  int requests = 0;
+  int accepted = 0;          // answered 15, the session moved
+  int refused = 0;           // answered 16
+  int credentialMismatches = 0;
+  int duplicatesDropped = 0; // numbered frames the server had already
+};
+
 // The server's UDP side of one connection.
 struct ServerUdpRecord {
   int socketRequests = 0;   // C2S_RequestCreateUdpSocket (64014)
@@ -85,6 +94,10 @@ struct LoopbackServerOptions {
   // request is refused.
   bool serverUdp = false;
   bool matchOnReport = true;  // false: a report (20) gets no 21
+  // Connection recovery, for a client whose reply (6) asked for it: the first numbers of the
+  // client's frames and of the server's, sent with 13.
+  int32_t recoveryFirstClientId = 1;
+  int32_t recoveryFirstServerId = 1;
   // Engine messages the server does not answer itself (after unwrapping 43-47), on the server's
   // thread; messages put into replies go back on that connection.
   std::function<void(int connection, const Bytes& message, std::vector<Bytes>& replies)>
@@ -155,6 +168,16 @@ class LoopbackServer {
   void CallClient(int connection,
                   const std::function<void(Net::ZedidE2R::Proxy&, Net::RmiContext&)>& call);
 
+  // --- Connection recovery ----------------------------------------------------------------
+  // Cuts the client's link: a reset or a close, after half a numbered frame when midFrame.
+  void CutLink(int connection, bool reset, bool midFrame);
+  void SetRecoveryRefused(bool refused);
+  // The connection that carries the session of that HostID now (0: none).
+  int SessionConnection(Net::HostID host);
+  RecoveryRecord Recovery();
+  // Numbered frames the session still keeps for a resend.
+  size_t UnackedCount(int connection);
+
   // --- Server UDP ---------------------------------------------------------------------------
   uint16_t GetUdpPort() const { return m_udpPort; }
   // The server's UDP socket itself: its raw sends and the datagrams it received.
@@ -189,6 +212,9 @@ class LoopbackServer {
   void OfferUdpSocket_NOLOCK(int connection, bool onRequest, std::vector<Bytes>& replies);
   void OnUdpMessage(const std::string& host, uint16_t port, const Bytes& message);
   void OnHolepunchReport(int connection, Net::CMessage& message, std::vector<Bytes>& replies);
+  void OnRecoveryRequest(int connection, Net::CMessage& message, std::vector<Bytes>& replies);
+  Bytes FrameFor(int connection, const Bytes& payload);
+  bool AcceptNumbered(int connection, int32_t id);
 
   LoopbackServerOptions m_options;
   ServerRsaKey m_key;

@@ -13,8 +13,8 @@ class CNetClientImpl;
 // server agreed, the UDP socket to it, whose use the fall-back-able layer decides.
 class CRemoteServer_C : public CHostBase {
  public:
-  // Makes its TCP socket; toServerTcpSocket stays empty when that fails.
-  explicit CRemoteServer_C(CNetClientImpl* owner);
+  // Takes the given TCP socket, or makes one; toServerTcpSocket stays empty when that fails.
+  explicit CRemoteServer_C(CNetClientImpl* owner, RefCount<CSuperSocket> socket = nullptr);
 
   HostID GetHostID() override { return HostID_Server; }
   LeanType GetLeanType() override { return LeanType::RemoteServer; }

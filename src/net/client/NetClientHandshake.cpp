@@ -213,6 +213,10 @@ void CNetClientImpl::ProcessMessage_NotifyServerConnectSuccess(CMessage& m) {
     ServerTcpPing_UpdateValues(initialPingMs);
     ServerUdpPing_UpdateValues(initialPingMs);
   }
+  // The simple-packet frame carries no number: no store on such a connection.
+  if (m_acrEnabled && !simple) {
+    m_remoteServer->toServerTcpSocket->AcrMessageRecovery_Init(recovery1, recovery2);
+  }
   EnterJoinedHosts(hostId);
   // The join may outrun the heartbeat that finishes the connect: a joined client is connected.
   SetWorkerState(CNetClientWorker::Connected);

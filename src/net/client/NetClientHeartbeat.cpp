@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <new>
 
+#include "net/client/LocalAddressCache.h"
 #include "net/client/NetClientImpl.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/NetConfig.h"
@@ -128,6 +129,12 @@ void CNetClientImpl::Heartbeat_JustConnected() {
 
 void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
   GarbageTooOldRecyclableUdpSockets();
+  if (m_acrEnabled) CLocalAddressCache::Refresh(nowMs);
+  // While the connection is being recovered the old socket's silence means nothing.
+  if (m_acrContext) {
+    Heartbeat_AutoConnectionRecovery(nowMs);
+    return;
+  }
 
   const int64_t lastFrameMove = m_lastFrameMoveTimeMs.load();
   if (lastFrameMove > 0 && nowMs - lastFrameMove > kFrameMoveWatchMs) {
@@ -158,9 +165,9 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
               ", current time:" + std::to_string(static_cast<double>(nowMs)) +
               ", client:" + std::to_string(m_localHostId.load()));
     }
-    EnqueueDisconnectionEvent(ErrorType::ConnectServerTimeout, ErrorType::Ok,
-                              "Local detected no receive.");
-    SetWorkerState(CNetClientWorker::Disconnecting);
+    const ErrorInfoPtr loss = ErrorInfo::From(ErrorType::ConnectServerTimeout, HostID_None,
+                                              "Local detected no receive.");
+    DisconnectOrStartAutoConnectionRecovery(*loss);
     return;
   }
 
@@ -184,6 +191,10 @@ void CNetClientImpl::Heartbeat_Disconnecting() {
   // From now on nothing new can be queued for the user, and the pools stop calling in.
   ReleaseReferrerHeart();
   ++worker->disconnectingHeartbeatCount;
+  m_acrEnabled = false;
+  if (worker->disconnectingHeartbeatCount == 1) AutoConnectionRecovery_GarbageEveryTempRemoteServerAndSocket();
+  AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(nullptr);
+  m_acrContext.reset();
   if (worker->disconnectingHeartbeatCount == 1 && IsClientLogEnabled()) {
     Log(0, LogCategory::Tcp, "Heartbeat_Disconnecting, CloseSocketOnly called.");
   }

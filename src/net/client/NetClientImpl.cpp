@@ -136,6 +136,10 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   m_usedUdpPorts.clear();
   for (const int port : param.localUdpPortPool) m_freeUdpPorts.insert(static_cast<uint16_t>(port));
   m_toServerUdpSendCount = 0;
+  m_acrEnabled = param.enableAutoConnectionRecovery && !param.simplePacketMode;
+  m_acrContext.reset();
+  m_acrTempServers.clear();
+  m_acrSimulatedDelayMs.store(0);
   m_simplePacketMode = param.simplePacketMode;
   m_simplePacketModeFlag.store(param.simplePacketMode);
   m_catchUserExceptions = param.catchUserExceptions;
@@ -216,6 +220,7 @@ void CNetClientImpl::ReleaseConnection() {
     m_remoteServer->toServerUdpSocket->RequestStopIo();
     SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerUdpSocket);
   }
+  ReleaseAutoConnectionRecovery();
   m_authedHosts.clear();
   m_candidateHosts.clear();
   ClearGarbagedHostMap();
@@ -224,6 +229,7 @@ void CNetClientImpl::ReleaseConnection() {
   m_loopbackHost.reset();
   m_loopbackHostForEvents.store(nullptr);
   m_localHostId.store(HostID_None);
+  SetVolatileLocalHostID(HostID_None);
   m_selfSessionKey->Clear();
   m_serverSessionKey->Clear();
   DeleteSendReadyList();
@@ -236,6 +242,7 @@ void CNetClientImpl::EnterJoinedHosts(HostID localHostId) {
   CriticalSectionLock lock(m_mainLock, true);
   if (!m_remoteServer || !m_loopbackHost) return;
   m_localHostId.store(localHostId);
+  SetVolatileLocalHostID(localHostId);
   m_loopbackHost->hostId = localHostId;
   Candidate_Remove(m_loopbackHost);
   Candidate_Remove(m_remoteServer);

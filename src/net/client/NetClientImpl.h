@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -143,6 +144,14 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   AddrPort Get_ToServerUdpSocketAddrAtServer();
   // The pool ports not taken by a socket of this client.
   std::set<uint16_t> GetFreeUdpPorts();
+
+  // --- Connection recovery (NetClientRecovery.cpp) -------------------------------------------
+  // The server connection broke (the socket's end, the no-receive time-out): a recovery when it
+  // may run, else the leave with the loss's error.
+  void DisconnectOrStartAutoConnectionRecovery(const ErrorInfo& loss);
+  bool IsAutoConnectionRecoveryRunning();
+  // Added to the start of every recovery; reset by each Connect.
+  void TEST_SetAutoConnectionRecoverySimulatedDelay(int delayMs) { m_acrSimulatedDelayMs = delayMs; }
 
   // --- Pings and server time (NetClientPing.cpp) ---------------------------------------------
   // Each connected heartbeat outside simple packet mode, under the main lock.
@@ -295,6 +304,27 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void Heartbeat_ConnectFailCase(SocketErrorCode code, const std::string& comment);
   void ProcessFirstToServerTcpConnectOk();
   void TcpAndUdp_DoForLongInterval(int64_t nowMs);
+
+  // Connection recovery, under the main lock.
+  struct CAutoConnectionRecoveryContext;
+  struct AcrLookup;
+  void StartAutoConnectionRecovery();
+  void Heartbeat_AutoConnectionRecovery(int64_t nowMs);
+  void IssueTcpConnectOrProcessAcrFailure_(int64_t nowMs);
+  // The re-resolution's answer, taken by the heartbeat: the connect, or a candidate failure.
+  void ConnectCandidate(const ServerAddressResolution& resolution);
+  bool AutoConnectionRecovery_OnTcpConnection(const RefCount<CSuperSocket>& socket);
+  void ProcessAcrCandidateFailure();
+  void ProcessMessage_NotifyAutoConnectionRecoverySuccess();
+  void ProcessMessage_NotifyAutoConnectionRecoveryFailed(CMessage& message);
+  void AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(
+      const RefCount<CRemoteServer_C>& server);
+  void AutoConnectionRecovery_GarbageEveryTempRemoteServerAndSocket();
+  void AutoConnectionRecovery_CleanupUdpSocket();
+  bool IsAcrCandidateSocket(const RefCount<ICoreSocket>& socket);
+  void FailAutoConnectionRecovery();
+  // Stops the recovery's sockets and forgets it (taking the connection down).
+  void ReleaseAutoConnectionRecovery();
 
   // Server UDP, under the main lock.
   void SendServerHolePunchOnNeed(int64_t nowMs);
@@ -451,6 +481,12 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   std::atomic<int32_t> m_disconnectCount{0};
 
   CNetClientStats m_stats;  // statistics lock
+
+  // Connection recovery (main lock).
+  bool m_acrEnabled = false;
+  std::shared_ptr<CAutoConnectionRecoveryContext> m_acrContext;
+  std::map<const CRemoteServer_C*, RefCount<CRemoteServer_C>> m_acrTempServers;
+  std::atomic<int64_t> m_acrSimulatedDelayMs{0};
 
   // Server UDP (main lock): the connection's pool ports, free and in use by a socket.
   std::set<uint16_t> m_freeUdpPorts;

@@ -43,10 +43,12 @@ void CNetClientImpl::RequestServerTimeOnNeed(int64_t now) {
     SendUnreliablePing(now);
   }
   if (m_reliablePingAlarm.IsTimeToDo(now)) {
-    // Connection recovery, whose store the acknowledgement trims, is not run: nothing to ack.
+    // The acknowledgement of what the server's numbered frames brought (0 without a store).
+    int32_t ack = 0;
+    m_remoteServer->toServerTcpSocket->AcrMessageRecovery_PeekMessageIDToAck(&ack);
     RmiContext context = g_ReliableSendForPN;
     m_c2sProxy.ReliablePing(HostID_Server, context, m_applicationHint.recentFrameRate,
-                            static_cast<int32_t>(now), 0, m_serverTcpPing.lastMs);
+                            static_cast<int32_t>(now), ack, m_serverTcpPing.lastMs);
   }
 }
 
