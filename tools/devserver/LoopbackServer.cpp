@@ -203,7 +203,7 @@ struct LoopbackServer::State {
   std::vector<Bytes>* target = nullptr;
   int current = 0;  // the connection the stub's calls concern
   bool udpDropping = false;
-  bool recoveryRefused = false;
+  RecoveryPolicy recoveryPolicy = RecoveryPolicy::Check;
   RecoveryRecord recovery;
   std::map<std::string, int> udpSources;  // where a connection's punches came from
   RmiMessageWriter writer;
@@ -450,14 +450,21 @@ void LoopbackServer::OnRecoveryRequest(int connection, Net::CMessage& m,
       old = &candidate;
     }
   }
+  const RecoveryPolicy policy = m_state->recoveryPolicy;
   std::optional<Bytes> credential;
   if (readable && old != nullptr) {
     AdvanceCredential(old->credential);
     credential = m_key.OaepDecrypt(wrapped);
-    if (!credential || *credential != old->credential) ++m_state->recovery.credentialMismatches;
+    Bytes expected = old->credential;
+    if (policy == RecoveryPolicy::Tampered && !expected.empty()) expected[0] ^= 1;
+    if (credential) m_state->recovery.credentials.push_back(*credential);
+    if (!credential || *credential != expected) {
+      ++m_state->recovery.credentialMismatches;
+      credential.reset();
+    }
   }
-  if (m_state->recoveryRefused || old == nullptr || !credential ||
-      *credential != old->credential) {
+  if (policy == RecoveryPolicy::Ignore) return;
+  if (policy == RecoveryPolicy::Refuse || old == nullptr || !credential) {
     ++m_state->recovery.refused;
     Bytes failed{kRecoveryFailed};
     AppendLittleEndian(failed, 0, 4);
@@ -488,8 +495,8 @@ void LoopbackServer::CutLink(int connection, bool reset, bool midFrame) {
   else m_transport->Close(connection);
 }
 
-void LoopbackServer::SetRecoveryRefused(bool refused) {
-  m_state->monitor.Update([&] { m_state->recoveryRefused = refused; });
+void LoopbackServer::SetRecoveryPolicy(RecoveryPolicy policy) {
+  m_state->monitor.Update([&] { m_state->recoveryPolicy = policy; });
 }
 
 int LoopbackServer::SessionConnection(Net::HostID host) {

@@ -60,6 +60,15 @@ struct RecoveryRecord {
   int refused = 0;           // answered 16
   int credentialMismatches = 0;
   int duplicatesDropped = 0; // numbered frames the server had already
+  std::vector<Bytes> credentials;  // each request's, unwrapped
+};
+
+// How the server answers recovery requests.
+enum class RecoveryPolicy {
+  Check,     // 15 when the HostID and the advanced credential match, else 16
+  Refuse,    // 16
+  Tampered,  // compares with a credential off by one byte: 16
+  Ignore,    // no answer (the test then cuts the new connection)
 };
 
 // The server's UDP side of one connection.
@@ -171,7 +180,7 @@ class LoopbackServer {
   // --- Connection recovery ----------------------------------------------------------------
   // Cuts the client's link: a reset or a close, after half a numbered frame when midFrame.
   void CutLink(int connection, bool reset, bool midFrame);
-  void SetRecoveryRefused(bool refused);
+  void SetRecoveryPolicy(RecoveryPolicy policy);
   // The connection that carries the session of that HostID now (0: none).
   int SessionConnection(Net::HostID host);
   RecoveryRecord Recovery();

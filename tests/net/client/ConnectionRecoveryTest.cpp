@@ -17,6 +17,7 @@ namespace {
 using devserver::Bytes;
 using devserver::LoopbackServer;
 using devserver::LoopbackServerOptions;
+using devserver::RecoveryPolicy;
 
 // The echo payload: a 4-byte sequence number first, then filler up to its size.
 ByteArray Numbered(uint32_t sequence, size_t size) {
@@ -51,6 +52,7 @@ class ConnectionRecoveryTest : public ::testing::Test {
     options.settings.fastEncryptedMessageKeyLength = 0;
     options.recoveryFirstClientId = 0x7FFFFFF0;  // the numbers wrap during the test
     options.recoveryFirstServerId = -5;
+    options.serverUdp = true;
     options.onOtherMessage = [this](int, const Bytes& message, std::vector<Bytes>& replies) {
       if (message.size() < 3 || message[0] != 1 ||
           (message[1] | message[2] << 8) != SessionEcho::Rmi_Echo) {
@@ -83,6 +85,11 @@ class ConnectionRecoveryTest : public ::testing::Test {
     const auto end = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < end) client.client->FrameMove(1, nullptr);
   }
+  void SendUnreliable() {
+    const uint8_t bytes[8] = {};
+    const HostID server = HostID_Server;
+    ASSERT_TRUE(client.client->SendUserMessage(&server, 1, RmiContext::UnreliableSend, bytes, 8));
+  }
   void Echo(uint32_t sequence, size_t size) {
     RmiContext context = RmiContext::ReliableSend;
     ASSERT_TRUE(client.proxy.Echo(HostID_Server, context, Numbered(sequence, size)));
@@ -104,6 +111,8 @@ class ConnectionRecoveryTest : public ::testing::Test {
 TEST_F(ConnectionRecoveryTest, MessagesStreamExactlyOnceInOrderAcrossSeededCuts) {
   LoopbackServer server(Options());
   Join(server);
+  SendUnreliable();
+  ASSERT_TRUE(WaitCount("OnChangeServerUdpState 0", 1));
   std::mt19937 random(20261227);
   constexpr int kCuts = 12;
   constexpr uint32_t kPerBatch = 20;
@@ -137,15 +146,51 @@ TEST_F(ConnectionRecoveryTest, MessagesStreamExactlyOnceInOrderAcrossSeededCuts)
   EXPECT_EQ(client.client->GetLocalHostID(), hostId);
   EXPECT_EQ(server.Recovery().accepted, kCuts);
   EXPECT_EQ(server.Recovery().credentialMismatches, 0);
+  // Server UDP comes back on a new socket, asked for by the new connection.
+  SendUnreliable();
+  ASSERT_TRUE(WaitCount("OnChangeServerUdpState 0", 2));
+  EXPECT_EQ(server.UdpRecord(server.SessionConnection(hostId)).socketRequests, 1);
+}
+
+TEST_F(ConnectionRecoveryTest, AFailedLookupAndAFailedCandidateAreRetriedWithTheCredentialAdvancedAgain) {
+  LoopbackServer server(Options());
+  auto lookups = std::make_shared<std::atomic<int>>(0);
+  client.client->SetServerNameResolver([lookups](const std::string& name, uint16_t port) {
+    // The recovery's first lookup fails.
+    return lookups->fetch_add(1) == 1 ? std::nullopt : SystemResolve(name, port);
+  });
+  Join(server);
+  const Bytes handshake = *server.GetJoin(1).credential;
+  server.SetRecoveryPolicy(RecoveryPolicy::Ignore);
+  server.CutLink(1, true, false);
+  ASSERT_TRUE(client.PumpUntil([&] { return server.Recovery().requests == 1; }));
+  server.SetRecoveryPolicy(RecoveryPolicy::Check);
+  server.CutLink(server.Transport().AcceptedCount(), false, false);  // the candidate
+  ASSERT_TRUE(WaitCount("OnServerOnline 1", 1)) << Lines();
+  EXPECT_GE(lookups->load(), 4);  // connect, the failed one, one per candidate
+  const std::vector<Bytes> credentials = server.Recovery().credentials;
+  ASSERT_EQ(credentials.size(), 2u);
+  for (int request = 0; request < 2; ++request) {
+    ASSERT_EQ(credentials[request].size(), handshake.size());
+    for (size_t i = 0; i < handshake.size(); ++i) {
+      EXPECT_EQ(credentials[request][i], static_cast<uint8_t>(handshake[i] + (request + 1) * i));
+    }
+  }
+  EXPECT_EQ(client.sink.Count("OnServerOffline 1"), 1);
+  EXPECT_EQ(client.sink.Count("OnLeaveServer"), 0);
+  EXPECT_EQ(client.client->GetLocalHostID(), hostId);
 }
 
 TEST_F(ConnectionRecoveryTest, ARefusalOrTheTimeLimitEndsInOneLeave48) {
   struct Case {
     const char* name;
-    bool refuse;
+    RecoveryPolicy policy;
     bool physicalAddress;
+    int requests;
   };
-  for (const Case c : {Case{"refused", true, true}, Case{"no physical address", false, false}}) {
+  for (const Case c : {Case{"refused (16)", RecoveryPolicy::Refuse, true, 1},
+                       Case{"tampered credential", RecoveryPolicy::Tampered, true, 1},
+                       Case{"no physical address", RecoveryPolicy::Check, false, 0}}) {
     SCOPED_TRACE(c.name);
     // Time enough for an attempt when it can be made; none without a network.
     CNetConfig::AutoConnectionRecoveryTimeoutMs = c.physicalAddress ? 3000 : 300;
@@ -154,14 +199,14 @@ TEST_F(ConnectionRecoveryTest, ARefusalOrTheTimeLimitEndsInOneLeave48) {
     const int leaves = client.sink.Count("OnLeaveServer");
     {
       LoopbackServer server(Options());
-      server.SetRecoveryRefused(c.refuse);
+      server.SetRecoveryPolicy(c.policy);
       Join(server);
       server.CutLink(server.SessionConnection(hostId), true, false);
       ASSERT_TRUE(WaitCount("OnLeaveServer 48", leaves + 1));
       PumpFor(std::chrono::milliseconds(100));
       EXPECT_EQ(client.sink.Count("OnLeaveServer"), leaves + 1);
       EXPECT_EQ(server.Recovery().accepted, 0);
-      EXPECT_EQ(server.Recovery().requests, c.refuse ? 1 : 0);
+      EXPECT_EQ(server.Recovery().requests, c.requests);
       client.client->Disconnect();
     }
   }
