@@ -159,6 +159,8 @@ class LoopbackServer::PingStub final : public Net::DorozU2R::Stub {
   bool C2S_RequestCreateUdpSocket(Net::HostID remote, Net::RmiContext&) override;
   bool C2S_CreateUdpSocketAck(Net::HostID remote, Net::RmiContext&, const bool& ok) override;
   bool NotifyUdpToTcpFallbackByClient(Net::HostID remote, Net::RmiContext&) override;
+  bool NotifyLogHolepunchFreqFail(Net::HostID remote, Net::RmiContext&, const int&,
+                                  const std::string& text) override;
 
  private:
   LoopbackServer& m_owner;
@@ -258,6 +260,12 @@ bool LoopbackServer::PingStub::C2S_CreateUdpSocketAck(Net::HostID, Net::RmiConte
 
 bool LoopbackServer::PingStub::NotifyUdpToTcpFallbackByClient(Net::HostID, Net::RmiContext&) {
   ++m_owner.m_state->connections[m_owner.m_state->current].udp.fallbacks;
+  return true;
+}
+
+bool LoopbackServer::PingStub::NotifyLogHolepunchFreqFail(Net::HostID, Net::RmiContext&,
+                                                          const int&, const std::string& text) {
+  m_owner.m_state->connections[m_owner.m_state->current].udp.lossReports.push_back(text);
   return true;
 }
 

@@ -78,6 +78,7 @@ struct ServerUdpRecord {
   bool socketAckOk = false; // the last one's value
   int punches = 0;          // ServerHolepunch datagrams (18) with this connection's magic
   int fallbacks = 0;        // NotifyUdpToTcpFallbackByClient (64003)
+  std::vector<std::string> lossReports;  // NotifyLogHolepunchFreqFail (64008) texts
   std::vector<HolepunchReport> reports;
   std::string clientHost;   // where its punches came from; empty before the first
   uint16_t clientPort = 0;

@@ -286,6 +286,9 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
     bool RequestMeasureSendSpeed(HostID, RmiContext&, const bool&) override { return true; }
     bool NotifyChangedTimeoutTime(HostID, RmiContext&, const int& noReceiveTimeoutMs) override;
     bool NotifyUdpToTcpFallbackByServer(HostID, RmiContext&) override;
+    // Another member's connection is being recovered, or is back.
+    bool P2P_NotifyP2PMemberOffline(HostID, RmiContext&, const HostID& member) override;
+    bool P2P_NotifyP2PMemberOnline(HostID, RmiContext&, const HostID& member) override;
     bool S2C_RequestCreateUdpSocket(HostID, RmiContext&, const NamedAddrPort& serverUdpAddr) override;
     bool S2C_CreateUdpSocketAck(HostID, RmiContext&, const bool& ok,
                                 const NamedAddrPort& serverUdpAddr) override;
@@ -323,12 +326,16 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void AutoConnectionRecovery_CleanupUdpSocket();
   bool IsAcrCandidateSocket(const RefCount<ICoreSocket>& socket);
   void FailAutoConnectionRecovery();
+  // A member's offline or online notice, for a known peer only.
+  void EnqueMemberEvent(LocalEventKind kind, HostID member);
   // Stops the recovery's sockets and forgets it (taking the connection down).
   void ReleaseAutoConnectionRecovery();
 
   // Server UDP, under the main lock.
   void SendServerHolePunchOnNeed(int64_t nowMs);
   void FallbackServerUdpToTcpOnNeed(int64_t nowMs);
+  // The loss report the server gets while it enabled logging (NotifyLogHolepunchFreqFail).
+  void ReportServerUdpLoss(const CFallbackableUdpLayer_C& layer, int64_t nowMs);
   void ProcessMessage_RequestStartServerHolepunch(CMessage& message);
   void ProcessMessage_ServerHolepunchAck(CReceivedMessage& received);
   void ProcessMessage_NotifyClientServerUdpMatched(CMessage& message);

@@ -266,6 +266,28 @@ void CNetClientImpl::AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(
   }
 }
 
+bool CNetClientImpl::S2CStub::P2P_NotifyP2PMemberOffline(HostID, RmiContext&,
+                                                         const HostID& member) {
+  m_owner.EnqueMemberEvent(LocalEventKind::MemberOffline, member);
+  return true;
+}
+
+bool CNetClientImpl::S2CStub::P2P_NotifyP2PMemberOnline(HostID, RmiContext&,
+                                                        const HostID& member) {
+  m_owner.EnqueMemberEvent(LocalEventKind::MemberOnline, member);
+  return true;
+}
+
+void CNetClientImpl::EnqueMemberEvent(LocalEventKind kind, HostID member) {
+  CriticalSectionLock lock(m_mainLock, true);
+  const RefCount<CHostBase> peer = GetLivePeer_NOLOCK(member);
+  if (!peer) return;
+  LocalEvent event;
+  event.kind = kind;
+  event.remoteHostId = member;
+  EnqueLocalEvent(event, peer);
+}
+
 void CNetClientImpl::ReleaseAutoConnectionRecovery() {
   if (m_acrContext && m_acrContext->candidateSocket) {
     m_acrContext->candidateSocket->RequestStopIo();

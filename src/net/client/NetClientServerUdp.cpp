@@ -4,6 +4,7 @@
 #include "net/client/NetClientImpl.h"
 #include "net/client/ServerHolepunchWire.h"
 #include "net/runtime/Clock.h"
+#include "net/runtime/SystemInfo.h"
 #include "net/transport/udp/UdpDatagram.h"
 
 // The UDP road to the server: the socket the server's answer makes, the hole punch that proves
@@ -182,10 +183,35 @@ void CNetClientImpl::EnqueServerUdpChanged(ErrorType reason) {
 
 void CNetClientImpl::FallbackServerUdpToTcpOnNeed(int64_t nowMs) {
   if (!m_remoteServer || !m_remoteServer->udpLayer.IsServerUdpSilent(nowMs)) return;
+  const CFallbackableUdpLayer_C layer = m_remoteServer->udpLayer;  // as it was before the switch
   FallbackParam param;
   param.reason = ErrorType::ServerUdpBlocked;
   param.notifyServer = true;
   FirstChanceFallbackServerUdpToTcp(param);
+  // Built when logging is asked for; sent only while the server enabled it.
+  if (m_clientLogEnabled) {
+    ReportServerUdpLoss(layer, nowMs);
+  }
+}
+
+void CNetClientImpl::ReportServerUdpLoss(const CFallbackableUdpLayer_C& layer, int64_t nowMs) {
+  const RefCount<CSuperSocket>& udp = m_remoteServer->toServerUdpSocket;
+  const double sinceReceive = udp ? static_cast<double>(nowMs - udp->GetLastReceivedTime()) / 1000.0 : 0.0;
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "(first chance) to-server UDP punch lost##Reason:%d##CliInstCount=%d##"
+                "DisconnedCount=%d##recv count=%d##last ok recv interval=%3.3lf##Recurred:%d##"
+                "LocalIP:%s##UDP kept time:%3.3lf##Time diff since RecvIssue:%3.3lf##NAT name=%s##"
+                "%s##Process=%s",
+                static_cast<int>(ErrorType::ServerUdpBlocked), m_manager->GetLiveWorkerCount(), 0,
+                layer.udpReceiveCount, static_cast<double>(layer.lastUdpReceiveInterval) / 1000.0,
+                layer.repunchCount, Get_ToServerUdpSocketLocalAddr().ToString().c_str(),
+                static_cast<double>(nowMs - layer.realUdpEnabledTime) / 1000.0, sinceReceive,
+                "Not support", GetTrafficStatText().c_str(), GetProcessName().c_str());
+  bool behindNat = false;
+  const int rank = IsLocalHostBehindNat(behindNat) && !behindNat ? 2 : 1;
+  RmiContext context = g_ReliableSendForPN;
+  m_c2sProxy.NotifyLogHolepunchFreqFail(HostID_Server, context, rank, text);
 }
 
 void CNetClientImpl::SendServerHolePunchOnNeed(int64_t nowMs) {
@@ -251,8 +277,9 @@ void CNetClientImpl::ProcessMessage_NotifyClientServerUdpMatched(CMessage& m) {
   Guid magic;
   if (Read(m, magic)) server.udpLayer.holepunchMagicNumber = magic;
   else m.SetReadOffset(m.GetLength());
-  // Without a socket there is no road to switch to.
-  if (!server.toServerUdpSocket) return;
+  // Without a socket there is no road to switch to; a repeated match (one per answered punch)
+  // changes nothing.
+  if (!server.toServerUdpSocket || server.udpLayer.IsRealUdpEnabled()) return;
   server.udpLayer.Set_RealUdpEnabled(true, GetPreciseCurrentTimeMs());
   EnqueServerUdpChanged(ErrorType::Ok);
   if (IsClientLogEnabled()) Log(0, LogCategory::P2P, "Holepunch to server UDP successful.");

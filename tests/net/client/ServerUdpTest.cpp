@@ -218,13 +218,19 @@ TEST_F(ServerUdpTest, ForgedOrForeignAcknowledgementsChangeNothing) {
 
 TEST_F(ServerUdpTest, SilenceFallsBackTellsTheServerAndRepunchesOnceOnly) {
   CNetConfig::UnreliablePingIntervalMs = 100;  // silence limit 400 ms; pongs come by UDP
-  LoopbackServer server(Options());
+  LoopbackServerOptions options = Options();
+  options.wantsClientLog = true;  // the loss is reported to the server
+  LoopbackServer server(options);
   Join(server);
   SendUser(1, false);
   ASSERT_TRUE(Matched(server));
   server.SetUdpDropping(true);
   ASSERT_TRUE(WaitUdpEvents("OnChangeServerUdpState 28", 1));
   ASSERT_TRUE(server.WaitUdp(1, [](const ServerUdpRecord& r) { return r.fallbacks == 1; }));
+  ASSERT_TRUE(server.WaitUdp(1, [](const ServerUdpRecord& r) { return !r.lossReports.empty(); }));
+  EXPECT_EQ(server.UdpRecord(1).lossReports.front().rfind(
+                "(first chance) to-server UDP punch lost##Reason:28##CliInstCount=", 0),
+            0u);
   SendUser(2, false);  // back on TCP
   ASSERT_TRUE(WaitArrivals(2));
   EXPECT_FALSE(arrivals.Get().back().second);
