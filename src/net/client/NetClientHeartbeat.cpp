@@ -130,9 +130,11 @@ void CNetClientImpl::Heartbeat_JustConnected() {
 void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
   GarbageTooOldRecyclableUdpSockets();
   if (m_acrEnabled) CLocalAddressCache::Refresh(nowMs);
-  // While the connection is being recovered the old socket's silence means nothing.
+  // While the connection is being recovered the old socket's silence means nothing; a
+  // disconnection the game asked for ends the recovery.
   if (m_acrContext) {
-    Heartbeat_AutoConnectionRecovery(nowMs);
+    if (m_remoteServer->shutdownIssuedTimeMs > 0) SetWorkerState(CNetClientWorker::Disconnecting);
+    else Heartbeat_AutoConnectionRecovery(nowMs);
     return;
   }
 

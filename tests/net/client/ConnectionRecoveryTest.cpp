@@ -223,5 +223,19 @@ TEST_F(ConnectionRecoveryTest, WithTheSwitchOffALossIsOneLeaveWithTheSocketsErro
   EXPECT_EQ(client.sink.Count("OnServerOffline"), 0);
 }
 
+TEST_F(ConnectionRecoveryTest, ADisconnectDuringARecoveryEndsIt) {
+  LoopbackServer server(Options());
+  Join(server);
+  server.SetRecoveryPolicy(RecoveryPolicy::Ignore);
+  server.CutLink(1, true, false);
+  ASSERT_TRUE(client.PumpUntil([&] { return server.Recovery().requests == 1; }));
+  ASSERT_TRUE(client.client->IsAutoConnectionRecoveryRunning());
+  client.client->Disconnect();
+  EXPECT_FALSE(client.client->IsAutoConnectionRecoveryRunning());
+  CServerConnectionState state;
+  EXPECT_EQ(client.client->GetServerConnectionState(state), ConnectionState::Disconnected);
+  EXPECT_EQ(client.sink.Count("OnServerOnline"), 0);
+}
+
 }  // namespace
 }  // namespace Net
