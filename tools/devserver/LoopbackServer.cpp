@@ -38,8 +38,9 @@ constexpr size_t kServerHolepunchLength = 1 + 16 + 4 + 4;
 constexpr size_t kGuidLength = 16;
 
 Bytes MagicMessage(uint8_t type, const Net::Guid& magic) {
-  Bytes message{type};
-  message.insert(message.end(), magic.Data(), magic.Data() + kGuidLength);
+  Bytes message(1 + kGuidLength);
+  message[0] = type;
+  std::memcpy(message.data() + 1, magic.Data(), kGuidLength);
   return message;
 }
 
