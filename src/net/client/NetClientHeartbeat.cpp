@@ -173,6 +173,15 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     return;
   }
 
+  if (m_acrEnabled && nowMs >= m_nextNetworkTransitionCheckTimeMs) {
+    m_nextNetworkTransitionCheckTimeMs = nowMs + kNetworkTransitionCheckIntervalMs;
+    if (IsNetworkTransiting()) {
+      DisconnectOrStartAutoConnectionRecovery(
+          *ErrorInfo::From(ErrorType::ConnectServerTimeout, HostID_Server));
+      return;
+    }
+  }
+
   const int64_t shutdownTime = m_remoteServer->shutdownIssuedTimeMs;
   if (shutdownTime > 0 && nowMs - shutdownTime > m_worker.load()->gracefulDisconnectTimeoutMs) {
     SetWorkerState(CNetClientWorker::Disconnecting);

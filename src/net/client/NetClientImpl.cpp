@@ -140,6 +140,7 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   m_acrContext.reset();
   m_acrTempServers.clear();
   m_acrSimulatedDelayMs.store(0);
+  m_rememberedLocalAddress.clear();
   m_simplePacketMode = param.simplePacketMode;
   m_simplePacketModeFlag.store(param.simplePacketMode);
   m_catchUserExceptions = param.catchUserExceptions;

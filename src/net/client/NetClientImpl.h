@@ -328,6 +328,9 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void FailAutoConnectionRecovery();
   // A member's offline or online notice, for a known peer only.
   void EnqueMemberEvent(LocalEventKind kind, HostID member);
+  // The machine's address changed: the remembered physical address is gone from the cached
+  // ones (another takes its place). The first physical address seen is remembered.
+  bool IsNetworkTransiting();
   // Stops the recovery's sockets and forgets it (taking the connection down).
   void ReleaseAutoConnectionRecovery();
 
@@ -494,6 +497,7 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   std::shared_ptr<CAutoConnectionRecoveryContext> m_acrContext;
   std::map<const CRemoteServer_C*, RefCount<CRemoteServer_C>> m_acrTempServers;
   std::atomic<int64_t> m_acrSimulatedDelayMs{0};
+  std::string m_rememberedLocalAddress;
 
   // Server UDP (main lock): the connection's pool ports, free and in use by a socket.
   std::set<uint16_t> m_freeUdpPorts;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "net/runtime/Clock.h"
 #include "net/runtime/CryptoRsa.h"
 #include "net/runtime/NetConfig.h"
+#include "net/transport/NetUtil.h"
 
 // Automatic connection recovery: a joined client whose server connection broke connects again
 // to the same server, proves with the handshake's credential that it is the same client and,
@@ -286,6 +288,24 @@ void CNetClientImpl::EnqueMemberEvent(LocalEventKind kind, HostID member) {
   event.kind = kind;
   event.remoteHostId = member;
   EnqueLocalEvent(event, peer);
+}
+
+bool CNetClientImpl::IsNetworkTransiting() {
+  std::vector<std::string> physical;
+  for (const std::string& address : CLocalAddressCache::Snapshot()) {
+    if (CNetUtil::IsAddressPhysical(address)) physical.push_back(address);
+  }
+  if (physical.empty()) return false;
+  if (m_rememberedLocalAddress.empty()) {
+    m_rememberedLocalAddress = physical.back();
+    return false;
+  }
+  // A machine with several addresses keeps its connection while the remembered one stays.
+  if (std::find(physical.begin(), physical.end(), m_rememberedLocalAddress) != physical.end()) {
+    return false;
+  }
+  m_rememberedLocalAddress = physical.back();
+  return true;
 }
 
 void CNetClientImpl::ReleaseAutoConnectionRecovery() {

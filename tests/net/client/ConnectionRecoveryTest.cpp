@@ -223,6 +223,25 @@ TEST_F(ConnectionRecoveryTest, WithTheSwitchOffALossIsOneLeaveWithTheSocketsErro
   EXPECT_EQ(client.sink.Count("OnServerOffline"), 0);
 }
 
+TEST_F(ConnectionRecoveryTest, ANewLocalAddressRecoversTheConnection) {
+  SetLocalAddresses({"127.0.0.1", "10.20.30.40", "192.168.7.7"});
+  LoopbackServer server(Options());
+  Join(server);
+  Echo(1, 100);
+  ASSERT_TRUE(client.PumpUntil([&] { return client.stub.Count() == 1; }));
+  // Another address besides changes nothing; the remembered one gone starts a recovery.
+  SetLocalAddresses({"127.0.0.1", "10.20.30.40", "192.168.7.7", "172.16.0.9"});
+  PumpFor(std::chrono::milliseconds(2500));
+  EXPECT_EQ(client.sink.Count("OnServerOffline"), 0);
+  SetLocalAddresses({"127.0.0.1", "10.20.30.41"});
+  ASSERT_TRUE(WaitCount("OnServerOnline 1", 1)) << Lines();
+  EXPECT_EQ(client.sink.Count("OnServerOffline 1"), 1);
+  Echo(2, 100);
+  ASSERT_TRUE(client.PumpUntil([&] { return client.stub.Count() == 2; }));
+  EXPECT_EQ(client.sink.Count("OnLeaveServer"), 0);
+  EXPECT_EQ(client.client->GetLocalHostID(), hostId);
+}
+
 TEST_F(ConnectionRecoveryTest, ADisconnectDuringARecoveryEndsIt) {
   LoopbackServer server(Options());
   Join(server);
