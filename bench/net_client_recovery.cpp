@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "JoinSink.h"
 #include "devserver/LoopbackServer.h"
 #include "net/client/LocalAddressCache.h"
 #include "net/client/NetClientImpl.h"
@@ -28,30 +29,15 @@ using test_support::NowUs;
 
 constexpr uint16_t kEchoId = 30001;
 
-class Sink : public Net::INetClientEvent {
+// The join sink, with the recovery's and server UDP's events.
+class Sink : public test_support::JoinSink {
  public:
-  void OnError(Net::ErrorInfo*) override {}
-  void OnWarning(Net::ErrorInfo*) override {}
-  void OnInformation(Net::ErrorInfo*) override {}
-  void OnException(const Net::Exception&) override {}
-  void OnNoRmiProcessed(Net::RmiID) override { ++replies; }
-  void OnJoinServerComplete(Net::ErrorInfo* e, const Net::ByteArray&) override {
-    joined = e->errorType == Net::ErrorType::Ok ? 1 : -1;
-  }
-  void OnLeaveServer(Net::ErrorInfo*) override { left = true; }
-  void OnP2PMemberJoin(Net::HostID, Net::HostID, int, const Net::ByteArray&) override {}
-  void OnP2PMemberLeave(Net::HostID, Net::HostID, int) override {}
-  void OnChangeP2PRelayState(Net::HostID, Net::ErrorType) override {}
   void OnServerOnline(Net::CRemoteOnlineEventArgs&) override { ++online; }
   void OnChangeServerUdpState(Net::ErrorType reason) override {
     if (reason == Net::ErrorType::Ok) matched = true;
   }
-  void OnSynchronizeServerTime() override {}
-  int joined = 0;
-  bool left = false;
   bool matched = false;
   int online = 0;
-  int64_t replies = 0;  // echoed calls, which no stub takes here
 };
 
 // Echoes every echo call; records when each user message arrived and by which road.
