@@ -114,7 +114,7 @@ TEST_F(ConnectionRecoveryTest, MessagesStreamExactlyOnceInOrderAcrossSeededCuts)
   SendUnreliable();
   ASSERT_TRUE(WaitCount("OnChangeServerUdpState 0", 1));
   std::mt19937 random(20261227);
-  constexpr int kCuts = 12;
+  constexpr int kCuts = 30;
   constexpr uint32_t kPerBatch = 20;
   uint32_t sent = 0;
   for (int cut = 1; cut <= kCuts; ++cut) {
