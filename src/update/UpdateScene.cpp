@@ -217,7 +217,7 @@ void CUpdateScene::CallbackMethod(unsigned long id, void*) {
 }
 
 void CUpdateScene::EndApplication() {
-  if (auto* bridge = singleton<CRuntimeBridge>::s_Instance) bridge->setApplicationKill();
+  singleton<CRuntimeBridge>::InstancePtr()->setApplicationKill();
   engine::Director::instance().end();
 }
 
