@@ -1,4 +1,8 @@
 #include "UpdaterFixture.h"
+#include "battle/view/EffectGenerator.h"
+#include "battle/view/EffectParticle.h"
+#include "platform/ChatHelper.h"
+#include "ui/ResourceFileManager.h"
 #include "data/Singleton.h"
 #include "data/DataFileMgr.h"
 #include "devserver/EngineFiles.h"
@@ -46,6 +50,11 @@ void WriteUpdaterSheet(const test_support::TempDir& assets) {
   assets.write("updater/updater.plist",
                test_support::spriteSheetPlist("updater.png", engine::Size(512, 32), frames));
   assets.write("updater/updater.png", test_support::pngHeaderBytes(512, 32));
+  assets.write("updater/smoke.plist",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>maxParticles</key><real>20</real><key>duration</key><real>-1</real>"
+               "<key>particleLifespan</key><real>1</real><key>emissionRate</key><real>10</real>"
+               "<key>speed</key><real>5</real></dict></plist>\n");
 }
 
 // The real updater and the real shell: the update scene is pushed on the director, shows the
@@ -65,6 +74,12 @@ class UpdateSceneTest : public UpdaterTest {
     engine::FileUtils::instance().setAssetRoot("");
     delete singleton<CTooltipMgr>::s_Instance;
     singleton<CTooltipMgr>::s_Instance = nullptr;
+    delete singleton<CEffectGenerator>::s_Instance;
+    singleton<CEffectGenerator>::s_Instance = nullptr;
+    delete singleton<CChatHelper>::s_Instance;
+    singleton<CChatHelper>::s_Instance = nullptr;
+    delete singleton<CResourceFileManager>::s_Instance;
+    singleton<CResourceFileManager>::s_Instance = nullptr;
     stateHooks().makeTooltipView = nullptr;
     CPanelRegistry::Instance().Clear();
     delete singleton<CDataFileMgr>::s_Instance;
@@ -122,6 +137,17 @@ TEST_F(UpdateSceneTest, StartupShowsEachFileThenPopsAfterTheTipHeld) {
   auto* edge = dynamic_cast<CAnimationNode*>(Scene()->GetGauge()->getEdge());
   ASSERT_NE(edge, nullptr);  // the moving edge, looping
   EXPECT_TRUE(edge->isLooping());
+  // Smoke at the edge: one puff behind the animation, one in front.
+  std::vector<std::pair<int, engine::Vec2>> puffs;
+  for (engine::Node* child : edge->getChildren()) {
+    if (auto* smoke = dynamic_cast<CEffectParticle*>(child)) {
+      puffs.emplace_back(smoke->getZOrder(), smoke->getPosition());
+      EXPECT_FLOAT_EQ(smoke->getScale(), 0.8f);
+      EXPECT_FLOAT_EQ(smoke->GetPlaySpeed(), 40);
+      EXPECT_TRUE(smoke->GetSystem()->isActive());
+    }
+  }
+  EXPECT_EQ(puffs, (std::vector<std::pair<int, engine::Vec2>>{{-1, {98, 40}}, {1, {98, 12}}}));
   EXPECT_NE(Scene()->GetProgressLayer()->getChildByTag(CTooltipMgr::kViewTag), nullptr);
   // The back key is ignored while files download.
   Scene()->keyBackClicked();
@@ -130,6 +156,12 @@ TEST_F(UpdateSceneTest, StartupShowsEachFileThenPopsAfterTheTipHeld) {
   EXPECT_EQ(CountText(), "2 / 2");
   EXPECT_TRUE(Scene()->IsDownloaded());
   const double downloadsEnded = director.getTotalTime();
+  // While the tip holds the scene, an open chat message shows as a toast.
+  singleton<CChatHelper>::InstancePtr()->ReceiveOpenMessage({0, "a", "b", "hello"});
+  ASSERT_TRUE(Pump([&] {
+    return director.getRunningScene()->getChildByTag(CChatHelper::kToastTag) != nullptr;
+  }));
+  ASSERT_NE(Scene(), nullptr);
   ASSERT_TRUE(PumpUntilGone());
   EXPECT_GE(director.getTotalTime() - downloadsEnded + 1.0 / 60, CPanelTooltip::kHoldingSeconds - 1);
   EXPECT_EQ(director.getSceneStackDepth(), depth);
@@ -151,6 +183,25 @@ TEST_F(UpdateSceneTest, BattleWithNothingDueFillsTheGaugeThenShowsTheBattle) {
   EXPECT_FALSE(progress->getChildByTag(CUpdateScene::kCountBgTag)->isVisible());
   director.step();
   EXPECT_EQ(director.getRunningScene(), battle);
+}
+
+TEST_F(UpdateSceneTest, OnlyTheBattleAndPresentationModesPrepareTheBattleEffects) {
+  CUpdateSceneShell battleShell({nullptr, nullptr, [] { return engine::Scene::create(); }, nullptr});
+  updater->SetShell(&battleShell);
+  ServeServerList("10207");
+  ServeContent({});
+  ASSERT_TRUE(Prepare());
+  for (eUpdateMode mode : {eUpdateMode_Startup, eUpdateMode_Battle, eUpdateMode_Presentation}) {
+    SCOPED_TRACE(mode);
+    delete singleton<CEffectGenerator>::s_Instance;
+    singleton<CEffectGenerator>::s_Instance = nullptr;
+    director.replaceScene(engine::Scene::create());
+    director.step();
+    updater->StartUpdate(mode, nullptr);
+    director.step();
+    ASSERT_NE(Scene(), nullptr);
+    EXPECT_EQ(singleton<CEffectGenerator>::s_Instance != nullptr, mode != eUpdateMode_Startup);
+  }
 }
 
 TEST_F(UpdateSceneTest, PresentationEndsOnlyWhenItReportsAfterTheDownloads) {
