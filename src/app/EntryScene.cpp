@@ -28,23 +28,11 @@ bool IsOk(const void* data) {
 
 }  // namespace
 
-engine::Scene* CEntryScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  CEntryScene* layer = create();
-  if (!scene || !layer) return nullptr;
-  layer->setTag(kLayerTag);
-  scene->addChild(layer);
-  return scene;
-}
+engine::Scene* CEntryScene::scene() { return SceneWithLayer(create(), kLayerTag); }
 
 CEntryScene* CEntryScene::create() {
   auto* layer = new CEntryScene();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return engine::finishCreate(layer, layer->init());
 }
 
 bool CEntryScene::init() {

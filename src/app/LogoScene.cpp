@@ -46,23 +46,11 @@ constexpr std::array<uint16_t, 30> kStartUnits = {
 
 }  // namespace
 
-engine::Scene* CLogoScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  CLogoScene* layer = create();
-  if (!scene || !layer) return nullptr;
-  layer->setTag(kLayerTag);
-  scene->addChild(layer);
-  return scene;
-}
+engine::Scene* CLogoScene::scene() { return SceneWithLayer(create(), kLayerTag); }
 
 CLogoScene* CLogoScene::create() {
   auto* layer = new CLogoScene();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return engine::finishCreate(layer, layer->init());
 }
 
 void CLogoScene::onEnterTransitionDidFinish() {

@@ -12,12 +12,6 @@
 
 namespace {
 
-template <class T>
-void DeleteSingleton() {
-  delete singleton<T>::s_Instance;
-  singleton<T>::s_Instance = nullptr;
-}
-
 void RunHook(const std::function<void()>& hook) {
   if (hook) hook();
 }
@@ -31,14 +25,14 @@ ManagerTeardownHooks& managerTeardownHooks() {
 
 void DeleteManagerSingletons() {
   const ManagerTeardownHooks& hooks = managerTeardownHooks();
-  DeleteSingleton<CDataFileMgr>();
-  DeleteSingleton<CUserInfoMgr>();
-  DeleteSingleton<CSettingInfoMgr>();
+  singleton<CDataFileMgr>::DestroyInstance();
+  singleton<CUserInfoMgr>::DestroyInstance();
+  singleton<CSettingInfoMgr>::DestroyInstance();
   RunHook(hooks.deleteNetworkMgr);
-  DeleteSingleton<CResourceFileManager>();
-  DeleteSingleton<CEffectGenerator>();
+  singleton<CResourceFileManager>::DestroyInstance();
+  singleton<CEffectGenerator>::DestroyInstance();
   RunHook(hooks.deleteTutorialMgr);
-  DeleteSingleton<CTooltipMgr>();
-  DeleteSingleton<CKelmUpdater>();
-  DeleteSingleton<CAlramRegisterMgr>();
+  singleton<CTooltipMgr>::DestroyInstance();
+  singleton<CKelmUpdater>::DestroyInstance();
+  singleton<CAlramRegisterMgr>::DestroyInstance();
 }

@@ -71,23 +71,11 @@ const char* LanguageString(unsigned short id) {
 
 }  // namespace
 
-engine::Scene* CUpdateScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  CUpdateScene* layer = create();
-  if (!scene || !layer) return nullptr;
-  layer->setTag(kLayerTag);
-  scene->addChild(layer);
-  return scene;
-}
+engine::Scene* CUpdateScene::scene() { return SceneWithLayer(create(), kLayerTag); }
 
 CUpdateScene* CUpdateScene::create() {
   auto* layer = new CUpdateScene();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return engine::finishCreate(layer, layer->init());
 }
 
 bool CUpdateScene::init() {

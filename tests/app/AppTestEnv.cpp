@@ -5,7 +5,6 @@
 #include "app/ManagerSingletons.h"
 #include "app/StartupShell.h"
 #include "data/Singleton.h"
-#include "devserver/EngineFiles.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "engine/AudioEngine.h"
@@ -22,29 +21,6 @@
 #include "system/FileUtils.h"
 
 namespace app_test {
-namespace {
-
-template <class T>
-void Drop() {
-  delete singleton<T>::s_Instance;
-  singleton<T>::s_Instance = nullptr;
-}
-
-void WriteUpdaterSheet(const test_support::TempDir& assets) {
-  std::vector<test_support::SheetFrameEntry> frames;
-  float x = 0;
-  for (const char* name : {"updater_updater_bg.png", "updater_updater_title.png",
-                           "updater_updater_touch_bg.png", "updater_updater_loading_text.png"}) {
-    frames.push_back({name, engine::Rect(x, 0, 40, 30), false, {}, engine::Size(40, 30)});
-    x += 40;
-  }
-  assets.write("updater/updater.plist",
-               test_support::spriteSheetPlist("updater.png", engine::Size(256, 32), frames));
-  assets.write("updater/updater.png", test_support::pngHeaderBytes(256, 32));
-}
-
-}  // namespace
-
 RecordingSceneLayer* RecordingSceneLayer::create() {
   auto* layer = new RecordingSceneLayer();
   layer->init();
@@ -55,7 +31,7 @@ RecordingSceneLayer* RecordingSceneLayer::create() {
 AppTest::AppTest() {
   test_support::writePackagedStrings(assets, 201);
   test_support::writeInternalUiSheet(assets);
-  WriteUpdaterSheet(assets);
+  test_support::writeUpdaterSheet(assets);
   engine::FileUtils::instance().setAssetRoot(assets.path());
   engine::FileUtils::instance().setWritableRoot(writable.path());
   engine::AudioEngine::instance().reset();
@@ -65,9 +41,9 @@ AppTest::AppTest() {
 AppTest::~AppTest() {
   DeleteManagerSingletons();
   engine::HttpClient::getInstance().cancelAllRequests();
-  Drop<CSoundManager>();
-  Drop<CRuntimeBridge>();
-  Drop<CChatHelper>();
+  singleton<CSoundManager>::DestroyInstance();
+  singleton<CRuntimeBridge>::DestroyInstance();
+  singleton<CChatHelper>::DestroyInstance();
   managerTeardownHooks() = ManagerTeardownHooks{};
   startupShell() = StartupShell{};
   CPanelRegistry::Instance().Clear();

@@ -163,8 +163,7 @@ TEST_F(LogoSceneTest, ANewerAppOnTheServerLeadsToTheAppUpdatePopup) {
   ServeServerList("10207");
   ServeFiles({{"data/d.dat", "data"}}, 10208);
   // Without a data manager the popup makes one with the packaged strings.
-  delete singleton<CDataFileMgr>::s_Instance;
-  singleton<CDataFileMgr>::s_Instance = nullptr;
+  singleton<CDataFileMgr>::DestroyInstance();
   StartLogo();
   CPanelPopupSimple* popup = nullptr;
   ASSERT_TRUE(Pump([&] {

@@ -35,34 +35,12 @@ class PresentationStandIn : public CPanelBase, public IWorldViewPresentation {
   bool skip = false;
 };
 
-// The updater's packaged sheet, one 40 x 30 frame per image the scene takes.
-void WriteUpdaterSheet(const test_support::TempDir& assets) {
-  std::vector<test_support::SheetFrameEntry> frames;
-  float x = 0;
-  for (const char* name :
-       {"updater_updater_bg.png", "updater_updater_gradation.png", "updater_updater_progress_bg.png",
-        "updater_updater_progress.png", "updater_updater_progress_text_bg.png",
-        "updater_updater_progress_animation_00.png", "updater_updater_progress_animation_01.png",
-        "updater_updater_progress_animation_02.png", "updater_updater_progress_animation_03.png"}) {
-    frames.push_back({name, engine::Rect(x, 0, 40, 30), false, {}, engine::Size(40, 30)});
-    x += 40;
-  }
-  assets.write("updater/updater.plist",
-               test_support::spriteSheetPlist("updater.png", engine::Size(512, 32), frames));
-  assets.write("updater/updater.png", test_support::pngHeaderBytes(512, 32));
-  assets.write("updater/smoke.plist",
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-               "<key>maxParticles</key><real>20</real><key>duration</key><real>-1</real>"
-               "<key>particleLifespan</key><real>1</real><key>emissionRate</key><real>10</real>"
-               "<key>speed</key><real>5</real></dict></plist>\n");
-}
-
 // The real updater and the real shell: the update scene is pushed on the director, shows the
 // progress and ends through the updater.
 class UpdateSceneTest : public UpdaterTest {
  protected:
   UpdateSceneTest() {
-    WriteUpdaterSheet(assets);
+    test_support::writeUpdaterSheet(assets);
     test_support::writeInternalUiSheet(assets);
     engine::FileUtils::instance().setAssetRoot(assets.path());
     singleton<CKelmUpdater>::s_Instance = updater.get();
@@ -72,18 +50,13 @@ class UpdateSceneTest : public UpdaterTest {
   }
   ~UpdateSceneTest() override {
     engine::FileUtils::instance().setAssetRoot("");
-    delete singleton<CTooltipMgr>::s_Instance;
-    singleton<CTooltipMgr>::s_Instance = nullptr;
-    delete singleton<CEffectGenerator>::s_Instance;
-    singleton<CEffectGenerator>::s_Instance = nullptr;
-    delete singleton<CChatHelper>::s_Instance;
-    singleton<CChatHelper>::s_Instance = nullptr;
-    delete singleton<CResourceFileManager>::s_Instance;
-    singleton<CResourceFileManager>::s_Instance = nullptr;
+    singleton<CTooltipMgr>::DestroyInstance();
+    singleton<CEffectGenerator>::DestroyInstance();
+    singleton<CChatHelper>::DestroyInstance();
+    singleton<CResourceFileManager>::DestroyInstance();
     stateHooks().makeTooltipView = nullptr;
     CPanelRegistry::Instance().Clear();
-    delete singleton<CDataFileMgr>::s_Instance;
-    singleton<CDataFileMgr>::s_Instance = nullptr;
+    singleton<CDataFileMgr>::DestroyInstance();
     singleton<CKelmUpdater>::s_Instance = nullptr;
   }
 
@@ -193,8 +166,7 @@ TEST_F(UpdateSceneTest, OnlyTheBattleAndPresentationModesPrepareTheBattleEffects
   ASSERT_TRUE(Prepare());
   for (eUpdateMode mode : {eUpdateMode_Startup, eUpdateMode_Battle, eUpdateMode_Presentation}) {
     SCOPED_TRACE(mode);
-    delete singleton<CEffectGenerator>::s_Instance;
-    singleton<CEffectGenerator>::s_Instance = nullptr;
+    singleton<CEffectGenerator>::DestroyInstance();
     director.replaceScene(engine::Scene::create());
     director.step();
     updater->StartUpdate(mode, nullptr);
@@ -230,9 +202,13 @@ TEST_F(UpdateSceneTest, PresentationEndsOnlyWhenItReportsAfterTheDownloads) {
 TEST_F(UpdateSceneTest, PresentationThatEndedBeforeTheDownloadsEndsTheUpdateWithThem) {
   ServeServerList("10207");
   ServeContent({{"campaign/c1.dat", "one"}});
+  // The first answer never comes, so the downloads are still running when the end is given.
+  server.routeInTurn(Content("root/campaign/c1.dat"),
+                     {{LoopbackHttpServer::Reply::Silence, 200, ""},
+                      {LoopbackHttpServer::Reply::Body, 200, "one"}});
   ASSERT_TRUE(Prepare());
   ASSERT_TRUE(Start(eUpdateMode_Presentation));
-  ASSERT_FALSE(updater->GetDownloadList().empty() && Scene()->IsSkipEnabled());
+  ASSERT_FALSE(Scene()->IsSkipEnabled());
   Scene()->CallbackMethod(CUpdateScene::kPresentationEnded, nullptr);
   ASSERT_TRUE(PumpUntilGone());  // no second report comes: the end already given must count
   EXPECT_EQ(ReadWritable("campaign/c1.dat"), "one");
