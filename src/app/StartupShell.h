@@ -17,6 +17,8 @@ struct StartupShell {
   bool useUpdater = true;                 // false: the login scene follows HTTP readiness
   // The login scene; unset, the logo scene stays where it is (logged).
   std::function<engine::Scene*()> makeLogInScene;
+  // The base camp scene, which the base camp's library installs; unset, the login scene stays.
+  std::function<engine::Scene*()> makeBaseCampScene;
 };
 StartupShell& startupShell();
 

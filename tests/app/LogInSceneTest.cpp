@@ -1,0 +1,391 @@
+#include <deque>
+#include <functional>
+
+#include "AppTestEnv.h"
+#include "app/LogInScene.h"
+#include "app/LogInSession.h"
+#include "app/LogoScene.h"
+#include "app/StartupShell.h"
+#include "data/DataFileMgr.h"
+#include "data/Singleton.h"
+#include "devserver/GameDataSet.h"
+#include "devserver/LayoutFileWriter.h"
+#include "devserver/LoopbackHttpServer.h"
+#include "devserver/UpdateServerFiles.h"
+#include "engine/HttpClient.h"
+#include "engine/Scene.h"
+#include "platform/PanelRegistry.h"
+#include "platform/popups/PanelModal.h"
+#include "platform/popups/PanelPopup.h"
+#include "state/SettingInfoMgr.h"
+#include "update/KelmUpdater.h"
+
+namespace app_test {
+namespace {
+
+using test_support::layoutFile;
+using test_support::layoutHead;
+using test_support::layoutWidget;
+using test_support::LoopbackHttpServer;
+using test_support::XmlElement;
+
+XmlElement Label(int uid) { return layoutWidget("label", {{"uid", std::to_string(uid)}}); }
+
+// The message popup's styles 1 (OK) and 2 (Cancel, OK) with their title and text labels.
+std::string PopupLayout() {
+  auto style = [](int tag, std::vector<XmlElement> buttons) {
+    return layoutWidget("layer", {{"uid", std::to_string(tag)}, {"width", "800"}, {"height", "400"}},
+                        {Label(102), Label(103),
+                         layoutWidget("menu", {{"uid", "104"}, {"width", "400"}, {"height", "80"}},
+                                      std::move(buttons))});
+  };
+  auto button = [](int uid, int event) {
+    return layoutWidget("button", {{"uid", std::to_string(uid)}, {"event", std::to_string(event)}});
+  };
+  return layoutFile(layoutHead({}, {}),
+                    {style(1, {button(1, 1)}), style(2, {button(1, 2), button(2, 1)})});
+}
+
+// The version label 1002 and the server name 1003 nested in a layer.
+std::string LogInLayout() {
+  return layoutFile(layoutHead({}, {}),
+                    {layoutWidget("layer", {{"uid", "1"}, {"width", "1280"}, {"height", "720"}},
+                                  {Label(CLogInScene::kVersionLabelTag),
+                                   Label(CLogInScene::kServerNameTag)})});
+}
+
+constexpr int kBaseCampTag = 400000;
+
+// The two servers behind the session, as the login sees them: each request is noted as a line
+// and answered one frame later by the rules of the case.
+struct ServerRules {
+  bool userExists = true;
+  int createUserRefusals = 0;
+  std::vector<int> logInASErrors;  // answered to the first sign-ins in turn
+};
+
+class FakeSession : public ILogInSession {
+ public:
+  class AccountProxy : public C2AS::Proxy {
+   public:
+    explicit AccountProxy(FakeSession& s) : session(s) {}
+    bool RQ_CreateAccount(Net::HostID, Net::RmiContext&) override {
+      session.Note("RQ_CreateAccount");
+      session.Reply([](CLogInScene& scene) { scene.RS_CreateAccount("guest-guid"); });
+      return true;
+    }
+    bool RQ_LogInAS(Net::HostID, Net::RmiContext&, const std::string& id, const int& type,
+                    const std::string& reserved) override {
+      session.Note("RQ_LogInAS " + id + " " + std::to_string(type) + " '" + reserved + "'");
+      auto& errors = session.rules.logInASErrors;
+      if (!errors.empty()) {
+        const int code = errors.front();
+        errors.erase(errors.begin());
+        session.Reply([code](CLogInScene& scene) { scene.RS_LogInASError(code); });
+      } else {
+        session.Reply([](CLogInScene& scene) { scene.RS_LogInAS(); });
+      }
+      return true;
+    }
+    bool RQ_GSAddress(Net::HostID, Net::RmiContext&) override {
+      session.Note("RQ_GSAddress");
+      session.Reply([](CLogInScene& scene) { scene.RS_GSAddress(); });
+      return true;
+    }
+    FakeSession& session;
+  };
+  class GameProxy : public C2GS::Proxy {
+   public:
+    explicit GameProxy(FakeSession& s) : session(s) {}
+    bool RQ_LogInGS(Net::HostID, Net::RmiContext&, const unsigned int& serial,
+                    const Net::Guid& user, const std::string& text,
+                    const unsigned char& constant) override {
+      session.Note("RQ_LogInGS " + std::to_string(serial) + " " + Net::Guid::GetString(user) +
+                   " " + text + " " + std::to_string(constant));
+      const bool ok = session.rules.userExists;
+      session.Reply([ok](CLogInScene& scene) { scene.RS_LogInGS(ok); });
+      return true;
+    }
+    bool RQ_CreateNewUser(Net::HostID, Net::RmiContext&, const unsigned int& serial) override {
+      session.Note("RQ_CreateNewUser " + std::to_string(serial));
+      const bool ok = session.rules.createUserRefusals-- <= 0;
+      session.Reply([ok](CLogInScene& scene) { scene.RS_CreateNewUser(ok); });
+      return true;
+    }
+    bool RQ_UserDailyQuestInfo(Net::HostID, Net::RmiContext&, const unsigned int&) override {
+      session.Note("RQ_UserDailyQuestInfo");
+      session.Reply([](CLogInScene& scene) { scene.RS_DailyQuestInfo({}); });
+      return true;
+    }
+    bool RQ_NotifyInfo(Net::HostID, Net::RmiContext&, const unsigned int&) override {
+      session.Note("RQ_NotifyInfo");
+      session.Reply([](CLogInScene& scene) { scene.RS_NotifyInfo({}); });
+      return true;
+    }
+    bool RQ_GameServerSettingInfo(Net::HostID, Net::RmiContext&, const unsigned int&) override {
+      session.Note("RQ_GameServerSettingInfo");
+      session.Reply([](CLogInScene& scene) { scene.RS_GSSettingInfo({}); });
+      return true;
+    }
+    FakeSession& session;
+  };
+
+  void Reset(const ServerRules& caseRules) {
+    rules = caseRules;
+    lines.clear();
+    replies.clear();
+    connected = None;
+    locked = false;
+    serial = 0;
+  }
+
+  void InitNetwork() override { Note("InitNetwork"); }
+  void ReadyToConnectServer(eServer server) override {
+    Note(server == AccountServer ? "connect account" : "connect game");
+    Reply([this, server](CLogInScene& scene) {
+      connected = server;
+      scene.CallbackMethod(CB_SERVER_JOINED, nullptr);
+    });
+  }
+  void DisconnectServer() override {
+    Note("disconnect");
+    connected = None;
+  }
+  eServer ConnectedServer() const override { return connected; }
+  bool IsLock() const override { return locked; }
+  bool RequestAS(const AccountRequest& send) override {
+    if (locked) return false;
+    Net::RmiContext context;
+    send(accountProxy, 1, context);
+    return true;
+  }
+  bool RequestGS(const GameRequest& send) override {
+    if (locked) return false;
+    Net::RmiContext context;
+    send(gameProxy, 1, context, ++serial);
+    return true;
+  }
+  const Net::Guid& UserGuid() const override { return user; }
+
+  void Note(const std::string& line) { lines.push_back(line); }
+  void Reply(std::function<void(CLogInScene&)> reply) { replies.push_back(std::move(reply)); }
+
+  ServerRules rules;
+  std::vector<std::string> lines;
+  std::deque<std::function<void(CLogInScene&)>> replies;
+  eServer connected = None;
+  bool locked = false;
+  uint32_t serial = 0;
+  Net::Guid user;
+  AccountProxy accountProxy{*this};
+  GameProxy gameProxy{*this};
+};
+
+// The terms panel: accepts when the test says so.
+class FakeTermsPanel : public CPanelBase, public IUseTermsPanel {
+ public:
+  void HandlerRegisterStep() override {}
+  void OpenForLogIn(ICallBackHandler* handler) override { answerTo = handler; }
+  ICallBackHandler* answerTo = nullptr;
+};
+
+// The real chain from the logo scene (against a loopback update server listing the account
+// servers, nothing due) into the login scene, over the fake session.
+class LogInSceneTest : public AppTest {
+ protected:
+  LogInSceneTest() {
+    test_support::writeGameDataSet(writable);
+    writable.write(CPanelPopup::kLayout, PopupLayout());
+    writable.write(CLogInScene::kLayout, LogInLayout());
+    engine::HttpClientConfig config;
+    config.connectTimeoutMs = 300;
+    config.transferTimeoutMs = 300;
+    engine::HttpClient::getInstance().setConfig(config);
+    server.route("/root/storage/dsif/10207.xml",
+                 {LoopbackHttpServer::Reply::Body, 200,
+                  test_support::serverListDocument(
+                      "10207", server.url("/update/"),
+                      {{1, "Alpha", "10.0.0.1", 4, 1}, {2, "Beta", "10.0.0.2", 0, 1},
+                       {3, "Gamma", "10.0.0.3", 1, 1}})});
+    server.route("/update/kor/high/tarvesh.clf",
+                 {LoopbackHttpServer::Reply::Body, 200,
+                  test_support::fileListDocument(10207, {{"data/", "data.clf"}}, {})});
+    singleton<CDataFileMgr>::InstancePtr()->LoadInternalStringFile();
+    CSettingInfoMgr* settings = singleton<CSettingInfoMgr>::InstancePtr();
+    settings->Load();
+    settings->settings.languageIndex = 1;
+    StartupShell& shell = startupShell();
+    shell.updater.downloadHost = server.url("");
+    shell.makeLogInScene = &CLogInScene::scene;
+    shell.makeBaseCampScene = [this] {
+      ++baseCamps;
+      RecordingSceneLayer* layer = RecordingSceneLayer::create();
+      layer->setTag(kBaseCampTag);
+      engine::Scene* scene = engine::Scene::create();
+      scene->addChild(layer);
+      return scene;
+    };
+    CPanelRegistry::Instance().Register(IUseTermsPanel::kTag, [this](CSceneBase* scene) {
+      terms = new FakeTermsPanel();
+      terms->initWithSceneBase(scene);
+      terms->autorelease();
+      return terms;
+    });
+    SetLogInSession(&session);
+  }
+  ~LogInSceneTest() override {
+    SetLogInSession(nullptr);
+    engine::HttpClient::getInstance().cancelAllRequests();
+    engine::HttpClient::getInstance().setConfig(engine::HttpClientConfig());
+  }
+
+  CLogInScene* LogIn() const {
+    engine::Scene* running = director.getRunningScene();
+    return running ? dynamic_cast<CLogInScene*>(running->getChildByTag(CLogInScene::kLayerTag))
+                   : nullptr;
+  }
+  // Logo, then login up to its wait for Start (terms accepted when asked).
+  void EnterLogIn() {
+    director.runWithScene(CLogoScene::scene());
+    ASSERT_TRUE(Pump([&] { return LogIn() != nullptr; }));
+    director.step();
+    if (terms) {
+      ASSERT_EQ(LogIn()->GetStep(), 4);  // waiting on the terms
+      terms->answerTo->CallbackMethod(IUseTermsPanel::kAccepted, nullptr);
+    }
+    ASSERT_EQ(LogIn()->GetStep(), 5);  // waiting for Start
+  }
+  // Delivers the servers' answers one a frame until none is left.
+  void Serve() {
+    for (int frame = 0; frame < 200 && !session.replies.empty(); ++frame) {
+      auto reply = std::move(session.replies.front());
+      session.replies.pop_front();
+      if (CLogInScene* scene = LogIn()) reply(*scene);
+      director.step();
+    }
+  }
+  std::string AccountId(uint8_t serverIndex, uint8_t type) const {
+    return singleton<CSettingInfoMgr>::s_Instance->GetAccountID(serverIndex, type);
+  }
+  std::string PopupText() const {
+    auto* popup = LogIn() ? dynamic_cast<CPanelPopup*>(LogIn()->getChildByTag(CLogInScene::kPopupTag))
+                          : nullptr;
+    return popup ? std::to_string(popup->GetCallbackId()) : "none";
+  }
+
+  LoopbackHttpServer server;
+  FakeSession session;
+  FakeTermsPanel* terms = nullptr;
+  int baseCamps = 0;
+};
+
+const std::vector<std::string> kGameRoad = {"connect game", "RQ_LogInGS 1 " +
+                                                Net::Guid::GetString(Net::Guid()) + "  1",
+                                            "RQ_UserDailyQuestInfo", "RQ_NotifyInfo",
+                                            "RQ_GameServerSettingInfo"};
+
+std::vector<std::string> Joined(std::vector<std::string> head, const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+TEST_F(LogInSceneTest, LoginTable) {
+  struct Case {
+    const char* name;
+    std::function<void(CSettingInfoMgr&)> setup;
+    ServerRules rules;
+    std::vector<std::string> requests;  // after InitNetwork
+    bool baseCamp;
+    int8_t finalStep;
+    std::function<void()> check;
+  };
+  const auto none = [](CSettingInfoMgr&) {};
+  const std::vector<std::string> start = {"InitNetwork", "disconnect", "connect account"};
+  const std::vector<Case> cases = {
+      {"first run: a guest account is made and saved as type 1",
+       none, {}, Joined(Joined(start, {"RQ_CreateAccount", "RQ_LogInAS guest-guid 1 ''", "RQ_GSAddress"}), kGameRoad),
+       true, 17,
+       [this] {
+         EXPECT_EQ(AccountId(1, CLogInScene::eGuest), "guest-guid");
+         CSettingInfoMgr saved;
+         saved.Load();
+         EXPECT_EQ(saved.GetAccountID(1, CLogInScene::eGuest), "guest-guid");
+         EXPECT_EQ(saved.settings.currentAccountServerIndex, 1);  // the default server
+       }},
+      {"the saved id of the last type signs in",
+       [](CSettingInfoMgr& s) {
+         s.settings.useTerms = true;
+         s.settings.currentAccountServerIndex = 3;
+         s.SetAccountID(3, CLogInScene::eGoogle, "google-id");
+       },
+       {}, Joined(Joined(start, {"RQ_LogInAS google-id 3 ''", "RQ_GSAddress"}), kGameRoad), true, 17,
+       nullptr},
+      {"a last type without its id sends no sign-in",
+       [](CSettingInfoMgr& s) {
+         s.settings.currentAccountServerIndex = 1;
+         s.SetAccountID(1, CLogInScene::eGuest, "guest-id");
+         s.SetLastAccountType(CLogInScene::eFacebook);
+       },
+       {}, start, false, 5, nullptr},
+      {"a closed current server asks to quit", [](CSettingInfoMgr& s) { s.settings.currentAccountServerIndex = 2; },
+       {}, {"InitNetwork"}, false, 5,
+       [this] { EXPECT_EQ(PopupText(), "1"); }},
+      {"a new user is made on the game server", none, {false, 0, {}},
+       Joined(Joined(start, {"RQ_CreateAccount", "RQ_LogInAS guest-guid 1 ''", "RQ_GSAddress",
+                             "connect game", "RQ_LogInGS 1 " + Net::Guid::GetString(Net::Guid()) + "  1",
+                             "RQ_CreateNewUser 2"}),
+              {"RQ_UserDailyQuestInfo", "RQ_NotifyInfo", "RQ_GameServerSettingInfo"}),
+       true, 17, nullptr},
+      {"a user creation refused three times goes back to the start", none, {false, 3, {}},
+       Joined(start, {"RQ_CreateAccount", "RQ_LogInAS guest-guid 1 ''", "RQ_GSAddress",
+                      "connect game", "RQ_LogInGS 1 " + Net::Guid::GetString(Net::Guid()) + "  1",
+                      "RQ_CreateNewUser 2", "RQ_CreateNewUser 3", "RQ_CreateNewUser 4"}),
+       false, 5, nullptr},
+      {"sign-in error 10 without a pending sign-in makes a new guest",
+       [](CSettingInfoMgr& s) {
+         s.settings.currentAccountServerIndex = 1;
+         s.SetAccountID(1, CLogInScene::eGuest, "old-guest");
+       },
+       {true, 0, {10}},
+       Joined(Joined(start, {"RQ_LogInAS old-guest 1 ''", "RQ_CreateAccount",
+                             "RQ_LogInAS guest-guid 1 ''", "RQ_GSAddress"}),
+              kGameRoad),
+       true, 17, [this] { EXPECT_EQ(AccountId(1, CLogInScene::eGuest), "guest-guid"); }},
+      {"sign-in error 9 without a pending sign-in asks the outside service again",
+       [](CSettingInfoMgr& s) {
+         s.settings.currentAccountServerIndex = 1;
+         s.SetAccountID(1, CLogInScene::eGoogle, "google-id");
+       },
+       {true, 0, {9}}, Joined(start, {"RQ_LogInAS google-id 3 ''"}), false, 9,
+       [this] {
+         EXPECT_NE(dynamic_cast<CPanelModal*>(LogIn()->getChildByTag(CLogInScene::kListTag)), nullptr);
+         EXPECT_EQ(java.CallLines().back(), "Authorize(3)");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
+    settings.Init();
+    settings.settings.languageIndex = 1;
+    c.setup(settings);
+    session.Reset(c.rules);
+    terms = nullptr;
+    baseCamps = 0;
+    java.SetAnswer(eJavaMethod::Authorize, true);
+    EnterLogIn();
+    LogIn()->OnStart(nullptr);
+    Serve();
+    EXPECT_EQ(session.lines, c.requests);
+    EXPECT_EQ(baseCamps, c.baseCamp ? 1 : 0);
+    if (!c.baseCamp) {
+      ASSERT_NE(LogIn(), nullptr);
+      EXPECT_EQ(LogIn()->GetStep(), c.finalStep);
+    }
+    if (c.check) c.check();
+    engine::HttpClient::getInstance().cancelAllRequests();
+    director.reset();
+  }
+}
+
+}  // namespace
+}  // namespace app_test
