@@ -13,11 +13,13 @@
 #include "devserver/LoopbackHttpServer.h"
 #include "devserver/UpdateServerFiles.h"
 #include "engine/HttpClient.h"
+#include "engine/LabelTTF.h"
 #include "engine/Scene.h"
 #include "platform/PanelRegistry.h"
 #include "platform/popups/PanelModal.h"
 #include "platform/popups/PanelPopup.h"
 #include "state/SettingInfoMgr.h"
+#include "ui/rows/ServerListMenuItem.h"
 #include "update/KelmUpdater.h"
 
 namespace app_test {
@@ -267,6 +269,34 @@ class LogInSceneTest : public AppTest {
   std::string AccountId(uint8_t serverIndex, uint8_t type) const {
     return singleton<CSettingInfoMgr>::s_Instance->GetAccountID(serverIndex, type);
   }
+  std::string LabelText(int tag) const {
+    for (engine::Node* layer : LogIn()->getChildren()) {
+      if (auto* label = dynamic_cast<engine::LabelTTF*>(layer->getChildByTag(tag)))
+        return label->getString();
+    }
+    return "<none>";
+  }
+  // The servers' answers are held; `count` of them are delivered.
+  void ServeSome(size_t count) {
+    for (size_t i = 0; i < count && !session.replies.empty(); ++i) {
+      auto reply = std::move(session.replies.front());
+      session.replies.pop_front();
+      reply(*LogIn());
+    }
+  }
+  CServerListMenuItem* ServerRow(int index) const {
+    engine::Node* list = LogIn()->getChildByTag(CLogInScene::kListTag);
+    CServerListMenuItem* found = nullptr;
+    std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
+      for (engine::Node* child : node->getChildren()) {
+        auto* row = dynamic_cast<CServerListMenuItem*>(child);
+        if (row && row->getTag() == index) found = row;
+        walk(child);
+      }
+    };
+    if (list) walk(list);
+    return found;
+  }
   std::string PopupText() const {
     auto* popup = LogIn() ? dynamic_cast<CPanelPopup*>(LogIn()->getChildByTag(CLogInScene::kPopupTag))
                           : nullptr;
@@ -382,6 +412,133 @@ TEST_F(LogInSceneTest, LoginTable) {
       EXPECT_EQ(LogIn()->GetStep(), c.finalStep);
     }
     if (c.check) c.check();
+    engine::HttpClient::getInstance().cancelAllRequests();
+    director.reset();
+  }
+}
+
+TEST_F(LogInSceneTest, EnteringShowsTheVersionAndTheDefaultServerAndStartRespectsTheLock) {
+  EnterLogIn();
+  EXPECT_EQ(LabelText(CLogInScene::kVersionLabelTag), "Version 1.02.07");
+  EXPECT_EQ(LabelText(CLogInScene::kServerNameTag), "Alpha");  // the status-4 server
+  EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetAccountServerInfo().address, "10.0.0.1");
+  // The app going away and coming back changes nothing here.
+  LogIn()->CallbackMethod(CB_APP_BACKGROUND, nullptr);
+  LogIn()->CallbackMethod(CB_APP_FOREGROUND, nullptr);
+  EXPECT_EQ(LogIn()->GetStep(), 5);
+  session.locked = true;  // a request is outstanding
+  LogIn()->OnStart(nullptr);
+  LogIn()->OnStart(nullptr);
+  EXPECT_EQ(session.lines, (std::vector<std::string>{"InitNetwork", "disconnect", "disconnect"}));
+}
+
+TEST_F(LogInSceneTest, StartResumesAtTheSignInOnlyOnTheAccountServer) {
+  singleton<CSettingInfoMgr>::s_Instance->SetAccountID(1, CLogInScene::eGuest, "guest-id");
+  EnterLogIn();
+  LogIn()->OnStart(nullptr);
+  ServeSome(3);  // joined, signed in, the game-server address: connecting to the game server
+  ASSERT_EQ(session.lines.back(), "connect game");
+  ASSERT_EQ(session.connected, ILogInSession::AccountServer);
+  session.lines.clear();
+  session.replies.clear();
+  LogIn()->OnStart(nullptr);  // still on the account server: the sign-in again
+  EXPECT_EQ(session.lines, (std::vector<std::string>{"RQ_LogInAS guest-id 1 ''"}));
+
+  // Joined to the game server (or dropped), Start goes back to the account server.
+  for (ILogInSession::eServer server : {ILogInSession::GameServer, ILogInSession::None}) {
+    session.lines.clear();
+    session.replies.clear();
+    session.connected = server;
+    LogIn()->SetStep(11);
+    LogIn()->OnStart(nullptr);
+    EXPECT_EQ(session.lines, (std::vector<std::string>{"disconnect", "connect account"}));
+  }
+}
+
+TEST_F(LogInSceneTest, TheServerListKeepsAReselectedRowAndRefusesClosedAndExistingOnlyServers) {
+  EnterLogIn();
+  LogIn()->MakeServerList();
+  ASSERT_NE(dynamic_cast<CPanelModal*>(LogIn()->getChildByTag(CLogInScene::kListTag)), nullptr);
+  ASSERT_NE(ServerRow(1), nullptr);
+  EXPECT_TRUE(ServerRow(1)->isSelected());
+  EXPECT_EQ(LogIn()->GetSelection().status, 4);
+  LogIn()->OnSelectServer(ServerRow(1));  // the selected row again keeps its values
+  EXPECT_EQ(LogIn()->GetSelection().status, 4);
+  EXPECT_TRUE(ServerRow(1)->isSelected());
+
+  struct Case {
+    int row;
+    bool accountSaved;
+    uint8_t currentAfter;
+  };
+  for (const Case& c : {Case{2, false, 1}, Case{3, false, 1}, Case{3, true, 3}}) {
+    SCOPED_TRACE(c.row);
+    if (c.accountSaved) singleton<CSettingInfoMgr>::s_Instance->SetAccountID(3, 1, "guest-3");
+    if (!ServerRow(c.row)) LogIn()->MakeServerList();
+    LogIn()->OnSelectServer(ServerRow(c.row));
+    EXPECT_TRUE(ServerRow(c.row)->isSelected());
+    EXPECT_FALSE(ServerRow(1)->isSelected());
+    LogIn()->OnSelectAccountServerConfirm(nullptr);
+    EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->settings.currentAccountServerIndex,
+              c.currentAfter);
+    const bool closed = c.currentAfter != 1;
+    EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kListTag) == nullptr, closed);
+    EXPECT_EQ(PopupText(), closed ? "none" : "0");
+    LogIn()->removeChildByTag(CLogInScene::kPopupTag);
+  }
+  EXPECT_EQ(LabelText(CLogInScene::kServerNameTag), "Gamma");
+  EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetAccountServerInfo().address, "10.0.0.3");
+}
+
+TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
+  struct Case {
+    const char* name;
+    bool javaHasSignIn;
+    bool savedId;
+    int authorizeCode;
+    std::vector<int> errors;
+    int8_t finalStep;
+    uint8_t pendingAfter;
+    std::string popup;  // the callback id of the popup shown, or "none"
+  };
+  const std::vector<Case> cases = {
+      {"no sign-in on this device: no cover is left behind", false, false, 0, {}, 5, 0, "none"},
+      {"cancelled", true, false, 2, {}, 5, 0, "none"},
+      {"error 10 with no saved id", true, false, 0, {10}, 7, CLogInScene::eGoogle, "0"},
+      {"error 10 with a saved id", true, true, 0, {10}, 7, CLogInScene::eGoogle, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
+    settings.Init();
+    settings.settings.languageIndex = 1;
+    settings.settings.useTerms = true;
+    if (c.savedId) settings.SetAccountID(1, CLogInScene::eGuest, "guest-id");
+    session.Reset({true, 0, c.errors});
+    java.SetMissing(eJavaMethod::Authorize, !c.javaHasSignIn);
+    java.SetAnswer(eJavaMethod::Authorize, true);
+    EnterLogIn();
+    LogIn()->OnLoginGoogle(nullptr);
+    if (c.javaHasSignIn) {
+      ASSERT_NE(dynamic_cast<CPanelModal*>(LogIn()->getChildByTag(CLogInScene::kListTag)), nullptr);
+      EXPECT_EQ(LogIn()->GetPendingSignIn(), CLogInScene::eGoogle);
+      ASSERT_TRUE(CRecordingJavaPlatform::Fire(
+          eJavaExport::RuntimeBridgeAuthorizeResult,
+          {int32_t{CLogInScene::eGoogle}, int32_t{c.authorizeCode}, std::u16string(u""),
+           std::u16string(u"google-new")}));
+      director.step();  // the export's work runs on the main thread
+    }
+    EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kListTag), nullptr);
+    Serve();
+    ASSERT_NE(LogIn(), nullptr);
+    EXPECT_EQ(LogIn()->GetStep(), c.finalStep);
+    EXPECT_EQ(LogIn()->GetPendingSignIn(), c.pendingAfter);
+    EXPECT_EQ(PopupText(), c.popup);
+    if (!c.errors.empty()) {
+      EXPECT_EQ(session.lines.back(), "RQ_LogInAS google-new 3 ''");
+      // The saved accounts are untouched by a refused sign-in.
+      EXPECT_EQ(AccountId(1, CLogInScene::eGoogle), "");
+    }
     engine::HttpClient::getInstance().cancelAllRequests();
     director.reset();
   }

@@ -1,5 +1,6 @@
 #include "devserver/InternalUiSheet.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace test_support {
 namespace {
 
-// folder/name.plist and folder/name.png: the frames side by side on a 512 × 32 texture.
+// folder/name.plist and folder/name.png: the frames side by side on a texture 32 pixels high.
 void writeSheet(const TempDir& assets, const std::string& folder, const std::string& name,
                 std::initializer_list<const char*> frameNames) {
   std::vector<SheetFrameEntry> frames;
@@ -18,9 +19,10 @@ void writeSheet(const TempDir& assets, const std::string& folder, const std::str
     frames.push_back({frame, engine::Rect(x, 0, 40, 30), false, {}, engine::Size(40, 30)});
     x += 40;
   }
+  const auto width = static_cast<uint32_t>(x);
   assets.write(folder + "/" + name + ".plist",
-               spriteSheetPlist(name + ".png", engine::Size(512, 32), frames));
-  assets.write(folder + "/" + name + ".png", pngHeaderBytes(512, 32));
+               spriteSheetPlist(name + ".png", engine::Size(x, 32), frames));
+  assets.write(folder + "/" + name + ".png", pngHeaderBytes(width, 32));
 }
 
 }  // namespace
@@ -31,7 +33,12 @@ void writeInternalUiSheet(const TempDir& assets) {
               "internalui_ui_title_notice.png", "internalui_ui_title_alert.png",
               "internalui_ui_title_select_language.png", "internalui_ui_popup_close_n.png",
               "internalui_ui_confirm_n.png", "internalui_ui_cancel_n.png", "internalui_ui_ok_n.png",
-              "internalui_ui_flag_bg_n.png", "internalui_ui_language_02.png"});
+              "internalui_ui_flag_bg_n.png", "internalui_ui_language_02.png",
+              // The login scene's lists.
+              "internalui_ui_popup_bg.png", "internalui_ui_title_select_server.png",
+              "internalui_ui_server_list_n.png", "internalui_ui_server_list_s.png",
+              "internalui_ui_server_list_d.png", "internalui_ui_facebook_n.png",
+              "internalui_ui_google_n.png"});
 }
 
 void writeUpdaterSheet(const TempDir& assets) {
