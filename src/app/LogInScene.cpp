@@ -82,6 +82,7 @@ bool CLogInScene::init() {
     std::snprintf(text, sizeof text, "Version %d.%02d.%02d", 1, 2, 7);
     version->setString(text);
   }
+  if (const auto& initTutorial = startupShell().initTutorial) initTutorial();
   return true;
 }
 

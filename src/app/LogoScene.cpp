@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/LogInScene.h"
 #include "app/PackagedText.h"
 #include "app/StartupShell.h"
 #include "data/DataFileMgr.h"
@@ -14,7 +15,6 @@
 #include "platform/popups/PanelPopupSimple.h"
 #include "platform/popups/Placement.h"
 #include "state/SettingInfoMgr.h"
-#include "system/PlatformLog.h"
 #include "ui/ResourceFileManager.h"
 #include "update/UpdateScene.h"
 
@@ -99,13 +99,7 @@ void CLogoScene::ShowLoadingScreen() {
 }
 
 void CLogoScene::NextScene() {
-  const auto& make = startupShell().makeLogInScene;
-  engine::Scene* login = make ? make() : nullptr;
-  if (!login) {
-    engine::platformLog(engine::LogPriority::Info, "LogoScene", "CLogoScene::NextScene no login scene");
-    return;
-  }
-  engine::Director::instance().replaceScene(login);
+  if (engine::Scene* login = CLogInScene::scene()) engine::Director::instance().replaceScene(login);
 }
 
 void CLogoScene::CheckHTTPStatus() {

@@ -15,10 +15,12 @@ struct StartupShell {
   UpdaterConfig updater;                  // the download host of every new updater
   IUpdaterShell* updaterShell = nullptr;  // not owned: the screens of an update
   bool useUpdater = true;                 // false: the login scene follows HTTP readiness
-  // The login scene; unset, the logo scene stays where it is (logged).
-  std::function<engine::Scene*()> makeLogInScene;
-  // The base camp scene, which the base camp's library installs; unset, the login scene stays.
+  // The base camp scene, which the base camp's library installs; unset, the login scene stays
+  // (logged).
   std::function<engine::Scene*()> makeBaseCampScene;
+  // The tutorial engine's start-up, which the tutorial library installs: made if absent, then
+  // its Init. The login scene runs it as it is built.
+  std::function<void()> initTutorial;
 };
 StartupShell& startupShell();
 

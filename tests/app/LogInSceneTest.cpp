@@ -218,7 +218,6 @@ class LogInSceneTest : public AppTest {
     settings->settings.languageIndex = 1;
     StartupShell& shell = startupShell();
     shell.updater.downloadHost = server.url("");
-    shell.makeLogInScene = &CLogInScene::scene;
     shell.makeBaseCampScene = [this] {
       ++baseCamps;
       RecordingSceneLayer* layer = RecordingSceneLayer::create();
@@ -418,7 +417,10 @@ TEST_F(LogInSceneTest, LoginTable) {
 }
 
 TEST_F(LogInSceneTest, EnteringShowsTheVersionAndTheDefaultServerAndStartRespectsTheLock) {
+  int tutorialStarts = 0;
+  startupShell().initTutorial = [&] { ++tutorialStarts; };
   EnterLogIn();
+  EXPECT_EQ(tutorialStarts, 1);
   EXPECT_EQ(LabelText(CLogInScene::kVersionLabelTag), "Version 1.02.07");
   EXPECT_EQ(LabelText(CLogInScene::kServerNameTag), "Alpha");  // the status-4 server
   EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetAccountServerInfo().address, "10.0.0.1");

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "AppTestEnv.h"
+#include "app/LogInScene.h"
 #include "app/LogoScene.h"
 #include "app/StartupShell.h"
 #include "data/DataFileMgr.h"
@@ -22,12 +23,11 @@ namespace {
 
 using test_support::LoopbackHttpServer;
 
-constexpr int kLogInTag = 300000;
 const std::vector<std::pair<std::string, std::string>> kFolders = {
     {"campaign/", "campaign.clf"}, {"data/", "data.clf"}, {"unit/", "unit.clf"}};
 
 // The logo scene on the real updater and update screens against a loopback update server
-// (language folder "kor", quality "high"); the login scene is a recording stand-in.
+// (language folder "kor", quality "high").
 class LogoSceneTest : public AppTest {
  protected:
   LogoSceneTest() {
@@ -42,14 +42,6 @@ class LogoSceneTest : public AppTest {
     StartupShell& shell = startupShell();
     shell.updater.downloadHost = server.url("");
     shell.updaterShell = &screens;
-    shell.makeLogInScene = [this] {
-      ++logIns;
-      RecordingSceneLayer* layer = RecordingSceneLayer::create();
-      layer->setTag(kLogInTag);
-      engine::Scene* scene = engine::Scene::create();
-      scene->addChild(layer);
-      return scene;
-    };
   }
   ~LogoSceneTest() override {
     engine::HttpClient::getInstance().cancelAllRequests();
@@ -87,6 +79,7 @@ class LogoSceneTest : public AppTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   CKelmUpdater& Updater() const { return *singleton<CKelmUpdater>::s_Instance; }
+  bool AtLogIn() const { return RunningLayerTag() == CLogInScene::kLayerTag; }
   bool UpdateSceneRuns() const { return CUpdateSceneShell::RunningUpdateScene() != nullptr; }
   size_t Requests(const std::string& path) const {
     const auto paths = server.requestedPaths();
@@ -96,7 +89,6 @@ class LogoSceneTest : public AppTest {
   static constexpr const char* kServerListPath = "/root/storage/dsif/10207.xml";
   LoopbackHttpServer server;
   CUpdateSceneShell screens;
-  int logIns = 0;
 };
 
 TEST_F(LogoSceneTest, NothingDueGoesStraightToTheLogin) {
@@ -112,17 +104,15 @@ TEST_F(LogoSceneTest, NothingDueGoesStraightToTheLogin) {
     SCOPED_TRACE(c.name);
     ServeServerList("10207");
     ServeFiles(c.files);
-    logIns = 0;
     StartLogo();
     EXPECT_EQ(Logo()->GetStep(), 3);  // the loading screen is up, the probe out
     EXPECT_NE(Logo()->getChildByTag(1001), nullptr);
-    ASSERT_TRUE(Pump([&] { return logIns > 0; }));
+    ASSERT_TRUE(Pump([&] { return AtLogIn(); }));
     bool updateSceneSeen = false;
     director.step();
     updateSceneSeen = UpdateSceneRuns();
     EXPECT_FALSE(updateSceneSeen);
-    EXPECT_EQ(RunningLayerTag(), kLogInTag);
-    EXPECT_EQ(logIns, 1);
+    EXPECT_EQ(RunningLayerTag(), CLogInScene::kLayerTag);
     EXPECT_EQ(ReadWritable("unit/unit_00001/u.png"), "");
     director.reset();
   }
@@ -138,20 +128,19 @@ TEST_F(LogoSceneTest, DueFilesRunTheUpdateSceneInTheModeOfTheWorldViewSetting) {
     singleton<CSettingInfoMgr>::s_Instance->settings.playWorldViewScenario = c.worldView;
     ServeServerList("10207");
     ServeFiles({{"data/d.dat", "data"}, {"unit/unit_00051/u.png", "art"}});
-    logIns = 0;
     StartLogo();
     ASSERT_TRUE(Pump([&] { return UpdateSceneRuns(); }));
     EXPECT_EQ(Updater().GetUpdateMode(), c.mode);
     EXPECT_EQ(Updater().GetDownloadCount(), 2);
     if (c.mode == eUpdateMode_Startup) {
       // The update scene pops when it is done; the logo scene then goes on to the login.
-      ASSERT_TRUE(Pump([&] { return logIns > 0; }));
+      ASSERT_TRUE(Pump([&] { return AtLogIn(); }));
       director.step();
-      EXPECT_EQ(RunningLayerTag(), kLogInTag);
+      EXPECT_EQ(RunningLayerTag(), CLogInScene::kLayerTag);
       EXPECT_EQ(ReadWritable("data/d.dat"), "data");
       EXPECT_EQ(ReadWritable("unit/unit_00051/u.png"), "art");
     }
-    EXPECT_EQ(logIns, c.mode == eUpdateMode_Startup ? 1 : 0);
+    EXPECT_EQ(AtLogIn(), c.mode == eUpdateMode_Startup);
     engine::HttpClient::getInstance().cancelAllRequests();
     director.reset();
     for (const auto& entry : std::filesystem::directory_iterator(writable.path()))
@@ -178,7 +167,7 @@ TEST_F(LogoSceneTest, ANewerAppOnTheServerLeadsToTheAppUpdatePopup) {
   director.step();
   EXPECT_TRUE(director.isEnded());
   EXPECT_EQ(java.CallLines(), (std::vector<std::string>{"ClientApkUpdate()", "setApplicationKill()"}));
-  EXPECT_EQ(logIns, 0);
+  EXPECT_FALSE(AtLogIn());
   EXPECT_EQ(ReadWritable("data/d.dat"), "");
 }
 
@@ -195,7 +184,7 @@ TEST_F(LogoSceneTest, ReadinessNeedsTheProbesOwnAnswerAndTheProbeRepeatsEveryFiv
   ASSERT_TRUE(Pump([&] { return Requests(kServerListPath) >= 2; }));
   EXPECT_GE(director.getTotalTime() - started, CLogoScene::kProbeRepeatSeconds - 0.5);
   EXPECT_EQ(Logo()->GetStep(), 3);  // not ready before the second probe's answer
-  ASSERT_TRUE(Pump([&] { return logIns > 0; }));
+  ASSERT_TRUE(Pump([&] { return AtLogIn(); }));
 }
 
 TEST_F(LogoSceneTest, AStoppedUpdaterShowsTheConnectionPopupAndTheLogoStopsPolling) {
@@ -217,7 +206,6 @@ TEST_F(LogoSceneTest, AStoppedUpdaterShowsTheConnectionPopupAndTheLogoStopsPolli
                     {LoopbackHttpServer::Reply::Body, 200,
                      test_support::fileListDocument(10207, kFolders, {})});
     }
-    logIns = 0;
     StartLogo();
     CPanelPopupSimple* popup = nullptr;
     ASSERT_TRUE(Pump([&] {
@@ -234,7 +222,7 @@ TEST_F(LogoSceneTest, AStoppedUpdaterShowsTheConnectionPopupAndTheLogoStopsPolli
     popup->OnOk(nullptr);
     director.step();
     EXPECT_TRUE(director.isEnded());
-    EXPECT_EQ(logIns, 0);
+    EXPECT_FALSE(AtLogIn());
     engine::HttpClient::getInstance().cancelAllRequests();
     director.reset();
   }
