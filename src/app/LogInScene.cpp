@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/GameTexts.h"
 #include "app/LogInSession.h"
 #include "app/StartupShell.h"
 #include "data/DataFileMgr.h"
@@ -25,9 +26,7 @@
 namespace {
 
 constexpr const char* kLogTag = "LogInScene";
-constexpr int kFrontZ = 100;
-constexpr int kListZ = 10;
-constexpr uint8_t kBusyOpacity = 77;
+constexpr uint8_t kCoverOpacity = 77;
 constexpr uint8_t kClosedStatus = 0;
 constexpr int kNoteCallback = 0;
 
@@ -40,9 +39,6 @@ void Log(const char* format, ...) {
 }
 
 CSettingInfoMgr& Settings() { return *singleton<CSettingInfoMgr>::InstancePtr(); }
-const CDataFileLoader& Texts() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
-const char* UIText(unsigned short id) { return Texts().GetUIString(id); }
-const char* SystemText(unsigned short id) { return Texts().GetSystemString(id); }
 const std::vector<_sAccountServerInfo>& ServerList() {
   return singleton<CKelmUpdater>::InstancePtr()->GetAccountServers();
 }
@@ -324,7 +320,7 @@ void CLogInScene::RS_LogInASError(int code) {
     return;
   }
   if (code == 9) {
-    OpenBusyCover();
+    OpenCover(kFrontZ);
     if (singleton<CRuntimeBridge>::InstancePtr()->executeAuthorization(
             this, Settings().GetLastAccountType())) {
       Log("CLogInScene::RS_LogInASError retry executeAuthorization");
@@ -425,12 +421,14 @@ void CLogInScene::OpenPopup(int style, int z, const char* title, const char* tex
   addChild(popup, z, kPopupTag);
 }
 
-void CLogInScene::OpenBusyCover() {
+CPanelModal* CLogInScene::OpenCover(int z) {
+  removeChildByTag(kListTag);
   CPanelModal* cover = CPanelModal::create(this);
-  if (!cover) return;
+  if (!cover) return nullptr;
   cover->setColor({0, 0, 0});
-  cover->SetOpacity(kBusyOpacity);
-  addChild(cover, 0, kListTag);
+  cover->SetOpacity(kCoverOpacity);
+  addChild(cover, z, kListTag);
+  return cover;
 }
 
 void CLogInScene::OnClose(engine::Ref*) {
@@ -451,8 +449,7 @@ void CLogInScene::OnStart(engine::Ref*) {
 }
 
 void CLogInScene::StartOutsideSignIn(uint8_t type) {
-  removeChildByTag(kListTag);
-  OpenBusyCover();
+  OpenCover(kFrontZ);
   if (singleton<CRuntimeBridge>::InstancePtr()->executeAuthorization(this, type)) {
     pendingType_ = type;
   } else {

@@ -12,6 +12,7 @@
 namespace engine {
 class Scene;
 }
+class CPanelModal;
 
 // The terms-of-use panel as the login scene opens it through the panel registry: in login
 // mode it reports kAccepted to the handler once the player accepted.
@@ -37,6 +38,8 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback {
   static constexpr int kServerNameTag = 1003;
   static constexpr int kListTag = 400022;  // the server list, the account list, the busy cover
   static constexpr int kPopupTag = 400047;
+  static constexpr int kListZ = 10;    // the lists and most popups
+  static constexpr int kFrontZ = 100;  // the terms, the busy cover, questions
   // Callback ids.
   static constexpr unsigned long kQuitAnswered = 1;
   static constexpr unsigned long kGuestWarningAnswered = 11;
@@ -116,7 +119,8 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback {
   void SendGameRequest(bool (C2GS::Proxy::*request)(Net::HostID, Net::RmiContext&,
                                                    const unsigned int&));
   void StartOutsideSignIn(uint8_t type);
-  void OpenBusyCover();
+  // The black cover (the lists' base, the busy cover) in place of the one before.
+  CPanelModal* OpenCover(int z);
   void OpenPopup(int style, int z, const char* title, const char* text, unsigned long callbackId,
                  ICallBackHandler* handler);
   void OpenClosedServerPopup();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "data/DataFileMgr.h"
+#include "app/GameTexts.h"
 #include "data/Singleton.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
@@ -21,21 +21,12 @@
 namespace {
 
 constexpr const char* kSheet = "internalui/ui.plist";
-constexpr int kListZ = 10;
-constexpr int kFrontZ = 100;
-constexpr uint8_t kListOpacity = 77;
 constexpr int kServerMenuTag = 1;
 constexpr int kAccountLayerTag = 2000;
 constexpr uint8_t kClosedStatus = 0;
 constexpr uint8_t kExistingOnlyStatus = 1;
 
 CSettingInfoMgr& Settings() { return *singleton<CSettingInfoMgr>::InstancePtr(); }
-const char* UIText(unsigned short id) {
-  return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUIString(id);
-}
-const char* SystemText(unsigned short id) {
-  return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetSystemString(id);
-}
 
 engine::Sprite* Sprite(const std::string& frame) {
   return singleton<CResourceFileManager>::InstancePtr()->GetSprite(frame.c_str());
@@ -57,22 +48,13 @@ void AddButton(engine::Node* parent, const std::string& base, CControlLayer* tar
   PlaceInPercent(menu, parent, xPercent, yPercent, {0.5f, 0.5f}, control);
 }
 
-CPanelModal* OpenList(CSceneBase* scene) {
-  scene->removeChildByTag(CLogInScene::kListTag);
-  CPanelModal* modal = CPanelModal::create(scene);
-  if (!modal) return nullptr;
-  modal->setColor({0, 0, 0});
-  modal->SetOpacity(kListOpacity);
-  scene->addChild(modal, kListZ, CLogInScene::kListTag);
-  return modal;
-}
 
 }  // namespace
 
 void CLogInScene::MakeServerList() {
   singleton<CResourceFileManager>::InstancePtr()->LoadSpriteCache(kSheet, eSheetSource::Packaged,
                                                                    eSheetKeep::Temporary);
-  CPanelModal* modal = OpenList(this);
+  CPanelModal* modal = OpenCover(kListZ);
   if (!modal) return;
   engine::Node* frame = Sprite("internalui_ui_popup_bg.png");
   if (frame) {
@@ -170,7 +152,7 @@ void CLogInScene::OnAnoherAccount(engine::Ref*) {
 void CLogInScene::MakeLoginList() {
   singleton<CResourceFileManager>::InstancePtr()->LoadSpriteCache(kSheet, eSheetSource::Packaged,
                                                                    eSheetKeep::Temporary);
-  CPanelModal* modal = OpenList(this);
+  CPanelModal* modal = OpenCover(kListZ);
   if (!modal) return;
   engine::LayerColor* layer = engine::LayerColor::create({0, 0, 0, 230}, 404, 292);
   layer->ignoreAnchorPointForPosition(false);
