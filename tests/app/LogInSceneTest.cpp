@@ -1,4 +1,5 @@
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 #include "AppTestEnv.h"
@@ -380,6 +381,18 @@ TEST_F(LogInSceneTest, LoginTable) {
                              "RQ_LogInAS guest-guid 1 ''", "RQ_GSAddress"}),
               kGameRoad),
        true, 17, [this] { EXPECT_EQ(AccountId(1, CLogInScene::eGuest), "guest-guid"); }},
+      {"a missing server-group file asks to quit",
+       [this](CSettingInfoMgr& s) {
+         s.settings.currentAccountServerIndex = 1;
+         s.SetAccountID(1, CLogInScene::eGuest, "guest-id");
+         std::filesystem::remove(writable.path() + "/data/seasonunitlist_1.dat");
+       },
+       {}, Joined(start, {"RQ_LogInAS guest-id 1 ''", "RQ_GSAddress", kGameRoad[0], kGameRoad[1]}),
+       false, 13,
+       [this] {
+         EXPECT_EQ(PopupText(), "1");
+         test_support::writeGameDataSet(writable);  // back for the rows after
+       }},
       {"sign-in error 9 without a pending sign-in asks the outside service again",
        [](CSettingInfoMgr& s) {
          s.settings.currentAccountServerIndex = 1;
@@ -541,6 +554,44 @@ TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
       // The saved accounts are untouched by a refused sign-in.
       EXPECT_EQ(AccountId(1, CLogInScene::eGoogle), "");
     }
+    engine::HttpClient::getInstance().cancelAllRequests();
+    director.reset();
+  }
+}
+
+TEST_F(LogInSceneTest, AnotherAccountWarnsAGuestFirstAndBackAsksToQuitOnce) {
+  struct Case {
+    bool guestSaved;
+    const char* popup;
+  };
+  for (const Case& c : {Case{false, "none"}, Case{true, "11"}}) {
+    SCOPED_TRACE(c.guestSaved);
+    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
+    settings.Init();
+    settings.settings.languageIndex = 1;
+    settings.settings.useTerms = true;
+    if (c.guestSaved) settings.SetAccountID(1, CLogInScene::eGuest, "guest-id");
+    session.Reset({});
+    EnterLogIn();
+    LogIn()->OnAnoherAccount(nullptr);
+    EXPECT_EQ(PopupText(), c.popup);
+    if (c.guestSaved) {
+      EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kListTag), nullptr);
+      int ok = ePopupResult_OK;
+      LogIn()->CallbackMethod(CLogInScene::kGuestWarningAnswered, &ok);
+    }
+    engine::Node* list = LogIn()->getChildByTag(CLogInScene::kListTag);
+    ASSERT_NE(dynamic_cast<CPanelModal*>(list), nullptr);
+    EXPECT_NE(list->getChildByTag(2000), nullptr);  // the account layer
+    LogIn()->OnClostAnotherAccount(nullptr);
+    EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kListTag), nullptr);
+    LogIn()->removeChildByTag(CLogInScene::kPopupTag);
+
+    director.keypadDispatcher().dispatchBackClicked();
+    EXPECT_EQ(PopupText(), "1");
+    auto* first = LogIn()->getChildByTag(CLogInScene::kPopupTag);
+    director.keypadDispatcher().dispatchBackClicked();  // a popup is open: nothing more
+    EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kPopupTag), first);
     engine::HttpClient::getInstance().cancelAllRequests();
     director.reset();
   }
