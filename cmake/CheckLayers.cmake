@@ -69,6 +69,17 @@ function(layer_resolve folder header out)
       endif()
     endforeach()
   endforeach()
+  # What the interface compiler writes from a reply route table belongs to the folder it is
+  # written into (project_reply_routes).
+  get_filename_component(name "${header}" NAME)
+  get_filename_component(dir "${header}" DIRECTORY)
+  if(name MATCHES "^(SceneSinks\\.h|ReplyOverrides\\.inc|RecordingSinks\\.h)$" AND IS_DIRECTORY "${LAYER_SOURCE_DIR}/src/${dir}")
+    cmake_path(SET path NORMALIZE "src/${header}")
+    if(folder STREQUAL "src/${dir}")
+      set(path ".")
+    endif()
+    set(${out} "${path}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 set(faults "")

@@ -32,3 +32,46 @@ function(project_rmi target)
     target_include_directories(${target} PUBLIC ${root})
   endforeach()
 endfunction()
+
+# project_reply_routes(<target> <routes> SINKS|RECORDERS|OVERRIDES [<class header>]
+# <descriptions>): runs the interface compiler on a reply route table (tools/rmigen/README.md)
+# with the reply descriptions it routes, writing into <build>/rmigen/<top>/<folder> for the
+# calling folder <top>/<folder>: SINKS SceneSinks.h (beside the protocol's stubs), RECORDERS
+# RecordingSinks.h (for tests), OVERRIDES ReplyOverrides.inc and .cpp, the source including
+# <class header>. The build stops on any fault of the table.
+function(project_reply_routes target routes mode)
+  get_filename_component(routes_path ${routes} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(idls)
+  foreach(idl IN LISTS ARGN)
+    get_filename_component(idl_path ${idl} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR}/src/protocol)
+    if(idl_path MATCHES "\\.idl$")
+      list(APPEND idls ${idl_path})
+    endif()
+  endforeach()
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(FIND ${relative} "/" slash)
+  string(SUBSTRING ${relative} 0 ${slash} top)
+  math(EXPR inner_start "${slash} + 1")
+  string(SUBSTRING ${relative} ${inner_start} -1 inner)
+  set(root ${CMAKE_BINARY_DIR}/rmigen/${top})
+  set(out ${root}/${inner})
+  if(mode STREQUAL "SINKS")
+    set(outputs ${out}/SceneSinks.h)
+    set(arguments sinks ${routes_path} ${out} ${idls})
+  elseif(mode STREQUAL "RECORDERS")
+    set(outputs ${out}/RecordingSinks.h)
+    set(arguments recorders ${routes_path} ${out} ${idls})
+  else()
+    list(GET ARGN 0 class_header)
+    set(outputs ${out}/ReplyOverrides.inc ${out}/ReplyOverrides.cpp)
+    set(arguments overrides ${routes_path} ${out} ${class_header} ${idls})
+  endif()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND rmigen routes ${arguments}
+    DEPENDS rmigen ${routes_path} ${idls} ${CMAKE_SOURCE_DIR}/src/protocol/GameRecords.idl
+    COMMENT "Generating the reply routes of ${relative} from ${routes}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${outputs})
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()

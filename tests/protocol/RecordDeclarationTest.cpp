@@ -1,28 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "ToolRun.h"
 #include "devserver/TempDir.h"
 
 // The build fails when a record's declaration and its C struct part ways: the interface
 // compiler writes the checks, the C++ compiler runs them.
 namespace {
-
-struct ToolRun {
-  int status;
-  std::string output;
-};
-
-ToolRun Shell(const std::string& command) {
-  ToolRun run{-1, {}};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  run.status = pclose(pipe);
-  return run;
-}
 
 // Generates the wire functions of the description for the struct and compiles them.
 ToolRun Build(const test_support::TempDir& folder, const std::string& cStruct,

@@ -117,6 +117,8 @@ void writeBattleUiArt(const TempDir& root, const BattleUiArt& art) {
   };
   for (const char* word : {"back", "miss", "critical", "block", "defence", "ricochet"})
     add(std::string("image_battle_ui_main_damage_popup_") + word + ".png", engine::Size(120, 40));
+  for (const char* word : {"target", "info_name_bg", "info_bg", "info_status_ai", "info_status_friend"})
+    add(std::string("image_battle_ui_main_unit_") + word + ".png", engine::Size(100, 20));
   for (int side = 0; side < 2; ++side) {
     for (int slot = 0; slot < 9; ++slot) {
       for (int image = 0; image < 5; ++image) {
@@ -144,10 +146,27 @@ void writeBattleUnitUiArt(const TempDir& root, const BattleUnitUiArt& art) {
     root.write(folder + base + ".png", pngHeaderBytes(512, 512));
   };
   sheet("ui/image/common/gauge/", "gauge",
-        {"image_common_gauge_gauge_battle_unit_hp", "image_common_gauge_gauge_battle_unit_hp_dmg"},
+        {"image_common_gauge_gauge_battle_unit_hp_bar.png",
+         "image_common_gauge_gauge_battle_unit_hp_dmg_bar.png"},
         engine::Size(100, 10));
-  std::vector<std::string> buffs = {"battle_effect_buff_heal.png", "battle_effect_buff_hunt.png"};
   char name[64];
+  std::vector<std::string> icons;
+  for (int number = 0; number < 10; ++number) {
+    for (const char* pattern : {"image_common_icon_icon_grade_%d.png",
+                                "image_common_icon_icon_grade_small_%d.png",
+                                "image_common_icon_icon_limitraise_%d.png"}) {
+      std::snprintf(name, sizeof name, pattern, number);
+      icons.push_back(name);
+    }
+  }
+  sheet("ui/image/common/icon/", "icon", icons, engine::Size(20, 20));
+  std::vector<std::string> flags;
+  for (int nation = 0; nation <= 68; ++nation) {
+    std::snprintf(name, sizeof name, "image_common_flag_normal_%02d.png", nation);
+    flags.push_back(name);
+  }
+  sheet("ui/image/common/flag/", "normal", flags, engine::Size(40, 20));
+  std::vector<std::string> buffs = {"battle_effect_buff_heal.png", "battle_effect_buff_hunt.png"};
   for (int id = 0; id < 12; ++id) {
     for (const char* kind : {"icon_small", "icon_large", "large", "small"}) {
       std::snprintf(name, sizeof name, "battle_effect_buff_%s_%02d.png", kind, id);

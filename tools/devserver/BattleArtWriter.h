@@ -59,9 +59,9 @@ std::string unitPropertiesXml(const UnitArt& art);
 void writeUnitArt(const TempDir& root, const UnitArt& art);
 
 // The battle UI sheet "ui/image/battle/ui/main.plist" with the damage pop-up's back, miss,
-// critical, block, defence and ricochet images and the five images of each of the 18 tiles
-// (each left out when named in `omittedFrames`), and the damage number font (24 × 36 glyphs
-// from '.').
+// critical, block, defence and ricochet images, the unit's target sign, plate backs and AI and
+// friend marks, and the five images of each of the 18 tiles (each left out when named in
+// `omittedFrames`), and the damage number font (24 × 36 glyphs from '.').
 struct BattleUiArt {
   bool writeSheet = true;
   bool writeNumberFont = true;
@@ -70,7 +70,9 @@ struct BattleUiArt {
 void writeBattleUiArt(const TempDir& root, const BattleUiArt& art);
 
 // The unit overlay's sheets: "ui/image/common/gauge/gauge.plist" with the battle unit's
-// durability and damage bars (100 × 10), and "battle/effect/buff/buff.plist" with, for buff ids
+// durability and damage bars (100 × 10), "ui/image/common/icon/icon.plist" with the grade,
+// small grade and limit-raise icons 0 to 9, "ui/image/common/flag/normal.plist" with the flags
+// of nations 0 to 68, and "battle/effect/buff/buff.plist" with, for buff ids
 // 0 to 11, the small and large icons and the large and small rising or falling sprites, the
 // hide images 1 to 3, the heal and hunt sprites and the burn frames 1 to 18 (each left out
 // when named in `omittedFrames`).

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <deque>
 #include <random>
 #include <utility>
 
@@ -113,6 +114,7 @@ struct LoopbackServer::State {
   std::mt19937 random{std::random_device{}()};
   Net::HostID nextHostId = 0;
   JoinPolicy policy = JoinPolicy::Accept;
+  std::deque<JoinPolicy> queuedPolicies;  // taken before `policy`, one per join
   int64_t clockOffsetMs = 0;
   // Where the proxy's calls go while a caller holds the monitor.
   std::vector<Bytes>* target = nullptr;
@@ -189,6 +191,12 @@ int LoopbackServer::ShutdownCount(int connection) {
 
 void LoopbackServer::SetPolicy(JoinPolicy policy) {
   m_state->monitor.Update([&] { m_state->policy = policy; });
+}
+
+void LoopbackServer::QueuePolicies(const std::vector<JoinPolicy>& next) {
+  m_state->monitor.Update([&] {
+    m_state->queuedPolicies.insert(m_state->queuedPolicies.end(), next.begin(), next.end());
+  });
 }
 
 void LoopbackServer::SetClockOffsetMs(int64_t offsetMs) {
@@ -428,7 +436,12 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
     replies.push_back(BytesOf(NewMessage(Net::ClientMessageType::NotifyProtocolVersionMismatch)));
     return;
   }
-  switch (m_state->policy) {
+  JoinPolicy policy = m_state->policy;
+  if (!m_state->queuedPolicies.empty()) {
+    policy = m_state->queuedPolicies.front();
+    m_state->queuedPolicies.pop_front();
+  }
+  switch (policy) {
     case JoinPolicy::Accept: {
       join.answer = 13;
       join.hostId = m_state->nextHostId++;

@@ -112,6 +112,8 @@ class LoopbackServer {
   int ShutdownCount(int connection);
 
   void SetPolicy(JoinPolicy policy);
+  // The answers of the next joins, one each in order; after them the policy holds again.
+  void QueuePolicies(const std::vector<JoinPolicy>& next);
   void SetClockOffsetMs(int64_t offsetMs);
 
   // The startup environment as this server would send it to the connection.

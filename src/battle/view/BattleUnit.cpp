@@ -23,6 +23,7 @@ constexpr float kDeployShift = 640;       // points, deploy mode 2
 constexpr float kFlightToTarget = 720;    // points per 0.75 s
 constexpr float kFlightOn = 1280;
 constexpr uint8_t kFlyingType = 3;
+constexpr int kHealAnimation = 6;         // of the buff animations
 
 bool IsHeal(int kind) { return kind == 1 || kind == 3; }
 
@@ -48,6 +49,15 @@ CBattleUnit* CBattleUnit::create(const _sUnit_Spec_Data* spec, uint8_t level, ui
                                  unsigned long callbackId, ICallBackHandler* handler) {
   auto* unit = new CBattleUnit;
   const bool ready = unit->initWithSpec(spec, level, limitRaise, callbackId, handler);
+  return engine::finishCreate(unit, ready);
+}
+
+CBattleUnit* CBattleUnit::create(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
+                                 int plateMode, unsigned long callbackId,
+                                 ICallBackHandler* handler, bool targetFlag) {
+  auto* unit = new CBattleUnit;
+  const bool ready = unit->initWithSpec(spec, level, limitRaise, callbackId, handler) &&
+                     unit->InitUI(plateMode, targetFlag);
   return engine::finishCreate(unit, ready);
 }
 
@@ -183,10 +193,17 @@ void CBattleUnit::PersistentDmg(int kind, int32_t amount) {
   ApplyDamage(kind, amount, 0, true);
 }
 
+void CBattleUnit::PersistentDmg(int kind, int32_t amount, int buffAnimation) {
+  RunBuffAnimation(buffAnimation);
+  PersistentDmg(kind, amount);
+}
+
 // The node waits from now: the work is taken before the delay so that nothing else ending in
 // the meantime reports for it.
 void CBattleUnit::ApplyDamage(int kind, int32_t amount, int attackerEffect, bool persistent) {
-  const int64_t changed = IsHeal(kind) && !persistent
+  const bool heal = IsHeal(kind) && !persistent;
+  if (heal) RunBuffAnimation(kHealAnimation);
+  const int64_t changed = heal
                               ? std::min<int64_t>(int64_t{durability_} + amount, maxDurability_)
                               : std::max<int64_t>(int64_t{durability_} - amount, 0);
   durability_ = static_cast<int32_t>(changed);
@@ -202,7 +219,7 @@ void CBattleUnit::ApplyDamage(int kind, int32_t amount, int attackerEffect, bool
 }
 
 void CBattleUnit::HitActionDelay() {
-  ShowDurability();
+  ShowDurability(true);
   state_ = eUnitActionState_Hit;
   OnActionStart(true, true);
 }

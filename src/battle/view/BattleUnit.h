@@ -25,6 +25,10 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   // Null without a spec or without the unit's view data.
   static CBattleUnit* create(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
                              unsigned long callbackId, ICallBackHandler* handler);
+  // As above, with the plates, gauges and buff row built (InitUI) for the plate mode.
+  static CBattleUnit* create(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
+                             int plateMode, unsigned long callbackId, ICallBackHandler* handler,
+                             bool targetFlag);
   bool initWithSpec(const _sUnit_Spec_Data* spec, uint8_t level, uint8_t limitRaise,
                     unsigned long callbackId, ICallBackHandler* handler);
   ~CBattleUnit() override;
@@ -37,10 +41,13 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   void StandBy();
   // Flying units (unit type 3) also fly to the target and on past it, then back to their place.
   void Fire(CBattleUnit* target);
-  // Kinds 1 and 3 heal (capped at the maximum); others damage (not below 0). The hit action
-  // starts 0.25 s later.
+  // Kinds 1 and 3 heal (capped at the maximum) with the heal animation; others damage (not
+  // below 0). The hit action starts 0.25 s later.
   void Hit(int kind, int32_t amount, int attackerEffect);
+  // Damage over time: never heals, whatever the kind.
   void PersistentDmg(int kind, int32_t amount);
+  // As above, shown with a buff animation (RunBuffAnimation), the burn's for one.
+  void PersistentDmg(int kind, int32_t amount, int buffAnimation);
   void Destroy();
   void WaitRealignment(bool report);
   // Only unit types 1 and 3 turn.
@@ -94,8 +101,9 @@ class CBattleUnit : public engine::Node, public ICallBackHandler {
   void InitRenderScene();
   void IncreaseWorking() { ++working_; }
   void DecreaseWorking();
-  // The gauge percentage and, once built, both gauges.
-  void ShowDurability();
+  // The gauge percentage and, once built, both gauges: at once, or moving there (the
+  // durability gauge animates, on the virtual clock). Either ends a preview.
+  void ShowDurability(bool move = false);
   // Starts the state's plays; `counted`: the unit reports when they end (the work is taken
   // unless `preCounted` says the caller took it already).
   void OnActionStart(bool counted, bool preCounted = false);

@@ -8,6 +8,7 @@
 #include "battle/BattleUnitRevision.h"
 #include "battle/view/BattleUnit.h"
 #include "battle/view/GaugePercent.h"
+#include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/tables/UnitRecords.h"
 #include "engine/ActionColor.h"
@@ -25,6 +26,7 @@
 #include "ui/GaugeBar.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
+#include "ui/UIGenerator.h"
 
 namespace {
 
@@ -68,11 +70,10 @@ engine::Vec2 At(const engine::Node& overlay, float xPercent, float yPercent) {
   return engine::Vec2(size.width * xPercent / 100, size.height * yPercent / 100);
 }
 
-CGaugeBar* MakeGauge(engine::Node& overlay, const char* bar) {
-  CGaugeBar* gauge = CGaugeBar::create(nullptr, bar, nullptr, false, nullptr, 0);
+// Both gauges sit at 50 %, 14 %; only the durability gauge animates to a new value.
+CGaugeBar* MakeGauge(engine::Node& overlay, const char* base, bool animated) {
+  CGaugeBar* gauge = CUIGenerator::CreateGaugeBar(&overlay, 0, 50, 14, 0, 0, 50, 0, base, animated);
   if (gauge == nullptr) return nullptr;
-  gauge->setAnchorPoint(engine::Vec2(0.5f, 0));
-  gauge->setPosition(At(overlay, 50, 14));
   gauge->setCascadeColorEnabled(true);
   gauge->setCascadeOpacityEnabled(true);
   overlay.addChild(gauge);
@@ -111,11 +112,13 @@ std::string Numbered(const char* pattern, int number) {
   return name;
 }
 
-void AddNumber(engine::Node& parent, int number, float x, const engine::Color3B& colour) {
-  engine::LabelTTF* label = engine::LabelTTF::create(std::to_string(number), "", 20);
+engine::LabelTTF* AddLabel(engine::Node& parent, const std::string& text, float size, float x,
+                           const engine::Color3B& colour) {
+  engine::LabelTTF* label = engine::LabelTTF::create(text, "", size);
   label->setColor(colour);
   label->setPosition(At(parent, x, 50));
   parent.addChild(label);
+  return label;
 }
 
 }  // namespace
@@ -136,9 +139,14 @@ bool CBattleUnit::InitUI(int plateMode, bool targetFlag) {
   const int grade = spec_ != nullptr ? spec_->grade : 0;
   engine::Node* name = MakePlate(*overlay_, kNamePlateTag);
   if (engine::Node* back = AddImage(*name, "image_battle_ui_main_unit_info_name_bg.png", 50, 20,
-                                    engine::Vec2(0.5f, 0)))
+                                    engine::Vec2(0.5f, 0))) {
     AddImage(*back, Numbered("image_common_icon_icon_grade_small_%d.png", grade), 0, 50,
              engine::Vec2(0, 0.5f));
+    const char* subName = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUnitSubName(
+        spec_ != nullptr ? spec_->id : 0);
+    AddLabel(*back, subName != nullptr ? subName : "", 22, 27, engine::Color3B{255, 255, 255})
+        ->setAnchorPoint(engine::Vec2(0, 0.5f));
+  }
   engine::Node* info = MakePlate(*overlay_, kInfoPlateTag);
   if (limitRaise_ != 0)
     AddImage(*info, Numbered("image_common_icon_icon_limitraise_%d.png", limitRaise_), 50, 38.6f,
@@ -148,17 +156,18 @@ bool CBattleUnit::InitUI(int plateMode, bool targetFlag) {
              engine::Vec2(0, 0.5f), engine::Size(36, 24));
     AddImage(*back, Numbered("image_common_icon_icon_grade_%d.png", grade), 29.3f, 50,
              engine::Vec2(0.5f, 0.5f), engine::Size(34, 26));
-    AddNumber(*back, level_, 59, engine::Color3B{255, 195, 33});
+    AddLabel(*back, std::to_string(level_), 20, 59, engine::Color3B{255, 195, 33});
     if (plateMode == 0)
-      AddNumber(*back, spec_ ? spec_->supplyCost : 0, 90, engine::Color3B{150, 255, 0});
+      AddLabel(*back, std::to_string(spec_ ? spec_->supplyCost : 0), 20, 90,
+               engine::Color3B{150, 255, 0});
     else if (plateMode == 1 || plateMode == 2)
       AddImage(*back,
                plateMode == 1 ? "image_battle_ui_main_unit_info_status_ai.png"
                               : "image_battle_ui_main_unit_info_status_friend.png",
                99, 50, engine::Vec2(1, 0.5f));
   }
-  dmgGauge_ = MakeGauge(*overlay_, "image_common_gauge_gauge_battle_unit_hp_dmg");
-  hpGauge_ = MakeGauge(*overlay_, "image_common_gauge_gauge_battle_unit_hp");
+  dmgGauge_ = MakeGauge(*overlay_, "image_common_gauge_gauge_battle_unit_hp_dmg", false);
+  hpGauge_ = MakeGauge(*overlay_, "image_common_gauge_gauge_battle_unit_hp", true);
   ShowDurability();
   buffMenu_ = CCScrollMenu::create();
   buffMenu_->setPosition(At(*overlay_, 23, 2.5f));
@@ -169,10 +178,18 @@ bool CBattleUnit::InitUI(int plateMode, bool targetFlag) {
   return true;
 }
 
-void CBattleUnit::ShowDurability() {
+void CBattleUnit::ShowDurability(bool move) {
   gaugePercent_ = GaugePercent(durability_, maxDurability_);
-  for (CGaugeBar* gauge : {dmgGauge_, hpGauge_})
-    if (gauge != nullptr) gauge->initGauage(static_cast<float>(gaugePercent_));
+  previewShown_ = false;
+  for (CGaugeBar* gauge : {dmgGauge_, hpGauge_}) {
+    if (gauge == nullptr) continue;
+    if (move) {
+      gauge->setCurrent(static_cast<float>(gaugePercent_));
+    } else {
+      gauge->stopAllActions();
+      gauge->initGauage(static_cast<float>(gaugePercent_));
+    }
+  }
 }
 
 void CBattleUnit::setUnitUI(int state) {
@@ -185,8 +202,6 @@ void CBattleUnit::SetPreviewDamage(const CBattleUnitRevision* attacker) {
   if (hpGauge_ == nullptr) return;
   if (attacker == nullptr) {
     if (!previewShown_) return;
-    previewShown_ = false;
-    hpGauge_->stopAllActions();
     ShowDurability();
     return;
   }

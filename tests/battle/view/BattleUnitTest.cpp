@@ -166,6 +166,12 @@ TEST_F(BattleUnitTest, ReportsEachActionOnceWhenItsLastAnimationOrMoveEnds) {
       EXPECT_NEAR(reports.times[0] - start, c.seconds, 2 * kFrame);
     }
     EXPECT_EQ(unit->GetWorking(), 0);
+    if (c.frames == 0) {
+      const std::vector<std::string> logged = logs.textsWithTag(engine::kEngineLogTag);
+      EXPECT_NE(std::find(logged.begin(), logged.end(),
+                          "unit " + unit->GetViewData().name + " has no animation for state 2\n"),
+                logged.end());
+    }
   }
 }
 

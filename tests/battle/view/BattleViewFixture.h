@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/TempDir.h"
 #include "state/SettingInfoMgr.h"
@@ -12,8 +13,8 @@
 
 namespace battle_view_test {
 
-// A clean engine with a fresh writable folder, fresh sheet and settings singletons and the
-// engine log captured.
+// A clean engine with a fresh writable folder, fresh sheet, settings and game data singletons
+// and the engine log captured.
 class BattleViewFixture {
  public:
   BattleViewFixture() {
@@ -34,6 +35,8 @@ class BattleViewFixture {
     singleton<CResourceFileManager>::s_Instance = nullptr;
     delete singleton<CSettingInfoMgr>::s_Instance;
     singleton<CSettingInfoMgr>::s_Instance = nullptr;
+    delete singleton<CDataFileMgr>::s_Instance;
+    singleton<CDataFileMgr>::s_Instance = nullptr;
   }
 
   test_support::EngineSandbox sandbox;

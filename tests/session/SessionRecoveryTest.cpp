@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SessionFixture.h"
+#include "protocol/GS2C.h"
+
+// Recovery against the mock servers: a request that times out restores the session on a new
+// connection and retransmits its serial; what cannot be recovered ends in the quit popup.
+namespace {
+
+using devserver::MockAccountServer;
+using devserver::MockAction;
+using devserver::MockGameServer;
+using devserver::MockRequest;
+namespace answers = devserver::answers;
+
+class SessionRecoveryTest : public SessionFixture {
+ protected:
+  std::vector<std::string> Names(MockGameServer& server) {
+    std::vector<std::string> names;
+    for (const MockRequest& request : server.Requests()) names.push_back(request.name);
+    return names;
+  }
+  // Joined to the account server (at the port of the settings), RQ_GSAddress outstanding.
+  void JoinAccountServerAndAskForTheAddress(MockAccountServer& server) {
+    singleton<CSettingInfoMgr>::InstancePtr()->SetAccountServerInfo({"dev", "127.0.0.1", 0, 0, 0});
+    SessionSettings settings;
+    settings.accountServerPort = server.GetPort();
+    session->SetSettings(settings);
+    session->ReadyToConnectServer(CSessionCore::AccountServer);
+    ASSERT_TRUE(Settle([&] { return Count(CB_SERVER_JOINED) == 1; }));
+    ASSERT_TRUE(session->RequestAS([](C2AS::Proxy& p, Net::HostID h, Net::RmiContext& c) {
+      p.RQ_GSAddress(h, c);
+    }));
+  }
+  // The outstanding request times out: the first frame above the lock's limit.
+  void TimeOut() { Advance(session->Settings().lockTimeoutSeconds + kFrame); }
+  // The restore request's user Guid and session text.
+  static void ExpectRestoreOf(const MockRequest& request) {
+    ASSERT_EQ(request.name, "RQ_RestoreConnection");
+    Net::Guid user;
+    std::string text;
+    ASSERT_TRUE(request.Read(user, text));
+    EXPECT_EQ(user, kUser);
+    EXPECT_EQ(text, kSessionText);
+  }
+};
+
+TEST_F(SessionRecoveryTest, ARequestTimeOutRestoresAndRetransmitsTheSameSerial) {
+  MockGameServer server;
+  // The reply is lost with the connection.
+  server.SetAnswer("RQ_UserBasicInfo", answers::Cut(server.AnswerOf(C2GS::Rmi_RQ_UserBasicInfo)));
+  SignIn(server);
+  ASSERT_TRUE(RequestBasicInfo());
+  ASSERT_TRUE(server.WaitAnswered());
+  TimeOut();
+  ASSERT_TRUE(Settle([&] { return Count(CB_RETRANSMIT_DONE) == 1; }));
+  EXPECT_FALSE(session->IsLock());
+  EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 2);
+
+  const std::vector<MockRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  ExpectRestoreOf(requests[2]);
+  EXPECT_EQ(requests[3].name, "RQ_RetransmitLastPacket");
+  uint32_t sent = 0, retransmitted = 0;
+  ASSERT_TRUE(requests[1].Read(sent));
+  ASSERT_TRUE(requests[3].Read(retransmitted));
+  EXPECT_EQ(retransmitted, sent);
+  EXPECT_EQ(session->RequestSerial(), sent);
+  // The lost reply came with the retransmit, before its end.
+  EXPECT_EQ(session->replies, (std::vector<std::string>{"RS_LogInGS", "RS_UserBasicInfo"}));
+  EXPECT_EQ(Count(CB_SERVER_JOINED), 1u);  // the restore's join is no new join
+}
+
+TEST_F(SessionRecoveryTest, TheServerClosingIsRecoveredByTheNextTimeOut) {
+  struct Case {
+    const char* name;
+    bool outstanding;  // the server closes in answer to the request, or while idle
+  };
+  for (const Case& c : {Case{"answering", true}, Case{"idle", false}}) {
+    SCOPED_TRACE(c.name);
+    MockGameServer server;
+    if (c.outstanding) server.SetAnswer("RQ_UserBasicInfo", answers::Disconnect());
+    SignIn(server);
+    if (!c.outstanding) {
+      server.Loopback().Transport().Close(1);
+      ASSERT_TRUE(server.Loopback().Transport().WaitEnded(1));
+      Advance(30);  // no lock, no pump: nothing happens
+      EXPECT_FALSE(session->IsLock());
+    }
+    ASSERT_TRUE(RequestBasicInfo());
+    ASSERT_TRUE(server.Loopback().Transport().WaitEnded(1));
+    TimeOut();
+    ASSERT_TRUE(Settle([&] { return Count(CB_RETRANSMIT_DONE) == 1; }));
+    EXPECT_FALSE(session->IsLock());
+    const std::vector<std::string> names = Names(server);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "RQ_RestoreConnection");
+    EXPECT_EQ(names.back(), "RQ_RetransmitLastPacket");
+    delete session;
+    session = new TestSession;
+    session->InitNetwork();
+    layer->callbacks.clear();
+  }
+}
+
+TEST_F(SessionRecoveryTest, ARefusedRestoreQuitsWithItsText) {
+  struct Case {
+    int code;
+    const char* message;
+  };
+  for (const Case& c : {Case{8, "Session expired"}, Case{3, "Connection lost"}, Case{0, "Connection lost"}}) {
+    SCOPED_TRACE(c.code);
+    MockGameServer server;
+    server.SetAnswer("RQ_UserBasicInfo", answers::Silence());
+    server.SetAnswer("RQ_RestoreConnection", answers::Failure(c.code));
+    SignIn(server);
+    ASSERT_TRUE(RequestBasicInfo());
+    TimeOut();
+    ASSERT_TRUE(Settle([&] { return Popup() != nullptr; }));
+    EXPECT_EQ(Label(Popup(), CPanelPopup::eText), c.message);
+    EXPECT_FALSE(session->IsLock());
+    EXPECT_EQ(Names(server).back(), "RQ_RestoreConnection");
+    Popup()->removeFromParent();
+    delete session;
+    session = new TestSession;
+    session->InitNetwork();
+    layer->callbacks.clear();
+  }
+}
+
+TEST_F(SessionRecoveryTest, ReconnectDoesNothingConnectedAndRestoresWithoutRetransmitDropped) {
+  MockGameServer server;
+  SignIn(server);
+  session->ReconnectServer();
+  EXPECT_FALSE(session->IsLock());
+  server.Loopback().Transport().Reset(1);
+  ASSERT_TRUE(Settle([&] { return !session->NetClient()->HasServerConnection(); }));
+
+  session->ReconnectServer();
+  EXPECT_TRUE(session->IsLock());
+  ASSERT_TRUE(Settle([&] { return !session->IsLock(); }));
+  const std::vector<MockRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);  // the log-in and the restore; no retransmit
+  ExpectRestoreOf(requests[1]);
+  EXPECT_EQ(Count(CB_RETRANSMIT_DONE), 0u);
+  EXPECT_EQ(Count(CB_SERVER_JOINED), 1u);
+  EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 2);
+}
+
+TEST_F(SessionRecoveryTest, OnTheAccountServerATimeOutQuits) {
+  MockAccountServer server;
+  server.SetAnswer("RQ_GSAddress", answers::Silence());
+  JoinAccountServerAndAskForTheAddress(server);
+  ASSERT_TRUE(server.WaitRequests(1));
+  TimeOut();
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Label(Popup(), CPanelPopup::eTitle), "Notice");
+  EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Connection lost");
+  EXPECT_FALSE(session->IsLock());
+  EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 1);  // no reconnect
+}
+
+TEST_F(SessionRecoveryTest, AReplyCutShortReleasesTheLockAsItsRequestsFailure) {
+  MockGameServer server;
+  server.SetAnswer("RQ_UserBasicInfo", [](devserver::MockServer& mock, const MockRequest&,
+                                          std::vector<MockAction>& out) {
+    mock.Reply<GS2C::Proxy>(out, [](GS2C::Proxy& proxy, Net::RmiContext& context) {
+      proxy.RS_UserBasicInfo(Net::HostID_Server, context, _sUserBasicInfo{});
+    });
+    out.back().bytes.resize(6);  // the message type, the id and a scrap of the record
+  });
+  SignIn(server);
+  ASSERT_TRUE(RequestBasicInfo());
+  ASSERT_TRUE(Settle([&] { return !session->IsLock(); }));
+  EXPECT_EQ(session->refused, std::vector<Net::RmiID>{GS2C::Rmi_RS_UserBasicInfo});
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Failed (-1)");
+  Advance(30);  // released: no time-out, no restore
+  EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 1);
+}
+
+TEST_F(SessionRecoveryTest, TheSceneChangesUnderAHeldLockAndTheReplyStillComes) {
+  MockGameServer server;
+  server.SetAnswer("RQ_UserBasicInfo", answers::Cut(server.AnswerOf(C2GS::Rmi_RQ_UserBasicInfo)));
+  SignIn(server);
+  ASSERT_TRUE(RequestBasicInfo());
+  RunScene();  // the old scene and its layer go; the lock moves on
+  engine::Director::instance().step(0);
+  EXPECT_TRUE(LockOnScene());
+  TimeOut();
+  ASSERT_TRUE(Settle([&] { return Count(CB_RETRANSMIT_DONE) == 1; }));  // on the new layer
+  EXPECT_FALSE(session->IsLock());
+}
+
+TEST_F(SessionRecoveryTest, AQuitPopupWithoutASceneLayerWaitsForTheNextOne) {
+  MockAccountServer server;
+  server.SetAnswer("RQ_GSAddress", answers::Silence());
+  JoinAccountServerAndAskForTheAddress(server);
+  engine::Director::instance().replaceScene(engine::Scene::create());  // no layer
+  engine::Director::instance().step(0);
+  TimeOut();
+  EXPECT_FALSE(session->IsLock());
+  RunScene();
+  engine::Director::instance().step(0);
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Connection lost");
+}
+
+TEST_F(SessionRecoveryTest, ASessionDeletedInsideItsOwnReplyGoesOnTheNextFrame) {
+  MockGameServer server;
+  SignIn(server);
+  bool destroyed = false;
+  session->destroyed = &destroyed;
+  session->deleteInReply = true;
+  ASSERT_TRUE(RequestBasicInfo());
+  session = nullptr;  // the reply deletes it
+  ASSERT_TRUE(Settle([&] { return destroyed; }));
+  ASSERT_TRUE(Settle([] { return !LockOnScene(); }));
+}
+
+}  // namespace
