@@ -29,6 +29,7 @@ AppDelegate::~AppDelegate() {
   DeleteManagerSingletons();
   StartupShell& shell = startupShell();
   if (shell.updaterShell == &updateScreens_) shell.updaterShell = nullptr;
+  if (InstalledLogInSession() == &logInSession_) SetLogInSession(nullptr);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -44,6 +45,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   shell.updater.downloadHost = config_.downloadHost;
   shell.updaterShell = &updateScreens_;
   shell.useUpdater = config_.useUpdater;
+  SetLogInSession(&logInSession_);
 
   engine::Scene* entry = CEntryScene::scene();
   if (!entry) return false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/NetworkMgrLogInSession.h"
 #include "engine/Application.h"
 #include "update/UpdateSceneShell.h"
 
@@ -20,8 +21,8 @@ struct AppConfig {
 
 // The one object through which the platform glue starts, suspends, resumes and ends the game.
 // Launching configures the director, installs the shell's hooks (the platform's, the unit card
-// views, the entry scene factory of the restart path, the update screens) and runs the entry
-// scene. Background and foreground reach the running scene layer with CB_APP_BACKGROUND and
+// views, the entry scene factory of the restart path, the update screens, the login scene's
+// session) and runs the entry scene. Background and foreground reach the running scene layer with CB_APP_BACKGROUND and
 // CB_APP_FOREGROUND; going, it deletes the manager singletons. One per process; main thread
 // only.
 class AppDelegate : public engine::Application {
@@ -50,4 +51,5 @@ class AppDelegate : public engine::Application {
  private:
   AppConfig config_;
   CUpdateSceneShell updateScreens_;
+  CNetworkMgrLogInSession logInSession_;
 };

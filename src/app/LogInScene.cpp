@@ -19,6 +19,7 @@
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
+#include "tutorial/TutorialMgr.h"
 #include "ui/UIXmlParser.h"
 #include "update/KelmUpdater.h"
 #include "update/UpdateScene.h"
@@ -78,7 +79,7 @@ bool CLogInScene::init() {
     std::snprintf(text, sizeof text, "Version %d.%02d.%02d", 1, 2, 7);
     version->setString(text);
   }
-  if (const auto& initTutorial = startupShell().initTutorial) initTutorial();
+  singleton<CTutorialMgr>::InstancePtr()->Init();
   return true;
 }
 
@@ -164,7 +165,7 @@ void CLogInScene::RunStep(int8_t step) {
       RQ_GSAddress();
       break;
     case 10:
-      if (session && !session->IsLock()) session->ReadyToConnectServer(ILogInSession::GameServer);
+      if (session && !session->IsLock()) Connect(ILogInSession::GameServer);
       break;
     case 11:
       RQ_LogInGS();
@@ -204,7 +205,13 @@ void CLogInScene::ConnectAccountServer() {
   ILogInSession* session = InstalledLogInSession();
   if (!session) return;
   session->DisconnectServer();
-  if (!session->IsLock()) session->ReadyToConnectServer(ILogInSession::AccountServer);
+  joined_ = ILogInSession::None;
+  if (!session->IsLock()) Connect(ILogInSession::AccountServer);
+}
+
+void CLogInScene::Connect(ILogInSession::eServer server) {
+  connecting_ = server;
+  InstalledLogInSession()->ReadyToConnectServer(server);
 }
 
 void CLogInScene::OpenClosedServerPopup() {
@@ -379,8 +386,11 @@ void CLogInScene::CallbackMethod(unsigned long id, void* data) {
     case kGuestWarningAnswered:
       if (IsOk(data)) MakeLoginList();
       break;
-    case IUseTermsPanel::kAccepted:
     case CB_SERVER_JOINED:
+      joined_ = connecting_;
+      LogInFSM();
+      break;
+    case IUseTermsPanel::kAccepted:
       LogInFSM();
       break;
     default:
@@ -441,10 +451,8 @@ void CLogInScene::OnStart(engine::Ref*) {
   pendingType_ = 0;
   createUserSends_ = 0;
   // Account requests go only to the account server: past step 6 the machine resumes there
-  // only while that connection stands.
-  ILogInSession* session = InstalledLogInSession();
-  const bool onAccountServer = session && session->ConnectedServer() == ILogInSession::AccountServer;
-  step_ = (step_ > 6 && onAccountServer) ? 6 : 5;
+  // only while joined to it.
+  step_ = (step_ > 6 && joined_ == ILogInSession::AccountServer) ? 6 : 5;
   LogInFSM();
 }
 

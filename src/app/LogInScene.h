@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/LogInSession.h"
 #include "platform/RuntimeBridge.h"
 #include "protocol/C2GS.h"
 #include "protocol/GameRecords.h"
+#include "protocol/SceneSinks.h"
 #include "state/AccountServerInfo.h"
 #include "ui/SceneBase.h"
 
@@ -29,8 +31,8 @@ class IUseTermsPanel {
 // with an outside account, and runs the login machine: account server, account sign-in or
 // creation, game-server address, game server, user sign-in or creation, the server group's
 // data file, three small state blocks, then the base camp. It reaches the session through the
-// installed ILogInSession and is the login replies' receiver.
-class CLogInScene : public CSceneBase, public CAuthorizationCallback {
+// installed ILogInSession and is the login replies' sink.
+class CLogInScene : public CSceneBase, public CAuthorizationCallback, public ILogInSceneSink {
  public:
   static constexpr int kLayerTag = 300000;
   static constexpr const char* kLayout = "ui/xml/loginscene.xml";
@@ -81,15 +83,15 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback {
   void OnClostAnotherAccount(engine::Ref* sender);
 
   // Replies, from the session.
-  void RS_CreateAccount(const std::string& accountGuidText);
-  void RS_LogInAS();
-  void RS_LogInASError(int code);
-  void RS_GSAddress();
-  void RS_LogInGS(bool ok);
-  void RS_CreateNewUser(bool ok);
-  void RS_GSSettingInfo(const _sGameServerSettingInfo& info);
-  void RS_NotifyInfo(const _sNotifyInfo& info);
-  void RS_DailyQuestInfo(const _sUserDailyQuestInfo& info);
+  void RS_CreateAccount(const std::string& accountGuidText) override;
+  void RS_LogInAS() override;
+  void RS_LogInASError(int code) override;
+  void RS_GSAddress() override;
+  void RS_LogInGS(bool ok) override;
+  void RS_CreateNewUser(bool ok) override;
+  void RS_GSSettingInfo(const _sGameServerSettingInfo& info) override;
+  void RS_NotifyInfo(const _sNotifyInfo& info) override;
+  void RS_DailyQuestInfo(const _sUserDailyQuestInfo& info) override;
 
   void CallbackMethod(unsigned long id, void* data) override;
   void CallbackAuthorization(int target, int code, const std::string& unused,
@@ -109,6 +111,7 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback {
  private:
   void RunStep(int8_t step);
   void ConnectAccountServer();
+  void Connect(ILogInSession::eServer server);
   void CheckAccountStatus();
   void RQ_CreateAccount();
   void RQ_LogInAS();
@@ -130,4 +133,6 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback {
   std::string pendingAccountId_;
   _sAccountServerInfo selection_;
   int createUserSends_ = 0;
+  ILogInSession::eServer connecting_ = ILogInSession::None;  // asked for last
+  ILogInSession::eServer joined_ = ILogInSession::None;      // joined, as far as this scene knows
 };

@@ -22,8 +22,6 @@ class ILogInSession {
   // Connects to the server; CB_SERVER_JOINED reaches the scene layer once it is joined.
   virtual void ReadyToConnectServer(eServer server) = 0;
   virtual void DisconnectServer() = 0;
-  // The server the session is joined to, or None.
-  virtual eServer ConnectedServer() const = 0;
   // Whether a request is outstanding.
   virtual bool IsLock() const = 0;
   // Nothing is sent (false) while a request is outstanding; else the lock is taken and the

@@ -18,9 +18,6 @@ struct StartupShell {
   // The base camp scene, which the base camp's library installs; unset, the login scene stays
   // (logged).
   std::function<engine::Scene*()> makeBaseCampScene;
-  // The tutorial engine's start-up, which the tutorial library installs: made if absent, then
-  // its Init. The login scene runs it as it is built.
-  std::function<void()> initTutorial;
 };
 StartupShell& startupShell();
 

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <functional>
 
 #include "AppTestEnv.h"
 #include "app/AppEntry.h"
 #include "app/EntryScene.h"
+#include "app/LogInSession.h"
 #include "app/ManagerSingletons.h"
 #include "app/StartupShell.h"
 #include "battle/view/EffectGenerator.h"
@@ -14,11 +16,13 @@
 #include "engine/Scene.h"
 #include "platform/ChatHelper.h"
 #include "platform/RuntimeBridge.h"
+#include "session/NetworkMgr.h"
 #include "state/AlramRegisterMgr.h"
 #include "state/SettingInfoMgr.h"
 #include "state/StateHooks.h"
 #include "state/TooltipMgr.h"
 #include "state/UserInfoMgr.h"
+#include "tutorial/TutorialMgr.h"
 #include "ui/ResourceFileManager.h"
 #include "update/KelmUpdater.h"
 
@@ -39,13 +43,15 @@ bool Called(const CRecordingJavaPlatform& java, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// Whether each of the ten managers exists, in teardown order (the two of the hooks aside).
+// Whether each of the ten managers exists, in teardown order.
 std::vector<bool> ManagersAlive() {
   return {singleton<CDataFileMgr>::s_Instance != nullptr,
           singleton<CUserInfoMgr>::s_Instance != nullptr,
           singleton<CSettingInfoMgr>::s_Instance != nullptr,
+          singleton<CNetworkMgr>::s_Instance != nullptr,
           singleton<CResourceFileManager>::s_Instance != nullptr,
           singleton<CEffectGenerator>::s_Instance != nullptr,
+          singleton<CTutorialMgr>::s_Instance != nullptr,
           singleton<CTooltipMgr>::s_Instance != nullptr,
           singleton<CKelmUpdater>::s_Instance != nullptr,
           singleton<CAlramRegisterMgr>::s_Instance != nullptr};
@@ -68,6 +74,7 @@ TEST_F(AppDelegateTest, LaunchConfiguresTheEngineInstallsTheHooksAndRunsTheEntry
   EXPECT_NE(stateHooks().makeUnitCardView(eUnitCardView::Small), nullptr);
   EXPECT_EQ(startupShell().updater.downloadHost, config.downloadHost);
   EXPECT_NE(startupShell().updaterShell, nullptr);
+  EXPECT_NE(InstalledLogInSession(), nullptr);
 
   // A re-created GL context keeps the application, the scene and the state.
   engine::Scene* running = director.getRunningScene();
@@ -88,8 +95,9 @@ TEST_F(AppDelegateTest, LaunchConfiguresTheEngineInstallsTheHooksAndRunsTheEntry
 
   AppEntry::Exit();
   EXPECT_EQ(AppEntry::Application(), nullptr);
-  EXPECT_EQ(ManagersAlive(), std::vector<bool>(8, false));
+  EXPECT_EQ(ManagersAlive(), std::vector<bool>(10, false));
   EXPECT_EQ(startupShell().updaterShell, nullptr);
+  EXPECT_EQ(InstalledLogInSession(), nullptr);
 }
 
 TEST_F(AppDelegateTest, BackgroundAndForegroundPauseEverythingAndTellOnlyASceneLayer) {
@@ -133,41 +141,27 @@ TEST_F(AppDelegateTest, BackgroundAndForegroundPauseEverythingAndTellOnlyASceneL
   }
 }
 
-TEST_F(AppDelegateTest, TeardownDeletesTheManagersThatExistInOrder) {
-  std::vector<std::string> order;
-  managerTeardownHooks().deleteNetworkMgr = [&] {
-    order.push_back(std::string("network, settings ") +
-                    (singleton<CSettingInfoMgr>::s_Instance ? "alive" : "gone") +
-                    ", resources " + (singleton<CResourceFileManager>::s_Instance ? "alive" : "gone"));
-  };
-  managerTeardownHooks().deleteTutorialMgr = [&] {
-    order.push_back(std::string("tutorial, effects ") +
-                    (singleton<CEffectGenerator>::s_Instance ? "alive" : "gone") + ", tooltips " +
-                    (singleton<CTooltipMgr>::s_Instance ? "alive" : "gone"));
-  };
-  {
-    AppDelegate application({});
-    singleton<CDataFileMgr>::InstancePtr();
-    singleton<CUserInfoMgr>::InstancePtr();
-    singleton<CSettingInfoMgr>::InstancePtr();
-    singleton<CResourceFileManager>::InstancePtr();
-    singleton<CEffectGenerator>::InstancePtr();
-    singleton<CTooltipMgr>::InstancePtr();
-    singleton<CKelmUpdater>::InstancePtr();
-    singleton<CAlramRegisterMgr>::InstancePtr();
+TEST_F(AppDelegateTest, TeardownDeletesTheManagersThatExistAndNullsEveryPointer) {
+  const std::vector<std::function<void()>> makers = {
+      [] { singleton<CDataFileMgr>::InstancePtr(); },
+      [] { singleton<CUserInfoMgr>::InstancePtr(); },
+      [] { singleton<CSettingInfoMgr>::InstancePtr(); },
+      [] { singleton<CNetworkMgr>::InstancePtr(); },
+      [] { singleton<CResourceFileManager>::InstancePtr(); },
+      [] { singleton<CEffectGenerator>::InstancePtr(); },
+      [] { singleton<CTutorialMgr>::InstancePtr(); },
+      [] { singleton<CTooltipMgr>::InstancePtr(); },
+      [] { singleton<CKelmUpdater>::InstancePtr(); },
+      [] { singleton<CAlramRegisterMgr>::InstancePtr(); }};
+  // All ten, every other one, none.
+  for (size_t stride : {size_t{1}, size_t{2}, size_t{0}}) {
+    SCOPED_TRACE(stride);
+    {
+      AppDelegate application({});
+      for (size_t i = 0; stride != 0 && i < makers.size(); i += stride) makers[i]();
+    }
+    EXPECT_EQ(ManagersAlive(), std::vector<bool>(10, false));
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"network, settings gone, resources alive",
-                                             "tutorial, effects gone, tooltips alive"}));
-  EXPECT_EQ(ManagersAlive(), std::vector<bool>(8, false));
-
-  // Some never made: only those that exist go, and every pointer stays null.
-  managerTeardownHooks() = ManagerTeardownHooks{};
-  {
-    AppDelegate application({});
-    singleton<CUserInfoMgr>::InstancePtr();
-    singleton<CKelmUpdater>::InstancePtr();
-  }
-  EXPECT_EQ(ManagersAlive(), std::vector<bool>(8, false));
 }
 
 TEST_F(AppDelegateTest, TeardownWithAnUpdaterRequestOutstandingCancelsIt) {

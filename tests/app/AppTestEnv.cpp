@@ -44,7 +44,6 @@ AppTest::~AppTest() {
   singleton<CSoundManager>::DestroyInstance();
   singleton<CRuntimeBridge>::DestroyInstance();
   singleton<CChatHelper>::DestroyInstance();
-  managerTeardownHooks() = ManagerTeardownHooks{};
   startupShell() = StartupShell{};
   CPanelRegistry::Instance().Clear();
   UninstallPlatformHooks();

@@ -10,11 +10,13 @@
 #include "engine/Scene.h"
 #include "platform/PanelRegistry.h"
 #include "platform/RuntimeBridge.h"
+#include "session/NetworkMgr.h"
 #include "platform/popups/PanelPopupSimple.h"
 #include "state/AlramRegisterMgr.h"
 #include "state/SettingInfoMgr.h"
 #include "state/TooltipMgr.h"
 #include "state/UserInfoMgr.h"
+#include "tutorial/TutorialMgr.h"
 #include "ui/ResourceFileManager.h"
 #include "update/KelmUpdater.h"
 
@@ -121,16 +123,14 @@ TEST_F(EntrySceneTest, ASavedLanguageGoesStraightToTheLogo) {
 
 TEST_F(EntrySceneTest, ARestartLeavesNoManagerFromBefore) {
   SaveLanguage(1);
-  bool networkGone = false;
-  bool tutorialGone = false;
-  managerTeardownHooks().deleteNetworkMgr = [&] { networkGone = true; };
-  managerTeardownHooks().deleteTutorialMgr = [&] { tutorialGone = true; };
   // A base camp with a panel open, and every manager in use.
   engine::RefPtr<RecordingSceneLayer> camp(RecordingSceneLayer::create());
   camp->addChild(CPanelPopupSimple::create(camp.get()));
   RunScene(camp.get());
   singleton<CDataFileMgr>::InstancePtr();
   singleton<CUserInfoMgr>::InstancePtr();
+  singleton<CNetworkMgr>::InstancePtr();
+  singleton<CTutorialMgr>::InstancePtr();
   singleton<CSettingInfoMgr>::InstancePtr()->settings.languageIndex = 4;  // never loaded: not saved
   singleton<CResourceFileManager>::InstancePtr();
   singleton<CEffectGenerator>::InstancePtr();
@@ -142,8 +142,8 @@ TEST_F(EntrySceneTest, ARestartLeavesNoManagerFromBefore) {
   singleton<CRuntimeBridge>::s_Instance->gotoEntryScene();
   director.step();
   ASSERT_EQ(RunningLayerTag(), CEntryScene::kLayerTag);
-  EXPECT_TRUE(networkGone);
-  EXPECT_TRUE(tutorialGone);
+  EXPECT_EQ(singleton<CNetworkMgr>::s_Instance, nullptr);
+  EXPECT_EQ(singleton<CTutorialMgr>::s_Instance, nullptr);
   // Only the two the start sequence loads are back, made afresh from the files.
   EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->settings.languageIndex, 1);
   EXPECT_NE(singleton<CDataFileMgr>::s_Instance, nullptr);

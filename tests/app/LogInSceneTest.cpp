@@ -21,6 +21,7 @@
 #include "platform/popups/PanelPopup.h"
 #include "state/SettingInfoMgr.h"
 #include "ui/rows/ServerListMenuItem.h"
+#include "tutorial/TutorialMgr.h"
 #include "update/KelmUpdater.h"
 
 namespace app_test {
@@ -137,7 +138,6 @@ class FakeSession : public ILogInSession {
     rules = caseRules;
     lines.clear();
     replies.clear();
-    connected = None;
     locked = false;
     serial = 0;
   }
@@ -145,16 +145,9 @@ class FakeSession : public ILogInSession {
   void InitNetwork() override { Note("InitNetwork"); }
   void ReadyToConnectServer(eServer server) override {
     Note(server == AccountServer ? "connect account" : "connect game");
-    Reply([this, server](CLogInScene& scene) {
-      connected = server;
-      scene.CallbackMethod(CB_SERVER_JOINED, nullptr);
-    });
+    Reply([](CLogInScene& scene) { scene.CallbackMethod(CB_SERVER_JOINED, nullptr); });
   }
-  void DisconnectServer() override {
-    Note("disconnect");
-    connected = None;
-  }
-  eServer ConnectedServer() const override { return connected; }
+  void DisconnectServer() override { Note("disconnect"); }
   bool IsLock() const override { return locked; }
   bool RequestAS(const AccountRequest& send) override {
     if (locked) return false;
@@ -176,7 +169,6 @@ class FakeSession : public ILogInSession {
   ServerRules rules;
   std::vector<std::string> lines;
   std::deque<std::function<void(CLogInScene&)>> replies;
-  eServer connected = None;
   bool locked = false;
   uint32_t serial = 0;
   Net::Guid user;
@@ -430,10 +422,8 @@ TEST_F(LogInSceneTest, LoginTable) {
 }
 
 TEST_F(LogInSceneTest, EnteringShowsTheVersionAndTheDefaultServerAndStartRespectsTheLock) {
-  int tutorialStarts = 0;
-  startupShell().initTutorial = [&] { ++tutorialStarts; };
   EnterLogIn();
-  EXPECT_EQ(tutorialStarts, 1);
+  EXPECT_NE(singleton<CTutorialMgr>::s_Instance, nullptr);  // made and started
   EXPECT_EQ(LabelText(CLogInScene::kVersionLabelTag), "Version 1.02.07");
   EXPECT_EQ(LabelText(CLogInScene::kServerNameTag), "Alpha");  // the status-4 server
   EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetAccountServerInfo().address, "10.0.0.1");
@@ -448,25 +438,34 @@ TEST_F(LogInSceneTest, EnteringShowsTheVersionAndTheDefaultServerAndStartRespect
 }
 
 TEST_F(LogInSceneTest, StartResumesAtTheSignInOnlyOnTheAccountServer) {
-  singleton<CSettingInfoMgr>::s_Instance->SetAccountID(1, CLogInScene::eGuest, "guest-id");
-  EnterLogIn();
-  LogIn()->OnStart(nullptr);
-  ServeSome(3);  // joined, signed in, the game-server address: connecting to the game server
-  ASSERT_EQ(session.lines.back(), "connect game");
-  ASSERT_EQ(session.connected, ILogInSession::AccountServer);
-  session.lines.clear();
-  session.replies.clear();
-  LogIn()->OnStart(nullptr);  // still on the account server: the sign-in again
-  EXPECT_EQ(session.lines, (std::vector<std::string>{"RQ_LogInAS guest-id 1 ''"}));
-
-  // Joined to the game server (or dropped), Start goes back to the account server.
-  for (ILogInSession::eServer server : {ILogInSession::GameServer, ILogInSession::None}) {
+  struct Case {
+    const char* name;
+    size_t answers;  // of the servers before Start is pressed again
+    std::vector<std::string> afterStart;
+  };
+  const std::vector<Case> cases = {
+      {"joined to the account server: the sign-in again", 3, {"RQ_LogInAS guest-id 1 ''"}},
+      {"joined to the game server: back to the account server", 4,
+       {"disconnect", "connect account"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
+    settings.Init();
+    settings.settings.languageIndex = 1;
+    settings.settings.useTerms = true;
+    settings.SetAccountID(1, CLogInScene::eGuest, "guest-id");
+    session.Reset({});
+    EnterLogIn();
+    LogIn()->OnStart(nullptr);
+    ServeSome(c.answers);
+    ASSERT_GT(LogIn()->GetStep(), 6);
     session.lines.clear();
     session.replies.clear();
-    session.connected = server;
-    LogIn()->SetStep(11);
     LogIn()->OnStart(nullptr);
-    EXPECT_EQ(session.lines, (std::vector<std::string>{"disconnect", "connect account"}));
+    EXPECT_EQ(session.lines, c.afterStart);
+    engine::HttpClient::getInstance().cancelAllRequests();
+    director.reset();
   }
 }
 
