@@ -1,4 +1,6 @@
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <filesystem>
 #include <functional>
 
@@ -6,11 +8,15 @@
 #include "app/LogInScene.h"
 #include "app/LogInSession.h"
 #include "app/LogoScene.h"
+#include "app/NetworkMgrLogInSession.h"
 #include "app/StartupShell.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/LayoutFileWriter.h"
+#include "devserver/MockAccountServer.h"
+#include "devserver/MockGameServer.h"
+#include "devserver/Monitor.h"
 #include "devserver/LoopbackHttpServer.h"
 #include "devserver/UpdateServerFiles.h"
 #include "engine/HttpClient.h"
@@ -19,6 +25,7 @@
 #include "platform/PanelRegistry.h"
 #include "platform/popups/PanelModal.h"
 #include "platform/popups/PanelPopup.h"
+#include "session/NetworkMgr.h"
 #include "state/SettingInfoMgr.h"
 #include "ui/rows/ServerListMenuItem.h"
 #include "tutorial/TutorialMgr.h"
@@ -594,6 +601,36 @@ TEST_F(LogInSceneTest, AnotherAccountWarnsAGuestFirstAndBackAsksToQuitOnce) {
     engine::HttpClient::getInstance().cancelAllRequests();
     director.reset();
   }
+}
+
+// The whole road against the mock account and game servers over the real session.
+TEST_F(LogInSceneTest, AFirstRunSignsInAgainstTheMockServersAndReachesTheBaseCamp) {
+  devserver::MockGameServer game;
+  devserver::MockAccountServer account;
+  account.SetGameServer("127.0.0.1", game.GetPort());
+  server.route("/root/storage/dsif/10207.xml",
+               {LoopbackHttpServer::Reply::Body, 200,
+                test_support::serverListDocument("10207", server.url("/update/"),
+                                                 {{1, "Local", "127.0.0.1", 4, 1}})});
+  SessionSettings sessionSettings;
+  sessionSettings.accountServerPort = account.GetPort();
+  singleton<CNetworkMgr>::InstancePtr()->SetSettings(sessionSettings);
+  CNetworkMgrLogInSession real;
+  SetLogInSession(&real);
+  singleton<CSettingInfoMgr>::s_Instance->settings.useTerms = true;
+  EnterLogIn();
+  LogIn()->OnStart(nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
+  while (baseCamps == 0 && std::chrono::steady_clock::now() < deadline) {
+    director.step(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(baseCamps, 1);
+  const auto accounts = account.Accounts();
+  ASSERT_EQ(accounts.size(), 1u);  // the guest account made for this first run
+  EXPECT_EQ(AccountId(1, CLogInScene::eGuest), accounts.begin()->first);
+  EXPECT_EQ(singleton<CNetworkMgr>::s_Instance->UserGuid(), accounts.begin()->second.userId);
+  EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetSessionText(), accounts.begin()->second.text);
 }
 
 }  // namespace
