@@ -604,33 +604,71 @@ TEST_F(LogInSceneTest, AnotherAccountWarnsAGuestFirstAndBackAsksToQuitOnce) {
 }
 
 // The whole road against the mock account and game servers over the real session.
-TEST_F(LogInSceneTest, AFirstRunSignsInAgainstTheMockServersAndReachesTheBaseCamp) {
-  devserver::MockGameServer game;
-  devserver::MockAccountServer account;
-  account.SetGameServer("127.0.0.1", game.GetPort());
-  server.route("/root/storage/dsif/10207.xml",
-               {LoopbackHttpServer::Reply::Body, 200,
-                test_support::serverListDocument("10207", server.url("/update/"),
-                                                 {{1, "Local", "127.0.0.1", 4, 1}})});
-  SessionSettings sessionSettings;
-  sessionSettings.accountServerPort = account.GetPort();
-  singleton<CNetworkMgr>::InstancePtr()->SetSettings(sessionSettings);
-  CNetworkMgrLogInSession real;
-  SetLogInSession(&real);
-  singleton<CSettingInfoMgr>::s_Instance->settings.useTerms = true;
-  EnterLogIn();
-  LogIn()->OnStart(nullptr);
-  const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
-  while (baseCamps == 0 && std::chrono::steady_clock::now() < deadline) {
-    director.step(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+TEST_F(LogInSceneTest, TheRoadAgainstTheMockServersReachesTheBaseCamp) {
+  struct Case {
+    const char* name;
+    bool savedAccount;  // a Google account the account server knows
+    std::vector<std::string> accountRequests;
+    std::vector<std::string> gameRequests;
+  };
+  const std::vector<Case> cases = {
+      {"first run: a guest account and a new user", false,
+       {"RQ_CreateAccount", "RQ_LogInAS", "RQ_GSAddress"},
+       {"RQ_LogInGS", "RQ_CreateNewUser", "RQ_UserDailyQuestInfo", "RQ_NotifyInfo",
+        "RQ_GameServerSettingInfo"}},
+      {"the saved account of the last type", true, {"RQ_LogInAS", "RQ_GSAddress"},
+       {"RQ_LogInGS", "RQ_CreateNewUser", "RQ_UserDailyQuestInfo", "RQ_NotifyInfo",
+        "RQ_GameServerSettingInfo"}},
+  };
+  const auto names = [](devserver::MockServer& mock) {
+    std::vector<std::string> list;
+    for (const auto& request : mock.Requests()) list.push_back(request.name);
+    return list;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    devserver::MockGameServer game;
+    devserver::MockAccountServer account;
+    account.SetGameServer("127.0.0.1", game.GetPort());
+    server.route("/root/storage/dsif/10207.xml",
+                 {LoopbackHttpServer::Reply::Body, 200,
+                  test_support::serverListDocument("10207", server.url("/update/"),
+                                                   {{1, "Local", "127.0.0.1", 4, 1}})});
+    SessionSettings sessionSettings;
+    sessionSettings.accountServerPort = account.GetPort();
+    singleton<CNetworkMgr>::InstancePtr()->SetSettings(sessionSettings);
+    CNetworkMgrLogInSession real;
+    SetLogInSession(&real);
+    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
+    settings.Init();
+    settings.settings.languageIndex = 1;
+    settings.settings.useTerms = true;
+    if (c.savedAccount) {
+      account.AddAccount("google-id");
+      settings.SetAccountID(1, CLogInScene::eGoogle, "google-id");
+    }
+    baseCamps = 0;
+    EnterLogIn();
+    LogIn()->OnStart(nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
+    while (baseCamps == 0 && std::chrono::steady_clock::now() < deadline) {
+      director.step(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(baseCamps, 1);
+    EXPECT_EQ(names(account), c.accountRequests);
+    EXPECT_EQ(names(game), c.gameRequests);
+    const auto accounts = account.Accounts();
+    ASSERT_EQ(accounts.size(), 1u);
+    const auto& [id, session] = *accounts.begin();
+    EXPECT_EQ(AccountId(1, c.savedAccount ? CLogInScene::eGoogle : CLogInScene::eGuest), id);
+    EXPECT_EQ(singleton<CNetworkMgr>::s_Instance->UserGuid(), session.userId);
+    EXPECT_EQ(settings.GetSessionText(), session.text);
+    SetLogInSession(&this->session);
+    singleton<CNetworkMgr>::DestroyInstance();
+    engine::HttpClient::getInstance().cancelAllRequests();
+    director.reset();
   }
-  ASSERT_EQ(baseCamps, 1);
-  const auto accounts = account.Accounts();
-  ASSERT_EQ(accounts.size(), 1u);  // the guest account made for this first run
-  EXPECT_EQ(AccountId(1, CLogInScene::eGuest), accounts.begin()->first);
-  EXPECT_EQ(singleton<CNetworkMgr>::s_Instance->UserGuid(), accounts.begin()->second.userId);
-  EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetSessionText(), accounts.begin()->second.text);
 }
 
 }  // namespace
