@@ -265,6 +265,19 @@ class LogInSceneTest : public AppTest {
       director.step();
     }
   }
+  // The settings of a new case: defaults, the language of the served folder, terms as given.
+  static CSettingInfoMgr& FreshSettings(bool termsAccepted) {
+    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
+    settings.Init();
+    settings.settings.languageIndex = 1;
+    settings.settings.useTerms = termsAccepted;
+    return settings;
+  }
+  // A table row is over: the scene and its transfers go.
+  void EndCase() {
+    engine::HttpClient::getInstance().cancelAllRequests();
+    director.reset();
+  }
   std::string AccountId(uint8_t serverIndex, uint8_t type) const {
     return singleton<CSettingInfoMgr>::s_Instance->GetAccountID(serverIndex, type);
   }
@@ -405,9 +418,7 @@ TEST_F(LogInSceneTest, LoginTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
-    settings.Init();
-    settings.settings.languageIndex = 1;
+    CSettingInfoMgr& settings = FreshSettings(false);
     c.setup(settings);
     session.Reset(c.rules);
     terms = nullptr;
@@ -423,8 +434,7 @@ TEST_F(LogInSceneTest, LoginTable) {
       EXPECT_EQ(LogIn()->GetStep(), c.finalStep);
     }
     if (c.check) c.check();
-    engine::HttpClient::getInstance().cancelAllRequests();
-    director.reset();
+    EndCase();
   }
 }
 
@@ -457,10 +467,7 @@ TEST_F(LogInSceneTest, StartResumesAtTheSignInOnlyOnTheAccountServer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
-    settings.Init();
-    settings.settings.languageIndex = 1;
-    settings.settings.useTerms = true;
+    CSettingInfoMgr& settings = FreshSettings(true);
     settings.SetAccountID(1, CLogInScene::eGuest, "guest-id");
     session.Reset({});
     EnterLogIn();
@@ -471,8 +478,7 @@ TEST_F(LogInSceneTest, StartResumesAtTheSignInOnlyOnTheAccountServer) {
     session.replies.clear();
     LogIn()->OnStart(nullptr);
     EXPECT_EQ(session.lines, c.afterStart);
-    engine::HttpClient::getInstance().cancelAllRequests();
-    director.reset();
+    EndCase();
   }
 }
 
@@ -530,10 +536,7 @@ TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
-    settings.Init();
-    settings.settings.languageIndex = 1;
-    settings.settings.useTerms = true;
+    CSettingInfoMgr& settings = FreshSettings(true);
     if (c.savedId) settings.SetAccountID(1, CLogInScene::eGuest, "guest-id");
     session.Reset({true, 0, c.errors});
     java.SetMissing(eJavaMethod::Authorize, !c.javaHasSignIn);
@@ -560,8 +563,7 @@ TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
       // The saved accounts are untouched by a refused sign-in.
       EXPECT_EQ(AccountId(1, CLogInScene::eGoogle), "");
     }
-    engine::HttpClient::getInstance().cancelAllRequests();
-    director.reset();
+    EndCase();
   }
 }
 
@@ -572,10 +574,7 @@ TEST_F(LogInSceneTest, AnotherAccountWarnsAGuestFirstAndBackAsksToQuitOnce) {
   };
   for (const Case& c : {Case{false, "none"}, Case{true, "11"}}) {
     SCOPED_TRACE(c.guestSaved);
-    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
-    settings.Init();
-    settings.settings.languageIndex = 1;
-    settings.settings.useTerms = true;
+    CSettingInfoMgr& settings = FreshSettings(true);
     if (c.guestSaved) settings.SetAccountID(1, CLogInScene::eGuest, "guest-id");
     session.Reset({});
     EnterLogIn();
@@ -598,8 +597,7 @@ TEST_F(LogInSceneTest, AnotherAccountWarnsAGuestFirstAndBackAsksToQuitOnce) {
     auto* first = LogIn()->getChildByTag(CLogInScene::kPopupTag);
     director.keypadDispatcher().dispatchBackClicked();  // a popup is open: nothing more
     EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kPopupTag), first);
-    engine::HttpClient::getInstance().cancelAllRequests();
-    director.reset();
+    EndCase();
   }
 }
 
@@ -639,10 +637,7 @@ TEST_F(LogInSceneTest, TheRoadAgainstTheMockServersReachesTheBaseCamp) {
     singleton<CNetworkMgr>::InstancePtr()->SetSettings(sessionSettings);
     CNetworkMgrLogInSession real;
     SetLogInSession(&real);
-    CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::s_Instance;
-    settings.Init();
-    settings.settings.languageIndex = 1;
-    settings.settings.useTerms = true;
+    CSettingInfoMgr& settings = FreshSettings(true);
     if (c.savedAccount) {
       account.AddAccount("google-id");
       settings.SetAccountID(1, CLogInScene::eGoogle, "google-id");
@@ -666,8 +661,7 @@ TEST_F(LogInSceneTest, TheRoadAgainstTheMockServersReachesTheBaseCamp) {
     EXPECT_EQ(settings.GetSessionText(), session.text);
     SetLogInSession(&this->session);
     singleton<CNetworkMgr>::DestroyInstance();
-    engine::HttpClient::getInstance().cancelAllRequests();
-    director.reset();
+    EndCase();
   }
 }
 
