@@ -39,9 +39,9 @@ bool CNetworkMgr::RS_MyClanInfoError(Net::HostID, Net::RmiContext&, const int& c
   UnLock();
   if (code == 8 || code == 9) ForgetMyClan();
   CatchCommonProtocolError(code);
-  // The base camp's load chain asks for the clan only while it runs; the chain then goes on,
-  // otherwise the clan is asked for again on the next visit.
-  if (UserInfo().IsNeedsLoad(eNeedsLoad_Basic) || UserInfo().FirstNeedsLoad() != eNeedsLoad_Count) {
+  // While the base camp's load chain runs (a block still to load) it goes on; otherwise the
+  // clan is asked for again on the next visit.
+  if (UserInfo().FirstNeedsLoad() != eNeedsLoad_Count) {
     if (IBaseCampSceneSink* scene = BaseCampSink()) scene->RS_LoadUserDataFromServer();
   } else {
     UserInfo().loadTimes.myClan = 0;

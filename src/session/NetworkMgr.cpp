@@ -77,11 +77,10 @@ void CNetworkMgr::LogReply(const char* format, int value) {
   engine::platformLog(engine::LogPriority::Info, kLogTag, FormatText(format, {value}));
 }
 
-void CNetworkMgr::CountFailedRepeat(Net::RmiID failure) {
-  // The session core's retry rule counts the repeats of a request answered by failure; until
-  // it is joined here the repeat goes on as the scene asks.
-  engine::platformLogf(engine::LogPriority::Debug, kLogTag, "repeat after failure %u",
-                       static_cast<unsigned>(failure));
+bool CNetworkMgr::CountFailedRepeat(Net::RmiID failure, int code) {
+  if (CountFailure(failure)) return true;
+  OpenRestartPopup(code);
+  return false;
 }
 
 void CNetworkMgr::OnReplyRefused(Net::RmiID reply) {

@@ -85,9 +85,9 @@ class CNetworkMgr final : public CSessionCore {
   // A second-text popup reporting to the alliance-war panel when it is open.
   void OpenAllianceWarPopup(int titleUi, int messageSystem, unsigned long callbackId);
   void LogReply(const char* format, int value = 0);
-  // Where a failed request is sent again by its scene: the count of repeats belongs to the
-  // session core's retry rule.
-  void CountFailedRepeat(Net::RmiID failure);
+  // Where a failed request is sent again by its scene: true while it may be repeated; past the
+  // core's limit the restart notice of the code shows instead (false).
+  bool CountFailedRepeat(Net::RmiID failure, int code);
   bool DispatchFailure(Net::RmiID reply, int code);
 
 #include "session/ReplyOverrides.inc"

@@ -55,6 +55,7 @@ bool CNetworkMgr::RS_LogInGSError(Net::HostID, Net::RmiContext&, const int& code
 
 bool CNetworkMgr::RS_CreateNewUser(Net::HostID, Net::RmiContext&, const long long& serverTime) {
   UnLock();
+  CountSuccess(GS2C::Rmi_RS_CreateNewUserError);
   SetServerTimeFrom(serverTime);
   if (ILogInSceneSink* scene = LogInSink()) scene->RS_CreateNewUser(true);
   return true;

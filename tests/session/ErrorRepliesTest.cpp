@@ -65,12 +65,41 @@ class CouponPopup : public CPanelBase, public IPanelPopupOption {
   std::vector<int> failures;
 };
 
+// The unit-upgrade popup: notes the messages it shows.
+class UnitUpgradePopup : public CPanelBase, public IPanelPopupUnitUpgrade {
+ public:
+  void HandlerRegisterStep() override {}
+  void OpenPopup_ImpossibleUpgrade(const char* text, unsigned long, ICallBackHandler*) override {
+    shown.push_back(text);
+  }
+  static inline std::vector<std::string> shown;
+};
+
+// The alliance-war panel: notes the callbacks it gets.
+class AllianceWarPanel : public CPanelBase {
+ public:
+  void HandlerRegisterStep() override {}
+  void CallbackMethod(unsigned long id, void*) override { ids.push_back(static_cast<int>(id)); }
+  std::vector<int> ids;
+};
+
+// Makes the panel library's registration of a popup class under the tag.
+template <class Panel>
+void RegisterPanel(int tag) {
+  CPanelRegistry::Instance().Register(tag, [](CSceneBase*) -> CPanelBase* {
+    auto* panel = new Panel;
+    panel->autorelease();
+    return panel;
+  });
+}
+
 class ErrorReplies : public ReplyFixture {
  protected:
   ErrorReplies() {
     dir.write(CPanelPopup::kLayout, PopupLayout());
     dir.write("string/ui.xml", test_support::stringTableFile(9, Texts({{2, "Error"},
                                                                        {12924, "Clan"},
+                                                                       {13263, "War"},
                                                                        {13267, "Battle over"}})));
     dir.write("string/system.xml",
               test_support::stringTableFile(8, Texts({{501, "Ended"},
@@ -79,7 +108,10 @@ class ErrorReplies : public ReplyFixture {
                                                       {3100, "code %d"},
                                                       {11905, "Post gone"},
                                                       {12010, "Name taken"},
+                                                      {12912, "War closed"},
                                                       {12920, "Battle ended"},
+                                                      {30001, "Cannot upgrade"},
+                                                      {3201, "Offer gone"},
                                                       {50001, "Recruit closed"},
                                                       {50012, "No slots %d"}})));
     CDataFileMgr& data = *singleton<CDataFileMgr>::InstancePtr();
@@ -164,12 +196,31 @@ TEST_F(ErrorReplies, CodesGoToTheirPopupsAndCalls) {
   }
 }
 
+// A block the server refuses is asked again twice; the third refusal shows the restart notice
+// instead of looping, and a success in between starts the count again.
+TEST_F(ErrorReplies, ARefusedLoadIsRepeatedTwiceThenLeadsBackToTheStart) {
+  std::vector<std::string>& calls = Run<BaseCampLayer>()->calls;
+  const auto refuse = [&] {
+    calls.clear();
+    session.Lock();
+    Deliver(Route("RS_UserBasicInfoError"), Int32(3));
+    EXPECT_FALSE(session.IsLock());
+    return calls;
+  };
+  const std::vector<std::string> repeated = {"base.RS_LoadUserDataFromServer"};
+  EXPECT_EQ(refuse(), repeated);
+  EXPECT_EQ(refuse(), repeated);
+  EXPECT_EQ(refuse(), std::vector<std::string>{});  // the restart notice, no repeat
+  EXPECT_EQ(Popups().back(), "Error|server 3");
+  EXPECT_EQ(refuse(), repeated);  // the count started again with the notice
+
+  session.RS_UserBasicInfo(Net::HostID_Server, context, _sUserBasicInfo{});
+  EXPECT_EQ(refuse(), repeated);
+  EXPECT_EQ(refuse(), repeated);  // the success reset the count: two repeats again
+}
+
 TEST_F(ErrorReplies, ClanTextsWithForbiddenWordsAreNamedByTheirBits) {
-  CPanelRegistry::Instance().Register(IPanelPopupClan::kRegistryTag, [](CSceneBase*) -> CPanelBase* {
-    auto* popup = new ClanPopup;
-    popup->autorelease();
-    return popup;
-  });
+  RegisterPanel<ClanPopup>(IPanelPopupClan::kRegistryTag);
   Run<BaseCampLayer>();
   ClanPopup::shown.clear();
   session.RS_ClanCreateError(Net::HostID_Server, context, 12, true, false, true);
@@ -189,6 +240,40 @@ TEST_F(ErrorReplies, ACouponFailureGoesToTheCouponPopupWhenItIsOpen) {
   session.RS_UseCouponError(Net::HostID_Server, context, 11);
   EXPECT_EQ(coupon->failures, std::vector<int>{10});
   EXPECT_EQ(Popups(), std::vector<std::string>{"Error|code 11"});
+}
+
+TEST_F(ErrorReplies, AnImpossibleUpgradeOpensTheUnitUpgradePopup) {
+  RegisterPanel<UnitUpgradePopup>(IPanelPopupUnitUpgrade::kRegistryTag);
+  Run<BaseCampLayer>();
+  UnitUpgradePopup::shown.clear();
+  session.RS_UpgradeUnitError(Net::HostID_Server, context, 15);
+  session.RS_UpgradeUnitError(Net::HostID_Server, context, 9);
+  EXPECT_EQ(UnitUpgradePopup::shown, std::vector<std::string>{"Cannot upgrade"});
+  EXPECT_EQ(Popups(), std::vector<std::string>{"Error|code 9"});
+}
+
+TEST_F(ErrorReplies, AllianceWarStartErrorsReportToItsPanel) {
+  BaseCampLayer* camp = Run<BaseCampLayer>();
+  auto* panel = new AllianceWarPanel;
+  panel->autorelease();
+  camp->addChild(panel, 0, kAllianceWarPanelTag);
+  session.RS_StartATWBattleError(Net::HostID_Server, context, 20);
+  EXPECT_EQ(panel->ids, std::vector<int>{1});
+  EXPECT_TRUE(Popups().empty());
+  session.RS_StartATWBattleError(Net::HostID_Server, context, 17);
+  session.RS_StartATWBattleError(Net::HostID_Server, context, 15);
+  EXPECT_EQ(Popups(), (std::vector<std::string>{"War|War closed", "Error|code 15"}));
+}
+
+TEST_F(ErrorReplies, AFailedFriendOfferAcceptRefreshesTheOffersFirst) {
+  BaseCampLayer* camp = Run<BaseCampLayer>();
+  user().loadTimes.offers = 500;
+  session.RS_FriendOfferAcceptError(Net::HostID_Server, context, 13);
+  EXPECT_EQ(user().loadTimes.offers, 500);
+  session.RS_FriendOfferAcceptError(Net::HostID_Server, context, 8);
+  EXPECT_EQ(user().loadTimes.offers, 0);
+  EXPECT_EQ(camp->calls, (std::vector<std::string>{"base.RS_FriendOfferList", "base.RS_FriendOfferList"}));
+  EXPECT_EQ(Popups(), (std::vector<std::string>{"Error|", "Error|Offer gone"}));  // 3207 has no text
 }
 
 // A reply the protocol refuses is handled as its request's failure: the lock goes and the

@@ -60,6 +60,40 @@ _sUserOperationAreaInfo Occupied(int cells) {
 
 using ReplyState = ReplyFixture;
 
+// Each player-state block is stored (its needs-load flag goes) and the load chain goes on; its
+// error leaves the flag set for the next pass.
+TEST_F(ReplyState, EveryBlockIsStoredAndTheLoadChainGoesOn) {
+  const std::pair<const char*, eNeedsLoad> blocks[] = {
+      {"RS_UserBasicInfo", eNeedsLoad_Basic},
+      {"RS_UserDetailInfo", eNeedsLoad_Detail},
+      {"RS_UserBattleClearInfo", eNeedsLoad_BattleClear},
+      {"RS_UserResourceInfo", eNeedsLoad_Resource},
+      {"RS_UserUnitUpgradeResourceInfo", eNeedsLoad_UnitUpgradeResource},
+      {"RS_UserInventoryInfo", eNeedsLoad_Inventory},
+      {"RS_UserBaseCampInfo", eNeedsLoad_BaseCamp},
+      {"RS_UserUnitList", eNeedsLoad_UnitList},
+      {"RS_UserOOBInfo", eNeedsLoad_OOB},
+      {"RS_UserRankingInfo", eNeedsLoad_Ranking},
+      {"RS_UserBattleCommandInfo", eNeedsLoad_BattleCommand},
+      {"RS_UserBattleCommandSlotInfo", eNeedsLoad_BattleCommandSlot},
+      {"RS_UserOperationAreaInfo", eNeedsLoad_OperationArea},
+      {"RS_UserVipSystemInfo", eNeedsLoad_Vip},
+      {"RS_UserTutorialInfo", eNeedsLoad_Tutorial},
+      {"RS_ItemPurchaseInfo", eNeedsLoad_ItemPurchase},
+  };
+  BaseCampLayer* camp = Run<BaseCampLayer>();
+  for (const auto& [reply, flag] : blocks) {
+    SCOPED_TRACE(reply);
+    user().SetAllNeedsLoad();
+    camp->calls.clear();
+    DeliverZeros(Route(std::string(reply) + "Error"));
+    EXPECT_TRUE(user().IsNeedsLoad(flag));
+    DeliverZeros(Route(reply));
+    EXPECT_FALSE(user().IsNeedsLoad(flag));
+    EXPECT_EQ(camp->calls, (Calls{"base.RS_LoadUserDataFromServer", "base.RS_LoadUserDataFromServer"}));
+  }
+}
+
 TEST_F(ReplyState, CheckAllRewardKeepsTheNewPostFlagAndWritesTheAttendance) {
   BaseCampLayer* camp = Run<BaseCampLayer>();
   user().newPost = true;

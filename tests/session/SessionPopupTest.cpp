@@ -66,6 +66,17 @@ TEST_F(SessionPopupTest, CommonCodesPickTheirTextAndFormatTheCode) {
   EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Failed (9)");
 }
 
+TEST_F(SessionPopupTest, ADownloadedTextAskingForMoreThanTheCodeIsShownAsItStands) {
+  Drop<CDataFileMgr>();
+  dir.write("string/system.xml",
+            test_support::stringTableFile(
+                8, {test_support::entry("Index", 3100, {{"NAME", "Failed %s %n %d"}})}));
+  ASSERT_NE(singleton<CDataFileMgr>::InstancePtr()->LoadStringFile("string/system.xml", true), 0);
+  session->OpenActionErrPopup(9);
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Failed %s %n %d");
+}
+
 TEST_F(SessionPopupTest, TheCommonPopupReportsToTheGivenHandlerAndNeedsASceneLayer) {
   Answers answers;
   session->CatchCommonProtocolError(2, 7, &answers);

@@ -219,18 +219,23 @@ inline MissionValues CampaignMission() {
   return m;
 }
 
+// The campaign battle's set-up; the deck points into units.
+inline _sCampaignBattleInfo CampaignSetUp(const std::vector<_sDBUnitInfo>& units, uint32_t seed) {
+  return {.Seed = seed,
+          .ExpRate = 12000,
+          .RewardRate = 15000,
+          .Deck = Deck(units, {0, 1, 2, 3, -1, 4}),
+          .CampaignId = kCampaignId,
+          .MissionId = kMissionId,
+          .PlayerLevel = 14,
+          .LevelCap = 60,
+          .StatusLevel = 6};
+}
+
 inline std::unique_ptr<CBattleCalculatorForPVE> CampaignBattle(
     const CDataFileLoader& loader, const std::vector<_sDBUnitInfo>& units, uint32_t seed) {
   auto battle = std::make_unique<CBattleCalculatorForPVE>();
-  battle->InitCalculator(&loader, {.Seed = seed,
-                                   .ExpRate = 12000,
-                                   .RewardRate = 15000,
-                                   .Deck = Deck(units, {0, 1, 2, 3, -1, 4}),
-                                   .CampaignId = kCampaignId,
-                                   .MissionId = kMissionId,
-                                   .PlayerLevel = 14,
-                                   .LevelCap = 60,
-                                   .StatusLevel = 6});
+  battle->InitCalculator(&loader, CampaignSetUp(units, seed));
   return battle;
 }
 
@@ -296,13 +301,18 @@ inline JointOperationValues JointOperation() {
   return op;
 }
 
+inline _sJointOperationBattleInfo JointOperationSetUp(const std::vector<_sDBUnitInfo>& units,
+                                                      uint32_t seed) {
+  return {.Seed = seed,
+          .Deck = Deck(units, {0, 1, 2, 3, 4, 5, -1, 6}),
+          .PlayerLevel = 20,
+          .LevelCap = 70};
+}
+
 inline std::unique_ptr<CBattleCalculatorForJointOperation> JointOperationBattle(
     const CDataFileLoader& loader, const std::vector<_sDBUnitInfo>& units, uint32_t seed) {
   auto battle = std::make_unique<CBattleCalculatorForJointOperation>();
-  battle->InitCalculator(&loader, {.Seed = seed,
-                                   .Deck = Deck(units, {0, 1, 2, 3, 4, 5, -1, 6}),
-                                   .PlayerLevel = 20,
-                                   .LevelCap = 70});
+  battle->InitCalculator(&loader, JointOperationSetUp(units, seed));
   return battle;
 }
 
@@ -355,13 +365,23 @@ inline _sDeckBattleInfo Decks(const std::vector<_sDBUnitInfo>& player,
   return decks;
 }
 
+inline _sPvpBattleInfo PvpSetUp(const std::vector<_sDBUnitInfo>& player,
+                                const std::vector<_sDBUnitInfo>& enemy, uint32_t seed) {
+  return {.Decks = Decks(player, enemy, 1, seed, 2500), .DeckCostBudget = 400};
+}
+
+inline _sAllianceWarBattleInfo AllianceWarSetUp(const std::vector<_sDBUnitInfo>& player,
+                                                const std::vector<_sDBUnitInfo>& enemy,
+                                                uint32_t seed) {
+  return {.Decks = Decks(player, enemy, 3, seed, 0), .WarScoreBase = 1200, .StartingFlags = 3};
+}
+
 inline std::unique_ptr<CBattleCalculatorForPVP> PvpBattle(const CDataFileLoader& loader,
                                                           const std::vector<_sDBUnitInfo>& player,
                                                           const std::vector<_sDBUnitInfo>& enemy,
                                                           uint32_t seed) {
   auto battle = std::make_unique<CBattleCalculatorForPVP>();
-  battle->InitCalculator(&loader,
-                         {.Decks = Decks(player, enemy, 1, seed, 2500), .DeckCostBudget = 400});
+  battle->InitCalculator(&loader, PvpSetUp(player, enemy, seed));
   return battle;
 }
 
@@ -369,9 +389,7 @@ inline std::unique_ptr<CBattleCalculatorForATW> AllianceWarBattle(
     const CDataFileLoader& loader, const std::vector<_sDBUnitInfo>& player,
     const std::vector<_sDBUnitInfo>& enemy, uint32_t seed) {
   auto battle = std::make_unique<CBattleCalculatorForATW>();
-  battle->InitCalculator(
-      &loader,
-      {.Decks = Decks(player, enemy, 3, seed, 0), .WarScoreBase = 1200, .StartingFlags = 3});
+  battle->InitCalculator(&loader, AllianceWarSetUp(player, enemy, seed));
   return battle;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <type_traits>
+#include <variant>
 
 #include "devserver/MockGameServer.h"
 #include "protocol/C2GS.h"
@@ -66,27 +67,6 @@ bool Fieldable(const MockPlayer& player, const Formation& formation,
   });
 }
 
-// The first deck of the kind's formation, by slot.
-Formation DeckFormation(const MockPlayer& player, int deckKind) {
-  Formation formation;
-  for (uint16_t slot = 0; slot <= kLastFormationSlot; ++slot) {
-    const uint64_t unit = player.orderOfBattle.UnitDBIDs[deckKind][0][slot];
-    if (unit != 0) formation.emplace(slot, unit);
-  }
-  return formation;
-}
-
-// The enemy side of a player battle: the player's own unit specifications, one per slot.
-Net::CFastMap<uint16_t, _sDBUnitInfo> EnemyUnits(const MockPlayer& player) {
-  Net::CFastMap<uint16_t, _sDBUnitInfo> enemy;
-  uint16_t slot = 0;
-  for (const auto& [id, unit] : player.units) {
-    if (slot > kLastFormationSlot) break;
-    enemy.emplace(slot++, unit);
-  }
-  return enemy;
-}
-
 _sClanMemberInfo MemberOf(const MockPlayer& player, uint8_t grade) {
   _sClanMemberInfo member;
   std::copy_n(player.basic.Profile.Name, sizeof member.Name - 1, member.Name);
@@ -120,10 +100,48 @@ uint32_t Credit(const MockPlayer& player) {
 
 void MockGameServer::Turn::Fail(int32_t code) { answers::Failure(code)(owner, request, out); }
 
-const MockBattle& MockGameServer::Turn::StartBattle(MockBattleKind kind) {
-  MockBattle& battle = owner.m_battles[request.connection];
-  battle = MockBattle{kind, ++owner.m_battlesStarted, 0, {}};
-  return battle;
+std::optional<BattleStart> MockGameServer::Turn::StartBattle(MockBattleRequest battle) {
+  battle.seed = ++owner.m_battlesStarted;
+  battle.unitLevelCap = options.settings.UnitLevelCap;
+  battle.now = now;
+  owner.m_battles[request.connection] = MockBattle{battle.kind, battle.seed, 0, {}};
+  std::optional<BattleStart> start =
+      options.standIn ? options.standIn->setUp(battle, player) : PlayerBattleStart(battle, player);
+  // A set-up of another kind than the request's is refused like one the tables lack.
+  if (start && (start->setUp.index() != size_t(battle.kind) ||
+                (options.standIn && !options.standIn->server->Start(*start)))) {
+    start.reset();
+  }
+  if (!start) {
+    EndBattle();
+    Fail(kOutOfRange);
+  }
+  return start;
+}
+
+template <class Call>
+void MockGameServer::Turn::Deliver(const BattleReply& reply, Call call) {
+  std::vector<MockAction> answer;
+  if (reply.error != 0) {
+    answers::Failure(reply.error)(owner, request, answer);
+  } else {
+    owner.Reply<Proxy>(answer, call);
+  }
+  switch (reply.delivery) {
+    case BattleDelivery::Send:
+      break;
+    case BattleDelivery::Repeat: {
+      const std::vector<MockAction> once = answer;
+      answer.insert(answer.end(), once.begin(), once.end());
+      break;
+    }
+    case BattleDelivery::Hold:
+    case BattleDelivery::Drop:
+      for (MockAction& action : answer) action.kind = MockAction::Kind::Withheld;
+      if (reply.delivery == BattleDelivery::Drop) answer.push_back({MockAction::Kind::Reset, {}});
+      break;
+  }
+  out.insert(out.end(), answer.begin(), answer.end());
 }
 
 MockBattle* MockGameServer::Turn::Battle() {
@@ -164,12 +182,6 @@ _sDBUnitInfo MockGameServer::Turn::NewUnit() {
   player.units.emplace(id, unit);
   ++player.basic.Profile.UnitCount;
   return unit;
-}
-
-MockBattleVerdict JudgeByPhases(const MockBattle& battle) {
-  constexpr int kPhases = 2;
-  const bool over = battle.phasesRun >= kPhases;
-  return {over, over};
 }
 
 void MockGameServer::SetPlayAnswers() {
@@ -236,7 +248,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(ATW_TopRankerInfo),
       EMPTY(ATW_PrevTopRankerInfo),
       EMPTY(ATW_HallofFameInfo),
-      EMPTY(PhaseStartOOB),
       EMPTY(OccupiedReward),
       EMPTY(RankingReward),
       EMPTY(JointOperationReward),
@@ -471,34 +482,43 @@ void MockGameServer::SetPlayAnswers() {
          });
        }},
 
-      // Battles: a start opens the connection's battle, the judge decides its course.
+      // Battles: a start opens the battle; the stand-in, or else the judge, decides its course.
       {C2GS::Rmi_RQ_StartPVEBattle,
        [](Turn& t) {
-         const uint8_t missionKind = t.First<uint8_t>();
-         const MockBattle& battle = t.StartBattle(MockBattleKind::Campaign);
+         uint32_t serial = 0;
+         MockBattleRequest battle{MockBattleKind::Campaign};
+         t.request.Read(serial, battle.missionKind, battle.campaign, battle.mission);
+         const std::optional<BattleStart> start = t.StartBattle(battle);
+         if (!start) return;
+         const auto& setUp = std::get<_sCampaignBattleInfo>(start->setUp);
          t.Send([&](Proxy& p, Context& c) {
-           p.RS_StartPVEBattle(kClient, c, battle.seed, t.player.detail.TacticPoint, t.now,
-                               DeckFormation(t.player, 0), t.player.baseCamp.CombatSupport,
-                               missionKind, false, uint16_t{100}, uint16_t{100});
+           p.RS_StartPVEBattle(kClient, c, start->seed, t.player.detail.TacticPoint, t.now,
+                               start->formation, setUp.Support, battle.missionKind,
+                               setUp.FirstClear, setUp.ExpRate, setUp.RewardRate);
          });
        }},
       {C2GS::Rmi_RQ_StartPVPBattle,
        [](Turn& t) {
-         const MockBattle& battle = t.StartBattle(MockBattleKind::Versus);
+         const std::optional<BattleStart> start = t.StartBattle({MockBattleKind::Versus});
+         if (!start) return;
+         const auto& setUp = std::get<_sPvpBattleInfo>(start->setUp);
+         const _sDeckBattleInfo& decks = setUp.Decks;
+         // The reply carries the deck cost budget in a byte.
+         const auto budget = uint8_t(std::min<uint16_t>(setUp.DeckCostBudget, 0xFF));
          t.Send([&](Proxy& p, Context& c) {
-           p.RS_StartPVPBattle(kClient, c, battle.seed, t.player.detail.CommandPoint, t.now,
-                               DeckFormation(t.player, 1), t.player.baseCamp.CombatSupport,
-                               std::string(kEnemyName), uint8_t{1}, uint8_t{0},
-                               _sCombatSupportInfo{}, EnemyUnits(t.player),
-                               _sBattleCommandSlotInfoList{}, uint16_t{100}, uint16_t{100});
+           p.RS_StartPVPBattle(kClient, c, start->seed, t.player.detail.CommandPoint, t.now,
+                               start->formation, decks.PlayerSupport, std::string(kEnemyName),
+                               decks.EnemyLevel, budget, decks.EnemySupport, start->enemyUnits,
+                               decks.EnemyCommands, decks.ExpRate, decks.RewardRate);
          });
        }},
       {C2GS::Rmi_RQ_StartJointOperation,
        [](Turn& t) {
-         const MockBattle& battle = t.StartBattle(MockBattleKind::JointOperation);
+         const std::optional<BattleStart> start = t.StartBattle({MockBattleKind::JointOperation});
+         if (!start) return;
+         const auto& setUp = std::get<_sJointOperationBattleInfo>(start->setUp);
          t.Send([&](Proxy& p, Context& c) {
-           p.RS_StartJointOperation(kClient, c, battle.seed, DeckFormation(t.player, 0),
-                                    t.player.baseCamp.CombatSupport);
+           p.RS_StartJointOperation(kClient, c, start->seed, start->formation, setUp.Support);
          });
        }},
       {C2GS::Rmi_RQ_StartATWBattle,
@@ -507,12 +527,15 @@ void MockGameServer::SetPlayAnswers() {
          bool known = false;
          for (uint8_t m = 1; m <= kEnemyMembers; ++m) known |= opponent == EnemyMember(m);
          if (!known) return t.Fail(kNoOpponent);
-         const MockBattle& battle = t.StartBattle(MockBattleKind::AllianceWar);
+         const std::optional<BattleStart> start = t.StartBattle({MockBattleKind::AllianceWar});
+         if (!start) return;
+         const auto& setUp = std::get<_sAllianceWarBattleInfo>(start->setUp);
+         const _sDeckBattleInfo& decks = setUp.Decks;
          t.Send([&](Proxy& p, Context& c) {
-           p.RS_StartATWBattle(kClient, c, battle.seed, DeckFormation(t.player, 1),
-                               t.player.baseCamp.CombatSupport, std::string(kEnemyName), uint8_t{1},
-                               _sCombatSupportInfo{}, EnemyUnits(t.player),
-                               _sBattleCommandSlotInfoList{}, uint8_t{1}, uint16_t{100});
+           p.RS_StartATWBattle(kClient, c, start->seed, start->formation, decks.PlayerSupport,
+                               std::string(kEnemyName), decks.EnemyLevel, decks.EnemySupport,
+                               start->enemyUnits, decks.EnemyCommands, setUp.StartingFlags,
+                               setUp.WarScoreBase);
          });
        }},
       {C2GS::Rmi_RQ_SaveOOB,
@@ -533,6 +556,17 @@ void MockGameServer::SetPlayAnswers() {
          bool save = false;
          uint8_t friendSlot = kNoFriendSlot;
          t.request.Read(serial, deck, formation, save, friendSlot);
+         if (t.options.standIn) {
+           const BattleReply reply = t.options.standIn->server->FirstContact(deck, formation,
+                                                                              friendSlot);
+           // A first contact answered again is not checked again: the deck is saved only
+           // when it fits.
+           if (reply.error == 0 && save && deck < kDecks &&
+               Fieldable(t.player, formation, friendSlot)) {
+             t.SaveDeck(deck, formation, friendSlot);
+           }
+           return t.Deliver(reply, [](Proxy& p, Context& c) { p.RS_FirstContactOOB(kClient, c); });
+         }
          if (t.Battle() == nullptr) return t.Fail(kNoBattle);
          if (deck >= kDecks || !Fieldable(t.player, formation, friendSlot)) {
            return t.Fail(kOutOfRange);
@@ -540,22 +574,47 @@ void MockGameServer::SetPlayAnswers() {
          if (save) t.SaveDeck(deck, formation, friendSlot);
          t.Send([&](Proxy& p, Context& c) { p.RS_FirstContactOOB(kClient, c); });
        }},
+      {C2GS::Rmi_RQ_PhaseStartOOB,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         Formation formation;
+         t.request.Read(serial, formation);
+         const auto send = [](Proxy& p, Context& c) {
+           p.RS_PhaseStartOOB(kClient, c, uint8_t{0}, uint8_t{0});
+         };
+         if (t.options.standIn) return t.Deliver(t.options.standIn->server->PhaseStart(formation), send);
+         t.Send(send);
+       }},
       {C2GS::Rmi_RQ_PhaseRun,
        [](Turn& t) {
          uint32_t serial = 0;
+         Net::CFastMap<uint16_t, _sUserCommand> commands;
+         t.request.Read(serial, commands);
+         if (t.options.standIn) {
+           const BattleReply reply = t.options.standIn->server->PhaseRun(commands);
+           return t.Deliver(reply, [&](Proxy& p, Context& c) {
+             p.RS_PhaseRun(kClient, c, reply.value);
+           });
+         }
          MockBattle* battle = t.Battle();
          if (battle == nullptr) return t.Fail(kNoBattle);
-         t.request.Read(serial, battle->commands);
+         battle->commands = commands;
          ++battle->phasesRun;
-         const bool over = t.judge(*battle).over;
+         const bool over = t.options.judge(*battle).over;
          t.Send([&](Proxy& p, Context& c) { p.RS_PhaseRun(kClient, c, over); });
        }},
       {C2GS::Rmi_RQ_BattleResult,
        [](Turn& t) {
+         if (t.options.standIn) {
+           const BattleReply reply = t.options.standIn->server->Result();
+           return t.Deliver(reply, [&](Proxy& p, Context& c) {
+             p.RS_BattleResult(kClient, c, reply.value);
+           });
+         }
          MockBattle* battle = t.Battle();
          if (battle == nullptr) return t.Fail(kNoBattle);
          battle->commands.clear();
-         const MockBattleVerdict verdict = t.judge(*battle);
+         const MockBattleVerdict verdict = t.options.judge(*battle);
          t.EndBattle();
          t.Send([&](Proxy& p, Context& c) { p.RS_BattleResult(kClient, c, verdict.victory); });
        }},

@@ -96,7 +96,7 @@ MockAnswer MockGameServer::ForPlayer(Play play) {
       if (user == m_signedIn.end()) return false;
       const auto found = m_players.find(user->second);
       if (found == m_players.end()) return false;
-      Turn turn{*this, request, found->second, out, now, m_options.judge};
+      Turn turn{*this, request, found->second, out, now, m_options};
       play(turn);
       return true;
     });

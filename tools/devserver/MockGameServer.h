@@ -23,14 +23,18 @@
 // answered with 1. Server times come from the mock's clock.
 // Beyond the session, every request of the play has a default answer fitting the player: the
 // post box it keeps (a received post leaves it), its buildings, units, decks and support slots,
-// a clan it creates and changes, the alliance war's enemy clan, and one battle at a time per
-// connection, whose phase runs and result the options' judge decides.
+// a clan it creates and changes, the alliance war's enemy clan, and battles: a start replies
+// with the set-up made for the player (PlayerBattleStart, or the stand-in's); the options'
+// judge then decides the phase runs and result of one battle at a time per connection, unless
+// a battle server stand-in is given, which then plays every battle request (one battle at a
+// time for the whole server, so that a restore on a new connection finds it).
 namespace devserver {
 
 struct MockGameServerOptions : MockServerOptions {
   test_support::GameDataSetShape shape;  // the data the new players fit
   _sGameServerSettingInfo settings{60, 40};
   MockBattleJudge judge = JudgeByPhases;
+  std::optional<MockBattleStandIn> standIn;
 };
 
 class MockGameServer final : public MockServer {
@@ -50,7 +54,7 @@ class MockGameServer final : public MockServer {
     MockPlayer& player;  // changes stay
     std::vector<MockAction>& out;
     int64_t now = 0;
-    const MockBattleJudge& judge;
+    const MockGameServerOptions& options;
 
     template <class Call>
     void Send(Call call) {
@@ -66,7 +70,13 @@ class MockGameServer final : public MockServer {
       return value;
     }
     // A new battle on the connection, replacing any other; its seed counts battles from 1.
-    const MockBattle& StartBattle(MockBattleKind kind);
+    // Its start as set up for the player, handed to the stand-in if there is one; none (and
+    // the request answered with its failure) when the set-up or the stand-in refuses it.
+    std::optional<BattleStart> StartBattle(MockBattleRequest battle);
+    // The stand-in's reply: the failure, or the success reply that call writes, delivered as
+    // the reply says.
+    template <class Call>
+    void Deliver(const BattleReply& reply, Call call);
     MockBattle* Battle();  // null without one
     void EndBattle();
     // Stores the formation into the deck of the battle's deck kind (the first kind outside a

@@ -242,6 +242,20 @@ class OverrideWriter {
     return false;
   }
 
+  // Whether the failure reply of that name counts its repeats: its request's success then
+  // starts the count again.
+  bool RepeatsOnFailure(const std::string& failure) const {
+    for (const Route& route : table_.routes) {
+      if (route.reply != failure) continue;
+      for (const RouteClause& clause : route.clauses) {
+        for (const RouteStep& step : clause.steps) {
+          if (step.kind == RouteStep::Kind::Repeat) return true;
+        }
+      }
+    }
+    return false;
+  }
+
   std::string Statement(const Route& route, const RouteStep& step) const {
     switch (step.kind) {
       case RouteStep::Kind::Hook: {
@@ -265,7 +279,7 @@ class OverrideWriter {
       case RouteStep::Kind::Remove:
         return "RemoveFromLayer(" + std::to_string(step.tag) + ");";
       case RouteStep::Kind::Repeat:
-        return "CountFailedRepeat(" + route.interface + "::Rmi_" + route.reply + ");";
+        return "if (!CountFailedRepeat(" + route.interface + "::Rmi_" + route.reply + ", code)) return true;";
       case RouteStep::Kind::Log:
         return "LogReply(\"" + step.method + "\"" + (step.args.empty() ? "" : ", " + Arguments(step.args)) + ");";
       case RouteStep::Kind::Write:
@@ -303,6 +317,9 @@ class OverrideWriter {
     cpp_ << "\n" << Wrapped("", "bool CNetworkMgr::" + route.reply + "(::Net::HostID, ::Net::RmiContext&" +
                                    ParamList(*route.message, UsedNames(route)) + ") {")
          << "\n  UnLock();\n";
+    if (RepeatsOnFailure(route.reply + "Error")) {
+      cpp_ << "  CountSuccess(" << route.interface << "::Rmi_" << route.reply << "Error);\n";
+    }
     if (Reads(route, "user")) cpp_ << "  CUserInfoMgr& user = UserInfo();\n";
     if (Reads(route, "event")) cpp_ << "  CEventInfoMgr& event = EventInfo();\n";
     const std::vector<RouteClause>& clauses = route.clauses;
