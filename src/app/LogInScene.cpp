@@ -273,10 +273,7 @@ void CLogInScene::RQ_LogInGS() {
   });
 }
 
-void CLogInScene::RQ_CreateNewUser() {
-  ++createUserSends_;
-  SendGameRequest(&C2GS::Proxy::RQ_CreateNewUser);
-}
+void CLogInScene::RQ_CreateNewUser() { SendGameRequest(&C2GS::Proxy::RQ_CreateNewUser); }
 
 void CLogInScene::SendGameRequest(bool (C2GS::Proxy::*request)(Net::HostID, Net::RmiContext&,
                                                               const unsigned int&)) {
@@ -346,19 +343,11 @@ void CLogInScene::RS_LogInGS(bool ok) {
   LogInFSM();
 }
 
+// The session decides how often a refused creation is repeated: after the last repeat it shows
+// its restart notice instead of calling here, and Start signs in again.
 void CLogInScene::RS_CreateNewUser(bool ok) {
-  if (ok) {
-    createUserSends_ = 0;
-    step_ = 12;
-    LogInFSM();
-  } else if (createUserSends_ < kMaxCreateUserSends) {
-    step_ = 17;
-    LogInFSM();
-  } else {
-    // The session has shown the refusal's popup; Start signs in again.
-    createUserSends_ = 0;
-    step_ = 5;
-  }
+  step_ = ok ? 12 : 17;
+  LogInFSM();
 }
 
 void CLogInScene::RS_GSSettingInfo(const _sGameServerSettingInfo& info) {
@@ -449,7 +438,6 @@ void CLogInScene::OnClostAnotherAccount(engine::Ref*) { removeChildByTag(kListTa
 
 void CLogInScene::OnStart(engine::Ref*) {
   pendingType_ = 0;
-  createUserSends_ = 0;
   // Account requests go only to the account server: past step 6 the machine resumes there
   // only while joined to it.
   step_ = (step_ > 6 && joined_ == ILogInSession::AccountServer) ? 6 : 5;

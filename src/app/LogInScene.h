@@ -45,8 +45,6 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback, public ILo
   // Callback ids.
   static constexpr unsigned long kQuitAnswered = 1;
   static constexpr unsigned long kGuestWarningAnswered = 11;
-  // A refused user creation is sent at most this often in a row.
-  static constexpr int kMaxCreateUserSends = 3;
 
   // Account types.
   enum eAccountType : uint8_t { eGuest = 1, eFacebook = 2, eGoogle = 3, eGameCenter = 4 };
@@ -132,7 +130,6 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback, public ILo
   uint8_t pendingType_ = 0;
   std::string pendingAccountId_;
   _sAccountServerInfo selection_;
-  int createUserSends_ = 0;
   ILogInSession::eServer connecting_ = ILogInSession::None;  // asked for last
   ILogInSession::eServer joined_ = ILogInSession::None;      // joined, as far as this scene knows
 };

@@ -117,10 +117,16 @@ class FakeSession : public ILogInSession {
       session.Reply([ok](CLogInScene& scene) { scene.RS_LogInGS(ok); });
       return true;
     }
+    // As the session does with a refusal: repeated twice at most, then its restart notice.
     bool RQ_CreateNewUser(Net::HostID, Net::RmiContext&, const unsigned int& serial) override {
       session.Note("RQ_CreateNewUser " + std::to_string(serial));
-      const bool ok = session.rules.createUserRefusals-- <= 0;
-      session.Reply([ok](CLogInScene& scene) { scene.RS_CreateNewUser(ok); });
+      if (session.rules.createUserRefusals-- <= 0) {
+        session.Reply([](CLogInScene& scene) { scene.RS_CreateNewUser(true); });
+      } else if (++session.createUserFailures <= 2) {
+        session.Reply([](CLogInScene& scene) { scene.RS_CreateNewUser(false); });
+      } else {
+        session.Note("restart notice");
+      }
       return true;
     }
     bool RQ_UserDailyQuestInfo(Net::HostID, Net::RmiContext&, const unsigned int&) override {
@@ -147,6 +153,7 @@ class FakeSession : public ILogInSession {
     replies.clear();
     locked = false;
     serial = 0;
+    createUserFailures = 0;
   }
 
   void InitNetwork() override { Note("InitNetwork"); }
@@ -178,6 +185,7 @@ class FakeSession : public ILogInSession {
   std::deque<std::function<void(CLogInScene&)>> replies;
   bool locked = false;
   uint32_t serial = 0;
+  int createUserFailures = 0;
   Net::Guid user;
   AccountProxy accountProxy{*this};
   GameProxy gameProxy{*this};
@@ -378,11 +386,12 @@ TEST_F(LogInSceneTest, LoginTable) {
                              "RQ_CreateNewUser 2"}),
               {"RQ_UserDailyQuestInfo", "RQ_NotifyInfo", "RQ_GameServerSettingInfo"}),
        true, 17, nullptr},
-      {"a user creation refused three times goes back to the start", none, {false, 3, {}},
+      {"a user creation refused three times ends in the session's notice", none, {false, 3, {}},
        Joined(start, {"RQ_CreateAccount", "RQ_LogInAS guest-guid 1 ''", "RQ_GSAddress",
                       "connect game", "RQ_LogInGS 1 " + Net::Guid::GetString(Net::Guid()) + "  1",
-                      "RQ_CreateNewUser 2", "RQ_CreateNewUser 3", "RQ_CreateNewUser 4"}),
-       false, 5, nullptr},
+                      "RQ_CreateNewUser 2", "RQ_CreateNewUser 3", "RQ_CreateNewUser 4",
+                      "restart notice"}),
+       false, 18, nullptr},
       {"sign-in error 10 without a pending sign-in makes a new guest",
        [](CSettingInfoMgr& s) {
          s.settings.currentAccountServerIndex = 1;
