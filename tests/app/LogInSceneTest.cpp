@@ -281,6 +281,29 @@ class LogInSceneTest : public AppTest {
     settings.settings.useTerms = termsAccepted;
     return settings;
   }
+  // The real session against the mock servers, the account server listed at 127.0.0.1.
+  void UseMockServers(devserver::MockAccountServer& account, devserver::MockGameServer& game) {
+    account.SetGameServer("127.0.0.1", game.GetPort());
+    server.route("/root/storage/dsif/10207.xml",
+                 {LoopbackHttpServer::Reply::Body, 200,
+                  test_support::serverListDocument("10207", server.url("/update/"),
+                                                   {{1, "Local", "127.0.0.1", 4, 1}})});
+    SessionSettings sessionSettings;
+    sessionSettings.accountServerPort = account.GetPort();
+    singleton<CNetworkMgr>::InstancePtr()->SetSettings(sessionSettings);
+    SetLogInSession(&realSession);
+  }
+  // Frames of no time while the network's real time passes, until done holds; false when it
+  // does not within a generous bound.
+  bool Settle(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      director.step(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   // A table row is over: the scene and its transfers go.
   void EndCase() {
     engine::HttpClient::getInstance().cancelAllRequests();
@@ -325,6 +348,7 @@ class LogInSceneTest : public AppTest {
 
   LoopbackHttpServer server;
   FakeSession session;
+  CNetworkMgrLogInSession realSession;
   FakeTermsPanel* terms = nullptr;
   int baseCamps = 0;
 };
@@ -636,16 +660,7 @@ TEST_F(LogInSceneTest, TheRoadAgainstTheMockServersReachesTheBaseCamp) {
     SCOPED_TRACE(c.name);
     devserver::MockGameServer game;
     devserver::MockAccountServer account;
-    account.SetGameServer("127.0.0.1", game.GetPort());
-    server.route("/root/storage/dsif/10207.xml",
-                 {LoopbackHttpServer::Reply::Body, 200,
-                  test_support::serverListDocument("10207", server.url("/update/"),
-                                                   {{1, "Local", "127.0.0.1", 4, 1}})});
-    SessionSettings sessionSettings;
-    sessionSettings.accountServerPort = account.GetPort();
-    singleton<CNetworkMgr>::InstancePtr()->SetSettings(sessionSettings);
-    CNetworkMgrLogInSession real;
-    SetLogInSession(&real);
+    UseMockServers(account, game);
     CSettingInfoMgr& settings = FreshSettings(true);
     if (c.savedAccount) {
       account.AddAccount("google-id");
@@ -654,12 +669,7 @@ TEST_F(LogInSceneTest, TheRoadAgainstTheMockServersReachesTheBaseCamp) {
     baseCamps = 0;
     EnterLogIn();
     LogIn()->OnStart(nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
-    while (baseCamps == 0 && std::chrono::steady_clock::now() < deadline) {
-      director.step(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_EQ(baseCamps, 1);
+    ASSERT_TRUE(Settle([&] { return baseCamps == 1; }));
     EXPECT_EQ(names(account), c.accountRequests);
     EXPECT_EQ(names(game), c.gameRequests);
     const auto accounts = account.Accounts();
@@ -668,10 +678,31 @@ TEST_F(LogInSceneTest, TheRoadAgainstTheMockServersReachesTheBaseCamp) {
     EXPECT_EQ(AccountId(1, c.savedAccount ? CLogInScene::eGoogle : CLogInScene::eGuest), id);
     EXPECT_EQ(singleton<CNetworkMgr>::s_Instance->UserGuid(), session.userId);
     EXPECT_EQ(settings.GetSessionText(), session.text);
-    SetLogInSession(&this->session);
     singleton<CNetworkMgr>::DestroyInstance();
     EndCase();
   }
+}
+
+TEST_F(LogInSceneTest, AConnectionDroppedDuringTheSignInEndsInTheSessionsQuitPopup) {
+  devserver::MockGameServer game;
+  devserver::MockAccountServer account;
+  account.SetAnswer("RQ_LogInAS", devserver::answers::Disconnect());
+  UseMockServers(account, game);
+  FreshSettings(true).SetAccountID(1, CLogInScene::eGuest, "guest-id");
+  account.AddAccount("guest-id");
+  EnterLogIn();
+  LogIn()->OnStart(nullptr);
+  ASSERT_TRUE(Settle([&] { return !account.Requests().empty(); }));
+  ASSERT_EQ(account.Requests().size(), 1u);  // the sign-in, answered by a closed connection
+  // The background and foreground of the app meanwhile change nothing in the login.
+  LogIn()->CallbackMethod(CB_APP_BACKGROUND, nullptr);
+  LogIn()->CallbackMethod(CB_APP_FOREGROUND, nullptr);
+  director.runFor(12);  // past the request's time-out
+  EXPECT_EQ(baseCamps, 0);
+  ASSERT_NE(LogIn(), nullptr);
+  EXPECT_EQ(LogIn()->GetStep(), 9);
+  EXPECT_NE(dynamic_cast<CPanelPopup*>(LogIn()->getChildByTag(CPanelPopup::kTag)), nullptr);
+  EXPECT_FALSE(singleton<CNetworkMgr>::s_Instance->IsLock());
 }
 
 }  // namespace
