@@ -95,25 +95,29 @@ TEST_F(LogoSceneTest, NothingDueGoesStraightToTheLogin) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
+    bool useUpdater = true;
   };
   const std::vector<Case> cases = {
       {"an empty list", {}},
       {"due only in a unit folder not fetched at start", {{"unit/unit_00001/u.png", "art"}}},
+      {"the updater switched off", {{"data/d.dat", "data"}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    startupShell().useUpdater = c.useUpdater;
     ServeServerList("10207");
     ServeFiles(c.files);
+    const size_t listsBefore = Requests("/update/kor/high/tarvesh.clf");
     StartLogo();
     EXPECT_EQ(Logo()->GetStep(), 3);  // the loading screen is up, the probe out
     EXPECT_NE(Logo()->getChildByTag(1001), nullptr);
     ASSERT_TRUE(Pump([&] { return AtLogIn(); }));
-    bool updateSceneSeen = false;
     director.step();
-    updateSceneSeen = UpdateSceneRuns();
-    EXPECT_FALSE(updateSceneSeen);
+    EXPECT_FALSE(UpdateSceneRuns());
     EXPECT_EQ(RunningLayerTag(), CLogInScene::kLayerTag);
     EXPECT_EQ(ReadWritable("unit/unit_00001/u.png"), "");
+    EXPECT_EQ(ReadWritable("data/d.dat"), "");
+    EXPECT_EQ(Requests("/update/kor/high/tarvesh.clf") - listsBefore, c.useUpdater ? 1u : 0u);
     director.reset();
   }
 }
