@@ -90,7 +90,7 @@ void CLogoScene::ShowLoadingScreen() {
   CResourceFileManager* resources = singleton<CResourceFileManager>::InstancePtr();
   resources->LoadSpriteCache("updater/updater.plist", eSheetSource::Packaged,
                              eSheetKeep::Temporary);
-  removeChildByTag(kOldLoadingTag);
+  if (getChildByTag(kOldLoadingTag)) removeChildByTag(kOldLoadingTag);
   for (const LoadingSprite& sprite : kLoadingSprites) {
     if (engine::Sprite* node = resources->GetSprite(sprite.frame)) {
       PlaceInPercent(node, this, 50, sprite.yPercent, {0.5f, 0.5f}, sprite.tag);
