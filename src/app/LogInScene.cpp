@@ -421,7 +421,7 @@ void CLogInScene::OpenPopup(int style, int z, const char* title, const char* tex
 }
 
 CPanelModal* CLogInScene::OpenCover(int z) {
-  removeChildByTag(kListTag);
+  if (getChildByTag(kListTag)) removeChildByTag(kListTag);
   CPanelModal* cover = CPanelModal::create(this);
   if (!cover) return nullptr;
   cover->setColor({0, 0, 0});
