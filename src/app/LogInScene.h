@@ -53,7 +53,7 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback, public ILo
   static CLogInScene* create();
   ~CLogInScene() override;
 
-  // Black, touch enabled, the layout, the version label.
+  // Black, touch enabled, the layout, the version label; the tutorial engine made and started.
   bool init() override;
   void onEnterTransitionDidFinish() override;
   void HandlerRegisterStep() override;
