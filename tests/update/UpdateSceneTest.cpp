@@ -202,14 +202,13 @@ TEST_F(UpdateSceneTest, PresentationEndsOnlyWhenItReportsAfterTheDownloads) {
 TEST_F(UpdateSceneTest, PresentationThatEndedBeforeTheDownloadsEndsTheUpdateWithThem) {
   ServeServerList("10207");
   ServeContent({{"campaign/c1.dat", "one"}});
-  // The first answer never comes, so the downloads are still running when the end is given.
-  server.routeInTurn(Content("root/campaign/c1.dat"),
-                     {{LoopbackHttpServer::Reply::Silence, 200, ""},
-                      {LoopbackHttpServer::Reply::Body, 200, "one"}});
+  server.route(Content("root/campaign/c1.dat"), {LoopbackHttpServer::Reply::HeldBody, 200, "one"});
   ASSERT_TRUE(Prepare());
   ASSERT_TRUE(Start(eUpdateMode_Presentation));
-  ASSERT_FALSE(Scene()->IsSkipEnabled());
   Scene()->CallbackMethod(CUpdateScene::kPresentationEnded, nullptr);
+  director.runFor(1);
+  ASSERT_NE(Scene(), nullptr);  // the download is still held
+  server.releaseHeld();
   ASSERT_TRUE(PumpUntilGone());  // no second report comes: the end already given must count
   EXPECT_EQ(ReadWritable("campaign/c1.dat"), "one");
 }
