@@ -120,6 +120,8 @@ void CSessionCore::OnGSAddress(const Net::String& host, uint16_t port, const Net
 
 void CSessionCore::OnRestoreConnection() {
   UnLock();
+  // A restore answer without a restore (a second one, say) would retransmit the last request.
+  if (!m_Restoring) return;
   Log("Response RestoreConnection success");
   m_Restoring = false;
   if (!m_RetransmitAfterRestore) return;
@@ -135,7 +137,10 @@ void CSessionCore::OnRestoreConnectionError(int code) {
 }
 
 void CSessionCore::OnRetransmitLastPacket() {
+  const bool awaited = m_Retransmitting;
   ReleaseLock();
+  // Only the answer to our retransmit makes the scene repeat its step.
+  if (!awaited) return;
   if (CControlLayer* layer = SceneLayer()) layer->CallbackMethod(kCallbackRetransmitDone, nullptr);
 }
 

@@ -160,7 +160,9 @@ class CSessionCore : public AS2C::Stub,
   // The offset from a login reply's server time (seconds), for the session and the client
   // state's clock. Does not touch the lock.
   void SetServerTimeFrom(int64_t serverTime);
-  // RS_RestoreConnection: retransmits the last serial after a request time-out.
+  // RS_RestoreConnection: retransmits the last serial after a request time-out. It and
+  // RS_RetransmitLastPacket act only on the restore or retransmit they answer; others only
+  // release the lock.
   void OnRestoreConnection();
   // RS_RestoreConnectionError: the quit popup (system text 501 for code 8, else 500).
   void OnRestoreConnectionError(int code);

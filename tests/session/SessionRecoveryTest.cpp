@@ -182,6 +182,41 @@ TEST_F(SessionRecoveryTest, AReplyCutShortReleasesTheLockAsItsRequestsFailure) {
   EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 1);
 }
 
+// A recovery answer that follows no restore or retransmit (sent twice, or by a confused
+// server) only releases the lock: no retransmit of the last request, no repeat by the scene.
+TEST_F(SessionRecoveryTest, RecoveryRepliesWithoutARecoveryOnlyReleaseTheLock) {
+  using Extra = void (*)(GS2C::Proxy&, Net::RmiContext&);
+  const std::vector<std::pair<const char*, Extra>> cases = {
+      {"RS_RestoreConnection",
+       [](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_RestoreConnection(Net::HostID_Server, c); }},
+      {"RS_RetransmitLastPacket",
+       [](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_RetransmitLastPacket(Net::HostID_Server, c); }},
+  };
+  for (const auto& [name, extra] : cases) {
+    SCOPED_TRACE(name);
+    RunScene();
+    MockGameServer server;
+    const devserver::MockAnswer plain = server.AnswerOf(C2GS::Rmi_RQ_UserBasicInfo);
+    server.SetAnswer("RQ_UserBasicInfo", [&, extra = extra](devserver::MockServer& mock,
+                                                            const MockRequest& request,
+                                                            std::vector<MockAction>& out) {
+      plain(mock, request, out);
+      mock.Reply<GS2C::Proxy>(out, extra);
+    });
+    SignIn(server);
+    ASSERT_TRUE(RequestBasicInfo());
+    ASSERT_TRUE(Settle([&] { return session->replies.back() == "RS_UserBasicInfo"; }));
+    Advance(1);
+    EXPECT_FALSE(session->IsLock());
+    EXPECT_EQ(Names(server).back(), "RQ_UserBasicInfo");
+    EXPECT_EQ(Count(CB_RETRANSMIT_DONE), 0u);
+    EXPECT_EQ(Popup(), nullptr);
+    delete session;
+    session = new TestSession;
+    session->InitNetwork();
+  }
+}
+
 TEST_F(SessionRecoveryTest, TheSceneChangesUnderAHeldLockAndTheReplyStillComes) {
   MockGameServer server;
   server.SetAnswer("RQ_UserBasicInfo", answers::Cut(server.AnswerOf(C2GS::Rmi_RQ_UserBasicInfo)));
