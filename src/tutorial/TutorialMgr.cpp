@@ -141,6 +141,7 @@ void CTutorialMgr::NextStep(int steps) {
     return;
   }
   if (!initView()) return;
+  const engine::RefPtr<CPanelTutorialView> view = view_;  // kept: its address stays unique
   step_ = static_cast<uint16_t>(step_ + steps);
   for (;;) {
     auto found = tutorial->nodes.find(step_);
@@ -148,7 +149,9 @@ void CTutorialMgr::NextStep(int steps) {
     const sTutorialNode node = found->second;
     engine::platformLogf(engine::LogPriority::Debug, kLogTag, "NodeIndex = %d", int{step_});
     RunNode(node);
-    if (node.type == eNode_Finish || !running_) return;
+    // A node's scene action can end the tutorial or take a step of its own (a panel that
+    // leaves moves it on), which then runs on a fresh overlay: this chain is over.
+    if (node.type == eNode_Finish || !running_ || view_.get() != view.get()) return;
     // A chain ends at the last id rather than wrapping round to the first.
     if (!node.hasnext || step_ == UINT16_MAX) return;
     ++step_;

@@ -194,6 +194,25 @@ TEST_F(TutorialMgrTest, ChainsFollowHasnextWaitAtGapsAndClearWithoutTheirTutoria
   EXPECT_EQ(env.mgr->CurrentTutorial(), 0);
 }
 
+// A panel that moves the tutorial on as it leaves, inside a node's scene action: that step
+// runs the chain from there, and the node's own chain stops rather than run a second time.
+TEST_F(TutorialMgrTest, AStepTakenInsideANodeEndsThatNodesChain) {
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(2, {test_support::indexNode(1, "process", 5), Step(2), Step(3)})}));
+  env.layer->onCloseAll = [&] { env.mgr->NextStep(1); };
+  env.mgr->Start(2);
+  EXPECT_EQ(env.NodesRun(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(env.mgr->GetStep(), 2);
+  EXPECT_EQ(env.requests.sent, std::vector<std::string>{"status 2 0"});
+  ASSERT_NE(env.View(), nullptr);
+  EXPECT_EQ(env.View(), env.mgr->GetView());
+
+  // A panel that ends the tutorial as it leaves: the chain stops with it.
+  env.layer->onCloseAll = [&] { env.mgr->Clear(); };
+  env.mgr->Start(2);
+  EXPECT_EQ(env.NodesRun(), (std::vector<int>{1}));
+  EXPECT_FALSE(env.mgr->IsRunning());
+}
+
 TEST_F(TutorialMgrTest, NodesDriveTheOverlaySoundSceneAndRequests) {
   FakePanel* nation = nullptr;
   CPanelRegistry::Instance().Register(400108, [&](CSceneBase*) { return nation = FakePanel::create(); });
