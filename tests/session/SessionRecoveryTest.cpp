@@ -131,6 +131,32 @@ TEST_F(SessionRecoveryTest, ARefusedRestoreQuitsWithItsText) {
   }
 }
 
+// A recovery whose own request goes unanswered cannot recover: it quits rather than restore
+// again every ten seconds for ever under the lock.
+TEST_F(SessionRecoveryTest, AnUnansweredRecoveryQuits) {
+  for (const char* silent : {"RQ_RestoreConnection", "RQ_RetransmitLastPacket"}) {
+    SCOPED_TRACE(silent);
+    MockGameServer server;
+    server.SetAnswer("RQ_UserBasicInfo", answers::Silence());
+    server.SetAnswer(silent, answers::Silence());
+    SignIn(server);
+    ASSERT_TRUE(RequestBasicInfo());
+    TimeOut();
+    ASSERT_TRUE(Settle([&] { return Names(server).back() == silent; }));
+    TimeOut();
+    ASSERT_TRUE(Settle([&] { return Popup() != nullptr; }));
+    EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Connection lost");
+    EXPECT_FALSE(session->IsLock());
+    Advance(30);
+    EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 2);
+    Popup()->removeFromParent();
+    delete session;
+    session = new TestSession;
+    session->InitNetwork();
+    layer->callbacks.clear();
+  }
+}
+
 TEST_F(SessionRecoveryTest, ReconnectDoesNothingConnectedAndRestoresWithoutRetransmitDropped) {
   MockGameServer server;
   SignIn(server);
