@@ -205,7 +205,8 @@ void CTutorialMgr::ShowNodeText(const sTutorialNode& node) {
 void CTutorialMgr::Clear() {
   running_ = false;
   TutorialHook::SetRunning(false);
-  current_ = 0;
+  // The id stays: the reply to a status saved just before a finish is stored by it, and a
+  // zero would write that status over tutorial 0's.
   step_ = 0;
   endRequested_ = false;
   clearView();

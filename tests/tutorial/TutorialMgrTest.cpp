@@ -191,7 +191,7 @@ TEST_F(TutorialMgrTest, ChainsFollowHasnextWaitAtGapsAndClearWithoutTheirTutoria
   env.mgr->Start(8);  // not loaded
   EXPECT_FALSE(env.mgr->IsRunning());
   EXPECT_EQ(env.View(), nullptr);
-  EXPECT_EQ(env.mgr->CurrentTutorial(), 0);
+  EXPECT_EQ(env.mgr->GetStep(), 0);
 }
 
 // A panel that moves the tutorial on as it leaves, inside a node's scene action: that step
@@ -278,6 +278,16 @@ TEST_F(TutorialMgrTest, FinishSendsTheEndAndTheReplyFinishesWithTheAchievement) 
   env.mgr->Start(16);
   EXPECT_TRUE(TutorialTestEnv::Settings().settings.authTutorial);
   EXPECT_EQ(env.requests.sent.size(), 1u);  // ids above 12 are never sent
+}
+
+// A tutorial's last steps store its status and finish it; the status reply comes after the
+// finish and is stored for the tutorial the engine ran last, not for tutorial 0.
+TEST_F(TutorialMgrTest, AStatusSavedJustBeforeTheFinishBelongsToItsTutorial) {
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(3, {Step(1, true), tutorialNode(2, "finish", false)})}));
+  env.mgr->Start(3);
+  EXPECT_EQ(env.requests.sent, (std::vector<std::string>{"status 3 0", "end 3"}));
+  EXPECT_FALSE(env.mgr->IsRunning());
+  EXPECT_EQ(TutorialHook::CurrentTutorial(), 3);
 }
 
 TEST_F(TutorialMgrTest, BattleRequestedUnderAHeldLockGoesOutOnceOnRelease) {
