@@ -34,7 +34,6 @@ void CSessionCore::ConnectServer(eConnectServerType type) {
   InitNetwork();
   Net::ErrorInfoPtr error;
   m_NetClient->Disconnect(error);
-  m_RetransmitAfterRestore = true;
   m_Retransmitting = false;
   m_ConnectState = 1;
   m_ConnectServerType = type;
@@ -68,8 +67,8 @@ void CSessionCore::ReconnectServer() {
   if (m_NetClient && m_NetClient->HasServerConnection()) return;
   Lock();
   m_Restoring = true;
+  m_RetransmitAfterRestore = false;  // kept through the connect's retries
   ConnectServer(m_ConnectServerType);
-  m_RetransmitAfterRestore = false;
 }
 
 void CSessionCore::DisconnectServer() {

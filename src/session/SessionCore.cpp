@@ -120,6 +120,7 @@ void CSessionCore::Update(float dt) {
     // itself goes unanswered would hold the lock for ever.
     if (m_ConnectServerType == GameServer && !m_Restoring && !m_Retransmitting) {
       m_Restoring = true;
+      m_RetransmitAfterRestore = true;
       ConnectServer(GameServer);
       return;
     }

@@ -176,6 +176,32 @@ TEST_F(SessionRecoveryTest, ReconnectDoesNothingConnectedAndRestoresWithoutRetra
   EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 2);
 }
 
+// The foreground's restore keeps its "no retransmit" through a connect tried again: a
+// retransmit would replay the last reply, already handled, a second time.
+TEST_F(SessionRecoveryTest, AReconnectTriedAgainStillRestoresWithoutRetransmit) {
+  for (const devserver::JoinPolicy first : {devserver::JoinPolicy::Deny, devserver::JoinPolicy::Silent}) {
+    SCOPED_TRACE(static_cast<int>(first));
+    MockGameServer server;
+    SignIn(server);
+    server.Loopback().Transport().Reset(1);
+    ASSERT_TRUE(Settle([&] { return !session->NetClient()->HasServerConnection(); }));
+    server.Loopback().QueuePolicies({first});
+    session->ReconnectServer();
+    if (first == devserver::JoinPolicy::Silent) {
+      ASSERT_TRUE(Settle([&] { return server.Loopback().Transport().AcceptedCount() == 2; }));
+      TimeOut();
+    }
+    ASSERT_TRUE(Settle([&] { return !session->IsLock(); }));
+    EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 3);
+    EXPECT_EQ(Names(server), (std::vector<std::string>{"RQ_LogInGS", "RQ_RestoreConnection"}));
+    EXPECT_EQ(Count(CB_RETRANSMIT_DONE), 0u);
+    delete session;
+    session = new TestSession;
+    session->InitNetwork();
+    layer->callbacks.clear();
+  }
+}
+
 TEST_F(SessionRecoveryTest, OnTheAccountServerATimeOutQuits) {
   MockAccountServer server;
   server.SetAnswer("RQ_GSAddress", answers::Silence());
