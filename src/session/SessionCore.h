@@ -94,7 +94,8 @@ class CSessionCore : public AS2C::Stub,
   bool RequestGS(const GameRequest& send);
   bool RequestAS(const AccountRequest& send);
   // For senders that must not lose a request (load chain, tutorial, battle scene): sent at once
-  // when no lock is held, else kept and sent in order as the lock is released.
+  // when no lock is held, else kept and sent in order as the lock is released. The quit popup
+  // drops what is kept.
   void RequestGSWhenUnlocked(GameRequest send);
   uint32_t RequestSerial() const { return m_RequestSerial; }
   size_t QueuedRequestCount() const { return m_Queued.size(); }

@@ -131,6 +131,26 @@ TEST_F(SessionRecoveryTest, ARefusedRestoreQuitsWithItsText) {
   }
 }
 
+// The quit popup ends the session: a request queued meanwhile is dropped, not sent under a
+// new lock whose layer would swallow the touches meant for the popup.
+TEST_F(SessionRecoveryTest, TheQuitPopupDropsQueuedRequests) {
+  MockGameServer server;
+  server.SetAnswer("RQ_UserBasicInfo", answers::Silence());
+  server.SetAnswer("RQ_RestoreConnection", answers::Failure(8));
+  SignIn(server);
+  ASSERT_TRUE(RequestBasicInfo());
+  session->RequestGSWhenUnlocked([](C2GS::Proxy& p, Net::HostID h, Net::RmiContext& c, uint32_t s) {
+    p.RQ_UserDetailInfo(h, c, s);
+  });
+  TimeOut();
+  ASSERT_TRUE(Settle([&] { return Popup() != nullptr; }));
+  Advance(1);
+  EXPECT_FALSE(session->IsLock());
+  EXPECT_FALSE(LockOnScene());
+  EXPECT_EQ(session->QueuedRequestCount(), 0u);
+  EXPECT_EQ(Names(server).back(), "RQ_RestoreConnection");
+}
+
 // A recovery whose own request goes unanswered cannot recover: it quits rather than restore
 // again every ten seconds for ever under the lock.
 TEST_F(SessionRecoveryTest, AnUnansweredRecoveryQuits) {
