@@ -213,7 +213,8 @@ void CTutorialMgr::Clear() {
 }
 
 void CTutorialMgr::Finish(uint8_t tutorial) {
-  Clear();
+  // A confirmation that comes while the next tutorial already runs leaves that one alone.
+  if (!running_ || current_ == tutorial) Clear();
   if (tutorial > kLastStoredTutorial) {
     if (tutorial == kAuthTutorial) SetAuthTutorialDone();
     return;

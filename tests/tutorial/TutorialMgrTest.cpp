@@ -290,6 +290,22 @@ TEST_F(TutorialMgrTest, AStatusSavedJustBeforeTheFinishBelongsToItsTutorial) {
   EXPECT_EQ(TutorialHook::CurrentTutorial(), 3);
 }
 
+// The end of a tutorial confirmed while the next one already runs leaves that one running.
+TEST_F(TutorialMgrTest, AnEndConfirmedLateLeavesTheNextTutorialRunning) {
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(3, {tutorialNode(1, "finish", false)}),
+                                  tutorialScript(4, {Step(1), Step(2)})}));
+  env.mgr->Start(3);
+  env.mgr->Start(4);
+  EXPECT_EQ(env.NodesRun(), (std::vector<int>{1, 1}));
+  user.tutorial.States[3] = CTutorialMgr::kFinished;  // RS_TutorialEnd(3)
+  env.mgr->Finish(3);
+  EXPECT_TRUE(env.mgr->IsRunning());
+  EXPECT_EQ(env.mgr->CurrentTutorial(), 4);
+  EXPECT_NE(env.View(), nullptr);
+  env.mgr->NextStep(1);
+  EXPECT_EQ(env.NodesRun(), std::vector<int>{2});
+}
+
 TEST_F(TutorialMgrTest, BattleRequestedUnderAHeldLockGoesOutOnceOnRelease) {
   ASSERT_TRUE(env.LoadScript({}, {tutorialScript(4, {test_support::battleNode(1, 2, 3)})}));
   env.requests.Lock();
