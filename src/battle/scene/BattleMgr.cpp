@@ -388,8 +388,13 @@ bool CBattleMgr::RestoreIndicatorInfo() {
   }
   m_targetWait = eTargetWait_None;
   bool restored = false;
+  // A command that took the waiting attacker off the grid leaves it nothing to pick.
+  const bool attackerStands = m_calculator->CurrentAttacker() != nullptr;
   for (uint8_t candidate : m_candidates) {
-    if (candidate == kNoCandidate || !m_calculator->GetUnit(kEnemySide, candidate)) continue;
+    if (!attackerStands || candidate == kNoCandidate ||
+        !m_calculator->GetUnit(kEnemySide, candidate)) {
+      continue;
+    }
     SetTargetCandidate(kEnemySide, candidate, true);
     m_targetWait = eTargetWait_Pick;
     restored = true;
