@@ -32,5 +32,49 @@ TEST_F(CommandWaitTest, ACommandThatTookTheAttackerGoesOnWithoutAPick) {
   EXPECT_EQ(Bytes(manager->GetCommandLog()[0]), (CommandBytes{1, 0, 1, 255, 0}));
 }
 
+class CommandChoiceTest : public BattleMgrFixture {
+ protected:
+  // A versus battle played by picks up to the first pick at which one of the player's commands
+  // can be selected, and selected: its slot number (0 when none could be).
+  uint8_t PickUntilACommandIsSelected() {
+    StartVersus();
+    stage.deploying = false;
+    manager->FirstContactNextPhase();
+    Pump();
+    for (int pick = 0; pick < 100 && !manager->GetCalculator()->IsBattleOver(); ++pick) {
+      if (manager->TargetWait() != CBattleMgr::eTargetWait_Pick) {
+        manager->RunNextPhase();  // as the server's phase start would
+        Pump();
+        continue;
+      }
+      for (uint8_t slot = 1; slot <= 4; ++slot) {
+        if (manager->SelectBattleComamnd(slot) == 0) {
+          Pump();
+          return slot;
+        }
+      }
+      manager->SelectTarget(1, manager->TargetCandidates()[0]);
+      Pump();
+    }
+    return 0;
+  }
+};
+
+// Taking the command back while its target is awaited returns to the attack pick, which the
+// player's next touch answers; the log keeps only that pick.
+TEST_F(CommandChoiceTest, ACommandTakenBackReturnsToTheAttackPick) {
+  const uint8_t slot = PickUntilACommandIsSelected();
+  ASSERT_NE(slot, 0);
+  ASSERT_TRUE(manager->IsAwaitingCommandTarget());
+  const std::size_t logged = manager->GetCommandLog().size();
+  EXPECT_EQ(manager->SelectBattleComamnd(slot), eCommandRefusal_Deselected);
+  EXPECT_FALSE(manager->IsAwaitingCommandTarget());
+  ASSERT_EQ(manager->TargetWait(), CBattleMgr::eTargetWait_Pick);
+  const uint8_t candidate = manager->TargetCandidates()[0];
+  manager->SelectTarget(1, candidate);
+  ASSERT_EQ(manager->GetCommandLog().size(), logged + 1);
+  EXPECT_EQ(Bytes(manager->GetCommandLog().back()), (CommandBytes{1, 0, 1, candidate, 0}));
+}
+
 }  // namespace
 }  // namespace battle_scene_test
