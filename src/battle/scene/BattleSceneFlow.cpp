@@ -92,7 +92,8 @@ void CBattleScene::RS_FirstContactOOB() {
 }
 
 void CBattleScene::RS_FirstContaceOOBError(int code) {
-  if (code != kFirstContactRefused) return;
+  // Only while deploying: a restore may bring the refusal after the deployment was accepted.
+  if (code != kFirstContactRefused || !m_deploying) return;
   CUserInfoMgr& user = *m_services.user;
   user.supportUnitChoice = 0;
   for (uint8_t slot = 0; slot < 9; ++slot) {

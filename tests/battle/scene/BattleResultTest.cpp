@@ -139,5 +139,18 @@ TEST_F(SupportUnitTest, ARefusedLendClearsTheChoiceAndTheFriendList) {
   EXPECT_EQ(journal.back(), "friends");
 }
 
+// A refusal that a restore brings after the deployment was accepted finds nothing to undo.
+TEST_F(SupportUnitTest, ARefusalAfterTheAcceptedDeploymentChangesNothing) {
+  CBattleScene* scene = WithFriend(3);
+  ASSERT_NE(scene, nullptr);
+  user.supportUnitChoice = 9001;
+  scene->RS_FirstContactOOB();
+  scene->RS_FirstContaceOOBError(10);
+  director.runFor(3.0f);
+  EXPECT_EQ(user.supportUnitChoice, 9001u);
+  EXPECT_NE(scene->Manager().GetCalculator()->GetUnit(0, 6), nullptr);
+  EXPECT_FALSE(user.IsFriendInfoDirty(session.now));
+}
+
 }  // namespace
 }  // namespace battle_scene_test
