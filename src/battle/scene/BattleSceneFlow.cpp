@@ -169,7 +169,10 @@ void CBattleScene::CallbackMethod(unsigned long eventId, void* data) {
   switch (eventId) {
     case kRetreatConfirmed:
     case kRetreatConfirmedAlso:
-      if (data && *static_cast<int*>(data) == ePopupResult_OK) m_manager.BattleEnd();
+      // Once: a battle already over has asked for its result.
+      if (data && *static_cast<int*>(data) == ePopupResult_OK && !m_manager.IsBattleOver()) {
+        m_manager.BattleEnd();
+      }
       break;
     case kCutSceneEnded:
       EndCutScene();

@@ -82,6 +82,9 @@ TEST_F(BattleResultTest, ARetreatConfirmedAsksForTheResult) {
   scene->CallbackMethod(kRetreatConfirmedAlso, &ok);
   ASSERT_EQ(session.sent.size(), 1u);
   EXPECT_EQ(session.sent[0].request.kind, eBattleRequest::BattleResult);
+  session.UnLock();
+  scene->CallbackMethod(kRetreatConfirmed, &ok);  // the battle is given up once
+  EXPECT_EQ(session.sent.size() + session.queued.size(), 1u);
 }
 
 class SupportUnitTest : public BattleSceneFixture {
