@@ -31,6 +31,18 @@ constexpr uint8_t kCoverOpacity = 77;
 constexpr uint8_t kClosedStatus = 0;
 constexpr int kNoteCallback = 0;
 
+// The step stored while each reply is awaited (the step after the one that sent its request).
+constexpr int8_t kAwaitAccountJoin = 6;
+constexpr int8_t kAwaitCreateAccount = 8;
+constexpr int8_t kAwaitLogInAS = 9;
+constexpr int8_t kAwaitGSAddress = 10;
+constexpr int8_t kAwaitGameJoin = 11;
+constexpr int8_t kAwaitLogInGS = 12;
+constexpr int8_t kAwaitDailyQuestInfo = 14;
+constexpr int8_t kAwaitNotifyInfo = 15;
+constexpr int8_t kAwaitGSSettingInfo = 16;
+constexpr int8_t kAwaitCreateNewUser = 18;
+
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* format, ...) {
   va_list args;
@@ -296,13 +308,23 @@ void CLogInScene::LoadServerGroup() {
 
 // --- replies -------------------------------------------------------------------------------
 
+// A reply counts only in the step that awaits it: one that comes twice, late (after another
+// server was chosen) or unasked would otherwise skip steps or send requests out of turn.
+bool CLogInScene::Awaiting(int8_t step, const char* reply) const {
+  if (step_ == step) return true;
+  Log("CLogInScene::%s ignored at step %d", reply, step_);
+  return false;
+}
+
 void CLogInScene::RS_CreateAccount(const std::string& accountGuidText) {
+  if (!Awaiting(kAwaitCreateAccount, "RS_CreateAccount")) return;
   Settings().SetAccountID(eGuest, accountGuidText);
   Settings().Save();
   RQ_LogInAS();
 }
 
 void CLogInScene::RS_LogInAS() {
+  if (!Awaiting(kAwaitLogInAS, "RS_LogInAS")) return;
   if (pendingType_ != 0) {
     Settings().SetAccountID(pendingType_, pendingAccountId_);
     Settings().Save();
@@ -311,6 +333,7 @@ void CLogInScene::RS_LogInAS() {
 }
 
 void CLogInScene::RS_LogInASError(int code) {
+  if (!Awaiting(kAwaitLogInAS, "RS_LogInASError")) return;
   if (pendingType_ != 0) {
     if (code == 10) {
       const bool saved = !Settings()
@@ -336,9 +359,12 @@ void CLogInScene::RS_LogInASError(int code) {
   }
 }
 
-void CLogInScene::RS_GSAddress() { LogInFSM(); }
+void CLogInScene::RS_GSAddress() {
+  if (Awaiting(kAwaitGSAddress, "RS_GSAddress")) LogInFSM();
+}
 
 void CLogInScene::RS_LogInGS(bool ok) {
+  if (!Awaiting(kAwaitLogInGS, "RS_LogInGS")) return;
   step_ = ok ? 12 : 17;
   LogInFSM();
 }
@@ -346,21 +372,25 @@ void CLogInScene::RS_LogInGS(bool ok) {
 // The session decides how often a refused creation is repeated: after the last repeat it shows
 // its restart notice instead of calling here, and Start signs in again.
 void CLogInScene::RS_CreateNewUser(bool ok) {
+  if (!Awaiting(kAwaitCreateNewUser, "RS_CreateNewUser")) return;
   step_ = ok ? 12 : 17;
   LogInFSM();
 }
 
 void CLogInScene::RS_GSSettingInfo(const _sGameServerSettingInfo& info) {
+  if (!Awaiting(kAwaitGSSettingInfo, "RS_GSSettingInfo")) return;
   singleton<CUserInfoMgr>::InstancePtr()->SetGSSettingInfo(info);
   LogInFSM();
 }
 
 void CLogInScene::RS_NotifyInfo(const _sNotifyInfo& info) {
+  if (!Awaiting(kAwaitNotifyInfo, "RS_NotifyInfo")) return;
   singleton<CUserInfoMgr>::InstancePtr()->SetNotifyInfo(info);
   LogInFSM();
 }
 
 void CLogInScene::RS_DailyQuestInfo(const _sUserDailyQuestInfo& info) {
+  if (!Awaiting(kAwaitDailyQuestInfo, "RS_DailyQuestInfo")) return;
   singleton<CUserInfoMgr>::InstancePtr()->SetDailyQuestInfo(info);
   LogInFSM();
 }
@@ -376,8 +406,15 @@ void CLogInScene::CallbackMethod(unsigned long id, void* data) {
       if (IsOk(data)) MakeLoginList();
       break;
     case CB_SERVER_JOINED:
-      joined_ = connecting_;
-      LogInFSM();
+      // A join counts only for the connection the machine waits on; a recovered connection
+      // joins again in a later step.
+      if ((connecting_ == ILogInSession::AccountServer && step_ == kAwaitAccountJoin) ||
+          (connecting_ == ILogInSession::GameServer && step_ == kAwaitGameJoin)) {
+        joined_ = connecting_;
+        LogInFSM();
+      } else {
+        Log("CLogInScene::CallbackMethod join ignored at step %d", step_);
+      }
       break;
     case IUseTermsPanel::kAccepted:
       LogInFSM();

@@ -108,6 +108,8 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback, public ILo
 
  private:
   void RunStep(int8_t step);
+  // Whether the machine waits on `step`'s reply; logs the reply's name when not.
+  bool Awaiting(int8_t step, const char* reply) const;
   void ConnectAccountServer();
   void Connect(ILogInSession::eServer server);
   void CheckAccountStatus();

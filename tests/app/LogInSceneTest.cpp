@@ -73,6 +73,7 @@ struct ServerRules {
   bool userExists = true;
   int createUserRefusals = 0;
   std::vector<int> logInASErrors;  // answered to the first sign-ins in turn
+  bool everyAnswerTwice = false;    // each answer and join arrives a second time
 };
 
 class FakeSession : public ILogInSession {
@@ -178,7 +179,10 @@ class FakeSession : public ILogInSession {
   const Net::Guid& UserGuid() const override { return user; }
 
   void Note(const std::string& line) { lines.push_back(line); }
-  void Reply(std::function<void(CLogInScene&)> reply) { replies.push_back(std::move(reply)); }
+  void Reply(std::function<void(CLogInScene&)> reply) {
+    if (rules.everyAnswerTwice) replies.push_back(reply);
+    replies.push_back(std::move(reply));
+  }
 
   ServerRules rules;
   std::vector<std::string> lines;
@@ -467,6 +471,58 @@ TEST_F(LogInSceneTest, LoginTable) {
       EXPECT_EQ(LogIn()->GetStep(), c.finalStep);
     }
     if (c.check) c.check();
+    EndCase();
+  }
+}
+
+// A reply or a join counts only in the step that waits for it: one that comes twice, or in
+// another step (a recovered connection joins again), moves nothing and sends nothing.
+TEST_F(LogInSceneTest, RepliesOutsideTheirStepAreIgnored) {
+  const std::vector<std::pair<const char*, std::function<void(CLogInScene&)>>> strays = {
+      {"joined", [](CLogInScene& s) { s.CallbackMethod(CB_SERVER_JOINED, nullptr); }},
+      {"account made", [](CLogInScene& s) { s.RS_CreateAccount("stray-guid"); }},
+      {"signed in", [](CLogInScene& s) { s.RS_LogInAS(); }},
+      {"sign-in error 10", [](CLogInScene& s) { s.RS_LogInASError(10); }},
+      {"address", [](CLogInScene& s) { s.RS_GSAddress(); }},
+      {"no user", [](CLogInScene& s) { s.RS_LogInGS(false); }},
+      {"user made", [](CLogInScene& s) { s.RS_CreateNewUser(true); }},
+      {"quests", [](CLogInScene& s) { s.RS_DailyQuestInfo({}); }},
+      {"notices", [](CLogInScene& s) { s.RS_NotifyInfo({}); }},
+      {"settings", [](CLogInScene& s) { s.RS_GSSettingInfo({}); }},
+  };
+  FreshSettings(true).SetAccountID(1, CLogInScene::eGuest, "guest-id");
+  session.Reset({});
+  EnterLogIn();
+  for (const auto& [name, stray] : strays) {
+    SCOPED_TRACE(name);
+    stray(*LogIn());
+    EXPECT_EQ(LogIn()->GetStep(), 5);
+    EXPECT_EQ(session.lines, std::vector<std::string>{"InitNetwork"});
+    EXPECT_EQ(AccountId(1, CLogInScene::eGuest), "guest-id");
+  }
+  EndCase();
+
+  for (bool savedAccount : {false, true}) {
+    SCOPED_TRACE(savedAccount);
+    CSettingInfoMgr& settings = FreshSettings(true);
+    if (savedAccount) settings.SetAccountID(1, CLogInScene::eGuest, "guest-id");
+    ServerRules twice;
+    twice.userExists = savedAccount;
+    twice.everyAnswerTwice = true;
+    session.Reset(twice);
+    baseCamps = 0;
+    EnterLogIn();
+    LogIn()->OnStart(nullptr);
+    Serve();
+    const std::vector<std::string> account =
+        savedAccount ? std::vector<std::string>{"RQ_LogInAS guest-id 1 ''", "RQ_GSAddress"}
+                     : std::vector<std::string>{"RQ_CreateAccount", "RQ_LogInAS guest-guid 1 ''",
+                                                "RQ_GSAddress"};
+    std::vector<std::string> game = kGameRoad;
+    if (!savedAccount) game.insert(game.begin() + 2, "RQ_CreateNewUser 2");
+    EXPECT_EQ(session.lines,
+              Joined(Joined({"InitNetwork", "disconnect", "connect account"}, account), game));
+    EXPECT_EQ(baseCamps, 1);
     EndCase();
   }
 }
