@@ -428,6 +428,7 @@ void CLogInScene::CallbackAuthorization(int target, int code, const std::string&
                                         const std::string& accountId) {
   if (dynamic_cast<CPanelModal*>(getChildByTag(kListTag))) removeChildByTag(kListTag);
   Log("CallbackAuthorization target:%d code:%d", target, code);
+  if (code == 0 && accountId.empty()) code = 1;  // no account to sign in with: a failure
   if (code == 0) {
     if (pendingType_ != 0) {
       pendingAccountId_ = accountId;

@@ -616,10 +616,12 @@ TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
     int8_t finalStep;
     uint8_t pendingAfter;
     std::string popup;  // the callback id of the popup shown, or "none"
+    std::u16string accountId = u"google-new";
   };
   const std::vector<Case> cases = {
       {"no sign-in on this device: no cover is left behind", false, false, 0, {}, 5, 0, "none"},
       {"cancelled", true, false, 2, {}, 5, 0, "none"},
+      {"an empty id counts as a failed sign-in", true, false, 0, {}, 5, 0, "none", u""},
       {"error 10 with no saved id", true, false, 0, {10}, 7, CLogInScene::eGoogle, "0"},
       {"error 10 with a saved id", true, true, 0, {10}, 7, CLogInScene::eGoogle, "0"},
   };
@@ -638,7 +640,7 @@ TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
       ASSERT_TRUE(CRecordingJavaPlatform::Fire(
           eJavaExport::RuntimeBridgeAuthorizeResult,
           {int32_t{CLogInScene::eGoogle}, int32_t{c.authorizeCode}, std::u16string(u""),
-           std::u16string(u"google-new")}));
+           c.accountId}));
       director.step();  // the export's work runs on the main thread
     }
     EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kListTag), nullptr);
@@ -647,6 +649,7 @@ TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
     EXPECT_EQ(LogIn()->GetStep(), c.finalStep);
     EXPECT_EQ(LogIn()->GetPendingSignIn(), c.pendingAfter);
     EXPECT_EQ(PopupText(), c.popup);
+    EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetLastAccountType(), c.savedId ? 1 : 0);
     if (!c.errors.empty()) {
       EXPECT_EQ(session.lines.back(), "RQ_LogInAS google-new 3 ''");
       // The saved accounts are untouched by a refused sign-in.
