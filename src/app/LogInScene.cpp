@@ -32,6 +32,7 @@ constexpr uint8_t kClosedStatus = 0;
 constexpr int kNoteCallback = 0;
 
 // The step stored while each reply is awaited (the step after the one that sent its request).
+constexpr int8_t kAwaitStart = 5;  // the terms accepted and the network made
 constexpr int8_t kAwaitAccountJoin = 6;
 constexpr int8_t kAwaitCreateAccount = 8;
 constexpr int8_t kAwaitLogInAS = 9;
@@ -306,6 +307,13 @@ void CLogInScene::LoadServerGroup() {
   LogInFSM();
 }
 
+// Signing in needs the terms accepted: the machine has reached its wait for Start.
+bool CLogInScene::PastTheTerms(const char* action) const {
+  if (step_ >= kAwaitStart) return true;
+  Log("CLogInScene::%s refused before the terms at step %d", action, step_);
+  return false;
+}
+
 // --- replies -------------------------------------------------------------------------------
 
 // A reply counts only in the step that awaits it: one that comes twice, late (after another
@@ -475,6 +483,7 @@ void CLogInScene::OnClose(engine::Ref*) {
 void CLogInScene::OnClostAnotherAccount(engine::Ref*) { removeChildByTag(kListTag); }
 
 void CLogInScene::OnStart(engine::Ref*) {
+  if (!PastTheTerms("OnStart")) return;
   pendingType_ = 0;
   // Account requests go only to the account server: past step 6 the machine resumes there
   // only while joined to it.
@@ -483,6 +492,7 @@ void CLogInScene::OnStart(engine::Ref*) {
 }
 
 void CLogInScene::StartOutsideSignIn(uint8_t type) {
+  if (!PastTheTerms("StartOutsideSignIn")) return;
   OpenCover(kFrontZ);
   if (singleton<CRuntimeBridge>::InstancePtr()->executeAuthorization(this, type)) {
     pendingType_ = type;

@@ -110,6 +110,8 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback, public ILo
   void RunStep(int8_t step);
   // Whether the machine waits on `step`'s reply; logs the reply's name when not.
   bool Awaiting(int8_t step, const char* reply) const;
+  // Whether the machine is past the terms; logs the refused action when not.
+  bool PastTheTerms(const char* action) const;
   void ConnectAccountServer();
   void Connect(ILogInSession::eServer server);
   void CheckAccountStatus();

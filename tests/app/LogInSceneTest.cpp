@@ -527,6 +527,31 @@ TEST_F(LogInSceneTest, RepliesOutsideTheirStepAreIgnored) {
   }
 }
 
+// Until the terms are accepted neither Start nor an outside sign-in gets past them.
+TEST_F(LogInSceneTest, NothingSignsInBeforeTheTermsAreAccepted) {
+  FreshSettings(false).SetAccountID(1, CLogInScene::eGuest, "guest-id");
+  session.Reset({});
+  java.SetAnswer(eJavaMethod::Authorize, true);
+  director.runWithScene(CLogoScene::scene());
+  ASSERT_TRUE(Pump([&] { return LogIn() != nullptr; }));
+  director.step();
+  ASSERT_NE(terms, nullptr);
+  ASSERT_EQ(LogIn()->GetStep(), 4);
+  const size_t javaCalls = java.CallLines().size();
+  LogIn()->OnStart(nullptr);
+  LogIn()->OnLoginGoogle(nullptr);
+  Serve();
+  ASSERT_NE(LogIn(), nullptr);
+  EXPECT_EQ(LogIn()->GetStep(), 4);
+  EXPECT_TRUE(session.lines.empty());
+  EXPECT_EQ(java.CallLines().size(), javaCalls);
+  EXPECT_EQ(LogIn()->GetPendingSignIn(), 0);
+  EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kListTag), nullptr);
+  terms->answerTo->CallbackMethod(IUseTermsPanel::kAccepted, nullptr);
+  EXPECT_EQ(session.lines, std::vector<std::string>{"InitNetwork"});
+  EXPECT_EQ(LogIn()->GetStep(), 5);
+}
+
 TEST_F(LogInSceneTest, EnteringShowsTheVersionAndTheDefaultServerAndStartRespectsTheLock) {
   EnterLogIn();
   EXPECT_NE(singleton<CTutorialMgr>::s_Instance, nullptr);  // made and started
