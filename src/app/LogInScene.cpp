@@ -1,5 +1,6 @@
 #include "app/LogInScene.h"
 
+#include <bitset>
 #include <cstdarg>
 #include <cstdio>
 
@@ -53,9 +54,6 @@ void Log(const char* format, ...) {
 }
 
 CSettingInfoMgr& Settings() { return *singleton<CSettingInfoMgr>::InstancePtr(); }
-const std::vector<_sAccountServerInfo>& ServerList() {
-  return singleton<CKelmUpdater>::InstancePtr()->GetAccountServers();
-}
 
 bool IsOk(const void* data) { return data && *static_cast<const int*>(data) == ePopupResult_OK; }
 
@@ -126,6 +124,21 @@ void CLogInScene::NextScene() {
     return;
   }
   engine::Director::instance().replaceScene(camp);
+}
+
+std::vector<_sAccountServerInfo> CLogInScene::ServerRows() {
+  std::vector<_sAccountServerInfo> rows;
+  std::bitset<256> seen;
+  for (const _sAccountServerInfo& server :
+       singleton<CKelmUpdater>::InstancePtr()->GetAccountServers()) {
+    if (server.index == 0 || seen.test(server.index)) {
+      Log("CLogInScene::ServerRows skips a row with index %d", server.index);
+      continue;
+    }
+    seen.set(server.index);
+    rows.push_back(server);
+  }
+  return rows;
 }
 
 // --- the machine --------------------------------------------------------------------------
@@ -208,7 +221,7 @@ void CLogInScene::RunStep(int8_t step) {
 
 void CLogInScene::ConnectAccountServer() {
   const uint8_t current = Settings().settings.currentAccountServerIndex;
-  for (const _sAccountServerInfo& server : ServerList()) {
+  for (const _sAccountServerInfo& server : ServerRows()) {
     if (server.index == current && server.status == kClosedStatus) {
       step_ = 5;
       OpenClosedServerPopup();
@@ -509,8 +522,9 @@ void CLogInScene::OnServerList(engine::Ref*) { MakeServerList(); }
 void CLogInScene::SetServerName() {
   CSettingInfoMgr& settings = Settings();
   const uint8_t current = settings.settings.currentAccountServerIndex;
+  const std::vector<_sAccountServerInfo> rows = ServerRows();
   const _sAccountServerInfo* winner = nullptr;
-  for (const _sAccountServerInfo& server : ServerList()) {
+  for (const _sAccountServerInfo& server : rows) {
     if (current != 0 ? server.index == current : server.status == 4) {
       winner = &server;
       break;

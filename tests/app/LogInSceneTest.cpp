@@ -552,6 +552,32 @@ TEST_F(LogInSceneTest, NothingSignsInBeforeTheTermsAreAccepted) {
   EXPECT_EQ(LogIn()->GetStep(), 5);
 }
 
+// Rows of the downloaded list that name no server (index 0) or repeat an index are not
+// offered: a choice of one would not survive the next start.
+TEST_F(LogInSceneTest, TheServerListOffersEachServerIndexOnce) {
+  server.route("/root/storage/dsif/10207.xml",
+               {LoopbackHttpServer::Reply::Body, 200,
+                test_support::serverListDocument(
+                    "10207", server.url("/update/"),
+                    {{0, "Zero", "10.0.0.9", 4, 1}, {1, "Alpha", "10.0.0.1", 4, 1},
+                     {1, "Shadow", "10.0.0.8", 2, 1}, {2, "Beta", "10.0.0.2", 2, 1}})});
+  FreshSettings(true);
+  session.Reset({});
+  EnterLogIn();
+  EXPECT_EQ(LabelText(CLogInScene::kServerNameTag), "Alpha");
+  EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->settings.currentAccountServerIndex, 1);
+  LogIn()->MakeServerList();
+  std::vector<std::string> rows;
+  std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
+    for (engine::Node* child : node->getChildren()) {
+      if (auto* row = dynamic_cast<CServerListMenuItem*>(child)) rows.push_back(row->GetName());
+      walk(child);
+    }
+  };
+  walk(LogIn()->getChildByTag(CLogInScene::kListTag));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
 TEST_F(LogInSceneTest, EnteringShowsTheVersionAndTheDefaultServerAndStartRespectsTheLock) {
   EnterLogIn();
   EXPECT_NE(singleton<CTutorialMgr>::s_Instance, nullptr);  // made and started
