@@ -1,5 +1,6 @@
 #include "app/LogInScene.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstdarg>
 #include <cstdio>
@@ -30,6 +31,7 @@ namespace {
 constexpr const char* kLogTag = "LogInScene";
 constexpr uint8_t kCoverOpacity = 77;
 constexpr uint8_t kClosedStatus = 0;
+constexpr uint8_t kDefaultStatus = 4;  // offered when no server is chosen yet
 constexpr int kNoteCallback = 0;
 
 // The step stored while each reply is awaited (the step after the one that sent its request).
@@ -523,12 +525,18 @@ void CLogInScene::SetServerName() {
   CSettingInfoMgr& settings = Settings();
   const uint8_t current = settings.settings.currentAccountServerIndex;
   const std::vector<_sAccountServerInfo> rows = ServerRows();
-  const _sAccountServerInfo* winner = nullptr;
-  for (const _sAccountServerInfo& server : rows) {
-    if (current != 0 ? server.index == current : server.status == 4) {
-      winner = &server;
-      break;
-    }
+  // A saved server that the list no longer names counts as none saved: its address is gone
+  // and connecting would fail on every start.
+  const auto row = [&rows](auto matches) -> const _sAccountServerInfo* {
+    const auto found = std::find_if(rows.begin(), rows.end(), matches);
+    return found == rows.end() ? nullptr : &*found;
+  };
+  const _sAccountServerInfo* winner =
+      current != 0 ? row([current](const auto& server) { return server.index == current; })
+                   : nullptr;
+  if (!winner) {
+    if (current != 0) Log("CLogInScene::SetServerName server %d is no longer listed", current);
+    winner = row([](const auto& server) { return server.status == kDefaultStatus; });
   }
   if (winner) {
     settings.settings.currentAccountServerIndex = winner->index;

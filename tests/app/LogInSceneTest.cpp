@@ -554,7 +554,7 @@ TEST_F(LogInSceneTest, NothingSignsInBeforeTheTermsAreAccepted) {
 
 // Rows of the downloaded list that name no server (index 0) or repeat an index are not
 // offered: a choice of one would not survive the next start.
-TEST_F(LogInSceneTest, TheServerListOffersEachServerIndexOnce) {
+TEST_F(LogInSceneTest, TheServerListOffersEachServerIndexOnceAndReplacesAServerNoLongerListed) {
   server.route("/root/storage/dsif/10207.xml",
                {LoopbackHttpServer::Reply::Body, 200,
                 test_support::serverListDocument(
@@ -566,6 +566,12 @@ TEST_F(LogInSceneTest, TheServerListOffersEachServerIndexOnce) {
   EnterLogIn();
   EXPECT_EQ(LabelText(CLogInScene::kServerNameTag), "Alpha");
   EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->settings.currentAccountServerIndex, 1);
+  // A saved server the list no longer names gives way to the default one.
+  director.reset();
+  FreshSettings(true).settings.currentAccountServerIndex = 9;
+  EnterLogIn();
+  EXPECT_EQ(LabelText(CLogInScene::kServerNameTag), "Alpha");
+  EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetAccountServerInfo().address, "10.0.0.1");
   LogIn()->MakeServerList();
   std::vector<std::string> rows;
   std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
