@@ -1,0 +1,142 @@
+#include "app/BaseCampLoadChain.h"
+#include "app/BaseCampPanels.h"
+#include "app/BaseCampScene.h"
+#include "data/Singleton.h"
+#include "platform/PanelRegistry.h"
+#include "session/PanelContracts.h"
+#include "state/EventInfoMgr.h"
+#include "state/SettingInfoMgr.h"
+#include "state/UserInfoMgr.h"
+#include "ui/PanelBase.h"
+
+namespace {
+
+// Battle modes as the battle start stores them.
+constexpr uint8_t kModeCampaign = 0, kModeEvent = 1, kModeChallenge = 2;
+// Next-battle panels.
+constexpr uint8_t kNextCampaign = 1, kNextSupplyDepot = 2, kNextUnitList = 3, kNextEvent = 4;
+
+}  // namespace
+
+void CBaseCampScene::ReopenByLastBattle() {
+  IPanelBottomMenu* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag);
+  const auto openModeAnd = [this, bottom](int tag) {
+    if (bottom) bottom->SetBattleBtnState(false);
+    const CPanelRegistry& registry = CPanelRegistry::Instance();
+    AddPanel(registry.Create(kSelectBattleModeTag, this), kSelectBattleModeTag);
+    AddPanel(registry.Create(tag, this), tag);
+    prev_.reopen = false;
+  };
+  switch (prev_.kind) {
+    case 0:
+    case 1:
+      if (prev_.mode <= kModeEvent) {
+        OnNextBattle();
+      } else if (prev_.mode == kModeChallenge) {
+        SendIfUnlocked(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_ChallengeModeInfo));
+      }
+      break;
+    case 2:
+      if (Settings().transient.battleRestart) {
+        Settings().transient.battleRestart = false;
+        SendIfUnlocked([](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
+                          uint32_t serial) {
+          proxy.RQ_StartJointOperation(host, context, serial, 1);
+        });
+      } else {
+        openModeAnd(kJointOperationTag);
+      }
+      break;
+    case 3:
+      openModeAnd(kAllianceTotalWarTag);
+      break;
+    default:
+      break;
+  }
+}
+
+void CBaseCampScene::OnNextBattle() {
+  const CPanelRegistry& registry = CPanelRegistry::Instance();
+  const auto openCampaign = [&] {
+    auto* panel = registry.CreateAs<IPanelSelectCampaignMission>(
+        IPanelSelectCampaignMission::kTag, this);
+    if (panel == nullptr) return;
+    panel->SetMission(prev_.campaign, prev_.mission);
+    AddPanel(dynamic_cast<CControlLayer*>(panel), IPanelSelectCampaignMission::kTag);
+  };
+  const auto openEvent = [&] {
+    auto* panel = GetPrevEventBattle()
+                      ? registry.CreateAs<IPanelSelectEventMission>(
+                            IPanelSelectEventMission::kTag, this)
+                      : nullptr;
+    if (panel) {
+      panel->SetMission(prev_.campaign, prev_.mission);
+      AddPanel(dynamic_cast<CControlLayer*>(panel), IPanelSelectEventMission::kTag);
+    } else {
+      AddPanel(registry.Create(kSelectBattleModeTag, this), kSelectBattleModeTag);
+    }
+  };
+  const auto forget = [this] {
+    prev_.reopen = false;
+    prev_.campaign = 0;
+    prev_.mission = 0;
+  };
+  if (Settings().transient.battleRestart) {
+    if (prev_.mode == kModeCampaign) openCampaign();
+    if (prev_.mode == kModeEvent) openEvent();
+    forget();
+    return;
+  }
+  const auto openPlain = [&](int tag) {
+    CPanelBase* panel = registry.Create(tag, this);
+    if (panel == nullptr) return;
+    AddPanel(panel, tag);
+    prev_.reopen = false;
+    if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
+      bottom->SetBattleBtnState(false);
+    }
+  };
+  switch (Settings().transient.nextBattlePanel) {
+    case kNextCampaign:
+      openCampaign();
+      forget();
+      break;
+    case kNextSupplyDepot:
+      openPlain(kSupplyDepotConvertTag);
+      break;
+    case kNextUnitList:
+      openPlain(kUnitListTag);
+      break;
+    case kNextEvent:
+      openEvent();
+      forget();
+      break;
+    default:
+      break;
+  }
+}
+
+void CBaseCampScene::OnNextPVP() {
+  if (CPanelBase* area = CPanelRegistry::Instance().Create(IPanelOperationArea::kTag, this)) {
+    if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
+      bottom->SetBattleBtnState(true);
+    }
+    AddPanel(area, IPanelOperationArea::kTag);
+  }
+  if (const uint16_t stamp = CheckStampEventOpen(2)) OpenStampEvent(stamp);
+}
+
+const _sToolEventInfo* CBaseCampScene::GetPrevEventBattle() const {
+  const CEventInfoMgr& events = *singleton<CEventInfoMgr>::InstancePtr();
+  const int64_t now = session_->ServerNow();
+  const _sToolEventInfo* found = nullptr;
+  for (unsigned short n = 1; n <= events.GetToolEventCount(); ++n) {
+    const _sToolEventInfo* event = events.GetToolEventInfoByLoc(n);
+    if (event == nullptr || event->Location != 4 || event->Kind != 8) continue;
+    if (now < event->StartTime || event->EndTime < now) continue;
+    const _sUserEventInfo* mine = User().GetMyUserEventInfoByIndex(event->EventIndex);
+    if (mine && !(mine->Count < event->MaxCount)) continue;
+    if (event->EventBattle == prev_.campaign) found = event;
+  }
+  return found;
+}

@@ -1,0 +1,299 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/BaseCampLoadChain.h"
+#include "app/BaseCampPanels.h"
+#include "app/BaseCampScene.h"
+#include "app/BasecampBuildingNode.h"
+#include "data/Singleton.h"
+#include "platform/ChatHelper.h"
+#include "platform/PanelRegistry.h"
+#include "platform/RuntimeBridge.h"
+#include "platform/SoundManager.h"
+#include "platform/TutorialHook.h"
+#include "state/AlramRegisterMgr.h"
+#include "state/EventInfoMgr.h"
+#include "state/SettingInfoMgr.h"
+#include "state/UserInfoMgr.h"
+#include "system/PlatformLog.h"
+#include "ui/PanelBase.h"
+#include "update/KelmUpdater.h"
+
+namespace {
+
+constexpr uint8_t kTutorialFinished = 255;
+// The stamp event header's first two bytes: where it shows and its kind (4 = stamp card).
+constexpr int kStampLocationByte = 0, kStampKindByte = 1;
+constexpr uint8_t kStampCardKind = 4;
+constexpr uint16_t kFixedUnitArt[] = {318, 443, 97, 106};
+constexpr int kPostBoxTag = 400070;
+
+IBaseCampSession::GameRequest Plain(BaseCampLoadChain::SerialSend send) {
+  return BaseCampLoadChain::SerialRequest(send);
+}
+
+void AddUnitArt(CKelmUpdater& updater, uint16_t unitType) {
+  if (unitType == 0) return;
+  char folder[32];
+  std::snprintf(folder, sizeof folder, "unit/unit_%05d", unitType);
+  updater.CreateUFL(folder, true);
+}
+
+}  // namespace
+
+void CBaseCampScene::onEnterTransitionDidFinish() {
+  CSceneBase::onEnterTransitionDidFinish();
+  RefreshUserInfoView();
+  singleton<CSoundManager>::InstancePtr()->PlayBGSound(1);
+  TutorialHook::NextStepIfRunning(1);
+  entering_ = true;
+  eventSettings_ = true;
+  const CUserInfoMgr& user = User();
+  if (user.tutorial.States[0] == kTutorialFinished && user.basic.Profile.Nation == 0) {
+    if (CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelNationSelect::kTag, this)) {
+      AddPanel(panel, IPanelNationSelect::kTag);
+    }
+    return;
+  }
+  LoadUserDataFromServer();
+}
+
+void CBaseCampScene::LoadUserDataFromServer() {
+  if (!singleton<CRuntimeBridge>::InstancePtr()->LoadInAppPrice()) return;
+  CUserInfoMgr& user = User();
+  const eNeedsLoad block = user.FirstNeedsLoad();
+  if (block != eNeedsLoad_Count) {
+    const std::tm local = session_->LocalTime();
+    const uint8_t window = BaseCampLoadChain::RewardWindow(local.tm_hour, local.tm_min);
+    session_->RequestGSWhenUnlocked(
+        BaseCampLoadChain::BlockRequest(block, session_->LocalSeconds(), window));
+    return;
+  }
+  const bool locked = session_->IsLock();
+  if (user.clanMain.Basic.ClanID != 0 && !user.joinStatusKnown && !locked) {
+    session_->RequestGS(Plain(&C2GS::Proxy::RQ_UserClanJoinStatus));
+    return;
+  }
+  if (entering_ && user.clanJoinStatus == 1 && user.IsMyClanInfoDirty(session_->ServerNow()) &&
+      !locked) {
+    session_->RequestGS(Plain(&C2GS::Proxy::RQ_MyClanInfo));
+    return;
+  }
+  if (eventSettings_) {
+    RQ_EventSettingInfo();
+    return;
+  }
+  if (prev_.returned && !TutorialHook::IsRunning()) {
+    prev_.returned = false;
+    RQ_NotifyInfo();
+    return;
+  }
+  UpdateSupplyDepotImg();
+  UpdateMyUnit();
+  if (auto* right = PanelAs<IPanelRightMenu>(IPanelRightMenu::kTag)) {
+    right->UpdateNewUserEvent();
+    right->UpdateGrowthFund();
+  }
+  singleton<CAlramRegisterMgr>::InstancePtr()->SetEnabled(true);
+  if (prev_.reopen && !user.attendanceA && !user.eventBanner) ReopenByLastBattle();
+  CChatHelper& chat = *singleton<CChatHelper>::InstancePtr();
+  if (chat.GetState() == CChatHelper::eDisconnected) {
+    engine::platformLog(engine::LogPriority::Info, "CBaseCampScene", "CPanelChat::Connect");
+    chat.Connect(session_->UserGuidText(), std::string(user.basic.Profile.Name,
+                                                       strnlen(user.basic.Profile.Name,
+                                                               sizeof user.basic.Profile.Name)));
+  }
+}
+
+void CBaseCampScene::RQ_NotifyInfo() { SendIfUnlocked(Plain(&C2GS::Proxy::RQ_NotifyInfo)); }
+
+void CBaseCampScene::RQ_EventSettingInfo() {
+  SendIfUnlocked(Plain(&C2GS::Proxy::RQ_EventSettingInfo));
+}
+
+void CBaseCampScene::UpdateSupplyDepotImg() {
+  const int crates = BaseCampLoadChain::SupplyCrates(
+      session_->ServerNow(), User().detail.Clocks[_sUserDetailInfo::kSupplyCollection]);
+  if (buildings_[8] == nullptr) return;
+  for (int i = 0; i < 6; ++i) {
+    if (engine::Node* crate = buildings_[8]->getChildByTag(100 + i)) crate->setVisible(i < crates);
+  }
+}
+
+void CBaseCampScene::UpdateMyUnit() {
+  CKelmUpdater& updater = *singleton<CKelmUpdater>::InstancePtr();
+  for (uint16_t unitType : kFixedUnitArt) AddUnitArt(updater, unitType);
+  const CUserInfoMgr& user = User();
+  for (unsigned short n = 1; n <= user.GetUnitCardCount(); ++n) {
+    if (const _sDBUnitInfo* unit = user.GetUnitDBInfoByIndex(n)) AddUnitArt(updater, unit->SpecID);
+  }
+  if (updater.CreateUFL("event", true) > 0) {
+    User().eventBanner = true;
+    Settings().settings.lastPopupIndex = 0;
+    Settings().Save();
+  }
+  if (updater.CreateUFL(" ", true) == 0) {
+    UpdateComplete();
+    return;
+  }
+  if (getChildByTag(kPostBoxTag)) {
+    updater.StartUpdate(eUpdateMode_InPlace, this);
+  } else {
+    updater.StartUpdate(eUpdateMode_Startup, nullptr);
+  }
+}
+
+void CBaseCampScene::UpdateComplete() {
+  if (entering_ && !updateScheduled_) {
+    scheduleUpdate();
+    updateScheduled_ = true;
+  }
+  CUserInfoMgr& user = User();
+  user.CalcPastRecoveryTP();
+  user.CalcPastRecoveryCP();
+  user.CalcUpgradableStatusUnit();
+  user.RefreshUnitCards();
+  if (user.tutorial.States[0] == 0) {
+    user.beginnerEventSeen = true;
+    OpenBeginnerEvent();
+  } else {
+    StartTutorialZeroIfEnabled();
+  }
+  if (prev_.kind == 1) {
+    prev_.kind = kNoBattleKind;
+    OnNextPVP();
+  }
+  entering_ = false;
+  if (user.tutorial.States[0] == kTutorialFinished) BaseCampEnterFSM();
+}
+
+void CBaseCampScene::BaseCampEnterFSM() {
+  const CUserInfoMgr& user = User();
+  if (enterStep_ == 1) {
+    if (user.attendanceB) {
+      OpenAttendancePanel();
+      return;
+    }
+    enterStep_ = 2;
+  }
+  if (enterStep_ == 2) {
+    if (user.attendanceA) {
+      OpenAttendancePanel();
+      return;
+    }
+    enterStep_ = 3;
+  }
+  if (enterStep_ == 3) {
+    if (const uint16_t stamp = CheckStampEventOpen(1)) {
+      OpenStampEvent(stamp);
+      return;
+    }
+    enterStep_ = 4;
+  }
+  if (!user.beginnerEventSeen && user.detail.NewUserState <= 4) {
+    OpenBeginnerEvent();
+  } else {
+    OpenEventBanner();
+  }
+}
+
+void CBaseCampScene::OpenAttendancePanel() {
+  const auto snapshot = stack_;
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    if (InStack(it->get()) && (*it)->getTag() != IPanelAttendance::kTag) (*it)->keyBackClicked();
+  }
+  auto* panel =
+      CPanelRegistry::Instance().CreateAs<IPanelAttendance>(IPanelAttendance::kTag, this);
+  if (panel == nullptr) return;
+  panel->SetBeginnerAttendance(User().attendanceB);
+  User().EndAutoBattle();
+  ForgetPrevBattle();
+  panel->RunAttendanceAni();
+  AddPanel(dynamic_cast<CControlLayer*>(panel), IPanelAttendance::kTag);
+}
+
+void CBaseCampScene::OpenStampEvent(uint16_t event) {
+  auto* panel =
+      CPanelRegistry::Instance().CreateAs<IPanelStampEvent>(IPanelStampEvent::kTag, this);
+  if (panel == nullptr || !panel->SetStampEvent(event)) return;
+  panel->RunItemGetAni();
+  AddPanel(dynamic_cast<CControlLayer*>(panel), IPanelStampEvent::kTag);
+}
+
+uint16_t CBaseCampScene::CheckStampEventOpen(uint8_t location) const {
+  const CEventInfoMgr& events = *singleton<CEventInfoMgr>::InstancePtr();
+  const int64_t now = session_->ServerNow();
+  uint16_t found = 0;
+  for (unsigned short n = 1; n <= events.GetStampEventCount(); ++n) {
+    const _sStampEventInfo* event = events.GetStampEventInfoByLoc(n);
+    if (event == nullptr) continue;
+    const _sStampEventHeader& header = event->Header;
+    if (header.Values[kStampLocationByte] == location &&
+        header.Values[kStampKindByte] == kStampCardKind && header.StartTime <= now &&
+        now <= header.EndTime && User().GetViewEventInfo(header.EventIndex) != 0) {
+      found = header.EventIndex;
+    }
+  }
+  return found;
+}
+
+bool CBaseCampScene::CheckEventBannerReview() {
+  const std::tm local = session_->LocalTime();
+  CSettingInfoMgr& settings = Settings();
+  const std::optional<uint8_t> day = BaseCampLoadChain::EventBannerReviewDay(
+      local.tm_mday, local.tm_hour, settings.settings.lastPopupDay);
+  if (!day) return false;
+  settings.settings.lastPopupDay = *day;
+  settings.settings.lastPopupIndex = 0;
+  settings.Save();
+  return true;
+}
+
+void CBaseCampScene::OpenEventBanner() {
+  CUserInfoMgr& user = User();
+  if (CheckEventBannerReview()) user.eventBanner = true;
+  if (!user.eventBanner) return;
+  user.EndAutoBattle();
+  ForgetPrevBattle();
+  user.eventBanner = false;
+  singleton<CRuntimeBridge>::InstancePtr()->OpenNaverCafe(
+      eNaverCafeTap_Notice, Settings().settings.languageIndex);
+}
+
+void CBaseCampScene::OpenBeginnerEvent() {
+  CUserInfoMgr& user = User();
+  if (CheckEventBannerReview()) {
+    user.eventBanner = true;
+    CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelBeginnerEvent::kTag, this);
+    if (panel == nullptr) return;
+    const engine::RefPtr<CPanelBase> keep(panel);
+    CloseAllOpenedPanel();
+    user.EndAutoBattle();
+    ForgetPrevBattle();
+    AddPanel(panel, IPanelBeginnerEvent::kTag);
+    return;
+  }
+  if (!user.beginnerEventSeen) {
+    OpenEventBanner();
+  } else {
+    StartTutorialZeroIfEnabled();
+  }
+}
+
+void CBaseCampScene::RS_NotifyInfo(const _sNotifyInfo& notices) {
+  User().SetNotifyInfo(notices);
+  if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) {
+    top->NotifyDailyQuest(notices.Flags[_sNotifyInfo::kDailyQuest]);
+    top->NotifyPost(notices.Flags[_sNotifyInfo::kPost]);
+  }
+  if (prev_.reopen || prev_.kind == 1) LoadUserDataFromServer();
+}
+
+void CBaseCampScene::RS_EventSettingInfo() {
+  if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
+    bottom->CheckEventShopCondition();
+  }
+  eventSettings_ = false;
+  LoadUserDataFromServer();
+}
