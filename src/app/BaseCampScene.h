@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 
 class CBasecampBuildingNode;
 class CUserInfoMgr;
+struct _sItemData;
 class CSettingInfoMgr;
 namespace engine {
 class Scene;
@@ -132,6 +135,63 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void RS_NotifyInfo(const _sNotifyInfo& notices) override;
   void RS_EventSettingInfo() override;
 
+  // ---- Replies for the panels.
+  // Stores a reward of the item as the new total of what the item's kind counts.
+  void ReceiveItem(unsigned short item, unsigned int amount);
+  void RS_ChangeMainUnit() override;
+  void RS_ChangeNickName(const std::string& nickname, unsigned int gold) override;
+  void RS_ChangeNickNameError(int code) override;
+  void RS_BattleCommandActive(unsigned short points) override;
+  void RS_BattleCommandTreeReset(unsigned int items, unsigned int points) override;
+  void RS_IntelligenceAgencyOpenBluePrint(unsigned short unit, unsigned int blueprints) override;
+  void RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int credit, unsigned int gold,
+                                             unsigned char slot, long long endTime) override;
+  void RS_IntelligenceAgencyAnalyzeComplete(unsigned char result, const _sDBUnitInfo& unit,
+                                            const _sUpgradeResourceInfo& resource) override;
+  void RS_IntelligenceAgencyDeleteBluePrint() override;
+  void RS_SellUnit(unsigned int credit) override;
+  void RS_EnhanceUnit(unsigned int credit, unsigned char grade, const _sDBUnitInfo& unit) override;
+  void RS_LimitRaiseUnit(unsigned int credit, const _sDBUnitInfo& unit) override;
+  void RS_UpgradeUnit(bool success, unsigned int credit,
+                      const _sUserUnitUpgradeResourceInfo& resources,
+                      const _sDBUnitInfo& unit) override;
+  void RS_ReserveUpgradeUnit(unsigned long long unit, unsigned char slot) override;
+  void RS_PurchaseTP(unsigned int gold, unsigned short points, long long clock,
+                     unsigned char count) override;
+  void RS_PurchaseCP(unsigned int gold, unsigned short points, long long clock,
+                     unsigned char count) override;
+  void RS_PurchaseUnitSlot(unsigned int gold, unsigned char slots) override;
+  void RS_GrowthFundPurchase(unsigned int gold) override;
+  void RS_GrowthFundRewardItem(unsigned char step) override;
+  void RS_CombatSupportUnitSet(unsigned char slot, unsigned long long unit) override;
+  void RS_BuildingLevelUp(unsigned short building, const _sBuildingBasicInfo& info) override;
+  void RS_BuildingDevelopment(unsigned short building, unsigned short kind,
+                              unsigned short material, unsigned short engineers,
+                              unsigned int credit, unsigned int endTime) override;
+  void RS_BuildingDevelopmentComplete(unsigned short building,
+                                      unsigned short experience) override;
+  void RS_BuildingDevelopmentImmediatelyComplete(unsigned short building, unsigned int gold,
+                                                 unsigned int experience) override;
+  void RS_BuildingSpecialEffectsRecovery(unsigned short building, unsigned short material,
+                                         unsigned short engineers, unsigned int credit,
+                                         unsigned int time) override;
+  void RS_SupplyDepotUpgradeResource(unsigned int credit, const _sUpgradeResourceInfo& source,
+                                     const _sUpgradeResourceInfo& target) override;
+  void RS_UserMuseumInfo(const _sUserMuseumInfo& museum) override;
+  void RS_IntegrateGS() override;
+  void RS_PurchaseItem(unsigned short item, bool sentToPost, unsigned int balance,
+                       unsigned int total, const _sUserVipSystemInfo& vip) override;
+  void RS_IABPurchaseItem(unsigned short item, bool sentToPost, unsigned int balance,
+                          unsigned int total, const _sUserVipSystemInfo& vip) override;
+  void RS_PurchaseItemError(int code) override;
+  void RS_IABPurchaseItemError(int code) override;
+  void RS_CheckIABStatus() override;
+  void RS_CheckIABStatusError(int code) override;
+  void RS_GetBonusGold(unsigned int gold) override;
+  void RS_GetBonusGoldError(int code) override;
+  void RS_CheckVipSystemInfo(unsigned char refreshes, unsigned char tacticPoints,
+                             unsigned char commandPoints, long long resetTime) override;
+
  private:
   CUserInfoMgr& User() const;
   CSettingInfoMgr& Settings() const;
@@ -149,6 +209,15 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void AddPanel(CControlLayer* panel, int tag, int zOrder = 0);
   // Sends with no request outstanding.
   void SendIfUnlocked(const IBaseCampSession::GameRequest& send);
+
+  // A reply's follow-ups: the sound (0 none), the popups removed, then the top menu's redraw
+  // and the notice request as the flags say.
+  void Then(unsigned then, int sound = 0, std::initializer_list<int> removals = {});
+  template <class F>
+  void ForShops(F call);
+  void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
+  void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
+  void ReceiveVipPoints(unsigned int points);
 
   std::shared_ptr<IBaseCampSession> session_;
   std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first

@@ -71,7 +71,7 @@ void CBaseCampScene::LoadUserDataFromServer() {
     return;
   }
   const bool locked = session_->IsLock();
-  if (user.clanMain.Basic.ClanID != 0 && !user.joinStatusKnown && !locked) {
+  if (user.basic.Profile.ClanID != 0 && !user.joinStatusKnown && !locked) {
     session_->RequestGS(Plain(&C2GS::Proxy::RQ_UserClanJoinStatus));
     return;
   }

@@ -99,8 +99,7 @@ class RecordingPanel : public CPanelBase {
  public:
   static RecordingPanel* create(CSceneBase* scene, std::vector<std::string>* log, int tag) {
     auto* panel = new RecordingPanel;
-    panel->log_ = log;
-    panel->setTag(tag);
+    panel->Bind(log, tag);
     if (!panel->initWithSceneBase(scene)) {
       delete panel;
       return nullptr;
@@ -120,6 +119,10 @@ class RecordingPanel : public CPanelBase {
   }
   void Record(const std::string& what) {
     if (log_) log_->push_back(std::to_string(getTag()) + " " + what);
+  }
+  void Bind(std::vector<std::string>* log, int tag) {
+    log_ = log;
+    setTag(tag);
   }
   bool closesOnBack = true;
   bool closeOnCallback = false;

@@ -103,7 +103,7 @@ TEST_F(BaseCampLoadChainTest, ClanInfoIsReloadedFromThreeHundredSeconds) {
     engine::Director::instance().reset();
     session->sent.clear();
     session->locked = false;
-    User().clanMain.Basic.ClanID = 7;
+    User().basic.Profile.ClanID = 7;
     User().joinStatusKnown = true;
     User().clanJoinStatus = 1;
     User().loadTimes.myClan = session->serverNow - age;
@@ -116,7 +116,7 @@ TEST_F(BaseCampLoadChainTest, ClanInfoIsReloadedFromThreeHundredSeconds) {
 }
 
 TEST_F(BaseCampLoadChainTest, UnknownJoinStatusIsAskedFirst) {
-  User().clanMain.Basic.ClanID = 7;
+  User().basic.Profile.ClanID = 7;
   Run();
   ASSERT_EQ(session->sent.size(), 1u);
   EXPECT_EQ(session->sent[0], C2GS::Rmi_RQ_UserClanJoinStatus);
