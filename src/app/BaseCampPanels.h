@@ -114,3 +114,21 @@ constexpr int kSupplyDepotConvertTag = 400033;
 constexpr int kUnitListTag = 400005;
 constexpr int kJointOperationTag = 400099;
 constexpr int kAllianceTotalWarTag = 400103;
+
+// CPanelBattleInformation (400016): the mission a campaign start belongs to.
+class IPanelBattleInformation {
+ public:
+  static constexpr int kTag = 400016;
+  virtual ~IPanelBattleInformation() = default;
+  virtual uint16_t GetCampaign() const = 0;
+  virtual uint16_t GetMission() const = 0;
+  virtual void OnBattleStart() = 0;
+};
+
+// The operation-area panel (400065) as a versus start reads it: the target cell.
+class IPanelOperationAreaTarget {
+ public:
+  static constexpr int kTag = 400065;
+  virtual ~IPanelOperationAreaTarget() = default;
+  virtual uint16_t GetTarget() const = 0;
+};

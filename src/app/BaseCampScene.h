@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/BaseCampSession.h"
+#include "battle/scene/BattleStartInfo.h"
 #include "engine/Geometry.h"
 #include "engine/RefPtr.h"
 #include "platform/SceneHost.h"
@@ -189,6 +190,31 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void RS_CheckIABStatusError(int code) override;
   void RS_GetBonusGold(unsigned int gold) override;
   void RS_GetBonusGoldError(int code) override;
+  // ---- Battle starts: the start information and the unit art of the battle, then the battle.
+  void RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints, long long clock,
+                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
+                         unsigned char mode, bool firstClear, unsigned short first,
+                         unsigned short second) override;
+  void RS_StartPVPBattle(unsigned int seed, unsigned short commandPoints, long long clock,
+                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
+                         const std::string& enemyName, unsigned char a, unsigned char b,
+                         const _sCombatSupportInfo& support,
+                         const protocol::OrderedMap<unsigned short, _sDBUnitInfo>& enemyUnits,
+                         const _sBattleCommandSlotInfoList& commands, unsigned short first,
+                         unsigned short second) override;
+  void RS_StartJointOperation(
+      unsigned int seed,
+      const protocol::OrderedMap<unsigned short, unsigned long long>& formation) override;
+  void RS_StartATWBattle(unsigned int seed,
+                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
+                         const std::string& enemyName, unsigned char a,
+                         const _sCombatSupportInfo& support,
+                         const protocol::OrderedMap<unsigned short, _sDBUnitInfo>& enemyUnits,
+                         const _sBattleCommandSlotInfoList& commands, unsigned char b,
+                         unsigned short value) override;
+  // The last start as it went to the battle, with its unit art.
+  const _sBattleStartInfomation& LastBattleStart() const { return lastStart_; }
+  const std::vector<uint16_t>& LastBattleUnitArt() const { return lastStartArt_; }
   void RS_CheckVipSystemInfo(unsigned char refreshes, unsigned char tacticPoints,
                              unsigned char commandPoints, long long resetTime) override;
 
@@ -218,6 +244,8 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
+  std::vector<uint16_t> OwnedUnitTypes() const;
+  void StartBattle(const _sBattleStartInfomation& info, std::vector<uint16_t> unitTypes);
 
   std::shared_ptr<IBaseCampSession> session_;
   std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first
@@ -241,5 +269,7 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   bool updateScheduled_ = false;
   uint8_t enterStep_ = 1;
   PrevBattle prev_;
+  _sBattleStartInfomation lastStart_;
+  std::vector<uint16_t> lastStartArt_;
 };
 

@@ -1,6 +1,11 @@
 #include "app/BaseCampLoadChain.h"
 #include "app/BaseCampPanels.h"
+#include "app/BaseCampBattleStart.h"
 #include "app/BaseCampScene.h"
+#include "data/DataFileMgr.h"
+#include "data/tables/CampaignRecords.h"
+#include "engine/Director.h"
+#include "system/PlatformLog.h"
 #include "data/Singleton.h"
 #include "platform/PanelRegistry.h"
 #include "session/PanelContracts.h"
@@ -139,4 +144,151 @@ const _sToolEventInfo* CBaseCampScene::GetPrevEventBattle() const {
     if (event->EventBattle == prev_.campaign) found = event;
   }
   return found;
+}
+
+// ---- Battle starts.
+
+namespace {
+
+using Formation = protocol::OrderedMap<unsigned short, unsigned long long>;
+using EnemyUnits = protocol::OrderedMap<unsigned short, _sDBUnitInfo>;
+constexpr uint16_t kDeckSlots = 9;
+
+// Slots outside the deck are dropped (logged): the battle indexes its positions by them.
+template <class Map, class Value>
+void CopySlots(const Map& from, std::map<uint8_t, Value>& to) {
+  for (const auto& [slot, value] : from) {
+    if (slot >= kDeckSlots) {
+      engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene",
+                          "battle start: slot out of range " + std::to_string(slot));
+      continue;
+    }
+    to[static_cast<uint8_t>(slot)] = value;
+  }
+}
+
+std::vector<uint16_t> EnemyTypes(const EnemyUnits& units) {
+  std::vector<uint16_t> types;
+  for (const auto& [slot, unit] : units) types.push_back(unit.SpecID);
+  return types;
+}
+
+}  // namespace
+
+std::vector<uint16_t> CBaseCampScene::OwnedUnitTypes() const {
+  std::vector<uint16_t> types;
+  const CUserInfoMgr& user = User();
+  for (unsigned short n = 1; n <= user.GetUnitCardCount(); ++n) {
+    if (const _sDBUnitInfo* unit = user.GetUnitDBInfoByIndex(n)) types.push_back(unit->SpecID);
+  }
+  return types;
+}
+
+void CBaseCampScene::StartBattle(const _sBattleStartInfomation& info,
+                                 std::vector<uint16_t> unitTypes) {
+  lastStart_ = info;
+  lastStartArt_ = std::move(unitTypes);
+  if (engine::Scene* battle = BaseCampBattleStart::MakeBattleScene(info)) {
+    engine::Director::instance().replaceScene(battle);
+  }
+}
+
+void CBaseCampScene::RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints,
+                                       long long clock, const Formation& formation,
+                                       unsigned char mode, bool firstClear,
+                                       unsigned short first, unsigned short second) {
+  _sBattleStartInfomation info;
+  info.Seed = seed;
+  CopySlots(formation, info.Deck);
+  info.FirstClear = firstClear;
+  info.ExpRate = first;
+  info.RewardRate = second;
+  info.BattleKind = eBattleKind_Campaign;
+  info.SubKind = mode;
+  if (auto* panel = PanelAs<IPanelBattleInformation>(IPanelBattleInformation::kTag)) {
+    info.CampaignId = panel->GetCampaign();
+    info.MissionId = panel->GetMission();
+  }
+  CUserInfoMgr& user = User();
+  user.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery] = clock;
+  user.SetTacticPoint(tacticPoints);
+  std::vector<uint16_t> types = OwnedUnitTypes();
+  const auto* mission = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetMissionData(
+      info.CampaignId, info.MissionId);
+  const std::vector<uint16_t> missionTypes = BaseCampBattleStart::MissionUnitTypes(
+      reinterpret_cast<const uint8_t*>(mission), mission ? sizeof *mission : 0);
+  types.insert(types.end(), missionTypes.begin(), missionTypes.end());
+  StartBattle(info, std::move(types));
+}
+
+void CBaseCampScene::RS_StartPVPBattle(unsigned int seed, unsigned short commandPoints,
+                                       long long clock, const Formation& formation,
+                                       const std::string& enemyName, unsigned char a,
+                                       unsigned char b, const _sCombatSupportInfo& support,
+                                       const EnemyUnits& enemyUnits,
+                                       const _sBattleCommandSlotInfoList& commands,
+                                       unsigned short first, unsigned short second) {
+  _sBattleStartInfomation info;
+  info.Seed = seed;
+  CopySlots(formation, info.Deck);
+  info.EnemyName = enemyName;
+  info.EnemyLevel = a;
+  info.DeckCostBudget = b;
+  CopySlots(enemyUnits, info.EnemyUnits);
+  info.EnemySupport = support;
+  info.EnemyCommands = commands;
+  info.BattleKind = eBattleKind_Versus;
+  info.ExpRate = first;
+  info.RewardRate = second;
+  if (auto* area = PanelAs<IPanelOperationAreaTarget>(IPanelOperationAreaTarget::kTag)) {
+    info.OperationValue = area->GetTarget();
+  }
+  CUserInfoMgr& user = User();
+  user.detail.Clocks[_sUserDetailInfo::kCommandPointRecovery] = clock;
+  user.SetCommandPoint(commandPoints);
+  RefreshUserInfoView();
+  std::vector<uint16_t> types = OwnedUnitTypes();
+  const std::vector<uint16_t> enemies = EnemyTypes(enemyUnits);
+  types.insert(types.end(), enemies.begin(), enemies.end());
+  StartBattle(info, std::move(types));
+}
+
+void CBaseCampScene::RS_StartJointOperation(unsigned int seed, const Formation& formation) {
+  _sBattleStartInfomation info;
+  info.Seed = seed;
+  CopySlots(formation, info.Deck);
+  info.BattleKind = eBattleKind_JointOperation;
+  info.SubKind = _sBattleStartInfomation::kDeckSubKind;
+  std::vector<uint16_t> types = OwnedUnitTypes();
+  const CDataDeposit& deposit =
+      singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetDataDeposit();
+  const auto* row = static_cast<const _sJointOperation_Data*>(
+      deposit.GetData(1, eDataType_JointOperation));
+  const std::vector<uint16_t> enemies = BaseCampBattleStart::JointOperationUnitTypes(
+      reinterpret_cast<const uint8_t*>(row), row ? sizeof *row : 0);
+  types.insert(types.end(), enemies.begin(), enemies.end());
+  StartBattle(info, std::move(types));
+}
+
+void CBaseCampScene::RS_StartATWBattle(unsigned int seed, const Formation& formation,
+                                       const std::string& enemyName, unsigned char a,
+                                       const _sCombatSupportInfo& support,
+                                       const EnemyUnits& enemyUnits,
+                                       const _sBattleCommandSlotInfoList& commands,
+                                       unsigned char b, unsigned short value) {
+  _sBattleStartInfomation info;
+  info.Seed = seed;
+  CopySlots(formation, info.Deck);
+  info.EnemyName = enemyName;
+  info.EnemyLevel = a;
+  info.StartingFlags = b;
+  CopySlots(enemyUnits, info.EnemyUnits);
+  info.EnemySupport = support;
+  info.EnemyCommands = commands;
+  info.BattleKind = eBattleKind_AllianceWar;
+  info.ThirdRate = value;
+  std::vector<uint16_t> types = OwnedUnitTypes();
+  const std::vector<uint16_t> enemies = EnemyTypes(enemyUnits);
+  types.insert(types.end(), enemies.begin(), enemies.end());
+  StartBattle(info, std::move(types));
 }
