@@ -4,6 +4,7 @@
 
 #include "app/BaseCampPanels.h"
 #include "app/BasecampBuildingNode.h"
+#include "app/SearchLightNode.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/Actions.h"
@@ -20,6 +21,7 @@
 #include "platform/TutorialHook.h"
 #include "platform/popups/PanelModal.h"
 #include "platform/popups/PanelPopup.h"
+#include "app/BaseCampReplyPanels.h"
 #include "session/PanelContracts.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
@@ -92,6 +94,9 @@ bool CBaseCampScene::init() {
   BuildMap();
   CreateBuildings();
   CreateFrameMenus();
+  for (int light = 0; light < CSearchLightNode::kLights; ++light) {
+    CSearchLightNode::CreateBaseCampLight(backBack_, light);
+  }
   return true;
 }
 
@@ -428,14 +433,62 @@ void CBaseCampScene::update(float dt) {
   RefreshUserInfoView();
   const CUserInfoMgr& user = User();
   const int64_t now = session_->ServerNow();
+  const engine::Size win = engine::Director::instance().getWinSize();
+  bool baseCampBadge = false;
+  for (uint8_t i = 0; i < CBasecampBuildingNode::kBuildings; ++i) {
+    CBasecampBuildingNode* node = buildings_[i];
+    if (node == nullptr) continue;
+    node->UpdateBuildingInfo(dt);
+    baseCampBadge = baseCampBadge || BuildingBadge(i, now);
+    // The arrow points at a building with a notice that is scrolled off screen.
+    const engine::Vec2 centre = node->convertToWorldSpace(
+        engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+    const bool offScreen = centre.x < 0 || centre.x > win.width;
+    arrows_[i] = node->IsNoticeVisible() && offScreen ? (centre.x < 0 ? -1 : 1) : 0;
+  }
   const bool goldBonus = now >= user.vip.BonusGoldTime;
   if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
     bottom->NotifyOccupiedReward(now >= user.occupiedRewardTime);
+    if (bottom->GetBattleBtnState()) bottom->NotifyBaseCamp(baseCampBadge);
+    bottom->NotifyClan(ClanBadge());
   }
+  if (auto* shop = PanelAs<IPanelShop>(IPanelShop::kTag)) shop->NotifyGoldBonus(goldBonus);
   if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) {
     top->NotifyShop(goldBonus || Settings().transient.shopBadgeNotice);
     top->NotifyOption(TutorialHook::GetEnableTutorial(16));
   }
   if (engine::Node* chat = getChildByTag(IPanelChat::kTag)) chat->update(dt);
   singleton<CChatHelper>::InstancePtr()->Update();
+}
+
+bool CBaseCampScene::BuildingBadge(uint8_t building, int64_t now) const {
+  const CUserInfoMgr& user = User();
+  const _sUserBaseCampInfo& camp = user.baseCamp;
+  if (buildings_[building] && buildings_[building]->HasLevelUpNotice()) return true;
+  switch (building) {
+    case 0:
+      return user.IsEnableBuildingNotice(0);
+    case 1:
+      return user.HasStatusChangeUnit(eChangeUnitStatus_Upgradable) ||
+             (Settings().settings.unitUpgradeNotify && user.CalcUpgradableStatusAllUnit());
+    case 4:
+      return user.notify.Flags[_sNotifyInfo::kFriendOffer];
+    case 6:
+      return std::any_of(std::begin(camp.Trainings), std::end(camp.Trainings),
+                         [now](const _sTrainingInfo& t) { return t.EndTime != 0 && t.EndTime <= now; });
+    case 8:
+      return now > user.detail.Clocks[_sUserDetailInfo::kSupplyCollection];
+    default:
+      return false;
+  }
+}
+
+bool CBaseCampScene::ClanBadge() const {
+  const CUserInfoMgr& user = User();
+  if (!user.IsClanAttendence()) return true;
+  if (user.basic.Profile.ClanID == 0) return false;
+  if (user.GetClanMemberGrade(session_->UserGuid()) > 2) return false;
+  const auto& members = user.GetMyClanMembers();
+  return std::any_of(members.begin(), members.end(),
+                     [](const auto& member) { return member.second.JoinStatus == 2; });
 }

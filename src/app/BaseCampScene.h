@@ -98,6 +98,8 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   bool MovingBG(float dx);
   bool IsBuildingPanelLocked() const { return buildingLock_; }
   uint8_t SelectedBuilding() const { return selected_; }
+  // The side of the screen a building's notice arrow shows on: -1 left, 1 right, 0 none.
+  int NoticeArrow(uint8_t building) const { return building < 9 ? arrows_[building] : 0; }
 
   // ---- Refresh.
   void RefreshUserInfoView();
@@ -245,6 +247,9 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
   std::vector<uint16_t> OwnedUnitTypes() const;
+  // The base camp badge's test of one building.
+  bool BuildingBadge(uint8_t building, int64_t now) const;
+  bool ClanBadge() const;
   void StartBattle(const _sBattleStartInfomation& info, std::vector<uint16_t> unitTypes);
 
   std::shared_ptr<IBaseCampSession> session_;
@@ -258,6 +263,7 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   engine::Node* explainLayer_ = nullptr;
   CBasecampBuildingNode* buildings_[9] = {};
   engine::Vec2 mapPositions_[9];
+  int arrows_[9] = {};
   uint8_t selected_ = kNoBuilding;
   engine::Vec2 lastTouch_;
   bool dragging_ = false;

@@ -14,7 +14,7 @@ class NetworkSession final : public IBaseCampSession {
     Mgr().RequestGSWhenUnlocked(std::move(send));
   }
   int64_t ServerNow() const override { return Mgr().ServerNow(); }
-  std::string UserGuidText() const override { return Mgr().UserGuid().ToString(); }
+  const Net::Guid& UserGuid() const override { return Mgr().UserGuid(); }
   int64_t LocalSeconds() const override {
     return singleton<CRuntimeBridge>::InstancePtr()->GetCurrentLocalTime();
   }

@@ -20,8 +20,9 @@ class IBaseCampSession {
   // Sent at once with no request outstanding, else when the lock is released.
   virtual void RequestGSWhenUnlocked(GameRequest send) = 0;
   virtual int64_t ServerNow() const = 0;
+  virtual const Net::Guid& UserGuid() const = 0;
   // The player's Guid in its UUID text form.
-  virtual std::string UserGuidText() const = 0;
+  std::string UserGuidText() const { return UserGuid().ToString(); }
   // Local time in seconds and broken down (the reward window and the banner day use it).
   virtual int64_t LocalSeconds() const = 0;
   virtual std::tm LocalTime() const = 0;

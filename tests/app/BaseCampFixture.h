@@ -51,7 +51,7 @@ class RecordingBaseCampSession : public IBaseCampSession {
     }
   }
   int64_t ServerNow() const override { return serverNow; }
-  std::string UserGuidText() const override { return "guid"; }
+  const Net::Guid& UserGuid() const override { return guid; }
   int64_t LocalSeconds() const override { return localSeconds; }
   std::tm LocalTime() const override { return local; }
   void DisconnectServer() override { calls.push_back("DisconnectServer"); }
@@ -79,6 +79,7 @@ class RecordingBaseCampSession : public IBaseCampSession {
   int64_t serverNow = 1'000'000;
   int64_t localSeconds = 0;
   std::tm local{};
+  Net::Guid guid;
 
  private:
   void Send(const GameRequest& send) {
