@@ -160,3 +160,70 @@ class IPanelVip {  // CPanelVip, opened by a VIP rise
   static constexpr int kTag = 400068;
   virtual ~IPanelVip() = default;
 };
+
+class IPanelPostBox {  // CPanelPostBox
+ public:
+  static constexpr int kTag = 400070;
+  virtual ~IPanelPostBox() = default;
+  virtual void RefreshPostList() = 0;
+  virtual void PostReceiveComplete() = 0;
+  virtual void PostReceiveError() = 0;
+};
+
+class IPanelDailyQuest {  // CPanelDailyQuest
+ public:
+  static constexpr int kTag = 400069;
+  virtual ~IPanelDailyQuest() = default;
+  virtual void DailyQuestRewardComplete() = 0;
+};
+
+class IPanelAchievement {  // CPanelAchievement
+ public:
+  static constexpr int kTag = 400074;
+  virtual ~IPanelAchievement() = default;
+  virtual void CompleteAchievementReward() = 0;
+  virtual void RefreshAchievementGauge() = 0;
+};
+
+class IPanelOperationAreaRewards {  // CPanelOperationArea's reward methods (400065)
+ public:
+  static constexpr int kTag = 400065;
+  virtual ~IPanelOperationAreaRewards() = default;
+  virtual void OccupiedRewardGetSuccess() = 0;
+  virtual void openRankRewardPanel(unsigned char rank) = 0;
+};
+
+class IPanelClanRanking {  // CPanelClanRanking
+ public:
+  static constexpr int kTag = 400081;
+  virtual ~IPanelClanRanking() = default;
+  virtual void RemoveTopClan() = 0;
+};
+
+class IPanelClanAdmission {  // CPanelClanAdmission
+ public:
+  static constexpr int kTag = 400076;
+  virtual ~IPanelClanAdmission() = default;
+  virtual void AcceptJoinError() = 0;
+};
+
+class IPanelSelectChallenge {  // CPanelSelectChallenge, opened by the challenge reply
+ public:
+  static constexpr int kTag = 400049;
+  virtual ~IPanelSelectChallenge() = default;
+  virtual void SetChallenge(int day, unsigned short played, uint16_t campaign,
+                            uint16_t mission) = 0;
+};
+
+class IPanelJointOperationUpdate {  // CPanelJointOperation (400099)
+ public:
+  static constexpr int kTag = 400099;
+  virtual ~IPanelJointOperationUpdate() = default;
+  virtual void Update() = 0;
+};
+
+class IPanelShopCategory {  // CPanelShop as the base camp opens it (400019)
+ public:
+  virtual ~IPanelShopCategory() = default;
+  virtual void SetCategory(uint8_t category) = 0;
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/BaseCampPanels.h"
+#include "app/BaseCampLoadChain.h"
 #include "app/BasecampBuildingNode.h"
 #include "app/SearchLightNode.h"
 #include "data/DataFileMgr.h"
@@ -307,6 +308,30 @@ void CBaseCampScene::CallbackMethod(unsigned long id, void* data) {
         engine::Director::instance().end();
       }
       break;
+    case 2:
+      if (auto* box = PanelAs<IPanelPostBox>(IPanelPostBox::kTag)) box->RefreshPostList();
+      break;
+    case 3:
+      if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->CheckIsRemainDailyQuest();
+      removeChildByTag(IPanelDailyQuest::kTag);
+      SendIfUnlocked(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_UserDailyQuestInfo));
+      break;
+    case 4:
+      if (auto* ranking = PanelAs<IPanelClanRanking>(IPanelClanRanking::kTag)) {
+        ranking->RemoveTopClan();
+      }
+      break;
+    case 5:
+      if (auto* admission = PanelAs<IPanelClanAdmission>(IPanelClanAdmission::kTag)) {
+        admission->AcceptJoinError();
+      }
+      break;
+    case 7:
+      if (result == ePopupResult_OK) {
+        CloseAllOpenedPanel();
+        OpenShopOnCategory(1);
+      }
+      break;
     case 6:
       if (!User().beginnerEventSeen) {
         OpenEventBanner();
@@ -319,6 +344,11 @@ void CBaseCampScene::CallbackMethod(unsigned long id, void* data) {
       break;
     case CB_RETRANSMIT_DONE:
       LoadUserDataFromServer();
+      if (Settings().transient.battleRestart) {
+        if (auto* info = PanelAs<IPanelBattleInformation>(IPanelBattleInformation::kTag)) {
+          info->OnBattleStart();
+        }
+      }
       break;
     case CB_APP_BACKGROUND:
       if (!session_->IsLock()) session_->DisconnectServer();
@@ -491,4 +521,11 @@ bool CBaseCampScene::ClanBadge() const {
   const auto& members = user.GetMyClanMembers();
   return std::any_of(members.begin(), members.end(),
                      [](const auto& member) { return member.second.JoinStatus == 2; });
+}
+
+void CBaseCampScene::OpenShopOnCategory(uint8_t category) {
+  auto* shop = CPanelRegistry::Instance().CreateAs<IPanelShopCategory>(IPanelShop::kTag, this);
+  if (shop == nullptr) return;
+  shop->SetCategory(category);
+  AddPanel(dynamic_cast<CControlLayer*>(shop), IPanelShop::kTag);
 }

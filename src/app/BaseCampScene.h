@@ -192,6 +192,25 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void RS_CheckIABStatusError(int code) override;
   void RS_GetBonusGold(unsigned int gold) override;
   void RS_GetBonusGoldError(int code) override;
+  void RS_DailyQuestInfo(const _sUserDailyQuestInfo& quests) override;
+  void RS_DailyQuestReward(unsigned char slot, unsigned short item, unsigned int total) override;
+  void RS_UserAchievementInfo(const _sUserAchievementInfo& achievements) override;
+  void RS_PostList(const protocol::OrderedMap<Net::Guid, _sPostInfo>& posts) override;
+  void RS_PostOpen(unsigned short item, unsigned int total, unsigned char vipLevel,
+                   const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) override;
+  void PostReceiveError() override;
+  void CheckIsPostNotify(bool newPost) override;
+  void RS_OccupiedReward(unsigned int gold, unsigned int credit, unsigned int a, unsigned int b,
+                         unsigned int c, unsigned int d, unsigned char e,
+                         unsigned short f) override;
+  void RS_RankingReward(unsigned char rank, unsigned int gold, unsigned int credit,
+                        unsigned int a, unsigned int b) override;
+  void RS_ChallengeModeInfo(int day, unsigned short played,
+                            const _sUserBattleClearInfo& clear) override;
+  void RS_UserJointOperationRankingInfo(const _sUserJointOperationRankingInfo& ranking,
+                                        const _sSeasonJointOperationServerInfo& season,
+                                        long long endTime) override;
+
   // ---- Battle starts: the start information and the unit art of the battle, then the battle.
   void RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints, long long clock,
                          const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
@@ -246,6 +265,9 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
+  void OpenShopOnCategory(uint8_t category);
+  // Opens the registered panel of the tag.
+  void OpenByTag(int tag);
   std::vector<uint16_t> OwnedUnitTypes() const;
   // The base camp badge's test of one building.
   bool BuildingBadge(uint8_t building, int64_t now) const;

@@ -24,7 +24,10 @@ class ReplyPanel : public RecordingPanel,
                    public IPanelSupplyDepotConvert,
                    public IPanelMuseum,
                    public IPanelShop,
-                   public IPanelIntegrate {
+                   public IPanelIntegrate,
+                   public IPanelDailyQuest,
+                   public IPanelOperationAreaRewards,
+                   public IPanelPostBox {
  public:
   static ReplyPanel* create(CSceneBase* scene, std::vector<std::string>* log, int tag) {
     auto* panel = new ReplyPanel;
@@ -76,6 +79,14 @@ class ReplyPanel : public RecordingPanel,
   void NotifyGoldBonus(bool) override { Record("NotifyGoldBonus"); }
   void UpdateResource() override { Record("UpdateResource"); }
   void IntegrateSuccess() override { Record("IntegrateSuccess"); }
+  void DailyQuestRewardComplete() override { Record("DailyQuestRewardComplete"); }
+  void OccupiedRewardGetSuccess() override { Record("OccupiedRewardGetSuccess"); }
+  void openRankRewardPanel(unsigned char rank) override {
+    Record("openRankRewardPanel " + std::to_string(rank));
+  }
+  void RefreshPostList() override { Record("RefreshPostList"); }
+  void PostReceiveComplete() override { Record("PostReceiveComplete"); }
+  void PostReceiveError() override { Record("PostReceiveError"); }
 };
 
 using Scene = CBaseCampScene;
@@ -198,6 +209,29 @@ std::vector<Row> Rows() {
        }},
       {"RS_IABPurchaseItemError", 400097, [](Scene& s) { s.RS_IABPurchaseItemError(3); },
        {"PurchaseItemError"}, false, Nothing},
+      {"RS_DailyQuestReward", 400069, [](Scene& s) { s.RS_DailyQuestReward(8, 0, 0); },
+       {"DailyQuestRewardComplete"}, true,
+       [](const CUserInfoMgr& u) { return u.dailyQuest.Quests[8].Rewarded; }},
+      {"RS_DailyQuestReward out of range", 400069,
+       [](Scene& s) { s.RS_DailyQuestReward(9, 0, 0); }, {"DailyQuestRewardComplete"}, true,
+       [](const CUserInfoMgr& u) {
+         for (const auto& quest : u.dailyQuest.Quests) {
+           if (quest.Rewarded) return false;
+         }
+         return true;
+       }},
+      {"RS_OccupiedReward", 400065,
+       [](Scene& s) { s.RS_OccupiedReward(kGold, kCredit, 1, 2, 3, 0, 0, 0); },
+       {"OccupiedRewardGetSuccess"}, false,
+       [](const CUserInfoMgr& u) {
+         return GoldIs(u) && CreditIs(u) &&
+                u.resource.Amounts[_sUserResourceInfo::kConstructionMaterial] == 3;
+       }},
+      {"RS_RankingReward", 400065, [](Scene& s) { s.RS_RankingReward(2, kGold, kCredit, 1, 2); },
+       {"openRankRewardPanel 2"}, false,
+       [](const CUserInfoMgr& u) { return GoldIs(u) && u.rankingRewardChecked; }},
+      {"PostReceiveError", 400070, [](Scene& s) { s.PostReceiveError(); }, {"PostReceiveError"},
+       false, Nothing},
       {"RS_CheckVipSystemInfo", 400019, [](Scene& s) { s.RS_CheckVipSystemInfo(1, 2, 3, 77); },
        {"UpdateRecruitBtn"}, false,
        [](const CUserInfoMgr& u) {
@@ -255,6 +289,32 @@ TEST_F(BaseCampRepliesTest, NoticeWaitsForNoRequestOutstanding) {
   scene->RS_SellUnit(kCredit);
   EXPECT_TRUE(session->sent.empty());
   EXPECT_TRUE(CreditIs(User()));
+}
+
+TEST_F(BaseCampRepliesTest, ListRepliesOpenTheirPanels) {
+  for (int tag : {400069, 400070, 400074, kRecruitUnitPopupTag}) RegisterRecording(tag);
+  Scene* scene = Run();
+  scene->RS_DailyQuestInfo(_sUserDailyQuestInfo{});
+  scene->RS_PostList({});
+  scene->RS_UserAchievementInfo(_sUserAchievementInfo{});
+  protocol::OrderedMap<unsigned long long, _sDBUnitInfo> units;
+  units[8] = Unit();
+  units[8].UnitDBID = 8;
+  scene->RS_PostOpen(0, 0, 0, units);
+  for (int tag : {400069, 400070, 400074, kRecruitUnitPopupTag}) {
+    EXPECT_NE(scene->getChildByTag(tag), nullptr) << tag;
+  }
+  EXPECT_NE(User().GetUnitCardByDBID(8), nullptr);
+}
+
+TEST_F(BaseCampRepliesTest, JointOperationRankingGoesOnWithTheChainWhenItsPanelIsClosed) {
+  Scene* scene = Run();
+  session->Release();
+  session->sent.clear();
+  scene->RS_UserJointOperationRankingInfo({}, {}, 5000);
+  EXPECT_EQ(User().jointOperationSeasonEnd, 5000);
+  ASSERT_EQ(session->sent.size(), 1u);
+  EXPECT_EQ(session->sent[0], C2GS::Rmi_RQ_EventSettingInfo);
 }
 
 }  // namespace
