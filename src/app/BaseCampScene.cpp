@@ -87,7 +87,7 @@ CSettingInfoMgr& CBaseCampScene::Settings() const {
 }
 
 bool CBaseCampScene::init() {
-  if (!CSceneBase::initWithColor(engine::Color4B(0, 0, 0, 255))) return false;
+  if (!CSceneBase::initWithColor(engine::Color4B{0, 0, 0, 255})) return false;
   setTag(kTag);
   session_ = BaseCampSession();
   setTouchPriority(0);
@@ -117,7 +117,7 @@ void CBaseCampScene::BuildMap() {
   arrowLayer_ = mapRoot_->getChildByTag(kArrowLayerTag);
   buildingLayer_->setPositionX((kMapMinX + kMapMaxX) / 2);
 
-  explainLayer_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, 178));
+  explainLayer_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 178});
   explainLayer_->setVisible(false);
   addChild(explainLayer_, 50);
 

@@ -211,6 +211,12 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
                                         const _sSeasonJointOperationServerInfo& season,
                                         long long endTime) override;
 
+  void RS_UserClanJoinStatus() override;
+  void RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int value) override;
+  void RS_ClanJoinCancle() override;
+  // Closes every panel and opens the clan's main panel.
+  void ClanMainPanelOpen();
+
   // ---- Battle starts: the start information and the unit art of the battle, then the battle.
   void RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints, long long clock,
                          const protocol::OrderedMap<unsigned short, unsigned long long>& formation,

@@ -7,10 +7,12 @@
 #include "data/Singleton.h"
 #include "data/tables/ShopRecords.h"
 #include "data/tables/UnitRecords.h"
+#include "app/BaseCampLoadChain.h"
 #include "platform/ChatHelper.h"
 #include "platform/PanelRegistry.h"
 #include "platform/SoundManager.h"
 #include "platform/TutorialHook.h"
+#include "session/PanelContracts.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
@@ -39,6 +41,12 @@ void LogOutOfRange(const char* reply, unsigned value) {
   engine::platformLog(engine::LogPriority::Warn, kLogTag,
                       std::string(reply) + ": value out of range " + std::to_string(value));
 }
+
+// Clan panels that take RS_MyClanInfo themselves: the clan shop, the player information, the
+// joint-operation reward, the alliance war and the joint operation.
+constexpr int kClanFollowUpTags[] = {400087, 400023, 400101, 400103, 400099};
+constexpr int kClanSearchTag = 400084;
+constexpr int kClanMainTag = 400077;
 
 uint32_t& Amount(CUserInfoMgr& user, _sUserResourceInfo::Index index) {
   return user.resource.Amounts[index];
@@ -611,4 +619,48 @@ void CBaseCampScene::RS_UserJointOperationRankingInfo(const _sUserJointOperation
   } else {
     LoadUserDataFromServer();
   }
+}
+
+// ---- Clan.
+
+void CBaseCampScene::RS_UserClanJoinStatus() {
+  BaseCampLoadChain::SerialSend send = &C2GS::Proxy::RQ_ClanTopRank;
+  if (User().clanJoinStatus == 1) send = &C2GS::Proxy::RQ_MyClanInfo;
+  SendIfUnlocked(BaseCampLoadChain::SerialRequest(send));
+}
+
+void CBaseCampScene::RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int value) {
+  CUserInfoMgr& user = User();
+  user.SetClanMainInfo(clan);
+  user.basic.Profile.ClanID = clan.Basic.ClanID;
+  user.rankedClanCount = value;
+  user.loadTimes.myClan = session_->ServerNow();
+  // A clan panel open asks for what it shows itself; only the first load continues the chain.
+  for (int tag : kClanFollowUpTags) {
+    if (getChildByTag(tag)) return;
+  }
+  if (getChildByTag(kClanSearchTag)) {
+    SendIfUnlocked(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_ClanRecommendList));
+  } else if (entering_) {
+    LoadUserDataFromServer();
+  } else {
+    ClanMainPanelOpen();
+  }
+}
+
+void CBaseCampScene::ClanMainPanelOpen() {
+  CloseAllOpenedPanel();
+  if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
+    bottom->SetBattleBtnState(false);
+  }
+  OpenByTag(kClanMainTag);
+  Then(kRefresh);
+  if (auto* chat = PanelAs<IPanelChat>(IPanelChat::kTag)) chat->EnterMyGroupChannel();
+}
+
+void CBaseCampScene::RS_ClanJoinCancle() {
+  CUserInfoMgr& user = User();
+  user.basic.Profile.ClanID = 0;
+  user.ClearMyClanMemberInfo();
+  user.clanJoinStatus = 0;
 }

@@ -317,4 +317,26 @@ TEST_F(BaseCampRepliesTest, JointOperationRankingGoesOnWithTheChainWhenItsPanelI
   EXPECT_EQ(session->sent[0], C2GS::Rmi_RQ_EventSettingInfo);
 }
 
+TEST_F(BaseCampRepliesTest, MyClanInfoWhileEnteringContinuesTheChainElseOpensTheClan) {
+  RegisterRecording(400077);
+  User().basic.Profile.ClanID = 4;
+  User().joinStatusKnown = true;
+  User().clanJoinStatus = 1;
+  Scene* scene = Run();
+  ASSERT_EQ(session->sent.size(), 1u);
+  EXPECT_EQ(session->sent[0], C2GS::Rmi_RQ_MyClanInfo);
+  session->Release();
+  _sClanMainInfo clan;
+  clan.Basic.ClanID = 4;
+  scene->RS_MyClanInfo(clan, 12);
+  EXPECT_EQ(User().loadTimes.myClan, session->serverNow);
+  EXPECT_EQ(scene->getChildByTag(400077), nullptr);
+  ASSERT_EQ(session->sent.size(), 2u);
+  EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_EventSettingInfo);
+  session->Release();
+  scene->RS_EventSettingInfo();  // the chain completes: no longer entering
+  scene->RS_MyClanInfo(clan, 12);
+  EXPECT_NE(scene->getChildByTag(400077), nullptr);
+}
+
 }  // namespace
