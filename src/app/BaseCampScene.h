@@ -271,6 +271,9 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
+  // The rest of a tactic- or command-point purchase.
+  void PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count,
+                       int64_t& recoveryClock, int64_t clock);
   void OpenShopOnCategory(uint8_t category);
   // Opens the registered panel of the tag.
   void OpenByTag(int tag);
@@ -279,6 +282,8 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   bool BuildingBadge(uint8_t building, int64_t now) const;
   bool ClanBadge() const;
   void StartBattle(const _sBattleStartInfomation& info, std::vector<uint16_t> unitTypes);
+  // With the art of the owned and the opponent's units.
+  void StartOpponentBattle(const _sBattleStartInfomation& info);
 
   std::shared_ptr<IBaseCampSession> session_;
   std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first

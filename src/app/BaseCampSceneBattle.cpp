@@ -167,10 +167,21 @@ void CopySlots(const Map& from, std::map<uint8_t, Value>& to) {
   }
 }
 
-std::vector<uint16_t> EnemyTypes(const EnemyUnits& units) {
-  std::vector<uint16_t> types;
-  for (const auto& [slot, unit] : units) types.push_back(unit.SpecID);
-  return types;
+// The start of a battle against another player's units.
+_sBattleStartInfomation OpponentStart(uint32_t seed, const Formation& formation,
+                                      const std::string& name, uint8_t level,
+                                      const _sCombatSupportInfo& support,
+                                      const EnemyUnits& units,
+                                      const _sBattleCommandSlotInfoList& commands) {
+  _sBattleStartInfomation info;
+  info.Seed = seed;
+  CopySlots(formation, info.Deck);
+  info.EnemyName = name;
+  info.EnemyLevel = level;
+  CopySlots(units, info.EnemyUnits);
+  info.EnemySupport = support;
+  info.EnemyCommands = commands;
+  return info;
 }
 
 }  // namespace
@@ -228,15 +239,9 @@ void CBaseCampScene::RS_StartPVPBattle(unsigned int seed, unsigned short command
                                        const EnemyUnits& enemyUnits,
                                        const _sBattleCommandSlotInfoList& commands,
                                        unsigned short first, unsigned short second) {
-  _sBattleStartInfomation info;
-  info.Seed = seed;
-  CopySlots(formation, info.Deck);
-  info.EnemyName = enemyName;
-  info.EnemyLevel = a;
+  _sBattleStartInfomation info =
+      OpponentStart(seed, formation, enemyName, a, support, enemyUnits, commands);
   info.DeckCostBudget = b;
-  CopySlots(enemyUnits, info.EnemyUnits);
-  info.EnemySupport = support;
-  info.EnemyCommands = commands;
   info.BattleKind = eBattleKind_Versus;
   info.ExpRate = first;
   info.RewardRate = second;
@@ -247,10 +252,7 @@ void CBaseCampScene::RS_StartPVPBattle(unsigned int seed, unsigned short command
   user.detail.Clocks[_sUserDetailInfo::kCommandPointRecovery] = clock;
   user.SetCommandPoint(commandPoints);
   RefreshUserInfoView();
-  std::vector<uint16_t> types = OwnedUnitTypes();
-  const std::vector<uint16_t> enemies = EnemyTypes(enemyUnits);
-  types.insert(types.end(), enemies.begin(), enemies.end());
-  StartBattle(info, std::move(types));
+  StartOpponentBattle(info);
 }
 
 void CBaseCampScene::RS_StartJointOperation(unsigned int seed, const Formation& formation) {
@@ -276,19 +278,16 @@ void CBaseCampScene::RS_StartATWBattle(unsigned int seed, const Formation& forma
                                        const EnemyUnits& enemyUnits,
                                        const _sBattleCommandSlotInfoList& commands,
                                        unsigned char b, unsigned short value) {
-  _sBattleStartInfomation info;
-  info.Seed = seed;
-  CopySlots(formation, info.Deck);
-  info.EnemyName = enemyName;
-  info.EnemyLevel = a;
+  _sBattleStartInfomation info =
+      OpponentStart(seed, formation, enemyName, a, support, enemyUnits, commands);
   info.StartingFlags = b;
-  CopySlots(enemyUnits, info.EnemyUnits);
-  info.EnemySupport = support;
-  info.EnemyCommands = commands;
   info.BattleKind = eBattleKind_AllianceWar;
   info.ThirdRate = value;
+  StartOpponentBattle(info);
+}
+
+void CBaseCampScene::StartOpponentBattle(const _sBattleStartInfomation& info) {
   std::vector<uint16_t> types = OwnedUnitTypes();
-  const std::vector<uint16_t> enemies = EnemyTypes(enemyUnits);
-  types.insert(types.end(), enemies.begin(), enemies.end());
+  for (const auto& [slot, unit] : info.EnemyUnits) types.push_back(unit.SpecID);
   StartBattle(info, std::move(types));
 }

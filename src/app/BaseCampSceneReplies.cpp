@@ -187,20 +187,24 @@ void CBaseCampScene::RS_ReserveUpgradeUnit(unsigned long long unit, unsigned cha
 void CBaseCampScene::RS_PurchaseTP(unsigned int gold, unsigned short points, long long clock,
                                    unsigned char count) {
   CUserInfoMgr& user = User();
-  Amount(user, _sUserResourceInfo::kGold) = gold;
   user.SetTacticPoint(points);
-  user.vip.TacticPointPurchases = count;
-  user.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery] = clock;
-  Then(kRefresh);
+  PointsPurchased(gold, user.vip.TacticPointPurchases, count,
+                  user.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery], clock);
 }
 
 void CBaseCampScene::RS_PurchaseCP(unsigned int gold, unsigned short points, long long clock,
                                    unsigned char count) {
   CUserInfoMgr& user = User();
-  Amount(user, _sUserResourceInfo::kGold) = gold;
   user.SetCommandPoint(points);
-  user.vip.CommandPointPurchases = count;
-  user.detail.Clocks[_sUserDetailInfo::kCommandPointRecovery] = clock;
+  PointsPurchased(gold, user.vip.CommandPointPurchases, count,
+                  user.detail.Clocks[_sUserDetailInfo::kCommandPointRecovery], clock);
+}
+
+void CBaseCampScene::PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count,
+                                     int64_t& recoveryClock, int64_t clock) {
+  Amount(User(), _sUserResourceInfo::kGold) = gold;
+  purchases = count;
+  recoveryClock = clock;
   Then(kRefresh);
 }
 

@@ -6,14 +6,7 @@ namespace {
 class EntryPanel : public RecordingPanel, public IPanelAttendance, public IPanelStampEvent {
  public:
   static EntryPanel* create(CSceneBase* scene, std::vector<std::string>* log, int tag) {
-    auto* panel = new EntryPanel;
-    panel->Bind(log, tag);
-    if (!panel->initWithSceneBase(scene)) {
-      delete panel;
-      return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return Make<EntryPanel>(scene, log, tag);
   }
   void SetBeginnerAttendance(bool beginner) override {
     Record(std::string("beginner ") + (beginner ? "1" : "0"));

@@ -99,7 +99,12 @@ class RecordingBaseCampSession : public IBaseCampSession {
 class RecordingPanel : public CPanelBase {
  public:
   static RecordingPanel* create(CSceneBase* scene, std::vector<std::string>* log, int tag) {
-    auto* panel = new RecordingPanel;
+    return Make<RecordingPanel>(scene, log, tag);
+  }
+  // A new autoreleased recording panel of a derived class.
+  template <class Panel>
+  static Panel* Make(CSceneBase* scene, std::vector<std::string>* log, int tag) {
+    auto* panel = new Panel;
     panel->Bind(log, tag);
     if (!panel->initWithSceneBase(scene)) {
       delete panel;

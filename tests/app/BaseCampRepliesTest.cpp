@@ -30,14 +30,7 @@ class ReplyPanel : public RecordingPanel,
                    public IPanelPostBox {
  public:
   static ReplyPanel* create(CSceneBase* scene, std::vector<std::string>* log, int tag) {
-    auto* panel = new ReplyPanel;
-    panel->Bind(log, tag);
-    if (!panel->initWithSceneBase(scene)) {
-      delete panel;
-      return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return Make<ReplyPanel>(scene, log, tag);
   }
   void MainUnitChangeComplete() override { Record("MainUnitChangeComplete"); }
   void NickNameChangeComplete() override { Record("NickNameChangeComplete"); }
