@@ -479,7 +479,12 @@ void CBaseCampScene::update(float dt) {
   const bool goldBonus = now >= user.vip.BonusGoldTime;
   if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
     bottom->NotifyOccupiedReward(now >= user.occupiedRewardTime);
-    if (bottom->GetBattleBtnState()) bottom->NotifyBaseCamp(baseCampBadge);
+    if (bottom->GetBattleBtnState()) {
+      bottom->NotifyBaseCamp(baseCampBadge);
+    } else {
+      bottom->NotifyBattle(IsNewCampaignNotify() || IsJointOperationNotify() ||
+                           IsEventMissionNotify());
+    }
     bottom->NotifyClan(ClanBadge());
   }
   if (auto* shop = PanelAs<IPanelShop>(IPanelShop::kTag)) shop->NotifyGoldBonus(goldBonus);

@@ -120,6 +120,11 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void OpenEventBanner();
   void OpenBeginnerEvent();
   uint8_t EnterStep() const { return enterStep_; }
+  // The battle button's badge tests: a campaign newly open, joint-operation entries left in a
+  // season that runs on, an event battle running with plays left.
+  bool IsNewCampaignNotify() const;
+  bool IsJointOperationNotify() const;
+  bool IsEventMissionNotify() const;
   bool IsEntering() const { return entering_; }
 
   // ---- Previous battle.
@@ -271,6 +276,7 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
+  bool IsRunningEventBattle(const _sToolEventInfo& event) const;
   // The rest of a tactic- or command-point purchase.
   void PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count,
                        int64_t& recoveryClock, int64_t clock);

@@ -133,15 +133,12 @@ void CBaseCampScene::OnNextPVP() {
 
 const _sToolEventInfo* CBaseCampScene::GetPrevEventBattle() const {
   const CEventInfoMgr& events = *singleton<CEventInfoMgr>::InstancePtr();
-  const int64_t now = session_->ServerNow();
   const _sToolEventInfo* found = nullptr;
   for (unsigned short n = 1; n <= events.GetToolEventCount(); ++n) {
     const _sToolEventInfo* event = events.GetToolEventInfoByLoc(n);
-    if (event == nullptr || event->Location != 4 || event->Kind != 8) continue;
-    if (now < event->StartTime || event->EndTime < now) continue;
-    const _sUserEventInfo* mine = User().GetMyUserEventInfoByIndex(event->EventIndex);
-    if (mine && !(mine->Count < event->MaxCount)) continue;
-    if (event->EventBattle == prev_.campaign) found = event;
+    if (event && IsRunningEventBattle(*event) && event->EventBattle == prev_.campaign) {
+      found = event;
+    }
   }
   return found;
 }

@@ -6,7 +6,9 @@
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampScene.h"
 #include "app/BasecampBuildingNode.h"
+#include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "data/tables/CampaignRecords.h"
 #include "platform/ChatHelper.h"
 #include "platform/PanelRegistry.h"
 #include "platform/RuntimeBridge.h"
@@ -14,6 +16,7 @@
 #include "platform/TutorialHook.h"
 #include "state/AlramRegisterMgr.h"
 #include "state/EventInfoMgr.h"
+#include "state/Saturate.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
@@ -296,4 +299,87 @@ void CBaseCampScene::RS_EventSettingInfo() {
   }
   eventSettings_ = false;
   LoadUserDataFromServer();
+}
+
+// ---- Battle-button badges.
+
+namespace {
+
+// The campaign lists of a camp and difficulty, or null.
+const _sCampaignListData* CampaignList(int camp, int difficulty) {
+  return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetDataDeposit()
+      .GetCampaignListData(0, static_cast<uint8_t>(camp), 0, static_cast<uint8_t>(difficulty));
+}
+
+const _sCampaign_Data* CampaignRow(uint16_t campaign) {
+  const _sCampaign_Node* node =
+      singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetCampaignData(campaign);
+  return node ? &node->head : nullptr;
+}
+
+// The player's clear progress of a campaign; campaigns beyond the record have none.
+uint8_t Progress(const CUserInfoMgr& user, uint16_t campaign) {
+  return campaign < std::size(user.battleClear.States) ? user.battleClear.States[campaign] : 0;
+}
+
+bool FullyCleared(const CUserInfoMgr& user, uint16_t campaign) {
+  const _sCampaign_Data* row = CampaignRow(campaign);
+  return row && Progress(user, campaign) >= row->missionCount;
+}
+
+}  // namespace
+
+bool CBaseCampScene::IsJointOperationNotify() const {
+  const CUserInfoMgr& user = User();
+  return user.jointOperationRanking.Seasons[1].EntryCount <= 2 &&
+         user.jointOperationSeasonEnd > SaturatedSum(session_->ServerNow(), 3600);
+}
+
+bool CBaseCampScene::IsRunningEventBattle(const _sToolEventInfo& event) const {
+  const int64_t now = session_->ServerNow();
+  if (event.Location != 4 || event.Kind != 8 || now < event.StartTime || event.EndTime < now) {
+    return false;
+  }
+  const _sUserEventInfo* mine = User().GetMyUserEventInfoByIndex(event.EventIndex);
+  return mine == nullptr || mine->Count < event.MaxCount;
+}
+
+bool CBaseCampScene::IsEventMissionNotify() const {
+  const CEventInfoMgr& events = *singleton<CEventInfoMgr>::InstancePtr();
+  for (unsigned short n = 1; n <= events.GetToolEventCount(); ++n) {
+    const _sToolEventInfo* event = events.GetToolEventInfoByLoc(n);
+    if (event && IsRunningEventBattle(*event)) return true;
+  }
+  return false;
+}
+
+bool CBaseCampScene::IsNewCampaignNotify() const {
+  const CUserInfoMgr& user = User();
+  const unsigned level = user.basic.Profile.Level;
+  for (int camp = 0; camp < 2; ++camp) {
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+      const _sCampaignListData* list = CampaignList(camp, difficulty);
+      if (list == nullptr) continue;
+      for (int k = 0; k < 32 && list->campaignIds[k] != 0; ++k) {
+        const uint16_t campaign = list->campaignIds[k];
+        const _sCampaign_Data* row = CampaignRow(campaign);
+        if (row == nullptr) continue;
+        const uint8_t progress = Progress(user, campaign);
+        if (difficulty == 0 && k == 0) {
+          const _sCampaignListData* other = CampaignList(1 - camp, 0);
+          const uint8_t otherProgress = other ? Progress(user, other->campaignIds[0]) : 0;
+          if (progress < row->missionCount && otherProgress <= 2 && progress <= 2) return true;
+          continue;
+        }
+        if (level < row->requiredLevel) break;
+        const _sCampaignListData* easier = difficulty > 0 ? CampaignList(camp, difficulty - 1)
+                                                          : nullptr;
+        const bool previousDone = k == 0 || FullyCleared(user, list->campaignIds[k - 1]);
+        const bool easierDone =
+            difficulty == 0 || (easier && FullyCleared(user, easier->campaignIds[k]));
+        if (progress == 0 && previousDone && easierDone) return true;
+      }
+    }
+  }
+  return false;
 }

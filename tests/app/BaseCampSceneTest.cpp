@@ -159,3 +159,36 @@ TEST_F(BaseCampTapTest, ADisabledBuildingIgnoresTouches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BaseCampSceneTest, BattleButtonBadgeTests) {
+  CBaseCampScene* scene = Run();
+  const int64_t now = session->serverNow;
+  User().jointOperationSeasonEnd = now + 3601;
+  User().jointOperationRanking.Seasons[1].EntryCount = 2;
+  EXPECT_TRUE(scene->IsJointOperationNotify());
+  User().jointOperationRanking.Seasons[1].EntryCount = 3;
+  EXPECT_FALSE(scene->IsJointOperationNotify());
+  User().jointOperationRanking.Seasons[1].EntryCount = 0;
+  User().jointOperationSeasonEnd = now + 3600;
+  EXPECT_FALSE(scene->IsJointOperationNotify());
+
+  _sToolEventInfo event;
+  event.EventIndex = 3;
+  event.Location = 4;
+  event.Kind = 8;
+  event.MaxCount = 2;
+  event.StartTime = now - 1;
+  event.EndTime = now;  // the end second counts
+  singleton<CEventInfoMgr>::InstancePtr()->SetToolEventInfo({{3, event}});
+  EXPECT_TRUE(scene->IsEventMissionNotify());
+  _sUserEventInfo played;
+  played.Count = 2;
+  User().SetMyUserEventInfo({{3, played}});
+  EXPECT_FALSE(scene->IsEventMissionNotify());
+  // Without campaign tables no campaign is announced.
+  EXPECT_FALSE(scene->IsNewCampaignNotify());
+}
+
+}  // namespace
