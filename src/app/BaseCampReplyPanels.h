@@ -227,3 +227,23 @@ class IPanelShopCategory {  // CPanelShop as the base camp opens it (400019)
   virtual ~IPanelShopCategory() = default;
   virtual void SetCategory(uint8_t category) = 0;
 };
+
+// The friend panels redraw once the art of their users is in.
+class IPanelFriendSearch {  // CPanelFriendSearch
+ public:
+  static constexpr int kTag = 400030;
+  virtual ~IPanelFriendSearch() = default;
+  virtual void UpdateRecommandUsers() = 0;
+};
+class IPanelFriendOfferList {  // CPanelFriendOfferList
+ public:
+  static constexpr int kTag = 400029;
+  virtual ~IPanelFriendOfferList() = default;
+  virtual void UpdateOffers() = 0;
+};
+class IPanelFriendList {  // CPanelFriendList
+ public:
+  static constexpr int kTag = 400028;
+  virtual ~IPanelFriendList() = default;
+  virtual void UpdateFriends() = 0;
+};

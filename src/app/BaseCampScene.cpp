@@ -340,7 +340,7 @@ void CBaseCampScene::CallbackMethod(unsigned long id, void* data) {
       }
       break;
     case CB_UPDATE_COMPLETE:
-      UpdateComplete();
+      FriendArtArrived();
       break;
     case CB_RETRANSMIT_DONE:
       LoadUserDataFromServer();
@@ -533,4 +533,16 @@ void CBaseCampScene::OpenShopOnCategory(uint8_t category) {
   if (shop == nullptr) return;
   shop->SetCategory(category);
   AddPanel(dynamic_cast<CControlLayer*>(shop), IPanelShop::kTag);
+}
+
+void CBaseCampScene::FriendArtArrived() {
+  if (auto* search = PanelAs<IPanelFriendSearch>(IPanelFriendSearch::kTag)) {
+    search->UpdateRecommandUsers();
+  } else if (auto* offers = PanelAs<IPanelFriendOfferList>(IPanelFriendOfferList::kTag)) {
+    offers->UpdateOffers();
+  } else if (auto* friends = PanelAs<IPanelFriendList>(IPanelFriendList::kTag)) {
+    friends->UpdateFriends();
+  } else {
+    UpdateComplete();
+  }
 }

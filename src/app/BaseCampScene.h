@@ -216,6 +216,10 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
                                         const _sSeasonJointOperationServerInfo& season,
                                         long long endTime) override;
 
+  void RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) override;
+  void RS_FriendRecommendList(
+      const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) override;
+  void RS_FriendOfferList() override;
   void RS_UserClanJoinStatus() override;
   void RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int value) override;
   void RS_ClanJoinCancle() override;
@@ -276,6 +280,9 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
+  // The in-place update of the users' art; its end comes back as CB_UPDATE_COMPLETE.
+  void LoadFriendArt(const std::vector<uint16_t>& unitTypes);
+  void FriendArtArrived();
   bool IsRunningEventBattle(const _sToolEventInfo& event) const;
   // The rest of a tactic- or command-point purchase.
   void PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count,

@@ -43,6 +43,10 @@ void AddUnitArt(CKelmUpdater& updater, uint16_t unitType) {
   updater.CreateUFL(folder, true);
 }
 
+void AddUserArt(CKelmUpdater& updater, const CUserInfoMgr::FriendMap& users) {
+  for (const auto& [guid, user] : users) AddUnitArt(updater, user.User.MainUnit.SpecID);
+}
+
 }  // namespace
 
 void CBaseCampScene::onEnterTransitionDidFinish() {
@@ -130,6 +134,12 @@ void CBaseCampScene::UpdateMyUnit() {
   const CUserInfoMgr& user = User();
   for (unsigned short n = 1; n <= user.GetUnitCardCount(); ++n) {
     if (const _sDBUnitInfo* unit = user.GetUnitDBInfoByIndex(n)) AddUnitArt(updater, unit->SpecID);
+  }
+  AddUserArt(updater, user.GetFriendInfo());
+  AddUserArt(updater, user.GetRecommandUserInfo());
+  for (const auto& [guid, offer] : user.GetOfferUserInfo()) AddUnitArt(updater, offer.MainUnit.SpecID);
+  for (const _sUserBaseCampInfo::AnalysisSlot& slot : user.baseCamp.Analyses) {
+    AddUnitArt(updater, slot.BlueprintUnitID);
   }
   if (updater.CreateUFL("event", true) > 0) {
     User().eventBanner = true;
@@ -382,4 +392,29 @@ bool CBaseCampScene::IsNewCampaignNotify() const {
     }
   }
   return false;
+}
+
+// ---- Friend lists: their users' art, then the open friend panel redraws.
+
+void CBaseCampScene::LoadFriendArt(const std::vector<uint16_t>& unitTypes) {
+  CKelmUpdater& updater = *singleton<CKelmUpdater>::InstancePtr();
+  for (uint16_t type : unitTypes) AddUnitArt(updater, type);
+  updater.StartUpdate(eUpdateMode_InPlace, this);
+}
+
+void CBaseCampScene::RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) {
+  std::vector<uint16_t> types;
+  for (const auto& [guid, info] : friends) types.push_back(info.User.MainUnit.SpecID);
+  LoadFriendArt(types);
+}
+
+void CBaseCampScene::RS_FriendRecommendList(
+    const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) {
+  RS_FriendList(recommended);
+}
+
+void CBaseCampScene::RS_FriendOfferList() {
+  std::vector<uint16_t> types;
+  for (const auto& [guid, offer] : User().GetOfferUserInfo()) types.push_back(offer.MainUnit.SpecID);
+  LoadFriendArt(types);
 }

@@ -27,7 +27,9 @@ class ReplyPanel : public RecordingPanel,
                    public IPanelIntegrate,
                    public IPanelDailyQuest,
                    public IPanelOperationAreaRewards,
-                   public IPanelPostBox {
+                   public IPanelPostBox,
+                   public IPanelFriendOfferList,
+                   public IPanelFriendList {
  public:
   static ReplyPanel* create(CSceneBase* scene, std::vector<std::string>* log, int tag) {
     return Make<ReplyPanel>(scene, log, tag);
@@ -80,6 +82,8 @@ class ReplyPanel : public RecordingPanel,
   void RefreshPostList() override { Record("RefreshPostList"); }
   void PostReceiveComplete() override { Record("PostReceiveComplete"); }
   void PostReceiveError() override { Record("PostReceiveError"); }
+  void UpdateOffers() override { Record("UpdateOffers"); }
+  void UpdateFriends() override { Record("UpdateFriends"); }
 };
 
 using Scene = CBaseCampScene;
@@ -282,6 +286,14 @@ TEST_F(BaseCampRepliesTest, NoticeWaitsForNoRequestOutstanding) {
   scene->RS_SellUnit(kCredit);
   EXPECT_TRUE(session->sent.empty());
   EXPECT_TRUE(CreditIs(User()));
+}
+
+TEST_F(BaseCampRepliesTest, ArtUpdateEndRedrawsTheFirstOpenFriendPanel) {
+  Scene* scene = Run();
+  scene->addChild(ReplyPanel::create(scene, &log, IPanelFriendList::kTag));
+  scene->addChild(ReplyPanel::create(scene, &log, IPanelFriendOfferList::kTag));
+  scene->CallbackMethod(CB_UPDATE_COMPLETE, nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"400029 UpdateOffers"}));
 }
 
 TEST_F(BaseCampRepliesTest, ListRepliesOpenTheirPanels) {
