@@ -143,6 +143,8 @@ TEST_F(BaseCampTapTest, AMissingBuildingPanelZoomsOutAndReleases) {
   CBaseCampScene* scene = Run();
   Drag(scene, 0);
   ASSERT_TRUE(scene->IsBuildingPanelLocked());
+  scene->keyBackClicked();  // during the zoom: nothing
+  EXPECT_EQ(scene->getChildByTag(CPanelPopup::kTag), nullptr);
   engine::Director::instance().runFor(1.0f);
   EXPECT_FALSE(scene->IsBuildingPanelLocked());
   EXPECT_EQ(scene->getChildByTag(CBaseCampScene::kBlockerTag), nullptr);
