@@ -125,6 +125,10 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   bool IsNewCampaignNotify() const;
   bool IsJointOperationNotify() const;
   bool IsEventMissionNotify() const;
+  // Announces the campaigns that just opened, one after another; their count.
+  int CheckNewCampaignOpen();
+  void RunOpenNewCampaignAction(uint16_t campaign);
+  void EndOpenNewCampaignAction();
   bool IsEntering() const { return entering_; }
 
   // ---- Previous battle.
@@ -320,6 +324,8 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   bool eventSettings_ = false;
   bool updateScheduled_ = false;
   uint8_t enterStep_ = 1;
+  std::vector<uint16_t> newCampaigns_;
+  size_t newCampaignShown_ = 0;
   PrevBattle prev_;
   _sBattleStartInfomation lastStart_;
   std::vector<uint16_t> lastStartArt_;

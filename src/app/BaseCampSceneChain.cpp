@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "app/BaseCampLoadChain.h"
@@ -8,12 +9,17 @@
 #include "app/BasecampBuildingNode.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "data/TextFormat.h"
 #include "data/tables/CampaignRecords.h"
+#include "engine/Actions.h"
+#include "engine/LabelTTF.h"
+#include "engine/LayerColor.h"
 #include "platform/ChatHelper.h"
 #include "platform/PanelRegistry.h"
 #include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
 #include "platform/TutorialHook.h"
+#include "platform/popups/PanelModal.h"
 #include "state/AlramRegisterMgr.h"
 #include "state/EventInfoMgr.h"
 #include "state/Saturate.h"
@@ -21,6 +27,7 @@
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/PanelBase.h"
+#include "ui/ResourceFileManager.h"
 #include "update/KelmUpdater.h"
 
 namespace {
@@ -417,4 +424,75 @@ void CBaseCampScene::RS_FriendOfferList() {
   std::vector<uint16_t> types;
   for (const auto& [guid, offer] : User().GetOfferUserInfo()) types.push_back(offer.MainUnit.SpecID);
   LoadFriendArt(types);
+}
+
+// ---- Newly opened campaigns.
+
+int CBaseCampScene::CheckNewCampaignOpen() {
+  const CUserInfoMgr& user = User();
+  const unsigned level = user.basic.Profile.Level;
+  newCampaigns_.clear();
+  newCampaignShown_ = 0;
+  for (int camp = 0; camp < 2; ++camp) {
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+      const _sCampaignListData* list = CampaignList(camp, difficulty);
+      if (list == nullptr) continue;
+      const _sCampaignListData* easier = difficulty > 0 ? CampaignList(camp, difficulty - 1)
+                                                        : nullptr;
+      for (int k = 0; k < 32 && list->campaignIds[k] != 0; ++k) {
+        const uint16_t campaign = list->campaignIds[k];
+        const _sCampaign_Data* row = CampaignRow(campaign);
+        if (row == nullptr || level < row->requiredLevel) break;
+        const uint16_t before = k > 0 ? list->campaignIds[k - 1]
+                                      : (easier ? easier->campaignIds[0] : 0);
+        if (Progress(user, campaign) == 0 && before != 0 && FullyCleared(user, before)) {
+          newCampaigns_.push_back(campaign);
+        }
+      }
+    }
+  }
+  if (!newCampaigns_.empty()) RunOpenNewCampaignAction(newCampaigns_.front());
+  return static_cast<int>(newCampaigns_.size());
+}
+
+void CBaseCampScene::RunOpenNewCampaignAction(uint16_t campaign) {
+  if (campaign == 0) return;
+  singleton<CResourceFileManager>::InstancePtr()->LoadSpriteCache(
+      "ui/image/basecamp/ui/main/panel.plist", eSheetSource::Packaged, eSheetKeep::Temporary);
+  CPanelModal* modal = CPanelModal::create(this);
+  if (modal == nullptr) return;
+  addChild(modal, 1000, kBlockerTag);
+  engine::LayerColor* layer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, 1280, 720);
+  modal->addChild(layer);
+  const CDataFileLoader& texts = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader();
+  const _sCampaign_Data* row = CampaignRow(campaign);
+  const uint8_t difficulty = row ? row->reserved5[1] : 0;
+  const char* format = texts.GetSystemString(11101);
+  const auto difficultyText = static_cast<unsigned short>(11610 + std::min<int>(difficulty, 2));
+  const char* difficultyName = texts.GetUIString(difficultyText);
+  // The format is downloaded: only its own conversions with these two texts are honoured.
+  const std::string text = FormatText(format ? format : "", {texts.GetCampaignName(campaign),
+                                                             difficultyName});
+  engine::LabelTTF* label = engine::LabelTTF::create(text, "", 32);
+  label->setOpacity(0);
+  layer->addChild(label, 1, 4);
+  layer->runAction(engine::Sequence::create(
+      {engine::FadeTo::create(0.2f, 127), engine::DelayTime::create(2.0f),
+       engine::FadeTo::create(0.3f, 0),
+       engine::CallFunc::create([this] { EndOpenNewCampaignAction(); })}));
+  label->runAction(engine::Sequence::create(
+      {engine::DelayTime::create(0.4f), engine::FadeTo::create(0.1f, 255),
+       engine::DelayTime::create(1.5f), engine::FadeTo::create(0.1f, 0)}));
+}
+
+void CBaseCampScene::EndOpenNewCampaignAction() {
+  removeChildByTag(kBlockerTag);
+  if (++newCampaignShown_ < newCampaigns_.size()) {
+    RunOpenNewCampaignAction(newCampaigns_[newCampaignShown_]);
+    return;
+  }
+  newCampaigns_.clear();
+  newCampaignShown_ = 0;
+  User().newCampaignCheck = false;
+  Settings().transient.campaignCompleteNotice = false;
 }

@@ -111,4 +111,17 @@ TEST_F(BaseCampEntryTest, ANewPlayerWithoutANationChoosesOneFirst) {
   EXPECT_TRUE(session->sent.empty());
 }
 
+TEST_F(BaseCampEntryTest, NewCampaignAnnouncementEndsAndClearsItsFlags) {
+  CBaseCampScene* scene = Run();
+  Settings().transient.campaignCompleteNotice = true;
+  scene->RunOpenNewCampaignAction(5);
+  EXPECT_NE(scene->getChildByTag(CBaseCampScene::kBlockerTag), nullptr);
+  engine::Director::instance().runFor(2.6f);
+  EXPECT_EQ(scene->getChildByTag(CBaseCampScene::kBlockerTag), nullptr);
+  EXPECT_FALSE(User().newCampaignCheck);
+  EXPECT_FALSE(Settings().transient.campaignCompleteNotice);
+  scene->RunOpenNewCampaignAction(0);  // nothing for campaign 0
+  EXPECT_EQ(scene->getChildByTag(CBaseCampScene::kBlockerTag), nullptr);
+}
+
 }  // namespace
