@@ -191,12 +191,16 @@ UdpTestPeer::UdpTestPeer(Options options) : m_options(std::move(options)) {
 }
 
 UdpTestPeer::~UdpTestPeer() {
+  Stop();
+  if (m_socket >= 0) close(m_socket);
+}
+
+void UdpTestPeer::Stop() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = true;
   }
   if (m_thread.joinable()) m_thread.join();
-  if (m_socket >= 0) close(m_socket);
 }
 
 bool UdpTestPeer::SendRaw(const std::string& host, uint16_t port, const UdpBytes& datagram) {
@@ -318,6 +322,11 @@ void UdpTestPeer::OnDatagram(const Received& received) {
     m_messages.insert(m_messages.end(), messages.begin(), messages.end());
   }
   m_changed.notify_all();
+  if (m_options.onMessage) {
+    for (const UdpBytes& message : messages) {
+      m_options.onMessage(received.fromHost, received.fromPort, message);
+    }
+  }
   if (m_options.echo) {
     for (const UdpBytes& message : messages) {
       SendMessage(received.fromHost, received.fromPort, message, message.size() > 1200);
