@@ -172,3 +172,28 @@ TEST_F(PlayerInfoTest, RegisteredFullScreenAndTheTutorialTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerInfoTest, TheMainUnitShowsItsNameTypeAndLevel) {
+  SetTexts("ui", {{402, "Armour"}, {11202, "No clan"}});
+  _sDBUnitInfo unit;
+  unit.UnitDBID = 1001;
+  unit.SpecID = 7;  // the data set's unit 7: type 7 % 5 = 2
+  unit.Level = 33;
+  User().SetUnitList({{unit.UnitDBID, &unit}});
+  User().basic.Profile.MainUnitDBID = 1001;
+  CPanelPlayerInfo* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Text(Root(panel), {1302}), "Unit 7");
+  EXPECT_EQ(Text(Root(panel), {1305}), "Armour");
+  EXPECT_EQ(Text(Root(panel), {1306}), "33");
+
+  // Without a card for the main unit nothing of it is touched.
+  User().basic.Profile.MainUnitDBID = 1002;
+  CPanelPlayerInfo* other = Open();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(Text(Root(other), {1302}), " ");
+}
+
+}  // namespace
