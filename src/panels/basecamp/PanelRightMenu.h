@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BaseCampPanels.h"
 #include "panels/kit/KitPanel.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ class Node;
 // in label 1011) for the event's six hours, and the growth fund (1020) while a reward is left.
 // Control 1 opens the event shop (400097), 2 the growth fund (400111); neither closes panels.
 // Created once with the scene and never in its panel stack.
-class CPanelRightMenu : public CKitPanel {
+class CPanelRightMenu : public CKitPanel, public IPanelRightMenu {
  public:
   static constexpr int kTag = 400113;
   static constexpr int kEventShopTag = 400097;
@@ -23,8 +24,8 @@ class CPanelRightMenu : public CKitPanel {
   bool initWithSceneBase(CSceneBase* scene) override;
   void HandlerRegisterStep() override;
 
-  void UpdateGrowthFund();
-  void UpdateNewUserEvent();
+  void UpdateGrowthFund() override;
+  void UpdateNewUserEvent() override;
   void CheckNewUserEventTimeSchedule();
   void UpdateNewUserEventTime(float dt);
   // Shows or hides the button with its four effect sprites (100 to 103) looping.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/BaseCampPanels.h"
 #include "panels/kit/KitPanel.h"
 
 // The bar across the top of the base camp (tag 400001, layout "ui/xml/paneltopmenu.xml"):
@@ -9,7 +10,7 @@
 // next point; the VIP grade; the shop, purchase, post, option, VIP, daily quest and player
 // buttons and four badges. Created once with the scene and never in its panel stack; while it
 // is in the tree it restarts its recovery timers whenever the client state stores new points.
-class CPanelTopMenu : public CKitPanel {
+class CPanelTopMenu : public CKitPanel, public IPanelTopMenu {
  public:
   static constexpr int kTag = 400001;
   static constexpr int kShopTag = 400019;
@@ -24,7 +25,7 @@ class CPanelTopMenu : public CKitPanel {
   bool initWithSceneBase(CSceneBase* scene) override;
   void HandlerRegisterStep() override;
 
-  void UpdateInfo();
+  void UpdateInfo() override;
   void UpdateCredit();
   void UpdateGold();
   void UpdateTP();
@@ -32,12 +33,12 @@ class CPanelTopMenu : public CKitPanel {
   void UpdateVipGrade();
   void UpdatePlayer();
 
-  void NotifyShop(bool on);
-  void NotifyOption(bool on);
-  void NotifyPost(bool on);
-  void NotifyDailyQuest(bool on);
+  void NotifyShop(bool on) override;
+  void NotifyOption(bool on) override;
+  void NotifyPost(bool on) override;
+  void NotifyDailyQuest(bool on) override;
   void CheckNotifyDailyQuest();
-  void CheckIsRemainDailyQuest();
+  void CheckIsRemainDailyQuest() override;
 
   void CheckTPScheduler();
   void CheckCPScheduler();
