@@ -1,0 +1,21 @@
+#pragma once
+
+#include <set>
+
+#include "devserver/TempDir.h"
+
+// The battle panels' layouts, written into the writable folder with the nodes each panel reads.
+// A tag named in `omitted` is left out with everything below it, to show a panel without it.
+namespace test_support {
+
+// "ui/xml/panelbattlescenecontrol.xml": the bar 1000 (background 0, glow 1001, the layers 1100
+// (start 1120 in a menu, order-of-battle menu 1110), 1200 (menu 1210 with re-deploy and next
+// phase, label 1211), 1300 (menu with retreat 1310 and speed 1320, a picture button), 1400
+// (labels 1401, 1402, stop menu 1410)) and the stop indicator 2001 in 2000.
+void writeSceneControlLayout(const TempDir& root, const std::set<int>& omitted = {});
+
+// "ui/xml/panel_popup.xml": the message box's styles 1, 2, 6 and 14, each with its title 102,
+// text 103, labels 107 and 108 and the button menu 104 (OK event 1, Cancel event 2).
+void writePopupLayout(const TempDir& root);
+
+}  // namespace test_support
