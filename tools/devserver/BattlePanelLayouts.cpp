@@ -80,6 +80,34 @@ void writeSceneControlLayout(const TempDir& root, const std::set<int>& omitted) 
                         body));
 }
 
+void writeBannerLayouts(const TempDir& root, const std::set<int>& omitted) {
+  const Builder b(omitted);
+  const auto banner = [&](const std::string& file, int last) {
+    std::vector<std::pair<int, XmlElement>> pieces;
+    for (int tag = 1100; tag <= last; tag += 100) pieces.emplace_back(tag, Layer(tag, 400, 200));
+    root.write(file, layoutFile(layoutHead({}, {}), b.Keep(std::move(pieces))));
+  };
+  banner("ui/xml/panelbattlewin.xml", 1700);
+  banner("ui/xml/panelbattlelose.xml", 1500);
+}
+
+void writeResultLayout(const TempDir& root, const std::set<int>& omitted) {
+  const Builder b(omitted);
+  std::vector<std::pair<int, XmlElement>> rows;
+  for (int tag = 1100; tag <= 2000; tag += 100) {
+    rows.emplace_back(tag, Layer(tag, 600, 60,
+                                 {Layer(10, 600, 60), Layer(11, 60, 60), Label(12), Layer(13, 60, 60),
+                                  Label(14)}));
+  }
+  std::vector<XmlElement> body = b.Keep(
+      {{1000, Layer(1000, 600, 600, b.Keep(std::move(rows)))},
+       {2100, Layer(2100, 600, 200, {Menu(2101, {})})},
+       {3000, Layer(3000, 600, 200, {Menu(3100, {}), Layer(3001, 100, 100)})},
+       {4000, Menu(4000, b.Keep({{1, Button(1, 1)}, {2, Button(2, 2)}}))},
+       {4001, Label(4001)}});
+  root.write("ui/xml/panelbattleresult.xml", layoutFile(layoutHead({}, {}), body));
+}
+
 void writePopupLayout(const TempDir& root) {
   std::vector<XmlElement> styles;
   for (int style : {1, 2, 6, 14}) {

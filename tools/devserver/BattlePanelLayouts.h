@@ -14,6 +14,15 @@ namespace test_support {
 // (labels 1401, 1402, stop menu 1410)) and the stop indicator 2001 in 2000.
 void writeSceneControlLayout(const TempDir& root, const std::set<int>& omitted = {});
 
+// "ui/xml/panelbattlewin.xml" (nodes 1100 to 1700) and "ui/xml/panelbattlelose.xml" (1100 to
+// 1500): the banners' animated pieces.
+void writeBannerLayouts(const TempDir& root, const std::set<int>& omitted = {});
+
+// "ui/xml/panelbattleresult.xml": the reward rows 1100 to 2000 in 1000 (frame 10, icon 11, amount
+// 12, bonus 13 and its label 14 each), the unit lists 2101 in 2100 and 3100 in 3000 with the
+// blueprint holder 3001, the button menu 4000 (confirm 1, restart 2) and the cost label 4001.
+void writeResultLayout(const TempDir& root, const std::set<int>& omitted = {});
+
 // "ui/xml/panel_popup.xml": the message box's styles 1, 2, 6 and 14, each with its title 102,
 // text 103, labels 107 and 108 and the button menu 104 (OK event 1, Cancel event 2).
 void writePopupLayout(const TempDir& root);
