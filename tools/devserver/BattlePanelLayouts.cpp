@@ -80,6 +80,40 @@ void writeSceneControlLayout(const TempDir& root, const std::set<int>& omitted) 
                         body));
 }
 
+void writeDashboardLayout(const TempDir& root, const std::set<int>& omitted) {
+  const Builder b(omitted);
+  const auto labelled = [&](int holder, int label) {
+    return std::pair<int, XmlElement>(holder, Layer(holder, 200, 40, b.Keep({{label, Label(label)}})));
+  };
+  std::vector<std::pair<int, XmlElement>> campaignBoard = {{1101, Layer(1101, 40, 40)}};
+  for (int tag = 1110; tag <= 1114; ++tag) campaignBoard.emplace_back(tag, Layer(tag, 40, 40));
+  std::vector<std::pair<int, XmlElement>> status;
+  for (int tag = 0; tag <= 8; ++tag) status.emplace_back(tag, Layer(tag, 400, 60));
+  LayoutAttributes gauge = Box(1003, 300, 20);
+  gauge.emplace_back("src", "image_battle_ui_main_gauge");
+  gauge.emplace_back("animate", "true");
+  XmlElement board = Layer(
+      1000, 1280, 200,
+      b.Keep({{1001, Layer(1001, 60, 60)},
+              {1002, Label(1002)},
+              {1003, layoutWidget("gaugebar", gauge)},
+              {1100, Layer(1100, 400, 100,
+                           {Layer(1, 400, 100, b.Keep(std::move(campaignBoard))),
+                            Layer(2, 400, 100,
+                                  b.Keep({labelled(1120, 1121), labelled(1122, 1123),
+                                          labelled(1124, 1125)})),
+                            Layer(3, 400, 100, b.Keep({labelled(1130, 1131)}))})},
+              {1200, Layer(1200, 400, 100,
+                           {Layer(1210, 200, 100, b.Keep({{1211, Label(1211)}, {1212, Label(1212)}})),
+                            Layer(1220, 200, 100, b.Keep({{1221, Label(1221)}, {1222, Label(1222)}}))})},
+              {1300, Layer(1300, 400, 100, b.Keep({{1301, Label(1301)}, {1302, Label(1302)}}))},
+              {1400, Layer(1400, 400, 60, b.Keep(std::move(status)))}}));
+  root.write("ui/xml/panelbattledashboard.xml",
+             layoutFile(layoutHead({{"anchorx", "0"}, {"anchory", "0"}},
+                                   {{"ui/image/battle/ui/main.plist"}}),
+                        {std::move(board)}));
+}
+
 void writeBannerLayouts(const TempDir& root, const std::set<int>& omitted) {
   const Builder b(omitted);
   const auto banner = [&](const std::string& file, int last) {

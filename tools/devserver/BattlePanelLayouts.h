@@ -14,6 +14,12 @@ namespace test_support {
 // (labels 1401, 1402, stop menu 1410)) and the stop indicator 2001 in 2000.
 void writeSceneControlLayout(const TempDir& root, const std::set<int>& omitted = {});
 
+// "ui/xml/panelbattledashboard.xml", all in 1000: badge 1001, phase label 1002, the animated
+// objective gauge 1003, the kind boards 1 to 3 in 1100 (1101 and the icons 1110 to 1114; labels
+// 1121, 1123, 1125; label 1131), the players 1200 (1211, 1212 in 1210; 1221, 1222 in 1220), the
+// objective labels 1301 and 1302 in 1300 and the status banner 1400 with children 0 to 8.
+void writeDashboardLayout(const TempDir& root, const std::set<int>& omitted = {});
+
 // "ui/xml/panelbattlewin.xml" (nodes 1100 to 1700) and "ui/xml/panelbattlelose.xml" (1100 to
 // 1500): the banners' animated pieces.
 void writeBannerLayouts(const TempDir& root, const std::set<int>& omitted = {});

@@ -3,6 +3,7 @@
 #include "battle/scene/BattlePanels.h"
 #include "engine/Ref.h"
 #include "panels/battle/BattleBanner.h"
+#include "panels/battle/PanelBattleDashboard.h"
 #include "panels/battle/PanelBattleResult.h"
 #include "panels/battle/PanelBattleSceneControl.h"
 #include "platform/PanelRegistry.h"
@@ -24,6 +25,9 @@ void RegisterBattlePanels() {
   CPanelRegistry& registry = CPanelRegistry::Instance();
   registry.Register(kSceneControlTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelBattleSceneControl::create(scene);
+  });
+  registry.Register(kDashboardTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelBattleDashboard::create(scene);
   });
   registry.Register(kWinTag, OpenedLater<CPanelBattleWin>());
   registry.Register(kLoseTag, OpenedLater<CPanelBattleLose>());

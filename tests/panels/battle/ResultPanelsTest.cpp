@@ -1,29 +1,19 @@
 // The win and lose banners and the result panel inside a real battle scene: when the banners
 // report, the reward rows, the restart rules and where confirming leads.
 
-#include "support/battle/BattleSceneFixture.h"
+#include "panels/battle/PanelsFixture.h"
 #include "battle/BattleResult.h"
 #include "data/tables/ShopRecords.h"
-#include "devserver/BattlePanelLayouts.h"
 #include "engine/Touch.h"
 #include "panels/battle/BattleBanner.h"
 #include "panels/battle/PanelBattleResult.h"
 #include "panels/battle/PanelNodes.h"
-#include "panels/battle/RegisterBattlePanels.h"
 
 namespace battle_scene_test {
 namespace {
 
-class ResultPanelsTest : public BattleSceneFixture {
+class ResultPanelsTest : public BattlePanelsFixture {
  protected:
-  void SetUp() override {
-    BattleSceneFixture::SetUp();
-    test_support::writeSceneControlLayout(writable);
-    test_support::writeBannerLayouts(writable);
-    test_support::writeResultLayout(writable);
-    test_support::writePopupLayout(writable);
-    RegisterBattlePanels();
-  }
   CBattleScene* RunCampaign() {
     SetPlayer(DeckPlayer(2500));
     BattleServices services{loader, &user, &settings, &session, nullptr};

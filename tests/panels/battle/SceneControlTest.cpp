@@ -2,12 +2,10 @@
 // auto play (with a tutorial filtering it), the retreat question by battle kind and the
 // first-contact request.
 
-#include "support/battle/BattleSceneFixture.h"
-#include "devserver/BattlePanelLayouts.h"
+#include "panels/battle/PanelsFixture.h"
 #include "engine/MenuItem.h"
 #include "panels/battle/PanelBattleSceneControl.h"
 #include "panels/battle/PanelNodes.h"
-#include "panels/battle/RegisterBattlePanels.h"
 #include "platform/TutorialHook.h"
 #include "platform/popups/PanelPopup.h"
 
@@ -27,18 +25,8 @@ class RunningTutorial : public ITutorialEngine {
   int steps = 0;
 };
 
-class SceneControlTest : public BattleSceneFixture {
+class SceneControlTest : public BattlePanelsFixture {
  protected:
-  void SetUp() override {
-    BattleSceneFixture::SetUp();
-    test_support::writeSceneControlLayout(writable);
-    test_support::writePopupLayout(writable);
-    RegisterBattlePanels();
-  }
-  void TearDown() override {
-    CBattleMgr::SetBattleSpeed(1.0f);
-    BattleSceneFixture::TearDown();
-  }
   CPanelBattleSceneControl* Control(CBattleScene* scene) const {
     return dynamic_cast<CPanelBattleSceneControl*>(scene->getChildByTag(kSceneControlTag));
   }
