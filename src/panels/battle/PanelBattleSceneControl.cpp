@@ -232,7 +232,8 @@ void CPanelBattleSceneControl::OnOpenBattleOrder(engine::Ref*) {
 void CPanelBattleSceneControl::OnNextPhase(engine::Ref*) {
   IBattleSession* session = m_scene->Services().session;
   if (!session || session->IsLock()) return;
-  session->RequestWhenUnlocked(BattleRequest(eBattleRequest::PhaseStartOOB));
+  // Through the scene, which sends the empty phase start and then awaits its reply.
+  m_scene->ContinueBattle();
 }
 
 void CPanelBattleSceneControl::OnBattleStart() {
