@@ -120,6 +120,9 @@ void writeBattleUiArt(const TempDir& root, const BattleUiArt& art) {
     add(std::string("image_battle_ui_main_damage_popup_") + word + ".png", engine::Size(120, 40));
   for (const char* word : {"target", "info_name_bg", "info_bg", "info_status_ai", "info_status_friend"})
     add(std::string("image_battle_ui_main_unit_") + word + ".png", engine::Size(100, 20));
+  for (const char* word : {"speed_n", "speed_s", "autoplay_0", "autoplay_1", "autoplay_2",
+                           "gauge_bg", "gauge_bar", "gauge_cover"})
+    add(std::string("image_battle_ui_main_") + word + ".png", engine::Size(80, 60));
   for (int side = 0; side < 2; ++side) {
     for (int slot = 0; slot < 9; ++slot) {
       for (int image = 0; image < 5; ++image) {

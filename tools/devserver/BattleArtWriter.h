@@ -60,8 +60,10 @@ void writeUnitArt(const TempDir& root, const UnitArt& art);
 
 // The battle UI sheet "ui/image/battle/ui/main.plist" with the damage pop-up's back, miss,
 // critical, block, defence and ricochet images, the unit's target sign, plate backs and AI and
-// friend marks, and the five images of each of the 18 tiles (each left out when named in
-// `omittedFrames`), and the damage number font (24 × 36 glyphs from '.').
+// friend marks, the control bar's speed (_n, _s) and auto-play (0 to 2) pictures, the
+// dashboard's objective gauge ("image_battle_ui_main_gauge" _bg, _bar, _cover), and the five
+// images of each of the 18 tiles (each left out when named in `omittedFrames`), and the damage
+// number font (24 × 36 glyphs from '.').
 struct BattleUiArt {
   bool writeSheet = true;
   bool writeNumberFont = true;

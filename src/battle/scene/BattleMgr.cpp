@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "battle/BattleCalculatorForATW.h"
 #include "battle/BattleCalculatorForJointOperation.h"
@@ -498,7 +499,9 @@ BattleCommandMap CBattleMgr::CommandMap() const {
 }
 
 void CBattleMgr::RQPhaseRun() {
-  m_services.session->RequestWhenUnlocked({eBattleRequest::PhaseRun, CommandMap(), {}});
+  BattleRequest request(eBattleRequest::PhaseRun);
+  request.commands = CommandMap();
+  m_services.session->RequestWhenUnlocked(std::move(request));
   m_services.stage->SetPhaseRunState(1);
 }
 
@@ -512,7 +515,7 @@ void CBattleMgr::RunNextPhase() {
 void CBattleMgr::BattleEnd() {
   m_services.stage->ClearTileIndicator(kPlayerSide);
   m_services.stage->ClearTileIndicator(kEnemySide);
-  m_services.session->RequestWhenUnlocked({eBattleRequest::BattleResult, {}, {}});
+  m_services.session->RequestWhenUnlocked(BattleRequest(eBattleRequest::BattleResult));
   m_battleOver = true;
 }
 

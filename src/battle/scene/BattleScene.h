@@ -119,6 +119,8 @@ class CBattleScene : public CSceneBase,
   // The layer animation of a phase start ended.
   void SceneAnimationEnd();
 
+  const BattleServices& Services() const { return m_services; }
+  const _sBattleStartInfomation& StartInfo() const { return m_info; }
   CBattleMgr& Manager() { return m_manager; }
   const CBattleMgr& Manager() const { return m_manager; }
   CBattleTile* Tile(uint8_t side, uint8_t slot) const;

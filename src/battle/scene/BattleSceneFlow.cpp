@@ -145,7 +145,7 @@ void CBattleScene::ContinueBattle() {
 }
 
 void CBattleScene::SendPhaseStart() {
-  m_services.session->RequestWhenUnlocked({eBattleRequest::PhaseStartOOB, {}, {}});
+  m_services.session->RequestWhenUnlocked(BattleRequest(eBattleRequest::PhaseStartOOB));
   m_phaseRunState = 2;
 }
 

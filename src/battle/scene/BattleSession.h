@@ -11,12 +11,20 @@ using BattleCommandMap = std::map<uint16_t, _sUserCommand>;
 // A deck change sent with a phase start: slot -> unit DB id.
 using BattleFormationMap = std::map<uint16_t, uint64_t>;
 
-enum class eBattleRequest : uint8_t { PhaseRun, PhaseStartOOB, BattleResult };
+enum class eBattleRequest : uint8_t { FirstContactOOB, PhaseRun, PhaseStartOOB, BattleResult };
 
 struct BattleRequest {
+  BattleRequest() = default;
+  explicit BattleRequest(eBattleRequest kind) : kind(kind) {}
+
   eBattleRequest kind = eBattleRequest::PhaseRun;
   BattleCommandMap commands;      // PhaseRun
-  BattleFormationMap formation;   // PhaseStartOOB
+  BattleFormationMap formation;   // FirstContactOOB (every slot), PhaseStartOOB
+  // FirstContactOOB only.
+  uint8_t deck = 0;
+  bool saveFormation = false;
+  uint8_t friendSlot = 9;  // 9 = no support unit
+  _sBattleCommandSlotInfoList commandSlots;
 };
 
 // What the battle asks of the server session. The session sends every request with the

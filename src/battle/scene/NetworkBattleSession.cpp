@@ -28,6 +28,14 @@ void CNetworkBattleSession::RequestWhenUnlocked(BattleRequest request) {
   using Send = CSessionCore::GameRequest;
   Send send;
   switch (request.kind) {
+    case eBattleRequest::FirstContactOOB:
+      send = [formation = ToWire<unsigned long long>(request.formation), deck = request.deck,
+              save = request.saveFormation, friendSlot = request.friendSlot,
+              slots = request.commandSlots](C2GS::Proxy& gs, Net::HostID host,
+                                            Net::RmiContext& context, uint32_t serial) {
+        gs.RQ_FirstContactOOB(host, context, serial, deck, formation, save, friendSlot, slots);
+      };
+      break;
     case eBattleRequest::PhaseRun:
       send = [commands = ToWire<_sUserCommand>(request.commands)](C2GS::Proxy& gs, Net::HostID host,
                                                    Net::RmiContext& context, uint32_t serial) {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "battle/scene/BattleFixture.h"
+#include "support/battle/BattleFixture.h"
 #include "net/core/MessageMap.h"
 #include "protocol/GameRecords.h"
 

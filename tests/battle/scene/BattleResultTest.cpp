@@ -1,7 +1,7 @@
 // The result panels by table, the support unit's friendship on the first contact, and the
 // refused support unit.
 
-#include "battle/scene/BattleSceneFixture.h"
+#include "support/battle/BattleSceneFixture.h"
 
 namespace battle_scene_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "battle/scene/BattleSceneFixture.h"
+#include "support/battle/BattleSceneFixture.h"
 #include "battle/scene/BattleSceneRules.h"
 #include "battle/view/BattleTile.h"
 #include "devserver/LayoutFileWriter.h"

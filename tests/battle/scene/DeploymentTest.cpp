@@ -1,6 +1,6 @@
 // Touches on tiles during deployment, and the start check by limits, costs and support.
 
-#include "battle/scene/BattleSceneFixture.h"
+#include "support/battle/BattleSceneFixture.h"
 #include "battle/view/BattleTile.h"
 
 namespace battle_scene_test {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "battle/scene/BattleFixture.h"
+#include "support/battle/BattleFixture.h"
 
 namespace battle_scene_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "battle/scene/BattleSceneFixture.h"
+#include "support/battle/BattleSceneFixture.h"
 #include "battle/view/BattleUnit.h"
 #include "battle/view/DamagePopUp.h"
 #include "battle/view/BattleTile.h"
@@ -113,6 +113,8 @@ TEST_F(SceneBattleTest, ThePinnedVersusBattleAtEverySpeedAndFrameRate) {
           case eBattleRequest::BattleResult:
             scene->RS_BattleResult(server->IsPlayerWon());
             over = true;
+            break;
+          case eBattleRequest::FirstContactOOB:  // the stand-in control sends none
             break;
         }
         continue;

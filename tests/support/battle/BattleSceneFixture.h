@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "battle/scene/BaseCampReturn.h"
-#include "battle/scene/BattleFixture.h"
 #include "battle/scene/BattlePanels.h"
 #include "battle/scene/BattleScene.h"
 #include "battle/view/EffectGenerator.h"
@@ -21,6 +20,7 @@
 #include "engine/Scene.h"
 #include "platform/PanelRegistry.h"
 #include "support/EngineSandbox.h"
+#include "support/battle/BattleFixture.h"
 #include "system/FileUtils.h"
 #include "ui/PanelBase.h"
 #include "ui/ResourceFileManager.h"

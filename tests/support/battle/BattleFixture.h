@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "battle/scene/BattleDoubles.h"
 #include "battle/scene/BattleMgr.h"
 #include "battle/scene/BattleStartInfo.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
+#include "support/battle/BattleDoubles.h"
 
 namespace battle_scene_test {
 

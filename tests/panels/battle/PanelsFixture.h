@@ -1,0 +1,29 @@
+#pragma once
+
+// A battle scene with the real battle panels registered over the stand-ins and their layouts
+// written.
+
+#include "support/battle/BattleSceneFixture.h"
+#include "devserver/BattlePanelLayouts.h"
+#include "panels/battle/RegisterBattlePanels.h"
+
+namespace battle_scene_test {
+
+class BattlePanelsFixture : public BattleSceneFixture {
+ protected:
+  void SetUp() override {
+    BattleSceneFixture::SetUp();
+    test_support::writeSceneControlLayout(writable);
+    test_support::writeDashboardLayout(writable);
+    test_support::writeBannerLayouts(writable);
+    test_support::writeResultLayout(writable);
+    test_support::writePopupLayout(writable);
+    RegisterBattlePanels();
+  }
+  void TearDown() override {
+    CBattleMgr::SetBattleSpeed(1.0f);
+    BattleSceneFixture::TearDown();
+  }
+};
+
+}  // namespace battle_scene_test
