@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "battle/scene/BattleFixture.h"
+#include "support/battle/BattleFixture.h"
 
 namespace battle_scene_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/scene/BattleFixture.h"
+#include "support/battle/BattleFixture.h"
 #include "platform/TutorialHook.h"
 
 namespace battle_scene_test {
