@@ -1,7 +1,7 @@
 #include "UpdaterFixture.h"
 #include "data/Singleton.h"
 #include "data/DataFileMgr.h"
-#include "devserver/EngineFiles.h"
+#include "devserver/ClientFiles.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "engine/LabelTTF.h"
@@ -31,29 +31,12 @@ class PresentationStandIn : public CPanelBase, public IWorldViewPresentation {
   bool skip = false;
 };
 
-// The updater's packaged sheet, one 40 x 30 frame per image the scene takes.
-void WriteUpdaterSheet(const test_support::TempDir& assets) {
-  std::vector<test_support::SheetFrameEntry> frames;
-  float x = 0;
-  for (const char* name :
-       {"updater_updater_bg.png", "updater_updater_gradation.png", "updater_updater_progress_bg.png",
-        "updater_updater_progress.png", "updater_updater_progress_text_bg.png",
-        "updater_updater_progress_animation_00.png", "updater_updater_progress_animation_01.png",
-        "updater_updater_progress_animation_02.png", "updater_updater_progress_animation_03.png"}) {
-    frames.push_back({name, engine::Rect(x, 0, 40, 30), false, {}, engine::Size(40, 30)});
-    x += 40;
-  }
-  assets.write("updater/updater.plist",
-               test_support::spriteSheetPlist("updater.png", engine::Size(512, 32), frames));
-  assets.write("updater/updater.png", test_support::pngHeaderBytes(512, 32));
-}
-
 // The real updater and the real shell: the update scene is pushed on the director, shows the
 // progress and ends through the updater.
 class UpdateSceneTest : public UpdaterTest {
  protected:
   UpdateSceneTest() {
-    WriteUpdaterSheet(assets);
+    test_support::writeUpdaterSheet(assets);
     test_support::writeInternalUiSheet(assets);
     engine::FileUtils::instance().setAssetRoot(assets.path());
     singleton<CKelmUpdater>::s_Instance = updater.get();
