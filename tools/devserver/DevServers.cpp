@@ -30,16 +30,17 @@ std::vector<std::pair<std::string, std::string>> FilesBelow(const std::string& r
 }
 
 // The content of a served update: the downloaded half of the game data set and the screen
-// files, each top folder
-// listed with a record of its own.
-test_support::UpdateContent GameDataContent(const DevServersOptions& options) {
+// files, written in place below the served folder, each top folder listed with a record of its
+// own.
+test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
+                                            const DevServersOptions& options) {
   test_support::UpdateContent content;
   content.content = "update/" + options.content;
   content.headerVersion = options.clientVersion;
-  const test_support::TempDir staging;
-  test_support::writeGameDataSet(staging, options.shape);
-  test_support::writeDownloadedClientFiles(staging);
-  content.files = FilesBelow(staging.path());
+  const test_support::TempDir root(served.path() + "/" + content.content + "/root");
+  test_support::writeGameDataSet(root, options.shape);
+  test_support::writeDownloadedClientFiles(root);
+  content.files = FilesBelow(root.path());
   std::set<std::string> tops;
   for (const auto& file : content.files) {
     const size_t slash = file.first.find('/');
@@ -81,7 +82,7 @@ DevServers::DevServers(const DevServersOptions& options)
     }
   }
 
-  const test_support::UpdateContent content = GameDataContent(options);
+  const test_support::UpdateContent content = GameDataContent(*m_folder, options);
   m_fileCount = content.files.size();
   test_support::writeUpdateServerFolder(*m_folder, options.clientVersion, m_http.url("/update/"),
                                         content, {{1, "Loopback", "127.0.0.1", 4, 0}});

@@ -10,7 +10,7 @@ struct HeadlessOptions {
   enum class Fault { None, NoAccountServer, RefuseServerList, BadCrc };
 
   std::string updateUrl;        // a real update host (no development servers); empty: our own
-  uint16_t accountPort = 3601;  // where the account servers listen
+  uint16_t accountPort = 3601;  // where the account servers listen; 0: a free one (ours only)
   bool serversOnly = false;     // start the servers, print their addresses and wait
   bool realtime = false;        // frames in wall time throughout
   bool dump = false;            // the node tree at each stage's end

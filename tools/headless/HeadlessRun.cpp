@@ -40,6 +40,8 @@ constexpr float kFrameSeconds = 1.0f / 60;
 constexpr double kProbeRepeatSeconds = 5;  // the probe of the download host is sent again
 constexpr uint8_t kLanguage = 1;           // the first language with a content folder
 constexpr uint8_t kQuality = 0;            // high
+// UI and system texts 1 to this: the session's popups (up to system text 3100) read theirs.
+constexpr unsigned kServerTexts = 3200;
 constexpr const char* kBadCrcFile = "string/ui.xml";  // served wrong under that fault
 
 engine::Director& Director() { return engine::Director::instance(); }
@@ -113,6 +115,7 @@ int CHeadlessRun::Run() {
   SetUpClient();
   StageEnd end = Update();
   if (end.ok) end = LogIn();
+  ListRequests();
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -153,6 +156,7 @@ void CHeadlessRun::StartServers() {
   servers.accountsFile = base_->path() + "/accounts.txt";
   servers.content = std::string(CKelmUpdater::LanguageFolder(kLanguage)) + "/" +
                     CKelmUpdater::QualityFolder(kQuality);
+  servers.shape.texts = kServerTexts;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
   servers_ = std::make_unique<devserver::DevServers>(servers);
@@ -279,9 +283,9 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
   return Frames("login", options_.loginLimitSeconds, [&] { return login->IsDone(); },
                 [&]() -> std::string {
                   if (!login->Failure().empty()) return login->Failure();
-                  return quit_ || Director().isEnded() ? "the app quit" : "";
+                  return quit_ || Director().isEnded() ? "the quit popup ended the app" : "";
                 },
-                [&] { return login->LastRequest().empty() ? "" : "last request " + login->LastRequest(); });
+                [&] { return login->LastStep().empty() ? "" : "last step " + login->LastStep(); });
 }
 
 CHeadlessRun::StageEnd CHeadlessRun::Frames(const char* stage, double limitSeconds,
@@ -344,6 +348,17 @@ void CHeadlessRun::NoteScene() {
   if (name == scene_) return;
   Line("scene: " + (scene_.empty() ? "" : scene_ + " -> ") + name);
   scene_ = name;
+}
+
+void CHeadlessRun::ListRequests() {
+  if (!servers_) return;
+  const auto names = [](const std::vector<devserver::MockRequest>& requests) {
+    std::string list;
+    for (const devserver::MockRequest& request : requests) list += (list.empty() ? "" : " ") + request.name;
+    return list.empty() ? std::string("none") : list;
+  };
+  Line("requests: account server " + names(servers_->Account().Requests()) + "; game server " +
+       names(servers_->Game().Requests()));
 }
 
 void CHeadlessRun::Dump(const char* stage) {

@@ -48,6 +48,8 @@ class CHeadlessRun {
   void Frame();
   void Line(const std::string& text) { out_ << text << std::endl; }
   void NoteScene();
+  // The names of the requests each development server received, in order.
+  void ListRequests();
   void Dump(const char* stage);
 
   HeadlessOptions options_;

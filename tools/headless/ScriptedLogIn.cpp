@@ -22,7 +22,13 @@ CScriptedLogIn* CScriptedLogIn::create(Report report) {
 void CScriptedLogIn::onEnterTransitionDidFinish() {
   CSceneBase::onEnterTransitionDidFinish();
   report_("login: Start pressed");
-  Session().ReadyToConnectServer(CSessionCore::AccountServer);
+  Connect(CSessionCore::AccountServer);
+}
+
+void CScriptedLogIn::Connect(CSessionCore::eConnectServerType server) {
+  lastStep_ = server == CSessionCore::AccountServer ? "connect to the account server"
+                                                    : "connect to the game server";
+  Session().ReadyToConnectServer(server);
 }
 
 void CScriptedLogIn::CallbackMethod(unsigned long id, void*) {
@@ -75,7 +81,7 @@ void CScriptedLogIn::RS_LogInASError(int code) {
 
 void CScriptedLogIn::RS_GSAddress() {
   onGameServer_ = true;
-  Session().ReadyToConnectServer(CSessionCore::GameServer);
+  Connect(CSessionCore::GameServer);
 }
 
 void CScriptedLogIn::LogInGS() {
@@ -117,11 +123,11 @@ void CScriptedLogIn::RS_GSSettingInfo(const _sGameServerSettingInfo& settings) {
 }
 
 void CScriptedLogIn::SendAS(const char* name, const CSessionCore::AccountRequest& send) {
-  lastRequest_ = name;
+  lastStep_ = name;
   if (!Session().RequestAS(send)) Fail(std::string(name) + " not sent: a request was outstanding");
 }
 
 void CScriptedLogIn::SendGS(const char* name, const CSessionCore::GameRequest& send) {
-  lastRequest_ = name;
+  lastStep_ = name;
   if (!Session().RequestGS(send)) Fail(std::string(name) + " not sent: a request was outstanding");
 }

@@ -35,12 +35,13 @@ class CScriptedLogIn : public CSceneBase, public ILogInSceneSink {
   bool IsDone() const { return done_; }
   // Empty while nothing went wrong.
   const std::string& Failure() const { return failure_; }
-  // The request sent last, for a failure's report.
-  const std::string& LastRequest() const { return lastRequest_; }
+  // The step taken last (a connect or a request), for a failure's report.
+  const std::string& LastStep() const { return lastStep_; }
 
  private:
   void LogInAS();
   void LogInGS();
+  void Connect(CSessionCore::eConnectServerType server);
   void Fail(const std::string& why) { failure_ = why; }
   // Sends through the session; a request the session refuses fails the road.
   void SendAS(const char* name, const CSessionCore::AccountRequest& send);
@@ -48,7 +49,7 @@ class CScriptedLogIn : public CSceneBase, public ILogInSceneSink {
 
   Report report_;
   std::string accountId_;
-  std::string lastRequest_;
+  std::string lastStep_;
   std::string failure_;
   bool onGameServer_ = false;
   bool done_ = false;
