@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/BattleServer.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/UpdateServerFiles.h"
 
@@ -62,9 +63,25 @@ DevServers::DevServers(const DevServersOptions& options)
       m_folder(options.servedFolder.empty()
                    ? std::make_unique<test_support::TempDir>()
                    : std::make_unique<test_support::TempDir>(options.servedFolder)) {
+  const test_support::UpdateContent content = GameDataContent(*m_folder, options);
+  m_fileCount = content.files.size();
+  test_support::writeUpdateServerFolder(*m_folder, options.clientVersion, m_http.url("/update/"),
+                                        content, {{1, "Loopback", "127.0.0.1", 4, 0}});
+  m_http.serveFolder(m_folder->path());
+  if (options.refuseServerList) {
+    m_http.route("/root/storage/dsif/" + std::to_string(options.clientVersion) + ".xml",
+                 {test_support::LoopbackHttpServer::Reply::Body, 404, "refused"});
+  }
+  if (!options.badCrcFile.empty()) {
+    m_http.route("/update/" + options.content + "/root/" + options.badCrcFile,
+                 {test_support::LoopbackHttpServer::Reply::Body, 200, "not the listed bytes"});
+  }
+
   MockGameServerOptions game;
   game.shape = options.shape;
   game.shapeNewPlayer = MakeVeteran;
+  m_battles = LoadTables(content);
+  if (m_battles) game.standIn = MockBattleStandIn{std::make_shared<BattleServer>(m_tables)};
   m_game = std::make_unique<MockGameServer>(std::move(game));
 
   MockAccountServerOptions account;
@@ -81,20 +98,18 @@ DevServers::DevServers(const DevServersOptions& options)
       m_game->AddPlayer(player);
     }
   }
+}
 
-  const test_support::UpdateContent content = GameDataContent(*m_folder, options);
-  m_fileCount = content.files.size();
-  test_support::writeUpdateServerFolder(*m_folder, options.clientVersion, m_http.url("/update/"),
-                                        content, {{1, "Loopback", "127.0.0.1", 4, 0}});
-  m_http.serveFolder(m_folder->path());
-  if (options.refuseServerList) {
-    m_http.route("/root/storage/dsif/" + std::to_string(options.clientVersion) + ".xml",
-                 {test_support::LoopbackHttpServer::Reply::Body, 404, "refused"});
+bool DevServers::LoadTables(const test_support::UpdateContent& content) {
+  for (const auto& [path, bytes] : content.files) {
+    const bool table = path.size() > 4 && (path.compare(path.size() - 4, 4, ".dat") == 0 ||
+                                           path.compare(path.size() - 4, 4, ".cdf") == 0);
+    if (table && m_tables.GetDataDeposit().DataLoadFromBuffer(
+                     reinterpret_cast<const unsigned char*>(bytes.data()), unsigned(bytes.size())) != 0) {
+      return false;
+    }
   }
-  if (!options.badCrcFile.empty()) {
-    m_http.route("/update/" + options.content + "/root/" + options.badCrcFile,
-                 {test_support::LoopbackHttpServer::Reply::Body, 200, "not the listed bytes"});
-  }
+  return true;
 }
 
 DevServers::~DevServers() {

@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "data/DataFileLoader.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/LoopbackHttpServer.h"
 #include "devserver/MockAccountServer.h"
 #include "devserver/MockGameServer.h"
 #include "devserver/TempDir.h"
+#include "devserver/UpdateServerFiles.h"
 
 // The development servers of a headless run, all on 127.0.0.1: the update server serving a
 // folder it writes itself (the server list of the client version naming this server and the
@@ -56,11 +58,18 @@ class DevServers {
 
   // Every tutorial finished and a nation chosen.
   static void MakeVeteran(MockPlayer& player);
+  // Whether battles are answered by the battle server stand-in, on the served tables.
+  bool HasBattleStandIn() const { return m_battles; }
 
  private:
+  // Every table file of the content into the stand-in's tables; false at the first refused.
+  bool LoadTables(const test_support::UpdateContent& content);
+
   const std::string m_accountsFile;
   std::unique_ptr<test_support::TempDir> m_folder;
   test_support::LoopbackHttpServer m_http;
+  CDataFileLoader m_tables;  // the battle stand-in's, outliving the game server
+  bool m_battles = false;
   std::unique_ptr<MockGameServer> m_game;
   std::unique_ptr<MockAccountServer> m_account;
   size_t m_fileCount = 0;

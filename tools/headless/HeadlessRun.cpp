@@ -165,7 +165,8 @@ void CHeadlessRun::StartServers() {
                      ? test_support::LoopbackHttpServer::closedPort()
                      : servers_->AccountPort();
   Line("servers: update " + updateUrl_ + "/, account 127.0.0.1:" + std::to_string(accountPort_) +
-       ", game 127.0.0.1:" + std::to_string(servers_->GamePort()));
+       ", game 127.0.0.1:" + std::to_string(servers_->GamePort()) +
+       (servers_->HasBattleStandIn() ? " with the battle stand-in" : " (battles by the mock's judge)"));
 }
 
 void CHeadlessRun::SetUpClient() {
