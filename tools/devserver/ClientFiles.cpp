@@ -1,12 +1,15 @@
 #include "devserver/ClientFiles.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "devserver/BattleArtWriter.h"
 #include "devserver/EngineFiles.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "devserver/LayoutFileWriter.h"
+#include "devserver/TutorialScriptWriter.h"
 
 namespace test_support {
 
@@ -30,9 +33,37 @@ void writePackagedClientFiles(const TempDir& assets) {
   writePackagedStrings(assets, 201);
   writeInternalUiSheet(assets);
   writeUpdaterSheet(assets);
+  const std::string tutorials = syntheticTutorialFile(13, 4);
+  for (int language = 0; language < 6; ++language) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tutorial/tutorial_%02d.xml", language);
+    assets.write(name, tutorials);
+  }
 }
 
-void writeDownloadedClientFiles(const TempDir& writable) {
+std::string silentSound() {
+  constexpr size_t kFrameBytes = 417;  // 144 * 128000 / 44100
+  std::string frame(kFrameBytes, '\0');
+  frame[0] = '\xFF';
+  frame[1] = '\xFB';  // MPEG-1, layer III, no CRC
+  frame[2] = '\x90';  // 128 kbit/s, 44.1 kHz, no padding
+  frame[3] = '\xC0';  // mono
+  return frame;
+}
+
+void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs) {
+  for (unsigned spec = 1; spec <= unitSpecs; ++spec) {
+    UnitArt art;
+    art.specId = static_cast<uint16_t>(spec);
+    writeUnitArt(writable, art);
+  }
+  writeBattleUiArt(writable, {});
+  writeBattleUnitUiArt(writable, {});
+  const EffectArt effects;
+  writeEffectArt(writable, effects);
+  for (const std::string& sound : {effects.spriteSound, effects.soundOnlySound}) {
+    writable.write(sound, silentSound());
+  }
   const auto label = [](int uid) { return layoutWidget("label", {{"uid", std::to_string(uid)}}); };
   writable.write(
       "ui/xml/panel_popup.xml",

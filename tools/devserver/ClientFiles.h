@@ -8,14 +8,20 @@ namespace test_support {
 
 // Below an asset folder: the language strings (texts 1 to 201 of every language, which covers
 // the updater's popups), the simple popup's sheet "internalui/ui.plist" and the updater's
-// sheet "updater/updater.plist", each with its texture.
+// sheet "updater/updater.plist", each with its texture, and a tutorial script
+// "tutorial/tutorial_%02d.xml" per language (thirteen tutorials).
 void writePackagedClientFiles(const TempDir& assets);
 
 // The updater's packaged sheet: one 40 x 30 frame per image the update scene takes.
 void writeUpdaterSheet(const TempDir& assets);
 
 // Below a writable (or served) folder: the message popup's layout (labels 102 and 103, one
-// OK button in menu 104).
-void writeDownloadedClientFiles(const TempDir& writable);
+// OK button in menu 104); the art of unit specifications 1 to unitSpecs, the battle UI, unit
+// overlay and effect art; and the sounds the effects name, each one silent MPEG frame.
+void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs);
+
+// One silent MPEG-1 layer III frame (128 kbit/s, 44.1 kHz): the smallest sound file a
+// player accepts.
+std::string silentSound();
 
 }  // namespace test_support

@@ -40,7 +40,7 @@ test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
   content.headerVersion = options.clientVersion;
   const test_support::TempDir root(served.path() + "/" + content.content + "/root");
   test_support::writeGameDataSet(root, options.shape);
-  test_support::writeDownloadedClientFiles(root);
+  test_support::writeDownloadedClientFiles(root, options.shape.unitSpecs);
   content.files = FilesBelow(root.path());
   std::set<std::string> tops;
   for (const auto& file : content.files) {
