@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/Actions.h"
+#include "FrameOf2000Nodes.h"
 #include "engine/Director.h"
+#include "engine/RefPtr.h"
 #include "engine/Scene.h"
-#include "engine/Sprite.h"
 
 namespace {
 
@@ -15,31 +15,12 @@ void BM_FrameOf2000NodesWith500Actions(benchmark::State& state) {
   Director& director = Director::instance();
   director.reset();
   Scene* scene = Scene::create();
-  int nodes = 1;
-  int running = 0;
-  for (int g = 0; g < 40; ++g) {
-    Node* group = Node::create();
-    group->setPosition(static_cast<float>(g * 30), 100);
-    scene->addChild(group, g % 3);
-    ++nodes;
-    for (int i = 0; i < 49 && nodes < 2000; ++i, ++nodes) {
-      Sprite* sprite = Sprite::create();
-      sprite->setContentSize(Size(20, 20));
-      group->addChild(sprite, i % 5 - 2, i);
-      if (running < 500 && i % 4 == 0) {
-        ++running;
-        MoveBy* move = MoveBy::create(0.5f, Vec2(10, 5));
-        sprite->runAction(RepeatForever::create(
-            Sequence::create({move, Spawn::create({move->reverse(), FadeTo::create(0.5f, 100)}),
-                              DelayTime::create(0.1f)})));
-      }
-    }
-  }
+  const bench_support::FrameScene built = bench_support::BuildFrameOf2000Nodes(scene);
   director.runWithScene(scene);
   director.step();
   for (auto _ : state) director.step();
-  state.counters["nodes"] = nodes;
-  state.counters["actions"] = running;
+  state.counters["nodes"] = built.nodes;
+  state.counters["actions"] = built.running;
   director.reset();
 }
 BENCHMARK(BM_FrameOf2000NodesWith500Actions)->Unit(benchmark::kMicrosecond);

@@ -81,7 +81,7 @@ run_tests build/asan
 
 echo "== ThreadSanitizer, the threaded code"
 configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF \
-  -DTEST_FOLDER_FILTER='^(system|engine|net/.*|devserver|platform)$'
+  -DTEST_FOLDER_FILTER='^(system|engine|net/.*|devserver|platform|session)$'
 build build/tsan
 run_tests build/tsan
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "devserver/EngineFiles.h"
+#include "devserver/LayoutFileWriter.h"
 
 namespace test_support {
 namespace {
@@ -243,6 +244,31 @@ void writeEffectArt(const TempDir& root, const EffectArt& art) {
     root.write(folder + name + ".png", pngHeaderBytes(512, 32));
   }
   if (art.writeParticle) root.write(folder + effectName(art.particleId) + ".plist", particleFile(art));
+}
+
+void writeBattleSceneLayout(const TempDir& root) {
+  const auto grid = [](int uid, float x) {
+    std::vector<XmlElement> cells;
+    for (int slot = 0; slot < 9; ++slot) {
+      cells.push_back(layoutWidget("layer", {{"uid", std::to_string(slot + 1)},
+                                             {"x", std::to_string(x + 10 * float(slot % 3))},
+                                             {"y", std::to_string(20 + 20 * (slot / 3))},
+                                             {"width", "100"},
+                                             {"height", "60"},
+                                             {"alpha", "0"}}));
+    }
+    return layoutWidget("layer", {{"uid", std::to_string(uid)}, {"alpha", "0"}}, cells);
+  };
+  const auto plain = [](int uid) { return layoutWidget("layer", {{"uid", std::to_string(uid)}}); };
+  const XmlElement field = layoutWidget(
+      "layer", {{"uid", "1000"}, {"width", "1280"}, {"height", "720"}},
+      {grid(1100, 10), grid(1200, 60), grid(1300, 10), grid(1400, 60),
+       layoutWidget("layer", {{"uid", "1500"}, {"alpha", "0"}},
+                    {plain(1501), plain(1502), plain(1503)})});
+  root.write("ui/xml/battlescene.xml",
+             layoutFile(layoutHead({{"anchorx", "0"}, {"anchory", "0"}},
+                                   {{"ui/image/battle/ui/main.plist"}}),
+                        {field}));
 }
 
 }  // namespace test_support

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+// The battle scene's rules that depend on nothing but their inputs.
+namespace battle_rules {
+
+// Seconds of a unit layer's move at the play-speed setting: 2 / p, p the whole part of the
+// setting and at least 1; a setting of 0 or below, or not a number, counts as the default 1.4.
+float LayerMoveSeconds(float playSpeed);
+// The play-speed factor p itself (at least 1), as the command cut scene's fades use it.
+float PlaySpeedFactor(float playSpeed);
+
+// Total experience at which a player level is reached, levels 0 to 100; 0 beyond.
+uint32_t PlayerLevelExperience(unsigned level);
+// A player at `level` with `experience` gains a level with `awarded` more: never at level 100
+// or above (the table has no next entry).
+bool LevelsUp(uint8_t level, uint32_t experience, uint32_t awarded);
+
+// The friendship grade 0..10 of a point count, and the support cool-down of a grade (seconds).
+uint8_t FriendshipGrade(uint32_t points);
+int64_t SupportCooldownSeconds(uint8_t grade);
+
+// Result panel states.
+enum eResultState : uint8_t {
+  eResult_Start = 0,
+  eResult_Win = 1,
+  eResult_Lose = 2,
+  eResult_LevelUp = 3,
+  eResult_Results = 4,
+  eResult_Retry = 5,
+  eResult_Return = 6
+};
+
+// What decides the state after the win or the lose panel.
+struct ResultInputs {
+  bool seriesRunning = false;
+  uint32_t seriesBattles = 0;  // battles of the series already counted
+  bool retry = false;          // the series goes on (CheckAutoBattleRetry)
+  bool atLevelCap = false;
+  bool levelsUp = false;
+};
+eResultState StateAfterWin(const ResultInputs& in);
+eResultState StateAfterLoss(const ResultInputs& in);
+
+}  // namespace battle_rules

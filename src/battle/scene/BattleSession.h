@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "data/records/BattleRecords.h"
+#include "net/runtime/Guid.h"
+
+// The phase's commands by their 0-based position in the command log.
+using BattleCommandMap = std::map<uint16_t, _sUserCommand>;
+// A deck change sent with a phase start: slot -> unit DB id.
+using BattleFormationMap = std::map<uint16_t, uint64_t>;
+
+enum class eBattleRequest : uint8_t { PhaseRun, PhaseStartOOB, BattleResult };
+
+struct BattleRequest {
+  eBattleRequest kind = eBattleRequest::PhaseRun;
+  BattleCommandMap commands;      // PhaseRun
+  BattleFormationMap formation;   // PhaseStartOOB
+};
+
+// What the battle asks of the server session. The session sends every request with the
+// serial rule: take the request lock, increment the request serial and send it as the first
+// argument to host 1 over the reliable context.
+class IBattleSession {
+ public:
+  virtual ~IBattleSession() = default;
+
+  // A request is outstanding.
+  virtual bool IsLock() const = 0;
+  virtual void UnLock() = 0;
+  // Sent at once when no lock is held; otherwise kept and sent, in order, when the lock is
+  // released, so that a battle step never waits for a restore that may not come.
+  virtual void RequestWhenUnlocked(BattleRequest request) = 0;
+  // Server time now, seconds.
+  virtual int64_t ServerNow() const = 0;
+  virtual const Net::Guid& UserGuid() const = 0;
+  virtual void DisconnectServer() = 0;
+  // Reconnects and restores the session; the restore ends with CB_RETRANSMIT_DONE to the scene.
+  virtual void ReconnectServer() = 0;
+};
