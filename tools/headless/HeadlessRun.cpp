@@ -114,7 +114,11 @@ int CHeadlessRun::Run() {
   }
   SetUpClient();
   StageEnd end = Update();
-  if (end.ok) end = LogIn();
+  if (options_.dump) Dump("update");
+  if (end.ok) {
+    end = LogIn();
+    if (options_.dump) Dump("login");
+  }
   ListRequests();
   if (!end.ok) {
     Line(end.reason);
@@ -296,7 +300,6 @@ CHeadlessRun::StageEnd CHeadlessRun::Frames(const char* stage, double limitSecon
   const auto deadline = WallClock::now() + std::chrono::duration_cast<WallClock::duration>(
                                                std::chrono::duration<double>(limitSeconds));
   const auto failed = [&](const std::string& why) {
-    if (options_.dump) Dump(stage);
     std::string reason = "FAILED at " + std::string(stage) + ": " + why;
     const std::string lastOne = last();
     if (!lastOne.empty()) reason += ", " + lastOne;
@@ -304,10 +307,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Frames(const char* stage, double limitSecon
     return StageEnd{false, reason};
   };
   for (;;) {
-    if (done()) {
-      if (options_.dump) Dump(stage);
-      return {true, ""};
-    }
+    if (done()) return {true, ""};
     const std::string why = failure();
     if (!why.empty()) return failed(why);
     if (WallClock::now() > deadline) {
