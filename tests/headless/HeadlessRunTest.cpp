@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,9 +32,14 @@ struct RunResult {
   bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
 };
 
-// The program with these flags (and a free account port), to its end; every stage of it has a
-// wall-clock limit, so the run ends.
-RunResult RunHeadless(std::vector<std::string> flags) {
+// The program running with these flags (and a free account port), its standard output on
+// a pipe; pid 0 when it could not start.
+struct Child {
+  pid_t pid = 0;
+  int output = -1;
+};
+
+Child Spawn(std::vector<std::string> flags) {
   flags.insert(flags.begin(), {HEADLESS_PROGRAM, "--account-port", "0"});
   std::vector<char*> argv;
   for (std::string& flag : flags) argv.push_back(flag.data());
@@ -40,21 +51,58 @@ RunResult RunHeadless(std::vector<std::string> flags) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  Child child;
+  if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) child.pid = 0;
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
-  RunResult result;
+  child.output = out[0];
+  return child;
+}
+
+// Reads the child's output until it holds `until` (empty: to its end).
+void ReadOutput(const Child& child, std::string& output, const std::string& until = "") {
   char buffer[4096];
-  for (ssize_t n; spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-    result.output.append(buffer, size_t(n));
+  while (until.empty() || output.find(until) == std::string::npos) {
+    const ssize_t n = ::read(child.output, buffer, sizeof buffer);
+    if (n <= 0) return;
+    output.append(buffer, size_t(n));
   }
-  ::close(out[0]);
+}
+
+int ExitCode(Child& child) {
+  ::close(child.output);
   int status = 0;
-  if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
+  const bool ended = child.pid != 0 && ::waitpid(child.pid, &status, 0) == child.pid;
+  return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program with these flags, to its end; every stage of it has a wall-clock limit, so the
+// run ends.
+RunResult RunHeadless(std::vector<std::string> flags) {
+  Child child = Spawn(std::move(flags));
+  RunResult result;
+  if (child.pid == 0) return result;
+  ReadOutput(child, result.output);
+  result.exitCode = ExitCode(child);
   return result;
+}
+
+// One raw GET to the loopback port; the status line's code, or 0.
+int GetStatus(uint16_t port, const std::string& path) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string reply;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[512];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, size_t(n));
+  }
+  ::close(fd);
+  return reply.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(reply.substr(9, 3)) : 0;
 }
 
 // A fresh run downloads everything and creates a guest; a second run on the kept folders finds
@@ -108,6 +156,23 @@ TEST(HeadlessRun, StageLimitEndsTheRun) {
   const RunResult run = RunHeadless({"--update-limit", "0.1"});
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_EQ(run.LastLine().rfind("FAILED at update: time-out after 0.1 s", 0), 0u) << run.output;
+}
+
+// The servers alone: their addresses printed, the served folder answering, and a clean end on
+// the terminate signal.
+TEST(HeadlessRun, ServersOnlyServeUntilTerminated) {
+  Child child = Spawn({"--servers-only"});
+  ASSERT_NE(child.pid, 0);
+  std::string output;
+  ReadOutput(child, output, "waiting");
+  const size_t at = output.find("update server http://127.0.0.1:");
+  ASSERT_NE(at, std::string::npos) << output;
+  const int port = std::atoi(output.c_str() + at + std::strlen("update server http://127.0.0.1:"));
+  EXPECT_EQ(GetStatus(uint16_t(port), "/root/storage/dsif/10207.xml"), 200);
+  EXPECT_EQ(GetStatus(uint16_t(port), "/update/kor/high/tarvesh.clf"), 200);
+  EXPECT_EQ(GetStatus(uint16_t(port), "/../accounts.txt"), 404);
+  ::kill(child.pid, SIGTERM);
+  EXPECT_EQ(ExitCode(child), 0);
 }
 
 TEST(HeadlessRun, BadCommandLineIsRefused) {
