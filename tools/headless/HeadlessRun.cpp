@@ -1,15 +1,11 @@
 #include "HeadlessRun.h"
 
-#include <cxxabi.h>
-
-#include <chrono>
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
-#include <typeinfo>
 
 #include "ReportingUpdaterShell.h"
 #include "ScriptedLogIn.h"
@@ -21,6 +17,7 @@
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
+#include "engine/NodeDump.h"
 #include "engine/Scene.h"
 #include "platform/JavaPlatform.h"
 #include "platform/PlatformHooks.h"
@@ -52,21 +49,6 @@ template <class T>
 void Drop() {
   delete singleton<T>::s_Instance;
   singleton<T>::s_Instance = nullptr;
-}
-
-std::string TypeName(const engine::Node& node) {
-  const char* mangled = typeid(node).name();
-  int status = 0;
-  char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && plain ? plain : mangled;
-  std::free(plain);
-  return name;
-}
-
-void DumpNode(std::ostream& out, const engine::Node& node, int depth) {
-  out << std::string(size_t(depth) * 2, ' ') << TypeName(node) << " tag " << node.getTag()
-      << (node.isVisible() ? "" : " hidden") << '\n';
-  for (const engine::Node* child : node.getChildren()) DumpNode(out, *child, depth + 1);
 }
 
 // The recording Java part stands in for the app's, which this run does not have.
@@ -222,11 +204,11 @@ CHeadlessRun::StageEnd CHeadlessRun::Update() {
     const std::vector<std::string> paths = servers_->Http().requestedPaths();
     return paths.empty() ? "" : "last file " + paths.back();
   };
-  double nextProbe = pacer_.VirtualSeconds() + kProbeRepeatSeconds;
+  double nextProbe = pacer_.virtualSeconds() + kProbeRepeatSeconds;
   StageEnd end = Frames("update", options_.updateLimitSeconds, [&] {
     if (updater_->IsHTTPReady()) return true;
-    if (pacer_.VirtualSeconds() >= nextProbe) {
-      nextProbe = pacer_.VirtualSeconds() + kProbeRepeatSeconds;
+    if (pacer_.virtualSeconds() >= nextProbe) {
+      nextProbe = pacer_.virtualSeconds() + kProbeRepeatSeconds;
       updater_->CheckHTTPStatus();
     }
     return false;
@@ -323,12 +305,12 @@ void CHeadlessRun::Frame() {
   engine::HttpClient& http = engine::HttpClient::getInstance();
   const CNetworkMgr* session = Session();
   const bool busy = http.pendingRequests() > 0 || (session && session->IsLock());
-  pacer_.BeforeFrame(busy, [&http](std::chrono::milliseconds limit) {
+  pacer_.beforeFrame(busy, [&http](std::chrono::milliseconds limit) {
     if (http.pendingRequests() > 0) http.waitForResponse(limit);
     else std::this_thread::sleep_for(limit);
   });
-  Director().step(pacer_.FrameSeconds());
-  pacer_.AfterFrame();
+  Director().step(pacer_.frameSeconds());
+  pacer_.afterFrame();
   NoteScene();
   for (const std::string& text : popups_.AnswerAll(Director().getRunningScene())) {
     Line("popup: " + text + " (OK)");
@@ -364,6 +346,6 @@ void CHeadlessRun::ListRequests() {
 
 void CHeadlessRun::Dump(const char* stage) {
   out_ << "dump after " << stage << ":\n";
-  if (engine::Scene* running = Director().getRunningScene()) DumpNode(out_, *running, 1);
+  if (engine::Scene* running = Director().getRunningScene()) out_ << engine::dumpNodeTree(*running);
   out_.flush();
 }

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "FramePacer.h"
 #include "HeadlessOptions.h"
 #include "PopupAnswerer.h"
+#include "engine/FramePacer.h"
 
 namespace devserver {
 class DevServers;
@@ -62,7 +62,7 @@ class CHeadlessRun {
   uint16_t accountPort_ = 0;
   std::unique_ptr<CReportingUpdaterShell> shell_;
   std::unique_ptr<CKelmUpdater> updater_;
-  CFramePacer pacer_;
+  engine::FramePacer pacer_;
   CPopupAnswerer popups_;
   std::string lastPopup_;
   std::string scene_;
