@@ -151,6 +151,22 @@ TEST(HeadlessRun, FaultsEndTheRunInTheirStageNamingTheCause) {
   }
 }
 
+// An account port already taken ends the run before any stage, naming the cause.
+TEST(HeadlessRun, TakenAccountPortFailsAtTheServers) {
+  const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const RunResult run = RunHeadless({"--account-port", std::to_string(ntohs(address.sin_port))});
+  ::close(taken);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_EQ(run.LastLine().rfind("FAILED at servers: bind", 0), 0u) << run.output;
+}
+
 // A stage past its limit ends the run with the time-out, not a hang.
 TEST(HeadlessRun, StageLimitEndsTheRun) {
   const RunResult run = RunHeadless({"--update-limit", "0.1"});

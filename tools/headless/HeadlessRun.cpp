@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <exception>
 #include <filesystem>
 #include <thread>
 
@@ -85,7 +86,12 @@ int CHeadlessRun::Run() {
   sigaddset(&signals, SIGTERM);
   // Blocked before the servers' threads start, so that only the wait below takes them.
   if (options_.serversOnly) pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  StartServers();
+  try {
+    StartServers();
+  } catch (const std::exception& error) {  // a port taken, a folder not writable
+    Line(std::string("FAILED at servers: ") + error.what());
+    return 1;
+  }
   if (options_.serversOnly) {
     Line("update server " + updateUrl_ + "/, account server 127.0.0.1:" +
          std::to_string(accountPort_) + ", game server 127.0.0.1:" +
