@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <thread>
@@ -101,6 +102,7 @@ int CHeadlessRun::Run() {
     return 0;
   }
   SetUpClient();
+  started_ = WallClock::now();
   StageEnd end = Update();
   if (options_.dump) Dump("update");
   if (end.ok) {
@@ -112,8 +114,12 @@ int CHeadlessRun::Run() {
     Line(end.reason);
     return 1;
   }
+  char clock[96];
+  std::snprintf(clock, sizeof clock, "; %llu frames, %.2f s virtual, %.2f s wall",
+                static_cast<unsigned long long>(Director().getFrameCount()), pacer_.virtualSeconds(),
+                std::chrono::duration<double>(WallClock::now() - started_).count());
   Line("OK: update (" + (filesUpdated_ ? std::to_string(filesUpdated_) + " files" : std::string("nothing due")) +
-       "), login (" + (guestCreated_ ? "guest created" : "account id reused") + ")");
+       "), login (" + (guestCreated_ ? "guest created" : "account id reused") + ")" + clock);
   return 0;
 }
 

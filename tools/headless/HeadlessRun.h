@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -69,4 +70,5 @@ class CHeadlessRun {
   bool quit_ = false;
   size_t filesUpdated_ = 0;
   bool guestCreated_ = false;
+  std::chrono::steady_clock::time_point started_;  // the client's launch
 };
