@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "JoinSink.h"
 #include "devserver/LoopbackServer.h"
 #include "devserver/LoopbackTcpPeer.h"
 #include "net/client/NetClientImpl.h"
@@ -29,30 +30,10 @@ namespace {
 using devserver::LoopbackServer;
 using devserver::LoopbackServerOptions;
 using devserver::LoopbackTcpPeer;
+using test_support::JoinSink;
 using test_support::NowUs;
 
 constexpr uint16_t kEchoId = 30001;
-
-class JoinSink : public Net::INetClientEvent {
- public:
-  void OnError(Net::ErrorInfo*) override {}
-  void OnWarning(Net::ErrorInfo*) override {}
-  void OnInformation(Net::ErrorInfo*) override {}
-  void OnException(const Net::Exception&) override {}
-  void OnNoRmiProcessed(Net::RmiID) override { ++replies; }
-  void OnJoinServerComplete(Net::ErrorInfo* e, const Net::ByteArray&) override {
-    joined = e->errorType == Net::ErrorType::Ok ? 1 : -1;
-    if (joined < 0) lastError = e->ToString();
-  }
-  void OnLeaveServer(Net::ErrorInfo*) override {}
-  void OnP2PMemberJoin(Net::HostID, Net::HostID, int, const Net::ByteArray&) override {}
-  void OnP2PMemberLeave(Net::HostID, Net::HostID, int) override {}
-  void OnChangeP2PRelayState(Net::HostID, Net::ErrorType) override {}
-  void OnSynchronizeServerTime() override {}
-  int joined = 0;
-  std::string lastError;
-  int64_t replies = 0;  // the echoed call, which no stub takes here
-};
 
 // The echo server: every call of the echo id goes back as it came.
 LoopbackServerOptions EchoOptions(bool keys) {

@@ -2,6 +2,10 @@
 
 #include "ui/ControlLayer.h"
 
+namespace engine {
+class Scene;
+}
+
 // The base of every scene layer: listens to the back key and is told whenever one of its panels
 // enters or leaves the node tree.
 class CSceneBase : public CControlLayer {
@@ -16,3 +20,7 @@ class CSceneBase : public CControlLayer {
   virtual void NotifyPanelOpened(CControlLayer* panel) = 0;
   virtual void NotifyPanelClosed(CControlLayer* panel) = 0;
 };
+
+// A plain engine scene holding `layer` tagged `tag`, as every scene of the game is built; null
+// (the layer dropped) when either is null.
+engine::Scene* SceneWithLayer(CSceneBase* layer, int tag);

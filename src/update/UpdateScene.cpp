@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/view/EffectGenerator.h"
+#include "battle/view/EffectParticle.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/Director.h"
@@ -12,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "platform/ChatHelper.h"
 #include "platform/PanelRegistry.h"
 #include "platform/RuntimeBridge.h"
 #include "platform/popups/PanelPopupSimple.h"
@@ -30,6 +33,16 @@ constexpr float kProgressHeight = 200;
 constexpr float kStripHeight = 60;
 constexpr int kPopupZ = 10000;
 constexpr float kEdgeSecondsPerFrame = 0.1f;
+
+// The smoke at the gauge's moving edge: one puff behind the edge animation, one in front.
+constexpr const char* kSmokeFile = "updater/smoke.plist";
+constexpr float kSmokeScale = 0.8f;
+constexpr float kSmokeSpeed = 40;
+struct SmokePuff {
+  engine::Vec2 position;
+  int z;
+};
+constexpr SmokePuff kSmokePuffs[] = {{{98, 40}, -1}, {{98, 12}, 1}};
 
 std::string EdgeFrameName(int frame) {
   char name[64];
@@ -58,23 +71,11 @@ const char* LanguageString(unsigned short id) {
 
 }  // namespace
 
-engine::Scene* CUpdateScene::scene() {
-  engine::Scene* scene = engine::Scene::create();
-  CUpdateScene* layer = create();
-  if (!scene || !layer) return nullptr;
-  layer->setTag(kLayerTag);
-  scene->addChild(layer);
-  return scene;
-}
+engine::Scene* CUpdateScene::scene() { return SceneWithLayer(create(), kLayerTag); }
 
 CUpdateScene* CUpdateScene::create() {
   auto* layer = new CUpdateScene();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return engine::finishCreate(layer, layer->init());
 }
 
 bool CUpdateScene::init() {
@@ -122,6 +123,9 @@ void CUpdateScene::onEnterTransitionDidFinish() {
     tips->OpenTooltip(progress_, 2);
   }
   if (updater) updater->RunUpdater();
+  if (mode == eUpdateMode_Battle || mode == eUpdateMode_Presentation) {
+    singleton<CEffectGenerator>::InstancePtr()->Initialize();
+  }
 }
 
 void CUpdateScene::onExit() {
@@ -172,6 +176,7 @@ void CUpdateScene::StartTooltipSchedule(uint8_t kind) {
 }
 
 void CUpdateScene::scheduleUpdate(float) {
+  singleton<CChatHelper>::InstancePtr()->Update();
   if (TooltipMayClose()) {
     unschedule(&CUpdateScene::scheduleUpdate);
     Complete();
@@ -179,6 +184,7 @@ void CUpdateScene::scheduleUpdate(float) {
 }
 
 void CUpdateScene::scheduleBattle(float dt) {
+  singleton<CChatHelper>::InstancePtr()->Update();
   battleTime_ += dt;
   if (TooltipMayClose()) {
     unschedule(&CUpdateScene::scheduleBattle);
@@ -217,7 +223,7 @@ void CUpdateScene::CallbackMethod(unsigned long id, void*) {
 }
 
 void CUpdateScene::EndApplication() {
-  if (auto* bridge = singleton<CRuntimeBridge>::s_Instance) bridge->setApplicationKill();
+  singleton<CRuntimeBridge>::InstancePtr()->setApplicationKill();
   engine::Director::instance().end();
 }
 
@@ -254,4 +260,13 @@ void CUpdateScene::InitProgressEffect() {
   gauge_->SetEdge(edge);
   edge->setPosition({0, -2});
   edge->Play(kEdgeSecondsPerFrame, nullptr, true);
+  for (const SmokePuff& puff : kSmokePuffs) {
+    CEffectParticle* smoke = CEffectParticle::create(kSmokeFile);
+    if (!smoke) continue;
+    smoke->setScale(kSmokeScale);
+    smoke->SetPlaySpeed(kSmokeSpeed);
+    smoke->setPosition(puff.position);
+    edge->addChild(smoke, puff.z);
+    smoke->Play(true, 0, false);
+  }
 }

@@ -1,4 +1,8 @@
 #include "UpdaterFixture.h"
+#include "battle/view/EffectGenerator.h"
+#include "battle/view/EffectParticle.h"
+#include "platform/ChatHelper.h"
+#include "ui/ResourceFileManager.h"
 #include "data/Singleton.h"
 #include "data/DataFileMgr.h"
 #include "devserver/ClientFiles.h"
@@ -46,12 +50,13 @@ class UpdateSceneTest : public UpdaterTest {
   }
   ~UpdateSceneTest() override {
     engine::FileUtils::instance().setAssetRoot("");
-    delete singleton<CTooltipMgr>::s_Instance;
-    singleton<CTooltipMgr>::s_Instance = nullptr;
+    singleton<CTooltipMgr>::DestroyInstance();
+    singleton<CEffectGenerator>::DestroyInstance();
+    singleton<CChatHelper>::DestroyInstance();
+    singleton<CResourceFileManager>::DestroyInstance();
     stateHooks().makeTooltipView = nullptr;
     CPanelRegistry::Instance().Clear();
-    delete singleton<CDataFileMgr>::s_Instance;
-    singleton<CDataFileMgr>::s_Instance = nullptr;
+    singleton<CDataFileMgr>::DestroyInstance();
     singleton<CKelmUpdater>::s_Instance = nullptr;
   }
 
@@ -105,6 +110,17 @@ TEST_F(UpdateSceneTest, StartupShowsEachFileThenPopsAfterTheTipHeld) {
   auto* edge = dynamic_cast<CAnimationNode*>(Scene()->GetGauge()->getEdge());
   ASSERT_NE(edge, nullptr);  // the moving edge, looping
   EXPECT_TRUE(edge->isLooping());
+  // Smoke at the edge: one puff behind the animation, one in front.
+  std::vector<std::pair<int, engine::Vec2>> puffs;
+  for (engine::Node* child : edge->getChildren()) {
+    if (auto* smoke = dynamic_cast<CEffectParticle*>(child)) {
+      puffs.emplace_back(smoke->getZOrder(), smoke->getPosition());
+      EXPECT_FLOAT_EQ(smoke->getScale(), 0.8f);
+      EXPECT_FLOAT_EQ(smoke->GetPlaySpeed(), 40);
+      EXPECT_TRUE(smoke->GetSystem()->isActive());
+    }
+  }
+  EXPECT_EQ(puffs, (std::vector<std::pair<int, engine::Vec2>>{{-1, {98, 40}}, {1, {98, 12}}}));
   EXPECT_NE(Scene()->GetProgressLayer()->getChildByTag(CTooltipMgr::kViewTag), nullptr);
   // The back key is ignored while files download.
   Scene()->keyBackClicked();
@@ -113,6 +129,12 @@ TEST_F(UpdateSceneTest, StartupShowsEachFileThenPopsAfterTheTipHeld) {
   EXPECT_EQ(CountText(), "2 / 2");
   EXPECT_TRUE(Scene()->IsDownloaded());
   const double downloadsEnded = director.getTotalTime();
+  // While the tip holds the scene, an open chat message shows as a toast.
+  singleton<CChatHelper>::InstancePtr()->ReceiveOpenMessage({0, "a", "b", "hello"});
+  ASSERT_TRUE(Pump([&] {
+    return director.getRunningScene()->getChildByTag(CChatHelper::kToastTag) != nullptr;
+  }));
+  ASSERT_NE(Scene(), nullptr);
   ASSERT_TRUE(PumpUntilGone());
   EXPECT_GE(director.getTotalTime() - downloadsEnded + 1.0 / 60, CPanelTooltip::kHoldingSeconds - 1);
   EXPECT_EQ(director.getSceneStackDepth(), depth);
@@ -134,6 +156,24 @@ TEST_F(UpdateSceneTest, BattleWithNothingDueFillsTheGaugeThenShowsTheBattle) {
   EXPECT_FALSE(progress->getChildByTag(CUpdateScene::kCountBgTag)->isVisible());
   director.step();
   EXPECT_EQ(director.getRunningScene(), battle);
+}
+
+TEST_F(UpdateSceneTest, OnlyTheBattleAndPresentationModesPrepareTheBattleEffects) {
+  CUpdateSceneShell battleShell({nullptr, nullptr, [] { return engine::Scene::create(); }, nullptr});
+  updater->SetShell(&battleShell);
+  ServeServerList("10207");
+  ServeContent({});
+  ASSERT_TRUE(Prepare());
+  for (eUpdateMode mode : {eUpdateMode_Startup, eUpdateMode_Battle, eUpdateMode_Presentation}) {
+    SCOPED_TRACE(mode);
+    singleton<CEffectGenerator>::DestroyInstance();
+    director.replaceScene(engine::Scene::create());
+    director.step();
+    updater->StartUpdate(mode, nullptr);
+    director.step();
+    ASSERT_NE(Scene(), nullptr);
+    EXPECT_EQ(singleton<CEffectGenerator>::s_Instance != nullptr, mode != eUpdateMode_Startup);
+  }
 }
 
 TEST_F(UpdateSceneTest, PresentationEndsOnlyWhenItReportsAfterTheDownloads) {
@@ -162,10 +202,13 @@ TEST_F(UpdateSceneTest, PresentationEndsOnlyWhenItReportsAfterTheDownloads) {
 TEST_F(UpdateSceneTest, PresentationThatEndedBeforeTheDownloadsEndsTheUpdateWithThem) {
   ServeServerList("10207");
   ServeContent({{"campaign/c1.dat", "one"}});
+  server.route(Content("root/campaign/c1.dat"), {LoopbackHttpServer::Reply::HeldBody, 200, "one"});
   ASSERT_TRUE(Prepare());
   ASSERT_TRUE(Start(eUpdateMode_Presentation));
-  ASSERT_FALSE(updater->GetDownloadList().empty() && Scene()->IsSkipEnabled());
   Scene()->CallbackMethod(CUpdateScene::kPresentationEnded, nullptr);
+  director.runFor(1);
+  ASSERT_NE(Scene(), nullptr);  // the download is still held
+  server.releaseHeld();
   ASSERT_TRUE(PumpUntilGone());  // no second report comes: the end already given must count
   EXPECT_EQ(ReadWritable("campaign/c1.dat"), "one");
 }

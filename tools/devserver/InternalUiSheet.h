@@ -4,8 +4,12 @@
 
 namespace test_support {
 
-// The packaged sheet "internalui/ui.plist" (with its texture) below an asset folder: every
-// frame the simple popup uses, each 40 × 30 pixels.
+// The packaged sheets below an asset folder, each frame 40 × 30 pixels:
+// "internalui/ui.plist" (with its texture) with every frame the simple popup and the login
+// scene's lists use;
 void writeInternalUiSheet(const TempDir& assets);
+// "updater/updater.plist" with every frame the logo and update scenes use, and the endless
+// smoke particle file "updater/smoke.plist".
+void writeUpdaterSheet(const TempDir& assets);
 
 }  // namespace test_support

@@ -104,6 +104,11 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   // The wake pipe is never read, so it stays readable for every waiting thread.
   const char stop = 1;
   (void)!::write(wakeWrite_, &stop, 1);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  heldChanged_.notify_all();
   acceptor_.join();
   std::vector<std::thread> connections;
   {
@@ -124,6 +129,14 @@ void LoopbackHttpServer::routeInTurn(const std::string& path, std::vector<Route>
   std::lock_guard<std::mutex> lock(mutex_);
   routes_[path].assign(std::make_move_iterator(replies.rbegin()),
                        std::make_move_iterator(replies.rend()));
+}
+
+void LoopbackHttpServer::releaseHeld() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+  }
+  heldChanged_.notify_all();
 }
 
 void LoopbackHttpServer::serveFolder(const std::string& root) {
@@ -239,6 +252,14 @@ void LoopbackHttpServer::serve(int connection) {
     case Reply::Silence:
       holdUntilClosed(connection);
       break;
+    case Reply::HeldBody: {
+      std::unique_lock<std::mutex> lock(mutex_);
+      heldChanged_.wait(lock, [&] { return released_ || stopping_; });
+      if (stopping_) break;
+      lock.unlock();
+      sendAll(connection, head(route.status, route.body.size()) + route.body);
+      break;
+    }
   }
   ::close(connection);
 }

@@ -24,6 +24,7 @@ class LoopbackHttpServer {
     Truncated,    // a Content-Length of the whole body, half of it sent, then the close
     StalledBody,  // a Content-Length of the whole body, half of it sent, then nothing more
     Silence,      // the request is read and nothing is ever sent
+    HeldBody,     // as Body, once releaseHeld() is called (while the server runs)
   };
   struct Route {
     Reply reply = Reply::Body;
@@ -46,6 +47,8 @@ class LoopbackHttpServer {
   std::string url(const std::string& path) const;
   // The paths of the requests read so far, in order.
   std::vector<std::string> requestedPaths() const;
+  // Lets every held reply, waiting or to come, go out.
+  void releaseHeld();
 
   // A loopback port on which nothing listens (bound, then closed again).
   static uint16_t closedPort();
@@ -65,6 +68,10 @@ class LoopbackHttpServer {
 
   mutable std::mutex mutex_;
   std::map<std::string, std::vector<Route>> routes_;  // the next reply last
+
+  std::condition_variable heldChanged_;
+  bool released_ = false;
+  bool stopping_ = false;
 
   std::string folder_;  // resolved, without a trailing '/'; empty: none
   std::vector<std::string> requested_;

@@ -1,14 +1,19 @@
 #include "devserver/LoopbackServer.h"
 
+#include <arpa/inet.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <random>
 #include <utility>
 
 #include "net/client/HandshakeWire.h"
+#include "net/core/CompactScalar.h"
 #include "net/core/Message.h"
+#include "net/core/TcpLayer.h"
+#include "net/core/MessageAddress.h"
 #include "net/core/MessageByteArray.h"
 #include "net/core/ReceivedMessage.h"
 #include "net/runtime/Clock.h"
@@ -23,6 +28,72 @@ constexpr uint8_t kFastReliable = 44;
 constexpr uint8_t kAesUnreliable = 45;
 constexpr uint8_t kFastUnreliable = 46;
 constexpr uint8_t kCompressed = 47;
+// Server UDP, with this server's own reading and writing of the bytes.
+constexpr uint8_t kRequestStartServerHolepunch = 17;
+constexpr uint8_t kServerHolepunch = 18;
+constexpr uint8_t kServerHolepunchAck = 19;
+constexpr uint8_t kServerHolepunchResult = 20;
+constexpr uint8_t kNotifyClientServerUdpMatched = 21;
+constexpr size_t kServerHolepunchLength = 1 + 16 + 4 + 4;
+constexpr size_t kGuidLength = 16;
+
+Bytes MagicMessage(uint8_t type, const Net::Guid& magic) {
+  Bytes message(1 + kGuidLength);
+  message[0] = type;
+  std::memcpy(message.data() + 1, magic.Data(), kGuidLength);
+  return message;
+}
+
+// The 16 address bytes of a literal: IPv6 as it is, IPv4 in its mapped form.
+Bytes AddressBytes(const std::string& host) {
+  Bytes bytes(16, 0);
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+    bytes[10] = 0xFF;
+    bytes[11] = 0xFF;
+    std::memcpy(bytes.data() + 12, &v4, 4);
+  } else {
+    inet_pton(AF_INET6, host.c_str(), bytes.data());
+  }
+  return bytes;
+}
+
+void AppendLittleEndian(Bytes& out, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// Connection recovery.
+constexpr uint8_t kRecoveryRequest = 14;
+constexpr uint8_t kRecoverySuccess = 15;
+constexpr uint8_t kRecoveryFailed = 16;
+
+bool IdBefore(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)) < 0;
+}
+
+int32_t NextId(int32_t id) { return static_cast<int32_t>(static_cast<uint32_t>(id) + 1); }
+
+// 13 57 <compact length> payload, or 14 57 <int32 id> <compact length> payload.
+Bytes FramePayload(const Bytes& payload, const int32_t* id) {
+  Bytes out{id ? uint8_t{0x14} : uint8_t{0x13}, 0x57};
+  if (id) AppendLittleEndian(out, static_cast<uint32_t>(*id), 4);
+  uint8_t compact[Net::kCompactScalarMaxLength];
+  const int length = Net::EncodeCompactScalar(static_cast<int64_t>(payload.size()), compact);
+  out.insert(out.end(), compact, compact + length);
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+// Byte i grows by i: what the client does to its credential before each recovery request.
+void AdvanceCredential(Bytes& credential) {
+  for (size_t i = 0; i < credential.size(); ++i) {
+    credential[i] = static_cast<uint8_t>(credential[i] + i);
+  }
+}
+
+std::string SourceKey(const std::string& host, uint16_t port) {
+  return host + "|" + std::to_string(port);
+}
 
 bool IsReliableCipher(uint8_t type) { return type == kAesReliable || type == kFastReliable; }
 bool IsAesCipher(uint8_t type) { return type == kAesReliable || type == kAesUnreliable; }
@@ -86,6 +157,11 @@ class LoopbackServer::PingStub final : public Net::DorozU2R::Stub {
   bool ReliablePing(Net::HostID remote, Net::RmiContext&, const double&, const int& localTime,
                     const int&, const int&) override;
   bool ShutdownTcp(Net::HostID remote, Net::RmiContext&, const Net::ByteArray&) override;
+  bool C2S_RequestCreateUdpSocket(Net::HostID remote, Net::RmiContext&) override;
+  bool C2S_CreateUdpSocketAck(Net::HostID remote, Net::RmiContext&, const bool& ok) override;
+  bool NotifyUdpToTcpFallbackByClient(Net::HostID remote, Net::RmiContext&) override;
+  bool NotifyLogHolepunchFreqFail(Net::HostID remote, Net::RmiContext&, const int&,
+                                  const std::string& text) override;
 
  private:
   LoopbackServer& m_owner;
@@ -98,6 +174,17 @@ struct LoopbackServer::State {
     JoinRecord join;
     int pongs = 0;
     int shutdowns = 0;
+    Net::Guid magic;  // of its hole punch, made with its socket offer
+    ServerUdpRecord udp;
+    // Connection recovery: the session's numbering while its client asked for it.
+    bool numbered = false;
+    int plainFramesLeft = 0;  // answers that go before the numbering (13, 15)
+    int32_t nextSendId = 0;
+    int32_t nextExpectedId = 0;
+    std::deque<std::pair<int32_t, Bytes>> unacked;  // sent, not yet acknowledged
+    std::deque<int32_t> resendIds;                  // the numbers of payloads queued again
+    Bytes credential;  // the handshake's, advanced once for every request
+    bool moved = false;  // the session went to a newer connection
   };
 
   explicit State(LoopbackServer& owner)
@@ -119,16 +206,28 @@ struct LoopbackServer::State {
   // Where the proxy's calls go while a caller holds the monitor.
   std::vector<Bytes>* target = nullptr;
   int current = 0;  // the connection the stub's calls concern
+  bool udpDropping = false;
+  RecoveryPolicy recoveryPolicy = RecoveryPolicy::Check;
+  RecoveryRecord recovery;
+  std::map<std::string, int> udpSources;  // where a connection's punches came from
   RmiMessageWriter writer;
   Net::ZedidE2R::Proxy proxy;
   PingStub stub;
 };
 
 bool LoopbackServer::PingStub::ReliablePing(Net::HostID, Net::RmiContext&, const double&,
-                                            const int& localTime, const int&, const int&) {
+                                            const int& localTime, const int& messageIdToAck,
+                                            const int&) {
+  State::Connection& c = m_owner.m_state->connections[m_owner.m_state->current];
+  // The client has every frame before its acknowledgement: those need no resend.
+  while (c.numbered && messageIdToAck != 0 && !c.unacked.empty() &&
+         IdBefore(c.unacked.front().first, messageIdToAck)) {
+    c.unacked.pop_front();
+  }
   Net::RmiContext context = Net::g_ReliableSendForPN;
-  m_owner.m_state->proxy.ReliablePong(Net::HostID_Server, context, localTime, 0);
-  ++m_owner.m_state->connections[m_owner.m_state->current].pongs;
+  m_owner.m_state->proxy.ReliablePong(Net::HostID_Server, context, localTime,
+                                      c.numbered ? c.nextExpectedId : 0);
+  ++c.pongs;
   return true;
 }
 
@@ -137,6 +236,38 @@ bool LoopbackServer::PingStub::ShutdownTcp(Net::HostID, Net::RmiContext&, const 
   if (!m_owner.m_options.ackShutdown) return true;
   Net::RmiContext context = Net::g_ReliableSendForPN;
   m_owner.m_state->proxy.ShutdownTcpAck(Net::HostID_Server, context);
+  return true;
+}
+
+bool LoopbackServer::PingStub::C2S_RequestCreateUdpSocket(Net::HostID, Net::RmiContext&) {
+  State& state = *m_owner.m_state;
+  ++state.connections[state.current].udp.socketRequests;
+  if (m_owner.m_udp) {
+    m_owner.OfferUdpSocket_NOLOCK(state.current, true, *state.target);
+    return true;
+  }
+  Net::RmiContext context = Net::g_ReliableSendForPN;
+  state.proxy.S2C_CreateUdpSocketAck(Net::HostID_Server, context, false,
+                                     Net::NamedAddrPort::Unassigned);
+  return true;
+}
+
+bool LoopbackServer::PingStub::C2S_CreateUdpSocketAck(Net::HostID, Net::RmiContext&,
+                                                      const bool& ok) {
+  ServerUdpRecord& udp = m_owner.m_state->connections[m_owner.m_state->current].udp;
+  ++udp.socketAcks;
+  udp.socketAckOk = ok;
+  return true;
+}
+
+bool LoopbackServer::PingStub::NotifyUdpToTcpFallbackByClient(Net::HostID, Net::RmiContext&) {
+  ++m_owner.m_state->connections[m_owner.m_state->current].udp.fallbacks;
+  return true;
+}
+
+bool LoopbackServer::PingStub::NotifyLogHolepunchFreqFail(Net::HostID, Net::RmiContext&,
+                                                          const int&, const std::string& text) {
+  m_owner.m_state->connections[m_owner.m_state->current].udp.lossReports.push_back(text);
   return true;
 }
 
@@ -160,10 +291,255 @@ LoopbackServer::LoopbackServer(LoopbackServerOptions options)
   transport.onFrame = [this](int connection, const Bytes& payload, std::vector<Bytes>& replies) {
     m_state->monitor.Update([&] { OnFrame(connection, payload, replies); });
   };
+  transport.frame = [this](int connection, const Bytes& payload) {
+    return FrameFor(connection, payload);
+  };
+  transport.acceptNumbered = [this](int connection, int32_t id) {
+    return AcceptNumbered(connection, id);
+  };
   m_transport = std::make_unique<LoopbackTcpPeer>(transport);
+  if (m_options.serverUdp) {
+    UdpTestPeer::Options udp;
+    udp.onMessage = [this](const std::string& host, uint16_t port, const Bytes& message) {
+      OnUdpMessage(host, port, message);
+    };
+    m_udp = std::make_unique<UdpTestPeer>(udp);
+    m_udpPort = m_udp->GetPort();
+  }
 }
 
-LoopbackServer::~LoopbackServer() { m_transport.reset(); }
+LoopbackServer::~LoopbackServer() {
+  m_udp.reset();
+  m_transport.reset();
+}
+
+ServerUdpRecord LoopbackServer::UdpRecord(int connection) {
+  return m_state->monitor.Get([&] { return m_state->connections[connection].udp; });
+}
+
+bool LoopbackServer::WaitUdp(int connection,
+                             const std::function<bool(const ServerUdpRecord&)>& done) {
+  return m_state->monitor.WaitUntil([&] { return done(m_state->connections[connection].udp); });
+}
+
+Net::Guid LoopbackServer::HolepunchMagic(int connection) {
+  return m_state->monitor.Get([&] { return m_state->connections[connection].magic; });
+}
+
+void LoopbackServer::OfferUdpSocket_NOLOCK(int connection, bool onRequest,
+                                           std::vector<Bytes>& replies) {
+  State::Connection& c = m_state->connections[connection];
+  c.magic = Net::Guid::RandomGuid();
+  std::vector<Bytes>* const saved = m_state->target;
+  m_state->target = &replies;
+  Net::RmiContext context = Net::g_ReliableSendForPN;
+  const Net::NamedAddrPort address = Net::NamedAddrPort::FromAddrPort("127.0.0.1", m_udpPort);
+  if (onRequest) m_state->proxy.S2C_CreateUdpSocketAck(Net::HostID_Server, context, true, address);
+  else m_state->proxy.S2C_RequestCreateUdpSocket(Net::HostID_Server, context, address);
+  m_state->target = saved;
+  replies.push_back(MagicMessage(kRequestStartServerHolepunch, c.magic));
+}
+
+void LoopbackServer::OfferUdpSocket(int connection) {
+  std::vector<Bytes> messages;
+  m_state->monitor.Update([&] { OfferUdpSocket_NOLOCK(connection, false, messages); });
+  for (const Bytes& message : messages) m_transport->SendFrame(connection, message);
+}
+
+void LoopbackServer::RequestServerHolepunch(int connection) {
+  m_transport->SendFrame(connection,
+                         MagicMessage(kRequestStartServerHolepunch, HolepunchMagic(connection)));
+}
+
+void LoopbackServer::OrderUdpFallback(int connection) {
+  CallClient(connection, [](Net::ZedidE2R::Proxy& proxy, Net::RmiContext& context) {
+    proxy.NotifyUdpToTcpFallbackByServer(Net::HostID_Server, context);
+  });
+}
+
+void LoopbackServer::SetUdpDropping(bool dropping) {
+  m_state->monitor.Update([&] { m_state->udpDropping = dropping; });
+}
+
+bool LoopbackServer::SendUdp(int connection, const Bytes& message) {
+  const ServerUdpRecord udp = UdpRecord(connection);
+  if (!m_udp || udp.clientHost.empty()) return false;
+  return m_udp->SendMessage(udp.clientHost, udp.clientPort, message, message.size() > 1200);
+}
+
+void LoopbackServer::OnUdpMessage(const std::string& host, uint16_t port, const Bytes& message) {
+  std::vector<Bytes> replies;
+  m_state->monitor.Update([&] {
+    if (m_state->udpDropping || message.empty()) return;
+    if (message[0] == kServerHolepunch) {
+      if (message.size() < kServerHolepunchLength) return;
+      Net::Guid magic;
+      std::memcpy(magic.Data(), message.data() + 1, kGuidLength);
+      for (auto& [connection, c] : m_state->connections) {
+        if (c.magic == Net::Guid() || !(c.magic == magic)) continue;
+        ++c.udp.punches;
+        c.udp.clientHost = host;
+        c.udp.clientPort = port;
+        m_state->udpSources[SourceKey(host, port)] = connection;
+        Bytes ack = MagicMessage(kServerHolepunchAck, magic);
+        const Bytes address = AddressBytes(host);
+        ack.insert(ack.end(), address.begin(), address.end());
+        AppendLittleEndian(ack, port, 2);
+        // The send time, echoed as it came.
+        ack.insert(ack.end(), message.begin() + 1 + kGuidLength,
+                   message.begin() + 1 + kGuidLength + 4);
+        replies.push_back(ack);
+        return;
+      }
+      return;
+    }
+    const auto source = m_state->udpSources.find(SourceKey(host, port));
+    if (source == m_state->udpSources.end()) return;
+    ++m_state->connections[source->second].udp.udpMessages;
+    MessageArrival arrival;
+    arrival.udp = true;
+    OnMessage(source->second, message, arrival, replies);
+  });
+  for (const Bytes& reply : replies) m_udp->SendMessage(host, port, reply, reply.size() > 1200);
+}
+
+Bytes LoopbackServer::FrameFor(int connection, const Bytes& payload) {
+  Bytes framed;
+  m_state->monitor.Update([&] {
+    State::Connection& c = m_state->connections[connection];
+    if (!c.numbered || c.plainFramesLeft > 0 || m_options.simplePacketMode) {
+      if (c.plainFramesLeft > 0) --c.plainFramesLeft;
+      if (!m_options.simplePacketMode) {
+        framed = FramePayload(payload, nullptr);
+        return;
+      }
+      framed = {0x09, 0x09};
+      AppendLittleEndian(framed, static_cast<uint32_t>(payload.size()), 4);
+      framed.insert(framed.end(), payload.begin(), payload.end());
+      return;
+    }
+    int32_t id = 0;
+    if (!c.resendIds.empty()) {
+      id = c.resendIds.front();
+      c.resendIds.pop_front();
+    } else {
+      id = c.nextSendId;
+      c.nextSendId = NextId(id);
+      c.unacked.emplace_back(id, payload);
+    }
+    framed = FramePayload(payload, &id);
+  });
+  return framed;
+}
+
+bool LoopbackServer::AcceptNumbered(int connection, int32_t id) {
+  bool accepted = true;
+  m_state->monitor.Update([&] {
+    State::Connection& c = m_state->connections[connection];
+    if (!c.numbered) return;
+    if (IdBefore(id, c.nextExpectedId)) {
+      ++m_state->recovery.duplicatesDropped;
+      accepted = false;
+      return;
+    }
+    c.nextExpectedId = NextId(id);
+  });
+  return accepted;
+}
+
+void LoopbackServer::OnRecoveryRequest(int connection, Net::CMessage& m,
+                                       std::vector<Bytes>& replies) {
+  ++m_state->recovery.requests;
+  int32_t hostId = 0;
+  Bytes wrapped;
+  const bool readable = m.Read(hostId) && ReadBytes(m, wrapped);
+  State::Connection* old = nullptr;
+  for (auto& [number, candidate] : m_state->connections) {
+    if (number != connection && candidate.numbered && !candidate.moved &&
+        candidate.join.hostId == static_cast<Net::HostID>(hostId)) {
+      old = &candidate;
+    }
+  }
+  const RecoveryPolicy policy = m_state->recoveryPolicy;
+  std::optional<Bytes> credential;
+  if (readable && old != nullptr) {
+    AdvanceCredential(old->credential);
+    credential = m_key.OaepDecrypt(wrapped);
+    Bytes expected = old->credential;
+    if (policy == RecoveryPolicy::Tampered && !expected.empty()) expected[0] ^= 1;
+    if (credential) m_state->recovery.credentials.push_back(*credential);
+    if (!credential || *credential != expected) {
+      ++m_state->recovery.credentialMismatches;
+      credential.reset();
+    }
+  }
+  if (policy == RecoveryPolicy::Ignore) return;
+  if (policy == RecoveryPolicy::Refuse || old == nullptr || !credential) {
+    ++m_state->recovery.refused;
+    Bytes failed{kRecoveryFailed};
+    AppendLittleEndian(failed, 0, 4);
+    replies.push_back(failed);
+    return;
+  }
+  ++m_state->recovery.accepted;
+  State::Connection& c = m_state->connections[connection];
+  c.join = old->join;
+  c.numbered = true;
+  c.plainFramesLeft = 1;  // the 15
+  c.nextSendId = old->nextSendId;
+  c.nextExpectedId = old->nextExpectedId;
+  c.unacked = old->unacked;
+  c.credential = old->credential;
+  old->moved = true;
+  replies.push_back(Bytes{kRecoverySuccess});
+  // What the old connection may have lost goes again with its numbers.
+  for (const auto& [id, payload] : c.unacked) {
+    replies.push_back(payload);
+    c.resendIds.push_back(id);
+  }
+}
+
+void LoopbackServer::CutLink(int connection, bool reset, bool midFrame) {
+  if (midFrame) m_transport->SendRaw(connection, Bytes{0x14, 0x57, 0x01});
+  if (reset) m_transport->Reset(connection);
+  else m_transport->Close(connection);
+}
+
+void LoopbackServer::SetRecoveryPolicy(RecoveryPolicy policy) {
+  m_state->monitor.Update([&] { m_state->recoveryPolicy = policy; });
+}
+
+int LoopbackServer::SessionConnection(Net::HostID host) {
+  return m_state->monitor.Get([&] {
+    int found = 0;
+    for (const auto& [number, c] : m_state->connections) {
+      if (c.join.hostId == host && c.join.answer == 13 && !c.moved) found = number;
+    }
+    return found;
+  });
+}
+
+RecoveryRecord LoopbackServer::Recovery() {
+  return m_state->monitor.Get([&] { return m_state->recovery; });
+}
+
+size_t LoopbackServer::UnackedCount(int connection) {
+  return m_state->monitor.Get([&] { return m_state->connections[connection].unacked.size(); });
+}
+
+void LoopbackServer::OnHolepunchReport(int connection, Net::CMessage& m,
+                                       std::vector<Bytes>& replies) {
+  State::Connection& c = m_state->connections[connection];
+  HolepunchReport report;
+  if (!m.Read_NoTestSplitter(report.magic.Data(), static_cast<int>(kGuidLength)) ||
+      !Net::Read(m, report.clientLocal) || !Net::Read(m, report.clientAtServer)) {
+    return;
+  }
+  c.udp.reports.push_back(report);
+  if (m_options.matchOnReport && report.magic == c.magic) {
+    replies.push_back(MagicMessage(kNotifyClientServerUdpMatched, c.magic));
+  }
+}
 
 int32_t LoopbackServer::EchoOf(int connection) {
   return m_state->monitor.Get([&] { return m_state->connections[connection].echo; });
@@ -348,6 +724,12 @@ void LoopbackServer::OnMessage(int connection, const Bytes& bytes, MessageArriva
     case static_cast<uint8_t>(Net::ClientMessageType::SessionKeyReply):
       OnSessionKeyReply(connection, message, replies);
       return;
+    case kServerHolepunchResult:
+      OnHolepunchReport(connection, message, replies);
+      return;
+    case kRecoveryRequest:
+      OnRecoveryRequest(connection, message, replies);
+      return;
     case static_cast<uint8_t>(Net::ClientMessageType::UnreliablePing): {
       int64_t sent = 0;
       if (!message.Read(sent)) return;
@@ -454,9 +836,17 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
       if (!simple) {
         const Net::Guid instance = Net::Guid::RandomGuid();
         success.Write_NoTestSplitter(instance.Data(), Net::Guid::Length);
+        const bool recovery = join.autoConnectionRecovery && join.credential.has_value();
+        success.Write_POD(recovery ? m_options.recoveryFirstClientId : int32_t{0});
+        success.Write_POD(recovery ? m_options.recoveryFirstServerId : int32_t{0});
         success.Write_POD(int32_t{0});
-        success.Write_POD(int32_t{0});
-        success.Write_POD(int32_t{0});
+        if (recovery) {
+          c.numbered = true;
+          c.plainFramesLeft = 1;  // the 13 itself
+          c.nextSendId = m_options.recoveryFirstServerId;
+          c.nextExpectedId = m_options.recoveryFirstClientId;
+          c.credential = *join.credential;
+        }
       }
       replies.push_back(BytesOf(success));
       return;

@@ -12,6 +12,7 @@
 #include "devserver/LoopbackTcpPeer.h"
 #include "devserver/RmiMessageWriter.h"
 #include "devserver/ServerKeys.h"
+#include "devserver/UdpTestPeer.h"
 #include "net/core/DorozU2R.h"
 #include "net/core/NetSettings.h"
 #include "net/core/RmiContext.h"
@@ -42,6 +43,46 @@ struct MessageArrival {
   Net::HostID sender = Net::HostID_None;                 // the host id its connection's join got
   Net::EncryptMode encryption = Net::EncryptMode::None;  // Secure (43, 45), Fast (44, 46)
   bool compressed = false;                               // 47
+  bool udp = false;  // by the server's UDP socket (replies go back by UDP)
+};
+
+// A client's report of a server hole punch that reached the server (type 20).
+struct HolepunchReport {
+  Net::Guid magic;
+  Net::AddrPort clientLocal = Net::AddrPort::Unassigned;    // its UDP socket's own address
+  Net::AddrPort clientAtServer = Net::AddrPort::Unassigned; // as the server saw it
+};
+
+// The server's view of the connection-recovery requests (14) it got.
+struct RecoveryRecord {
+  int requests = 0;
+  int accepted = 0;          // answered 15, the session moved
+  int refused = 0;           // answered 16
+  int credentialMismatches = 0;
+  int duplicatesDropped = 0; // numbered frames the server had already
+  std::vector<Bytes> credentials;  // each request's, unwrapped
+};
+
+// How the server answers recovery requests.
+enum class RecoveryPolicy {
+  Check,     // 15 when the HostID and the advanced credential match, else 16
+  Refuse,    // 16
+  Tampered,  // compares with a credential off by one byte: 16
+  Ignore,    // no answer (the test then cuts the new connection)
+};
+
+// The server's UDP side of one connection.
+struct ServerUdpRecord {
+  int socketRequests = 0;   // C2S_RequestCreateUdpSocket (64014)
+  int socketAcks = 0;       // C2S_CreateUdpSocketAck (64015)
+  bool socketAckOk = false; // the last one's value
+  int punches = 0;          // ServerHolepunch datagrams (18) with this connection's magic
+  int fallbacks = 0;        // NotifyUdpToTcpFallbackByClient (64003)
+  std::vector<std::string> lossReports;  // NotifyLogHolepunchFreqFail (64008) texts
+  std::vector<HolepunchReport> reports;
+  std::string clientHost;   // where its punches came from; empty before the first
+  uint16_t clientPort = 0;
+  int udpMessages = 0;      // messages other than punches that came by UDP
 };
 
 struct LoopbackServerOptions {
@@ -58,6 +99,15 @@ struct LoopbackServerOptions {
   bool simplePacketMode = false;
   int64_t clockOffsetMs = 0;           // the server's clock: engine time + offset
   bool ackShutdown = true;             // false: a graceful shutdown goes unanswered
+  // Server UDP: a socket on the server's host answers the client's socket request (63018) and
+  // starts the hole punch (17); punches are answered (19), reports matched (21). Off: the
+  // request is refused.
+  bool serverUdp = false;
+  bool matchOnReport = true;  // false: a report (20) gets no 21
+  // Connection recovery, for a client whose reply (6) asked for it: the first numbers of the
+  // client's frames and of the server's, sent with 13.
+  int32_t recoveryFirstClientId = 1;
+  int32_t recoveryFirstServerId = 1;
   // Engine messages the server does not answer itself (after unwrapping 43-47), on the server's
   // thread; messages put into replies go back on that connection.
   std::function<void(int connection, const Bytes& message, std::vector<Bytes>& replies)>
@@ -130,6 +180,34 @@ class LoopbackServer {
   void CallClient(int connection,
                   const std::function<void(Net::ZedidE2R::Proxy&, Net::RmiContext&)>& call);
 
+  // --- Connection recovery ----------------------------------------------------------------
+  // Cuts the client's link: a reset or a close, after half a numbered frame when midFrame.
+  void CutLink(int connection, bool reset, bool midFrame);
+  void SetRecoveryPolicy(RecoveryPolicy policy);
+  // The connection that carries the session of that HostID now (0: none).
+  int SessionConnection(Net::HostID host);
+  RecoveryRecord Recovery();
+  // Numbered frames the session still keeps for a resend.
+  size_t UnackedCount(int connection);
+
+  // --- Server UDP ---------------------------------------------------------------------------
+  uint16_t GetUdpPort() const { return m_udpPort; }
+  // The server's UDP socket itself: its raw sends and the datagrams it received.
+  UdpTestPeer* Udp() { return m_udp.get(); }
+  ServerUdpRecord UdpRecord(int connection);
+  bool WaitUdp(int connection, const std::function<bool(const ServerUdpRecord&)>& done);
+  Net::Guid HolepunchMagic(int connection);
+  // Offers a socket on the server's own initiative (63017) and starts the punch (17).
+  void OfferUdpSocket(int connection);
+  // Sends 17 again: a new series with the connection's magic.
+  void RequestServerHolepunch(int connection);
+  // Orders the fall-back to TCP (63011).
+  void OrderUdpFallback(int connection);
+  // Dropping: every datagram that arrives is ignored and none is sent (the road is dead).
+  void SetUdpDropping(bool dropping);
+  // Sends a message by UDP to where the connection's punches came from; false before that.
+  bool SendUdp(int connection, const Bytes& message);
+
  private:
   struct State;
   class PingStub;
@@ -142,12 +220,21 @@ class LoopbackServer {
   // The inner message of a type 43-46 message read from after its type byte.
   std::optional<Bytes> Decrypt(int connection, uint8_t type, Net::CMessage& message);
   Bytes StartupEnvironment_NOLOCK(int connection);
+  // The socket answer (63018 or 63017) and the 17 after it, into replies.
+  void OfferUdpSocket_NOLOCK(int connection, bool onRequest, std::vector<Bytes>& replies);
+  void OnUdpMessage(const std::string& host, uint16_t port, const Bytes& message);
+  void OnHolepunchReport(int connection, Net::CMessage& message, std::vector<Bytes>& replies);
+  void OnRecoveryRequest(int connection, Net::CMessage& message, std::vector<Bytes>& replies);
+  Bytes FrameFor(int connection, const Bytes& payload);
+  bool AcceptNumbered(int connection, int32_t id);
 
   LoopbackServerOptions m_options;
   ServerRsaKey m_key;
   Bytes m_publicKeyBlob;
   std::unique_ptr<State> m_state;
-  std::unique_ptr<LoopbackTcpPeer> m_transport;  // last: its thread stops first
+  uint16_t m_udpPort = 0;
+  std::unique_ptr<UdpTestPeer> m_udp;            // stops first: it sends on the transport
+  std::unique_ptr<LoopbackTcpPeer> m_transport;  // its thread stops before the state goes
 };
 
 }  // namespace devserver

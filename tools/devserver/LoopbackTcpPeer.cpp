@@ -175,7 +175,11 @@ int LoopbackTcpPeer::FindConnection(uint16_t enginePort) {
 
 void LoopbackTcpPeer::SendFrame(int connection, const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> bytes;
-  Frame(payload.data(), static_cast<int>(payload.size()), m_options.simplePacketMode, bytes);
+  if (m_options.frame) {
+    bytes = m_options.frame(connection, payload);
+  } else {
+    Frame(payload.data(), static_cast<int>(payload.size()), m_options.simplePacketMode, bytes);
+  }
   SendRaw(connection, bytes);
 }
 
@@ -312,6 +316,10 @@ void LoopbackTcpPeer::CutFrames(Connection& c) {
   }
   c.input.erase(c.input.begin(), c.input.begin() + extractor.consumedLength);
   for (Net::CReceivedMessage& frame : frames) {
+    if (frame.hasMessageId && m_options.acceptNumbered &&
+        !m_options.acceptNumbered(c.number, frame.messageId)) {
+      continue;
+    }
     const uint8_t* payload = frame.message.GetData();
     const int length = frame.message.GetLength();
     ++c.frameCount;
@@ -327,7 +335,12 @@ void LoopbackTcpPeer::CutFrames(Connection& c) {
 
 void LoopbackTcpPeer::FrameReplies(Connection& c, const std::vector<std::vector<uint8_t>>& replies) {
   for (const std::vector<uint8_t>& reply : replies) {
-    Frame(reply.data(), static_cast<int>(reply.size()), m_options.simplePacketMode, c.output);
+    if (m_options.frame) {
+      const std::vector<uint8_t> bytes = m_options.frame(c.number, reply);
+      c.output.insert(c.output.end(), bytes.begin(), bytes.end());
+    } else {
+      Frame(reply.data(), static_cast<int>(reply.size()), m_options.simplePacketMode, c.output);
+    }
   }
 }
 

@@ -41,6 +41,12 @@ class LoopbackTcpPeer {
     std::function<void(int connection, const std::vector<uint8_t>& payload,
                        std::vector<std::vector<uint8_t>>& replies)>
         onFrame;
+    // A server's own framing of what it sends (the numbered form): when set, every payload of
+    // replies and SendFrame goes out as the bytes it returns.
+    std::function<std::vector<uint8_t>(int connection, const std::vector<uint8_t>& payload)> frame;
+    // For every received frame that carries a message number, before it is recorded: false
+    // drops the frame (a duplicate).
+    std::function<bool(int connection, int32_t messageId)> acceptNumbered;
   };
 
   // How a connection ended, as this side saw it.

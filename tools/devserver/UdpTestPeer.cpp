@@ -318,6 +318,11 @@ void UdpTestPeer::OnDatagram(const Received& received) {
     m_messages.insert(m_messages.end(), messages.begin(), messages.end());
   }
   m_changed.notify_all();
+  if (m_options.onMessage) {
+    for (const UdpBytes& message : messages) {
+      m_options.onMessage(received.fromHost, received.fromPort, message);
+    }
+  }
   if (m_options.echo) {
     for (const UdpBytes& message : messages) {
       SendMessage(received.fromHost, received.fromPort, message, message.size() > 1200);

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,6 +46,9 @@ class UdpTestPeer {
     std::string host = "127.0.0.1";  // or "::1"
     bool echo = false;               // send every received message back to its sender
     uint8_t filterTag = 0;           // of what it sends
+    // Each message decoded, on the peer's thread, after it was recorded.
+    std::function<void(const std::string& fromHost, uint16_t fromPort, const UdpBytes& message)>
+        onMessage;
   };
   struct Received {
     std::string fromHost;

@@ -8,8 +8,7 @@
 
 // The dispatcher of the engine-layer messages that reach the client: the type byte picks the
 // handler. Messages only the server may send are ignored from peers; messages of peers find no
-// peer until the peers come; the types whose handlers belong to server UDP and connection
-// recovery are dropped until those come. A dropped or ignored message counts as handled and
+// peer until the peers come. A dropped or ignored message counts as handled and
 // is read to its end.
 namespace Net {
 namespace {
@@ -86,6 +85,11 @@ bool CNetClientImpl::Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMess
     else dropped = true;
   };
   const auto handshake = [&](auto handler) {
+    // The server opens a recovery's new connection as a new one: that opening means nothing.
+    if (IsAcrCandidateSocket(socket)) {
+      dropped = true;
+      return;
+    }
     if (fromServer && !IgnoredAfterJoin(type) &&
         GetWorkerStateValue() < CNetClientWorker::Disconnecting) {
       handler();
@@ -134,13 +138,23 @@ bool CNetClientImpl::Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMess
     case static_cast<int>(ClientMessageType::S2CRoutedMulticast2):
       ProcessMessage_S2CRoutedMulticast2(socket, received, lv, depth);
       break;
-    // Connection recovery and server UDP (theirs when they come), the peers' reliable UDP and
-    // relays, hole punches and pings (no peer yet), and the two types that carry nothing.
-    case static_cast<int>(ClientMessageType::NotifyAutoConnectionRecoverySuccess):
-    case static_cast<int>(ClientMessageType::NotifyAutoConnectionRecoveryFailed):
     case static_cast<int>(ClientMessageType::RequestStartServerHolepunch):
+      fromServerOnly([&] { ProcessMessage_RequestStartServerHolepunch(m); });
+      break;
     case static_cast<int>(ClientMessageType::ServerHolepunchAck):
+      fromServerOnly([&] { ProcessMessage_ServerHolepunchAck(received); });
+      break;
     case static_cast<int>(ClientMessageType::NotifyClientServerUdpMatched):
+      fromServerOnly([&] { ProcessMessage_NotifyClientServerUdpMatched(m); });
+      break;
+    case static_cast<int>(ClientMessageType::NotifyAutoConnectionRecoverySuccess):
+      fromServerOnly([&] { ProcessMessage_NotifyAutoConnectionRecoverySuccess(); });
+      break;
+    case static_cast<int>(ClientMessageType::NotifyAutoConnectionRecoveryFailed):
+      fromServerOnly([&] { ProcessMessage_NotifyAutoConnectionRecoveryFailed(m); });
+      break;
+    // The peers' reliable UDP and relays, hole punches and pings (no peer yet), and the two
+    // types that carry nothing.
     case static_cast<int>(ClientMessageType::PeerUdp_ServerHolepunchAck):
     case static_cast<int>(MessageType::ReliableUdp_Frame):
     case static_cast<int>(MessageType::ReliableRelay2):

@@ -247,9 +247,14 @@ void CNetClientImpl::ProcessOneLocalEvent(LocalEvent& event, const RefCount<CHos
 // The kit's notifications that act on the client object itself; each is handled.
 
 bool CNetClientImpl::S2CStub::ReliablePong(HostID, RmiContext&, const int& echoedLocalTime,
-                                           const int&) {
-  // Connection recovery, whose store the acknowledgement trims, is not run by this client.
+                                           const int& ackedMessageId) {
   m_owner.ServerTcpPing_UpdateValues(ReliablePongPingMs(GetPreciseCurrentTimeMs(), echoedLocalTime));
+  CriticalSectionLock lock(m_owner.m_mainLock, true);
+  // What the server has: stored frames before its next expected number go.
+  if (m_owner.m_acrEnabled && ackedMessageId != 0 && m_owner.m_remoteServer) {
+    m_owner.m_remoteServer->toServerTcpSocket->AcrMessageRecovery_RemoveBeforeAckedMessageID(
+        ackedMessageId);
+  }
   return true;
 }
 

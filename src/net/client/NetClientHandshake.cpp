@@ -46,19 +46,6 @@ ByteArrayPtr SharedCopy(const ByteArray& bytes) {
   return shared;
 }
 
-// The address of an IPv4 or IPv6 literal; unassigned for anything else (a host name from the
-// server is not looked up on the networker thread).
-AddrPort FromLiteral(const std::string& host, uint16_t port) {
-  for (const auto parse : {&FromIPPortV4, &FromIPPortV6}) {
-    try {
-      const AddrPort address = parse(host, port);
-      if (address.IsUnicastEndpoint()) return address;
-    } catch (const Exception&) {
-    }
-  }
-  return AddrPort::Unassigned;
-}
-
 CMessage NewMessage(ClientMessageType type, bool simplePacketMode) {
   CMessage message;
   message.UseInternalBuffer();
@@ -169,17 +156,32 @@ void CNetClientImpl::SendSessionKeyReply(const ByteArray& wrappedAes,
   SendToServerTcp(reply, MessagePriority::RawItem);
 }
 
-void CNetClientImpl::SendToServerTcp(const CMessage& message, MessagePriority priority) {
-  CSendFragRefs fragments;
-  fragments.Add(message.GetData(), message.GetLength());
+AddrPort CNetClientImpl::FromLiteral(const std::string& host, uint16_t port) {
+  for (const auto parse : {&FromIPPortV4, &FromIPPortV6}) {
+    try {
+      const AddrPort address = parse(host, port);
+      if (address.IsUnicastEndpoint()) return address;
+    } catch (const Exception&) {
+    }
+  }
+  return AddrPort::Unassigned;
+}
+
+SendOpt CNetClientImpl::EngineRawOptions(MessagePriority priority) {
   SendOpt options;
   options.reliability = MessageReliability::EngineRaw;
   options.priority = priority;
   options.encryptMode = EncryptMode::None;
   options.compressMode = CompressMode::None;
   options.engineInternal = true;
+  return options;
+}
+
+void CNetClientImpl::SendToServerTcp(const CMessage& message, MessagePriority priority) {
+  CSendFragRefs fragments;
+  fragments.Add(message.GetData(), message.GetLength());
   m_remoteServer->toServerTcpSocket->AddToSendQueueWithSplitterAndSignal_Copy(
-      fragments, options, m_simplePacketModeFlag.load());
+      fragments, EngineRawOptions(priority), m_simplePacketModeFlag.load());
 }
 
 void CNetClientImpl::ProcessMessage_NotifyServerConnectSuccess(CMessage& m) {
@@ -210,6 +212,10 @@ void CNetClientImpl::ProcessMessage_NotifyServerConnectSuccess(CMessage& m) {
   if (initialPingMs != 0) {
     ServerTcpPing_UpdateValues(initialPingMs);
     ServerUdpPing_UpdateValues(initialPingMs);
+  }
+  // The simple-packet frame carries no number: no store on such a connection.
+  if (m_acrEnabled && !simple) {
+    m_remoteServer->toServerTcpSocket->AcrMessageRecovery_Init(recovery1, recovery2);
   }
   EnterJoinedHosts(hostId);
   // The join may outrun the heartbeat that finishes the connect: a joined client is connected.

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <new>
 
+#include "net/client/LocalAddressCache.h"
 #include "net/client/NetClientImpl.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/NetConfig.h"
@@ -121,13 +122,21 @@ void CNetClientImpl::ProcessFirstToServerTcpConnectOk() {
 }
 
 void CNetClientImpl::Heartbeat_JustConnected() {
-  // Server UDP comes with its path: nothing of it to reset yet.
+  m_remoteServer->udpLayer.Set_RealUdpEnabled(false, GetPreciseCurrentTimeMs());
   SetWorkerState(CNetClientWorker::Connected);
   GarbageTooOldRecyclableUdpSockets();
 }
 
 void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
   GarbageTooOldRecyclableUdpSockets();
+  if (m_acrEnabled) CLocalAddressCache::Refresh(nowMs);
+  // While the connection is being recovered the old socket's silence means nothing; a
+  // disconnection the game asked for ends the recovery.
+  if (m_acrContext) {
+    if (m_remoteServer->shutdownIssuedTimeMs > 0) SetWorkerState(CNetClientWorker::Disconnecting);
+    else Heartbeat_AutoConnectionRecovery(nowMs);
+    return;
+  }
 
   const int64_t lastFrameMove = m_lastFrameMoveTimeMs.load();
   if (lastFrameMove > 0 && nowMs - lastFrameMove > kFrameMoveWatchMs) {
@@ -158,10 +167,19 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
               ", current time:" + std::to_string(static_cast<double>(nowMs)) +
               ", client:" + std::to_string(m_localHostId.load()));
     }
-    EnqueueDisconnectionEvent(ErrorType::ConnectServerTimeout, ErrorType::Ok,
-                              "Local detected no receive.");
-    SetWorkerState(CNetClientWorker::Disconnecting);
+    const ErrorInfoPtr loss = ErrorInfo::From(ErrorType::ConnectServerTimeout, HostID_None,
+                                              "Local detected no receive.");
+    DisconnectOrStartAutoConnectionRecovery(*loss);
     return;
+  }
+
+  if (m_acrEnabled && nowMs >= m_nextNetworkTransitionCheckTimeMs) {
+    m_nextNetworkTransitionCheckTimeMs = nowMs + kNetworkTransitionCheckIntervalMs;
+    if (IsNetworkTransiting()) {
+      DisconnectOrStartAutoConnectionRecovery(
+          *ErrorInfo::From(ErrorType::ConnectServerTimeout, HostID_Server));
+      return;
+    }
   }
 
   const int64_t shutdownTime = m_remoteServer->shutdownIssuedTimeMs;
@@ -173,6 +191,9 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     RequestServerTimeOnNeed(nowMs);
     SpeedHackPingOnNeed(nowMs);
   }
+  SendServerHolePunchOnNeed(nowMs);
+  if (!m_simplePacketModeFlag.load()) FallbackServerUdpToTcpOnNeed(nowMs);
+  if (m_remoteServer->toServerUdpSocket) m_remoteServer->toServerUdpSocket->DoForShortInterval(nowMs);
   CheckSendQueue();
 }
 
@@ -181,6 +202,10 @@ void CNetClientImpl::Heartbeat_Disconnecting() {
   // From now on nothing new can be queued for the user, and the pools stop calling in.
   ReleaseReferrerHeart();
   ++worker->disconnectingHeartbeatCount;
+  m_acrEnabled = false;
+  if (worker->disconnectingHeartbeatCount == 1) AutoConnectionRecovery_GarbageEveryTempRemoteServerAndSocket();
+  AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(nullptr);
+  m_acrContext.reset();
   if (worker->disconnectingHeartbeatCount == 1 && IsClientLogEnabled()) {
     Log(0, LogCategory::Tcp, "Heartbeat_Disconnecting, CloseSocketOnly called.");
   }
@@ -193,6 +218,10 @@ void CNetClientImpl::TcpAndUdp_DoForLongInterval(int64_t nowMs) {
   if (!m_remoteServer || !m_remoteServer->toServerTcpSocket) return;
   uint32_t queued = 0;
   m_remoteServer->toServerTcpSocket->DoForLongInterval(nowMs, queued);
+  if (m_remoteServer->toServerUdpSocket) {
+    uint32_t udpQueued = 0;
+    m_remoteServer->toServerUdpSocket->DoForLongInterval(nowMs, udpQueued);
+  }
   CriticalSectionLock stats(m_statsLock, true);
   m_stats.sendQueueTcpTotalBytes = queued;
   m_stats.sendQueueTotalBytes = queued;

@@ -132,6 +132,15 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   m_candidateHosts[m_remoteServer.get()] = m_remoteServer;
   SocketToHostsMap_SetForAnyAddr(m_remoteServer->toServerTcpSocket, m_remoteServer);
 
+  m_freeUdpPorts.clear();
+  m_usedUdpPorts.clear();
+  for (const int port : param.localUdpPortPool) m_freeUdpPorts.insert(static_cast<uint16_t>(port));
+  m_toServerUdpSendCount = 0;
+  m_acrEnabled = param.enableAutoConnectionRecovery && !param.simplePacketMode;
+  m_acrContext.reset();
+  m_acrTempServers.clear();
+  m_acrSimulatedDelayMs.store(0);
+  m_rememberedLocalAddress.clear();
   m_simplePacketMode = param.simplePacketMode;
   m_simplePacketModeFlag.store(param.simplePacketMode);
   m_catchUserExceptions = param.catchUserExceptions;
@@ -208,6 +217,11 @@ void CNetClientImpl::ReleaseConnection() {
     m_remoteServer->toServerTcpSocket->RequestStopIo();
     SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerTcpSocket);
   }
+  if (m_remoteServer && m_remoteServer->toServerUdpSocket) {
+    m_remoteServer->toServerUdpSocket->RequestStopIo();
+    SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerUdpSocket);
+  }
+  ReleaseAutoConnectionRecovery();
   m_authedHosts.clear();
   m_candidateHosts.clear();
   ClearGarbagedHostMap();
@@ -216,6 +230,7 @@ void CNetClientImpl::ReleaseConnection() {
   m_loopbackHost.reset();
   m_loopbackHostForEvents.store(nullptr);
   m_localHostId.store(HostID_None);
+  SetVolatileLocalHostID(HostID_None);
   m_selfSessionKey->Clear();
   m_serverSessionKey->Clear();
   DeleteSendReadyList();
@@ -228,6 +243,7 @@ void CNetClientImpl::EnterJoinedHosts(HostID localHostId) {
   CriticalSectionLock lock(m_mainLock, true);
   if (!m_remoteServer || !m_loopbackHost) return;
   m_localHostId.store(localHostId);
+  SetVolatileLocalHostID(localHostId);
   m_loopbackHost->hostId = localHostId;
   Candidate_Remove(m_loopbackHost);
   Candidate_Remove(m_remoteServer);
@@ -263,7 +279,7 @@ void CNetClientImpl::SetEventSink(INetClientEvent* sink) {
 
 ConnectionState CNetClientImpl::GetServerConnectionState(CServerConnectionState& state) {
   CriticalSectionLock lock(m_mainLock, true);
-  if (m_remoteServer) state.realUdpEnabled = false;
+  if (m_remoteServer) state.realUdpEnabled = m_remoteServer->udpLayer.IsRealUdpEnabled();
   const RefCount<CNetClientWorker> worker = m_worker.load();
   return worker ? ToConnectionState(worker->GetState()) : ConnectionState::Disconnected;
 }
@@ -324,7 +340,7 @@ void CNetClientImpl::GetStats(CNetClientStats& out) {
     if (host->GetLeanType() == LeanType::RemotePeer) ++peers;
   }
   m_stats.remotePeerCount = peers;
-  if (m_remoteServer) m_stats.serverUdpEnabled = false;
+  if (m_remoteServer) m_stats.serverUdpEnabled = m_remoteServer->udpLayer.IsRealUdpEnabled();
   m_stats.directP2PEnabledPeerCount = 0;
   out = m_stats;
 }

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "net/client/ClientHosts.h"
@@ -123,6 +125,34 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void Disconnect(const CDisconnectArgs& args) override;
   using CNetClient::Disconnect;
 
+  // --- Server UDP (NetClientServerUdp.cpp) --------------------------------------------------
+  // Makes the UDP socket to the server on the TCP connection's local address and a pool port;
+  // a failure is warning 41 and no socket for the rest of the connection.
+  void New_ToServerUdpSocket();
+  // Binds to address with a free port of the connection's pool; failing every pool port, to
+  // the system's choice, with warning 42 when a pool exists.
+  enum class UdpBindResult { PoolPort, SystemPort, Failed };
+  UdpBindResult BindUdpSocketToAddrAndAnyUnusedPort(const RefCount<CSuperSocket>& socket,
+                                                    AddrPort address);
+  // The first unreliable send to the server asks it once for a UDP socket.
+  void RequestServerUdpSocketReady_FirstTimeOnly();
+  // Unreliable traffic goes back to TCP; the event carries param.reason.
+  void FirstChanceFallbackServerUdpToTcp(const FallbackParam& param);
+  // Test switch: the fall-back the server is told of, with reason 31.
+  void TEST_FallbackUdpToTcp();
+  AddrPort Get_ToServerUdpSocketLocalAddr();
+  AddrPort Get_ToServerUdpSocketAddrAtServer();
+  // The pool ports not taken by a socket of this client.
+  std::set<uint16_t> GetFreeUdpPorts();
+
+  // --- Connection recovery (NetClientRecovery.cpp) -------------------------------------------
+  // The server connection broke (the socket's end, the no-receive time-out): a recovery when it
+  // may run, else the leave with the loss's error.
+  void DisconnectOrStartAutoConnectionRecovery(const ErrorInfo& loss);
+  bool IsAutoConnectionRecoveryRunning();
+  // Added to the start of every recovery; reset by each Connect.
+  void TEST_SetAutoConnectionRecoverySimulatedDelay(int delayMs) { m_acrSimulatedDelayMs = delayMs; }
+
   // --- Pings and server time (NetClientPing.cpp) ---------------------------------------------
   // Each connected heartbeat outside simple packet mode, under the main lock.
   void RequestServerTimeOnNeed(int64_t nowMs);
@@ -212,7 +242,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void OnConnectSuccess(const RefCount<ICoreSocket>& socket) override;
   void OnConnectFail(const RefCount<ICoreSocket>& socket, SocketErrorCode code) override;
   void ProcessDisconnecting(const RefCount<ICoreSocket>& socket, const ErrorInfoPtr& info) override;
-  void OnSocketGarbageCollected(const RefCount<ICoreSocket>&) override {}
+  // Gives a pool port back.
+  void OnSocketGarbageCollected(const RefCount<ICoreSocket>& socket) override;
   void ProcessHeartbeat(FavoriteLV& lv) override;
   void OnCustomValueEvent(const ThreadPoolProcessParam& param, CWorkResult* result,
                           CustomValueEvent value) override;
@@ -254,6 +285,13 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
     bool RequestAutoPrune(HostID, RmiContext&) override;
     bool RequestMeasureSendSpeed(HostID, RmiContext&, const bool&) override { return true; }
     bool NotifyChangedTimeoutTime(HostID, RmiContext&, const int& noReceiveTimeoutMs) override;
+    bool NotifyUdpToTcpFallbackByServer(HostID, RmiContext&) override;
+    // Another member's connection is being recovered, or is back.
+    bool P2P_NotifyP2PMemberOffline(HostID, RmiContext&, const HostID& member) override;
+    bool P2P_NotifyP2PMemberOnline(HostID, RmiContext&, const HostID& member) override;
+    bool S2C_RequestCreateUdpSocket(HostID, RmiContext&, const NamedAddrPort& serverUdpAddr) override;
+    bool S2C_CreateUdpSocketAck(HostID, RmiContext&, const bool& ok,
+                                const NamedAddrPort& serverUdpAddr) override;
 
    private:
     CNetClientImpl& m_owner;
@@ -269,6 +307,56 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void Heartbeat_ConnectFailCase(SocketErrorCode code, const std::string& comment);
   void ProcessFirstToServerTcpConnectOk();
   void TcpAndUdp_DoForLongInterval(int64_t nowMs);
+
+  // Connection recovery, under the main lock.
+  struct CAutoConnectionRecoveryContext;
+  struct AcrLookup;
+  void StartAutoConnectionRecovery();
+  void Heartbeat_AutoConnectionRecovery(int64_t nowMs);
+  void IssueTcpConnectOrProcessAcrFailure_(int64_t nowMs);
+  // The re-resolution's answer, taken by the heartbeat: the connect, or a candidate failure.
+  void ConnectCandidate(const ServerAddressResolution& resolution);
+  bool AutoConnectionRecovery_OnTcpConnection(const RefCount<CSuperSocket>& socket);
+  void ProcessAcrCandidateFailure();
+  void ProcessMessage_NotifyAutoConnectionRecoverySuccess();
+  void ProcessMessage_NotifyAutoConnectionRecoveryFailed(CMessage& message);
+  void AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(
+      const RefCount<CRemoteServer_C>& server);
+  void AutoConnectionRecovery_GarbageEveryTempRemoteServerAndSocket();
+  void AutoConnectionRecovery_CleanupUdpSocket();
+  bool IsAcrCandidateSocket(const RefCount<ICoreSocket>& socket);
+  void FailAutoConnectionRecovery();
+  // A member's offline or online notice, for a known peer only.
+  void EnqueMemberEvent(LocalEventKind kind, HostID member);
+  // The machine's address changed: the remembered physical address is gone from the cached
+  // ones (another takes its place). The first physical address seen is remembered.
+  bool IsNetworkTransiting();
+  // Stops the recovery's sockets and forgets it (taking the connection down).
+  void ReleaseAutoConnectionRecovery();
+
+  // Server UDP, under the main lock.
+  void SendServerHolePunchOnNeed(int64_t nowMs);
+  void FallbackServerUdpToTcpOnNeed(int64_t nowMs);
+  // The loss report the server gets while it enabled logging (NotifyLogHolepunchFreqFail).
+  void ReportServerUdpLoss(const CFallbackableUdpLayer_C& layer, int64_t nowMs);
+  void ProcessMessage_RequestStartServerHolepunch(CMessage& message);
+  void ProcessMessage_ServerHolepunchAck(CReceivedMessage& received);
+  void ProcessMessage_NotifyClientServerUdpMatched(CMessage& message);
+  // The one road of a message to the server: reliable ones by TCP, the others by UDP while real
+  // UDP is on (asking for the socket first when requestSocket).
+  void Send_ToServer_Directly_Copy(const CSendFragRefs& fragments, const SendOpt& options,
+                                   bool requestSocket);
+  // A socket named by the server: the UDP socket and the server's UDP address, when the
+  // address is a literal.
+  void CreateServerUdpSocketFor(const NamedAddrPort& serverUdpAddr);
+  bool IsServerUdpSocket(const RefCount<ICoreSocket>& socket);
+  // Datagram messages from the server's UDP address; anything else on that socket is dropped.
+  void ProcessServerUdpMessages(CReceivedMessageList& messages, const RefCount<ICoreSocket>& socket,
+                                FavoriteLV& lv);
+  void EnqueServerUdpChanged(ErrorType reason);
+  // The address of an IPv4 or IPv6 literal; unassigned for anything else (a host name from the
+  // server is not looked up on the networker thread).
+  static AddrPort FromLiteral(const std::string& host, uint16_t port);
 
   // Received-message entry and dispatch.
   bool Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMessage& received, FavoriteLV& lv,
@@ -300,6 +388,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
                            const ByteArray& wrappedCredential, int32_t echo);
   void SendUnreliablePing(int64_t nowMs);
   void SendToServerTcp(const CMessage& message, MessagePriority priority);
+  // The options of the engine's own raw messages: never encrypted, compressed or dropped.
+  static SendOpt EngineRawOptions(MessagePriority priority);
 
   // Connecting (NetClientConnect.cpp).
   void ChoosePools(const CNetConnectionParam& param, CThreadPoolImpl*& netPool,
@@ -401,6 +491,18 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   std::atomic<int32_t> m_disconnectCount{0};
 
   CNetClientStats m_stats;  // statistics lock
+
+  // Connection recovery (main lock).
+  bool m_acrEnabled = false;
+  std::shared_ptr<CAutoConnectionRecoveryContext> m_acrContext;
+  std::map<const CRemoteServer_C*, RefCount<CRemoteServer_C>> m_acrTempServers;
+  std::atomic<int64_t> m_acrSimulatedDelayMs{0};
+  std::string m_rememberedLocalAddress;
+
+  // Server UDP (main lock): the connection's pool ports, free and in use by a socket.
+  std::set<uint16_t> m_freeUdpPorts;
+  std::set<uint16_t> m_usedUdpPorts;
+  int32_t m_toServerUdpSendCount = 0;  // unreliable user messages sent by UDP
 
   // The kit's halves, attached at construction.
   S2CStub m_s2cStub{*this};

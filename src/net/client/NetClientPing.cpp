@@ -43,10 +43,12 @@ void CNetClientImpl::RequestServerTimeOnNeed(int64_t now) {
     SendUnreliablePing(now);
   }
   if (m_reliablePingAlarm.IsTimeToDo(now)) {
-    // Connection recovery, whose store the acknowledgement trims, is not run: nothing to ack.
+    // The acknowledgement of what the server's numbered frames brought (0 without a store).
+    int32_t ack = 0;
+    m_remoteServer->toServerTcpSocket->AcrMessageRecovery_PeekMessageIDToAck(&ack);
     RmiContext context = g_ReliableSendForPN;
     m_c2sProxy.ReliablePing(HostID_Server, context, m_applicationHint.recentFrameRate,
-                            static_cast<int32_t>(now), 0, m_serverTcpPing.lastMs);
+                            static_cast<int32_t>(now), ack, m_serverTcpPing.lastMs);
   }
 }
 
@@ -56,9 +58,13 @@ void CNetClientImpl::SendUnreliablePing(int64_t now) {
   ping.Write_POD(static_cast<uint8_t>(ClientMessageType::UnreliablePing));
   ping.Write_POD(now);
   ping.Write_POD(m_serverUdpPing.recentMs);
-  ping.WriteScalar(0);  // the server UDP socket's receive speed: no such socket yet
+  const RefCount<CSuperSocket>& udp = m_remoteServer->toServerUdpSocket;
+  ping.WriteScalar(udp ? udp->GetRecentReceiveSpeed(m_remoteServer->udpLayer.serverUdpAddr) : 0);
   ping.Write_POD(int32_t{0});
-  SendToServerTcp(ping, MessagePriority::Ring0);
+  // The ping takes the unreliable road: by UDP it keeps the server's UDP liveness fed.
+  CSendFragRefs fragments;
+  fragments.Add(ping.GetData(), ping.GetLength());
+  Send_ToServer_Directly_Copy(fragments, EngineRawOptions(MessagePriority::Ring0), false);
 }
 
 void CNetClientImpl::SpeedHackPingOnNeed(int64_t now) {

@@ -21,11 +21,18 @@ void CNetClientImpl::OnMessageReceived(int length, CReceivedMessageList& message
   CriticalSectionLock lock(m_mainLock, true);
   const RefCount<CHostBase> host = SocketToHostsMap_Get(socket, AddrPort::Unassigned);
   if (!host) return;
+  const bool udp = IsServerUdpSocket(socket);
   {
     CriticalSectionLock stats(m_statsLock, true);
-    m_stats.totalTcpReceiveBytes += length;
+    if (udp) {
+      ++m_stats.totalUdpReceiveCount;
+      m_stats.totalUdpReceiveBytes += length;
+    } else {
+      m_stats.totalTcpReceiveBytes += length;
+    }
   }
-  ProcessMessageOrMoveToFinalRecvQueue(socket, messages, lv);
+  if (udp) ProcessServerUdpMessages(messages, socket, lv);
+  else ProcessMessageOrMoveToFinalRecvQueue(socket, messages, lv);
 }
 
 void CNetClientImpl::ProcessMessageOrMoveToFinalRecvQueue(const RefCount<ICoreSocket>& socket,
@@ -35,8 +42,12 @@ void CNetClientImpl::ProcessMessageOrMoveToFinalRecvQueue(const RefCount<ICoreSo
     const RefCount<CHostBase> host = SocketToHostsMap_Get(socket, AddrPort::Unassigned);
     if (!host) return;
     received.remoteHostId = host->GetHostID();
-    // Numbered frames belong to connection recovery, which this client does not run: a
-    // numbered frame is dispatched like any other.
+    // What the server sends again after a recovery and the old connection delivered already.
+    if (received.hasMessageId && m_remoteServer && m_remoteServer->toServerTcpSocket &&
+        !m_remoteServer->toServerTcpSocket->AcrMessageRecovery_ProcessReceivedMessageID(
+            received.messageId)) {
+      continue;
+    }
     ProcessMessage_VuzevOvuLayer(socket, received, lv);
   }
 }
@@ -61,37 +72,49 @@ void CNetClientImpl::OnMessageSent(int length, SocketType type) {
 
 void CNetClientImpl::OnConnectSuccess(const RefCount<ICoreSocket>& socket) {
   CriticalSectionLock lock(m_mainLock, true);
-  if (IsServerTcpSocket(socket)) ProcessFirstToServerTcpConnectOk();
+  if (IsServerTcpSocket(socket)) {
+    ProcessFirstToServerTcpConnectOk();
+  } else if (IsAcrCandidateSocket(socket)) {
+    SendReadyList_Add(socket, false);
+    auto* const candidate = static_cast<CSuperSocket*>(socket.get());
+    if (!AutoConnectionRecovery_OnTcpConnection(candidate->shared_from_this())) {
+      ProcessAcrCandidateFailure();
+    }
+  }
 }
 
 void CNetClientImpl::OnConnectFail(const RefCount<ICoreSocket>& socket, SocketErrorCode code) {
   CriticalSectionLock lock(m_mainLock, true);
   if (IsServerTcpSocket(socket)) Heartbeat_ConnectFailCase(code, "OCF");
+  else if (IsAcrCandidateSocket(socket)) ProcessAcrCandidateFailure();
 }
 
 void CNetClientImpl::ProcessDisconnecting(const RefCount<ICoreSocket>& socket,
                                           const ErrorInfoPtr& info) {
   CriticalSectionLock lock(m_mainLock, true);
+  if (IsAcrCandidateSocket(socket)) {
+    ProcessAcrCandidateFailure();
+    return;
+  }
   if (!IsServerTcpSocket(socket)) return;
   const ErrorInfo fallback;
-  const ErrorInfo& record = info ? *info : fallback;
-  EnqueueDisconnectionEvent(record.errorType, record.detailType, record.comment);
-  SetWorkerState(CNetClientWorker::Disconnecting);
+  DisconnectOrStartAutoConnectionRecovery(info ? *info : fallback);
 }
 
 void CNetClientImpl::OnHostGarbaged(const RefCount<CHostBase>& host, ErrorType, ErrorType,
                                     const ByteArray&, SocketErrorCode) {
   if (!host) return;
   host->garbaged = true;
-  if (host == m_remoteServer && m_remoteServer->toServerTcpSocket) {
+  if (host == m_remoteServer) {
     SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerTcpSocket);
+    SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerUdpSocket);
   }
 }
 
 void CNetClientImpl::OnHostGarbageCollected(const RefCount<CHostBase>& host) {
-  if (host && host == m_remoteServer && m_remoteServer->toServerTcpSocket) {
-    GarbageSocket(m_remoteServer->toServerTcpSocket);
-  }
+  if (!host || host != m_remoteServer) return;
+  if (m_remoteServer->toServerTcpSocket) GarbageSocket(m_remoteServer->toServerTcpSocket);
+  if (m_remoteServer->toServerUdpSocket) GarbageSocket(m_remoteServer->toServerUdpSocket);
 }
 
 bool CNetClientImpl::Stub_ProcessReceiveMessage(IRmiStub* stub, CReceivedMessage& message,

@@ -57,9 +57,7 @@ bool CNetClientImpl::Send_BroadcastLayer(const CSendFragRefs& message,
   const CSendFragRefs& wire = wrapped ? *wrapped : message;
   for (const HostID destination : destinations) {
     if (destination == HostID_Server) {
-      // Until the server's UDP path exists every road to the server is its TCP connection.
-      m_remoteServer->toServerTcpSocket->AddToSendQueueWithSplitterAndSignal_Copy(
-          wire, options, m_simplePacketModeFlag.load());
+      Send_ToServer_Directly_Copy(wire, options, true);
     } else if (destination == local && options.loopbackAllowed && m_loopbackHost) {
       CMessage whole;
       whole.UseInternalBuffer();
@@ -177,9 +175,10 @@ bool CNetClientImpl::GetSocketInfo(HostID, CSocketInfo& info) {
   CriticalSectionLock lock(m_mainLock, true);
   if (!m_remoteServer || !m_remoteServer->toServerTcpSocket) return false;
   info.tcpSocket = m_remoteServer->toServerTcpSocket->GetSocketHandle();
-  // The server and the peers are answered by their UDP sockets, which come with the UDP paths:
-  // without one the answer is false, with the TCP handle filled in.
-  return false;
+  // Without a UDP socket the answer is false, with the TCP handle filled in.
+  if (!m_remoteServer->toServerUdpSocket) return false;
+  info.udpSocket = m_remoteServer->toServerUdpSocket->GetSocketHandle();
+  return true;
 }
 
 ErrorType CNetClientImpl::SetCoalesceIntervalMs(HostID host, int intervalMs) {

@@ -41,6 +41,11 @@ class CNetConfig {
   static inline int32_t LagLinearProgrammingFactorPercent = 80;
   static inline int64_t TcpUnstableDetectionWaitTimeMs = 3000;
   static inline double MessageRecovery_MessageIDAckIntervalMs = 2200.0;
+  // Connection recovery: how long it may take in all, the wait after a failed attempt and the
+  // wait between finding a network and the first attempt.
+  static inline int64_t AutoConnectionRecoveryTimeoutMs = 13000;
+  static inline int64_t AutoConnectionRecoveryRetryDelayMs = 300;
+  static inline int64_t AutoConnectionRecoveryNetworkWaitMs = 500;
 
   // Sizes and socket buffers (bytes).
   static inline int32_t MtuLength = kMtuLength;

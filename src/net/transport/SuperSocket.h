@@ -22,6 +22,7 @@
 #include "net/runtime/Random.h"
 #include "net/runtime/RefCount.h"
 #include "net/runtime/ThreadReferrer.h"
+#include "net/transport/AcrMessageRecovery.h"
 #include "net/transport/FastSocket.h"
 #include "net/transport/udp/UdpPacketDefragBoard.h"
 #include "net/transport/udp/UdpPacketFragBoard.h"
@@ -117,6 +118,24 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
                                                 bool simplePacketMode);
   void AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRefs& frags);
   void MustTcpSocket() const;
+
+  // The numbered-message store of connection recovery (TCP), under the queue lock. While it
+  // exists the TCP entry numbers each frame (0x5714; the simple-packet form carries no number,
+  // so no store is made for such a connection) and keeps a copy until it is acknowledged.
+  // Init makes a new store (replacing one); without a store the peek gives 0 and false, the
+  // received number is accepted and the others do nothing.
+  void AcrMessageRecovery_Init(int32_t firstIdToSend, int32_t firstIdToReceive);
+  bool AcrMessageRecovery_PeekMessageIDToAck(int32_t* out);
+  void AcrMessageRecovery_RemoveBeforeAckedMessageID(int32_t ackedId);
+  bool AcrMessageRecovery_ProcessReceivedMessageID(int32_t id);
+  // to takes from's store; from has none afterwards. Both queue locks, lower address first.
+  static void AcrMessageRecovery_MoveSocketToSocket(const RefCount<CSuperSocket>& from,
+                                                    const RefCount<CSuperSocket>& to);
+  // Queues every stored frame again, oldest first, unchanged.
+  static void AcrMessageRecovery_ResendUnguarantee(const RefCount<CSuperSocket>& self);
+  // The store's frames (tests and diagnostics); empty without a store.
+  std::vector<CAcrMessageRecovery::CUnguarantee> AcrMessageRecovery_Snapshot();
+  bool HasAcrMessageRecovery();
 
   // UDP send entries: the message is framed as on the stream and queued for to; dest is the
   // HostID there, filterTag the datagram's (UdpFilterTag). A turned-off or recycled socket
@@ -275,6 +294,7 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   CAssembledPacket m_assembled;          // I/O lock
   CUdpWarningLimiter m_warningLimiter;   // I/O lock
   std::atomic<int64_t> m_stopTimeMs{0};
+  RefCount<CAcrMessageRecovery> m_acr;  // queue lock; TCP
 };
 
 }  // namespace Net

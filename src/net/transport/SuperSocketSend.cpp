@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <functional>
 
 #include "net/core/TcpLayer.h"
 #include "net/runtime/Exception.h"
@@ -24,10 +25,76 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
                                                             bool simplePacketMode) {
   MustTcpSocket();
   if (m_turnedOff.load()) return;
-  const StackFramedMessage message(frags, simplePacketMode);
   CriticalSectionLock lock(m_queueLock, true);
-  m_sendQueue->PushBack_Copy(message.framed, opt);
+  if (m_acr && !simplePacketMode) {
+    // Numbered, stored and queued under one lock: the numbers go out in their order.
+    uint8_t headerBytes[kTcpFrameHeaderMaxLength];
+    CMessage header;
+    header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
+    const int32_t id = m_acr->PopNextMessageIDToSend();
+    header << static_cast<uint16_t>(TcpSplitter_WithMessageId) << id;
+    uint8_t compact[kCompactScalarMaxLength];
+    header.Write_NoTestSplitter(compact, EncodeCompactScalar(frags.GetTotalLength(), compact));
+    CSendFragRefs framed;
+    framed.Add(header);
+    framed.Add(frags);
+    m_acr->Unguarantee_Add(id, framed);
+    m_sendQueue->PushBack_Copy(framed, opt);
+  } else {
+    const StackFramedMessage message(frags, simplePacketMode);
+    m_sendQueue->PushBack_Copy(message.framed, opt);
+  }
   if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
+}
+
+void CSuperSocket::AcrMessageRecovery_Init(int32_t firstIdToSend, int32_t firstIdToReceive) {
+  CriticalSectionLock lock(m_queueLock, true);
+  m_acr = std::make_shared<CAcrMessageRecovery>(firstIdToSend, firstIdToReceive);
+}
+
+bool CSuperSocket::AcrMessageRecovery_PeekMessageIDToAck(int32_t* out) {
+  CriticalSectionLock lock(m_queueLock, true);
+  *out = m_acr ? m_acr->PeekNextMessageIDToReceive() : 0;
+  return m_acr != nullptr;
+}
+
+void CSuperSocket::AcrMessageRecovery_RemoveBeforeAckedMessageID(int32_t ackedId) {
+  CriticalSectionLock lock(m_queueLock, true);
+  if (m_acr) m_acr->Unguarantees_RemoveUntil(ackedId);
+}
+
+bool CSuperSocket::AcrMessageRecovery_ProcessReceivedMessageID(int32_t id) {
+  CriticalSectionLock lock(m_queueLock, true);
+  return !m_acr || m_acr->ProcessReceivedMessageID(id);
+}
+
+void CSuperSocket::AcrMessageRecovery_MoveSocketToSocket(const RefCount<CSuperSocket>& from,
+                                                         const RefCount<CSuperSocket>& to) {
+  if (!from || !to || from == to) return;
+  const bool fromFirst = std::less<const CSuperSocket*>()(from.get(), to.get());
+  CriticalSectionLock first(fromFirst ? from->m_queueLock : to->m_queueLock, true);
+  CriticalSectionLock second(fromFirst ? to->m_queueLock : from->m_queueLock, true);
+  to->m_acr = std::move(from->m_acr);
+  from->m_acr.reset();
+}
+
+void CSuperSocket::AcrMessageRecovery_ResendUnguarantee(const RefCount<CSuperSocket>& self) {
+  for (const CAcrMessageRecovery::CUnguarantee& stored : self->AcrMessageRecovery_Snapshot()) {
+    CSendFragRefs frame;
+    frame.Add(stored.frame.data(), static_cast<int>(stored.frame.size()));
+    self->AddToSendQueueWithoutSplitterAndSignal_Copy(frame);
+  }
+}
+
+std::vector<CAcrMessageRecovery::CUnguarantee> CSuperSocket::AcrMessageRecovery_Snapshot() {
+  CriticalSectionLock lock(m_queueLock, true);
+  if (!m_acr) return {};
+  return {m_acr->Unguarantees().begin(), m_acr->Unguarantees().end()};
+}
+
+bool CSuperSocket::HasAcrMessageRecovery() {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_acr != nullptr;
 }
 
 void CSuperSocket::AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRefs& frags) {

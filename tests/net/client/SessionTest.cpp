@@ -59,8 +59,9 @@ TEST_P(SessionThreadModelTest, JoinsEchoesAndEnds) {
 
     const uint8_t bytes[64] = {1, 2, 3};
     RmiContext context = models.keys ? RmiContext::SecureReliableSend : RmiContext::ReliableSend;
+    // Counted before the send: with a user worker pool the echo may land at once.
+    const size_t before = s.stub.Count();
     ASSERT_TRUE(s.proxy.Echo(HostID_Server, context, ByteArray(bytes, 64)));
-    const size_t before = s.stub.received.size();
     ASSERT_TRUE(s.PumpUntil([&] { return s.stub.Count() == before + 1; }));
     // The echo went encrypted when the server asked for keys.
     const std::vector<Bytes> received = server.Messages(1);

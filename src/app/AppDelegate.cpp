@@ -1,0 +1,75 @@
+#include "app/AppDelegate.h"
+
+#include "app/EntryScene.h"
+#include "app/ManagerSingletons.h"
+#include "app/StartupShell.h"
+#include "data/CallBackHandler.h"
+#include "data/Singleton.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "platform/ChatHelper.h"
+#include "platform/PlatformHooks.h"
+#include "platform/RuntimeBridge.h"
+#include "state/AlramRegisterMgr.h"
+#include "ui/SceneBase.h"
+
+namespace {
+
+void TellSceneLayer(unsigned long id) {
+  if (CSceneBase* layer = AppDelegate::RunningSceneLayer()) layer->CallbackMethod(id, nullptr);
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(AppConfig config)
+    : config_(std::move(config)), updateScreens_(config_.updateScreens) {}
+
+AppDelegate::~AppDelegate() {
+  DeleteManagerSingletons();
+  StartupShell& shell = startupShell();
+  if (shell.updaterShell == &updateScreens_) shell.updaterShell = nullptr;
+  if (InstalledLogInSession() == &logInSession_) SetLogInSession(nullptr);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  engine::Director& director = engine::Director::instance();
+  director.view().setDesignResolutionSize({kDesignWidth, kDesignHeight},
+                                          engine::ResolutionPolicy::FixedWidth);
+  director.setContentScaleFactor(1.0f);
+  director.setAnimationInterval(kFrameSeconds);
+
+  InstallPlatformHooks();  // the unit card views among them
+  singleton<CRuntimeBridge>::InstancePtr()->SetEntrySceneFactory(&CEntryScene::scene);
+  StartupShell& shell = startupShell();
+  shell.updater.downloadHost = config_.downloadHost;
+  shell.updaterShell = &updateScreens_;
+  shell.useUpdater = config_.useUpdater;
+  SetLogInSession(&logInSession_);
+
+  engine::Scene* entry = CEntryScene::scene();
+  if (!entry) return false;
+  director.runWithScene(entry);
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  engine::Director::instance().stopAnimation();
+  engine::AudioEngine::instance().pauseBackgroundMusic();
+  singleton<CAlramRegisterMgr>::InstancePtr()->AutoRegisterNotifications();
+  singleton<CChatHelper>::InstancePtr()->Disconnect();
+  TellSceneLayer(CB_APP_BACKGROUND);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  engine::Director::instance().startAnimation();
+  engine::AudioEngine::instance().resumeBackgroundMusic();
+  singleton<CChatHelper>::InstancePtr()->Reconnect();
+  TellSceneLayer(CB_APP_FOREGROUND);
+}
+
+CSceneBase* AppDelegate::RunningSceneLayer() {
+  engine::Scene* running = engine::Director::instance().getRunningScene();
+  if (!running || running->getChildrenCount() == 0) return nullptr;
+  return dynamic_cast<CSceneBase*>(running->getChildren().front());
+}

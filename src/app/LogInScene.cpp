@@ -1,0 +1,479 @@
+#include "app/LogInScene.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/GameTexts.h"
+#include "app/LogInSession.h"
+#include "app/StartupShell.h"
+#include "data/DataFileMgr.h"
+#include "data/Singleton.h"
+#include "engine/Director.h"
+#include "engine/LabelTTF.h"
+#include "engine/Scene.h"
+#include "engine/TouchDispatcher.h"
+#include "platform/Macro.h"
+#include "platform/PanelRegistry.h"
+#include "platform/popups/PanelModal.h"
+#include "platform/popups/PanelPopup.h"
+#include "state/SettingInfoMgr.h"
+#include "state/UserInfoMgr.h"
+#include "system/PlatformLog.h"
+#include "tutorial/TutorialMgr.h"
+#include "ui/UIXmlParser.h"
+#include "update/KelmUpdater.h"
+#include "update/UpdateScene.h"
+
+namespace {
+
+constexpr const char* kLogTag = "LogInScene";
+constexpr uint8_t kCoverOpacity = 77;
+constexpr uint8_t kClosedStatus = 0;
+constexpr int kNoteCallback = 0;
+
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  engine::platformLogv(engine::LogPriority::Info, kLogTag, format, args);
+  va_end(args);
+}
+
+CSettingInfoMgr& Settings() { return *singleton<CSettingInfoMgr>::InstancePtr(); }
+const std::vector<_sAccountServerInfo>& ServerList() {
+  return singleton<CKelmUpdater>::InstancePtr()->GetAccountServers();
+}
+
+bool IsOk(const void* data) { return data && *static_cast<const int*>(data) == ePopupResult_OK; }
+
+// The first node with the tag below the node, depth first (layouts nest their widgets).
+engine::Node* FindTagged(engine::Node* node, int tag) {
+  for (engine::Node* child : node->getChildren()) {
+    if (child->getTag() == tag) return child;
+    if (engine::Node* found = FindTagged(child, tag)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+engine::Scene* CLogInScene::scene() { return SceneWithLayer(create(), kLayerTag); }
+
+CLogInScene* CLogInScene::create() {
+  auto* layer = new CLogInScene();
+  return engine::finishCreate(layer, layer->init());
+}
+
+CLogInScene::~CLogInScene() {
+  if (CRuntimeBridge* bridge = singleton<CRuntimeBridge>::s_Instance) {
+    bridge->WithdrawAuthorization(this);
+  }
+}
+
+bool CLogInScene::init() {
+  if (!CSceneBase::initWithColor(engine::Color4B{0, 0, 0, 255})) return false;
+  setTouchEnabled(true);
+  CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str());
+  if (auto* version = dynamic_cast<engine::LabelTTF*>(FindTagged(this, kVersionLabelTag))) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Version %d.%02d.%02d", 1, 2, 7);
+    version->setString(text);
+  }
+  singleton<CTutorialMgr>::InstancePtr()->Init();
+  return true;
+}
+
+void CLogInScene::registerWithTouchDispatcher() {
+  engine::Director::instance().touchDispatcher().addTargetedDelegate(this, 0, true);
+}
+
+void CLogInScene::onEnterTransitionDidFinish() {
+  CSceneBase::onEnterTransitionDidFinish();
+  LogInFSM();
+}
+
+void CLogInScene::HandlerRegisterStep() {
+  RegisterHandler(1, engine::menuSelector(&CLogInScene::OnClose));
+  RegisterHandler(2, engine::menuSelector(&CLogInScene::OnStart));
+  RegisterHandler(3, engine::menuSelector(&CLogInScene::OnAnoherAccount));
+  RegisterHandler(4, engine::menuSelector(&CLogInScene::OnServerList));
+  RegisterHandler(5, engine::menuSelector(&CLogInScene::OnLoginFacebook));
+  RegisterHandler(6, engine::menuSelector(&CLogInScene::OnLoginGoogle));
+  RegisterHandler(7, engine::menuSelector(&CLogInScene::OnLoginGameCenter));
+  RegisterHandler(8, engine::menuSelector(&CLogInScene::OnSelectServer));
+  RegisterHandler(9, engine::menuSelector(&CLogInScene::OnSelectAccountServerConfirm));
+  RegisterHandler(10, engine::menuSelector(&CLogInScene::OnClostAnotherAccount));
+}
+
+void CLogInScene::NextScene() {
+  const auto& make = startupShell().makeBaseCampScene;
+  engine::Scene* camp = make ? make() : nullptr;
+  if (!camp) {
+    Log("CLogInScene::NextScene no base camp scene");
+    return;
+  }
+  engine::Director::instance().replaceScene(camp);
+}
+
+// --- the machine --------------------------------------------------------------------------
+
+void CLogInScene::LogInFSM() {
+  const int8_t step = step_;
+  step_ = static_cast<int8_t>(step + 1);
+  RunStep(step);
+}
+
+void CLogInScene::RunStep(int8_t step) {
+  ILogInSession* session = InstalledLogInSession();
+  switch (step) {
+    case 0:
+      LogInFSM();
+      break;
+    case 1:
+      SetServerName();
+      LogInFSM();
+      break;
+    case 2:
+      singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles();
+      LogInFSM();
+      break;
+    case 3:
+      if (Settings().settings.useTerms) {
+        LogInFSM();
+      } else if (auto* terms = CPanelRegistry::Instance().CreateAs<IUseTermsPanel>(
+                     IUseTermsPanel::kTag, this)) {
+        terms->OpenForLogIn(this);
+        addChild(dynamic_cast<engine::Node*>(terms), kFrontZ, IUseTermsPanel::kTag);
+      }
+      break;
+    case 4:
+      if (session) session->InitNetwork();
+      break;
+    case 5:
+      ConnectAccountServer();
+      break;
+    case 6:
+      CheckAccountStatus();
+      break;
+    case 7:
+      RQ_CreateAccount();
+      break;
+    case 8:
+      RQ_LogInAS();
+      break;
+    case 9:
+      RQ_GSAddress();
+      break;
+    case 10:
+      if (session && !session->IsLock()) Connect(ILogInSession::GameServer);
+      break;
+    case 11:
+      RQ_LogInGS();
+      break;
+    case 12:
+      LoadServerGroup();
+      break;
+    case 13:
+      SendGameRequest(&C2GS::Proxy::RQ_UserDailyQuestInfo);
+      break;
+    case 14:
+      SendGameRequest(&C2GS::Proxy::RQ_NotifyInfo);
+      break;
+    case 15:
+      SendGameRequest(&C2GS::Proxy::RQ_GameServerSettingInfo);
+      break;
+    case 16:
+      NextScene();
+      break;
+    case 17:
+      RQ_CreateNewUser();
+      break;
+    default:
+      break;
+  }
+}
+
+void CLogInScene::ConnectAccountServer() {
+  const uint8_t current = Settings().settings.currentAccountServerIndex;
+  for (const _sAccountServerInfo& server : ServerList()) {
+    if (server.index == current && server.status == kClosedStatus) {
+      step_ = 5;
+      OpenClosedServerPopup();
+      return;
+    }
+  }
+  ILogInSession* session = InstalledLogInSession();
+  if (!session) return;
+  session->DisconnectServer();
+  joined_ = ILogInSession::None;
+  if (!session->IsLock()) Connect(ILogInSession::AccountServer);
+}
+
+void CLogInScene::Connect(ILogInSession::eServer server) {
+  connecting_ = server;
+  InstalledLogInSession()->ReadyToConnectServer(server);
+}
+
+void CLogInScene::OpenClosedServerPopup() {
+  OpenPopup(CPanelPopup::ePopupStyle_Notice, kListZ, UIText(9010), SystemText(100), kQuitAnswered,
+            this);
+}
+
+void CLogInScene::CheckAccountStatus() {
+  step_ = (pendingType_ != 0 || Settings().GetLastAccountType() != 0) ? 8 : 7;
+  LogInFSM();
+}
+
+void CLogInScene::RQ_CreateAccount() {
+  step_ = 8;
+  if (ILogInSession* session = InstalledLogInSession()) {
+    session->RequestAS([](C2AS::Proxy& proxy, Net::HostID host, Net::RmiContext& context) {
+      proxy.RQ_CreateAccount(host, context);
+    });
+  }
+}
+
+void CLogInScene::RQ_LogInAS() {
+  step_ = 9;
+  std::string id = pendingAccountId_;
+  int type = pendingType_;
+  if (pendingType_ == 0) {
+    type = Settings().GetLastAccountType();
+    id = Settings().GetAccountID(Settings().settings.currentAccountServerIndex,
+                                 static_cast<uint8_t>(type));
+    if (id.empty()) {
+      step_ = 5;
+      return;
+    }
+  }
+  if (ILogInSession* session = InstalledLogInSession()) {
+    session->RequestAS([id, type](C2AS::Proxy& proxy, Net::HostID host, Net::RmiContext& context) {
+      proxy.RQ_LogInAS(host, context, id, type, std::string());
+    });
+  }
+}
+
+void CLogInScene::RQ_GSAddress() {
+  step_ = 10;
+  if (ILogInSession* session = InstalledLogInSession()) {
+    session->RequestAS([](C2AS::Proxy& proxy, Net::HostID host, Net::RmiContext& context) {
+      proxy.RQ_GSAddress(host, context);
+    });
+  }
+}
+
+void CLogInScene::RQ_LogInGS() {
+  ILogInSession* session = InstalledLogInSession();
+  if (!session) return;
+  const Net::Guid user = session->UserGuid();
+  const std::string text = Settings().GetSessionText();
+  session->RequestGS([user, text](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
+                                  uint32_t serial) {
+    proxy.RQ_LogInGS(host, context, serial, user, text, 1);
+  });
+}
+
+void CLogInScene::RQ_CreateNewUser() { SendGameRequest(&C2GS::Proxy::RQ_CreateNewUser); }
+
+void CLogInScene::SendGameRequest(bool (C2GS::Proxy::*request)(Net::HostID, Net::RmiContext&,
+                                                              const unsigned int&)) {
+  if (ILogInSession* session = InstalledLogInSession()) {
+    session->RequestGS([request](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
+                                 uint32_t serial) { (proxy.*request)(host, context, serial); });
+  }
+}
+
+void CLogInScene::LoadServerGroup() {
+  const uint8_t group = Settings().GetAccountServerInfo().group;
+  if (singleton<CDataFileMgr>::InstancePtr()->LoadServerGroupDataFile(group) == 0) {
+    OpenPopup(CPanelPopup::ePopupStyle_Notice, kListZ, UIText(2), SystemText(500), kQuitAnswered,
+              this);
+    return;
+  }
+  singleton<CRuntimeBridge>::InstancePtr()->ReportAdbrixActivity(3, 1, 0);
+  LogInFSM();
+}
+
+// --- replies -------------------------------------------------------------------------------
+
+void CLogInScene::RS_CreateAccount(const std::string& accountGuidText) {
+  Settings().SetAccountID(eGuest, accountGuidText);
+  Settings().Save();
+  RQ_LogInAS();
+}
+
+void CLogInScene::RS_LogInAS() {
+  if (pendingType_ != 0) {
+    Settings().SetAccountID(pendingType_, pendingAccountId_);
+    Settings().Save();
+  }
+  RQ_GSAddress();
+}
+
+void CLogInScene::RS_LogInASError(int code) {
+  if (pendingType_ != 0) {
+    if (code == 10) {
+      const bool saved = !Settings()
+                              .GetAccountID(Settings().settings.currentAccountServerIndex,
+                                            Settings().GetLastAccountType())
+                              .empty();
+      OpenPopup(CPanelPopup::ePopupStyle_Notice, kFrontZ, UIText(2), SystemText(saved ? 601 : 600),
+                kNoteCallback, nullptr);
+    }
+    step_ = step_ > 6 ? 7 : 5;
+    return;
+  }
+  if (code == 9) {
+    OpenCover(kFrontZ);
+    if (singleton<CRuntimeBridge>::InstancePtr()->executeAuthorization(
+            this, Settings().GetLastAccountType())) {
+      Log("CLogInScene::RS_LogInASError retry executeAuthorization");
+    } else {
+      removeChildByTag(kListTag);
+    }
+  } else if (code == 10) {
+    RQ_CreateAccount();
+  }
+}
+
+void CLogInScene::RS_GSAddress() { LogInFSM(); }
+
+void CLogInScene::RS_LogInGS(bool ok) {
+  step_ = ok ? 12 : 17;
+  LogInFSM();
+}
+
+// The session decides how often a refused creation is repeated: after the last repeat it shows
+// its restart notice instead of calling here, and Start signs in again.
+void CLogInScene::RS_CreateNewUser(bool ok) {
+  step_ = ok ? 12 : 17;
+  LogInFSM();
+}
+
+void CLogInScene::RS_GSSettingInfo(const _sGameServerSettingInfo& info) {
+  singleton<CUserInfoMgr>::InstancePtr()->SetGSSettingInfo(info);
+  LogInFSM();
+}
+
+void CLogInScene::RS_NotifyInfo(const _sNotifyInfo& info) {
+  singleton<CUserInfoMgr>::InstancePtr()->SetNotifyInfo(info);
+  LogInFSM();
+}
+
+void CLogInScene::RS_DailyQuestInfo(const _sUserDailyQuestInfo& info) {
+  singleton<CUserInfoMgr>::InstancePtr()->SetDailyQuestInfo(info);
+  LogInFSM();
+}
+
+// --- callbacks, buttons ----------------------------------------------------------------------
+
+void CLogInScene::CallbackMethod(unsigned long id, void* data) {
+  switch (id) {
+    case kQuitAnswered:
+      if (IsOk(data)) CUpdateScene::EndApplication();
+      break;
+    case kGuestWarningAnswered:
+      if (IsOk(data)) MakeLoginList();
+      break;
+    case CB_SERVER_JOINED:
+      joined_ = connecting_;
+      LogInFSM();
+      break;
+    case IUseTermsPanel::kAccepted:
+      LogInFSM();
+      break;
+    default:
+      break;
+  }
+}
+
+void CLogInScene::CallbackAuthorization(int target, int code, const std::string&,
+                                        const std::string& accountId) {
+  if (dynamic_cast<CPanelModal*>(getChildByTag(kListTag))) removeChildByTag(kListTag);
+  Log("CallbackAuthorization target:%d code:%d", target, code);
+  if (code == 0) {
+    if (pendingType_ != 0) {
+      pendingAccountId_ = accountId;
+    } else if (target >= eGuest && target <= eGameCenter) {
+      Settings().SetAccountID(static_cast<uint8_t>(target), accountId);
+    }
+    step_ = 5;
+    LogInFSM();
+  } else if (code == 1 || code == 2) {
+    step_ = 5;
+    pendingType_ = 0;
+  }
+}
+
+void CLogInScene::keyBackClicked() {
+  if (dynamic_cast<CPanelPopup*>(getChildByTag(kPopupTag))) return;
+  OpenPopup(CPanelPopup::ePopupStyle_Question, kFrontZ, UIText(1), SystemText(1), kQuitAnswered,
+            this);
+}
+
+void CLogInScene::OpenPopup(int style, int z, const char* title, const char* text,
+                            unsigned long callbackId, ICallBackHandler* handler) {
+  CPanelPopup* popup = CPanelPopup::create(this);
+  if (!popup) return;
+  popup->OpenPopupPanel(static_cast<CPanelPopup::ePopupStyle>(style), title, text, nullptr,
+                        callbackId, handler);
+  addChild(popup, z, kPopupTag);
+}
+
+CPanelModal* CLogInScene::OpenCover(int z) {
+  if (getChildByTag(kListTag)) removeChildByTag(kListTag);
+  CPanelModal* cover = CPanelModal::create(this);
+  if (!cover) return nullptr;
+  cover->setColor({0, 0, 0});
+  cover->SetOpacity(kCoverOpacity);
+  addChild(cover, z, kListTag);
+  return cover;
+}
+
+void CLogInScene::OnClose(engine::Ref*) {
+  if (dynamic_cast<CPanelModal*>(getChildByTag(kListTag))) removeChildByTag(kListTag);
+}
+
+void CLogInScene::OnClostAnotherAccount(engine::Ref*) { removeChildByTag(kListTag); }
+
+void CLogInScene::OnStart(engine::Ref*) {
+  pendingType_ = 0;
+  // Account requests go only to the account server: past step 6 the machine resumes there
+  // only while joined to it.
+  step_ = (step_ > 6 && joined_ == ILogInSession::AccountServer) ? 6 : 5;
+  LogInFSM();
+}
+
+void CLogInScene::StartOutsideSignIn(uint8_t type) {
+  OpenCover(kFrontZ);
+  if (singleton<CRuntimeBridge>::InstancePtr()->executeAuthorization(this, type)) {
+    pendingType_ = type;
+  } else {
+    removeChildByTag(kListTag);  // no sign-in runs: nothing would ever lift the cover
+  }
+}
+
+void CLogInScene::OnLoginFacebook(engine::Ref*) { StartOutsideSignIn(eFacebook); }
+void CLogInScene::OnLoginGoogle(engine::Ref*) { StartOutsideSignIn(eGoogle); }
+void CLogInScene::OnLoginGameCenter(engine::Ref*) { StartOutsideSignIn(eGameCenter); }
+void CLogInScene::OnServerList(engine::Ref*) { MakeServerList(); }
+
+void CLogInScene::SetServerName() {
+  CSettingInfoMgr& settings = Settings();
+  const uint8_t current = settings.settings.currentAccountServerIndex;
+  const _sAccountServerInfo* winner = nullptr;
+  for (const _sAccountServerInfo& server : ServerList()) {
+    if (current != 0 ? server.index == current : server.status == 4) {
+      winner = &server;
+      break;
+    }
+  }
+  if (winner) {
+    settings.settings.currentAccountServerIndex = winner->index;
+    if (auto* label = dynamic_cast<engine::LabelTTF*>(FindTagged(this, kServerNameTag))) {
+      label->setString(winner->name);
+    }
+    settings.SetAccountServerInfo(*winner);
+  }
+  settings.Save();
+}

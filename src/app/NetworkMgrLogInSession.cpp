@@ -1,0 +1,25 @@
+#include "app/NetworkMgrLogInSession.h"
+
+#include "data/Singleton.h"
+#include "session/NetworkMgr.h"
+
+namespace {
+CNetworkMgr& Session() { return *singleton<CNetworkMgr>::InstancePtr(); }
+}  // namespace
+
+void CNetworkMgrLogInSession::InitNetwork() { Session().InitNetwork(); }
+
+void CNetworkMgrLogInSession::ReadyToConnectServer(eServer server) {
+  Session().ReadyToConnectServer(server == GameServer ? CSessionCore::GameServer
+                                                      : CSessionCore::AccountServer);
+}
+
+void CNetworkMgrLogInSession::DisconnectServer() { Session().DisconnectServer(); }
+bool CNetworkMgrLogInSession::IsLock() const { return Session().IsLock(); }
+bool CNetworkMgrLogInSession::RequestAS(const AccountRequest& send) {
+  return Session().RequestAS(send);
+}
+bool CNetworkMgrLogInSession::RequestGS(const GameRequest& send) {
+  return Session().RequestGS(send);
+}
+const Net::Guid& CNetworkMgrLogInSession::UserGuid() const { return Session().UserGuid(); }
