@@ -105,29 +105,29 @@ int GetStatus(uint16_t port, const std::string& path) {
   return reply.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(reply.substr(9, 3)) : 0;
 }
 
-// A fresh run downloads everything and creates a guest; a second run on the kept folders finds
-// nothing to update and signs in with the kept account id.
+// A fresh run downloads what the start needs and creates a guest; a second run on the kept
+// folders finds nothing to update and signs in with the kept account id.
 TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
   const test_support::TempDir data;
-  const RunResult first = RunHeadless({"--data", data.path() + "/kept"});
-  ASSERT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_EQ(first.LastLine().rfind("OK: ", 0), 0u) << first.output;
-  EXPECT_TRUE(first.Has("scene: start -> update")) << first.output;
-  EXPECT_TRUE(first.Has("login: guest created")) << first.output;
-  EXPECT_TRUE(first.Has("RQ_CreateAccount")) << first.output;
-  EXPECT_TRUE(first.Has("RQ_CreateNewUser")) << first.output;
-
-  const RunResult second = RunHeadless({"--data", data.path() + "/kept"});
-  ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_EQ(second.LastLine().rfind("OK: ", 0), 0u) << second.output;
-  EXPECT_TRUE(second.Has("update: 0 files due")) << second.output;
-  EXPECT_FALSE(second.Has("-> update")) << second.output;
-  EXPECT_TRUE(second.Has("login: account id reused")) << second.output;
-  EXPECT_FALSE(second.Has("RQ_CreateAccount")) << second.output;
-  EXPECT_FALSE(second.Has("RQ_CreateNewUser")) << second.output;
+  struct Expected {
+    bool updated;
+    const char* login;
+  };
+  for (const Expected& run : {Expected{true, "login (guest created)"}, Expected{false, "login (account id reused)"}}) {
+    const RunResult result = RunHeadless({"--data", data.path() + "/kept"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string last = result.LastLine();
+    EXPECT_EQ(last.rfind("OK: ", 0), 0u) << result.output;
+    EXPECT_NE(last.find(run.login), std::string::npos) << last;
+    EXPECT_NE(last.find("base camp handed over"), std::string::npos) << last;
+    EXPECT_TRUE(result.Has("scene: logo -> login")) << result.output;
+    EXPECT_EQ(result.Has("scene: logo -> update"), run.updated) << result.output;
+    EXPECT_EQ(result.Has("RQ_CreateAccount"), run.updated) << result.output;
+    EXPECT_EQ(result.Has("RQ_CreateNewUser"), run.updated) << result.output;
+  }
 }
 
-// Each fault ends the run in its stage, naming what failed and the popup that ended it.
+// Each fault ends the run in its stage, naming what failed last and the popup that ended it.
 TEST(HeadlessRun, FaultsEndTheRunInTheirStageNamingTheCause) {
   struct Case {
     const char* fault;
@@ -135,19 +135,18 @@ TEST(HeadlessRun, FaultsEndTheRunInTheirStageNamingTheCause) {
     const char* cause;    // also on it
   };
   for (const Case& c : {
-           Case{"no-account-server", "FAILED at login: the quit popup ended the app",
-                "last step connect to the account server"},
-           Case{"refuse-server-list", "FAILED at update: the connection failed",
-                "last file /root/storage/dsif/10207.xml"},
-           Case{"bad-crc", "FAILED at update: the connection failed",
-                "last file /update/kor/high/root/string/ui.xml"},
+           Case{"no-account-server", "FAILED at login: the app ended",
+                "last request none (no server reached), popup \"UI 2 | System 500\""},
+           Case{"refuse-server-list", "FAILED at update: the app ended, the connection failed",
+                "last file /root/storage/dsif/10207.xml, popup \""},
+           Case{"bad-crc", "FAILED at update: the app ended, the connection failed",
+                "last file /update/kor/high/root/string/ui.xml, popup \""},
        }) {
-    const RunResult run = RunHeadless({"--fault", c.fault, "--update-limit", "60", "--login-limit", "60"});
+    const RunResult run = RunHeadless({"--fault", c.fault});
     EXPECT_EQ(run.exitCode, 1) << c.fault << "\n" << run.output;
     const std::string last = run.LastLine();
     EXPECT_EQ(last.rfind(c.failure, 0), 0u) << c.fault << "\n" << run.output;
     EXPECT_NE(last.find(c.cause), std::string::npos) << c.fault << "\n" << last;
-    EXPECT_NE(last.find("popup \""), std::string::npos) << c.fault << "\n" << last;
   }
 }
 

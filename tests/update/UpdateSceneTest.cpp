@@ -5,7 +5,7 @@
 #include "ui/ResourceFileManager.h"
 #include "data/Singleton.h"
 #include "data/DataFileMgr.h"
-#include "devserver/ClientFiles.h"
+#include "devserver/EngineFiles.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "engine/LabelTTF.h"

@@ -12,11 +12,9 @@ namespace test_support {
 // "tutorial/tutorial_%02d.xml" per language (thirteen tutorials).
 void writePackagedClientFiles(const TempDir& assets);
 
-// The updater's packaged sheet: one 40 x 30 frame per image the update scene takes.
-void writeUpdaterSheet(const TempDir& assets);
-
-// Below a writable (or served) folder: the message popup's layout (labels 102 and 103, one
-// OK button in menu 104); the art of unit specifications 1 to unitSpecs, the battle UI, unit
+// Below a writable (or served) folder: the message popup's layout (styles 1 and 2: labels 102
+// and 103, an OK button, or Cancel and OK, in menu 104), the login scene's (the version and
+// server labels 1002 and 1003, the Start button of event 2); the art of unit specifications 1 to unitSpecs, the battle UI, unit
 // overlay and effect art; and the sounds the effects name, each one silent MPEG frame.
 void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs);
 

@@ -31,8 +31,8 @@ std::vector<std::pair<std::string, std::string>> FilesBelow(const std::string& r
 }
 
 // The content of a served update: the downloaded half of the game data set and the screen
-// files, written in place below the served folder, each top folder listed with a record of its
-// own.
+// files, written in place below the served folder, each top folder (each unit's folder) listed
+// with a record of its own.
 test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
                                             const DevServersOptions& options) {
   test_support::UpdateContent content;
@@ -42,12 +42,20 @@ test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
   test_support::writeGameDataSet(root, options.shape);
   test_support::writeDownloadedClientFiles(root, options.shape.unitSpecs);
   content.files = FilesBelow(root.path());
-  std::set<std::string> tops;
+  std::set<std::string> folders;
   for (const auto& file : content.files) {
-    const size_t slash = file.first.find('/');
-    if (slash != std::string::npos) tops.insert(file.first.substr(0, slash));
+    size_t slash = file.first.find('/');
+    // The client fetches the units one folder at a time: each keeps a record of its own.
+    if (slash != std::string::npos && file.first.compare(0, slash, "unit") == 0) {
+      slash = file.first.find('/', slash + 1);
+    }
+    if (slash != std::string::npos) folders.insert(file.first.substr(0, slash));
   }
-  for (const std::string& top : tops) content.folders.emplace_back(top + "/", top + ".clf");
+  for (const std::string& folder : folders) {
+    std::string record = folder;
+    std::replace(record.begin(), record.end(), '/', '_');
+    content.folders.emplace_back(folder + "/", record + ".clf");
+  }
   return content;
 }
 
@@ -66,7 +74,8 @@ DevServers::DevServers(const DevServersOptions& options)
   const test_support::UpdateContent content = GameDataContent(*m_folder, options);
   m_fileCount = content.files.size();
   test_support::writeUpdateServerFolder(*m_folder, options.clientVersion, m_http.url("/update/"),
-                                        content, {{1, "Loopback", "127.0.0.1", 4, 0}});
+                                        content,
+                                        {{1, "Loopback", "127.0.0.1", 4, int(options.shape.seasonGroup)}});
   m_http.serveFolder(m_folder->path());
   if (options.refuseServerList) {
     m_http.route("/root/storage/dsif/" + std::to_string(options.clientVersion) + ".xml",

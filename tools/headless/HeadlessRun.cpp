@@ -8,10 +8,14 @@
 #include <exception>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "ReportingUpdaterShell.h"
-#include "ScriptedLogIn.h"
-#include "data/DataFileMgr.h"
+#include "app/AppDelegate.h"
+#include "app/EntryScene.h"
+#include "app/LogInScene.h"
+#include "app/LogoScene.h"
+#include "app/StartupShell.h"
 #include "data/Singleton.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/DevServers.h"
@@ -22,11 +26,9 @@
 #include "engine/NodeDump.h"
 #include "engine/Scene.h"
 #include "platform/JavaPlatform.h"
-#include "platform/PlatformHooks.h"
 #include "platform/RecordingJavaPlatform.h"
 #include "session/NetworkMgr.h"
 #include "state/SettingInfoMgr.h"
-#include "state/TooltipMgr.h"
 #include "system/FileUtils.h"
 #include "update/KelmUpdater.h"
 #include "update/UpdateScene.h"
@@ -35,23 +37,13 @@ namespace {
 
 using WallClock = std::chrono::steady_clock;
 
-constexpr float kFrameSeconds = 1.0f / 60;
-constexpr double kProbeRepeatSeconds = 5;  // the probe of the download host is sent again
-constexpr uint8_t kLanguage = 1;           // the first language with a content folder
-constexpr uint8_t kQuality = 0;            // high
+constexpr uint8_t kLanguage = 1;  // the first language with a content folder
+constexpr uint8_t kQuality = 0;   // high
 // UI and system texts 1 to this: the session's popups (up to system text 3100) read theirs.
 constexpr unsigned kServerTexts = 3200;
 constexpr const char* kBadCrcFile = "string/ui.xml";  // served wrong under that fault
 
 engine::Director& Director() { return engine::Director::instance(); }
-CSettingInfoMgr& Settings() { return *singleton<CSettingInfoMgr>::InstancePtr(); }
-CNetworkMgr* Session() { return singleton<CNetworkMgr>::s_Instance; }
-
-template <class T>
-void Drop() {
-  delete singleton<T>::s_Instance;
-  singleton<T>::s_Instance = nullptr;
-}
 
 // The recording Java part stands in for the app's, which this run does not have.
 CRecordingJavaPlatform g_java;
@@ -59,22 +51,13 @@ CRecordingJavaPlatform g_java;
 }  // namespace
 
 CHeadlessRun::CHeadlessRun(const HeadlessOptions& options, std::ostream& out)
-    : options_(options), out_(out), pacer_(kFrameSeconds, options.realtime) {}
+    : options_(options), out_(out), pacer_(AppDelegate::kFrameSeconds, options.realtime) {}
 
 CHeadlessRun::~CHeadlessRun() {
-  if (CNetworkMgr* session = Session()) {
-    session->DisconnectServer();
-    delete session;
-    singleton<CNetworkMgr>::s_Instance = nullptr;
-  }
+  app_.reset();  // the managers, the session among them
   Director().reset();
   engine::HttpClient::getInstance().cancelAllRequests();
-  singleton<CKelmUpdater>::s_Instance = nullptr;
-  updater_.reset();
-  Drop<CTooltipMgr>();
-  Drop<CSettingInfoMgr>();
-  Drop<CDataFileMgr>();
-  UninstallPlatformHooks();
+  startupShell() = StartupShell{};
   InstallJavaPlatform(nullptr);
   servers_.reset();
 }
@@ -101,15 +84,17 @@ int CHeadlessRun::Run() {
     sigwait(&signals, &received);
     return 0;
   }
-  SetUpClient();
-  started_ = WallClock::now();
+  PrewriteSettings();
+  Launch();
   StageEnd end = Update();
   if (options_.dump) Dump("update");
   if (end.ok) {
     end = LogIn();
     if (options_.dump) Dump("login");
   }
-  ListRequests();
+  if (servers_) {
+    Line("requests: account server " + Requests(true) + "; game server " + Requests(false));
+  }
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -118,8 +103,9 @@ int CHeadlessRun::Run() {
   std::snprintf(clock, sizeof clock, "; %llu frames, %.2f s virtual, %.2f s wall",
                 static_cast<unsigned long long>(Director().getFrameCount()), pacer_.virtualSeconds(),
                 std::chrono::duration<double>(WallClock::now() - started_).count());
-  Line("OK: update (" + (filesUpdated_ ? std::to_string(filesUpdated_) + " files" : std::string("nothing due")) +
-       "), login (" + (guestCreated_ ? "guest created" : "account id reused") + ")" + clock);
+  const uint32_t files = shell_->FilesDone();
+  Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
+       "), login (" + end.reason + "), base camp handed over" + clock);
   return 0;
 }
 
@@ -167,129 +153,90 @@ void CHeadlessRun::StartServers() {
        (servers_->HasBattleStandIn() ? " with the battle stand-in" : " (battles by the mock's judge)"));
 }
 
-void CHeadlessRun::SetUpClient() {
+void CHeadlessRun::PrewriteSettings() {
   engine::FileUtils::instance().setAssetRoot(assets_);
   engine::FileUtils::instance().setWritableRoot(writable_);
+  // The language, quality, terms and world-view panels come later: their answers are written
+  // before the first start.
+  CSettingInfoMgr settings;
+  settings.Load();
+  if (settings.GetLoadResult() == CSettingInfoMgr::eLoad::Loaded) return;
+  settings.settings.languageIndex = kLanguage;
+  settings.settings.graphicQualityIndex = kQuality;
+  settings.settings.useTerms = true;
+  settings.settings.playWorldViewScenario = false;
+  settings.Save();
+  Line("settings: " + std::string(CSettingInfoMgr::kFileName) + " written");
+}
+
+void CHeadlessRun::Launch() {
   InstallJavaPlatform(&g_java);
-  InstallPlatformHooks();
   engine::HttpClientConfig http;
   http.connectTimeoutMs = 5'000;
   http.transferTimeoutMs = 10'000;
   engine::HttpClient::getInstance().setConfig(http);
-
-  // The language, quality, terms and world-view panels come later: their answers are written
-  // before the first start.
-  CSettingInfoMgr& settings = Settings();
-  settings.Load();
-  if (settings.GetLoadResult() != CSettingInfoMgr::eLoad::Loaded) {
-    settings.settings.languageIndex = kLanguage;
-    settings.settings.graphicQualityIndex = kQuality;
-    settings.settings.useTerms = true;
-    settings.settings.playWorldViewScenario = false;
-    settings.Save();
-    Line("settings: " + std::string(CSettingInfoMgr::kFileName) + " written");
-  }
-  singleton<CDataFileMgr>::InstancePtr()->LoadInternalStringFile();
-  singleton<CTooltipMgr>::InstancePtr();
-
-  engine::Scene* scene = engine::Scene::create();
-  Director().runWithScene(scene);
-  Director().step(0);
+  AppConfig config;
+  config.downloadHost = updateUrl_;
+  app_ = std::make_unique<AppDelegate>(std::move(config));
+  started_ = WallClock::now();
+  app_->applicationDidFinishLaunching();
+  // The update screens with progress lines, and the base camp's place until it is built.
+  shell_ = std::make_unique<CReportingUpdaterShell>([this](const std::string& line) { Line(line); });
+  startupShell().updaterShell = shell_.get();
+  startupShell().makeBaseCampScene = [this] {
+    baseCamp_ = true;
+    return engine::Scene::create();
+  };
   NoteScene();
 }
 
 CHeadlessRun::StageEnd CHeadlessRun::Update() {
-  shell_ = std::make_unique<CReportingUpdaterShell>([this](const std::string& line) { Line(line); });
-  updater_ = std::make_unique<CKelmUpdater>();
-  singleton<CKelmUpdater>::s_Instance = updater_.get();
-  updater_->SetConfig({updateUrl_});
-  updater_->SetShell(shell_.get());
-  updater_->InitUpdater();
-  updater_->CheckHTTPStatus();
-
-  const auto failure = [this]() -> std::string {
-    if (!Director().isEnded() && !quit_) return "";
-    return shell_->Failure().empty() ? "the app ended" : shell_->Failure();
-  };
-  const auto last = [this]() -> std::string {
-    if (!servers_) return "";
-    const std::vector<std::string> paths = servers_->Http().requestedPaths();
-    return paths.empty() ? "" : "last file " + paths.back();
-  };
-  double nextProbe = pacer_.virtualSeconds() + kProbeRepeatSeconds;
-  StageEnd end = Frames("update", options_.updateLimitSeconds, [&] {
-    if (updater_->IsHTTPReady()) return true;
-    if (pacer_.virtualSeconds() >= nextProbe) {
-      nextProbe = pacer_.virtualSeconds() + kProbeRepeatSeconds;
-      updater_->CheckHTTPStatus();
-    }
-    return false;
-  }, failure, last);
-  if (!end.ok) return end;
-  updater_->ReadyToUpdater();
-  end = Frames("update", options_.updateLimitSeconds,
-               [this] { return updater_->GetUpdateStatus() != CKelmUpdater::eStatus_Unknown; },
-               failure, last);
-  if (!end.ok) return end;
-  if (updater_->GetUpdateStatus() == CKelmUpdater::eStatus_NewAppRequired) {
-    return {false, "FAILED at update: the server list asks for a newer app"};
-  }
-  const int due = updater_->CreateUFL("", false);
-  Line("update: " + std::to_string(due) + " files due");
-  if (due == 0) return {true, ""};
-  updater_->StartUpdate(eUpdateMode_Startup, nullptr);
-  end = Frames("update", options_.updateLimitSeconds,
-               [this] { return shell_->Ended() && !CUpdateSceneShell::RunningUpdateScene(); },
-               failure, last);
-  filesUpdated_ = size_t(due);
-  return end;
+  const auto login = [] { return dynamic_cast<CLogInScene*>(AppDelegate::RunningSceneLayer()); };
+  return Frames("update", options_.updateLimitSeconds, [&] { return login() != nullptr; },
+                [this]() -> std::string {
+                  std::string last = shell_->Failure();
+                  if (servers_) {
+                    const std::vector<std::string> paths = servers_->Http().requestedPaths();
+                    if (!paths.empty()) last += (last.empty() ? "" : ", ") + ("last file " + paths.back());
+                  }
+                  return last;
+                });
 }
 
 CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
-  if (!singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles()) {
-    return {false, "FAILED at load: the downloaded tables or strings did not load"};
-  }
-  Line("load: tables and strings loaded");
-  const std::vector<_sAccountServerInfo>& list = updater_->GetAccountServers();
-  const _sAccountServerInfo* open = nullptr;
-  for (const _sAccountServerInfo& server : list) {
-    if (server.status == 4) {
-      open = &server;
-      break;
-    }
-  }
-  if (!open) return {false, "FAILED at login: the server list names no open account server"};
-  Settings().SetAccountServerInfo(*open);
-  Settings().settings.currentAccountServerIndex = open->index;
-  Line("login: account server " + open->name + " at " + open->address + ":" +
-       std::to_string(accountPort_));
-
-  CNetworkMgr* session = singleton<CNetworkMgr>::InstancePtr();
-  SessionSettings sessionSettings;
-  sessionSettings.accountServerPort = accountPort_;
-  session->SetSettings(sessionSettings);
-  session->SetQuitHook([this] { quit_ = true; });
-  session->InitNetwork();
-
-  engine::RefPtr<CScriptedLogIn> login =
-      CScriptedLogIn::create([this](const std::string& line) {
-        if (line == "login: guest created") guestCreated_ = true;
-        Line(line);
-      });
-  engine::Scene* scene = engine::Scene::create();
-  scene->addChild(login.get());
-  Director().replaceScene(scene);
-  return Frames("login", options_.loginLimitSeconds, [&] { return login->IsDone(); },
-                [&]() -> std::string {
-                  if (!login->Failure().empty()) return login->Failure();
-                  return quit_ || Director().isEnded() ? "the quit popup ended the app" : "";
-                },
-                [&] { return login->LastStep().empty() ? "" : "last step " + login->LastStep(); });
+  auto* scene = dynamic_cast<CLogInScene*>(AppDelegate::RunningSceneLayer());
+  const engine::RefPtr<CLogInScene> login(scene);
+  const bool kept = !singleton<CSettingInfoMgr>::InstancePtr()
+                         ->GetAccountID(singleton<CSettingInfoMgr>::InstancePtr()->settings.currentAccountServerIndex,
+                                        CLogInScene::eGuest)
+                         .empty();
+  // The scene is pressed once it has entered and nothing is outstanding.
+  bool pressed = false;
+  StageEnd end = Frames("login", options_.loginLimitSeconds,
+                        [&] {
+                          if (!pressed && login->getParent() && login->isRunning() &&
+                              !singleton<CNetworkMgr>::InstancePtr()->IsLock()) {
+                            pressed = true;
+                            Line("login: Start pressed");
+                            login->OnStart(nullptr);
+                          }
+                          if (login->GetStep() != loginStep_) {
+                            loginStep_ = login->GetStep();
+                            Line("login: step " + std::to_string(loginStep_));
+                          }
+                          return baseCamp_;
+                        },
+                        [&] {
+                          std::string last = "login step " + std::to_string(login->GetStep());
+                          if (servers_) last += ", last request " + LastRequest();
+                          return last;
+                        });
+  if (end.ok) end.reason = kept ? "account id reused" : "guest created";
+  return end;
 }
 
 CHeadlessRun::StageEnd CHeadlessRun::Frames(const char* stage, double limitSeconds,
                                            const std::function<bool()>& done,
-                                           const std::function<std::string()>& failure,
                                            const std::function<std::string()>& last) {
   const auto deadline = WallClock::now() + std::chrono::duration_cast<WallClock::duration>(
                                                std::chrono::duration<double>(limitSeconds));
@@ -302,8 +249,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Frames(const char* stage, double limitSecon
   };
   for (;;) {
     if (done()) return {true, ""};
-    const std::string why = failure();
-    if (!why.empty()) return failed(why);
+    if (Director().isEnded()) return failed("the app ended");
     if (WallClock::now() > deadline) {
       char limit[32];
       std::snprintf(limit, sizeof limit, "%g", limitSeconds);
@@ -315,7 +261,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Frames(const char* stage, double limitSecon
 
 void CHeadlessRun::Frame() {
   engine::HttpClient& http = engine::HttpClient::getInstance();
-  const CNetworkMgr* session = Session();
+  const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
   const bool busy = http.pendingRequests() > 0 || (session && session->IsLock());
   pacer_.beforeFrame(busy, [&http](std::chrono::milliseconds limit) {
     if (http.pendingRequests() > 0) http.waitForResponse(limit);
@@ -323,6 +269,7 @@ void CHeadlessRun::Frame() {
   });
   Director().step(pacer_.frameSeconds());
   pacer_.afterFrame();
+  ConfigureSession();
   NoteScene();
   for (const std::string& text : popups_.AnswerAll(Director().getRunningScene())) {
     Line("popup: " + text + " (OK)");
@@ -330,14 +277,27 @@ void CHeadlessRun::Frame() {
   }
 }
 
+void CHeadlessRun::ConfigureSession() {
+  CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
+  if (!session || session == configured_) return;
+  SessionSettings settings = session->Settings();
+  settings.accountServerPort = accountPort_;
+  session->SetSettings(settings);
+  configured_ = session;
+}
+
 void CHeadlessRun::NoteScene() {
   engine::Scene* running = Director().getRunningScene();
   std::string name = "none";
-  if (running) {
+  if (baseCamp_) {
+    name = "base camp";
+  } else if (running) {
     name = "start";
     for (engine::Node* child : running->getChildren()) {
-      if (dynamic_cast<CUpdateScene*>(child)) name = "update";
-      else if (dynamic_cast<CScriptedLogIn*>(child)) name = "login";
+      if (dynamic_cast<CEntryScene*>(child)) name = "entry";
+      else if (dynamic_cast<CLogoScene*>(child)) name = "logo";
+      else if (dynamic_cast<CUpdateScene*>(child)) name = "update";
+      else if (dynamic_cast<CLogInScene*>(child)) name = "login";
     }
   }
   if (name == scene_) return;
@@ -345,15 +305,19 @@ void CHeadlessRun::NoteScene() {
   scene_ = name;
 }
 
-void CHeadlessRun::ListRequests() {
-  if (!servers_) return;
-  const auto names = [](const std::vector<devserver::MockRequest>& requests) {
-    std::string list;
-    for (const devserver::MockRequest& request : requests) list += (list.empty() ? "" : " ") + request.name;
-    return list.empty() ? std::string("none") : list;
-  };
-  Line("requests: account server " + names(servers_->Account().Requests()) + "; game server " +
-       names(servers_->Game().Requests()));
+std::string CHeadlessRun::LastRequest() const {
+  const std::vector<devserver::MockRequest> game = servers_->Game().Requests();
+  if (!game.empty()) return game.back().name + " (game server)";
+  const std::vector<devserver::MockRequest> account = servers_->Account().Requests();
+  return account.empty() ? std::string("none (no server reached)") : account.back().name + " (account server)";
+}
+
+std::string CHeadlessRun::Requests(bool accountServer) const {
+  const std::vector<devserver::MockRequest> requests =
+      accountServer ? servers_->Account().Requests() : servers_->Game().Requests();
+  std::string list;
+  for (const devserver::MockRequest& request : requests) list += (list.empty() ? "" : " ") + request.name;
+  return list.empty() ? std::string("none") : list;
 }
 
 void CHeadlessRun::Dump(const char* stage) {

@@ -16,12 +16,14 @@ class DevServers;
 namespace test_support {
 class TempDir;
 }
-class CKelmUpdater;
+class AppDelegate;
+class CNetworkMgr;
 class CReportingUpdaterShell;
 
 // One headless run of the client on the engine stand-in: its folders, the development servers,
-// and the stages the scripted player goes through, each under its wall-clock limit. Every line
-// it prints goes to out; the last is "OK: …" or "FAILED at <stage>: <reason>".
+// the application object launched as the platform would, and the scripted player going through
+// the stages, each under its wall-clock limit. Every line it prints goes to out; the last is
+// "OK: …" or "FAILED at <stage>: <reason>".
 class CHeadlessRun {
  public:
   CHeadlessRun(const HeadlessOptions& options, std::ostream& out);
@@ -40,17 +42,24 @@ class CHeadlessRun {
 
   bool PrepareFolders();
   void StartServers();
-  void SetUpClient();
+  void PrewriteSettings();
+  void Launch();
+  // From the launch to the login scene: the entry, logo and update scenes.
   StageEnd Update();
+  // Start pressed, the login road, the hand-over to the base camp.
   StageEnd LogIn();
-  // Frames until done holds, a failure shows (a non-empty text) or the stage's limit passes.
+  // Frames until done holds, the app ends (a popup's answer) or the stage's limit passes.
   StageEnd Frames(const char* stage, double limitSeconds, const std::function<bool()>& done,
-                  const std::function<std::string()>& failure, const std::function<std::string()>& last);
+                  const std::function<std::string()>& last);
   void Frame();
+  // The session the app made last, pointed at the account port.
+  void ConfigureSession();
   void Line(const std::string& text) { out_ << text << std::endl; }
   void NoteScene();
   // The names of the requests each development server received, in order.
-  void ListRequests();
+  std::string Requests(bool accountServer) const;
+  // The request the servers received last, by name and server.
+  std::string LastRequest() const;
   void Dump(const char* stage);
 
   HeadlessOptions options_;
@@ -62,13 +71,13 @@ class CHeadlessRun {
   std::string updateUrl_;
   uint16_t accountPort_ = 0;
   std::unique_ptr<CReportingUpdaterShell> shell_;
-  std::unique_ptr<CKelmUpdater> updater_;
+  std::unique_ptr<AppDelegate> app_;
+  const CNetworkMgr* configured_ = nullptr;  // the session given the account port
   engine::FramePacer pacer_;
   CPopupAnswerer popups_;
   std::string lastPopup_;
   std::string scene_;
-  bool quit_ = false;
-  size_t filesUpdated_ = 0;
-  bool guestCreated_ = false;
-  std::chrono::steady_clock::time_point started_;  // the client's launch
+  int loginStep_ = -1;
+  bool baseCamp_ = false;  // the login handed over to the base camp
+  std::chrono::steady_clock::time_point started_;  // the launch
 };
