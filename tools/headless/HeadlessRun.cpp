@@ -206,12 +206,12 @@ CHeadlessRun::StageEnd CHeadlessRun::Update() {
 CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
   auto* scene = dynamic_cast<CLogInScene*>(AppDelegate::RunningSceneLayer());
   const engine::RefPtr<CLogInScene> login(scene);
-  const bool kept = !singleton<CSettingInfoMgr>::InstancePtr()
-                         ->GetAccountID(singleton<CSettingInfoMgr>::InstancePtr()->settings.currentAccountServerIndex,
-                                        CLogInScene::eGuest)
-                         .empty();
-  // The scene is pressed once it has entered and nothing is outstanding.
+  const CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::InstancePtr();
+  const bool kept =
+      !settings.GetAccountID(settings.settings.currentAccountServerIndex, CLogInScene::eGuest).empty();
+  // Start is pressed once the scene has entered and nothing is outstanding.
   bool pressed = false;
+  int step = -1;
   StageEnd end = Frames("login", options_.loginLimitSeconds,
                         [&] {
                           if (!pressed && login->getParent() && login->isRunning() &&
@@ -220,9 +220,9 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
                             Line("login: Start pressed");
                             login->OnStart(nullptr);
                           }
-                          if (login->GetStep() != loginStep_) {
-                            loginStep_ = login->GetStep();
-                            Line("login: step " + std::to_string(loginStep_));
+                          if (login->GetStep() != step) {
+                            step = login->GetStep();
+                            Line("login: step " + std::to_string(step));
                           }
                           return baseCamp_;
                         },

@@ -77,7 +77,6 @@ class CHeadlessRun {
   CPopupAnswerer popups_;
   std::string lastPopup_;
   std::string scene_;
-  int loginStep_ = -1;
   bool baseCamp_ = false;  // the login handed over to the base camp
   std::chrono::steady_clock::time_point started_;  // the launch
 };
