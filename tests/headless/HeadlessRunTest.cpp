@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "devserver/TempDir.h"
+#include "support/RawHttp.h"
 
 extern char** environ;
 
@@ -87,22 +88,9 @@ RunResult RunHeadless(std::vector<std::string> flags) {
   return result;
 }
 
-// One raw GET to the loopback port; the status line's code, or 0.
+// One GET to the loopback port; the status code, or 0.
 int GetStatus(uint16_t port, const std::string& path) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    char buffer[512];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, size_t(n));
-  }
-  ::close(fd);
-  return reply.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(reply.substr(9, 3)) : 0;
+  return test_support::rawHttpStatus(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
 // A fresh run downloads what the start needs and creates a guest; a second run on the kept
