@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "FrameOf2000Nodes.h"
 #include "battle/scene/BattleMgr.h"
 #include "battle/scene/BattleScene.h"
 #include "battle/scene/BattleStage.h"
 #include "battle/view/EffectGenerator.h"
 #include "data/Singleton.h"
-#include "FrameOf2000Nodes.h"
 #include "devserver/BattleArtWriter.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/TempDir.h"
@@ -19,6 +19,7 @@
 #include "engine/Sprite.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
+#include "support/CountingAllocator.h"
 #include "support/EngineSandbox.h"
 #include "system/FileUtils.h"
 #include "ui/ResourceFileManager.h"
@@ -31,8 +32,8 @@ using namespace battle_scenarios;
 // own (parsing, dispatching, the command log, the objective) over the calculator's.
 class NullStage : public IBattleStage {
  public:
-  IBattleUnitView* CreateUnit(uint8_t, uint8_t, const _sUnit_Spec_Data&, uint8_t, uint8_t,
-                              uint8_t, bool, ICallBackHandler*) override {
+  IBattleUnitView* CreateUnit(uint8_t, uint8_t, const _sUnit_Spec_Data&, uint8_t, uint8_t, uint8_t,
+                              bool, ICallBackHandler*) override {
     return nullptr;
   }
   void RemoveUnit(IBattleUnitView*) override {}
@@ -74,7 +75,10 @@ class HeldSession : public IBattleSession {
  public:
   bool IsLock() const override { return false; }
   void UnLock() override {}
-  void RequestWhenUnlocked(BattleRequest request) override { last = std::move(request); ++sent; }
+  void RequestWhenUnlocked(BattleRequest request) override {
+    last = std::move(request);
+    ++sent;
+  }
   int64_t ServerNow() const override { return 0; }
   const Net::Guid& UserGuid() const override { return guid; }
   void DisconnectServer() override {}
@@ -86,15 +90,14 @@ class HeldSession : public IBattleSession {
 
 struct VersusData {
   VersusData() : loaded(LoadScenarioTables(loader)) {
-    std::map<unsigned long long, _sDBUnitInfo*> list;
-    for (_sDBUnitInfo& unit : units) list[unit.UnitDBID] = &unit;
-    user.SetUnitList(list);
+    ListUnits(units);
     user.basic.Profile.Level = 37;
     user.gsSetting.UnitLevelCap = 80;
     user.baseCamp.CombatSupport.AccuracyBonus = 200;
     user.baseCamp.CombatSupport.DurabilityBonus = 2500;
     const int deck[] = {0, 1, 2, 5, 3, 4};
-    for (uint8_t slot = 0; slot < 6; ++slot) info.Deck[slot] = units[std::size_t(deck[slot])].UnitDBID;
+    for (uint8_t slot = 0; slot < 6; ++slot)
+      info.Deck[slot] = units[std::size_t(deck[slot])].UnitDBID;
     const int enemySlots[] = {0, 1, 2, 3, -1, 4, 5};
     for (uint8_t slot = 0; slot < 7; ++slot) {
       if (enemySlots[slot] >= 0) info.EnemyUnits[slot] = enemy[std::size_t(enemySlots[slot])];
@@ -110,6 +113,13 @@ struct VersusData {
     info.EnemyCommands.Entries[3] = Slot(kExpose);
     info.DeckCostBudget = 400;
   }
+  // The player state's unit list: these units.
+  void ListUnits(std::vector<_sDBUnitInfo>& listed) {
+    std::map<unsigned long long, _sDBUnitInfo*> list;
+    for (_sDBUnitInfo& unit : listed) list[unit.UnitDBID] = &unit;
+    user.SetUnitList(list);
+  }
+
   CDataFileLoader loader;
   bool loaded;
   std::vector<_sDBUnitInfo> units = PlayerUnits();
@@ -122,6 +132,62 @@ struct VersusData {
 VersusData& Data() {
   static VersusData data;
   return data;
+}
+
+// The battle art, the unit art of every spec and the scene layout, written for the scene.
+void WriteSceneArt(const test_support::TempDir& writable) {
+  engine::FileUtils::instance().setWritableRoot(writable.path());
+  test_support::writeBattleUiArt(writable, {});
+  test_support::writeBattleUnitUiArt(writable, {});
+  test_support::writeEffectArt(writable, {});
+  test_support::writeBattleSceneLayout(writable);
+  for (uint16_t spec = kFirstSpec; spec < kFirstSpec + kSpecs; ++spec) {
+    test_support::UnitArt art;
+    art.specId = spec;
+    test_support::writeUnitArt(writable, art);
+  }
+}
+
+void ReleaseSceneSingletons() {
+  CBattleMgr::SetBattleSpeed(1.0f);
+  delete singleton<CEffectGenerator>::s_Instance;
+  singleton<CEffectGenerator>::s_Instance = nullptr;
+  delete singleton<CResourceFileManager>::s_Instance;
+  singleton<CResourceFileManager>::s_Instance = nullptr;
+}
+
+// The server's answer to a phase run or a phase start, as the game server gives it.
+void AnswerRequest(CBattleScene& scene, eBattleRequest kind) {
+  if (kind == eBattleRequest::PhaseRun) {
+    scene.RS_PhaseRun(scene.Manager().GetCalculator()->IsBattleOver());
+    scene.ContinueBattle();
+  } else if (kind == eBattleRequest::PhaseStartOOB) {
+    scene.RS_PhaseStartOOB();
+  }
+}
+
+// A battle scene running as the engine's scene, its deployment played (frames counted when
+// asked) and accepted, under an auto-battle series' auto play.
+CBattleScene* StartAutoPlayedScene(const _sBattleStartInfomation& info, VersusData& data,
+                                   IBattleSession& session, int64_t* frames = nullptr) {
+  engine::Director& director = engine::Director::instance();
+  engine::Scene* root =
+      CBattleScene::scene(info, {&data.loader, &data.user, &data.settings, &session, nullptr});
+  if (!root) return nullptr;
+  auto* scene = static_cast<CBattleScene*>(root->getChildByTag(kBattleSceneTag));
+  if (director.getRunningScene()) {
+    director.replaceScene(root);
+  } else {
+    director.runWithScene(root);
+  }
+  director.step();
+  while (scene->Manager().IsDeploymentPlaying()) {
+    director.step();
+    if (frames) ++*frames;
+  }
+  scene->RS_FirstContactOOB();
+  scene->Manager().SetAutoPlay(CBattleMgr::kAutoBattleSeries);
+  return scene;
 }
 
 // The versus battle through the battle manager, auto play answering every pick and the phase
@@ -184,16 +250,7 @@ void BM_SceneWholeVersusBattleAtSpeed4(benchmark::State& state) {
   VersusData& data = Data();
   test_support::EngineSandbox sandbox;
   test_support::TempDir writable;
-  engine::FileUtils::instance().setWritableRoot(writable.path());
-  test_support::writeBattleUiArt(writable, {});
-  test_support::writeBattleUnitUiArt(writable, {});
-  test_support::writeEffectArt(writable, {});
-  test_support::writeBattleSceneLayout(writable);
-  for (uint16_t spec = kFirstSpec; spec < kFirstSpec + kSpecs; ++spec) {
-    test_support::UnitArt art;
-    art.specId = spec;
-    test_support::writeUnitArt(writable, art);
-  }
+  WriteSceneArt(writable);
   data.settings.settings.playSpeed = 4.0f;
   CBattleMgr::SetBattleSpeed(4.0f);
   engine::Director& director = engine::Director::instance();
@@ -201,58 +258,92 @@ void BM_SceneWholeVersusBattleAtSpeed4(benchmark::State& state) {
   for (auto _ : state) {
     HeldSession session;
     data.info.Seed = 3;
-    engine::Scene* root = CBattleScene::scene(
-        data.info, {&data.loader, &data.user, &data.settings, &session, nullptr});
-    if (!root) {
+    CBattleScene* scene = StartAutoPlayedScene(data.info, data, session, &frames);
+    if (!scene) {
       state.SkipWithError("the scene was not made");
       break;
     }
-    auto* scene = static_cast<CBattleScene*>(root->getChildByTag(kBattleSceneTag));
-    if (director.getRunningScene()) {
-      director.replaceScene(root);
-    } else {
-      director.runWithScene(root);
-    }
-    director.step();
-    while (scene->Manager().IsDeploymentPlaying()) {
-      director.step();
-      ++frames;
-    }
-    scene->RS_FirstContactOOB();
-    scene->Manager().SetAutoPlay(CBattleMgr::kAutoBattleSeries);
     bool over = false;
     for (int frame = 0; frame < 60 * 600 && !over; ++frame) {
       director.step();
       ++frames;
       if (session.sent == 0) continue;
       session.sent = 0;
-      switch (session.last.kind) {
-        case eBattleRequest::PhaseRun:
-          scene->RS_PhaseRun(scene->Manager().GetCalculator()->IsBattleOver());
-          scene->ContinueBattle();
-          break;
-        case eBattleRequest::PhaseStartOOB:
-          scene->RS_PhaseStartOOB();
-          break;
-        case eBattleRequest::BattleResult:
-          over = true;
-          break;
-      }
+      over = session.last.kind == eBattleRequest::BattleResult;
+      if (!over) AnswerRequest(*scene, session.last.kind);
     }
     director.replaceScene(engine::Scene::create());
     director.step();
   }
   state.counters["frames_per_battle"] =
       benchmark::Counter(double(frames) / double(std::max<int64_t>(1, state.iterations())));
-  state.counters["us_per_frame"] = benchmark::Counter(
-      double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  CBattleMgr::SetBattleSpeed(1.0f);
-  delete singleton<CEffectGenerator>::s_Instance;
-  singleton<CEffectGenerator>::s_Instance = nullptr;
-  delete singleton<CResourceFileManager>::s_Instance;
-  singleton<CResourceFileManager>::s_Instance = nullptr;
+  state.counters["us_per_frame"] =
+      benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  ReleaseSceneSingletons();
 }
 BENCHMARK(BM_SceneWholeVersusBattleAtSpeed4)->Unit(benchmark::kMillisecond);
+
+// One frame of a nine-against-nine versus battle at speed 4 under auto play, every unit's
+// animations, effects and damage pop-ups running: time and allocations per frame. A battle that
+// reaches its result is replaced by a fresh one outside the timing.
+void BM_FrameOfNineVersusNineBattle(benchmark::State& state) {
+  VersusData& data = Data();
+  test_support::EngineSandbox sandbox;
+  test_support::TempDir writable;
+  WriteSceneArt(writable);
+  std::vector<_sDBUnitInfo> units = data.units;
+  units.push_back(units[0]);
+  units.back().UnitDBID = 1009;
+  data.ListUnits(units);
+  _sBattleStartInfomation info = data.info;
+  info.Seed = 3;
+  for (uint8_t slot = 0; slot < 9; ++slot) {
+    info.Deck[slot] = units[slot].UnitDBID;
+    info.EnemyUnits[slot] = data.enemy[slot % data.enemy.size()];
+    info.EnemyUnits[slot].UnitDBID = 5001 + slot;
+  }
+  data.settings.settings.playSpeed = 4.0f;
+  CBattleMgr::SetBattleSpeed(4.0f);
+  engine::Director& director = engine::Director::instance();
+  HeldSession session;
+  CBattleScene* scene = nullptr;
+  int64_t allocations = 0;
+  int64_t battles = 0;
+  int unitsOnGrid = 0;  // when the first battle starts
+  for (auto _ : state) {
+    if (!scene || (session.sent != 0 && session.last.kind == eBattleRequest::BattleResult)) {
+      state.PauseTiming();
+      session.sent = 0;
+      scene = StartAutoPlayedScene(info, data, session);
+      ++battles;
+      for (uint8_t side = 0; scene && battles == 1 && side < 2; ++side) {
+        for (uint8_t slot = 0; slot < 9; ++slot)
+          unitsOnGrid += scene->Manager().GetUnit(side, slot) != nullptr;
+      }
+      state.ResumeTiming();
+      if (!scene) {
+        state.SkipWithError("the scene was not made");
+        break;
+      }
+    }
+    const int64_t before = test_support::AllocationCount();
+    director.step();
+    allocations += test_support::AllocationCount() - before;
+    if (session.sent != 0 && session.last.kind != eBattleRequest::BattleResult) {
+      session.sent = 0;
+      AnswerRequest(*scene, session.last.kind);
+    }
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(double(allocations) / double(std::max<int64_t>(1, state.iterations())));
+  state.counters["battles"] = double(battles);
+  state.counters["units"] = unitsOnGrid;
+  director.replaceScene(engine::Scene::create());
+  director.step();
+  data.ListUnits(data.units);
+  ReleaseSceneSingletons();
+}
+BENCHMARK(BM_FrameOfNineVersusNineBattle)->Unit(benchmark::kMicrosecond);
 
 // The reference of bench/engine_frame, in the same run: a frame of 2,000 nodes of which 500 run
 // actions that never end.
@@ -264,7 +355,11 @@ void BM_FrameOf2000NodesWith500Actions(benchmark::State& state) {
   const bench_support::FrameScene built = bench_support::BuildFrameOf2000Nodes(scene);
   director.runWithScene(scene);
   director.step();
+  const int64_t before = test_support::AllocationCount();
   for (auto _ : state) director.step();
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(double(test_support::AllocationCount() - before) /
+                         double(std::max<int64_t>(1, state.iterations())));
   state.counters["nodes"] = built.nodes;
 }
 BENCHMARK(BM_FrameOf2000NodesWith500Actions)->Unit(benchmark::kMicrosecond);

@@ -19,6 +19,7 @@
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
+#include "tutorial/SessionTutorialRequests.h"
 #include "tutorial/TutorialMgr.h"
 #include "ui/UIXmlParser.h"
 #include "update/KelmUpdater.h"
@@ -79,7 +80,11 @@ bool CLogInScene::init() {
     std::snprintf(text, sizeof text, "Version %d.%02d.%02d", 1, 2, 7);
     version->setString(text);
   }
-  singleton<CTutorialMgr>::InstancePtr()->Init();
+  // The tutorials' requests go out as the session's queued sends (the sender keeps no state).
+  static CSessionTutorialRequests tutorialRequests;
+  CTutorialMgr& tutorial = *singleton<CTutorialMgr>::InstancePtr();
+  tutorial.SetRequests(&tutorialRequests);
+  tutorial.Init();
   return true;
 }
 

@@ -96,6 +96,7 @@ void CBattleCalculator::StartPhase(const BattleDeck* deck,
   m_actionList.ClearActionList();
   m_commandLog.clear();
   ClearCurrentAttack();
+  m_pickAwaited = false;
   m_attackers.clear();
   ClearOOBUnitRevisionMap();
   UserUnitRealignmentStep(deck);
@@ -189,6 +190,7 @@ void CBattleCalculator::AttackStep() {
       select->SetU8(4, 1);
       select->SetSlotList(5, m_targetCandidates);
       PutAction(std::move(select));
+      m_pickAwaited = true;
       if (m_commandLog.empty()) return;
       _sUserCommand command = m_commandLog.front();
       m_commandLog.pop_front();
@@ -199,6 +201,7 @@ void CBattleCalculator::AttackStep() {
         m_commandLog.pop_front();
       }
       if (command.Kind != kCommandKindTarget) return;
+      m_pickAwaited = false;
       FireAtTarget(command.TargetSlot);
     } else {
       if (side == kEnemySide && m_battleMode != kJointOperationMode) {
@@ -217,7 +220,10 @@ void CBattleCalculator::AttackStep() {
 }
 
 void CBattleCalculator::SelectAttackTarget(uint8_t targetSlot) {
-  if (!m_currentAttacker || m_battleOver) return;
+  if (!m_pickAwaited || m_battleOver) return;
+  m_pickAwaited = false;
+  // A command of the player's may have taken the waiting attacker off the grid: the turn then
+  // goes on without its shot, as the server's replay of the same log does.
   FireAtTarget(targetSlot);
   ClearCurrentAttack();
   AttackStep();

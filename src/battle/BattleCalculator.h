@@ -133,13 +133,15 @@ class CBattleCalculator {
   // The same, taking the player's inputs from the commands instead of stopping for them.
   void RunPhase(const std::vector<_sUserCommand>& commands);
   // The player's pick for the waiting attacker (0xFF holds fire); the turn then goes on.
-  // Ignored when no attacker waits.
+  // Ignored when no pick is awaited.
   void SelectAttackTarget(uint8_t targetSlot);
 
   CActionListMgr& GetActionList() { return m_actionList; }
   // Null for an empty slot or a side or slot out of range.
   CBattleUnitRevision* GetUnit(uint8_t side, uint8_t slot) const;
   const CBattleUnitRevision* CurrentAttacker() const { return m_currentAttacker; }
+  // The turn waits for SelectAttackTarget (the attacker may have left the grid since).
+  bool IsPickAwaited() const { return m_pickAwaited && !m_battleOver; }
   const std::vector<uint8_t>& TargetCandidates() const { return m_targetCandidates; }
   uint16_t GetBAP(uint8_t side) const { return side < kSideCount ? m_bap[side].Bap : 0; }
   uint8_t BattleMode() const { return m_battleMode; }
@@ -320,6 +322,8 @@ class CBattleCalculator {
   uint16_t m_rewardRate = 10000;
   std::vector<CBattleUnitRevision*> m_attackers;  // this turn's, in firing order
   CBattleUnitRevision* m_currentAttacker = nullptr;
+  // The turn stopped for the player's pick (its attacker may since have left the grid).
+  bool m_pickAwaited = false;
   std::vector<uint8_t> m_targetCandidates;
   std::deque<_sUserCommand> m_commandLog;
   uint8_t m_selectedCommandSlot = kNoCommandSlot;

@@ -34,7 +34,6 @@ void CSessionCore::ConnectServer(eConnectServerType type) {
   InitNetwork();
   Net::ErrorInfoPtr error;
   m_NetClient->Disconnect(error);
-  m_RetransmitAfterRestore = true;
   m_Retransmitting = false;
   m_ConnectState = 1;
   m_ConnectServerType = type;
@@ -68,8 +67,8 @@ void CSessionCore::ReconnectServer() {
   if (m_NetClient && m_NetClient->HasServerConnection()) return;
   Lock();
   m_Restoring = true;
+  m_RetransmitAfterRestore = false;  // kept through the connect's retries
   ConnectServer(m_ConnectServerType);
-  m_RetransmitAfterRestore = false;
 }
 
 void CSessionCore::DisconnectServer() {
@@ -120,6 +119,8 @@ void CSessionCore::OnGSAddress(const Net::String& host, uint16_t port, const Net
 
 void CSessionCore::OnRestoreConnection() {
   UnLock();
+  // A restore answer without a restore (a second one, say) would retransmit the last request.
+  if (!m_Restoring) return;
   Log("Response RestoreConnection success");
   m_Restoring = false;
   if (!m_RetransmitAfterRestore) return;
@@ -135,7 +136,10 @@ void CSessionCore::OnRestoreConnectionError(int code) {
 }
 
 void CSessionCore::OnRetransmitLastPacket() {
+  const bool awaited = m_Retransmitting;
   ReleaseLock();
+  // Only the answer to our retransmit makes the scene repeat its step.
+  if (!awaited) return;
   if (CControlLayer* layer = SceneLayer()) layer->CallbackMethod(kCallbackRetransmitDone, nullptr);
 }
 

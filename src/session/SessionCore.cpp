@@ -116,11 +116,15 @@ void CSessionCore::Update(float dt) {
     }
   } else if (m_ConnectState == 2) {
     Log("OnRequest Timeout");
-    if (m_ConnectServerType == GameServer) {
+    // A lost request is recovered once: restoring again when the restore or the retransmit
+    // itself goes unanswered would hold the lock for ever.
+    if (m_ConnectServerType == GameServer && !m_Restoring && !m_Retransmitting) {
       m_Restoring = true;
+      m_RetransmitAfterRestore = true;
       ConnectServer(GameServer);
       return;
     }
+    m_Restoring = false;
   } else {
     return;  // the lock stays and the clock restarts
   }

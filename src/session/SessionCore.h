@@ -94,7 +94,8 @@ class CSessionCore : public AS2C::Stub,
   bool RequestGS(const GameRequest& send);
   bool RequestAS(const AccountRequest& send);
   // For senders that must not lose a request (load chain, tutorial, battle scene): sent at once
-  // when no lock is held, else kept and sent in order as the lock is released.
+  // when no lock is held, else kept and sent in order as the lock is released. The quit popup
+  // drops what is kept.
   void RequestGSWhenUnlocked(GameRequest send);
   uint32_t RequestSerial() const { return m_RequestSerial; }
   size_t QueuedRequestCount() const { return m_Queued.size(); }
@@ -160,7 +161,9 @@ class CSessionCore : public AS2C::Stub,
   // The offset from a login reply's server time (seconds), for the session and the client
   // state's clock. Does not touch the lock.
   void SetServerTimeFrom(int64_t serverTime);
-  // RS_RestoreConnection: retransmits the last serial after a request time-out.
+  // RS_RestoreConnection: retransmits the last serial after a request time-out. It and
+  // RS_RetransmitLastPacket act only on the restore or retransmit they answer; others only
+  // release the lock.
   void OnRestoreConnection();
   // RS_RestoreConnectionError: the quit popup (system text 501 for code 8, else 500).
   void OnRestoreConnectionError(int code);

@@ -78,6 +78,8 @@ void CSessionCore::OpenQuitPopup(int titleUiText, int messageSystemText) {
 }
 
 void CSessionCore::ShowQuitPopup(QuitPopup popup) {
+  // The session ends here: a queued request sent now would lock the screen over the popup.
+  m_Queued.clear();
   if (!dynamic_cast<CSceneBase*>(SceneLayer())) {
     // Without a scene layer the app would be stuck: the popup waits for the next layer.
     m_PendingQuit = std::move(popup);

@@ -141,6 +141,7 @@ void CTutorialMgr::NextStep(int steps) {
     return;
   }
   if (!initView()) return;
+  const engine::RefPtr<CPanelTutorialView> view = view_;  // kept: its address stays unique
   step_ = static_cast<uint16_t>(step_ + steps);
   for (;;) {
     auto found = tutorial->nodes.find(step_);
@@ -148,7 +149,9 @@ void CTutorialMgr::NextStep(int steps) {
     const sTutorialNode node = found->second;
     engine::platformLogf(engine::LogPriority::Debug, kLogTag, "NodeIndex = %d", int{step_});
     RunNode(node);
-    if (node.type == eNode_Finish || !running_) return;
+    // A node's scene action can end the tutorial or take a step of its own (a panel that
+    // leaves moves it on), which then runs on a fresh overlay: this chain is over.
+    if (node.type == eNode_Finish || !running_ || view_.get() != view.get()) return;
     // A chain ends at the last id rather than wrapping round to the first.
     if (!node.hasnext || step_ == UINT16_MAX) return;
     ++step_;
@@ -202,14 +205,16 @@ void CTutorialMgr::ShowNodeText(const sTutorialNode& node) {
 void CTutorialMgr::Clear() {
   running_ = false;
   TutorialHook::SetRunning(false);
-  current_ = 0;
+  // The id stays: the reply to a status saved just before a finish is stored by it, and a
+  // zero would write that status over tutorial 0's.
   step_ = 0;
   endRequested_ = false;
   clearView();
 }
 
 void CTutorialMgr::Finish(uint8_t tutorial) {
-  Clear();
+  // A confirmation that comes while the next tutorial already runs leaves that one alone.
+  if (!running_ || current_ == tutorial) Clear();
   if (tutorial > kLastStoredTutorial) {
     if (tutorial == kAuthTutorial) SetAuthTutorialDone();
     return;

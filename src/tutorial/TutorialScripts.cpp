@@ -51,9 +51,9 @@ class NodeReader {
       case eNode_Touch: return Float("time", data.time);
       case eNode_Indicator: return ReadIndicator(data);
       case eNode_BgmSound:
-      case eNode_EffectSound: return Int("index", data.index);
+      case eNode_EffectSound: return Int("index", data.index, UINT8_MAX);
       case eNode_Screen: return ReadScreen(data);
-      case eNode_Process: return Lenient("index", data.index);
+      case eNode_Process: return Lenient("index", data.index, UINT16_MAX);
       case eNode_Battle: return ReadBattle(data);
       default: return true;  // none, savestatus and finish carry nothing
     }
@@ -75,11 +75,15 @@ class NodeReader {
            tutorial_, id_);
     return false;
   }
-  static bool ParseInt(const char* text, int& value) { return tinyxml2::XMLUtil::ToInt(text, &value); }
-  bool Int(const char* name, int& value) {
+  // An integer from 0 to max: a value that does not fit its field reads as unreadable rather
+  // than wrap round to another target, track or action.
+  static bool ParseInt(const char* text, int& value, int max) {
+    return tinyxml2::XMLUtil::ToInt(text, &value) && value >= 0 && value <= max;
+  }
+  bool Int(const char* name, int& value, int max) {
     const char* text = Child(name);
     if (!text) return false;
-    return ParseInt(text, value) || Invalid(name, text);
+    return ParseInt(text, value, max) || Invalid(name, text);
   }
   bool Float(const char* name, float& value) {
     const char* text = Child(name);
@@ -88,10 +92,10 @@ class NodeReader {
     return (tinyxml2::XMLUtil::ToFloat(text, &value) && std::isfinite(value)) || Invalid(name, text);
   }
   // Required child whose unreadable value reads 0 without a message.
-  bool Lenient(const char* name, int& value) {
+  bool Lenient(const char* name, int& value, int max) {
     const char* text = Child(name);
     if (!text) return false;
-    if (!ParseInt(text, value)) value = 0;
+    if (!ParseInt(text, value, max)) value = 0;
     return true;
   }
 
@@ -104,13 +108,13 @@ class NodeReader {
     }
     data.adjustant = std::string_view(adjustant) == "true";
     int facial = 0;
-    if (!Int("facial", facial)) return false;
+    if (!Int("facial", facial, UINT8_MAX)) return false;
     data.facial = static_cast<uint8_t>(facial);
     const char* textid = Child("textid");
     if (!textid) return false;
     int id = 0;
     // The full 16-bit id, and only one the deposit holds.
-    if (!ParseInt(textid, id) || id < 0 || id > 0xFFFF || !scripts_.HasString(static_cast<uint16_t>(id))) {
+    if (!ParseInt(textid, id, UINT16_MAX) || !scripts_.HasString(static_cast<uint16_t>(id))) {
       return Invalid("textid", textid);
     }
     data.textid = static_cast<uint16_t>(id);
@@ -122,7 +126,7 @@ class NodeReader {
 
   bool ReadIndicator(sTutorialNode& data) {
     int target = 0;
-    if (!Int("target", target)) return false;
+    if (!Int("target", target, UINT16_MAX)) return false;
     data.target = static_cast<uint16_t>(target);
     return Float("x", data.x) && Float("y", data.y) && Float("rotation", data.rotation);
   }
@@ -131,7 +135,7 @@ class NodeReader {
     auto optional = [&](const char* name) {
       const XMLElement* child = node_.FirstChildElement(name);
       int value = 0;
-      if (!child || !child->GetText() || !ParseInt(child->GetText(), value)) return uint8_t{0};
+      if (!child || !child->GetText() || !ParseInt(child->GetText(), value, UINT8_MAX)) return uint8_t{0};
       return static_cast<uint8_t>(value);
     };
     data.red = optional("red");
@@ -147,7 +151,7 @@ class NodeReader {
   bool ReadBattle(sTutorialNode& data) {
     int campaign = 0;
     int mission = 0;
-    if (!Lenient("campaign", campaign) || !Lenient("mission", mission)) return false;
+    if (!Lenient("campaign", campaign, UINT16_MAX) || !Lenient("mission", mission, UINT16_MAX)) return false;
     data.campaign = static_cast<uint16_t>(campaign);
     data.mission = static_cast<uint16_t>(mission);
     return true;

@@ -28,6 +28,8 @@
 #include "session/NetworkMgr.h"
 #include "state/SettingInfoMgr.h"
 #include "ui/rows/ServerListMenuItem.h"
+#include "state/UserInfoMgr.h"
+#include "tutorial/SessionTutorialRequests.h"
 #include "tutorial/TutorialMgr.h"
 #include "update/KelmUpdater.h"
 
@@ -681,6 +683,51 @@ TEST_F(LogInSceneTest, TheRoadAgainstTheMockServersReachesTheBaseCamp) {
     singleton<CNetworkMgr>::DestroyInstance();
     EndCase();
   }
+}
+
+// Once signed in, the tutorials' requests go out through the real session: one made while
+// another request holds the lock goes out once, when the lock is free, and the server's end
+// confirmation marks the tutorial finished.
+TEST_F(LogInSceneTest, TutorialRequestsGoOutAsTheSessionsQueuedSends) {
+  devserver::MockGameServer game;
+  devserver::MockAccountServer account;
+  UseMockServers(account, game);
+  FreshSettings(true);
+  baseCamps = 0;
+  EnterLogIn();
+  LogIn()->OnStart(nullptr);
+  ASSERT_TRUE(Settle([&] { return baseCamps == 1; }));
+  CNetworkMgr& session = *singleton<CNetworkMgr>::s_Instance;
+  const auto sent = [&](const std::string& name) {
+    std::vector<devserver::MockRequest> found;
+    for (const auto& request : game.Requests()) {
+      if (request.name == name) found.push_back(request);
+    }
+    return found;
+  };
+  CSessionTutorialRequests requests;
+  session.Lock();
+  requests.StartPVEBattle(5, 1, 2);
+  EXPECT_EQ(session.QueuedRequestCount(), 1u);
+  session.UnLock();  // the kept request goes out and takes the lock
+  ASSERT_TRUE(Settle([&] { return !session.IsLock() && !sent("RQ_StartPVEBattle").empty(); }));
+  const std::vector<devserver::MockRequest> battles = sent("RQ_StartPVEBattle");
+  ASSERT_EQ(battles.size(), 1u);
+  uint32_t serial = 0;
+  uint8_t kind = 0;
+  uint16_t campaign = 0;
+  uint16_t mission = 0;
+  ASSERT_TRUE(battles[0].Read(serial, kind, campaign, mission));
+  EXPECT_EQ(serial, session.RequestSerial());
+  EXPECT_EQ(kind, 5);
+  EXPECT_EQ(campaign, 1);
+  EXPECT_EQ(mission, 2);
+
+  requests.TutorialEnd(3);
+  ASSERT_TRUE(Settle([&] { return !session.IsLock() && !sent("RQ_TutorialEnd").empty(); }));
+  EXPECT_EQ(singleton<CUserInfoMgr>::InstancePtr()->tutorial.States[3], 255);
+  singleton<CNetworkMgr>::DestroyInstance();
+  EndCase();
 }
 
 TEST_F(LogInSceneTest, AConnectionDroppedDuringTheSignInEndsInTheSessionsQuitPopup) {

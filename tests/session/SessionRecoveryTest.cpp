@@ -131,6 +131,52 @@ TEST_F(SessionRecoveryTest, ARefusedRestoreQuitsWithItsText) {
   }
 }
 
+// The quit popup ends the session: a request queued meanwhile is dropped, not sent under a
+// new lock whose layer would swallow the touches meant for the popup.
+TEST_F(SessionRecoveryTest, TheQuitPopupDropsQueuedRequests) {
+  MockGameServer server;
+  server.SetAnswer("RQ_UserBasicInfo", answers::Silence());
+  server.SetAnswer("RQ_RestoreConnection", answers::Failure(8));
+  SignIn(server);
+  ASSERT_TRUE(RequestBasicInfo());
+  session->RequestGSWhenUnlocked([](C2GS::Proxy& p, Net::HostID h, Net::RmiContext& c, uint32_t s) {
+    p.RQ_UserDetailInfo(h, c, s);
+  });
+  TimeOut();
+  ASSERT_TRUE(Settle([&] { return Popup() != nullptr; }));
+  Advance(1);
+  EXPECT_FALSE(session->IsLock());
+  EXPECT_FALSE(LockOnScene());
+  EXPECT_EQ(session->QueuedRequestCount(), 0u);
+  EXPECT_EQ(Names(server).back(), "RQ_RestoreConnection");
+}
+
+// A recovery whose own request goes unanswered cannot recover: it quits rather than restore
+// again every ten seconds for ever under the lock.
+TEST_F(SessionRecoveryTest, AnUnansweredRecoveryQuits) {
+  for (const char* silent : {"RQ_RestoreConnection", "RQ_RetransmitLastPacket"}) {
+    SCOPED_TRACE(silent);
+    MockGameServer server;
+    server.SetAnswer("RQ_UserBasicInfo", answers::Silence());
+    server.SetAnswer(silent, answers::Silence());
+    SignIn(server);
+    ASSERT_TRUE(RequestBasicInfo());
+    TimeOut();
+    ASSERT_TRUE(Settle([&] { return Names(server).back() == silent; }));
+    TimeOut();
+    ASSERT_TRUE(Settle([&] { return Popup() != nullptr; }));
+    EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Connection lost");
+    EXPECT_FALSE(session->IsLock());
+    Advance(30);
+    EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 2);
+    Popup()->removeFromParent();
+    delete session;
+    session = new TestSession;
+    session->InitNetwork();
+    layer->callbacks.clear();
+  }
+}
+
 TEST_F(SessionRecoveryTest, ReconnectDoesNothingConnectedAndRestoresWithoutRetransmitDropped) {
   MockGameServer server;
   SignIn(server);
@@ -148,6 +194,32 @@ TEST_F(SessionRecoveryTest, ReconnectDoesNothingConnectedAndRestoresWithoutRetra
   EXPECT_EQ(Count(CB_RETRANSMIT_DONE), 0u);
   EXPECT_EQ(Count(CB_SERVER_JOINED), 1u);
   EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 2);
+}
+
+// The foreground's restore keeps its "no retransmit" through a connect tried again: a
+// retransmit would replay the last reply, already handled, a second time.
+TEST_F(SessionRecoveryTest, AReconnectTriedAgainStillRestoresWithoutRetransmit) {
+  for (const devserver::JoinPolicy first : {devserver::JoinPolicy::Deny, devserver::JoinPolicy::Silent}) {
+    SCOPED_TRACE(static_cast<int>(first));
+    MockGameServer server;
+    SignIn(server);
+    server.Loopback().Transport().Reset(1);
+    ASSERT_TRUE(Settle([&] { return !session->NetClient()->HasServerConnection(); }));
+    server.Loopback().QueuePolicies({first});
+    session->ReconnectServer();
+    if (first == devserver::JoinPolicy::Silent) {
+      ASSERT_TRUE(Settle([&] { return server.Loopback().Transport().AcceptedCount() == 2; }));
+      TimeOut();
+    }
+    ASSERT_TRUE(Settle([&] { return !session->IsLock(); }));
+    EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 3);
+    EXPECT_EQ(Names(server), (std::vector<std::string>{"RQ_LogInGS", "RQ_RestoreConnection"}));
+    EXPECT_EQ(Count(CB_RETRANSMIT_DONE), 0u);
+    delete session;
+    session = new TestSession;
+    session->InitNetwork();
+    layer->callbacks.clear();
+  }
 }
 
 TEST_F(SessionRecoveryTest, OnTheAccountServerATimeOutQuits) {
@@ -180,6 +252,41 @@ TEST_F(SessionRecoveryTest, AReplyCutShortReleasesTheLockAsItsRequestsFailure) {
   EXPECT_EQ(Label(Popup(), CPanelPopup::eText), "Failed (-1)");
   Advance(30);  // released: no time-out, no restore
   EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 1);
+}
+
+// A recovery answer that follows no restore or retransmit (sent twice, or by a confused
+// server) only releases the lock: no retransmit of the last request, no repeat by the scene.
+TEST_F(SessionRecoveryTest, RecoveryRepliesWithoutARecoveryOnlyReleaseTheLock) {
+  using Extra = void (*)(GS2C::Proxy&, Net::RmiContext&);
+  const std::vector<std::pair<const char*, Extra>> cases = {
+      {"RS_RestoreConnection",
+       [](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_RestoreConnection(Net::HostID_Server, c); }},
+      {"RS_RetransmitLastPacket",
+       [](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_RetransmitLastPacket(Net::HostID_Server, c); }},
+  };
+  for (const auto& [name, extra] : cases) {
+    SCOPED_TRACE(name);
+    RunScene();
+    MockGameServer server;
+    const devserver::MockAnswer plain = server.AnswerOf(C2GS::Rmi_RQ_UserBasicInfo);
+    server.SetAnswer("RQ_UserBasicInfo", [&, extra = extra](devserver::MockServer& mock,
+                                                            const MockRequest& request,
+                                                            std::vector<MockAction>& out) {
+      plain(mock, request, out);
+      mock.Reply<GS2C::Proxy>(out, extra);
+    });
+    SignIn(server);
+    ASSERT_TRUE(RequestBasicInfo());
+    ASSERT_TRUE(Settle([&] { return session->replies.back() == "RS_UserBasicInfo"; }));
+    Advance(1);
+    EXPECT_FALSE(session->IsLock());
+    EXPECT_EQ(Names(server).back(), "RQ_UserBasicInfo");
+    EXPECT_EQ(Count(CB_RETRANSMIT_DONE), 0u);
+    EXPECT_EQ(Popup(), nullptr);
+    delete session;
+    session = new TestSession;
+    session->InitNetwork();
+  }
 }
 
 TEST_F(SessionRecoveryTest, TheSceneChangesUnderAHeldLockAndTheReplyStillComes) {

@@ -87,6 +87,11 @@ TEST_F(ScriptLoaderTest, EachMalformedNodeDropsOnlyItsTutorialWithItsMessage) {
       {"effect without index", node("effectsound", {}), "Cannot found Child <index> <tutorial id=5><node id=3>", "<node> error"},
       {"process without index", node("process", {}), "Cannot found Child <index> <tutorial id=5><node id=3>", "<node> error"},
       {"battle without mission", node("battle", {{"campaign", "1"}}), "Cannot found Child <mission> <tutorial id=5><node id=3>", "<node> error"},
+      // Values that do not fit their field are unreadable, not wrapped round.
+      {"facial past a byte", node("text", with(text, "facial", "258")), "Invalid data <facial>258</facial> <tutorial id=5><node id=3>", "<node> error"},
+      {"target past 16 bits", node("indicator", {{"target", "65573"}, {"x", "0"}, {"y", "0"}, {"rotation", "0"}}), "Invalid data <target>65573</target> <tutorial id=5><node id=3>", "<node> error"},
+      {"negative target", node("indicator", {{"target", "-1"}, {"x", "0"}, {"y", "0"}, {"rotation", "0"}}), "Invalid data <target>-1</target> <tutorial id=5><node id=3>", "<node> error"},
+      {"music past a byte", node("bgmsound", {{"index", "259"}}), "Invalid data <index>259</index> <tutorial id=5><node id=3>", "<node> error"},
   };
   for (const Malformed& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,6 +145,8 @@ TEST_F(ScriptLoaderTest, ReadsEveryNodeType) {
               test_support::indexNode(8, "process", 0).texts({}),
               tutorialNode(9, "process", true, {{"index", "soon"}}),
               tutorialNode(10, "battle", true, {{"campaign", "x"}, {"mission", "4"}}),
+              tutorialNode(14, "process", true, {{"index", "65537"}}),
+              tutorialNode(15, "battle", true, {{"campaign", "65538"}, {"mission", "-3"}}),
               tutorialNode(11, "none", true), tutorialNode(12, "savestatus", true),
               tutorialNode(13, "finish", false)})})));
   const auto boxes = engine::shownMessageBoxes();
@@ -147,7 +154,7 @@ TEST_F(ScriptLoaderTest, ReadsEveryNodeType) {
   EXPECT_EQ(boxes[0].text, "Invalid attribute - id=11 type=none <tutorial id=2>");
   const _sTutorial* tutorial = scripts.Find(2);
   ASSERT_NE(tutorial, nullptr);
-  ASSERT_EQ(tutorial->nodes.size(), 13u);
+  ASSERT_EQ(tutorial->nodes.size(), 15u);
   const auto& n = tutorial->nodes;
   EXPECT_TRUE(n.at(1).hasnext);
   EXPECT_FALSE(n.at(1).adjustant);
@@ -166,13 +173,16 @@ TEST_F(ScriptLoaderTest, ReadsEveryNodeType) {
   EXPECT_EQ(n.at(6).alpha, 0);
   EXPECT_EQ(n.at(6).touch, eTouch_Free);
   EXPECT_EQ(n.at(7).blue, 30);
-  EXPECT_EQ(n.at(7).alpha, 300 & 0xFF);
+  EXPECT_EQ(n.at(7).alpha, 0);  // past a byte: unreadable
   EXPECT_EQ(n.at(7).touch, eTouch_Transit);
   EXPECT_EQ(n.at(9).index, 0);
   EXPECT_EQ(n.at(10).campaign, 0);
   EXPECT_EQ(n.at(10).mission, 4);
   EXPECT_EQ(n.at(11).type, eNode_None);
   EXPECT_EQ(n.at(13).type, eNode_Finish);
+  EXPECT_EQ(n.at(14).index, 0);  // lenient values that do not fit read 0
+  EXPECT_EQ(n.at(15).campaign, 0);
+  EXPECT_EQ(n.at(15).mission, 0);
 }
 
 TEST_F(ScriptLoaderTest, DepositKeepsFirstTextsReplacesEscapesAndStopsAtAnEmptyText) {

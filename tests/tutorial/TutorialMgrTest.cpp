@@ -191,7 +191,26 @@ TEST_F(TutorialMgrTest, ChainsFollowHasnextWaitAtGapsAndClearWithoutTheirTutoria
   env.mgr->Start(8);  // not loaded
   EXPECT_FALSE(env.mgr->IsRunning());
   EXPECT_EQ(env.View(), nullptr);
-  EXPECT_EQ(env.mgr->CurrentTutorial(), 0);
+  EXPECT_EQ(env.mgr->GetStep(), 0);
+}
+
+// A panel that moves the tutorial on as it leaves, inside a node's scene action: that step
+// runs the chain from there, and the node's own chain stops rather than run a second time.
+TEST_F(TutorialMgrTest, AStepTakenInsideANodeEndsThatNodesChain) {
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(2, {test_support::indexNode(1, "process", 5), Step(2), Step(3)})}));
+  env.layer->onCloseAll = [&] { env.mgr->NextStep(1); };
+  env.mgr->Start(2);
+  EXPECT_EQ(env.NodesRun(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(env.mgr->GetStep(), 2);
+  EXPECT_EQ(env.requests.sent, std::vector<std::string>{"status 2 0"});
+  ASSERT_NE(env.View(), nullptr);
+  EXPECT_EQ(env.View(), env.mgr->GetView());
+
+  // A panel that ends the tutorial as it leaves: the chain stops with it.
+  env.layer->onCloseAll = [&] { env.mgr->Clear(); };
+  env.mgr->Start(2);
+  EXPECT_EQ(env.NodesRun(), (std::vector<int>{1}));
+  EXPECT_FALSE(env.mgr->IsRunning());
 }
 
 TEST_F(TutorialMgrTest, NodesDriveTheOverlaySoundSceneAndRequests) {
@@ -259,6 +278,32 @@ TEST_F(TutorialMgrTest, FinishSendsTheEndAndTheReplyFinishesWithTheAchievement) 
   env.mgr->Start(16);
   EXPECT_TRUE(TutorialTestEnv::Settings().settings.authTutorial);
   EXPECT_EQ(env.requests.sent.size(), 1u);  // ids above 12 are never sent
+}
+
+// A tutorial's last steps store its status and finish it; the status reply comes after the
+// finish and is stored for the tutorial the engine ran last, not for tutorial 0.
+TEST_F(TutorialMgrTest, AStatusSavedJustBeforeTheFinishBelongsToItsTutorial) {
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(3, {Step(1, true), tutorialNode(2, "finish", false)})}));
+  env.mgr->Start(3);
+  EXPECT_EQ(env.requests.sent, (std::vector<std::string>{"status 3 0", "end 3"}));
+  EXPECT_FALSE(env.mgr->IsRunning());
+  EXPECT_EQ(TutorialHook::CurrentTutorial(), 3);
+}
+
+// The end of a tutorial confirmed while the next one already runs leaves that one running.
+TEST_F(TutorialMgrTest, AnEndConfirmedLateLeavesTheNextTutorialRunning) {
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(3, {tutorialNode(1, "finish", false)}),
+                                  tutorialScript(4, {Step(1), Step(2)})}));
+  env.mgr->Start(3);
+  env.mgr->Start(4);
+  EXPECT_EQ(env.NodesRun(), (std::vector<int>{1, 1}));
+  user.tutorial.States[3] = CTutorialMgr::kFinished;  // RS_TutorialEnd(3)
+  env.mgr->Finish(3);
+  EXPECT_TRUE(env.mgr->IsRunning());
+  EXPECT_EQ(env.mgr->CurrentTutorial(), 4);
+  EXPECT_NE(env.View(), nullptr);
+  env.mgr->NextStep(1);
+  EXPECT_EQ(env.NodesRun(), std::vector<int>{2});
 }
 
 TEST_F(TutorialMgrTest, BattleRequestedUnderAHeldLockGoesOutOnceOnRelease) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,7 +92,10 @@ class FakeSceneLayer : public CSceneBase, public ISceneHost {
   void NotifyPanelClosed(CControlLayer*) override {}
   void SetExplainVisible(bool visible) override { calls.push_back(visible ? "explain on" : "explain off"); }
   void SetBattleStatus(uint8_t status) override { calls.push_back("status " + std::to_string(status)); }
-  void CloseAllOpenedPanel() override { calls.push_back("close all"); }
+  void CloseAllOpenedPanel() override {
+    calls.push_back("close all");
+    if (onCloseAll) onCloseAll();
+  }
   void OpenBuildingInfoPanel(uint8_t building) override {
     calls.push_back("building " + std::to_string(building));
   }
@@ -101,6 +105,7 @@ class FakeSceneLayer : public CSceneBase, public ISceneHost {
   }
   std::vector<std::string> calls;
   std::map<int, engine::Node*> targets;
+  std::function<void()> onCloseAll;  // what the closing panels do
 };
 
 // A clean engine with a running scene whose layer is a fake scene host, the overlay's layout and

@@ -291,8 +291,7 @@ BattleReply BattleServer::OnPhaseRun(const Commands& commands) {
   // A map that runs out (or breaks off) while a player's unit waits for its target leaves the
   // phase unfinished: every such wait holds fire, so that the phase ends and the map costs its
   // sender only those shots.
-  for (int wait = 0; calculator.CurrentAttacker() && !calculator.IsBattleOver() && wait < kMaxWaits;
-       ++wait) {
+  for (int wait = 0; calculator.IsPickAwaited() && wait < kMaxWaits; ++wait) {
     calculator.SelectAttackTarget(kNoSlot);
   }
   battle.Drain();

@@ -325,16 +325,29 @@ void CBattleMgr::SetAutoPlay(uint8_t mode) {
 
 int CBattleMgr::SelectBattleComamnd(uint8_t slotNumber) {
   constexpr int kNoUnitActing = 1;
-  if (!m_calculator || m_targetWait != eTargetWait_Pick || m_commandTargetWait ||
-      slotNumber < 1 || slotNumber > 4) {
+  const bool picking = m_targetWait == eTargetWait_Pick && !m_commandTargetWait;
+  // While a command's target is awaited the player may take the command back or choose another.
+  const bool aiming = m_targetWait == eTargetWait_Applied && m_commandTargetWait;
+  if (!m_calculator || !(picking || aiming) || slotNumber < 1 || slotNumber > 4) {
     return kNoUnitActing;
   }
   const int result = m_calculator->SelectBattleCommand(uint8_t(slotNumber - 1));
   if (result == 0) {
     m_targetWait = eTargetWait_Applied;
+    m_commandTargetWait = false;
     RunActionParser();  // the reach node: the command's targets are shown
+  } else if (aiming) {
+    m_commandTargetWait = false;  // no command is selected any more: back to the attack pick
+    ResumeAttackPick();
   }
   return result;
+}
+
+void CBattleMgr::ResumeAttackPick() {
+  if (!RestoreIndicatorInfo()) {
+    m_targetWait = eTargetWait_Pick;
+    ApplyTarget(kEnemySide, kNoCandidate);  // the phase goes on without an attack target
+  }
 }
 
 void CBattleMgr::SelectBattleCommandTarget(uint8_t targetSide, uint8_t targetSlot,
@@ -388,8 +401,13 @@ bool CBattleMgr::RestoreIndicatorInfo() {
   }
   m_targetWait = eTargetWait_None;
   bool restored = false;
+  // A command that took the waiting attacker off the grid leaves it nothing to pick.
+  const bool attackerStands = m_calculator->CurrentAttacker() != nullptr;
   for (uint8_t candidate : m_candidates) {
-    if (candidate == kNoCandidate || !m_calculator->GetUnit(kEnemySide, candidate)) continue;
+    if (!attackerStands || candidate == kNoCandidate ||
+        !m_calculator->GetUnit(kEnemySide, candidate)) {
+      continue;
+    }
     SetTargetCandidate(kEnemySide, candidate, true);
     m_targetWait = eTargetWait_Pick;
     restored = true;

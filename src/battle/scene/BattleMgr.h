@@ -72,7 +72,8 @@ class CBattleMgr : public ICallBackHandler {
   void SetAutoPlay(uint8_t mode);
   // A deployment change or the set-up still plays: deployment input waits.
   bool IsDeploymentPlaying() const;
-  // slotNumber 1 to 4; the calculator's answer (0 selected).
+  // slotNumber 1 to 4, at a target pick or while a selected command's target is awaited; the
+  // calculator's answer (0 selected; the selected slot again deselects it, 5).
   int SelectBattleComamnd(uint8_t slotNumber);
   // Ignored unless a battle command's target is awaited and the tile is one it reaches.
   void SelectBattleCommandTarget(uint8_t targetSide, uint8_t targetSlot, uint8_t slotNumber);
@@ -133,6 +134,8 @@ class CBattleMgr : public ICallBackHandler {
   BattleDeck EnemyDeck(const _sBattleStartInfomation& info);
   _sDeckBattleInfo DeckBattle(const _sBattleStartInfomation& info, uint8_t mode);
   void ApplyTarget(uint8_t targetSide, uint8_t targetSlot);
+  // Back to the attacker's pick with its candidates shown; with none left it holds fire.
+  void ResumeAttackPick();
   // Counts the candidates whose enemy unit the calculator holds; *found := the index-th.
   std::size_t ValidCandidates(std::size_t index, uint8_t* found) const;
   // Auto play's pick among the valid candidates; 255 (no draw) when there is none.

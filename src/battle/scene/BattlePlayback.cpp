@@ -348,10 +348,7 @@ void CBattleMgr::DispatchCommandDone() {
     RunActionParser();
     return;
   }
-  if (!RestoreIndicatorInfo()) {
-    m_targetWait = eTargetWait_Pick;
-    ApplyTarget(kEnemySide, kNoCandidate);  // the phase goes on without an attack target
-  }
+  ResumeAttackPick();
   m_services.stage->SetEnableAllControl(true);
   m_controlOpened = true;
 }

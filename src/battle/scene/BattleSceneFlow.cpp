@@ -2,6 +2,7 @@
 // on tiles during deployment and battle, the prologue, and the result panel state machine.
 
 #include <algorithm>
+#include <vector>
 
 #include "battle/scene/BaseCampReturn.h"
 #include "battle/scene/BattleScene.h"
@@ -91,7 +92,8 @@ void CBattleScene::RS_FirstContactOOB() {
 }
 
 void CBattleScene::RS_FirstContaceOOBError(int code) {
-  if (code != kFirstContactRefused) return;
+  // Only while deploying: a restore may bring the refusal after the deployment was accepted.
+  if (code != kFirstContactRefused || !m_deploying) return;
   CUserInfoMgr& user = *m_services.user;
   user.supportUnitChoice = 0;
   for (uint8_t slot = 0; slot < 9; ++slot) {
@@ -167,7 +169,10 @@ void CBattleScene::CallbackMethod(unsigned long eventId, void* data) {
   switch (eventId) {
     case kRetreatConfirmed:
     case kRetreatConfirmedAlso:
-      if (data && *static_cast<int*>(data) == ePopupResult_OK) m_manager.BattleEnd();
+      // Once: a battle already over has asked for its result.
+      if (data && *static_cast<int*>(data) == ePopupResult_OK && !m_manager.IsBattleOver()) {
+        m_manager.BattleEnd();
+      }
       break;
     case kCutSceneEnded:
       EndCutScene();
@@ -488,25 +493,18 @@ bool CBattleScene::IsBattleStartable() const {
   } else if (const _sJointOperation_Data* operation = m_manager.JointOperationData()) {
     std::copy(std::begin(operation->deckLimits), std::end(operation->deckLimits), limits);
   }
-  unsigned counts[5] = {};
-  uint32_t cost = 0;
-  bool support = false;
+  std::vector<battle_rules::StartCheckUnit> units;
   for (uint8_t slot = 0; slot < 9; ++slot) {
     const CBattleUnitRevision* unit = calculator->GetUnit(kPlayerSide, slot);
     if (!unit || !unit->Spec()) continue;
     const _sUnit_Spec_Data& spec = *unit->Spec();
-    if (spec.unitType < 5) ++counts[spec.unitType];
-    if (unit->IsFriendSupport()) {
-      support = true;
-    } else if (!unit->IsComputerControlled()) {
-      cost += spec.supplyCost;
-    }
-    if (!m_manager.IsAvailableNation(spec.nation)) return false;
+    units.push_back({.unitType = spec.unitType,
+                     .cost = spec.supplyCost,
+                     .support = unit->IsFriendSupport(),
+                     .fixed = unit->IsComputerControlled(),
+                     .nationAllowed = m_manager.IsAvailableNation(spec.nation)});
   }
-  for (int type = 0; type < 4; ++type) {
-    if (counts[type] > limits[type]) return false;
-  }
-  return (cost > 0 || support) && m_deploymentPoints >= cost;
+  return battle_rules::DeckStartable(limits, units, m_deploymentPoints);
 }
 
 bool CBattleScene::BattleCommandUseCheck() const {

@@ -59,6 +59,26 @@ int64_t SupportCooldownSeconds(uint8_t grade) {
   return kSupportCooldowns[std::min<std::size_t>(grade, std::size(kSupportCooldowns) - 1)];
 }
 
+bool DeckStartable(const uint8_t (&limits)[4], std::span<const StartCheckUnit> units,
+                   uint32_t deploymentPoints) {
+  unsigned counts[4] = {};
+  uint32_t cost = 0;
+  bool support = false;
+  for (const StartCheckUnit& unit : units) {
+    if (!unit.nationAllowed) return false;
+    if (unit.unitType < std::size(counts)) ++counts[unit.unitType];
+    if (unit.support) {
+      support = true;
+    } else if (!unit.fixed) {
+      cost += unit.cost;
+    }
+  }
+  for (std::size_t type = 0; type < std::size(counts); ++type) {
+    if (counts[type] > limits[type]) return false;
+  }
+  return (cost > 0 || support) && deploymentPoints >= cost;
+}
+
 eResultState StateAfterWin(const ResultInputs& in) {
   if (in.retry) return eResult_Retry;
   if (in.atLevelCap) return eResult_Results;

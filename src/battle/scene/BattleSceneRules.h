@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // The battle scene's rules that depend on nothing but their inputs.
 namespace battle_rules {
@@ -20,6 +21,19 @@ bool LevelsUp(uint8_t level, uint32_t experience, uint32_t awarded);
 // The friendship grade 0..10 of a point count, and the support cool-down of a grade (seconds).
 uint8_t FriendshipGrade(uint32_t points);
 int64_t SupportCooldownSeconds(uint8_t grade);
+
+// A friendly unit as the start check sees it.
+struct StartCheckUnit {
+  uint8_t unitType = 0;       // 0..4; type 4 has no limit
+  uint8_t cost = 0;           // deployment cost
+  bool support = false;       // a friend's lent unit: support present, no cost
+  bool fixed = false;         // a mission's own unit: no cost
+  bool nationAllowed = true;  // the battle admits the unit's nation
+};
+// Startable when the units of types 0 to 3 are within their limits, every nation is admitted,
+// the cost is positive or support is present, and the deployment points cover the cost.
+bool DeckStartable(const uint8_t (&limits)[4], std::span<const StartCheckUnit> units,
+                   uint32_t deploymentPoints);
 
 // Result panel states.
 enum eResultState : uint8_t {

@@ -82,6 +82,9 @@ TEST_F(BattleResultTest, ARetreatConfirmedAsksForTheResult) {
   scene->CallbackMethod(kRetreatConfirmedAlso, &ok);
   ASSERT_EQ(session.sent.size(), 1u);
   EXPECT_EQ(session.sent[0].request.kind, eBattleRequest::BattleResult);
+  session.UnLock();
+  scene->CallbackMethod(kRetreatConfirmed, &ok);  // the battle is given up once
+  EXPECT_EQ(session.sent.size() + session.queued.size(), 1u);
 }
 
 class SupportUnitTest : public BattleSceneFixture {
@@ -137,6 +140,19 @@ TEST_F(SupportUnitTest, ARefusedLendClearsTheChoiceAndTheFriendList) {
   EXPECT_EQ(scene->Manager().GetCalculator()->GetUnit(0, 6), nullptr);
   EXPECT_TRUE(user.IsFriendInfoDirty(session.now));
   EXPECT_EQ(journal.back(), "friends");
+}
+
+// A refusal that a restore brings after the deployment was accepted finds nothing to undo.
+TEST_F(SupportUnitTest, ARefusalAfterTheAcceptedDeploymentChangesNothing) {
+  CBattleScene* scene = WithFriend(3);
+  ASSERT_NE(scene, nullptr);
+  user.supportUnitChoice = 9001;
+  scene->RS_FirstContactOOB();
+  scene->RS_FirstContaceOOBError(10);
+  director.runFor(3.0f);
+  EXPECT_EQ(user.supportUnitChoice, 9001u);
+  EXPECT_NE(scene->Manager().GetCalculator()->GetUnit(0, 6), nullptr);
+  EXPECT_FALSE(user.IsFriendInfoDirty(session.now));
 }
 
 }  // namespace
