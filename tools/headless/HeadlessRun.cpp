@@ -92,9 +92,6 @@ int CHeadlessRun::Run() {
     end = LogIn();
     if (options_.dump) Dump("login");
   }
-  if (servers_) {
-    Line("requests: account server " + Requests(true) + "; game server " + Requests(false));
-  }
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -211,7 +208,6 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
       !settings.GetAccountID(settings.settings.currentAccountServerIndex, CLogInScene::eGuest).empty();
   // Start is pressed once the scene has entered and nothing is outstanding.
   bool pressed = false;
-  int step = -1;
   StageEnd end = Frames("login", options_.loginLimitSeconds,
                         [&] {
                           if (!pressed && login->getParent() && login->isRunning() &&
@@ -219,10 +215,6 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
                             pressed = true;
                             Line("login: Start pressed");
                             login->OnStart(nullptr);
-                          }
-                          if (login->GetStep() != step) {
-                            step = login->GetStep();
-                            Line("login: step " + std::to_string(step));
                           }
                           return baseCamp_;
                         },
@@ -271,6 +263,7 @@ void CHeadlessRun::Frame() {
   pacer_.afterFrame();
   ConfigureSession();
   NoteScene();
+  NoteRequests();
   for (const std::string& text : popups_.AnswerAll(Director().getRunningScene())) {
     Line("popup: " + text + " (OK)");
     lastPopup_ = text;
@@ -312,12 +305,14 @@ std::string CHeadlessRun::LastRequest() const {
   return account.empty() ? std::string("none (no server reached)") : account.back().name + " (account server)";
 }
 
-std::string CHeadlessRun::Requests(bool accountServer) const {
-  const std::vector<devserver::MockRequest> requests =
-      accountServer ? servers_->Account().Requests() : servers_->Game().Requests();
-  std::string list;
-  for (const devserver::MockRequest& request : requests) list += (list.empty() ? "" : " ") + request.name;
-  return list.empty() ? std::string("none") : list;
+void CHeadlessRun::NoteRequests() {
+  if (!servers_) return;
+  const auto note = [this](const std::vector<devserver::MockRequest>& requests, size_t& seen,
+                           const char* server) {
+    for (; seen < requests.size(); ++seen) Line("request: " + requests[seen].name + " (" + server + ")");
+  };
+  note(servers_->Account().Requests(), accountRequests_, "account server");
+  note(servers_->Game().Requests(), gameRequests_, "game server");
 }
 
 void CHeadlessRun::Dump(const char* stage) {

@@ -56,8 +56,8 @@ class CHeadlessRun {
   void ConfigureSession();
   void Line(const std::string& text) { out_ << text << std::endl; }
   void NoteScene();
-  // The names of the requests each development server received, in order.
-  std::string Requests(bool accountServer) const;
+  // A line for each request the development servers received since the last call.
+  void NoteRequests();
   // The request the servers received last, by name and server.
   std::string LastRequest() const;
   void Dump(const char* stage);
@@ -77,6 +77,8 @@ class CHeadlessRun {
   CPopupAnswerer popups_;
   std::string lastPopup_;
   std::string scene_;
+  size_t accountRequests_ = 0;  // requests noted so far
+  size_t gameRequests_ = 0;
   bool baseCamp_ = false;  // the login handed over to the base camp
   std::chrono::steady_clock::time_point started_;  // the launch
 };
