@@ -1,9 +1,14 @@
 #include "app/AppDelegate.h"
 
+#include "app/BaseCampBattleStart.h"
+#include "app/BaseCampScene.h"
 #include "app/EntryScene.h"
 #include "app/ManagerSingletons.h"
 #include "app/StartupShell.h"
+#include "battle/scene/BattleScene.h"
+#include "battle/scene/NetworkBattleSession.h"
 #include "data/CallBackHandler.h"
+#include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -12,12 +17,26 @@
 #include "platform/PlatformHooks.h"
 #include "platform/RuntimeBridge.h"
 #include "state/AlramRegisterMgr.h"
+#include "state/SettingInfoMgr.h"
+#include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
 
 namespace {
 
 void TellSceneLayer(unsigned long id) {
   if (CSceneBase* layer = AppDelegate::RunningSceneLayer()) layer->CallbackMethod(id, nullptr);
+}
+
+// A battle from the base camp, over the app's managers and server session (read when the battle
+// starts: the managers are made anew by a restart).
+engine::Scene* MakeBattleScene(const _sBattleStartInfomation& info) {
+  static CNetworkBattleSession session;  // keeps no state of its own
+  BattleServices services;
+  services.loader = &singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader();
+  services.user = singleton<CUserInfoMgr>::InstancePtr();
+  services.settings = singleton<CSettingInfoMgr>::InstancePtr();
+  services.session = &session;
+  return CBattleScene::scene(info, services);
 }
 
 }  // namespace
@@ -46,6 +65,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   shell.updaterShell = &updateScreens_;
   shell.useUpdater = config_.useUpdater;
   SetLogInSession(&logInSession_);
+  shell.makeBaseCampScene = [] { return CBaseCampScene::scene(); };
+  InstallBaseCampFactories();
+  BaseCampBattleStart::InstallBattleSceneMaker(&MakeBattleScene);
 
   engine::Scene* entry = CEntryScene::scene();
   if (!entry) return false;

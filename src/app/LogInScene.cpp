@@ -1,5 +1,7 @@
 #include "app/LogInScene.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cstdarg>
 #include <cstdio>
 
@@ -30,7 +32,21 @@ namespace {
 constexpr const char* kLogTag = "LogInScene";
 constexpr uint8_t kCoverOpacity = 77;
 constexpr uint8_t kClosedStatus = 0;
+constexpr uint8_t kDefaultStatus = 4;  // offered when no server is chosen yet
 constexpr int kNoteCallback = 0;
+
+// The step stored while each reply is awaited (the step after the one that sent its request).
+constexpr int8_t kAwaitStart = 5;  // the terms accepted and the network made
+constexpr int8_t kAwaitAccountJoin = 6;
+constexpr int8_t kAwaitCreateAccount = 8;
+constexpr int8_t kAwaitLogInAS = 9;
+constexpr int8_t kAwaitGSAddress = 10;
+constexpr int8_t kAwaitGameJoin = 11;
+constexpr int8_t kAwaitLogInGS = 12;
+constexpr int8_t kAwaitDailyQuestInfo = 14;
+constexpr int8_t kAwaitNotifyInfo = 15;
+constexpr int8_t kAwaitGSSettingInfo = 16;
+constexpr int8_t kAwaitCreateNewUser = 18;
 
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* format, ...) {
@@ -41,9 +57,6 @@ void Log(const char* format, ...) {
 }
 
 CSettingInfoMgr& Settings() { return *singleton<CSettingInfoMgr>::InstancePtr(); }
-const std::vector<_sAccountServerInfo>& ServerList() {
-  return singleton<CKelmUpdater>::InstancePtr()->GetAccountServers();
-}
 
 bool IsOk(const void* data) { return data && *static_cast<const int*>(data) == ePopupResult_OK; }
 
@@ -118,6 +131,21 @@ void CLogInScene::NextScene() {
     return;
   }
   engine::Director::instance().replaceScene(camp);
+}
+
+std::vector<_sAccountServerInfo> CLogInScene::ServerRows() {
+  std::vector<_sAccountServerInfo> rows;
+  std::bitset<256> seen;
+  for (const _sAccountServerInfo& server :
+       singleton<CKelmUpdater>::InstancePtr()->GetAccountServers()) {
+    if (server.index == 0 || seen.test(server.index)) {
+      Log("CLogInScene::ServerRows skips a row with index %d", server.index);
+      continue;
+    }
+    seen.set(server.index);
+    rows.push_back(server);
+  }
+  return rows;
 }
 
 // --- the machine --------------------------------------------------------------------------
@@ -200,7 +228,7 @@ void CLogInScene::RunStep(int8_t step) {
 
 void CLogInScene::ConnectAccountServer() {
   const uint8_t current = Settings().settings.currentAccountServerIndex;
-  for (const _sAccountServerInfo& server : ServerList()) {
+  for (const _sAccountServerInfo& server : ServerRows()) {
     if (server.index == current && server.status == kClosedStatus) {
       step_ = 5;
       OpenClosedServerPopup();
@@ -299,15 +327,32 @@ void CLogInScene::LoadServerGroup() {
   LogInFSM();
 }
 
+// Signing in needs the terms accepted: the machine has reached its wait for Start.
+bool CLogInScene::PastTheTerms(const char* action) const {
+  if (step_ >= kAwaitStart) return true;
+  Log("CLogInScene::%s refused before the terms at step %d", action, step_);
+  return false;
+}
+
 // --- replies -------------------------------------------------------------------------------
 
+// A reply counts only in the step that awaits it: one that comes twice, late (after another
+// server was chosen) or unasked would otherwise skip steps or send requests out of turn.
+bool CLogInScene::Awaiting(int8_t step, const char* reply) const {
+  if (step_ == step) return true;
+  Log("CLogInScene::%s ignored at step %d", reply, step_);
+  return false;
+}
+
 void CLogInScene::RS_CreateAccount(const std::string& accountGuidText) {
+  if (!Awaiting(kAwaitCreateAccount, "RS_CreateAccount")) return;
   Settings().SetAccountID(eGuest, accountGuidText);
   Settings().Save();
   RQ_LogInAS();
 }
 
 void CLogInScene::RS_LogInAS() {
+  if (!Awaiting(kAwaitLogInAS, "RS_LogInAS")) return;
   if (pendingType_ != 0) {
     Settings().SetAccountID(pendingType_, pendingAccountId_);
     Settings().Save();
@@ -316,6 +361,7 @@ void CLogInScene::RS_LogInAS() {
 }
 
 void CLogInScene::RS_LogInASError(int code) {
+  if (!Awaiting(kAwaitLogInAS, "RS_LogInASError")) return;
   if (pendingType_ != 0) {
     if (code == 10) {
       const bool saved = !Settings()
@@ -341,9 +387,12 @@ void CLogInScene::RS_LogInASError(int code) {
   }
 }
 
-void CLogInScene::RS_GSAddress() { LogInFSM(); }
+void CLogInScene::RS_GSAddress() {
+  if (Awaiting(kAwaitGSAddress, "RS_GSAddress")) LogInFSM();
+}
 
 void CLogInScene::RS_LogInGS(bool ok) {
+  if (!Awaiting(kAwaitLogInGS, "RS_LogInGS")) return;
   step_ = ok ? 12 : 17;
   LogInFSM();
 }
@@ -351,21 +400,25 @@ void CLogInScene::RS_LogInGS(bool ok) {
 // The session decides how often a refused creation is repeated: after the last repeat it shows
 // its restart notice instead of calling here, and Start signs in again.
 void CLogInScene::RS_CreateNewUser(bool ok) {
+  if (!Awaiting(kAwaitCreateNewUser, "RS_CreateNewUser")) return;
   step_ = ok ? 12 : 17;
   LogInFSM();
 }
 
 void CLogInScene::RS_GSSettingInfo(const _sGameServerSettingInfo& info) {
+  if (!Awaiting(kAwaitGSSettingInfo, "RS_GSSettingInfo")) return;
   singleton<CUserInfoMgr>::InstancePtr()->SetGSSettingInfo(info);
   LogInFSM();
 }
 
 void CLogInScene::RS_NotifyInfo(const _sNotifyInfo& info) {
+  if (!Awaiting(kAwaitNotifyInfo, "RS_NotifyInfo")) return;
   singleton<CUserInfoMgr>::InstancePtr()->SetNotifyInfo(info);
   LogInFSM();
 }
 
 void CLogInScene::RS_DailyQuestInfo(const _sUserDailyQuestInfo& info) {
+  if (!Awaiting(kAwaitDailyQuestInfo, "RS_DailyQuestInfo")) return;
   singleton<CUserInfoMgr>::InstancePtr()->SetDailyQuestInfo(info);
   LogInFSM();
 }
@@ -381,8 +434,15 @@ void CLogInScene::CallbackMethod(unsigned long id, void* data) {
       if (IsOk(data)) MakeLoginList();
       break;
     case CB_SERVER_JOINED:
-      joined_ = connecting_;
-      LogInFSM();
+      // A join counts only for the connection the machine waits on; a recovered connection
+      // joins again in a later step.
+      if ((connecting_ == ILogInSession::AccountServer && step_ == kAwaitAccountJoin) ||
+          (connecting_ == ILogInSession::GameServer && step_ == kAwaitGameJoin)) {
+        joined_ = connecting_;
+        LogInFSM();
+      } else {
+        Log("CLogInScene::CallbackMethod join ignored at step %d", step_);
+      }
       break;
     case IUseTermsPanel::kAccepted:
       LogInFSM();
@@ -396,6 +456,7 @@ void CLogInScene::CallbackAuthorization(int target, int code, const std::string&
                                         const std::string& accountId) {
   if (dynamic_cast<CPanelModal*>(getChildByTag(kListTag))) removeChildByTag(kListTag);
   Log("CallbackAuthorization target:%d code:%d", target, code);
+  if (code == 0 && accountId.empty()) code = 1;  // no account to sign in with: a failure
   if (code == 0) {
     if (pendingType_ != 0) {
       pendingAccountId_ = accountId;
@@ -442,6 +503,7 @@ void CLogInScene::OnClose(engine::Ref*) {
 void CLogInScene::OnClostAnotherAccount(engine::Ref*) { removeChildByTag(kListTag); }
 
 void CLogInScene::OnStart(engine::Ref*) {
+  if (!PastTheTerms("OnStart")) return;
   pendingType_ = 0;
   // Account requests go only to the account server: past step 6 the machine resumes there
   // only while joined to it.
@@ -450,6 +512,7 @@ void CLogInScene::OnStart(engine::Ref*) {
 }
 
 void CLogInScene::StartOutsideSignIn(uint8_t type) {
+  if (!PastTheTerms("StartOutsideSignIn")) return;
   OpenCover(kFrontZ);
   if (singleton<CRuntimeBridge>::InstancePtr()->executeAuthorization(this, type)) {
     pendingType_ = type;
@@ -466,12 +529,19 @@ void CLogInScene::OnServerList(engine::Ref*) { MakeServerList(); }
 void CLogInScene::SetServerName() {
   CSettingInfoMgr& settings = Settings();
   const uint8_t current = settings.settings.currentAccountServerIndex;
-  const _sAccountServerInfo* winner = nullptr;
-  for (const _sAccountServerInfo& server : ServerList()) {
-    if (current != 0 ? server.index == current : server.status == 4) {
-      winner = &server;
-      break;
-    }
+  const std::vector<_sAccountServerInfo> rows = ServerRows();
+  // A saved server that the list no longer names counts as none saved: its address is gone
+  // and connecting would fail on every start.
+  const auto row = [&rows](auto matches) -> const _sAccountServerInfo* {
+    const auto found = std::find_if(rows.begin(), rows.end(), matches);
+    return found == rows.end() ? nullptr : &*found;
+  };
+  const _sAccountServerInfo* winner =
+      current != 0 ? row([current](const auto& server) { return server.index == current; })
+                   : nullptr;
+  if (!winner) {
+    if (current != 0) Log("CLogInScene::SetServerName server %d is no longer listed", current);
+    winner = row([](const auto& server) { return server.status == kDefaultStatus; });
   }
   if (winner) {
     settings.settings.currentAccountServerIndex = winner->index;

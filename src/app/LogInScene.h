@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/LogInSession.h"
 #include "platform/RuntimeBridge.h"
@@ -107,7 +108,14 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback, public ILo
   const _sAccountServerInfo& GetSelection() const { return selection_; }
 
  private:
+  // The downloaded server list's rows that name a server: index 0 means none, and of rows
+  // sharing an index the first stands (the one saved settings and the list agree on).
+  static std::vector<_sAccountServerInfo> ServerRows();
   void RunStep(int8_t step);
+  // Whether the machine waits on `step`'s reply; logs the reply's name when not.
+  bool Awaiting(int8_t step, const char* reply) const;
+  // Whether the machine is past the terms; logs the refused action when not.
+  bool PastTheTerms(const char* action) const;
   void ConnectAccountServer();
   void Connect(ILogInSession::eServer server);
   void CheckAccountStatus();

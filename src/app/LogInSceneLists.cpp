@@ -16,7 +16,6 @@
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
 #include "ui/rows/ServerListMenuItem.h"
-#include "update/KelmUpdater.h"
 
 namespace {
 
@@ -76,8 +75,7 @@ void CLogInScene::MakeServerList() {
   menu->ignoreAnchorPointForPosition(false);
   menu->setAlign(eItemAllign_Vertical, 1, 8, 13.0f);
   const uint8_t current = Settings().settings.currentAccountServerIndex;
-  for (const _sAccountServerInfo& server :
-       singleton<CKelmUpdater>::InstancePtr()->GetAccountServers()) {
+  for (const _sAccountServerInfo& server : ServerRows()) {
     CServerListMenuItem* row =
         CServerListMenuItem::create(server, this, GetControlHandler(8));
     if (!row) continue;

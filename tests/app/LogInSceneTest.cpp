@@ -75,6 +75,7 @@ struct ServerRules {
   bool userExists = true;
   int createUserRefusals = 0;
   std::vector<int> logInASErrors;  // answered to the first sign-ins in turn
+  bool everyAnswerTwice = false;    // each answer and join arrives a second time
 };
 
 class FakeSession : public ILogInSession {
@@ -180,7 +181,10 @@ class FakeSession : public ILogInSession {
   const Net::Guid& UserGuid() const override { return user; }
 
   void Note(const std::string& line) { lines.push_back(line); }
-  void Reply(std::function<void(CLogInScene&)> reply) { replies.push_back(std::move(reply)); }
+  void Reply(std::function<void(CLogInScene&)> reply) {
+    if (rules.everyAnswerTwice) replies.push_back(reply);
+    replies.push_back(std::move(reply));
+  }
 
   ServerRules rules;
   std::vector<std::string> lines;
@@ -473,6 +477,115 @@ TEST_F(LogInSceneTest, LoginTable) {
   }
 }
 
+// A reply or a join counts only in the step that waits for it: one that comes twice, or in
+// another step (a recovered connection joins again), moves nothing and sends nothing.
+TEST_F(LogInSceneTest, RepliesOutsideTheirStepAreIgnored) {
+  const std::vector<std::pair<const char*, std::function<void(CLogInScene&)>>> strays = {
+      {"joined", [](CLogInScene& s) { s.CallbackMethod(CB_SERVER_JOINED, nullptr); }},
+      {"account made", [](CLogInScene& s) { s.RS_CreateAccount("stray-guid"); }},
+      {"signed in", [](CLogInScene& s) { s.RS_LogInAS(); }},
+      {"sign-in error 10", [](CLogInScene& s) { s.RS_LogInASError(10); }},
+      {"address", [](CLogInScene& s) { s.RS_GSAddress(); }},
+      {"no user", [](CLogInScene& s) { s.RS_LogInGS(false); }},
+      {"user made", [](CLogInScene& s) { s.RS_CreateNewUser(true); }},
+      {"quests", [](CLogInScene& s) { s.RS_DailyQuestInfo({}); }},
+      {"notices", [](CLogInScene& s) { s.RS_NotifyInfo({}); }},
+      {"settings", [](CLogInScene& s) { s.RS_GSSettingInfo({}); }},
+  };
+  FreshSettings(true).SetAccountID(1, CLogInScene::eGuest, "guest-id");
+  session.Reset({});
+  EnterLogIn();
+  for (const auto& [name, stray] : strays) {
+    SCOPED_TRACE(name);
+    stray(*LogIn());
+    EXPECT_EQ(LogIn()->GetStep(), 5);
+    EXPECT_EQ(session.lines, std::vector<std::string>{"InitNetwork"});
+    EXPECT_EQ(AccountId(1, CLogInScene::eGuest), "guest-id");
+  }
+  EndCase();
+
+  for (bool savedAccount : {false, true}) {
+    SCOPED_TRACE(savedAccount);
+    CSettingInfoMgr& settings = FreshSettings(true);
+    if (savedAccount) settings.SetAccountID(1, CLogInScene::eGuest, "guest-id");
+    ServerRules twice;
+    twice.userExists = savedAccount;
+    twice.everyAnswerTwice = true;
+    session.Reset(twice);
+    baseCamps = 0;
+    EnterLogIn();
+    LogIn()->OnStart(nullptr);
+    Serve();
+    const std::vector<std::string> account =
+        savedAccount ? std::vector<std::string>{"RQ_LogInAS guest-id 1 ''", "RQ_GSAddress"}
+                     : std::vector<std::string>{"RQ_CreateAccount", "RQ_LogInAS guest-guid 1 ''",
+                                                "RQ_GSAddress"};
+    std::vector<std::string> game = kGameRoad;
+    if (!savedAccount) game.insert(game.begin() + 2, "RQ_CreateNewUser 2");
+    EXPECT_EQ(session.lines,
+              Joined(Joined({"InitNetwork", "disconnect", "connect account"}, account), game));
+    EXPECT_EQ(baseCamps, 1);
+    EndCase();
+  }
+}
+
+// Until the terms are accepted neither Start nor an outside sign-in gets past them.
+TEST_F(LogInSceneTest, NothingSignsInBeforeTheTermsAreAccepted) {
+  FreshSettings(false).SetAccountID(1, CLogInScene::eGuest, "guest-id");
+  session.Reset({});
+  java.SetAnswer(eJavaMethod::Authorize, true);
+  director.runWithScene(CLogoScene::scene());
+  ASSERT_TRUE(Pump([&] { return LogIn() != nullptr; }));
+  director.step();
+  ASSERT_NE(terms, nullptr);
+  ASSERT_EQ(LogIn()->GetStep(), 4);
+  const size_t javaCalls = java.CallLines().size();
+  LogIn()->OnStart(nullptr);
+  LogIn()->OnLoginGoogle(nullptr);
+  Serve();
+  ASSERT_NE(LogIn(), nullptr);
+  EXPECT_EQ(LogIn()->GetStep(), 4);
+  EXPECT_TRUE(session.lines.empty());
+  EXPECT_EQ(java.CallLines().size(), javaCalls);
+  EXPECT_EQ(LogIn()->GetPendingSignIn(), 0);
+  EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kListTag), nullptr);
+  terms->answerTo->CallbackMethod(IUseTermsPanel::kAccepted, nullptr);
+  EXPECT_EQ(session.lines, std::vector<std::string>{"InitNetwork"});
+  EXPECT_EQ(LogIn()->GetStep(), 5);
+}
+
+// Rows of the downloaded list that name no server (index 0) or repeat an index are not
+// offered: a choice of one would not survive the next start.
+TEST_F(LogInSceneTest, TheServerListOffersEachServerIndexOnceAndReplacesAServerNoLongerListed) {
+  server.route("/root/storage/dsif/10207.xml",
+               {LoopbackHttpServer::Reply::Body, 200,
+                test_support::serverListDocument(
+                    "10207", server.url("/update/"),
+                    {{0, "Zero", "10.0.0.9", 4, 1}, {1, "Alpha", "10.0.0.1", 4, 1},
+                     {1, "Shadow", "10.0.0.8", 2, 1}, {2, "Beta", "10.0.0.2", 2, 1}})});
+  FreshSettings(true);
+  session.Reset({});
+  EnterLogIn();
+  EXPECT_EQ(LabelText(CLogInScene::kServerNameTag), "Alpha");
+  EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->settings.currentAccountServerIndex, 1);
+  // A saved server the list no longer names gives way to the default one.
+  director.reset();
+  FreshSettings(true).settings.currentAccountServerIndex = 9;
+  EnterLogIn();
+  EXPECT_EQ(LabelText(CLogInScene::kServerNameTag), "Alpha");
+  EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetAccountServerInfo().address, "10.0.0.1");
+  LogIn()->MakeServerList();
+  std::vector<std::string> rows;
+  std::function<void(engine::Node*)> walk = [&](engine::Node* node) {
+    for (engine::Node* child : node->getChildren()) {
+      if (auto* row = dynamic_cast<CServerListMenuItem*>(child)) rows.push_back(row->GetName());
+      walk(child);
+    }
+  };
+  walk(LogIn()->getChildByTag(CLogInScene::kListTag));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
 TEST_F(LogInSceneTest, EnteringShowsTheVersionAndTheDefaultServerAndStartRespectsTheLock) {
   EnterLogIn();
   EXPECT_NE(singleton<CTutorialMgr>::s_Instance, nullptr);  // made and started
@@ -562,10 +675,12 @@ TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
     int8_t finalStep;
     uint8_t pendingAfter;
     std::string popup;  // the callback id of the popup shown, or "none"
+    std::u16string accountId = u"google-new";
   };
   const std::vector<Case> cases = {
       {"no sign-in on this device: no cover is left behind", false, false, 0, {}, 5, 0, "none"},
       {"cancelled", true, false, 2, {}, 5, 0, "none"},
+      {"an empty id counts as a failed sign-in", true, false, 0, {}, 5, 0, "none", u""},
       {"error 10 with no saved id", true, false, 0, {10}, 7, CLogInScene::eGoogle, "0"},
       {"error 10 with a saved id", true, true, 0, {10}, 7, CLogInScene::eGoogle, "0"},
   };
@@ -584,7 +699,7 @@ TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
       ASSERT_TRUE(CRecordingJavaPlatform::Fire(
           eJavaExport::RuntimeBridgeAuthorizeResult,
           {int32_t{CLogInScene::eGoogle}, int32_t{c.authorizeCode}, std::u16string(u""),
-           std::u16string(u"google-new")}));
+           c.accountId}));
       director.step();  // the export's work runs on the main thread
     }
     EXPECT_EQ(LogIn()->getChildByTag(CLogInScene::kListTag), nullptr);
@@ -593,6 +708,7 @@ TEST_F(LogInSceneTest, OutsideSignInsAndTheirErrors) {
     EXPECT_EQ(LogIn()->GetStep(), c.finalStep);
     EXPECT_EQ(LogIn()->GetPendingSignIn(), c.pendingAfter);
     EXPECT_EQ(PopupText(), c.popup);
+    EXPECT_EQ(singleton<CSettingInfoMgr>::s_Instance->GetLastAccountType(), c.savedId ? 1 : 0);
     if (!c.errors.empty()) {
       EXPECT_EQ(session.lines.back(), "RQ_LogInAS google-new 3 ''");
       // The saved accounts are untouched by a refused sign-in.

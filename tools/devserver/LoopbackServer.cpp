@@ -309,8 +309,10 @@ LoopbackServer::LoopbackServer(LoopbackServerOptions options)
 }
 
 LoopbackServer::~LoopbackServer() {
-  m_udp.reset();
+  // Both threads call into this server and reach m_udp: they end before it goes.
+  if (m_udp) m_udp->Stop();
   m_transport.reset();
+  m_udp.reset();
 }
 
 ServerUdpRecord LoopbackServer::UdpRecord(int connection) {
@@ -437,6 +439,12 @@ bool LoopbackServer::AcceptNumbered(int connection, int32_t id) {
   m_state->monitor.Update([&] {
     State::Connection& c = m_state->connections[connection];
     if (!c.numbered) return;
+    // What a connection the session has left still brings is the client's to send again on
+    // the new one: taken here it would be answered on a dead link and taken twice.
+    if (c.moved) {
+      accepted = false;
+      return;
+    }
     if (IdBefore(id, c.nextExpectedId)) {
       ++m_state->recovery.duplicatesDropped;
       accepted = false;
@@ -500,9 +508,10 @@ void LoopbackServer::OnRecoveryRequest(int connection, Net::CMessage& m,
 }
 
 void LoopbackServer::CutLink(int connection, bool reset, bool midFrame) {
-  if (midFrame) m_transport->SendRaw(connection, Bytes{0x14, 0x57, 0x01});
-  if (reset) m_transport->Reset(connection);
-  else m_transport->Close(connection);
+  // The half frame and the cut go in one step, so that no reply follows the half frame.
+  const Bytes half = midFrame ? Bytes{0x14, 0x57, 0x01} : Bytes{};
+  if (reset) m_transport->Reset(connection, half);
+  else m_transport->Close(connection, half);
 }
 
 void LoopbackServer::SetRecoveryPolicy(RecoveryPolicy policy) {

@@ -233,7 +233,7 @@ class LoopbackServer {
   Bytes m_publicKeyBlob;
   std::unique_ptr<State> m_state;
   uint16_t m_udpPort = 0;
-  std::unique_ptr<UdpTestPeer> m_udp;            // stops first: it sends on the transport
+  std::unique_ptr<UdpTestPeer> m_udp;            // its thread stops first; it goes last
   std::unique_ptr<LoopbackTcpPeer> m_transport;  // its thread stops before the state goes
 };
 

@@ -25,6 +25,7 @@ struct LoopbackTcpPeer::Connection {
   uint16_t enginePort = 0;
   bool reading = true;
   bool closeRequested = false;  // shut the sending side once the output has left
+  bool sealed = false;          // closed or reset here: nothing more is queued
   End end = End::Open;
   std::vector<uint8_t> input;   // bytes not yet cut into frames
   std::vector<uint8_t> output;  // bytes not yet taken by the kernel
@@ -185,8 +186,8 @@ void LoopbackTcpPeer::SendFrame(int connection, const std::vector<uint8_t>& payl
 
 void LoopbackTcpPeer::SendRaw(int connection, const std::vector<uint8_t>& bytes) {
   Command([&](Shared& shared) {
-    std::vector<uint8_t>& output = shared.connections[connection].output;
-    output.insert(output.end(), bytes.begin(), bytes.end());
+    Connection& c = shared.connections[connection];
+    if (!c.sealed) c.output.insert(c.output.end(), bytes.begin(), bytes.end());
   });
 }
 
@@ -194,14 +195,26 @@ void LoopbackTcpPeer::SetReading(int connection, bool reading) {
   Command([&](Shared& shared) { shared.connections[connection].reading = reading; });
 }
 
-void LoopbackTcpPeer::Close(int connection) {
-  Command([&](Shared& shared) { shared.connections[connection].closeRequested = true; });
+void LoopbackTcpPeer::Close(int connection, const std::vector<uint8_t>& last) {
+  Command([&](Shared& shared) {
+    Connection& c = shared.connections[connection];
+    if (c.sealed) return;
+    c.output.insert(c.output.end(), last.begin(), last.end());
+    c.closeRequested = true;
+    c.sealed = true;
+  });
 }
 
-void LoopbackTcpPeer::Reset(int connection) {
+void LoopbackTcpPeer::Reset(int connection, const std::vector<uint8_t>& last) {
   Command([&](Shared& shared) {
     Connection& c = shared.connections[connection];
     if (c.fd < 0) return;
+    if (!last.empty()) {
+      c.output.insert(c.output.end(), last.begin(), last.end());
+      Transmit(c);
+      if (c.fd < 0) return;
+    }
+    c.sealed = true;
     const linger abort{1, 0};
     setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     c.CloseFd();
@@ -324,7 +337,7 @@ void LoopbackTcpPeer::CutFrames(Connection& c) {
     const int length = frame.message.GetLength();
     ++c.frameCount;
     if (m_options.keepPayloads) c.payloads.emplace_back(payload, payload + length);
-    if (m_options.echo) Frame(payload, length, m_options.simplePacketMode, c.output);
+    if (m_options.echo && !c.sealed) Frame(payload, length, m_options.simplePacketMode, c.output);
     if (m_options.onFrame) {
       std::vector<std::vector<uint8_t>> replies;
       m_options.onFrame(c.number, std::vector<uint8_t>(payload, payload + length), replies);
@@ -337,8 +350,8 @@ void LoopbackTcpPeer::FrameReplies(Connection& c, const std::vector<std::vector<
   for (const std::vector<uint8_t>& reply : replies) {
     if (m_options.frame) {
       const std::vector<uint8_t> bytes = m_options.frame(c.number, reply);
-      c.output.insert(c.output.end(), bytes.begin(), bytes.end());
-    } else {
+      if (!c.sealed) c.output.insert(c.output.end(), bytes.begin(), bytes.end());
+    } else if (!c.sealed) {
       Frame(reply.data(), static_cast<int>(reply.size()), m_options.simplePacketMode, c.output);
     }
   }

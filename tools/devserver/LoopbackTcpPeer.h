@@ -45,7 +45,7 @@ class LoopbackTcpPeer {
     // replies and SendFrame goes out as the bytes it returns.
     std::function<std::vector<uint8_t>(int connection, const std::vector<uint8_t>& payload)> frame;
     // For every received frame that carries a message number, before it is recorded: false
-    // drops the frame (a duplicate).
+    // drops the frame (a duplicate, or one on a connection the server has left).
     std::function<bool(int connection, int32_t messageId)> acceptNumbered;
   };
 
@@ -78,14 +78,18 @@ class LoopbackTcpPeer {
 
   // Sends one frame with the payload, in the peer's framing mode.
   void SendFrame(int connection, const std::vector<uint8_t>& payload);
-  // Sends the bytes as they are (a broken frame, a frame in two halves, …).
+  // Sends the bytes as they are (a broken frame, a frame in two halves, …). Once the
+  // connection is closed or reset here, nothing more goes out on it: what is sent or replied
+  // afterwards is dropped (the numbering hook still sees the replies).
   void SendRaw(int connection, const std::vector<uint8_t>& bytes);
   // Stops or resumes reading the connection, so that the engine's sends fill the buffers.
   void SetReading(int connection, bool reading);
-  // Orderly close once everything queued for the connection has left.
-  void Close(int connection);
-  // Abortive close: the engine sees a reset.
-  void Reset(int connection);
+  // Orderly close once everything queued for the connection has left, then last (half a frame,
+  // say) as it is, and nothing after it: bytes after a cut frame would run into it.
+  void Close(int connection, const std::vector<uint8_t>& last = {});
+  // Abortive close: the engine sees a reset. With last, one try to send what is queued and
+  // last comes first.
+  void Reset(int connection, const std::vector<uint8_t>& last = {});
 
  private:
   struct Connection;

@@ -191,12 +191,16 @@ UdpTestPeer::UdpTestPeer(Options options) : m_options(std::move(options)) {
 }
 
 UdpTestPeer::~UdpTestPeer() {
+  Stop();
+  if (m_socket >= 0) close(m_socket);
+}
+
+void UdpTestPeer::Stop() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = true;
   }
   if (m_thread.joinable()) m_thread.join();
-  if (m_socket >= 0) close(m_socket);
 }
 
 bool UdpTestPeer::SendRaw(const std::string& host, uint16_t port, const UdpBytes& datagram) {

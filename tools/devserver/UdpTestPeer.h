@@ -62,6 +62,8 @@ class UdpTestPeer {
   UdpTestPeer(const UdpTestPeer&) = delete;
   UdpTestPeer& operator=(const UdpTestPeer&) = delete;
 
+  // Ends the receiving thread (and so the onMessage calls); the socket still sends.
+  void Stop();
   bool IsOpen() const { return m_socket >= 0; }
   uint16_t GetPort() const { return m_port; }
   const std::string& GetHost() const { return m_options.host; }

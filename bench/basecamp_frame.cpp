@@ -1,0 +1,70 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/BaseCampScene.h"
+#include "app/BaseCampSession.h"
+#include "devserver/TempDir.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "support/CountingAllocator.h"
+#include "system/FileUtils.h"
+
+namespace {
+
+// No server: the chain's requests are dropped, the clocks stand still.
+class IdleSession final : public IBaseCampSession {
+ public:
+  bool IsLock() const override { return true; }
+  bool RequestGS(const GameRequest&) override { return false; }
+  void RequestGSWhenUnlocked(GameRequest) override {}
+  int64_t ServerNow() const override { return 1'000'000; }
+  const Net::Guid& UserGuid() const override { return guid_; }
+  int64_t LocalSeconds() const override { return 0; }
+  std::tm LocalTime() const override { return {}; }
+  void DisconnectServer() override {}
+  void ReconnectServer() override {}
+
+ private:
+  Net::Guid guid_;
+};
+
+// The base camp's per-frame update (nine buildings, badges, arrows): time and allocations per
+// frame once warm.
+void BM_BaseCampUpdateNineBuildings(benchmark::State& state) {
+  test_support::TempDir dir;
+  engine::FileUtils::instance().setWritableRoot(dir.path());
+  InstallBaseCampSession(std::make_shared<IdleSession>());
+  engine::Director& director = engine::Director::instance();
+  director.reset();
+  engine::Scene* scene = CBaseCampScene::scene();
+  director.runWithScene(scene);
+  director.step();
+  auto* layer = dynamic_cast<CBaseCampScene*>(scene->getChildByTag(CBaseCampScene::kTag));
+  for (int i = 0; i < 60; ++i) layer->update(1.0f / 60);
+  const int64_t before = test_support::AllocationCount();
+  for (auto _ : state) layer->update(1.0f / 60);
+  state.counters["allocs/frame"] = benchmark::Counter(
+      static_cast<double>(test_support::AllocationCount() - before) /
+      static_cast<double>(state.iterations()));
+  director.reset();
+  InstallBaseCampSession(nullptr);
+}
+BENCHMARK(BM_BaseCampUpdateNineBuildings)->Unit(benchmark::kMicrosecond);
+
+// Reference: one whole engine frame of the same scene without the base camp's update.
+void BM_EngineFrameOfTheBaseCamp(benchmark::State& state) {
+  test_support::TempDir dir;
+  engine::FileUtils::instance().setWritableRoot(dir.path());
+  InstallBaseCampSession(std::make_shared<IdleSession>());
+  engine::Director& director = engine::Director::instance();
+  director.reset();
+  director.runWithScene(CBaseCampScene::scene());
+  for (int i = 0; i < 60; ++i) director.step();
+  for (auto _ : state) director.step();
+  director.reset();
+  InstallBaseCampSession(nullptr);
+}
+BENCHMARK(BM_EngineFrameOfTheBaseCamp)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

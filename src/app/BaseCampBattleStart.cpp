@@ -1,0 +1,68 @@
+#include "app/BaseCampBattleStart.h"
+
+#include <cstring>
+
+#include "app/BaseCampScene.h"
+#include "battle/scene/BaseCampReturn.h"
+#include "system/PlatformLog.h"
+
+namespace BaseCampBattleStart {
+namespace {
+
+// Every non-zero 16-bit value at base + step·i for i < count that lies inside the record.
+void Collect(const uint8_t* record, size_t size, size_t base, size_t step, size_t count,
+             std::vector<uint16_t>& out) {
+  for (size_t i = 0; i < count; ++i) {
+    const size_t offset = base + step * i;
+    if (offset + sizeof(uint16_t) > size) return;
+    uint16_t value = 0;
+    std::memcpy(&value, record + offset, sizeof value);
+    if (value != 0) out.push_back(value);
+  }
+}
+
+BattleSceneMaker& Maker() {
+  static BattleSceneMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+std::vector<uint16_t> MissionUnitTypes(const uint8_t* record, size_t size) {
+  std::vector<uint16_t> types;
+  if (record == nullptr) return types;
+  for (size_t wave = 0; wave < 9; ++wave) Collect(record, size, 264 + 514 * wave, 8, 64, types);
+  Collect(record, size, 188, 8, 9, types);
+  Collect(record, size, 104, 4, 10, types);
+  return types;
+}
+
+std::vector<uint16_t> JointOperationUnitTypes(const uint8_t* record, size_t size) {
+  std::vector<uint16_t> types;
+  if (record == nullptr) return types;
+  for (size_t stage = 0; stage < 3; ++stage) {
+    for (size_t wave = 0; wave < 9; ++wave) {
+      Collect(record, size, 46 + 770 * wave + 6930 * stage, 12, 64, types);
+    }
+  }
+  return types;
+}
+
+void InstallBattleSceneMaker(BattleSceneMaker maker) { Maker() = std::move(maker); }
+
+engine::Scene* MakeBattleScene(const _sBattleStartInfomation& info) {
+  if (!Maker()) {
+    engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene",
+                        "no battle scene maker: the battle start is dropped");
+    return nullptr;
+  }
+  return Maker()(info);
+}
+
+}  // namespace BaseCampBattleStart
+
+void InstallBaseCampFactories() {
+  InstallBaseCampFactory([](uint8_t kind, uint8_t mode, uint16_t campaign, uint16_t mission) {
+    return CBaseCampScene::scene(kind, mode, campaign, mission);
+  });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "session/SessionCore.h"
+#include "state/UserInfoMgr.h"
+
+// The pieces of the base camp's data load chain and entry sequence that depend on nothing but
+// their arguments.
+namespace BaseCampLoadChain {
+
+// The timed-reward window of a local clock time: 1 from 12:00 to 14:00, 2 from 18:00 to 20:00,
+// 3 from 20:58 to 23:00 (both ends included), else 0.
+uint8_t RewardWindow(int hour, int minute);
+
+// A request that carries only the serial.
+using SerialSend = bool (C2GS::Proxy::*)(Net::HostID, Net::RmiContext&, const unsigned int&);
+CSessionCore::GameRequest SerialRequest(SerialSend send);
+
+// The request that reloads a player-state block (the check-all-reward request carries the
+// local time and the window).
+CSessionCore::GameRequest BlockRequest(eNeedsLoad block, int64_t localSeconds,
+                                       uint8_t rewardWindow);
+// The request's name, for logs and tests.
+const char* BlockRequestName(eNeedsLoad block);
+
+// The banner review: a day runs from 05:00 to 05:00. Given the day of the month and the hour
+// now and the day the banner was last shown, the day to store when the banner is due now, else
+// nothing.
+std::optional<uint8_t> EventBannerReviewDay(int dayOfMonth, int hour, uint8_t lastPopupDay);
+
+// The crates the supply depot shows: one per started hour since the supply time, six at most;
+// none before it.
+int SupplyCrates(int64_t serverNow, int64_t nextSupplyTime);
+
+}  // namespace BaseCampLoadChain

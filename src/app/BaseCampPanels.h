@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+
+struct _sBuildingBasicInfo;
+struct _sBuildingBasicData;
+
+// What the base camp calls on the panels it keeps or opens, found as children of the scene
+// layer by their tags or made through the panel registry under them. Each panel library
+// implements its contract; a tag nobody registered leaves its calls skipped.
+
+// CPanelTopMenu (400001), created with the scene and never closed.
+class IPanelTopMenu {
+ public:
+  static constexpr int kTag = 400001;
+  virtual ~IPanelTopMenu() = default;
+  virtual void UpdateInfo() = 0;
+  virtual void NotifyShop(bool on) = 0;
+  virtual void NotifyOption(bool on) = 0;
+  virtual void NotifyPost(bool on) = 0;
+  virtual void NotifyDailyQuest(bool on) = 0;
+  virtual void CheckIsRemainDailyQuest() = 0;
+};
+
+// CPanelBottomMenu (400002), created with the scene and never closed.
+class IPanelBottomMenu {
+ public:
+  static constexpr int kTag = 400002;
+  virtual ~IPanelBottomMenu() = default;
+  // Set: the menu offers the way back to the base camp instead of the battle button.
+  virtual void SetBattleBtnState(bool set) = 0;
+  virtual bool GetBattleBtnState() const = 0;
+  virtual void SetEtcMenuVisible(bool visible) = 0;
+  virtual void NotifyBaseCamp(bool on) = 0;
+  virtual void NotifyBattle(bool on) = 0;
+  virtual void NotifyClan(bool on) = 0;
+  virtual void NotifyOccupiedReward(bool on) = 0;
+  virtual void CheckEventShopCondition() = 0;
+};
+
+// CPanelRightMenu (400113), created with the scene and never closed.
+class IPanelRightMenu {
+ public:
+  static constexpr int kTag = 400113;
+  virtual ~IPanelRightMenu() = default;
+  virtual void UpdateNewUserEvent() = 0;
+  virtual void UpdateGrowthFund() = 0;
+};
+
+// CPanelBuildingInformation (400003), opened by a building tap.
+class IPanelBuildingInformation {
+ public:
+  static constexpr int kTag = 400003;
+  virtual ~IPanelBuildingInformation() = default;
+  // Binds the panel to the building before it is added; false when it cannot show it.
+  virtual bool SetBuilding(uint8_t building, const _sBuildingBasicInfo& info,
+                           const _sBuildingBasicData& row) = 0;
+  virtual void UpdateResources() = 0;
+};
+
+// CPanelNationSelect (400108), opened on entry while the player has no nation.
+class IPanelNationSelect {
+ public:
+  static constexpr int kTag = 400108;
+  virtual ~IPanelNationSelect() = default;
+};
+
+// CPanelAttendance (400091).
+class IPanelAttendance {
+ public:
+  static constexpr int kTag = 400091;
+  virtual ~IPanelAttendance() = default;
+  virtual void SetBeginnerAttendance(bool beginner) = 0;
+  virtual void RunAttendanceAni() = 0;
+};
+
+// CPanelStampEvent (400114).
+class IPanelStampEvent {
+ public:
+  static constexpr int kTag = 400114;
+  virtual ~IPanelStampEvent() = default;
+  virtual bool SetStampEvent(uint16_t event) = 0;
+  virtual void RunItemGetAni() = 0;
+};
+
+// CPanelBeginnerEvent, tagged 400115 by the base camp; its close reports callback 6.
+class IPanelBeginnerEvent {
+ public:
+  static constexpr int kTag = 400115;
+  virtual ~IPanelBeginnerEvent() = default;
+};
+
+// The in-place updater's modal layer (400067): the back key waits while it is open.
+constexpr int kUpdaterModalTag = 400067;
+// The unit arrival popup (400021): its closing makes every open panel redraw.
+constexpr int kRecruitUnitPopupTag = 400021;
+
+// The selection panels the base camp reopens after a battle; each takes its arguments before
+// it is added.
+class IPanelSelectCampaignMission {
+ public:
+  static constexpr int kTag = 400015;
+  virtual ~IPanelSelectCampaignMission() = default;
+  virtual void SetMission(uint16_t campaign, uint16_t mission) = 0;
+};
+class IPanelSelectEventMission {
+ public:
+  static constexpr int kTag = 400096;
+  virtual ~IPanelSelectEventMission() = default;
+  virtual void SetMission(uint16_t event, uint16_t mission) = 0;
+};
+constexpr int kSelectBattleModeTag = 400013;
+constexpr int kSupplyDepotConvertTag = 400033;
+constexpr int kUnitListTag = 400005;
+constexpr int kJointOperationTag = 400099;
+constexpr int kAllianceTotalWarTag = 400103;
+
+// CPanelBattleInformation (400016): the mission a campaign start belongs to.
+class IPanelBattleInformation {
+ public:
+  static constexpr int kTag = 400016;
+  virtual ~IPanelBattleInformation() = default;
+  virtual uint16_t GetCampaign() const = 0;
+  virtual uint16_t GetMission() const = 0;
+  virtual void OnBattleStart() = 0;
+};
+
+// The operation-area panel (400065) as a versus start reads it: the target cell.
+class IPanelOperationAreaTarget {
+ public:
+  static constexpr int kTag = 400065;
+  virtual ~IPanelOperationAreaTarget() = default;
+  virtual uint16_t GetTarget() const = 0;
+};

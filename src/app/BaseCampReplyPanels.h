@@ -1,0 +1,249 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct _sBuildingBasicInfo;
+struct _sDBUnitInfo;
+
+// The panels the base camp's replies reach, by the tag the base camp finds them under. Each
+// method updates its own panel from the values passed and the player state the base camp has
+// already written; a panel that is absent or of another class is skipped.
+
+class IPanelMainUnitChange {  // CPanelMainUnitChange
+ public:
+  static constexpr int kTag = 400024;
+  virtual ~IPanelMainUnitChange() = default;
+  virtual void MainUnitChangeComplete() = 0;
+};
+
+class IPanelNickNameChange {  // CPanelNickNameChange
+ public:
+  static constexpr int kTag = 400036;
+  virtual ~IPanelNickNameChange() = default;
+  virtual void NickNameChangeComplete() = 0;
+  virtual void SetChangeState(uint8_t state) = 0;
+};
+
+class IPanelBCSetting {  // CPanelBCSetting
+ public:
+  static constexpr int kTag = 400057;
+  static constexpr int kPopupTag = 400059;
+  virtual ~IPanelBCSetting() = default;
+  virtual void BCActiveComplete() = 0;
+  virtual void BCTreeResetComplete(unsigned int items, unsigned int points) = 0;
+};
+
+class IPanelIntelligenceAgency {  // CPanelIntelligenceAgency
+ public:
+  static constexpr int kTag = 400041;
+  static constexpr int kAnalysisPopupTag = 400042, kStartPopupTag = 400043;
+  virtual ~IPanelIntelligenceAgency() = default;
+  virtual void OpenedBluePrint(unsigned short unit, unsigned int blueprints) = 0;
+  virtual void AnalyzeBluePrintStartComplete(unsigned char slot, long long endTime) = 0;
+  virtual void AnalyzeComplete() = 0;
+};
+
+class IPanelAnalysisPopup {  // CPanelAnalysisPopup
+ public:
+  static constexpr int kTag = 400042;
+  virtual ~IPanelAnalysisPopup() = default;
+  virtual void DiscardBluePrint() = 0;
+};
+
+class IPanelUnitSell {  // CPanelUnitSell
+ public:
+  static constexpr int kTag = 400006;
+  virtual ~IPanelUnitSell() = default;
+  virtual void UnitSellComplete() = 0;
+};
+
+class IPanelEnhance {  // CPanelEnhance
+ public:
+  static constexpr int kTag = 400007;
+  virtual ~IPanelEnhance() = default;
+  virtual void SetEnhanceResult(unsigned char grade, const _sDBUnitInfo& unit) = 0;
+};
+
+class IPanelLimitRaise {  // CPanelLimitRaise
+ public:
+  static constexpr int kTag = 400010;
+  virtual ~IPanelLimitRaise() = default;
+  virtual void SetLimitRaiseResult(const _sDBUnitInfo& unit) = 0;
+};
+
+class IPanelUnitUpgrade {  // CPanelUnitUpgrade
+ public:
+  static constexpr int kTag = 400018;
+  virtual ~IPanelUnitUpgrade() = default;
+  virtual void StartAnimation(bool success) = 0;
+  virtual void UpdateUpgradeInfomation() = 0;
+};
+
+class IPanelUnitList {  // CPanelUnitList
+ public:
+  static constexpr int kTag = 400005;
+  virtual ~IPanelUnitList() = default;
+  virtual void Update() = 0;
+  virtual void RS_PurchaseUnitSlot() = 0;
+};
+
+class IPanelGrowthFund {  // CPanelGrowthFund
+ public:
+  static constexpr int kTag = 400111;
+  virtual ~IPanelGrowthFund() = default;
+  virtual void PurchaseComplete() = 0;
+  virtual void RewardComplete() = 0;
+};
+
+class IPanelSupportUnitDeploy {  // CPanelSupportUnitDeploy
+ public:
+  static constexpr int kTag = 400026;
+  virtual ~IPanelSupportUnitDeploy() = default;
+  virtual void SupportUnitDeployComplete() = 0;
+};
+
+class IPanelBuildingUpdates {  // CPanelBuildingInformation's reply methods (400003)
+ public:
+  static constexpr int kTag = 400003;
+  static constexpr int kDevelopmentPopupTag = 400004;
+  virtual ~IPanelBuildingUpdates() = default;
+  virtual void SetBilding(const _sBuildingBasicInfo& building) = 0;
+  virtual void RunBuildingLevelUpEffect() = 0;
+  virtual void ResetExpGauge() = 0;
+  virtual void UpdateExp(int steps) = 0;
+  virtual void UpdateBuildingInfo() = 0;
+};
+
+class IPanelSupplyDepotConvert {  // CPanelSupplyDepotConvert
+ public:
+  static constexpr int kTag = 400033;
+  static constexpr int kPopupTag = 400034;
+  virtual ~IPanelSupplyDepotConvert() = default;
+  virtual void ConvertComplete() = 0;
+  virtual void UsedVPComplete() = 0;
+};
+
+class IPanelMuseum {  // CPanelMuseum
+ public:
+  static constexpr int kTag = 400073;
+  virtual ~IPanelMuseum() = default;
+  virtual void ReLoadUnitList() = 0;
+  virtual void OnRecievedReward() = 0;
+};
+
+class IPanelShop {  // CPanelShop (400019) and, for the shared calls, CPanelEventShop (400097)
+ public:
+  static constexpr int kTag = 400019;
+  static constexpr int kEventShopTag = 400097;
+  virtual ~IPanelShop() = default;
+  virtual void PurchaseItemComplete() = 0;
+  virtual void PurchaseItemError(int code) = 0;
+  virtual void CallIABModule() = 0;
+  virtual void CheckIABStatusError(int code) = 0;
+  virtual void GetBonusGold(unsigned int gold) = 0;
+  virtual void GetBonusGoldError(int code) = 0;
+  virtual void UpdateRecruitBtn() = 0;
+  virtual void NotifyGoldBonus(bool on) = 0;
+  virtual void UpdateResource() = 0;
+};
+
+class IPanelIntegrate {  // CPanelOption
+ public:
+  static constexpr int kTag = 400071;
+  virtual ~IPanelIntegrate() = default;
+  virtual void IntegrateSuccess() = 0;
+};
+
+class IPanelVip {  // CPanelVip, opened by a VIP rise
+ public:
+  static constexpr int kTag = 400068;
+  virtual ~IPanelVip() = default;
+};
+
+class IPanelPostBox {  // CPanelPostBox
+ public:
+  static constexpr int kTag = 400070;
+  virtual ~IPanelPostBox() = default;
+  virtual void RefreshPostList() = 0;
+  virtual void PostReceiveComplete() = 0;
+  virtual void PostReceiveError() = 0;
+};
+
+class IPanelDailyQuest {  // CPanelDailyQuest
+ public:
+  static constexpr int kTag = 400069;
+  virtual ~IPanelDailyQuest() = default;
+  virtual void DailyQuestRewardComplete() = 0;
+};
+
+class IPanelAchievement {  // CPanelAchievement
+ public:
+  static constexpr int kTag = 400074;
+  virtual ~IPanelAchievement() = default;
+  virtual void CompleteAchievementReward() = 0;
+  virtual void RefreshAchievementGauge() = 0;
+};
+
+class IPanelOperationAreaRewards {  // CPanelOperationArea's reward methods (400065)
+ public:
+  static constexpr int kTag = 400065;
+  virtual ~IPanelOperationAreaRewards() = default;
+  virtual void OccupiedRewardGetSuccess() = 0;
+  virtual void openRankRewardPanel(unsigned char rank) = 0;
+};
+
+class IPanelClanRanking {  // CPanelClanRanking
+ public:
+  static constexpr int kTag = 400081;
+  virtual ~IPanelClanRanking() = default;
+  virtual void RemoveTopClan() = 0;
+};
+
+class IPanelClanAdmission {  // CPanelClanAdmission
+ public:
+  static constexpr int kTag = 400076;
+  virtual ~IPanelClanAdmission() = default;
+  virtual void AcceptJoinError() = 0;
+};
+
+class IPanelSelectChallenge {  // CPanelSelectChallenge, opened by the challenge reply
+ public:
+  static constexpr int kTag = 400049;
+  virtual ~IPanelSelectChallenge() = default;
+  virtual void SetChallenge(int day, unsigned short played, uint16_t campaign,
+                            uint16_t mission) = 0;
+};
+
+class IPanelJointOperationUpdate {  // CPanelJointOperation (400099)
+ public:
+  static constexpr int kTag = 400099;
+  virtual ~IPanelJointOperationUpdate() = default;
+  virtual void Update() = 0;
+};
+
+class IPanelShopCategory {  // CPanelShop as the base camp opens it (400019)
+ public:
+  virtual ~IPanelShopCategory() = default;
+  virtual void SetCategory(uint8_t category) = 0;
+};
+
+// The friend panels redraw once the art of their users is in.
+class IPanelFriendSearch {  // CPanelFriendSearch
+ public:
+  static constexpr int kTag = 400030;
+  virtual ~IPanelFriendSearch() = default;
+  virtual void UpdateRecommandUsers() = 0;
+};
+class IPanelFriendOfferList {  // CPanelFriendOfferList
+ public:
+  static constexpr int kTag = 400029;
+  virtual ~IPanelFriendOfferList() = default;
+  virtual void UpdateOffers() = 0;
+};
+class IPanelFriendList {  // CPanelFriendList
+ public:
+  static constexpr int kTag = 400028;
+  virtual ~IPanelFriendList() = default;
+  virtual void UpdateFriends() = 0;
+};

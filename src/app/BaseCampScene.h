@@ -1,0 +1,333 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include "app/BaseCampSession.h"
+#include "battle/scene/BattleStartInfo.h"
+#include "engine/Geometry.h"
+#include "engine/RefPtr.h"
+#include "platform/SceneHost.h"
+#include "protocol/SceneSinks.h"
+#include "ui/SceneBase.h"
+
+class CBasecampBuildingNode;
+class CUserInfoMgr;
+struct _sItemData;
+class CSettingInfoMgr;
+namespace engine {
+class Scene;
+class Sprite;
+class Touch;
+class Event;
+}  // namespace engine
+
+// The hub of the game: the scrollable map of nine buildings with the frame menus around it.
+// It keeps the stack of open panels and routes the back key, turns a building tap into the
+// building information panel, reloads stale parts of the player state one request at a time
+// and walks the entry sequence, and takes the session's replies for its panels.
+class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, public ISceneHost {
+ public:
+  static constexpr int kTag = 400000;
+  static constexpr int kMapRootTag = 2;
+  static constexpr int kBuildingLayerTag = 100, kMiddleBackTag = 101, kBackBackTag = 102,
+                       kArrowLayerTag = 103;
+  static constexpr int kLoadingImageTag = 104;
+  static constexpr int kBlockerTag = 400022;
+  static constexpr int kQuitPopupTag = 400047;
+  static constexpr int kChatListTag = 2000;
+  static constexpr uint8_t kNoBuilding = 9;
+  static constexpr uint8_t kNoBattleKind = 4, kNoBattleMode = 6;
+  static constexpr float kMapMinX = 320, kMapMaxX = 970;           // building layer, points
+  static constexpr float kDragStartInches = 0.13125f, kDragStepInches = 0.04375f;
+
+  // A new engine scene holding a new base camp layer.
+  static engine::Scene* scene();
+  // The same after a battle: the layer knows what was played and shows the loading image.
+  static engine::Scene* scene(uint8_t kind, uint8_t mode, uint16_t campaign, uint16_t mission);
+  static CBaseCampScene* create();
+
+  // The previous battle, as the return from a battle stores it.
+  struct PrevBattle {
+    bool returned = false;  // the load chain asks the notices first
+    bool reopen = false;    // the chain's completion reopens by kind
+    uint8_t kind = kNoBattleKind;
+    uint8_t mode = kNoBattleMode;
+    uint16_t campaign = 0;
+    uint16_t mission = 0;
+  };
+
+  bool init() override;
+  void HandlerRegisterStep() override {}
+  void onEnterTransitionDidFinish() override;
+  void update(float dt) override;
+
+  // ---- Panel stack.
+  void NotifyPanelOpened(CControlLayer* panel) override;
+  void NotifyPanelClosed(CControlLayer* panel) override;
+  // The newest panel's back key; false with no panel open.
+  bool CloseFrontPanel();
+  // Every open panel's back key once, newest first, then removes what is still open.
+  void CloseAllOpenedPanel() override;
+  size_t OpenPanelCount() const { return stack_.size(); }
+  CControlLayer* FrontPanel() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+  // The scene's child of the tag when it fulfils the contract, else null.
+  template <class Contract>
+  Contract* PanelAs(int tag) const {
+    return dynamic_cast<Contract*>(getChildByTag(tag));
+  }
+
+  // ---- Tutorial host.
+  void SetExplainVisible(bool visible) override;
+  void SetBattleStatus(uint8_t) override {}
+  void OpenBuildingInfoPanel(uint8_t building) override;
+  // Target 10: building 0's normal image.
+  engine::Node* FindChild(int target) override;
+
+  // ---- Input.
+  void keyBackClicked() override;
+  void CallbackMethod(unsigned long id, void* data) override;
+  bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  void ccTouchMoved(engine::Touch* touch, engine::Event* event) override;
+  void ccTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  void ccTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+  // Parallax scroll by dx points, undone where the building layer would leave 320..970.
+  bool MovingBG(float dx);
+  bool IsBuildingPanelLocked() const { return buildingLock_; }
+  uint8_t SelectedBuilding() const { return selected_; }
+  // The side of the screen a building's notice arrow shows on: -1 left, 1 right, 0 none.
+  int NoticeArrow(uint8_t building) const { return building < 9 ? arrows_[building] : 0; }
+
+  // ---- Refresh.
+  void RefreshUserInfoView();
+  void RefreshCurrentPanel();
+
+  // ---- Load chain and entry sequence.
+  void LoadUserDataFromServer() override;
+  void RQ_NotifyInfo();
+  void RQ_EventSettingInfo();
+  void UpdateSupplyDepotImg();
+  void UpdateMyUnit();
+  void UpdateComplete();
+  void BaseCampEnterFSM();
+  void OpenAttendancePanel();
+  void OpenStampEvent(uint16_t event);
+  uint16_t CheckStampEventOpen(uint8_t location) const;
+  bool CheckEventBannerReview();
+  void OpenEventBanner();
+  void OpenBeginnerEvent();
+  uint8_t EnterStep() const { return enterStep_; }
+  // The battle button's badge tests: a campaign newly open, joint-operation entries left in a
+  // season that runs on, an event battle running with plays left.
+  bool IsNewCampaignNotify() const;
+  bool IsJointOperationNotify() const;
+  bool IsEventMissionNotify() const;
+  // Announces the campaigns that just opened, one after another; their count.
+  int CheckNewCampaignOpen();
+  void RunOpenNewCampaignAction(uint16_t campaign);
+  void EndOpenNewCampaignAction();
+  bool IsEntering() const { return entering_; }
+
+  // ---- Previous battle.
+  void SetPrevBattleInfo(uint8_t kind, uint8_t mode, uint16_t campaign, uint16_t mission);
+  const PrevBattle& GetPrevBattle() const { return prev_; }
+  void SetModalImgVisible();
+  // The chain's completion after a battle: the panel the player came from, or the battle again.
+  void ReopenByLastBattle();
+  void OnNextBattle();
+  void OnNextPVP();
+  // The running event battle the previous battle belonged to, or null.
+  const _sToolEventInfo* GetPrevEventBattle() const;
+
+  // ---- Replies that continue the chain.
+  void RS_LoadUserDataFromServer() override { LoadUserDataFromServer(); }
+  void RS_NotifyInfo(const _sNotifyInfo& notices) override;
+  void RS_EventSettingInfo() override;
+
+  // ---- Replies for the panels.
+  // Stores a reward of the item as the new total of what the item's kind counts.
+  void ReceiveItem(unsigned short item, unsigned int amount);
+  void RS_ChangeMainUnit() override;
+  void RS_ChangeNickName(const std::string& nickname, unsigned int gold) override;
+  void RS_ChangeNickNameError(int code) override;
+  void RS_BattleCommandActive(unsigned short points) override;
+  void RS_BattleCommandTreeReset(unsigned int items, unsigned int points) override;
+  void RS_IntelligenceAgencyOpenBluePrint(unsigned short unit, unsigned int blueprints) override;
+  void RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int credit, unsigned int gold,
+                                             unsigned char slot, long long endTime) override;
+  void RS_IntelligenceAgencyAnalyzeComplete(unsigned char result, const _sDBUnitInfo& unit,
+                                            const _sUpgradeResourceInfo& resource) override;
+  void RS_IntelligenceAgencyDeleteBluePrint() override;
+  void RS_SellUnit(unsigned int credit) override;
+  void RS_EnhanceUnit(unsigned int credit, unsigned char grade, const _sDBUnitInfo& unit) override;
+  void RS_LimitRaiseUnit(unsigned int credit, const _sDBUnitInfo& unit) override;
+  void RS_UpgradeUnit(bool success, unsigned int credit,
+                      const _sUserUnitUpgradeResourceInfo& resources,
+                      const _sDBUnitInfo& unit) override;
+  void RS_ReserveUpgradeUnit(unsigned long long unit, unsigned char slot) override;
+  void RS_PurchaseTP(unsigned int gold, unsigned short points, long long clock,
+                     unsigned char count) override;
+  void RS_PurchaseCP(unsigned int gold, unsigned short points, long long clock,
+                     unsigned char count) override;
+  void RS_PurchaseUnitSlot(unsigned int gold, unsigned char slots) override;
+  void RS_GrowthFundPurchase(unsigned int gold) override;
+  void RS_GrowthFundRewardItem(unsigned char step) override;
+  void RS_CombatSupportUnitSet(unsigned char slot, unsigned long long unit) override;
+  void RS_BuildingLevelUp(unsigned short building, const _sBuildingBasicInfo& info) override;
+  void RS_BuildingDevelopment(unsigned short building, unsigned short kind,
+                              unsigned short material, unsigned short engineers,
+                              unsigned int credit, unsigned int endTime) override;
+  void RS_BuildingDevelopmentComplete(unsigned short building,
+                                      unsigned short experience) override;
+  void RS_BuildingDevelopmentImmediatelyComplete(unsigned short building, unsigned int gold,
+                                                 unsigned int experience) override;
+  void RS_BuildingSpecialEffectsRecovery(unsigned short building, unsigned short material,
+                                         unsigned short engineers, unsigned int credit,
+                                         unsigned int time) override;
+  void RS_SupplyDepotUpgradeResource(unsigned int credit, const _sUpgradeResourceInfo& source,
+                                     const _sUpgradeResourceInfo& target) override;
+  void RS_UserMuseumInfo(const _sUserMuseumInfo& museum) override;
+  void RS_IntegrateGS() override;
+  void RS_PurchaseItem(unsigned short item, bool sentToPost, unsigned int balance,
+                       unsigned int total, const _sUserVipSystemInfo& vip) override;
+  void RS_IABPurchaseItem(unsigned short item, bool sentToPost, unsigned int balance,
+                          unsigned int total, const _sUserVipSystemInfo& vip) override;
+  void RS_PurchaseItemError(int code) override;
+  void RS_IABPurchaseItemError(int code) override;
+  void RS_CheckIABStatus() override;
+  void RS_CheckIABStatusError(int code) override;
+  void RS_GetBonusGold(unsigned int gold) override;
+  void RS_GetBonusGoldError(int code) override;
+  void RS_DailyQuestInfo(const _sUserDailyQuestInfo& quests) override;
+  void RS_DailyQuestReward(unsigned char slot, unsigned short item, unsigned int total) override;
+  void RS_UserAchievementInfo(const _sUserAchievementInfo& achievements) override;
+  void RS_PostList(const protocol::OrderedMap<Net::Guid, _sPostInfo>& posts) override;
+  void RS_PostOpen(unsigned short item, unsigned int total, unsigned char vipLevel,
+                   const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) override;
+  void PostReceiveError() override;
+  void CheckIsPostNotify(bool newPost) override;
+  void RS_OccupiedReward(unsigned int gold, unsigned int credit, unsigned int a, unsigned int b,
+                         unsigned int c, unsigned int d, unsigned char e,
+                         unsigned short f) override;
+  void RS_RankingReward(unsigned char rank, unsigned int gold, unsigned int credit,
+                        unsigned int a, unsigned int b) override;
+  void RS_ChallengeModeInfo(int day, unsigned short played,
+                            const _sUserBattleClearInfo& clear) override;
+  void RS_UserJointOperationRankingInfo(const _sUserJointOperationRankingInfo& ranking,
+                                        const _sSeasonJointOperationServerInfo& season,
+                                        long long endTime) override;
+
+  void RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) override;
+  void RS_FriendRecommendList(
+      const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) override;
+  void RS_FriendOfferList() override;
+  void RS_UserClanJoinStatus() override;
+  void RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int value) override;
+  void RS_ClanJoinCancle() override;
+  // Closes every panel and opens the clan's main panel.
+  void ClanMainPanelOpen();
+
+  // ---- Battle starts: the start information and the unit art of the battle, then the battle.
+  void RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints, long long clock,
+                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
+                         unsigned char mode, bool firstClear, unsigned short first,
+                         unsigned short second) override;
+  void RS_StartPVPBattle(unsigned int seed, unsigned short commandPoints, long long clock,
+                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
+                         const std::string& enemyName, unsigned char a, unsigned char b,
+                         const _sCombatSupportInfo& support,
+                         const protocol::OrderedMap<unsigned short, _sDBUnitInfo>& enemyUnits,
+                         const _sBattleCommandSlotInfoList& commands, unsigned short first,
+                         unsigned short second) override;
+  void RS_StartJointOperation(
+      unsigned int seed,
+      const protocol::OrderedMap<unsigned short, unsigned long long>& formation) override;
+  void RS_StartATWBattle(unsigned int seed,
+                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
+                         const std::string& enemyName, unsigned char a,
+                         const _sCombatSupportInfo& support,
+                         const protocol::OrderedMap<unsigned short, _sDBUnitInfo>& enemyUnits,
+                         const _sBattleCommandSlotInfoList& commands, unsigned char b,
+                         unsigned short value) override;
+  // The last start as it went to the battle, with its unit art.
+  const _sBattleStartInfomation& LastBattleStart() const { return lastStart_; }
+  const std::vector<uint16_t>& LastBattleUnitArt() const { return lastStartArt_; }
+  void RS_CheckVipSystemInfo(unsigned char refreshes, unsigned char tacticPoints,
+                             unsigned char commandPoints, long long resetTime) override;
+
+ private:
+  CUserInfoMgr& User() const;
+  CSettingInfoMgr& Settings() const;
+  bool InStack(const CControlLayer* panel) const;
+  void BuildMap();
+  void CreateBuildings();
+  void CreateFrameMenus();
+  void BuildingInfoPanelOpenAction();
+  void BuildingInfoPanelCloseAction();
+  void OpenQuitPopup();
+  void SetLoadingImageVisible(bool visible);
+  // Clears the replay flag and forgets the previous battle (its mode, reopening and numbers).
+  void ForgetPrevBattle();
+  void StartTutorialZeroIfEnabled();
+  void AddPanel(CControlLayer* panel, int tag, int zOrder = 0);
+  // Sends with no request outstanding.
+  void SendIfUnlocked(const IBaseCampSession::GameRequest& send);
+
+  // A reply's follow-ups: the sound (0 none), the popups removed, then the top menu's redraw
+  // and the notice request as the flags say.
+  void Then(unsigned then, int sound = 0, std::initializer_list<int> removals = {});
+  template <class F>
+  void ForShops(F call);
+  void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
+  void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
+  void ReceiveVipPoints(unsigned int points);
+  // The in-place update of the users' art; its end comes back as CB_UPDATE_COMPLETE.
+  void LoadFriendArt(const std::vector<uint16_t>& unitTypes);
+  void FriendArtArrived();
+  bool IsRunningEventBattle(const _sToolEventInfo& event) const;
+  // The rest of a tactic- or command-point purchase.
+  void PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count,
+                       int64_t& recoveryClock, int64_t clock);
+  void OpenShopOnCategory(uint8_t category);
+  // Opens the registered panel of the tag.
+  void OpenByTag(int tag);
+  std::vector<uint16_t> OwnedUnitTypes() const;
+  // The base camp badge's test of one building.
+  bool BuildingBadge(uint8_t building, int64_t now) const;
+  bool ClanBadge() const;
+  void StartBattle(const _sBattleStartInfomation& info, std::vector<uint16_t> unitTypes);
+  // With the art of the owned and the opponent's units.
+  void StartOpponentBattle(const _sBattleStartInfomation& info);
+
+  std::shared_ptr<IBaseCampSession> session_;
+  std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first
+  engine::Node* mapRoot_ = nullptr;
+  engine::Node* buildingLayer_ = nullptr;
+  engine::Node* middleBack_ = nullptr;
+  engine::Node* backBack_ = nullptr;
+  engine::Node* arrowLayer_ = nullptr;
+  engine::Node* loadingImage_ = nullptr;
+  engine::Node* explainLayer_ = nullptr;
+  CBasecampBuildingNode* buildings_[9] = {};
+  engine::Vec2 mapPositions_[9];
+  int arrows_[9] = {};
+  uint8_t selected_ = kNoBuilding;
+  engine::Vec2 lastTouch_;
+  bool dragging_ = false;
+  bool dragAllowed_ = false;
+  bool buildingLock_ = false;
+  bool backKeyBlock_ = false;
+  bool entering_ = false;
+  bool eventSettings_ = false;
+  bool updateScheduled_ = false;
+  uint8_t enterStep_ = 1;
+  std::vector<uint16_t> newCampaigns_;
+  size_t newCampaignShown_ = 0;
+  PrevBattle prev_;
+  _sBattleStartInfomation lastStart_;
+  std::vector<uint16_t> lastStartArt_;
+};
+

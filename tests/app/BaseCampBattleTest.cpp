@@ -1,0 +1,156 @@
+#include <cstring>
+
+#include "BaseCampFixture.h"
+#include "app/BaseCampBattleStart.h"
+#include "app/BaseCampPanels.h"
+#include "session/PanelContracts.h"
+
+namespace {
+
+void Put(std::vector<uint8_t>& record, size_t offset, uint16_t value) {
+  std::memcpy(record.data() + offset, &value, sizeof value);
+}
+
+TEST(BaseCampBattleArt, MissionSlotsPlacementsAndRandomUnits) {
+  std::vector<uint8_t> record(4924);
+  Put(record, 264, 11);                    // wave 0, slot 0
+  Put(record, 264 + 514 * 8 + 8 * 63, 12); // the last enemy slot
+  Put(record, 188 + 8 * 8, 13);            // the last fixed placement
+  Put(record, 104 + 4 * 9, 14);            // the last random unit
+  Put(record, 264 + 4, 99);                // between slots: not a unit type
+  EXPECT_EQ(BaseCampBattleStart::MissionUnitTypes(record.data(), record.size()),
+            (std::vector<uint16_t>{11, 12, 13, 14}));
+  // A record cut short is read only as far as it goes.
+  EXPECT_EQ(BaseCampBattleStart::MissionUnitTypes(record.data(), 266),
+            (std::vector<uint16_t>{11, 13, 14}));
+  EXPECT_TRUE(BaseCampBattleStart::MissionUnitTypes(nullptr, 0).empty());
+}
+
+TEST(BaseCampBattleArt, JointOperationStagesAndWaves) {
+  std::vector<uint8_t> record(20932);
+  Put(record, 46, 21);
+  Put(record, 46 + 770 * 8 + 12 * 63 + 6930 * 2, 22);
+  EXPECT_EQ(BaseCampBattleStart::JointOperationUnitTypes(record.data(), record.size()),
+            (std::vector<uint16_t>{21, 22}));
+  EXPECT_EQ(BaseCampBattleStart::JointOperationUnitTypes(record.data(), 20000),
+            (std::vector<uint16_t>{21}));
+}
+
+class BaseCampBattleTest : public BaseCampFixture {
+ protected:
+  void SetUp() override {
+    BaseCampFixture::SetUp();
+    BaseCampBattleStart::InstallBattleSceneMaker(
+        [this](const _sBattleStartInfomation&) -> engine::Scene* {
+          ++battles;
+          return nullptr;
+        });
+  }
+  void TearDown() override {
+    BaseCampBattleStart::InstallBattleSceneMaker(nullptr);
+    BaseCampFixture::TearDown();
+  }
+  // The chain after a return runs to its completion: event settings, notices, completion.
+  CBaseCampScene* Return(uint8_t kind, uint8_t mode, uint16_t campaign, uint16_t mission) {
+    CBaseCampScene* scene = Run(CBaseCampScene::scene(kind, mode, campaign, mission));
+    session->Release();
+    scene->RS_EventSettingInfo();
+    session->Release();
+    scene->RS_NotifyInfo(_sNotifyInfo{});
+    session->Release();
+    return scene;
+  }
+  int battles = 0;
+};
+
+TEST_F(BaseCampBattleTest, VersusStartFillsTheInformationAndTheArt) {
+  _sDBUnitInfo mine;
+  mine.UnitDBID = 3;
+  mine.SpecID = 40;
+  User().AddUnitCard(&mine);
+  CBaseCampScene* scene = Run();
+  protocol::OrderedMap<unsigned short, unsigned long long> deck;
+  deck[0] = 3;
+  deck[200] = 4;  // no such slot
+  protocol::OrderedMap<unsigned short, _sDBUnitInfo> enemies;
+  enemies[1].SpecID = 50;
+  enemies[2].SpecID = 51;
+  scene->RS_StartPVPBattle(77, 5, 1234, deck, "Rival", 12, 30, {}, enemies, {}, 150, 250);
+  const _sBattleStartInfomation& info = scene->LastBattleStart();
+  EXPECT_EQ(battles, 1);
+  EXPECT_EQ(info.Seed, 77u);
+  EXPECT_EQ(info.BattleKind, eBattleKind_Versus);
+  EXPECT_EQ(info.Deck, (std::map<uint8_t, uint64_t>{{0, 3}}));
+  EXPECT_EQ(info.EnemyName, "Rival");
+  EXPECT_EQ(info.EnemyLevel, 12);
+  EXPECT_EQ(info.DeckCostBudget, 30);
+  EXPECT_EQ(info.EnemyUnits.size(), 2u);
+  EXPECT_EQ(info.ExpRate, 150);
+  EXPECT_EQ(info.RewardRate, 250);
+  EXPECT_EQ(scene->LastBattleUnitArt(), (std::vector<uint16_t>{40, 50, 51}));
+  EXPECT_EQ(User().detail.CommandPoint, 5);
+  EXPECT_EQ(User().detail.Clocks[_sUserDetailInfo::kCommandPointRecovery], 1234);
+}
+
+TEST_F(BaseCampBattleTest, JointOperationAndAllianceWarStarts) {
+  CBaseCampScene* scene = Run();
+  scene->RS_StartJointOperation(5, {});
+  EXPECT_EQ(scene->LastBattleStart().BattleKind, eBattleKind_JointOperation);
+  EXPECT_EQ(scene->LastBattleStart().SubKind, 6);
+  scene->RS_StartATWBattle(6, {}, "Clan", 3, {}, {}, {}, 2, 900);
+  EXPECT_EQ(scene->LastBattleStart().BattleKind, eBattleKind_AllianceWar);
+  EXPECT_EQ(scene->LastBattleStart().StartingFlags, 2);
+  EXPECT_EQ(scene->LastBattleStart().ThirdRate, 900);
+  EXPECT_EQ(battles, 2);
+}
+
+TEST_F(BaseCampBattleTest, ReturnReopensByKindModeReplayAndNextBattle) {
+  struct Case {
+    const char* name;
+    uint8_t kind, mode;
+    bool replay;
+    uint8_t next;
+    std::vector<int> opened;
+    Net::RmiID request;  // 0: none after the notices
+  };
+  const Case cases[] = {
+      {"challenge", 0, 2, false, 1, {}, C2GS::Rmi_RQ_ChallengeModeInfo},
+      {"supply depot", 0, 0, false, 2, {kSupplyDepotConvertTag}, 0},
+      {"unit list", 0, 0, false, 3, {kUnitListTag}, 0},
+      {"event over", 0, 1, false, 4, {kSelectBattleModeTag}, 0},
+      {"joint operation", 2, 6, false, 1, {kSelectBattleModeTag, kJointOperationTag}, 0},
+      {"joint operation again", 2, 6, true, 1, {}, C2GS::Rmi_RQ_StartJointOperation},
+      {"alliance war", 3, 6, false, 1, {kSelectBattleModeTag, kAllianceTotalWarTag}, 0},
+      {"versus", 1, 6, false, 1, {IPanelOperationArea::kTag}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Director::instance().reset();
+    CPanelRegistry::Instance().Clear();
+    for (int tag : {kSupplyDepotConvertTag, kUnitListTag, kSelectBattleModeTag,
+                    kJointOperationTag, kAllianceTotalWarTag, IPanelOperationArea::kTag}) {
+      RegisterRecording(tag);
+    }
+    session->sent.clear();
+    Settings().transient.battleRestart = c.replay;
+    Settings().transient.nextBattlePanel = c.next;
+    CBaseCampScene* scene = Return(c.kind, c.mode, 3, 4);
+    std::vector<int> opened;
+    for (int tag : {kSupplyDepotConvertTag, kUnitListTag, kSelectBattleModeTag,
+                    kJointOperationTag, kAllianceTotalWarTag, IPanelOperationArea::kTag}) {
+      if (scene->getChildByTag(tag)) opened.push_back(tag);
+    }
+    std::sort(opened.begin(), opened.end());
+    std::vector<int> expected = c.opened;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
+    ASSERT_GE(session->sent.size(), 2u);
+    EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_NotifyInfo);
+    EXPECT_EQ(session->sent.size() == 3 ? session->sent[2] : Net::RmiID{0}, c.request);
+    if (c.kind == 2 && c.replay) {
+      EXPECT_FALSE(Settings().transient.battleRestart);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BaseCampScene.h"
+#include "app/BaseCampSession.h"
+#include "data/Singleton.h"
+#include "devserver/LayoutFileWriter.h"
+#include "devserver/TempDir.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "platform/JavaPlatform.h"
+#include "platform/PanelRegistry.h"
+#include "platform/RecordingJavaPlatform.h"
+#include "platform/RuntimeBridge.h"
+#include "platform/popups/PanelPopup.h"
+#include "platform/SoundManager.h"
+#include "state/EventInfoMgr.h"
+#include "state/SettingInfoMgr.h"
+#include "state/UserInfoMgr.h"
+#include "support/EngineSandbox.h"
+#include "support/RmiLoopbackHost.h"
+#include "system/FileUtils.h"
+#include "ui/PanelBase.h"
+
+// The server session as the base camp sees it: requests are recorded by their id as the proxy
+// writes them, one request holds the lock until Release, and queued ones go out in order as it
+// is released.
+class RecordingBaseCampSession : public IBaseCampSession {
+ public:
+  RecordingBaseCampSession() { host.AttachProxy(&proxy); }
+  ~RecordingBaseCampSession() override { host.DetachProxy(&proxy); }
+
+  bool IsLock() const override { return locked; }
+  bool RequestGS(const GameRequest& send) override {
+    if (locked) return false;
+    Send(send);
+    return true;
+  }
+  void RequestGSWhenUnlocked(GameRequest send) override {
+    if (locked) {
+      queued.push_back(std::move(send));
+    } else {
+      Send(send);
+    }
+  }
+  int64_t ServerNow() const override { return serverNow; }
+  const Net::Guid& UserGuid() const override { return guid; }
+  int64_t LocalSeconds() const override { return localSeconds; }
+  std::tm LocalTime() const override { return local; }
+  void DisconnectServer() override { calls.push_back("DisconnectServer"); }
+  void ReconnectServer() override { calls.push_back("ReconnectServer"); }
+
+  // The reply came: the lock goes and the first queued request follows.
+  void Release() {
+    locked = false;
+    if (queued.empty()) return;
+    GameRequest next = std::move(queued.front());
+    queued.pop_front();
+    Send(next);
+  }
+  void SetLocalClock(int day, int hour, int minute) {
+    local = std::tm{};
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+  }
+
+  std::vector<Net::RmiID> sent;
+  std::vector<std::string> calls;
+  std::deque<GameRequest> queued;
+  bool locked = false;
+  int64_t serverNow = 1'000'000;
+  int64_t localSeconds = 0;
+  std::tm local{};
+  Net::Guid guid;
+
+ private:
+  void Send(const GameRequest& send) {
+    locked = true;
+    Net::RmiContext context;
+    send(proxy, 1, context, ++serial);
+    Net::RmiID id = 0;
+    if (host.sent.size() >= 3) std::memcpy(&id, host.sent.data() + 1, sizeof id);
+    sent.push_back(id);
+  }
+  test_support::RmiLoopbackHost host;
+  C2GS::Proxy proxy;
+  uint32_t serial = 0;
+};
+
+// A panel that records its calls; its back key closes it unless told otherwise.
+class RecordingPanel : public CPanelBase {
+ public:
+  static RecordingPanel* create(CSceneBase* scene, std::vector<std::string>* log, int tag) {
+    return Make<RecordingPanel>(scene, log, tag);
+  }
+  // A new autoreleased recording panel of a derived class.
+  template <class Panel>
+  static Panel* Make(CSceneBase* scene, std::vector<std::string>* log, int tag) {
+    auto* panel = new Panel;
+    panel->Bind(log, tag);
+    if (!panel->initWithSceneBase(scene)) {
+      delete panel;
+      return nullptr;
+    }
+    panel->autorelease();
+    return panel;
+  }
+  void HandlerRegisterStep() override {}
+  void keyBackClicked() override {
+    Record("back");
+    if (closesOnBack) Close();
+  }
+  void CallbackMethod(unsigned long id, void* data) override {
+    Record("callback " + std::to_string(id));
+    if (closeOnCallback) Close();
+    CPanelBase::CallbackMethod(id, data);
+  }
+  void Record(const std::string& what) {
+    if (log_) log_->push_back(std::to_string(getTag()) + " " + what);
+  }
+  void Bind(std::vector<std::string>* log, int tag) {
+    log_ = log;
+    setTag(tag);
+  }
+  bool closesOnBack = true;
+  bool closeOnCallback = false;
+
+ private:
+  std::vector<std::string>* log_ = nullptr;
+};
+
+// A clean engine and player state, the recording session, and a running base camp scene.
+class BaseCampFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::FileUtils::instance().setWritableRoot(dir.path());
+    InstallJavaPlatform(&java);
+    WritePopupLayout();
+    session = std::make_shared<RecordingBaseCampSession>();
+    InstallBaseCampSession(session);
+    // Nothing to load unless a test sets flags.
+    for (int block = 0; block < eNeedsLoad_Count; ++block) {
+      User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
+    }
+    User().tutorial.States[0] = 1;
+    User().eventBanner = false;
+  }
+  void TearDown() override {
+    engine::Director::instance().reset();
+    InstallBaseCampSession(nullptr);
+    Drop<CEventInfoMgr>();
+    Drop<CSoundManager>();
+    Drop<CRuntimeBridge>();
+    Drop<CUserInfoMgr>();
+    Drop<CSettingInfoMgr>();
+    CPanelRegistry::Instance().Clear();
+    InstallJavaPlatform(nullptr);
+  }
+
+  template <class T>
+  static void Drop() {
+    delete singleton<T>::s_Instance;
+    singleton<T>::s_Instance = nullptr;
+  }
+  static CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
+  static CSettingInfoMgr& Settings() { return *singleton<CSettingInfoMgr>::InstancePtr(); }
+
+  // Runs a new base camp scene (entry included).
+  CBaseCampScene* Run(engine::Scene* made = CBaseCampScene::scene()) {
+    engine::Director::instance().runWithScene(made);
+    engine::Director::instance().step(0);
+    return dynamic_cast<CBaseCampScene*>(made->getChildByTag(CBaseCampScene::kTag));
+  }
+  RecordingPanel* Open(CBaseCampScene* scene, int tag) {
+    RecordingPanel* panel = RecordingPanel::create(scene, &log, tag);
+    scene->addChild(panel);
+    return panel;
+  }
+  void RegisterRecording(int tag) {
+    CPanelRegistry::Instance().Register(tag, [this, tag](CSceneBase* scene) -> CPanelBase* {
+      return RecordingPanel::create(scene, &log, tag);
+    });
+  }
+
+  // The common popup: two labels and one button.
+  void WritePopupLayout() {
+    using test_support::layoutWidget;
+    auto label = [](int uid) { return layoutWidget("label", {{"uid", std::to_string(uid)}}); };
+    dir.write(CPanelPopup::kLayout,
+              test_support::layoutFile(
+                  test_support::layoutHead({}, {}),
+                  {layoutWidget("layer", {{"uid", "1"}, {"width", "800"}, {"height", "400"}},
+                                {label(102), label(103),
+                                 layoutWidget("menu", {{"uid", "104"}, {"width", "400"}, {"height", "80"}},
+                                              {layoutWidget("button", {{"uid", "1"}, {"event", "1"}})})})}));
+  }
+
+  test_support::EngineSandbox sandbox;
+  test_support::TempDir dir;
+  CRecordingJavaPlatform java;
+  std::shared_ptr<RecordingBaseCampSession> session;
+  std::vector<std::string> log;
+};

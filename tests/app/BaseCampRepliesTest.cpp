@@ -1,0 +1,347 @@
+#include <functional>
+
+#include "BaseCampFixture.h"
+#include "app/BaseCampPanels.h"
+#include "app/BaseCampReplyPanels.h"
+
+namespace {
+
+// A panel that fulfils every contract the replies call and records each call by name.
+class ReplyPanel : public RecordingPanel,
+                   public IPanelMainUnitChange,
+                   public IPanelNickNameChange,
+                   public IPanelBCSetting,
+                   public IPanelIntelligenceAgency,
+                   public IPanelAnalysisPopup,
+                   public IPanelUnitSell,
+                   public IPanelEnhance,
+                   public IPanelLimitRaise,
+                   public IPanelUnitUpgrade,
+                   public IPanelUnitList,
+                   public IPanelGrowthFund,
+                   public IPanelSupportUnitDeploy,
+                   public IPanelBuildingUpdates,
+                   public IPanelSupplyDepotConvert,
+                   public IPanelMuseum,
+                   public IPanelShop,
+                   public IPanelIntegrate,
+                   public IPanelDailyQuest,
+                   public IPanelOperationAreaRewards,
+                   public IPanelPostBox,
+                   public IPanelFriendOfferList,
+                   public IPanelFriendList {
+ public:
+  static ReplyPanel* create(CSceneBase* scene, std::vector<std::string>* log, int tag) {
+    return Make<ReplyPanel>(scene, log, tag);
+  }
+  void MainUnitChangeComplete() override { Record("MainUnitChangeComplete"); }
+  void NickNameChangeComplete() override { Record("NickNameChangeComplete"); }
+  void SetChangeState(uint8_t state) override { Record("SetChangeState " + std::to_string(state)); }
+  void BCActiveComplete() override { Record("BCActiveComplete"); }
+  void BCTreeResetComplete(unsigned int, unsigned int) override { Record("BCTreeResetComplete"); }
+  void OpenedBluePrint(unsigned short, unsigned int) override { Record("OpenedBluePrint"); }
+  void AnalyzeBluePrintStartComplete(unsigned char, long long) override {
+    Record("AnalyzeBluePrintStartComplete");
+  }
+  void AnalyzeComplete() override { Record("AnalyzeComplete"); }
+  void DiscardBluePrint() override { Record("DiscardBluePrint"); }
+  void UnitSellComplete() override { Record("UnitSellComplete"); }
+  void SetEnhanceResult(unsigned char, const _sDBUnitInfo&) override { Record("SetEnhanceResult"); }
+  void SetLimitRaiseResult(const _sDBUnitInfo&) override { Record("SetLimitRaiseResult"); }
+  void StartAnimation(bool) override { Record("StartAnimation"); }
+  void UpdateUpgradeInfomation() override { Record("UpdateUpgradeInfomation"); }
+  void Update() override { Record("Update"); }
+  void RS_PurchaseUnitSlot() override { Record("RS_PurchaseUnitSlot"); }
+  void PurchaseComplete() override { Record("PurchaseComplete"); }
+  void RewardComplete() override { Record("RewardComplete"); }
+  void SupportUnitDeployComplete() override { Record("SupportUnitDeployComplete"); }
+  void SetBilding(const _sBuildingBasicInfo&) override { Record("SetBilding"); }
+  void RunBuildingLevelUpEffect() override { Record("RunBuildingLevelUpEffect"); }
+  void ResetExpGauge() override { Record("ResetExpGauge"); }
+  void UpdateExp(int) override { Record("UpdateExp"); }
+  void UpdateBuildingInfo() override { Record("UpdateBuildingInfo"); }
+  void ConvertComplete() override { Record("ConvertComplete"); }
+  void UsedVPComplete() override { Record("UsedVPComplete"); }
+  void ReLoadUnitList() override { Record("ReLoadUnitList"); }
+  void OnRecievedReward() override { Record("OnRecievedReward"); }
+  void PurchaseItemComplete() override { Record("PurchaseItemComplete"); }
+  void PurchaseItemError(int) override { Record("PurchaseItemError"); }
+  void CallIABModule() override { Record("CallIABModule"); }
+  void CheckIABStatusError(int) override { Record("CheckIABStatusError"); }
+  void GetBonusGold(unsigned int) override { Record("GetBonusGold"); }
+  void GetBonusGoldError(int) override { Record("GetBonusGoldError"); }
+  void UpdateRecruitBtn() override { Record("UpdateRecruitBtn"); }
+  void NotifyGoldBonus(bool) override { Record("NotifyGoldBonus"); }
+  void UpdateResource() override { Record("UpdateResource"); }
+  void IntegrateSuccess() override { Record("IntegrateSuccess"); }
+  void DailyQuestRewardComplete() override { Record("DailyQuestRewardComplete"); }
+  void OccupiedRewardGetSuccess() override { Record("OccupiedRewardGetSuccess"); }
+  void openRankRewardPanel(unsigned char rank) override {
+    Record("openRankRewardPanel " + std::to_string(rank));
+  }
+  void RefreshPostList() override { Record("RefreshPostList"); }
+  void PostReceiveComplete() override { Record("PostReceiveComplete"); }
+  void PostReceiveError() override { Record("PostReceiveError"); }
+  void UpdateOffers() override { Record("UpdateOffers"); }
+  void UpdateFriends() override { Record("UpdateFriends"); }
+};
+
+using Scene = CBaseCampScene;
+using State = std::function<bool(const CUserInfoMgr&)>;
+
+struct Row {
+  const char* reply;
+  int tag;  // where the panel is found
+  std::function<void(Scene&)> call;
+  std::vector<std::string> panelCalls;
+  bool notice;  // RQ_NotifyInfo follows
+  State state;  // the player-state write, also with the panel absent
+  std::vector<int> removed = {};
+};
+
+_sDBUnitInfo Unit() {
+  _sDBUnitInfo unit;
+  unit.UnitDBID = 5;
+  unit.SpecID = 1;
+  return unit;
+}
+
+const uint32_t kGold = 1234, kCredit = 777;
+bool GoldIs(const CUserInfoMgr& u) { return u.resource.Amounts[_sUserResourceInfo::kGold] == kGold; }
+bool CreditIs(const CUserInfoMgr& u) {
+  return u.resource.Amounts[_sUserResourceInfo::kCredit] == kCredit;
+}
+bool Nothing(const CUserInfoMgr&) { return true; }
+
+std::vector<Row> Rows() {
+  _sBuildingBasicInfo building;
+  building.Level = 4;
+  return {
+      {"RS_ChangeMainUnit", 400024, [](Scene& s) { s.RS_ChangeMainUnit(); },
+       {"MainUnitChangeComplete"}, false, Nothing},
+      {"RS_ChangeNickName", 400036, [](Scene& s) { s.RS_ChangeNickName("Kate", kGold); },
+       {"NickNameChangeComplete"}, true,
+       [](const CUserInfoMgr& u) {
+         return GoldIs(u) && std::string(u.basic.Profile.Name) == "Kate" && u.loadTimes.myClan == 0;
+       }},
+      {"RS_ChangeNickNameError 8", 400036, [](Scene& s) { s.RS_ChangeNickNameError(8); },
+       {"SetChangeState 2"}, false, Nothing},
+      {"RS_ChangeNickNameError 12", 400036, [](Scene& s) { s.RS_ChangeNickNameError(12); },
+       {"SetChangeState 3"}, false, Nothing},
+      {"RS_ChangeNickNameError 13", 400036, [](Scene& s) { s.RS_ChangeNickNameError(13); },
+       {"SetChangeState 4"}, false, Nothing},
+      {"RS_ChangeNickNameError 7", 400036, [](Scene& s) { s.RS_ChangeNickNameError(7); }, {},
+       false, Nothing},
+      {"RS_BattleCommandActive", 400057, [](Scene& s) { s.RS_BattleCommandActive(1); },
+       {"BCActiveComplete"}, false, Nothing, {400059}},
+      {"RS_IntelligenceAgencyAnalyzeBluePrint", 400041,
+       [](Scene& s) { s.RS_IntelligenceAgencyAnalyzeBluePrint(kCredit, kGold, 1, 99); },
+       {"AnalyzeBluePrintStartComplete"}, true,
+       [](const CUserInfoMgr& u) { return GoldIs(u) && CreditIs(u); }, {400043, 400042}},
+      {"RS_IntelligenceAgencyDeleteBluePrint", 400042,
+       [](Scene& s) { s.RS_IntelligenceAgencyDeleteBluePrint(); }, {"DiscardBluePrint"}, false,
+       Nothing},
+      {"RS_SellUnit", 400006, [](Scene& s) { s.RS_SellUnit(kCredit); }, {"UnitSellComplete"},
+       true, CreditIs},
+      {"RS_EnhanceUnit", 400007, [](Scene& s) { s.RS_EnhanceUnit(kCredit, 1, Unit()); },
+       {"SetEnhanceResult"}, true, CreditIs},
+      {"RS_LimitRaiseUnit", 400010, [](Scene& s) { s.RS_LimitRaiseUnit(kCredit, Unit()); },
+       {"SetLimitRaiseResult"}, true, CreditIs},
+      {"RS_PurchaseTP", 0, [](Scene& s) { s.RS_PurchaseTP(kGold, 7, 55, 2); }, {}, false,
+       [](const CUserInfoMgr& u) {
+         return GoldIs(u) && u.detail.TacticPoint == 7 && u.vip.TacticPointPurchases == 2;
+       }},
+      {"RS_PurchaseUnitSlot", 400005, [](Scene& s) { s.RS_PurchaseUnitSlot(kGold, 3); },
+       {"RS_PurchaseUnitSlot"}, false,
+       [](const CUserInfoMgr& u) { return GoldIs(u) && u.vip.UnitSlotPurchases == 3; }},
+      {"RS_GrowthFundPurchase", 400111, [](Scene& s) { s.RS_GrowthFundPurchase(kGold); },
+       {"PurchaseComplete"}, false, GoldIs},
+      {"RS_GrowthFundRewardItem", 400111, [](Scene& s) { s.RS_GrowthFundRewardItem(1); },
+       {"RewardComplete"}, true, Nothing},
+      {"RS_BuildingLevelUp", 400003, [building](Scene& s) { s.RS_BuildingLevelUp(2, building); },
+       {"SetBilding", "RunBuildingLevelUpEffect", "ResetExpGauge", "UpdateExp"}, true,
+       [](const CUserInfoMgr& u) { return u.baseCamp.Buildings[2].Level == 4; }},
+      {"RS_BuildingLevelUp out of range", 400003,
+       [building](Scene& s) { s.RS_BuildingLevelUp(9, building); },
+       {"SetBilding", "RunBuildingLevelUpEffect", "ResetExpGauge", "UpdateExp"}, true,
+       [](const CUserInfoMgr& u) {
+         for (const _sBuildingBasicInfo& b : u.baseCamp.Buildings) {
+           if (b.Level != 0) return false;
+         }
+         return true;
+       }},
+      {"RS_BuildingDevelopment", 400003,
+       [](Scene& s) { s.RS_BuildingDevelopment(3, 2, 10, 11, kCredit, 5000); },
+       {"UpdateBuildingInfo"}, false,
+       [](const CUserInfoMgr& u) {
+         const auto& slot = u.baseCamp.Developments[0];
+         return CreditIs(u) && slot.BuildingIndex == 3 && slot.Development == 2 &&
+                slot.CompletionTime == 5000 &&
+                u.resource.Amounts[_sUserResourceInfo::kConstructionMaterial] == 10 &&
+                u.resource.Amounts[_sUserResourceInfo::kEngineers] == 11;
+       },
+       {400004}},
+      {"RS_BuildingDevelopmentComplete", 400003,
+       [](Scene& s) { s.RS_BuildingDevelopmentComplete(1, 300); },
+       {"UpdateBuildingInfo", "UpdateExp"}, true,
+       [](const CUserInfoMgr& u) {
+         return u.baseCamp.Buildings[1].Experience == 300 &&
+                u.baseCamp.Developments[0].CompletionTime == 0;
+       }},
+      {"RS_SupplyDepotUpgradeResource", 400033,
+       [](Scene& s) { s.RS_SupplyDepotUpgradeResource(kCredit, {}, {}); }, {"ConvertComplete"},
+       true, CreditIs, {400034}},
+      {"RS_PurchaseItem", 400019,
+       [](Scene& s) {
+         _sUserVipSystemInfo vip;
+         vip.VipLevel = 2;
+         vip.VipPoints = 40;
+         vip.BonusGoldTime = 123;
+         s.RS_PurchaseItem(9, true, 0, 0, vip);
+       },
+       {"PurchaseItemComplete"}, true,
+       [](const CUserInfoMgr& u) {
+         return u.vip.VipLevel == 2 && u.vip.VipPoints == 40 && u.vip.BonusGoldTime == 123 &&
+                u.newPost && u.vipLevelRaisedNotice;
+       }},
+      {"RS_IABPurchaseItemError", 400097, [](Scene& s) { s.RS_IABPurchaseItemError(3); },
+       {"PurchaseItemError"}, false, Nothing},
+      {"RS_DailyQuestReward", 400069, [](Scene& s) { s.RS_DailyQuestReward(8, 0, 0); },
+       {"DailyQuestRewardComplete"}, true,
+       [](const CUserInfoMgr& u) { return u.dailyQuest.Quests[8].Rewarded; }},
+      {"RS_DailyQuestReward out of range", 400069,
+       [](Scene& s) { s.RS_DailyQuestReward(9, 0, 0); }, {"DailyQuestRewardComplete"}, true,
+       [](const CUserInfoMgr& u) {
+         for (const auto& quest : u.dailyQuest.Quests) {
+           if (quest.Rewarded) return false;
+         }
+         return true;
+       }},
+      {"RS_OccupiedReward", 400065,
+       [](Scene& s) { s.RS_OccupiedReward(kGold, kCredit, 1, 2, 3, 0, 0, 0); },
+       {"OccupiedRewardGetSuccess"}, false,
+       [](const CUserInfoMgr& u) {
+         return GoldIs(u) && CreditIs(u) &&
+                u.resource.Amounts[_sUserResourceInfo::kConstructionMaterial] == 3;
+       }},
+      {"RS_RankingReward", 400065, [](Scene& s) { s.RS_RankingReward(2, kGold, kCredit, 1, 2); },
+       {"openRankRewardPanel 2"}, false,
+       [](const CUserInfoMgr& u) { return GoldIs(u) && u.rankingRewardChecked; }},
+      {"PostReceiveError", 400070, [](Scene& s) { s.PostReceiveError(); }, {"PostReceiveError"},
+       false, Nothing},
+      {"RS_CheckVipSystemInfo", 400019, [](Scene& s) { s.RS_CheckVipSystemInfo(1, 2, 3, 77); },
+       {"UpdateRecruitBtn"}, false,
+       [](const CUserInfoMgr& u) {
+         return u.vip.RecruitBoardRefreshes == 1 && u.vip.TacticPointPurchases == 2 &&
+                u.vip.CommandPointPurchases == 3 && u.vip.CountersTime == 77;
+       }},
+  };
+}
+
+class BaseCampRepliesTest : public BaseCampFixture {
+ protected:
+  void Prepare() {
+    engine::Director::instance().reset();
+    Drop<CUserInfoMgr>();
+    SetUp();
+    log.clear();
+  }
+};
+
+TEST_F(BaseCampRepliesTest, EveryRowWritesCallsAndFollowsUp) {
+  enum Variant { kOpen, kAbsent, kOtherClass };
+  for (const Row& row : Rows()) {
+    for (const Variant variant : {kOpen, kAbsent, kOtherClass}) {
+      SCOPED_TRACE(std::string(row.reply) + " variant " + std::to_string(variant));
+      Prepare();
+      Scene* scene = Run();
+      for (int tag : row.removed) Open(scene, tag);
+      if (row.tag != 0 && variant == kOpen) {
+        scene->addChild(ReplyPanel::create(scene, &log, row.tag));
+      } else if (row.tag != 0 && variant == kOtherClass) {
+        Open(scene, row.tag);
+      }
+      session->Release();  // the reply came
+      session->sent.clear();
+      row.call(*scene);
+      std::vector<std::string> expected;
+      if (variant == kOpen) {
+        for (const std::string& call : row.panelCalls) {
+          expected.push_back(std::to_string(row.tag) + " " + call);
+        }
+      }
+      EXPECT_EQ(log, expected);
+      EXPECT_TRUE(row.state(User()));
+      const bool noticed = !session->sent.empty() && session->sent.back() == C2GS::Rmi_RQ_NotifyInfo;
+      EXPECT_EQ(noticed, row.notice);
+      for (int tag : row.removed) EXPECT_EQ(scene->getChildByTag(tag), nullptr) << tag;
+    }
+  }
+}
+
+TEST_F(BaseCampRepliesTest, NoticeWaitsForNoRequestOutstanding) {
+  Scene* scene = Run();
+  session->sent.clear();
+  session->locked = true;
+  scene->RS_SellUnit(kCredit);
+  EXPECT_TRUE(session->sent.empty());
+  EXPECT_TRUE(CreditIs(User()));
+}
+
+TEST_F(BaseCampRepliesTest, ArtUpdateEndRedrawsTheFirstOpenFriendPanel) {
+  Scene* scene = Run();
+  scene->addChild(ReplyPanel::create(scene, &log, IPanelFriendList::kTag));
+  scene->addChild(ReplyPanel::create(scene, &log, IPanelFriendOfferList::kTag));
+  scene->CallbackMethod(CB_UPDATE_COMPLETE, nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"400029 UpdateOffers"}));
+}
+
+TEST_F(BaseCampRepliesTest, ListRepliesOpenTheirPanels) {
+  for (int tag : {400069, 400070, 400074, kRecruitUnitPopupTag}) RegisterRecording(tag);
+  Scene* scene = Run();
+  scene->RS_DailyQuestInfo(_sUserDailyQuestInfo{});
+  scene->RS_PostList({});
+  scene->RS_UserAchievementInfo(_sUserAchievementInfo{});
+  protocol::OrderedMap<unsigned long long, _sDBUnitInfo> units;
+  units[8] = Unit();
+  units[8].UnitDBID = 8;
+  scene->RS_PostOpen(0, 0, 0, units);
+  for (int tag : {400069, 400070, 400074, kRecruitUnitPopupTag}) {
+    EXPECT_NE(scene->getChildByTag(tag), nullptr) << tag;
+  }
+  EXPECT_NE(User().GetUnitCardByDBID(8), nullptr);
+}
+
+TEST_F(BaseCampRepliesTest, JointOperationRankingGoesOnWithTheChainWhenItsPanelIsClosed) {
+  Scene* scene = Run();
+  session->Release();
+  session->sent.clear();
+  scene->RS_UserJointOperationRankingInfo({}, {}, 5000);
+  EXPECT_EQ(User().jointOperationSeasonEnd, 5000);
+  ASSERT_EQ(session->sent.size(), 1u);
+  EXPECT_EQ(session->sent[0], C2GS::Rmi_RQ_EventSettingInfo);
+}
+
+TEST_F(BaseCampRepliesTest, MyClanInfoWhileEnteringContinuesTheChainElseOpensTheClan) {
+  RegisterRecording(400077);
+  User().basic.Profile.ClanID = 4;
+  User().joinStatusKnown = true;
+  User().clanJoinStatus = 1;
+  Scene* scene = Run();
+  ASSERT_EQ(session->sent.size(), 1u);
+  EXPECT_EQ(session->sent[0], C2GS::Rmi_RQ_MyClanInfo);
+  session->Release();
+  _sClanMainInfo clan;
+  clan.Basic.ClanID = 4;
+  scene->RS_MyClanInfo(clan, 12);
+  EXPECT_EQ(User().loadTimes.myClan, session->serverNow);
+  EXPECT_EQ(scene->getChildByTag(400077), nullptr);
+  ASSERT_EQ(session->sent.size(), 2u);
+  EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_EventSettingInfo);
+  session->Release();
+  scene->RS_EventSettingInfo();  // the chain completes: no longer entering
+  scene->RS_MyClanInfo(clan, 12);
+  EXPECT_NE(scene->getChildByTag(400077), nullptr);
+}
+
+}  // namespace
