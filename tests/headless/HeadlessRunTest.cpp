@@ -107,7 +107,7 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     const std::string last = result.LastLine();
     EXPECT_EQ(last.rfind("OK: ", 0), 0u) << result.output;
     EXPECT_NE(last.find(run.login), std::string::npos) << last;
-    EXPECT_NE(last.find("base camp handed over"), std::string::npos) << last;
+    EXPECT_NE(last.find("base camp loaded"), std::string::npos) << last;
     EXPECT_TRUE(result.Has("scene: logo -> login")) << result.output;
     EXPECT_EQ(result.Has("scene: logo -> update"), run.updated) << result.output;
     EXPECT_EQ(result.Has("RQ_CreateAccount"), run.updated) << result.output;

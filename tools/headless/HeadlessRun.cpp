@@ -12,6 +12,7 @@
 
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
+#include "app/BaseCampScene.h"
 #include "app/EntryScene.h"
 #include "app/LogInScene.h"
 #include "app/LogoScene.h"
@@ -92,6 +93,11 @@ int CHeadlessRun::Run() {
     end = LogIn();
     if (options_.dump) Dump("login");
   }
+  const std::string login = end.reason;
+  if (end.ok) {
+    end = BaseCamp();
+    if (options_.dump) Dump("base camp");
+  }
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -102,7 +108,7 @@ int CHeadlessRun::Run() {
                 std::chrono::duration<double>(WallClock::now() - started_).count());
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
-       "), login (" + end.reason + "), base camp handed over" + clock);
+       "), login (" + login + "), base camp loaded" + clock);
   return 0;
 }
 
@@ -177,12 +183,12 @@ void CHeadlessRun::Launch() {
   app_ = std::make_unique<AppDelegate>(std::move(config));
   started_ = WallClock::now();
   app_->applicationDidFinishLaunching();
-  // The update screens with progress lines, and the base camp's place until it is built.
+  // The update screens with progress lines; the base camp's hand-over noted.
   shell_ = std::make_unique<CReportingUpdaterShell>([this](const std::string& line) { Line(line); });
   startupShell().updaterShell = shell_.get();
-  startupShell().makeBaseCampScene = [this] {
+  startupShell().makeBaseCampScene = [this, make = startupShell().makeBaseCampScene] {
     baseCamp_ = true;
-    return engine::Scene::create();
+    return make ? make() : engine::Scene::create();
   };
   NoteScene();
 }
@@ -224,6 +230,21 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
                           return last;
                         });
   if (end.ok) end.reason = kept ? "account id reused" : "guest created";
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
+  // The load chain runs while the scene is entering; its end is the first UpdateComplete.
+  bool entering = false;
+  StageEnd end = Frames("base camp", options_.loginLimitSeconds,
+                        [&] {
+                          auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
+                          if (!camp) return false;
+                          if (camp->IsEntering()) entering = true;
+                          return entering && !camp->IsEntering();
+                        },
+                        [&] { return servers_ ? "last request " + LastRequest() : std::string(); });
+  if (end.ok) Line("base camp: blocks loaded");
   return end;
 }
 
@@ -282,15 +303,14 @@ void CHeadlessRun::ConfigureSession() {
 void CHeadlessRun::NoteScene() {
   engine::Scene* running = Director().getRunningScene();
   std::string name = "none";
-  if (baseCamp_) {
-    name = "base camp";
-  } else if (running) {
+  if (running) {
     name = "start";
     for (engine::Node* child : running->getChildren()) {
       if (dynamic_cast<CEntryScene*>(child)) name = "entry";
       else if (dynamic_cast<CLogoScene*>(child)) name = "logo";
       else if (dynamic_cast<CUpdateScene*>(child)) name = "update";
       else if (dynamic_cast<CLogInScene*>(child)) name = "login";
+      else if (dynamic_cast<CBaseCampScene*>(child)) name = "base camp";
     }
   }
   if (name == scene_) return;

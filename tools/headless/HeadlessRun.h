@@ -48,6 +48,8 @@ class CHeadlessRun {
   StageEnd Update();
   // Start pressed, the login road, the hand-over to the base camp.
   StageEnd LogIn();
+  // The base camp's load chain, to its first UpdateComplete.
+  StageEnd BaseCamp();
   // Frames until done holds, the app ends (a popup's answer) or the stage's limit passes.
   StageEnd Frames(const char* stage, double limitSeconds, const std::function<bool()>& done,
                   const std::function<std::string()>& last);

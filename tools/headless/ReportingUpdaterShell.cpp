@@ -6,7 +6,7 @@ void CReportingUpdaterShell::BeginUpdate(eUpdateMode mode, ICallBackHandler* han
 }
 
 void CReportingUpdaterShell::ShowProgress(uint32_t done, uint32_t total) {
-  done_ = done;
+  ++files_;
   report_("update: files " + std::to_string(done) + "/" + std::to_string(total));
   screens_.ShowProgress(done, total);
 }
@@ -17,7 +17,6 @@ void CReportingUpdaterShell::DownloadsEnded(eUpdateMode mode) {
 }
 
 void CReportingUpdaterShell::EndUpdate(eUpdateMode mode) {
-  ended_ = true;
   report_("update: done");
   screens_.EndUpdate(mode);
 }

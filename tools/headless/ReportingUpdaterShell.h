@@ -21,15 +21,14 @@ class CReportingUpdaterShell : public IUpdaterShell {
   void ShowFailure(eUpdateFailure failure) override;
   void ExcludeDownloadsFromBackup() override { screens_.ExcludeDownloadsFromBackup(); }
 
-  bool Ended() const { return ended_; }
   // Empty while the update has not failed.
   const std::string& Failure() const { return failure_; }
-  uint32_t FilesDone() const { return done_; }
+  // Files fetched by every update so far.
+  uint32_t FilesDone() const { return files_; }
 
  private:
   Report report_;
   CUpdateSceneShell screens_;
-  bool ended_ = false;
   std::string failure_;
-  uint32_t done_ = 0;
+  uint32_t files_ = 0;
 };
