@@ -1,33 +1,10 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "UpdaterFixture.h"
+#include "support/RawHttp.h"
 
 namespace update_test {
 namespace {
-
-// One raw request to the server, as written; the status line's code, or 0.
-int RawStatus(uint16_t port, const std::string& request) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return 0;
-  }
-  (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  std::string reply;
-  char buffer[512];
-  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, size_t(n));
-  ::close(fd);
-  return reply.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(reply.substr(9, 3)) : 0;
-}
 
 TEST_F(UpdaterTest, ServedFolderUpdatesTheClient) {
   test_support::TempDir served;
@@ -54,7 +31,7 @@ TEST_F(UpdaterTest, ServedFolderAnswersOnlyGetsOfFilesInsideIt) {
   std::filesystem::create_symlink(parent.path() + "/outside.txt", served.path() + "/link.txt");
   server.serveFolder(served.path());
   const auto get = [&](const std::string& method, const std::string& path) {
-    return RawStatus(server.port(), method + " " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    return test_support::rawHttpStatus(server.port(), method + " " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
   };
   EXPECT_EQ(get("GET", "/inside/file.txt"), 200);
   EXPECT_EQ(get("GET", "/inside/file%2Etxt?x=1"), 200);

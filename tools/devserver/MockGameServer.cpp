@@ -191,7 +191,9 @@ void MockGameServer::SetDefaultAnswers() {
                 const auto user = m_signedIn.find(request.connection);
                 if (user == m_signedIn.end()) return false;
                 if (m_players.count(user->second) == 0) {
-                  m_players.emplace(user->second, NewPlayer(user->second, now, m_options.shape));
+                  MockPlayer player = NewPlayer(user->second, now, m_options.shape);
+                  if (m_options.shapeNewPlayer) m_options.shapeNewPlayer(player);
+                  m_players.emplace(user->second, std::move(player));
                 }
                 return true;
               });

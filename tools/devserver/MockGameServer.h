@@ -32,6 +32,8 @@ namespace devserver {
 
 struct MockGameServerOptions : MockServerOptions {
   test_support::GameDataSetShape shape;  // the data the new players fit
+  // Applied to every player RQ_CreateNewUser makes (none: NewPlayer as it is).
+  std::function<void(MockPlayer&)> shapeNewPlayer;
   _sGameServerSettingInfo settings{60, 40};
   MockBattleJudge judge = JudgeByPhases;
   std::optional<MockBattleStandIn> standIn;

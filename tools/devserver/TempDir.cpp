@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace test_support {
 
@@ -13,7 +14,12 @@ TempDir::TempDir() {
   path_ = pattern;
 }
 
+TempDir::TempDir(std::string keptPath) : path_(std::move(keptPath)), kept_(true) {
+  std::filesystem::create_directories(path_);
+}
+
 TempDir::~TempDir() {
+  if (kept_) return;
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

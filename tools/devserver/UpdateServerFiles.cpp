@@ -52,9 +52,10 @@ std::string fileListDocument(int headerVersion,
 }
 
 void writeUpdateServerFolder(const TempDir& dir, int clientVersion, const std::string& updateServer,
-                             const UpdateContent& content) {
+                             const UpdateContent& content,
+                             const std::vector<UpdateAccountServer>& servers) {
   dir.write("root/storage/dsif/" + std::to_string(clientVersion) + ".xml",
-            serverListDocument(std::to_string(clientVersion), updateServer));
+            serverListDocument(std::to_string(clientVersion), updateServer, servers));
   std::vector<UpdateFileEntry> entries;
   for (const auto& [path, bytes] : content.files) {
     entries.push_back({path, zlibCrc32(bytes)});

@@ -54,8 +54,10 @@ struct UpdateContent {
   std::vector<std::pair<std::string, std::string>> files;  // (filepath, bytes)
 };
 
-// Writes the server list of clientVersion naming updateServer, and the content.
+// Writes the server list of clientVersion naming updateServer and the account servers, and the
+// content.
 void writeUpdateServerFolder(const TempDir& dir, int clientVersion, const std::string& updateServer,
-                             const UpdateContent& content);
+                             const UpdateContent& content,
+                             const std::vector<UpdateAccountServer>& servers = {});
 
 }  // namespace test_support

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "devserver/TempDir.h"
+#include "support/RawHttp.h"
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // standard output; the platform log on standard error is dropped
+  std::string LastLine() const {
+    const size_t end = output.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    const size_t start = output.rfind('\n', end);
+    return output.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+  }
+  bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
+};
+
+// The program running with these flags (and a free account port), its standard output on
+// a pipe; pid 0 when it could not start.
+struct Child {
+  pid_t pid = 0;
+  int output = -1;
+};
+
+Child Spawn(std::vector<std::string> flags) {
+  flags.insert(flags.begin(), {HEADLESS_PROGRAM, "--account-port", "0"});
+  std::vector<char*> argv;
+  for (std::string& flag : flags) argv.push_back(flag.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  Child child;
+  if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) child.pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  child.output = out[0];
+  return child;
+}
+
+// Reads the child's output until it holds `until` (empty: to its end).
+void ReadOutput(const Child& child, std::string& output, const std::string& until = "") {
+  char buffer[4096];
+  while (until.empty() || output.find(until) == std::string::npos) {
+    const ssize_t n = ::read(child.output, buffer, sizeof buffer);
+    if (n <= 0) return;
+    output.append(buffer, size_t(n));
+  }
+}
+
+int ExitCode(Child& child) {
+  ::close(child.output);
+  int status = 0;
+  const bool ended = child.pid != 0 && ::waitpid(child.pid, &status, 0) == child.pid;
+  return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program with these flags, to its end; every stage of it has a wall-clock limit, so the
+// run ends.
+RunResult RunHeadless(std::vector<std::string> flags) {
+  Child child = Spawn(std::move(flags));
+  RunResult result;
+  if (child.pid == 0) return result;
+  ReadOutput(child, result.output);
+  result.exitCode = ExitCode(child);
+  return result;
+}
+
+// One GET to the loopback port; the status code, or 0.
+int GetStatus(uint16_t port, const std::string& path) {
+  return test_support::rawHttpStatus(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+}
+
+// A fresh run downloads what the start needs and creates a guest; a second run on the kept
+// folders finds nothing to update and signs in with the kept account id.
+TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
+  const test_support::TempDir data;
+  struct Expected {
+    bool updated;
+    const char* login;
+  };
+  for (const Expected& run : {Expected{true, "login (guest created)"}, Expected{false, "login (account id reused)"}}) {
+    const RunResult result = RunHeadless({"--data", data.path() + "/kept"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string last = result.LastLine();
+    EXPECT_EQ(last.rfind("OK: ", 0), 0u) << result.output;
+    EXPECT_NE(last.find(run.login), std::string::npos) << last;
+    EXPECT_NE(last.find("base camp loaded"), std::string::npos) << last;
+    EXPECT_TRUE(result.Has("scene: logo -> login")) << result.output;
+    EXPECT_EQ(result.Has("scene: logo -> update"), run.updated) << result.output;
+    EXPECT_EQ(result.Has("RQ_CreateAccount"), run.updated) << result.output;
+    EXPECT_EQ(result.Has("RQ_CreateNewUser"), run.updated) << result.output;
+  }
+}
+
+// Each fault ends the run in its stage, naming what failed last and the popup that ended it.
+TEST(HeadlessRun, FaultsEndTheRunInTheirStageNamingTheCause) {
+  struct Case {
+    const char* fault;
+    const char* failure;  // the start of the last line
+    const char* cause;    // also on it
+  };
+  for (const Case& c : {
+           Case{"no-account-server", "FAILED at login: the app ended",
+                "last request none (no server reached), popup \"UI 2 | System 500\""},
+           Case{"refuse-server-list", "FAILED at update: the app ended, the connection failed",
+                "last file /root/storage/dsif/10207.xml, popup \""},
+           Case{"bad-crc", "FAILED at update: the app ended, the connection failed",
+                "last file /update/kor/high/root/string/ui.xml, popup \""},
+       }) {
+    const RunResult run = RunHeadless({"--fault", c.fault});
+    EXPECT_EQ(run.exitCode, 1) << c.fault << "\n" << run.output;
+    const std::string last = run.LastLine();
+    EXPECT_EQ(last.rfind(c.failure, 0), 0u) << c.fault << "\n" << run.output;
+    EXPECT_NE(last.find(c.cause), std::string::npos) << c.fault << "\n" << last;
+  }
+}
+
+// An account port already taken ends the run before any stage, naming the cause.
+TEST(HeadlessRun, TakenAccountPortFailsAtTheServers) {
+  const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const RunResult run = RunHeadless({"--account-port", std::to_string(ntohs(address.sin_port))});
+  ::close(taken);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_EQ(run.LastLine().rfind("FAILED at servers: bind", 0), 0u) << run.output;
+}
+
+// A stage past its limit ends the run with the time-out, not a hang.
+TEST(HeadlessRun, StageLimitEndsTheRun) {
+  const RunResult run = RunHeadless({"--update-limit", "0.1"});
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_EQ(run.LastLine().rfind("FAILED at update: time-out after 0.1 s", 0), 0u) << run.output;
+}
+
+// The servers alone: their addresses printed, the served folder answering, and a clean end on
+// the terminate signal.
+TEST(HeadlessRun, ServersOnlyServeUntilTerminated) {
+  Child child = Spawn({"--servers-only"});
+  ASSERT_NE(child.pid, 0);
+  std::string output;
+  ReadOutput(child, output, "waiting");
+  const size_t at = output.find("update server http://127.0.0.1:");
+  ASSERT_NE(at, std::string::npos) << output;
+  const int port = std::atoi(output.c_str() + at + std::strlen("update server http://127.0.0.1:"));
+  EXPECT_EQ(GetStatus(uint16_t(port), "/root/storage/dsif/10207.xml"), 200);
+  EXPECT_EQ(GetStatus(uint16_t(port), "/update/kor/high/tarvesh.clf"), 200);
+  EXPECT_EQ(GetStatus(uint16_t(port), "/../accounts.txt"), 404);
+  ::kill(child.pid, SIGTERM);
+  EXPECT_EQ(ExitCode(child), 0);
+}
+
+TEST(HeadlessRun, BadCommandLineIsRefused) {
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--nope"}, {"--account-port", "70000"}, {"--fault", "x"}, {"--data"}}) {
+    EXPECT_EQ(RunHeadless(flags).exitCode, 2) << flags[0];
+  }
+}
+
+}  // namespace

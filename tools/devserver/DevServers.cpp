@@ -1,0 +1,130 @@
+#include "devserver/DevServers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "devserver/BattleServer.h"
+#include "devserver/ClientFiles.h"
+#include "devserver/UpdateServerFiles.h"
+
+namespace devserver {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every regular file below root as (path relative to root, bytes), in path order.
+std::vector<std::pair<std::string, std::string>> FilesBelow(const std::string& root) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files.emplace_back(fs::relative(entry.path(), root).generic_string(),
+                       std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The content of a served update: the downloaded half of the game data set and the screen
+// files, written in place below the served folder, each top folder (each unit's folder) listed
+// with a record of its own.
+test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
+                                            const DevServersOptions& options) {
+  test_support::UpdateContent content;
+  content.content = "update/" + options.content;
+  content.headerVersion = options.clientVersion;
+  const test_support::TempDir root(served.path() + "/" + content.content + "/root");
+  test_support::writeGameDataSet(root, options.shape);
+  test_support::writeDownloadedClientFiles(root, options.shape.unitSpecs);
+  content.files = FilesBelow(root.path());
+  std::set<std::string> folders;
+  for (const auto& file : content.files) {
+    size_t slash = file.first.find('/');
+    // The client fetches the units one folder at a time: each keeps a record of its own.
+    if (slash != std::string::npos && file.first.compare(0, slash, "unit") == 0) {
+      slash = file.first.find('/', slash + 1);
+    }
+    if (slash != std::string::npos) folders.insert(file.first.substr(0, slash));
+  }
+  for (const std::string& folder : folders) {
+    std::string record = folder;
+    std::replace(record.begin(), record.end(), '/', '_');
+    content.folders.emplace_back(folder + "/", record + ".clf");
+  }
+  return content;
+}
+
+}  // namespace
+
+void DevServers::MakeVeteran(MockPlayer& player) {
+  std::fill(std::begin(player.tutorial.States), std::end(player.tutorial.States), uint8_t{255});
+  player.basic.Profile.Nation = kVeteranNation;
+}
+
+DevServers::DevServers(const DevServersOptions& options)
+    : m_accountsFile(options.accountsFile),
+      m_folder(options.servedFolder.empty()
+                   ? std::make_unique<test_support::TempDir>()
+                   : std::make_unique<test_support::TempDir>(options.servedFolder)) {
+  const test_support::UpdateContent content = GameDataContent(*m_folder, options);
+  m_fileCount = content.files.size();
+  test_support::writeUpdateServerFolder(*m_folder, options.clientVersion, m_http.url("/update/"),
+                                        content,
+                                        {{1, "Loopback", "127.0.0.1", 4, int(options.shape.seasonGroup)}});
+  m_http.serveFolder(m_folder->path());
+  if (options.refuseServerList) {
+    m_http.route("/root/storage/dsif/" + std::to_string(options.clientVersion) + ".xml",
+                 {test_support::LoopbackHttpServer::Reply::Body, 404, "refused"});
+  }
+  if (!options.badCrcFile.empty()) {
+    m_http.route("/update/" + options.content + "/root/" + options.badCrcFile,
+                 {test_support::LoopbackHttpServer::Reply::Body, 200, "not the listed bytes"});
+  }
+
+  MockGameServerOptions game;
+  game.shape = options.shape;
+  game.shapeNewPlayer = MakeVeteran;
+  m_battles = LoadTables(content);
+  if (m_battles) game.standIn = MockBattleStandIn{std::make_shared<BattleServer>(m_tables)};
+  m_game = std::make_unique<MockGameServer>(std::move(game));
+
+  MockAccountServerOptions account;
+  account.port = options.accountPort;
+  account.gameServerHost = "127.0.0.1";
+  account.gameServerPort = m_game->GetPort();
+  m_account = std::make_unique<MockAccountServer>(std::move(account));
+  if (!m_accountsFile.empty()) {
+    std::ifstream known(m_accountsFile);
+    for (std::string id; std::getline(known, id);) {
+      if (id.empty()) continue;
+      MockPlayer player = NewPlayer(m_account->AddAccount(id).userId, m_game->ServerTime(), options.shape);
+      MakeVeteran(player);
+      m_game->AddPlayer(player);
+    }
+  }
+}
+
+bool DevServers::LoadTables(const test_support::UpdateContent& content) {
+  for (const auto& [path, bytes] : content.files) {
+    const bool table = path.size() > 4 && (path.compare(path.size() - 4, 4, ".dat") == 0 ||
+                                           path.compare(path.size() - 4, 4, ".cdf") == 0);
+    if (table && m_tables.GetDataDeposit().DataLoadFromBuffer(
+                     reinterpret_cast<const unsigned char*>(bytes.data()), unsigned(bytes.size())) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+DevServers::~DevServers() {
+  if (m_accountsFile.empty()) return;
+  std::ofstream known(m_accountsFile, std::ios::trunc);
+  for (const auto& account : m_account->Accounts()) known << account.first << '\n';
+}
+
+}  // namespace devserver

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What a headless run is asked to do, from its command line.
+struct HeadlessOptions {
+  // Faults the development servers show, for the tests of the failure reports.
+  enum class Fault { None, NoAccountServer, RefuseServerList, BadCrc };
+
+  std::string updateUrl;        // a real update host (no development servers); empty: our own
+  uint16_t accountPort = 3601;  // where the account servers listen; 0: a free one (ours only)
+  bool serversOnly = false;     // start the servers, print their addresses and wait
+  bool realtime = false;        // frames in wall time throughout
+  bool dump = false;            // the node tree at each stage's end
+  std::string dataDir;          // kept folders of an earlier run; empty: fresh, removed after
+  double updateLimitSeconds = 60;  // wall-clock limits of the stages
+  double loginLimitSeconds = 60;
+  Fault fault = Fault::None;
+};
+
+// Reads the flags; the reason of a bad command line in error (and no options).
+std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::string& error);
+extern const char* const kHeadlessUsage;

@@ -1,0 +1,342 @@
+#include "HeadlessRun.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+#include "ReportingUpdaterShell.h"
+#include "app/AppDelegate.h"
+#include "app/BaseCampScene.h"
+#include "app/EntryScene.h"
+#include "app/LogInScene.h"
+#include "app/LogoScene.h"
+#include "app/StartupShell.h"
+#include "data/Singleton.h"
+#include "devserver/ClientFiles.h"
+#include "devserver/DevServers.h"
+#include "devserver/LoopbackHttpServer.h"
+#include "devserver/TempDir.h"
+#include "engine/Director.h"
+#include "engine/HttpClient.h"
+#include "engine/NodeDump.h"
+#include "engine/Scene.h"
+#include "platform/JavaPlatform.h"
+#include "platform/RecordingJavaPlatform.h"
+#include "session/NetworkMgr.h"
+#include "state/SettingInfoMgr.h"
+#include "system/FileUtils.h"
+#include "update/KelmUpdater.h"
+#include "update/UpdateScene.h"
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+constexpr uint8_t kLanguage = 1;  // the first language with a content folder
+constexpr uint8_t kQuality = 0;   // high
+// UI and system texts 1 to this: the session's popups (up to system text 3100) read theirs.
+constexpr unsigned kServerTexts = 3200;
+constexpr const char* kBadCrcFile = "string/ui.xml";  // served wrong under that fault
+
+engine::Director& Director() { return engine::Director::instance(); }
+
+// The recording Java part stands in for the app's, which this run does not have.
+CRecordingJavaPlatform g_java;
+
+}  // namespace
+
+CHeadlessRun::CHeadlessRun(const HeadlessOptions& options, std::ostream& out)
+    : options_(options), out_(out), pacer_(AppDelegate::kFrameSeconds, options.realtime) {}
+
+CHeadlessRun::~CHeadlessRun() {
+  app_.reset();  // the managers, the session among them
+  Director().reset();
+  engine::HttpClient::getInstance().cancelAllRequests();
+  startupShell() = StartupShell{};
+  InstallJavaPlatform(nullptr);
+  servers_.reset();
+}
+
+int CHeadlessRun::Run() {
+  if (!PrepareFolders()) return 1;
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  // Blocked before the servers' threads start, so that only the wait below takes them.
+  if (options_.serversOnly) pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  try {
+    StartServers();
+  } catch (const std::exception& error) {  // a port taken, a folder not writable
+    Line(std::string("FAILED at servers: ") + error.what());
+    return 1;
+  }
+  if (options_.serversOnly) {
+    Line("update server " + updateUrl_ + "/, account server 127.0.0.1:" +
+         std::to_string(accountPort_) + ", game server 127.0.0.1:" +
+         std::to_string(servers_ ? servers_->GamePort() : 0) + "; waiting (Ctrl-C ends)");
+    int received = 0;
+    sigwait(&signals, &received);
+    return 0;
+  }
+  PrewriteSettings();
+  Launch();
+  StageEnd end = Update();
+  if (options_.dump) Dump("update");
+  if (end.ok) {
+    end = LogIn();
+    if (options_.dump) Dump("login");
+  }
+  const std::string login = end.reason;
+  if (end.ok) {
+    end = BaseCamp();
+    if (options_.dump) Dump("base camp");
+  }
+  if (!end.ok) {
+    Line(end.reason);
+    return 1;
+  }
+  char clock[96];
+  std::snprintf(clock, sizeof clock, "; %llu frames, %.2f s virtual, %.2f s wall",
+                static_cast<unsigned long long>(Director().getFrameCount()), pacer_.virtualSeconds(),
+                std::chrono::duration<double>(WallClock::now() - started_).count());
+  const uint32_t files = shell_->FilesDone();
+  Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
+       "), login (" + login + "), base camp loaded" + clock);
+  return 0;
+}
+
+bool CHeadlessRun::PrepareFolders() {
+  std::error_code error;
+  base_ = options_.dataDir.empty()
+              ? std::make_unique<test_support::TempDir>()
+              : std::make_unique<test_support::TempDir>(
+                    std::filesystem::absolute(options_.dataDir, error).string());
+  assets_ = base_->path() + "/assets";
+  writable_ = base_->path() + "/writable";
+  const test_support::TempDir assets(assets_);
+  std::filesystem::create_directories(writable_, error);
+  if (error) {
+    Line("FAILED at folders: " + writable_ + ": " + error.message());
+    return false;
+  }
+  test_support::writePackagedClientFiles(assets);
+  Line("folders: " + base_->path() + (options_.dataDir.empty() ? " (removed after the run)" : " (kept)"));
+  return true;
+}
+
+void CHeadlessRun::StartServers() {
+  accountPort_ = options_.accountPort;
+  if (!options_.updateUrl.empty()) {
+    updateUrl_ = options_.updateUrl;
+    return;
+  }
+  devserver::DevServersOptions servers;
+  servers.accountPort = options_.accountPort;
+  servers.servedFolder = base_->path() + "/served";
+  servers.accountsFile = base_->path() + "/accounts.txt";
+  servers.content = std::string(CKelmUpdater::LanguageFolder(kLanguage)) + "/" +
+                    CKelmUpdater::QualityFolder(kQuality);
+  servers.shape.texts = kServerTexts;
+  servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
+  if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
+  servers_ = std::make_unique<devserver::DevServers>(servers);
+  updateUrl_ = servers_->UpdateUrl();
+  accountPort_ = options_.fault == HeadlessOptions::Fault::NoAccountServer
+                     ? test_support::LoopbackHttpServer::closedPort()
+                     : servers_->AccountPort();
+  Line("servers: update " + updateUrl_ + "/, account 127.0.0.1:" + std::to_string(accountPort_) +
+       ", game 127.0.0.1:" + std::to_string(servers_->GamePort()) +
+       (servers_->HasBattleStandIn() ? " with the battle stand-in" : " (battles by the mock's judge)"));
+}
+
+void CHeadlessRun::PrewriteSettings() {
+  engine::FileUtils::instance().setAssetRoot(assets_);
+  engine::FileUtils::instance().setWritableRoot(writable_);
+  // The language, quality, terms and world-view panels come later: their answers are written
+  // before the first start.
+  CSettingInfoMgr settings;
+  settings.Load();
+  if (settings.GetLoadResult() == CSettingInfoMgr::eLoad::Loaded) return;
+  settings.settings.languageIndex = kLanguage;
+  settings.settings.graphicQualityIndex = kQuality;
+  settings.settings.useTerms = true;
+  settings.settings.playWorldViewScenario = false;
+  settings.Save();
+  Line("settings: " + std::string(CSettingInfoMgr::kFileName) + " written");
+}
+
+void CHeadlessRun::Launch() {
+  InstallJavaPlatform(&g_java);
+  engine::HttpClientConfig http;
+  http.connectTimeoutMs = 5'000;
+  http.transferTimeoutMs = 10'000;
+  engine::HttpClient::getInstance().setConfig(http);
+  AppConfig config;
+  config.downloadHost = updateUrl_;
+  app_ = std::make_unique<AppDelegate>(std::move(config));
+  started_ = WallClock::now();
+  app_->applicationDidFinishLaunching();
+  // The update screens with progress lines; the base camp's hand-over noted.
+  shell_ = std::make_unique<CReportingUpdaterShell>([this](const std::string& line) { Line(line); });
+  startupShell().updaterShell = shell_.get();
+  startupShell().makeBaseCampScene = [this, make = startupShell().makeBaseCampScene] {
+    baseCamp_ = true;
+    return make ? make() : engine::Scene::create();
+  };
+  NoteScene();
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::Update() {
+  const auto login = [] { return dynamic_cast<CLogInScene*>(AppDelegate::RunningSceneLayer()); };
+  return Frames("update", options_.updateLimitSeconds, [&] { return login() != nullptr; },
+                [this]() -> std::string {
+                  std::string last = shell_->Failure();
+                  if (servers_) {
+                    const std::vector<std::string> paths = servers_->Http().requestedPaths();
+                    if (!paths.empty()) last += (last.empty() ? "" : ", ") + ("last file " + paths.back());
+                  }
+                  return last;
+                });
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
+  auto* scene = dynamic_cast<CLogInScene*>(AppDelegate::RunningSceneLayer());
+  const engine::RefPtr<CLogInScene> login(scene);
+  const CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::InstancePtr();
+  const bool kept =
+      !settings.GetAccountID(settings.settings.currentAccountServerIndex, CLogInScene::eGuest).empty();
+  // Start is pressed once the scene has entered and nothing is outstanding.
+  bool pressed = false;
+  StageEnd end = Frames("login", options_.loginLimitSeconds,
+                        [&] {
+                          if (!pressed && login->getParent() && login->isRunning() &&
+                              !singleton<CNetworkMgr>::InstancePtr()->IsLock()) {
+                            pressed = true;
+                            Line("login: Start pressed");
+                            login->OnStart(nullptr);
+                          }
+                          return baseCamp_;
+                        },
+                        [&] {
+                          std::string last = "login step " + std::to_string(login->GetStep());
+                          if (servers_) last += ", last request " + LastRequest();
+                          return last;
+                        });
+  if (end.ok) end.reason = kept ? "account id reused" : "guest created";
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
+  // The load chain runs while the scene is entering; its end is the first UpdateComplete.
+  bool entering = false;
+  StageEnd end = Frames("base camp", options_.loginLimitSeconds,
+                        [&] {
+                          auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
+                          if (!camp) return false;
+                          if (camp->IsEntering()) entering = true;
+                          return entering && !camp->IsEntering();
+                        },
+                        [&] { return servers_ ? "last request " + LastRequest() : std::string(); });
+  if (end.ok) Line("base camp: blocks loaded");
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::Frames(const char* stage, double limitSeconds,
+                                           const std::function<bool()>& done,
+                                           const std::function<std::string()>& last) {
+  const auto deadline = WallClock::now() + std::chrono::duration_cast<WallClock::duration>(
+                                               std::chrono::duration<double>(limitSeconds));
+  const auto failed = [&](const std::string& why) {
+    std::string reason = "FAILED at " + std::string(stage) + ": " + why;
+    const std::string lastOne = last();
+    if (!lastOne.empty()) reason += ", " + lastOne;
+    if (!lastPopup_.empty()) reason += ", popup \"" + lastPopup_ + "\"";
+    return StageEnd{false, reason};
+  };
+  for (;;) {
+    if (done()) return {true, ""};
+    if (Director().isEnded()) return failed("the app ended");
+    if (WallClock::now() > deadline) {
+      char limit[32];
+      std::snprintf(limit, sizeof limit, "%g", limitSeconds);
+      return failed("time-out after " + std::string(limit) + " s");
+    }
+    Frame();
+  }
+}
+
+void CHeadlessRun::Frame() {
+  engine::HttpClient& http = engine::HttpClient::getInstance();
+  const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
+  const bool busy = http.pendingRequests() > 0 || (session && session->IsLock());
+  pacer_.beforeFrame(busy, [&http](std::chrono::milliseconds limit) {
+    if (http.pendingRequests() > 0) http.waitForResponse(limit);
+    else std::this_thread::sleep_for(limit);
+  });
+  Director().step(pacer_.frameSeconds());
+  pacer_.afterFrame();
+  ConfigureSession();
+  NoteScene();
+  NoteRequests();
+  for (const std::string& text : popups_.AnswerAll(Director().getRunningScene())) {
+    Line("popup: " + text + " (OK)");
+    lastPopup_ = text;
+  }
+}
+
+void CHeadlessRun::ConfigureSession() {
+  CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
+  if (!session || session == configured_) return;
+  SessionSettings settings = session->Settings();
+  settings.accountServerPort = accountPort_;
+  session->SetSettings(settings);
+  configured_ = session;
+}
+
+void CHeadlessRun::NoteScene() {
+  engine::Scene* running = Director().getRunningScene();
+  std::string name = "none";
+  if (running) {
+    name = "start";
+    for (engine::Node* child : running->getChildren()) {
+      if (dynamic_cast<CEntryScene*>(child)) name = "entry";
+      else if (dynamic_cast<CLogoScene*>(child)) name = "logo";
+      else if (dynamic_cast<CUpdateScene*>(child)) name = "update";
+      else if (dynamic_cast<CLogInScene*>(child)) name = "login";
+      else if (dynamic_cast<CBaseCampScene*>(child)) name = "base camp";
+    }
+  }
+  if (name == scene_) return;
+  Line("scene: " + (scene_.empty() ? "" : scene_ + " -> ") + name);
+  scene_ = name;
+}
+
+std::string CHeadlessRun::LastRequest() const {
+  const std::vector<devserver::MockRequest> game = servers_->Game().Requests();
+  if (!game.empty()) return game.back().name + " (game server)";
+  const std::vector<devserver::MockRequest> account = servers_->Account().Requests();
+  return account.empty() ? std::string("none (no server reached)") : account.back().name + " (account server)";
+}
+
+void CHeadlessRun::NoteRequests() {
+  if (!servers_) return;
+  const auto note = [this](const std::vector<devserver::MockRequest>& requests, size_t& seen,
+                           const char* server) {
+    for (; seen < requests.size(); ++seen) Line("request: " + requests[seen].name + " (" + server + ")");
+  };
+  note(servers_->Account().Requests(), accountRequests_, "account server");
+  note(servers_->Game().Requests(), gameRequests_, "game server");
+}
+
+void CHeadlessRun::Dump(const char* stage) {
+  out_ << "dump after " << stage << ":\n";
+  if (engine::Scene* running = Director().getRunningScene()) out_ << engine::dumpNodeTree(*running);
+  out_.flush();
+}

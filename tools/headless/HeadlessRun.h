@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "HeadlessOptions.h"
+#include "PopupAnswerer.h"
+#include "engine/FramePacer.h"
+
+namespace devserver {
+class DevServers;
+}
+namespace test_support {
+class TempDir;
+}
+class AppDelegate;
+class CNetworkMgr;
+class CReportingUpdaterShell;
+
+// One headless run of the client on the engine stand-in: its folders, the development servers,
+// the application object launched as the platform would, and the scripted player going through
+// the stages, each under its wall-clock limit. Every line it prints goes to out; the last is
+// "OK: …" or "FAILED at <stage>: <reason>".
+class CHeadlessRun {
+ public:
+  CHeadlessRun(const HeadlessOptions& options, std::ostream& out);
+  ~CHeadlessRun();
+  CHeadlessRun(const CHeadlessRun&) = delete;
+  CHeadlessRun& operator=(const CHeadlessRun&) = delete;
+
+  // The process's exit code: 0 after the success line.
+  int Run();
+
+ private:
+  struct StageEnd {
+    bool ok = false;
+    std::string reason;
+  };
+
+  bool PrepareFolders();
+  void StartServers();
+  void PrewriteSettings();
+  void Launch();
+  // From the launch to the login scene: the entry, logo and update scenes.
+  StageEnd Update();
+  // Start pressed, the login road, the hand-over to the base camp.
+  StageEnd LogIn();
+  // The base camp's load chain, to its first UpdateComplete.
+  StageEnd BaseCamp();
+  // Frames until done holds, the app ends (a popup's answer) or the stage's limit passes.
+  StageEnd Frames(const char* stage, double limitSeconds, const std::function<bool()>& done,
+                  const std::function<std::string()>& last);
+  void Frame();
+  // The session the app made last, pointed at the account port.
+  void ConfigureSession();
+  void Line(const std::string& text) { out_ << text << std::endl; }
+  void NoteScene();
+  // A line for each request the development servers received since the last call.
+  void NoteRequests();
+  // The request the servers received last, by name and server.
+  std::string LastRequest() const;
+  void Dump(const char* stage);
+
+  HeadlessOptions options_;
+  std::ostream& out_;
+  std::unique_ptr<test_support::TempDir> base_;
+  std::string assets_;
+  std::string writable_;
+  std::unique_ptr<devserver::DevServers> servers_;
+  std::string updateUrl_;
+  uint16_t accountPort_ = 0;
+  std::unique_ptr<CReportingUpdaterShell> shell_;
+  std::unique_ptr<AppDelegate> app_;
+  const CNetworkMgr* configured_ = nullptr;  // the session given the account port
+  engine::FramePacer pacer_;
+  CPopupAnswerer popups_;
+  std::string lastPopup_;
+  std::string scene_;
+  size_t accountRequests_ = 0;  // requests noted so far
+  size_t gameRequests_ = 0;
+  bool baseCamp_ = false;  // the login handed over to the base camp
+  std::chrono::steady_clock::time_point started_;  // the launch
+};
