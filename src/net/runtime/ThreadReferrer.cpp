@@ -1,18 +1,37 @@
 #include "net/runtime/ThreadReferrer.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace Net {
 
 void IThreadReferrer::CreateReferrerHeart() {
-  m_netCoreHeart = CReferrerHeartPtr(new CReferrerHeart);
-  m_netCoreHeartWeak = m_netCoreHeart;
+  CReferrerHeartPtr heart(new CReferrerHeart);
+  std::lock_guard<std::mutex> lock(m_heartLock);
+  m_netCoreHeart = heart;
+  m_netCoreHeartWeak = heart;
 }
 
-void IThreadReferrer::ReleaseReferrerHeart() { m_netCoreHeart.reset(); }
+void IThreadReferrer::ReleaseReferrerHeart() {
+  CReferrerHeartPtr last;  // let go outside the lock
+  std::lock_guard<std::mutex> lock(m_heartLock);
+  last = std::move(m_netCoreHeart);
+  m_netCoreHeart.reset();
+}
+
+bool IThreadReferrer::HasReferrerHeart() const {
+  std::lock_guard<std::mutex> lock(m_heartLock);
+  return static_cast<bool>(m_netCoreHeart);
+}
 
 void IThreadReferrer::TryGetReferrerHeart(CReferrerHeartPtr& out) const {
+  std::lock_guard<std::mutex> lock(m_heartLock);
   out = m_netCoreHeartWeak.lock();
+}
+
+WeakRefCount<CReferrerHeart> IThreadReferrer::GetReferrerHeartWeak() const {
+  std::lock_guard<std::mutex> lock(m_heartLock);
+  return m_netCoreHeartWeak;
 }
 
 void IThreadReferrer::WakeSendIssuing() {

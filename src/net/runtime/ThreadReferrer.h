@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,11 @@ class IThreadReferrer {
   // further calls (passes that already hold it finish first).
   void CreateReferrerHeart();
   void ReleaseReferrerHeart();
-  bool HasReferrerHeart() const { return static_cast<bool>(m_netCoreHeart); }
+  bool HasReferrerHeart() const;
 
   // out becomes a strong reference to the heart while it lives, else empty. Any thread.
   void TryGetReferrerHeart(CReferrerHeartPtr& out) const;
-  WeakRefCount<CReferrerHeart> GetReferrerHeartWeak() const { return m_netCoreHeartWeak; }
+  WeakRefCount<CReferrerHeart> GetReferrerHeartWeak() const;
 
   // Wakes a worker of the pool that gives this referrer its heartbeat role, so that output
   // queued while every worker sleeps in its poll is issued at once, not at the next pass.
@@ -61,9 +62,11 @@ class IThreadReferrer {
  private:
   friend class CThreadPoolImpl;
 
+  // The heart's references. A reconnect creates a new heart on the user's thread while the
+  // last connection's disconnecting heartbeat may still release the old one on a worker, and
+  // the pools read the weak reference meanwhile: the lock orders them.
+  mutable std::mutex m_heartLock;
   CReferrerHeartPtr m_netCoreHeart;
-  // Set together with the strong reference before registration and never changed while pools
-  // read it.
   WeakRefCount<CReferrerHeart> m_netCoreHeartWeak;
 
   // Written only by the thread in the heartbeat part; the in-progress counter keeps that part
