@@ -150,10 +150,8 @@ void WriteSceneArt(const test_support::TempDir& writable) {
 
 void ReleaseSceneSingletons() {
   CBattleMgr::SetBattleSpeed(1.0f);
-  delete singleton<CEffectGenerator>::s_Instance;
-  singleton<CEffectGenerator>::s_Instance = nullptr;
-  delete singleton<CResourceFileManager>::s_Instance;
-  singleton<CResourceFileManager>::s_Instance = nullptr;
+  singleton<CEffectGenerator>::DestroyInstance();
+  singleton<CResourceFileManager>::DestroyInstance();
 }
 
 // The server's answer to a phase run or a phase start, as the game server gives it.

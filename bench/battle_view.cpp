@@ -63,10 +63,8 @@ struct Field {
   }
   ~Field() {
     director.reset();
-    delete singleton<CEffectGenerator>::s_Instance;
-    singleton<CEffectGenerator>::s_Instance = nullptr;
-    delete singleton<CResourceFileManager>::s_Instance;
-    singleton<CResourceFileManager>::s_Instance = nullptr;
+    singleton<CEffectGenerator>::DestroyInstance();
+    singleton<CResourceFileManager>::DestroyInstance();
   }
   Field(const Field&) = delete;
   Field& operator=(const Field&) = delete;

@@ -64,8 +64,7 @@ struct World {
     singleton<CSoundManager>::InstancePtr();
   }
   ~World() {
-    delete singleton<CSoundManager>::s_Instance;
-    singleton<CSoundManager>::s_Instance = nullptr;
+    singleton<CSoundManager>::DestroyInstance();
     engine::Director::instance().reset();
     engine::AudioEngine::instance().reset();
   }

@@ -156,8 +156,7 @@ void BM_RequestThroughSession(benchmark::State& state) {
 
   client->Disconnect();
   delete session;
-  delete singleton<CSettingInfoMgr>::s_Instance;
-  singleton<CSettingInfoMgr>::s_Instance = nullptr;
+  singleton<CSettingInfoMgr>::DestroyInstance();
 }
 BENCHMARK(BM_RequestThroughSession)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

@@ -43,8 +43,7 @@ void BM_SetUnitList(benchmark::State& state) {
   state.counters["allocs/card"] =
       benchmark::Counter(double(allocations) / double(state.iterations() * kUnits));
   player.Init();
-  delete singleton<CDataFileMgr>::s_Instance;
-  singleton<CDataFileMgr>::s_Instance = nullptr;
+  singleton<CDataFileMgr>::DestroyInstance();
 }
 BENCHMARK(BM_SetUnitList)->Unit(benchmark::kMicrosecond);
 

@@ -125,8 +125,7 @@ struct World {
     engine::Director::instance().step();
   }
   ~World() {
-    delete singleton<CTutorialMgr>::s_Instance;
-    singleton<CTutorialMgr>::s_Instance = nullptr;
+    singleton<CTutorialMgr>::DestroyInstance();
     engine::Director::instance().reset();
   }
 

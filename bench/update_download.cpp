@@ -91,8 +91,7 @@ struct Engine {
     singleton<CSettingInfoMgr>::InstancePtr()->settings.languageIndex = 1;
   }
   ~Engine() {
-    delete singleton<CSettingInfoMgr>::s_Instance;
-    singleton<CSettingInfoMgr>::s_Instance = nullptr;
+    singleton<CSettingInfoMgr>::DestroyInstance();
   }
   engine::LogCapture quiet;
   test_support::EngineSandbox sandbox;

@@ -167,8 +167,7 @@ class BaseCampFixture : public ::testing::Test {
 
   template <class T>
   static void Drop() {
-    delete singleton<T>::s_Instance;
-    singleton<T>::s_Instance = nullptr;
+    singleton<T>::DestroyInstance();
   }
   static CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
   static CSettingInfoMgr& Settings() { return *singleton<CSettingInfoMgr>::InstancePtr(); }

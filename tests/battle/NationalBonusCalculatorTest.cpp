@@ -117,8 +117,7 @@ TEST(NationalBonusCalculator, ReadsTheGamesDataByDefault) {
   CNationalBunusCalculator calculator;
   EXPECT_EQ(calculator.Calculate(Formation({3})), 1);
   EXPECT_EQ(calculator.GetCurrentNation(), Entry(3, 1));
-  delete singleton<CDataFileMgr>::s_Instance;
-  singleton<CDataFileMgr>::s_Instance = nullptr;
+  singleton<CDataFileMgr>::DestroyInstance();
 }
 
 }  // namespace

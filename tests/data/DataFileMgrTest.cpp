@@ -247,8 +247,7 @@ TEST_F(DataFileMgrTest, SeasonUnitListOfTheServerGroup) {
 TEST(SingletonTest, OneInstanceUntilTheOwnerDeletesIt) {
   CDataFileMgr* first = singleton<CDataFileMgr>::InstancePtr();
   EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr(), first);
-  delete singleton<CDataFileMgr>::s_Instance;
-  singleton<CDataFileMgr>::s_Instance = nullptr;
+  singleton<CDataFileMgr>::DestroyInstance();
   CDataFileMgr* second = singleton<CDataFileMgr>::InstancePtr();
   EXPECT_NE(second, nullptr);
   delete second;

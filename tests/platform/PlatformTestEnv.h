@@ -60,8 +60,7 @@ class PlatformTestEnv {
 
   template <class T>
   static void Drop() {
-    delete singleton<T>::s_Instance;
-    singleton<T>::s_Instance = nullptr;
+    singleton<T>::DestroyInstance();
   }
 
   test_support::EngineSandbox sandbox;

@@ -120,8 +120,7 @@ class ErrorReplies : public ReplyFixture {
     }
   }
   ~ErrorReplies() override {
-    delete singleton<CDataFileMgr>::s_Instance;
-    singleton<CDataFileMgr>::s_Instance = nullptr;
+    singleton<CDataFileMgr>::DestroyInstance();
     CPanelRegistry::Instance().Clear();
   }
 

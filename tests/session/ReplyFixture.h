@@ -39,10 +39,8 @@ class ReplyFixture : public testing::Test {
   }
   ~ReplyFixture() override {
     scene->removeAllChildren();
-    delete singleton<CUserInfoMgr>::s_Instance;
-    singleton<CUserInfoMgr>::s_Instance = nullptr;
-    delete singleton<CEventInfoMgr>::s_Instance;
-    singleton<CEventInfoMgr>::s_Instance = nullptr;
+    singleton<CUserInfoMgr>::DestroyInstance();
+    singleton<CEventInfoMgr>::DestroyInstance();
   }
 
   // Runs a new layer of that class as the scene layer.

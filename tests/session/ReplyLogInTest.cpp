@@ -18,8 +18,7 @@ class ReplyLogIn : public ReplyFixture {
   ReplyLogIn() { InstallJavaPlatform(&java); }
   ~ReplyLogIn() override {
     InstallJavaPlatform(nullptr);
-    delete singleton<CRuntimeBridge>::s_Instance;
-    singleton<CRuntimeBridge>::s_Instance = nullptr;
+    singleton<CRuntimeBridge>::DestroyInstance();
   }
   CRecordingJavaPlatform java;
 };

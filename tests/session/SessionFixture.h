@@ -137,8 +137,7 @@ class SessionFixture : public ::testing::Test {
 
   template <class T>
   static void Drop() {
-    delete singleton<T>::s_Instance;
-    singleton<T>::s_Instance = nullptr;
+    singleton<T>::DestroyInstance();
   }
 
   // A new running scene whose first child is a fresh recording layer.

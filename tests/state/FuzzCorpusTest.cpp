@@ -25,8 +25,7 @@ TEST(FuzzCorpus, EverySeedRunsThroughItsEntryFunction) {
         std::filesystem::path(GAME_STATE_FUZZ_CORPUS) / target.folder;
     EXPECT_GT(test_support::RunFuzzSeeds(folder, target.entry), 0);
   }
-  delete singleton<CSettingInfoMgr>::s_Instance;
-  singleton<CSettingInfoMgr>::s_Instance = nullptr;
+  singleton<CSettingInfoMgr>::DestroyInstance();
 }
 
 }  // namespace

@@ -42,12 +42,9 @@ class PlayerFixture : public ::testing::Test {
   ~PlayerFixture() override { ResetSingletons(); }
 
   static void ResetSingletons() {
-    delete singleton<CUserInfoMgr>::s_Instance;
-    singleton<CUserInfoMgr>::s_Instance = nullptr;
-    delete singleton<CSettingInfoMgr>::s_Instance;
-    singleton<CSettingInfoMgr>::s_Instance = nullptr;
-    delete singleton<CDataFileMgr>::s_Instance;
-    singleton<CDataFileMgr>::s_Instance = nullptr;
+    singleton<CUserInfoMgr>::DestroyInstance();
+    singleton<CSettingInfoMgr>::DestroyInstance();
+    singleton<CDataFileMgr>::DestroyInstance();
   }
 
   static CUserInfoMgr& player() { return *singleton<CUserInfoMgr>::InstancePtr(); }

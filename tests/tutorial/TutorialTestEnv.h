@@ -148,8 +148,7 @@ class TutorialTestEnv {
 
   template <class T>
   static void Drop() {
-    delete singleton<T>::s_Instance;
-    singleton<T>::s_Instance = nullptr;
+    singleton<T>::DestroyInstance();
   }
 
   static CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }

@@ -89,10 +89,8 @@ class LayoutFixture : public UiFixture {
   }
 
   static void ResetSingletons() {
-    delete singleton<CDataFileMgr>::s_Instance;
-    singleton<CDataFileMgr>::s_Instance = nullptr;
-    delete singleton<CResourceFileManager>::s_Instance;
-    singleton<CResourceFileManager>::s_Instance = nullptr;
+    singleton<CDataFileMgr>::DestroyInstance();
+    singleton<CResourceFileManager>::DestroyInstance();
   }
 
   // Writes a layout to the writable folder and returns its full path.

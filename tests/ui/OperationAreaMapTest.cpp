@@ -36,8 +36,7 @@ class OperationAreaMapTest : public testing::Test, public ui_test::LayoutFixture
   };
 
   void SetUp() override {
-    delete singleton<CUserInfoMgr>::s_Instance;
-    singleton<CUserInfoMgr>::s_Instance = nullptr;
+    singleton<CUserInfoMgr>::DestroyInstance();
     writable.write("ui/image/basecamp/ui/operationarea/map.plist",
                    test_support::spriteSheetPlist(
                        "map.png", {1024, 1024},
@@ -78,8 +77,7 @@ class OperationAreaMapTest : public testing::Test, public ui_test::LayoutFixture
     director.step();
   }
   void TearDown() override {
-    delete singleton<CUserInfoMgr>::s_Instance;
-    singleton<CUserInfoMgr>::s_Instance = nullptr;
+    singleton<CUserInfoMgr>::DestroyInstance();
   }
   static CUserInfoMgr& player() { return *singleton<CUserInfoMgr>::InstancePtr(); }
   // One finger down and up at the point, a frame apart.

@@ -83,10 +83,8 @@ class UnitCardViewTest : public testing::Test, public ui_test::LayoutFixture {
     ResetState();
   }
   static void ResetState() {
-    delete singleton<CUserInfoMgr>::s_Instance;
-    singleton<CUserInfoMgr>::s_Instance = nullptr;
-    delete singleton<CSettingInfoMgr>::s_Instance;
-    singleton<CSettingInfoMgr>::s_Instance = nullptr;
+    singleton<CUserInfoMgr>::DestroyInstance();
+    singleton<CSettingInfoMgr>::DestroyInstance();
   }
 
   static std::string frameOf(const engine::Node* view, int tag) {

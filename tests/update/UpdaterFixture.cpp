@@ -33,8 +33,7 @@ UpdaterTest::~UpdaterTest() {
   updater.reset();
   client.cancelAllRequests();
   client.setConfig(engine::HttpClientConfig());
-  delete singleton<CSettingInfoMgr>::s_Instance;
-  singleton<CSettingInfoMgr>::s_Instance = nullptr;
+  singleton<CSettingInfoMgr>::DestroyInstance();
   EXPECT_EQ(StrayEntries(), std::vector<std::string>());
   std::ifstream sentinel(parent.path() + "/sentinel.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(sentinel), {}), "sentinel");

@@ -303,10 +303,8 @@ TEST_F(BattleUnitTest, ActionsPlayTheirStatesEffects) {
   EXPECT_FALSE(unit->IsHidden());
   Run(0.2f);
   EXPECT_TRUE(unit->IsHidden());
-  delete singleton<CEffectGenerator>::s_Instance;
-  singleton<CEffectGenerator>::s_Instance = nullptr;
-  delete singleton<CSoundManager>::s_Instance;
-  singleton<CSoundManager>::s_Instance = nullptr;
+  singleton<CEffectGenerator>::DestroyInstance();
+  singleton<CSoundManager>::DestroyInstance();
   engine::AudioEngine::instance().reset();
 }
 

@@ -31,12 +31,9 @@ class BattleViewFixture {
   BattleViewFixture& operator=(const BattleViewFixture&) = delete;
 
   static void ResetSingletons() {
-    delete singleton<CResourceFileManager>::s_Instance;
-    singleton<CResourceFileManager>::s_Instance = nullptr;
-    delete singleton<CSettingInfoMgr>::s_Instance;
-    singleton<CSettingInfoMgr>::s_Instance = nullptr;
-    delete singleton<CDataFileMgr>::s_Instance;
-    singleton<CDataFileMgr>::s_Instance = nullptr;
+    singleton<CResourceFileManager>::DestroyInstance();
+    singleton<CSettingInfoMgr>::DestroyInstance();
+    singleton<CDataFileMgr>::DestroyInstance();
   }
 
   test_support::EngineSandbox sandbox;

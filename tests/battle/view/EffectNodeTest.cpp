@@ -25,8 +25,7 @@ class EffectNodeTest : public testing::Test, public battle_view_test::BattleView
   ~EffectNodeTest() override { ResetSound(); }
 
   static void ResetSound() {
-    delete singleton<CSoundManager>::s_Instance;
-    singleton<CSoundManager>::s_Instance = nullptr;
+    singleton<CSoundManager>::DestroyInstance();
     engine::AudioEngine::instance().reset();
   }
 

@@ -81,8 +81,7 @@ class PanelFixture : public ::testing::Test {
 
   template <class T>
   static void Drop() {
-    delete singleton<T>::s_Instance;
-    singleton<T>::s_Instance = nullptr;
+    singleton<T>::DestroyInstance();
   }
 
   // Replaces the UI (kind "ui") or system ("system") texts by these.

@@ -34,8 +34,7 @@ namespace {
 
 template <class T>
 void Drop() {
-  delete singleton<T>::s_Instance;
-  singleton<T>::s_Instance = nullptr;
+  singleton<T>::DestroyInstance();
 }
 
 // A scene layer that records the panels entering and leaving.

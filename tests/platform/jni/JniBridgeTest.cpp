@@ -100,8 +100,7 @@ class JniBridgeTest : public ::testing::Test {
       delete *bridge;
       *bridge = nullptr;
     }
-    delete singleton<CChatHelper>::s_Instance;
-    singleton<CChatHelper>::s_Instance = nullptr;
+    singleton<CChatHelper>::DestroyInstance();
   }
   void Frame() { engine::Director::instance().step(); }
 

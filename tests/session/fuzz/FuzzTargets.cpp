@@ -39,8 +39,7 @@ bool IsStubDefault(Net::RmiID id) {
 
 template <class T>
 void Drop() {
-  delete singleton<T>::s_Instance;
-  singleton<T>::s_Instance = nullptr;
+  singleton<T>::DestroyInstance();
 }
 
 }  // namespace

@@ -161,10 +161,8 @@ class BattleSceneFixture : public BattleMgrFixture {
   void TearDown() override {
     InstallBaseCampFactory(nullptr);
     CPanelRegistry::Instance().Clear();
-    delete singleton<CEffectGenerator>::s_Instance;
-    singleton<CEffectGenerator>::s_Instance = nullptr;
-    delete singleton<CResourceFileManager>::s_Instance;
-    singleton<CResourceFileManager>::s_Instance = nullptr;
+    singleton<CEffectGenerator>::DestroyInstance();
+    singleton<CResourceFileManager>::DestroyInstance();
   }
 
   // A versus battle scene running as the engine's scene.

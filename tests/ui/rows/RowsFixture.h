@@ -74,16 +74,11 @@ class RowsFixture : public testing::Test {
     ResetState();
   }
   static void ResetState() {
-    delete singleton<CUserInfoMgr>::s_Instance;
-    singleton<CUserInfoMgr>::s_Instance = nullptr;
-    delete singleton<CSettingInfoMgr>::s_Instance;
-    singleton<CSettingInfoMgr>::s_Instance = nullptr;
-    delete singleton<CDataFileMgr>::s_Instance;
-    singleton<CDataFileMgr>::s_Instance = nullptr;
-    delete singleton<CEventInfoMgr>::s_Instance;
-    singleton<CEventInfoMgr>::s_Instance = nullptr;
-    delete singleton<CResourceFileManager>::s_Instance;
-    singleton<CResourceFileManager>::s_Instance = nullptr;
+    singleton<CUserInfoMgr>::DestroyInstance();
+    singleton<CSettingInfoMgr>::DestroyInstance();
+    singleton<CDataFileMgr>::DestroyInstance();
+    singleton<CEventInfoMgr>::DestroyInstance();
+    singleton<CResourceFileManager>::DestroyInstance();
   }
   void SetUp() override {
     InstallUnitCardViews();

@@ -216,12 +216,9 @@ void FuzzPanels(const uint8_t* data, size_t size) {
   layer->removeAllChildren();
   engine::Director::instance().step(0);
   engine::Director::instance().reset();
-  delete singleton<CUserInfoMgr>::s_Instance;
-  singleton<CUserInfoMgr>::s_Instance = nullptr;
-  delete singleton<CServerClock>::s_Instance;
-  singleton<CServerClock>::s_Instance = nullptr;
-  delete singleton<CDataFileMgr>::s_Instance;
-  singleton<CDataFileMgr>::s_Instance = nullptr;
+  singleton<CUserInfoMgr>::DestroyInstance();
+  singleton<CServerClock>::DestroyInstance();
+  singleton<CDataFileMgr>::DestroyInstance();
 }
 
 }  // namespace fuzz_targets
