@@ -1,5 +1,6 @@
 #include "panels/basecamp/PanelPlayerInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,9 +21,11 @@
 #include "platform/TutorialHook.h"
 #include "state/ServerClock.h"
 #include "state/SettingInfoMgr.h"
+#include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
+#include "ui/UIGenerator.h"
 #include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
@@ -33,6 +36,7 @@ const engine::Color3B kOff{239, 19, 19};
 constexpr int kEndedText = 11201;   // UI text of an ended booster
 constexpr int kNoClanText = 11202;  // UI text without a clan
 constexpr int kTutorialTarget = 78;
+constexpr const char* kLimitRaiseGauge = "image_common_gauge_gauge_limitraise";
 
 const char* const kBoosterStems[CPanelPlayerInfo::kBoosters] = {
     "booster_exp", "booster_crdt", "booster_sp", "booster_gold_0", "booster_gold_1"};
@@ -174,8 +178,26 @@ void CPanelPlayerInfo::SetMainUnitInfo() {
   SetLabelAt(root, {eUnitName}, unitName ? unitName : "");
   std::snprintf(name, sizeof name, "image_common_icon_icon_grade_%u.png", unsigned(card->GetGrade()));
   SetFrameAt(root, {eGrade}, name);
+  SetLimitRaiseGauges(FindByTagPath(root, {eLimitRaise}), *card);
   SetLabelAt(root, {eUnitType}, UiText(400 + card->GetType()));
   SetLabelAt(root, {eUnitLevel}, Number(card->GetDBInfo().Level));
+}
+
+void CPanelPlayerInfo::SetLimitRaiseGauges(engine::Node* holder, const CUnitCard& card) {
+  if (holder == nullptr) return;
+  holder->removeAllChildren();
+  // The server's count, bounded by what the unit's specification allows.
+  const unsigned count = std::min<unsigned>(card.GetDBInfo().LimitRaise, card.GetMaxLimitRaise());
+  float width = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    CGaugeBar* gauge = CUIGenerator::CreateGaugeBar(holder, 0, 0, 0, 0, 0, 0, 0, kLimitRaiseGauge, false);
+    if (gauge == nullptr) return;
+    gauge->setRotationY(180);
+    width = gauge->getContentSize().width;
+    gauge->setPosition(static_cast<float>(count - i) * width, 0);
+    holder->addChild(gauge);
+  }
+  holder->setContentSize({static_cast<float>(count) * width, holder->getContentSize().height});
 }
 
 void CPanelPlayerInfo::UpdateItemInfo() {
