@@ -10,7 +10,6 @@
 #include "data/tables/UnitRecords.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
 #include "panels/basecamp/PlayerInfoRules.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
@@ -159,7 +158,7 @@ void CPanelPlayerInfo::SetMainUnitInfo() {
   const _sUnit_Spec_Data* spec = Data().GetUnitSpecData(static_cast<unsigned short>(id));
   char name[48];
   std::snprintf(name, sizeof name, "unit/unit_%05u/unit_card_l.plist", id);
-  engine::SpriteFrameCache::instance().addSpriteFramesWithFile(name);
+  rows::LoadSheets({name});  // downloaded art: from the writable folder
   if (root) {
     root->removeChildByTag(eUnitArt);
     std::snprintf(name, sizeof name, "unit_%05u_l.png", id);
