@@ -1,5 +1,6 @@
 #include "panels/basecamp/PanelDevelopment.h"
 
+#include <cstdio>
 #include <string>
 
 #include "data/DataFileMgr.h"
@@ -133,7 +134,7 @@ void CPanelDevelopment::UpdateUpgradeInfomation() {
     const std::string levelText = UiText(kLevelText);
     engine::Node* next = ChainRight(title, LevelLabel(levelText + Number(level) + " "));
     next = ChainRight(next, engine::Sprite::createWithSpriteFrameName("image_common_icon_icon_arrow_01.png"));
-    ChainRight(next, LevelLabel(" " + levelText + Number(level + 1)));
+    ChainRight(next, LevelLabel(std::string(" ") + levelText + Number(level + 1)));
   }
   SetLabelAt(root, {eLevelEffect}, OrEmpty(Data().GetBuildingLevelEffect(building, static_cast<unsigned short>(level + 1))));
   const unsigned needed = building_rules::ExperienceNeeded(*data_, level);
@@ -201,9 +202,11 @@ void CPanelDevelopment::SetVipEffect() {
     box->setPositionX(anchor->getPositionX() + anchor->getContentSize().width + box->getContentSize().width / 2 + 10);
   }
   SetLabelAt(box, {eVipGrade}, Number(User().vip.VipLevel));
-  SetLabelAt(root, {eVipReduction}, "-" + Number(VipReduction() / 100) + "%");
-  engine::Node* reduction = FindByTagPath(root, {eVipReduction});
-  if (box && reduction) reduction->setPositionX(box->getPositionX() + box->getContentSize().width / 2 + 5);
+  char reduction[16];
+  std::snprintf(reduction, sizeof reduction, "-%u%%", VipReduction() / 100);
+  SetLabelAt(root, {eVipReduction}, reduction);
+  engine::Node* label = FindByTagPath(root, {eVipReduction});
+  if (box && label) label->setPositionX(box->getPositionX() + box->getContentSize().width / 2 + 5);
 }
 
 void CPanelDevelopment::OnSelectUpgradeType(engine::Ref* sender) {

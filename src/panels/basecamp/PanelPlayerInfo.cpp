@@ -223,7 +223,9 @@ void CPanelPlayerInfo::UpdateBoosterInfo() {
       const int bonus = VipBonus(i);
       if (bonus >= 0) {
         enabled = bonus != 0;
-        text = "+" + Number(bonus) + "%";
+        char percent[16];
+        std::snprintf(percent, sizeof percent, "+%d%%", bonus);
+        text = percent;
       }
     } else {
       const int64_t remaining = TimedBoosterEnd(i) - now;

@@ -1,5 +1,7 @@
 #include "panels/basecamp/PanelPopupBuilding.h"
 
+#include <cstdio>
+
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/tables/ShopRecords.h"
@@ -60,7 +62,9 @@ void CPanelPopup_Building::SelectBodyStyle(int body) {
   const _sVIPBenefits* vip = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetVIPBenefitData(grade);
   const int64_t extra = vip ? building_rules::SpecialEffectExtraPercent(vip->specialEffectSeconds) : 0;
   SetLabelAt(root, {eVipBox, eVipGrade}, std::to_string(grade));
-  SetLabelAt(root, {eExtraPercent}, "+" + std::to_string(extra) + "%");
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "+%lld%%", static_cast<long long>(extra));
+  SetLabelAt(root, {eExtraPercent}, percent);
 }
 
 void CPanelPopup_Building::Begin(CPanelPopup::ePopupStyle style, ePopupBtnStyle buttons, int body,
