@@ -110,6 +110,10 @@ unsigned CPanelDevelopment::RequirementHolderLevel() const {
   return data_ && data_->building == 0 ? user.basic.Profile.Level : user.baseCamp.Buildings[0].Level;
 }
 
+bool CPanelDevelopment::RequirementMet() const {
+  return data_ && RequirementHolderLevel() >= building_rules::RequiredLevel(*data_, Level());
+}
+
 const _sBuildingDevelopment* CPanelDevelopment::Record(unsigned type) const {
   return data_ ? building_rules::Development(*data_, Level(), type) : nullptr;
 }
@@ -146,13 +150,13 @@ void CPanelDevelopment::UpdateUpgradeInfomation() {
   const unsigned required = building_rules::RequiredLevel(*data_, level);
   const std::string holder = building == 0 ? UiText(kPlayerText) : OrEmpty(Data().GetBuildingName(0));
   SetLabelAt(root, {eRequirement}, holder + " " + UiText(kLevelText) + Number(required),
-             RequirementHolderLevel() < required ? kRed : kPale);
+             RequirementMet() ? kPale : kRed);
 }
 
 void CPanelDevelopment::SetEnableDevelopType() {
   auto* menu = FindByTagPath(Root(), {eTypeMenu});
   if (menu == nullptr || data_ == nullptr) return;
-  const bool requirementMet = RequirementHolderLevel() >= building_rules::RequiredLevel(*data_, Level());
+  const bool requirementMet = RequirementMet();
   for (unsigned type = 1; type <= building_rules::kTypes; ++type) {
     if (auto* item = dynamic_cast<engine::MenuItem*>(menu->getChildByTag(static_cast<int>(type)))) {
       item->setEnabled(requirementMet && building_rules::ExperienceGain(*Record(type)) != 0);
@@ -189,7 +193,7 @@ void CPanelDevelopment::UpdateUpgradeType(unsigned type) {
     SetLabelAt(costs, {eDuration}, Number(record->seconds / 60) + UiText(kMinutesText));
     const uint32_t gain = building_rules::ExperienceGain(*record);
     SetLabelAt(costs, {eGain}, Number(gain) + " " + UiText(kExpText), gain == 0 ? kRed : kWhite);
-    allowed = allowed && gain != 0 && RequirementHolderLevel() >= building_rules::RequiredLevel(*data_, Level());
+    allowed = allowed && gain != 0 && RequirementMet();
   }
   if (auto* start = FindAs<CCScrollMenu>(root, {eStartMenu})) start->setEnabledAllContents(allowed);
 }

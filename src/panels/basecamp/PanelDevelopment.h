@@ -68,6 +68,7 @@ class CPanelDevelopment : public CKitPanel {
   // The level the requirement is measured against: the player's for the headquarters, else
   // the headquarters'.
   unsigned RequirementHolderLevel() const;
+  bool RequirementMet() const;
   const _sBuildingDevelopment* Record(unsigned type) const;
 
   const _sBuildingBasicInfo* state_ = nullptr;  // in the player state, not owned
