@@ -1,6 +1,7 @@
 #include "FuzzTargets.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
@@ -154,17 +155,22 @@ void Drive(CPanelDevelopment* development, Bytes& in) {
 void Drive(CPanelPopup_Building* popup, Bytes& in) {
   char text[16] = {};
   in.Fill(text, sizeof text - 1);
+  constexpr CPanelPopup::ePopupStyle kStyles[] = {CPanelPopup::ePopupStyle_Notice, CPanelPopup::ePopupStyle_Question,
+                                                  CPanelPopup::ePopupStyle_GoldShortage,
+                                                  CPanelPopup::ePopupStyle_GoldPayment};
+  constexpr CPanelPopup_Building::ePopupBtnStyle kButtons[] = {
+      CPanelPopup_Building::eBtn_Ok, CPanelPopup_Building::eBtn_OkCancel, CPanelPopup_Building::eBtn_Effect};
+  const CPanelPopup::ePopupStyle style = kStyles[in.Next<uint8_t>() % std::size(kStyles)];
+  const CPanelPopup_Building::ePopupBtnStyle buttons = kButtons[in.Next<uint8_t>() % std::size(kButtons)];
   switch (in.Next<uint8_t>() % 3) {
     case 0:
       popup->OpenPopupSEffect(text, text, in.Next<uint32_t>(), in.Next<uint32_t>(), in.Next<uint32_t>(), 2, nullptr);
       break;
     case 1:
-      popup->OpenPopupMessage(CPanelPopup::ePopupStyle(in.Next<uint8_t>()),
-                              CPanelPopup_Building::ePopupBtnStyle(in.Next<uint8_t>()), text, text, text, 1, nullptr);
+      popup->OpenPopupMessage(style, buttons, text, text, text, 1, nullptr);
       break;
     default:
-      popup->OpenPopupNotEnough(CPanelPopup::ePopupStyle(in.Next<uint8_t>()), CPanelPopup_Building::eBtn_Ok, text,
-                                text, in.Next<int32_t>(), in.Next<int16_t>(), 1, nullptr);
+      popup->OpenPopupNotEnough(style, buttons, text, text, in.Next<int32_t>(), in.Next<int16_t>(), 1, nullptr);
   }
   popup->SelectBodyStyle(in.Next<int8_t>());
   popup->OnOk(nullptr);
