@@ -7,12 +7,18 @@
 #include <vector>
 
 #include "MenuRecorders.h"
+#include "app/BaseCampScene.h"
 #include "PanelFixture.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/TableFileWriter.h"
 #include "engine/MenuItem.h"
 #include "panels/basecamp/BuildingRules.h"
+#include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelBuildingInformation.h"
+#include "platform/JavaPlatform.h"
+#include "platform/RecordingJavaPlatform.h"
+#include "platform/RuntimeBridge.h"
+#include "platform/SoundManager.h"
 #include "platform/TutorialHook.h"
 #include "tutorial/TutorialMgr.h"
 #include "ui/NumberdGauge.h"
@@ -449,6 +455,44 @@ TEST_F(BuildingInformationTest, DevelopmentWhileAnotherBuildingDevelopsAndTutori
   EXPECT_EQ(Text(panel, {1000, 7000, 7002}), "8");
   EXPECT_FALSE(panel->SetBuilding(9, User().baseCamp.Buildings[0],
                                   *singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(0)));
+}
+
+}  // namespace
+
+namespace {
+
+// The menus and the building panel on a running base camp scene, its session on the network
+// manager.
+TEST_F(BuildingInformationTest, OnTheBaseCampABuildingTapOpensThePanelAndMenusSeeTheStack) {
+  test_support::writeBottomMenuLayout(dir);
+  CRecordingJavaPlatform java;
+  InstallJavaPlatform(&java);
+  for (int block = 0; block < eNeedsLoad_Count; ++block) User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
+  User().tutorial.States[0] = 1;
+  User().eventBanner = false;
+  engine::Scene* made = CBaseCampScene::scene();
+  engine::Director::instance().replaceScene(made);
+  engine::Director::instance().step(0);
+  auto* camp = dynamic_cast<CBaseCampScene*>(made->getChildByTag(CBaseCampScene::kTag));
+  ASSERT_NE(camp, nullptr);
+  auto* bottom = dynamic_cast<CPanelBottomMenu*>(camp->getChildByTag(CPanelBottomMenu::kTag));
+  ASSERT_NE(bottom, nullptr) << "the scene makes the bottom menu through the registry";
+
+  camp->OpenBuildingInfoPanel(2);
+  auto* panel = dynamic_cast<CPanelBuildingInformation*>(camp->getChildByTag(CPanelBuildingInformation::kTag));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(FindByTagPath(panel, {1000, 6000, 2})->isVisible());
+  EXPECT_EQ(camp->OpenPanelCount(), 1u);
+  bottom->OnNotice(nullptr);
+  EXPECT_TRUE(java.Calls().empty()) << "the notice page waits for the open panel";
+  panel->keyBackClicked();
+  EXPECT_EQ(camp->OpenPanelCount(), 0u);
+  bottom->OnNotice(nullptr);
+  EXPECT_EQ(java.Calls().size(), 1u);
+  engine::Director::instance().reset();
+  Drop<CRuntimeBridge>();
+  Drop<CSoundManager>();
+  InstallJavaPlatform(nullptr);
 }
 
 }  // namespace
