@@ -246,7 +246,7 @@ void FuzzPanels(const uint8_t* data, size_t size) {
     layer->addChild(bottom, 0, CPanelBottomMenu::kTag);
     Drive(bottom, in);
   }
-  const uint8_t building = in.Next<uint8_t>();
+  const uint8_t building = in.Next<uint8_t>() % 10;  // 9 is refused
   const _sBuildingBasicData* row = singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(building % 9);
   if (CPanelBuildingInformation* panel = CPanelBuildingInformation::create(layer)) {
     engine::RefPtr<CPanelBuildingInformation> keep(panel);
