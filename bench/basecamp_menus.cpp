@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "IdleBaseCampSession.h"
 #include "app/BaseCampScene.h"
 #include "app/BaseCampSession.h"
 #include "data/DataFileMgr.h"
@@ -24,23 +25,6 @@
 #include "ui/UIXmlParser.h"
 
 namespace {
-
-// No server: the chain's requests are dropped, the clocks stand still.
-class IdleSession final : public IBaseCampSession {
- public:
-  bool IsLock() const override { return true; }
-  bool RequestGS(const GameRequest&) override { return false; }
-  void RequestGSWhenUnlocked(GameRequest) override {}
-  int64_t ServerNow() const override { return 1'000'000; }
-  const Net::Guid& UserGuid() const override { return guid_; }
-  int64_t LocalSeconds() const override { return 0; }
-  std::tm LocalTime() const override { return {}; }
-  void DisconnectServer() override {}
-  void ReconnectServer() override {}
-
- private:
-  Net::Guid guid_;
-};
 
 // The data set and the menus' layouts in a fresh writable folder.
 struct Files {
@@ -70,7 +54,7 @@ struct Files {
 // A running base camp; with `panels` the menus come from the registry and building 1's
 // information panel is open.
 CBaseCampScene* RunBaseCamp(bool panels) {
-  InstallBaseCampSession(std::make_shared<IdleSession>());
+  InstallBaseCampSession(std::make_shared<IdleBaseCampSession>());
   if (panels) RegisterBaseCampPanels();
   engine::Director& director = engine::Director::instance();
   director.reset();
@@ -130,16 +114,22 @@ void BareLayout(benchmark::State& state, const char* layout) {
   for (auto _ : state) {
     auto* layer = new BareLayer;
     layer->init();
-    benchmark::DoNotOptimize(CUIXmlParser::UIGenerateFromXml(layer, path.c_str()));
+    const bool built = CUIXmlParser::UIGenerateFromXml(layer, path.c_str());
     layer->release();
+    if (!built) {
+      state.SkipWithError("layout not built");
+      break;
+    }
   }
 }
 
 void BM_OpenBottomMenu(benchmark::State& state) {
   Files files;
   for (auto _ : state) {
-    CPanelBottomMenu* menu = CPanelBottomMenu::create(nullptr);
-    benchmark::DoNotOptimize(menu);
+    if (CPanelBottomMenu::create(nullptr) == nullptr) {
+      state.SkipWithError("no bottom menu");
+      break;
+    }
     engine::AutoreleasePool::instance().drain();
   }
 }
@@ -154,7 +144,10 @@ void BM_OpenBuildingInformation(benchmark::State& state) {
   const _sBuildingBasicInfo& info = singleton<CUserInfoMgr>::InstancePtr()->baseCamp.Buildings[1];
   for (auto _ : state) {
     CPanelBuildingInformation* panel = CPanelBuildingInformation::create(nullptr);
-    benchmark::DoNotOptimize(panel && row && panel->SetBuilding(1, info, *row));
+    if (panel == nullptr || row == nullptr || !panel->SetBuilding(1, info, *row)) {
+      state.SkipWithError("no building information panel");
+      break;
+    }
     engine::AutoreleasePool::instance().drain();
   }
 }
