@@ -71,8 +71,9 @@ void Frames(benchmark::State& state) {
   engine::Director& director = engine::Director::instance();
   const int64_t before = test_support::AllocationCount();
   for (auto _ : state) director.step(1.0f / 60);
-  state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(test_support::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(test_support::AllocationCount() - before) /
+                         static_cast<double>(state.iterations()));
 }
 
 // A whole engine frame of the base camp with the top, bottom and right menus and an open
@@ -135,7 +136,9 @@ void BM_OpenBottomMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenBottomMenu)->Unit(benchmark::kMicrosecond);
 
-void BM_BareBottomMenuLayout(benchmark::State& state) { BareLayout(state, CPanelBottomMenu::kLayout); }
+void BM_BareBottomMenuLayout(benchmark::State& state) {
+  BareLayout(state, CPanelBottomMenu::kLayout);
+}
 BENCHMARK(BM_BareBottomMenuLayout)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenBuildingInformation(benchmark::State& state) {

@@ -27,7 +27,9 @@ XmlElement Control(int uid, int event, std::vector<XmlElement> children = {}) {
   return Widget("button", uid, std::move(children), {{"event", std::to_string(event)}});
 }
 
-XmlElement Badged(int uid, int event, int badge = 2001) { return Control(uid, event, {Widget("layer", badge)}); }
+XmlElement Badged(int uid, int event, int badge = 2001) {
+  return Control(uid, event, {Widget("layer", badge)});
+}
 
 XmlElement Text(int uid) { return Widget("label", uid); }
 
@@ -41,25 +43,33 @@ void writeBottomMenuLayout(const TempDir& writable) {
       layoutFile(layoutHead({}, {}),
                  {Widget("menu", 1000, {Badged(1001, 1), Badged(1002, 2)}),
                   Widget("menu", 2000, {Badged(2001, 3), Badged(2002, 4)}),
-                  Widget("menu", 3000, {Control(3001, 5), Control(3002, 6), Control(3003, 7), Control(3004, 8)}),
-                  Widget("layer", 4000, {Widget("menu", 4010, {Control(4001, 9)}), Widget("layer", 4100, std::move(glow))}),
+                  Widget("menu", 3000,
+                         {Control(3001, 5), Control(3002, 6), Control(3003, 7), Control(3004, 8)}),
+                  Widget("layer", 4000,
+                         {Widget("menu", 4010, {Control(4001, 9)}),
+                          Widget("layer", 4100, std::move(glow))}),
                   Widget("menu", 5000, {Control(5001, 10)})}));
 }
 
 void writeBuildingInfoLayout(const TempDir& writable) {
   std::vector<SheetFrameEntry> frames;
   for (int building = 0; building < 9; ++building) {
-    frames.push_back({"image_basecamp_basecamp_ui_building_title_" + std::to_string(building) + ".png",
-                      engine::Rect(0, 40.0f * building, 100, 40), false, {}, engine::Size(100, 40)});
+    frames.push_back(
+        {"image_basecamp_basecamp_ui_building_title_" + std::to_string(building) + ".png",
+         engine::Rect(0, 40.0f * building, 100, 40),
+         false,
+         {},
+         engine::Size(100, 40)});
   }
   for (const char* part : {"buildinggauge_bg.png", "buildinggauge_bar.png"}) {
     frames.push_back({part, engine::Rect(100, 0, 200, 20), false, {}, engine::Size(200, 20)});
   }
-  writable.write("ui/buildinginfo.plist", spriteSheetPlist("buildinginfo.png", engine::Size(512, 512), frames));
+  writable.write("ui/buildinginfo.plist",
+                 spriteSheetPlist("buildinginfo.png", engine::Size(512, 512), frames));
   writable.write("ui/buildinginfo.png", pngHeaderBytes(512, 512));
 
-  const std::vector<std::vector<int>> groupControls = {{9, 23, 8}, {11, 12, 22}, {13, 21}, {14}, {15},
-                                                       {16}, {17}, {18}, {19, 20}};
+  const std::vector<std::vector<int>> groupControls = {
+      {9, 23, 8}, {11, 12, 22}, {13, 21}, {14}, {15}, {16}, {17}, {18}, {19, 20}};
   std::vector<XmlElement> groups;
   for (size_t building = 0; building < groupControls.size(); ++building) {
     std::vector<XmlElement> buttons;
@@ -70,7 +80,8 @@ void writeBuildingInfoLayout(const TempDir& writable) {
   }
   std::vector<XmlElement> actions;
   for (int control = 1; control <= 5; ++control) actions.push_back(Control(control, control));
-  XmlElement title = Widget("image", 2001, {}, {{"src", "image_basecamp_basecamp_ui_building_title_0.png"}});
+  XmlElement title =
+      Widget("image", 2001, {}, {{"src", "image_basecamp_basecamp_ui_building_title_0.png"}});
   XmlElement gauge = Widget("gaugebar", 4302, {}, {{"type", "numeric"}, {"src", "buildinggauge"}});
   XmlElement root = Widget(
       "layer", 1000,

@@ -33,12 +33,17 @@ eStatus Status(uint8_t building, const _sBuildingBasicInfo& state, const _sBuild
 
 int ActionButton(uint8_t status) {
   switch (status) {
-    case eDeveloping: return 4;
-    case eDeveloped: return 5;
-    case eLevelUp: return 2;
+    case eDeveloping:
+      return 4;
+    case eDeveloped:
+      return 5;
+    case eLevelUp:
+      return 2;
     case eTopLevel:
-    case eEffectRunning: return 3;
-    default: return 1;
+    case eEffectRunning:
+      return 3;
+    default:
+      return 1;
   }
 }
 

@@ -13,15 +13,16 @@ namespace building_rules {
 constexpr uint8_t kMaxLevel = 15;
 constexpr int64_t kSecondsPerInstantGold = 120;
 
-// The building's state, in the order it is decided; each shows one action button.
+// The building's state; each shows one action button. Status decides from the top level down:
+// effect running, top level, level-up, then the development states.
 enum eStatus : uint8_t {
-  eIdle = 0,            // no development anywhere: develop (1)
-  eDeveloping = 1,      // this building develops: instant completion (4)
-  eOtherDeveloping = 2, // another building develops: develop (1), which explains
-  eDeveloped = 3,       // this building's development ended: complete (5)
-  eLevelUp = 4,         // experience reached: level up (2)
-  eTopLevel = 5,        // level 15: special effect (3)
-  eEffectRunning = 6,   // level 15 with the effect running: special effect (3), disabled
+  eIdle = 0,             // no development anywhere: develop (1)
+  eDeveloping = 1,       // this building develops: instant completion (4)
+  eOtherDeveloping = 2,  // another building develops: develop (1), which explains
+  eDeveloped = 3,        // this building's development ended: complete (5)
+  eLevelUp = 4,          // experience reached: level up (2)
+  eTopLevel = 5,         // level 15: special effect (3)
+  eEffectRunning = 6,    // level 15 with the effect running: special effect (3), disabled
 };
 
 // 1 to 15.

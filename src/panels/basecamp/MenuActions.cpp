@@ -31,7 +31,8 @@ bool AnyPanelOpen(const CSceneBase* scene) {
 
 void SetBattleButton(CSceneBase* scene, bool set) {
   if (scene == nullptr) return;
-  if (auto* bottom = dynamic_cast<IPanelBottomMenu*>(scene->getChildByTag(IPanelBottomMenu::kTag))) {
+  if (auto* bottom =
+          dynamic_cast<IPanelBottomMenu*>(scene->getChildByTag(IPanelBottomMenu::kTag))) {
     bottom->SetBattleBtnState(set);
   }
 }

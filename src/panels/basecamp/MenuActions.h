@@ -14,7 +14,8 @@ enum class eBattleButton { Keep, Off, On };
 // as asked, the scene's open panels closed, `prepare` run on the panel, the panel tagged and
 // added. Null and nothing changed when no layer is given or the panel cannot be made (a family
 // not built yet).
-CPanelBase* OpenInPlaceOfPanels(CSceneBase* scene, int tag, eBattleButton button = eBattleButton::Keep,
+CPanelBase* OpenInPlaceOfPanels(CSceneBase* scene, int tag,
+                                eBattleButton button = eBattleButton::Keep,
                                 const std::function<void(CPanelBase*)>& prepare = {});
 
 // The scene's own panel stack, closed newest first (CloseAllOpenedPanel); frame menus stay.

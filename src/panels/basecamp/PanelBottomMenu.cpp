@@ -28,8 +28,8 @@ constexpr int kEtcRows[] = {3000, 4000, 5000};
 constexpr int kEventShopButton = 4000, kEventShopGlow = 4100;
 constexpr int kBadge = 2001;
 constexpr int kOperationAreaTarget = 2, kBattleTarget = 21;
-constexpr int kNoticeTitle = 2;          // UI text
-constexpr int kLevelNeededText = 7001;   // system text, a format with the level
+constexpr int kNoticeTitle = 2;         // UI text
+constexpr int kLevelNeededText = 7001;  // system text, a format with the level
 
 // The package's limit kinds.
 enum eLimitKind : uint8_t { eLimit_None = 0, eLimit_Count = 1, eLimit_Time = 2 };
@@ -41,7 +41,8 @@ bool PackageBuyable(const _sItemPackageData& package) {
   const bool countLeft = User().GetMyItemPurchaseCount(package.id) < package.purchaseLimit;
   if (package.purchaseCondition == eLimit_None) return true;
   if (package.purchaseCondition == eLimit_Count) return countLeft;
-  const bool inTime = singleton<CEventInfoMgr>::InstancePtr()->IsBuyableEventItemInTimeByItemIndex(package.id);
+  const bool inTime =
+      singleton<CEventInfoMgr>::InstancePtr()->IsBuyableEventItemInTimeByItemIndex(package.id);
   return package.purchaseCondition == eLimit_Time ? inTime : inTime && countLeft;
 }
 
@@ -89,8 +90,10 @@ void CPanelBottomMenu::onExit() { engine::LayerColor::onExit(); }
 
 void CPanelBottomMenu::SetBattleBtnState(bool set) {
   battleState_ = set ? 1 : 0;
-  if (engine::Node* node = FindByTagPath(this, {kBattleGroup, kBattleButton})) node->setVisible(!set);
-  if (engine::Node* node = FindByTagPath(this, {kBattleGroup, kBaseCampButton})) node->setVisible(set);
+  if (engine::Node* node = FindByTagPath(this, {kBattleGroup, kBattleButton}))
+    node->setVisible(!set);
+  if (engine::Node* node = FindByTagPath(this, {kBattleGroup, kBaseCampButton}))
+    node->setVisible(set);
 }
 
 void CPanelBottomMenu::SetEtcMenuVisible(bool visible) {
@@ -109,15 +112,19 @@ void CPanelBottomMenu::SetBadge(int group, int button, bool on) {
 
 void CPanelBottomMenu::NotifyBattle(bool on) { SetBadge(kBattleGroup, kBattleButton, on); }
 void CPanelBottomMenu::NotifyBaseCamp(bool on) { SetBadge(kBattleGroup, kBaseCampButton, on); }
-void CPanelBottomMenu::NotifyOccupiedReward(bool on) { SetBadge(kMapGroup, kOperationAreaButton, on); }
+void CPanelBottomMenu::NotifyOccupiedReward(bool on) {
+  SetBadge(kMapGroup, kOperationAreaButton, on);
+}
 void CPanelBottomMenu::NotifyClan(bool on) { SetBadge(kMapGroup, kClanButton, on); }
 
 void CPanelBottomMenu::CheckEventShopCondition() {
   PlayEventShopEffect(false);
-  const CDataDeposit& tables = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetDataDeposit();
+  const CDataDeposit& tables =
+      singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetDataDeposit();
   const unsigned short count = tables.GetSize(eDataType_ItemPackage);
   for (unsigned short position = 1; position <= count && position != 0; ++position) {
-    const auto* package = static_cast<const _sItemPackageData*>(tables.GetDataByLoc(position, eDataType_ItemPackage));
+    const auto* package =
+        static_cast<const _sItemPackageData*>(tables.GetDataByLoc(position, eDataType_ItemPackage));
     if (package != nullptr && PackageBuyable(*package)) {
       PlayEventShopEffect(true);
       return;
@@ -126,7 +133,8 @@ void CPanelBottomMenu::CheckEventShopCondition() {
 }
 
 void CPanelBottomMenu::PlayEventShopEffect(bool on) {
-  PlayMenuEffects(FindByTagPath(this, {kEventShopButton, kEventShopGlow}), kEventShopGlow + 1, 0, 5, on);
+  PlayMenuEffects(FindByTagPath(this, {kEventShopButton, kEventShopGlow}), kEventShopGlow + 1, 0, 5,
+                  on);
 }
 
 void CPanelBottomMenu::OnOpenBattle(engine::Ref*) {

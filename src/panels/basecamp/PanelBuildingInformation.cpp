@@ -48,9 +48,11 @@ constexpr uint8_t kFinished = 255;  // a tutorial's status byte once done
 constexpr uint8_t kBarracksTutorial = 1, kAgencyTutorial = 7, kBarracksReminderTutorial = 11;
 
 // UI, system and tutorial texts.
-constexpr int kNoticeTitle = 2, kLevelUpLabel = 11011, kTopLevelLabel = 11012, kInstantTitle = 11010;
+constexpr int kNoticeTitle = 2, kLevelUpLabel = 11011, kTopLevelLabel = 11012,
+              kInstantTitle = 11010;
 constexpr int kBusyTitle = 11016, kEffectTitle = 11014, kFullTitle = 11922, kEffectWord = 201;
-constexpr int kBusyText = 11000, kEffectText = 11001, kHeadquartersText = 11002, kInstantText = 6001;
+constexpr int kBusyText = 11000, kEffectText = 11001, kHeadquartersText = 11002,
+              kInstantText = 6001;
 constexpr int kNoGoldText = 6;
 constexpr uint16_t kBarracksFirstText = 124, kCombatSupportFirstText = 125, kFullText = 126;
 constexpr uint8_t kFullPopupOpacity = 100;
@@ -74,7 +76,8 @@ struct TutorialOffer {
   uint8_t building;
   uint16_t offerText;
 };
-constexpr TutorialOffer kOffers[] = {{1, 116}, {2, 117}, {3, 118}, {4, 119}, {5, 120}, {6, 121}, {7, 122}, {8, 123}};
+constexpr TutorialOffer kOffers[] = {{1, 116}, {2, 117}, {3, 118}, {4, 119},
+                                     {5, 120}, {6, 121}, {7, 122}, {8, 123}};
 
 // Tutorial targets: (target, operation group, child position 1-based or child tag).
 struct Target {
@@ -86,7 +89,9 @@ constexpr Target kTargets[] = {{16, 0, 1}, {55, 4, 1}, {39, 1, 1}, {44, 2, 1}, {
                                {61, 5, 1}, {62, 6, 1}, {68, 7, 1}, {74, 8, 2}};
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
-const CDataFileLoader& Data() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
+const CDataFileLoader& Data() {
+  return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader();
+}
 const char* Safe(const char* text) { return text ? text : ""; }
 
 bool TutorialPending(uint8_t tutorial) { return TutorialHook::GetEnableTutorial(tutorial); }
@@ -98,14 +103,17 @@ std::string TutorialText(uint16_t id) {
   return tutorials ? tutorials->GetString(id) : std::string();
 }
 bool SlotsFull() { return User().GetUnitCardCount() >= User().GetNumofUnitSlot(); }
-uint8_t HeadquartersLevel() { return building_rules::ClampLevel(User().baseCamp.Buildings[kHeadquarters].Level); }
+uint8_t HeadquartersLevel() {
+  return building_rules::ClampLevel(User().baseCamp.Buildings[kHeadquarters].Level);
+}
 
 std::string Clock(int64_t seconds, bool withSeconds) {
   if (seconds < 0) seconds = 0;
   char text[48];
   if (withSeconds) {
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds % 3600 / 60), static_cast<long long>(seconds % 60));
+                  static_cast<long long>(seconds % 3600 / 60),
+                  static_cast<long long>(seconds % 60));
   } else {
     std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 3600),
                   static_cast<long long>(seconds % 3600 / 60));
@@ -143,7 +151,9 @@ void FullSlotsNotice(CSceneBase* scene) {
   }
 }
 
-engine::FiniteTimeAction* Fade(float seconds, uint8_t opacity) { return engine::FadeTo::create(seconds, opacity); }
+engine::FiniteTimeAction* Fade(float seconds, uint8_t opacity) {
+  return engine::FadeTo::create(seconds, opacity);
+}
 
 }  // namespace
 
@@ -165,7 +175,8 @@ bool CPanelBuildingInformation::initWithSceneBase(CSceneBase* scene) {
     backdrop->setScaleY(2 * win.height / 720);
   }
   auto* gauge = FindAs<CNumberdGauge>(this, {kRoot, kUpgrade, kExperience, kExperience + 2});
-  auto* label = FindAs<engine::LabelProtocol>(this, {kRoot, kUpgrade, kExperience, kExperience + 1});
+  auto* label =
+      FindAs<engine::LabelProtocol>(this, {kRoot, kUpgrade, kExperience, kExperience + 1});
   if (gauge && label) gauge->setNumberLabel(label);
   schedule(&CPanelBuildingInformation::update, 1.0f);
   return true;
@@ -222,7 +233,8 @@ void CPanelBuildingInformation::SetBilding(const _sBuildingBasicInfo&) {
 
 uint8_t CPanelBuildingInformation::GetStatus() const {
   if (state_ == nullptr || data_ == nullptr) return building_rules::eIdle;
-  return building_rules::Status(building_, *state_, *data_, User().baseCamp.Developments[0], ServerNow());
+  return building_rules::Status(building_, *state_, *data_, User().baseCamp.Developments[0],
+                                ServerNow());
 }
 
 void CPanelBuildingInformation::UpdateBuildingInfo() {
@@ -244,7 +256,9 @@ void CPanelBuildingInformation::ChangeBuildingOperation(uint8_t building) {
   if (groups == nullptr) return;
   for (engine::Node* group : groups->getChildren()) group->setVisible(group->getTag() == building);
   engine::Node* shown = groups->getChildByTag(building);
-  auto badge = [shown](int child, bool on) { SetVisible(FindByTagPath(shown, {child, kBadge}), on); };
+  auto badge = [shown](int child, bool on) {
+    SetVisible(FindByTagPath(shown, {child, kBadge}), on);
+  };
   CUserInfoMgr& user = User();
   const bool* flags = user.notify.Flags;
   switch (building) {
@@ -254,7 +268,8 @@ void CPanelBuildingInformation::ChangeBuildingOperation(uint8_t building) {
                    singleton<CSettingInfoMgr>::InstancePtr()->transient.battleCommanderNotice);
       break;
     case 1:
-      badge(1, TutorialPending(kBarracksTutorial) || user.HasStatusChangeUnit(eChangeUnitStatus_Upgradable));
+      badge(1, TutorialPending(kBarracksTutorial) ||
+                   user.HasStatusChangeUnit(eChangeUnitStatus_Upgradable));
       badge(3, flags[_sNotifyInfo::kBarracks] || TutorialPending(kBarracksReminderTutorial));
       break;
     case 4: {
@@ -265,8 +280,11 @@ void CPanelBuildingInformation::ChangeBuildingOperation(uint8_t building) {
     }
     case 6:
     case 7:
-    case 8: badge(1, user.IsEnableBuildingNotice(building)); break;
-    default: break;
+    case 8:
+      badge(1, user.IsEnableBuildingNotice(building));
+      break;
+    default:
+      break;
   }
 }
 
@@ -278,9 +296,12 @@ void CPanelBuildingInformation::UpdateProfile(uint8_t building, uint8_t level, u
                "image_basecamp_basecamp_ui_building_title_" + Number(building) + ".png");
   }
   SetLabelAt(profile, {kLevelLabel}, Number(level));
-  if (status == building_rules::eLevelUp) SetLabelAt(profile, {kStatusLabel}, UiText(kLevelUpLabel));
-  if (status == building_rules::eTopLevel) SetLabelAt(profile, {kStatusLabel}, UiText(kTopLevelLabel));
-  SetLabelAt(this, {kRoot, kDescription, kDescriptionLabel}, Safe(Data().GetBuildingDescription(building)));
+  if (status == building_rules::eLevelUp)
+    SetLabelAt(profile, {kStatusLabel}, UiText(kLevelUpLabel));
+  if (status == building_rules::eTopLevel)
+    SetLabelAt(profile, {kStatusLabel}, UiText(kTopLevelLabel));
+  SetLabelAt(this, {kRoot, kDescription, kDescriptionLabel},
+             Safe(Data().GetBuildingDescription(building)));
 }
 
 void CPanelBuildingInformation::UpdateUpgradeInfo(uint8_t status) {
@@ -301,7 +322,8 @@ void CPanelBuildingInformation::UpdateUpgradeInfo(uint8_t status) {
   SetVisible(upgrade->getChildByTag(kEffectTime), effect);
   if (developing) {
     const int64_t end = User().baseCamp.Developments[0].CompletionTime;
-    SetLabelAt(upgrade, {kDevelopTime, kDevelopTime + 1}, Clock(SaturatedDifference(end, now), true));
+    SetLabelAt(upgrade, {kDevelopTime, kDevelopTime + 1},
+               Clock(SaturatedDifference(end, now), true));
   }
   if (effect) {
     SetLabelAt(upgrade, {kEffectTime, kEffectTime + 1},
@@ -328,7 +350,8 @@ void CPanelBuildingInformation::UpdateExp(int animate) {
   if (gauge == nullptr) return;
   const uint16_t needed = building_rules::NeededExperience(*data_, state_->Level);
   const bool top = building_rules::ClampLevel(state_->Level) == building_rules::kMaxLevel;
-  const int value = top || needed == 0 ? 0 : building_rules::ShownExperience(*state_) * 100 / needed;
+  const int value =
+      top || needed == 0 ? 0 : building_rules::ShownExperience(*state_) * 100 / needed;
   gauge->setMaximum(needed);
   gauge->setCurrent(float(value), animate != 0);
 }
@@ -341,19 +364,29 @@ void CPanelBuildingInformation::ResetExpGauge() {
 
 void CPanelBuildingInformation::UpdateResources() {
   const uint32_t* amounts = User().resource.Amounts;
-  SetLabelAt(this, {kRoot, kResources, kResources + 1}, Number(amounts[_sUserResourceInfo::kConstructionMaterial]));
-  SetLabelAt(this, {kRoot, kResources, kResources + 2}, Number(amounts[_sUserResourceInfo::kEngineers]));
+  SetLabelAt(this, {kRoot, kResources, kResources + 1},
+             Number(amounts[_sUserResourceInfo::kConstructionMaterial]));
+  SetLabelAt(this, {kRoot, kResources, kResources + 2},
+             Number(amounts[_sUserResourceInfo::kEngineers]));
 }
 
 void CPanelBuildingInformation::SendBuildingRequest(int request) const {
   const uint16_t building = building_;
-  SendGameRequest([request, building](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
-                                      uint32_t serial) {
+  SendGameRequest([request, building](C2GS::Proxy& proxy, Net::HostID host,
+                                      Net::RmiContext& context, uint32_t serial) {
     switch (request) {
-      case 2: proxy.RQ_BuildingLevelUp(host, context, serial, building); break;
-      case 3: proxy.RQ_BuildingSpecialEffectsRecovery(host, context, serial, building); break;
-      case 4: proxy.RQ_BuildingDevelopmentImmediatelyComplete(host, context, serial, building); break;
-      default: proxy.RQ_BuildingDevelopmentComplete(host, context, serial, building); break;
+      case 2:
+        proxy.RQ_BuildingLevelUp(host, context, serial, building);
+        break;
+      case 3:
+        proxy.RQ_BuildingSpecialEffectsRecovery(host, context, serial, building);
+        break;
+      case 4:
+        proxy.RQ_BuildingDevelopmentImmediatelyComplete(host, context, serial, building);
+        break;
+      default:
+        proxy.RQ_BuildingDevelopmentComplete(host, context, serial, building);
+        break;
     }
   });
 }
@@ -363,11 +396,13 @@ void CPanelBuildingInformation::OnOpenDevelopmentPanel(engine::Ref*) {
   if (scene == nullptr || data_ == nullptr) return;
   if (GetStatus() == building_rules::eOtherDeveloping) {
     const uint8_t busy = User().baseCamp.Developments[0].BuildingIndex;
-    Notice(scene, UiText(kBusyTitle), FormatSystemText(kBusyText, {Safe(Data().GetBuildingName(busy))}));
+    Notice(scene, UiText(kBusyTitle),
+           FormatSystemText(kBusyText, {Safe(Data().GetBuildingName(busy))}));
     return;
   }
   // The development panel is bound to the building as this panel is.
-  auto* development = CPanelRegistry::Instance().CreateAs<IPanelBuildingInformation>(kDevelopmentTag, scene);
+  auto* development =
+      CPanelRegistry::Instance().CreateAs<IPanelBuildingInformation>(kDevelopmentTag, scene);
   auto* panel = dynamic_cast<CPanelBase*>(development);
   if (panel == nullptr || !development->SetBuilding(building_, *state_, *data_)) return;
   panel->setTag(kDevelopmentTag);
@@ -378,9 +413,11 @@ void CPanelBuildingInformation::OnClickLevelUp(engine::Ref*) { SendBuildingReque
 void CPanelBuildingInformation::OnClickDevelopComplete(engine::Ref*) { SendBuildingRequest(5); }
 
 void CPanelBuildingInformation::OnClickDevelopInstant(engine::Ref*) {
-  const int64_t cost = building_rules::InstantCost(User().baseCamp.Developments[0].CompletionTime, ServerNow());
+  const int64_t cost =
+      building_rules::InstantCost(User().baseCamp.Developments[0].CompletionTime, ServerNow());
   OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_Question, UiText(kInstantTitle),
-            FormatSystemText(kInstantText, {static_cast<long long>(cost)}), nullptr, eInstantComplete, this);
+            FormatSystemText(kInstantText, {static_cast<long long>(cost)}), nullptr,
+            eInstantComplete, this);
 }
 
 void CPanelBuildingInformation::OnActiveSpecialEffect(engine::Ref*) {
@@ -388,21 +425,23 @@ void CPanelBuildingInformation::OnActiveSpecialEffect(engine::Ref*) {
   const uint32_t seconds = vip ? vip->specialEffectSeconds : 0;
   const uint32_t hours = seconds / 3600 + (seconds / 60 % 60 != 0 ? 1 : 0);
   OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_Question, UiText(kEffectTitle),
-            FormatSystemText(kEffectText, {static_cast<long long>(hours)}), nullptr, eSpecialEffect, this);
+            FormatSystemText(kEffectText, {static_cast<long long>(hours)}), nullptr, eSpecialEffect,
+            this);
 }
 
 void CPanelBuildingInformation::OnOpenDescriptionPopup(engine::Ref* sender) {
   auto* node = dynamic_cast<engine::Node*>(sender);
   if (node == nullptr) return;
-  const std::string title = std::string(Safe(Data().GetBuildingName(building_))) + " " + UiText(kEffectWord);
-  const engine::Vec2 point = node->convertToWorldSpace(engine::Vec2(0, node->getContentSize().height + 87));
+  const std::string title =
+      std::string(Safe(Data().GetBuildingName(building_))) + " " + UiText(kEffectWord);
+  const engine::Vec2 point =
+      node->convertToWorldSpace(engine::Vec2(0, node->getContentSize().height + 87));
   OpenDescriptionAt(GetSceneBase(), title, Safe(Data().GetBuildingSepcialEffect(building_)), point);
 }
 
 void CPanelBuildingInformation::OnOpenAchievement(engine::Ref*) {
-  SendGameRequest([](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
-    proxy.RQ_UserAchievementInfo(host, context, serial);
-  });
+  SendGameRequest([](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
+                     uint32_t serial) { proxy.RQ_UserAchievementInfo(host, context, serial); });
 }
 
 void CPanelBuildingInformation::OpenFunction(int control) {
@@ -417,7 +456,8 @@ void CPanelBuildingInformation::OpenFunction(int control) {
     return;
   }
   if (function->headquartersLevel != 0 && HeadquartersLevel() < function->headquartersLevel) {
-    Notice(scene, UiText(kNoticeTitle), FormatSystemText(kHeadquartersText, {int(function->headquartersLevel)}));
+    Notice(scene, UiText(kNoticeTitle),
+           FormatSystemText(kHeadquartersText, {int(function->headquartersLevel)}));
     return;
   }
   if (function->tag == 400041 && TutorialPending(kAgencyTutorial) && SlotsFull()) {
@@ -444,12 +484,13 @@ void CPanelBuildingInformation::CallbackMethod(unsigned long id, void* data) {
   if (id == eSpecialEffect) {
     SendBuildingRequest(3);
   } else if (id == eInstantComplete) {
-    const int64_t cost = building_rules::InstantCost(User().baseCamp.Developments[0].CompletionTime, ServerNow());
+    const int64_t cost =
+        building_rules::InstantCost(User().baseCamp.Developments[0].CompletionTime, ServerNow());
     if (cost <= 0) {
       UpdateBuildingInfo();  // ended meanwhile: it shows as complete, nothing to pay
     } else if (User().resource.Amounts[_sUserResourceInfo::kGold] < static_cast<uint64_t>(cost)) {
-      OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_Notice, UiText(kNoticeTitle), SystemText(kNoGoldText),
-                nullptr, 0, nullptr);
+      OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_Notice, UiText(kNoticeTitle),
+                SystemText(kNoGoldText), nullptr, 0, nullptr);
     } else {
       SendBuildingRequest(4);
     }
@@ -516,20 +557,22 @@ void CPanelBuildingInformation::RunBuildingLevelUpEffect() {
   modal->setScale(1.0f);
   modal->setColor(engine::Color3B{0, 0, 0});
   modal->setOpacity(0);
-  modal->runAction(engine::Sequence::create(
-      {Fade(0.1f, 128), Fade(0.6f, 0), engine::DelayTime::create(0.4f),
-       engine::CallFunc::create([this] { EndBuildingLevelUpEffect(); })}));
+  modal->runAction(
+      engine::Sequence::create({Fade(0.1f, 128), Fade(0.6f, 0), engine::DelayTime::create(0.4f),
+                                engine::CallFunc::create([this] { EndBuildingLevelUpEffect(); })}));
   // Placed in percent of the parent, anchored at the centre.
-  engine::Sprite* burst =
-      CUIGenerator::CreateSprite(modal, 0, 50, 87, 0, 0, 50, 50, "image_basecamp_building_common_effect_levelup.png");
+  engine::Sprite* burst = CUIGenerator::CreateSprite(
+      modal, 0, 50, 87, 0, 0, 50, 50, "image_basecamp_building_common_effect_levelup.png");
   if (burst == nullptr) return;
   modal->addChild(burst);
   burst->setScale(2.0f);
   burst->setOpacity(0);
   burst->runAction(engine::Sequence::create(
       {engine::Spawn::create({engine::ScaleTo::create(0.1f, 0.9f), Fade(0.1f, 204)}),
-       engine::Spawn::create({engine::ScaleTo::create(0.2f, 1.0f), Fade(0.2f, 220)}), Fade(0.2f, 242),
-       Fade(0.2f, 255), engine::Spawn::create({engine::ScaleTo::create(0.3f, 0.0f), engine::FadeOut::create(0.3f)})}));
+       engine::Spawn::create({engine::ScaleTo::create(0.2f, 1.0f), Fade(0.2f, 220)}),
+       Fade(0.2f, 242), Fade(0.2f, 255),
+       engine::Spawn::create(
+           {engine::ScaleTo::create(0.3f, 0.0f), engine::FadeOut::create(0.3f)})}));
   struct Part {
     const char* frame;
     float x;  // percent of the burst's width
@@ -539,21 +582,26 @@ void CPanelBuildingInformation::RunBuildingLevelUpEffect() {
                         {"image_basecamp_building_common_effect_levelup_highlite.png", 50, -1},
                         {"image_basecamp_building_common_effect_levelup_glass.png", 0, 2}};
   for (const Part& part : parts) {
-    engine::Sprite* sprite = CUIGenerator::CreateSprite(burst, 0, part.x, 50, 0, 0, 50, 50, part.frame);
+    engine::Sprite* sprite =
+        CUIGenerator::CreateSprite(burst, 0, part.x, 50, 0, 0, 50, 50, part.frame);
     if (sprite == nullptr) continue;
     sprite->setOpacity(0);
     burst->addChild(sprite, part.z);
     engine::FiniteTimeAction* steps = nullptr;
     if (part.z == 1) {
-      steps = engine::Sequence::create({engine::DelayTime::create(0.1f), engine::FadeIn::create(0.2f),
-                                        engine::FadeOut::create(0.2f)});
+      steps =
+          engine::Sequence::create({engine::DelayTime::create(0.1f), engine::FadeIn::create(0.2f),
+                                    engine::FadeOut::create(0.2f)});
     } else if (part.z == -1) {
-      steps = engine::Sequence::create({engine::FadeIn::create(0.3f), engine::FadeOut::create(0.4f)});
+      steps =
+          engine::Sequence::create({engine::FadeIn::create(0.3f), engine::FadeOut::create(0.4f)});
     } else {
       steps = engine::Sequence::create(
           {engine::DelayTime::create(0.1f),
-           engine::Spawn::create({engine::FadeIn::create(0.2f), engine::MoveBy::create(0.2f, engine::Vec2(160, 0))}),
-           engine::Spawn::create({engine::FadeOut::create(0.2f), engine::MoveBy::create(0.2f, engine::Vec2(200, 0))})});
+           engine::Spawn::create(
+               {engine::FadeIn::create(0.2f), engine::MoveBy::create(0.2f, engine::Vec2(160, 0))}),
+           engine::Spawn::create({engine::FadeOut::create(0.2f),
+                                  engine::MoveBy::create(0.2f, engine::Vec2(200, 0))})});
     }
     sprite->runAction(steps);
   }

@@ -20,7 +20,8 @@ class Node;
 // with the building) and the two building resources (7000). It re-derives the state every
 // second, so an ended development or special effect switches the button without a reply.
 // Touches reach the panel only on its direct children (the base camp stays tappable around
-// it); the back key closes it. Every action is a request under the session's lock; the base camp's replies call back in.
+// it); the back key closes it. Every action is a request under the session's lock; the base camp's
+// replies call back in.
 //
 // The panel keeps the building's index, its state record inside the client state (read again
 // on every refresh, never the reply's copy) and its data record; the stored level is clamped

@@ -183,8 +183,13 @@ TEST_F(BottomMenuTest, TheEventShopLightsByPackageAndLimitKind) {
     SCOPED_TRACE(c.name);
     // Package 7 is the case; package 3 before it never passes (not on sale).
     dir.write("data/itempackage.dat",
-              recordTable(4, {tableRecord(4).u16(0, 3).u8(9, 0).u8(11, 1),
-                              tableRecord(4).u16(0, 7).u8(9, c.onSale).u8(10, c.tab).u8(11, c.shop).u8(17, c.kind).u8(18, c.limit)})
+              recordTable(4, {tableRecord(4).u16(0, 3).u8(9, 0).u8(11, 1), tableRecord(4)
+                                                                               .u16(0, 7)
+                                                                               .u8(9, c.onSale)
+                                                                               .u8(10, c.tab)
+                                                                               .u8(11, c.shop)
+                                                                               .u8(17, c.kind)
+                                                                               .u8(18, c.limit)})
                   .bytes());
     ASSERT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
     User().SetMyItemPurchaseInfo({{7, _sItemPurchaseInfo{7, c.purchases, 0}}});
@@ -195,7 +200,8 @@ TEST_F(BottomMenuTest, TheEventShopLightsByPackageAndLimitKind) {
     offer.EndTime = serverNow + 100;
     singleton<CEventInfoMgr>::InstancePtr()->SetToolEventInfo({{1, offer}});
     menu->CheckEventShopCondition();
-    for (int sprite = 4101; sprite <= 4105; ++sprite) EXPECT_EQ(Visible({4000, 4100, sprite}), c.lit) << sprite;
+    for (int sprite = 4101; sprite <= 4105; ++sprite)
+      EXPECT_EQ(Visible({4000, 4100, sprite}), c.lit) << sprite;
     EXPECT_EQ(FindByTagPath(menu, {4000, 4100, 4101})->numberOfRunningActions(), c.lit ? 1u : 0u);
   }
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "MenuRecorders.h"
-#include "app/BaseCampScene.h"
 #include "PanelFixture.h"
+#include "app/BaseCampScene.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/TableFileWriter.h"
 #include "engine/MenuItem.h"
@@ -51,20 +51,31 @@ class BuildingInformationTest : public PanelFixture {
  protected:
   BuildingInformationTest() {
     test_support::writeBuildingInfoLayout(dir);
-    const char* files[] = {"headquarters", "barracks", "armory", "combatsupport", "signalcorps",
-                           "researchlab", "trainingcenter", "intelligenceagency", "supplydepot"};
+    const char* files[] = {"headquarters",   "barracks",           "armory",
+                           "combatsupport",  "signalcorps",        "researchlab",
+                           "trainingcenter", "intelligenceagency", "supplydepot"};
     for (uint8_t b = 0; b < 9; ++b) {
       test_support::RecordBytes record = tableRecord(uint8_t(8 + b)).u8(0, b);
-      for (int level = 1; level <= 15; ++level) record.u16(4 * level, uint16_t(100 * level)).u8(4 * level - 2, 3);
+      for (int level = 1; level <= 15; ++level)
+        record.u16(4 * level, uint16_t(100 * level)).u8(4 * level - 2, 3);
       if (b == 1) {
         for (int level = 1; level <= 15; ++level) record.u8(616 + level - 1, uint8_t(5 * level));
       }
-      dir.write(std::string("data/") + files[b] + ".dat", recordTable(uint8_t(8 + b), {record}).bytes());
+      dir.write(std::string("data/") + files[b] + ".dat",
+                recordTable(uint8_t(8 + b), {record}).bytes());
     }
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
-    SetTexts("ui", {{2, "Notice"}, {11010, "Instant"}, {11011, "Ready"}, {11012, "Top"}, {11014, "Effect"},
-                    {11016, "Busy"}, {11922, "Full"}});
-    SetTexts("system", {{6001, "%d gold"}, {6, "No gold"}, {11000, "%s develops"}, {11001, "%d hours"},
+    SetTexts("ui", {{2, "Notice"},
+                    {11010, "Instant"},
+                    {11011, "Ready"},
+                    {11012, "Top"},
+                    {11014, "Effect"},
+                    {11016, "Busy"},
+                    {11922, "Full"}});
+    SetTexts("system", {{6001, "%d gold"},
+                        {6, "No gold"},
+                        {11000, "%s develops"},
+                        {11001, "%d hours"},
                         {11002, "Headquarters %d needed"}});
     session.InitNetwork();
     RegisterTutorialEngine(&tutorials);
@@ -81,7 +92,8 @@ class BuildingInformationTest : public PanelFixture {
         CPanelRegistry::Instance().Create(CPanelBuildingInformation::kTag, layer));
     EXPECT_NE(panel, nullptr);
     if (panel == nullptr) return nullptr;
-    const _sBuildingBasicData* row = singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(building);
+    const _sBuildingBasicData* row =
+        singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(building);
     EXPECT_TRUE(panel->SetBuilding(building, User().baseCamp.Buildings[building], *row));
     layer->addChild(panel, 1, CPanelBuildingInformation::kTag);
     return panel;
@@ -92,7 +104,8 @@ class BuildingInformationTest : public PanelFixture {
     for (int control = 1; control <= 5; ++control) {
       auto* item = FindAs<engine::MenuItem>(panel, {1000, 5000, control});
       if (item == nullptr || !item->isVisible()) continue;
-      shown += (shown.empty() ? "" : " ") + std::to_string(control) + (item->isEnabled() ? "" : " disabled");
+      shown += (shown.empty() ? "" : " ") + std::to_string(control) +
+               (item->isEnabled() ? "" : " disabled");
     }
     return shown.empty() ? "none" : shown;
   }
@@ -131,9 +144,9 @@ TEST_F(BuildingInformationTest, StatusPicksTheOneActionButton) {
     const char* name;
     uint8_t level;
     uint32_t experience;
-    int64_t effectEnd;     // from now
-    int developing;        // building under development, −1 none
-    int64_t developEnd;    // from now
+    int64_t effectEnd;   // from now
+    int developing;      // building under development, −1 none
+    int64_t developEnd;  // from now
     uint8_t status;
     const char* action;
   };
@@ -168,10 +181,12 @@ TEST_F(BuildingInformationTest, StatusPicksTheOneActionButton) {
 }
 
 TEST_F(BuildingInformationTest, InstantCompletionCostsOneGoldPerStartedTwoMinutes) {
-  for (auto [left, gold] : {std::pair{119, 1}, {120, 1}, {121, 2}, {240, 2}, {241, 3}, {0, 0}, {-5, 0}}) {
+  for (auto [left, gold] :
+       {std::pair{119, 1}, {120, 1}, {121, 2}, {240, 2}, {241, 3}, {0, 0}, {-5, 0}}) {
     EXPECT_EQ(rules::InstantCost(serverNow + left, serverNow), gold) << left;
   }
-  EXPECT_EQ(rules::InstantCost(INT64_MAX, INT64_MIN), INT64_MAX / 120 + 1) << "saturated, not wrapped";
+  EXPECT_EQ(rules::InstantCost(INT64_MAX, INT64_MIN), INT64_MAX / 120 + 1)
+      << "saturated, not wrapped";
 
   Develop(1, serverNow + 121);
   User().resource.Amounts[_sUserResourceInfo::kGold] = 2;
@@ -265,12 +280,13 @@ TEST_F(BuildingInformationTest, ExperienceGaugeAndLevelUp) {
   EXPECT_EQ(Text(panel, {1000, 2000, 2002}), "3");
   EXPECT_EQ(Action(panel), "1");
   for (int i = 0; i < 25; ++i) engine::Director::instance().step(0.05f);
-  EXPECT_EQ(panel->getChildByTag(CPanelBuildingInformation::kLevelUpEffectTag), nullptr) << "gone after 1.1 s";
+  EXPECT_EQ(panel->getChildByTag(CPanelBuildingInformation::kLevelUpEffectTag), nullptr)
+      << "gone after 1.1 s";
 }
 
 TEST_F(BuildingInformationTest, FunctionsByHeadquartersLevelTutorialAndSlots) {
-  RegisterStandIns({400057, 400005, 400006, 400007, 400010, 400025, 400028, 400044, 400037, 400041, 400032,
-                    400033, 400073, 400115},
+  RegisterStandIns({400057, 400005, 400006, 400007, 400010, 400025, 400028, 400044, 400037, 400041,
+                    400032, 400033, 400073, 400115},
                    opened);
   struct Case {
     int control;
@@ -321,10 +337,12 @@ TEST_F(BuildingInformationTest, FunctionsByHeadquartersLevelTutorialAndSlots) {
     panel->OpenFunction(c.control);
     std::string outcome = opened.empty() ? PopupText() : opened[0];
     if (outcome.empty() && PopupStyle() == 1) {
-      outcome = Text(layer->getChildByTag(400047)->getChildByTag(1), {102}) == "Full" ? "full" : "tutorial";
+      outcome = Text(layer->getChildByTag(400047)->getChildByTag(1), {102}) == "Full" ? "full"
+                                                                                      : "tutorial";
     }
     EXPECT_EQ(outcome, c.outcome);
-    EXPECT_EQ(panel->getParent() == nullptr, !opened.empty()) << "an opened function closes the panel";
+    EXPECT_EQ(panel->getParent() == nullptr, !opened.empty())
+        << "an opened function closes the panel";
     if (panel->getParent()) panel->removeFromParent();
     for (int tag = 400000; tag < 400120; ++tag) {
       if (tag != 400047) layer->removeChildByTag(tag);
@@ -344,18 +362,12 @@ TEST_F(BuildingInformationTest, TutorialOffersByBuilding) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {1, false, false, false, false, 0, 2, {}},
-      {1, true, false, false, false, 0, 0, {"step 1"}},
-      {2, false, false, false, false, 0, 1, {}},
-      {2, false, true, false, false, 0, 2, {}},
-      {3, false, true, false, false, 0, 1, {}},
-      {3, false, true, true, false, 0, 2, {}},
-      {4, false, true, false, false, 0, 2, {}},
-      {7, false, true, false, false, 0, 2, {}},
-      {7, false, true, false, true, 0, 1, {}},
-      {7, false, true, false, false, 12, 0, {"start 7"}},
-      {8, false, true, false, false, 0, 2, {}},
-      {0, false, true, false, false, 0, 0, {}},
+      {1, false, false, false, false, 0, 2, {}}, {1, true, false, false, false, 0, 0, {"step 1"}},
+      {2, false, false, false, false, 0, 1, {}}, {2, false, true, false, false, 0, 2, {}},
+      {3, false, true, false, false, 0, 1, {}},  {3, false, true, true, false, 0, 2, {}},
+      {4, false, true, false, false, 0, 2, {}},  {7, false, true, false, false, 0, 2, {}},
+      {7, false, true, false, true, 0, 1, {}},   {7, false, true, false, false, 12, 0, {"start 7"}},
+      {8, false, true, false, false, 0, 2, {}},  {0, false, true, false, false, 0, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.building));
@@ -400,20 +412,25 @@ TEST_F(BuildingInformationTest, BadgesOfTheOperationGroups) {
     bool on;
   };
   const Case cases[] = {
-      {"headquarters notice", 0, 3, [] { User().notify.Flags[_sNotifyInfo::kBuildingNotice] = true; }, true},
+      {"headquarters notice", 0, 3,
+       [] { User().notify.Flags[_sNotifyInfo::kBuildingNotice] = true; }, true},
       {"headquarters quiet", 0, 3, [] {}, false},
       {"barracks tutorial", 1, 1, [this] { tutorials.pending = {1}; }, true},
       {"barracks notice", 1, 3, [] { User().notify.Flags[_sNotifyInfo::kBarracks] = true; }, true},
       {"barracks reminder", 1, 3, [this] { tutorials.pending = {11}; }, true},
-      {"signal corps offers", 4, 1, [] { User().notify.Flags[_sNotifyInfo::kFriendOffer] = true; }, true},
+      {"signal corps offers", 4, 1, [] { User().notify.Flags[_sNotifyInfo::kFriendOffer] = true; },
+       true},
       {"signal corps in tutorial", 4, 1,
        [this] {
          User().notify.Flags[_sNotifyInfo::kFriendOffer] = true;
          tutorials.pending = {4};
        },
        false},
-      {"supply depot due", 8, 1, [] { User().detail.Clocks[_sUserDetailInfo::kSupplyCollection] = 0; }, true},
-      {"supply depot later", 8, 1, [this] { User().detail.Clocks[_sUserDetailInfo::kSupplyCollection] = serverNow + 9; }, false},
+      {"supply depot due", 8, 1,
+       [] { User().detail.Clocks[_sUserDetailInfo::kSupplyCollection] = 0; }, true},
+      {"supply depot later", 8, 1,
+       [this] { User().detail.Clocks[_sUserDetailInfo::kSupplyCollection] = serverNow + 9; },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -425,7 +442,8 @@ TEST_F(BuildingInformationTest, BadgesOfTheOperationGroups) {
     ASSERT_NE(panel, nullptr);
     ClosePopup();
     for (int group = 0; group < 9; ++group) {
-      EXPECT_EQ(FindByTagPath(panel, {1000, 6000, group})->isVisible(), group == c.building) << group;
+      EXPECT_EQ(FindByTagPath(panel, {1000, 6000, group})->isVisible(), group == c.building)
+          << group;
     }
     EXPECT_EQ(FindByTagPath(panel, {1000, 6000, c.building, c.child, 8000})->isVisible(), c.on);
     if (c.building == 4) {
@@ -467,7 +485,8 @@ TEST_F(BuildingInformationTest, OnTheBaseCampABuildingTapOpensThePanelAndMenusSe
   test_support::writeBottomMenuLayout(dir);
   CRecordingJavaPlatform java;
   InstallJavaPlatform(&java);
-  for (int block = 0; block < eNeedsLoad_Count; ++block) User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
+  for (int block = 0; block < eNeedsLoad_Count; ++block)
+    User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
   User().tutorial.States[0] = 1;
   User().eventBanner = false;
   engine::Scene* made = CBaseCampScene::scene();
@@ -479,7 +498,8 @@ TEST_F(BuildingInformationTest, OnTheBaseCampABuildingTapOpensThePanelAndMenusSe
   ASSERT_NE(bottom, nullptr) << "the scene makes the bottom menu through the registry";
 
   camp->OpenBuildingInfoPanel(2);
-  auto* panel = dynamic_cast<CPanelBuildingInformation*>(camp->getChildByTag(CPanelBuildingInformation::kTag));
+  auto* panel = dynamic_cast<CPanelBuildingInformation*>(
+      camp->getChildByTag(CPanelBuildingInformation::kTag));
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(FindByTagPath(panel, {1000, 6000, 2})->isVisible());
   EXPECT_EQ(camp->OpenPanelCount(), 1u);
