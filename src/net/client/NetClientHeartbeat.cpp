@@ -192,7 +192,10 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     SpeedHackPingOnNeed(nowMs);
   }
   SendServerHolePunchOnNeed(nowMs);
-  if (!m_simplePacketModeFlag.load()) FallbackServerUdpToTcpOnNeed(nowMs);
+  if (!m_simplePacketModeFlag.load()) {
+    FallbackServerUdpToTcpOnNeed(nowMs);
+    ReportRealUdpCount(nowMs);
+  }
   if (m_remoteServer->toServerUdpSocket) m_remoteServer->toServerUdpSocket->DoForShortInterval(nowMs);
   CheckSendQueue();
 }

@@ -340,6 +340,9 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void FallbackServerUdpToTcpOnNeed(int64_t nowMs);
   // The loss report the server gets while it enabled logging (NotifyLogHolepunchFreqFail).
   void ReportServerUdpLoss(const CFallbackableUdpLayer_C& layer, int64_t nowMs);
+  // Every CNetConfig::ReportRealUdpCountIntervalMs of a joined connection: the count of
+  // unreliable messages sent by UDP (ReportC2SUdpMessageTrialCount).
+  void ReportRealUdpCount(int64_t nowMs);
   void ProcessMessage_RequestStartServerHolepunch(CMessage& message);
   void ProcessMessage_ServerHolepunchAck(CReceivedMessage& received);
   void ProcessMessage_NotifyClientServerUdpMatched(CMessage& message);
@@ -504,6 +507,7 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   std::set<uint16_t> m_freeUdpPorts;
   std::set<uint16_t> m_usedUdpPorts;
   int32_t m_toServerUdpSendCount = 0;  // unreliable user messages sent by UDP
+  int64_t m_lastRealUdpReportTimeMs = 0;  // ms; the connection's start before the first report
 
   // The kit's halves, attached at construction.
   S2CStub m_s2cStub{*this};
