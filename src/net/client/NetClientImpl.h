@@ -358,6 +358,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void ProcessServerUdpMessages(CReceivedMessageList& messages, const RefCount<ICoreSocket>& socket,
                                 FavoriteLV& lv);
   void EnqueServerUdpChanged(ErrorType reason);
+  // The server host's coalesce interval, given to its UDP socket's queue toward the server.
+  void ApplyServerCoalesceInterval();
   // The address of an IPv4 or IPv6 literal; unassigned for anything else (a host name from the
   // server is not looked up on the networker thread).
   static AddrPort FromLiteral(const std::string& host, uint16_t port);
