@@ -151,6 +151,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // may run, else the leave with the loss's error.
   void DisconnectOrStartAutoConnectionRecovery(const ErrorInfo& loss);
   bool IsAutoConnectionRecoveryRunning();
+  // Temporary server hosts of recovery candidates not yet disposed of by the collector.
+  size_t GetTemporaryServerCount();
   // Added to the start of every recovery; reset by each Connect.
   void TEST_SetAutoConnectionRecoverySimulatedDelay(int delayMs) { m_acrSimulatedDelayMs = delayMs; }
 

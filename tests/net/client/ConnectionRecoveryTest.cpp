@@ -181,6 +181,32 @@ TEST_F(ConnectionRecoveryTest, AFailedLookupAndAFailedCandidateAreRetriedWithThe
   EXPECT_EQ(client.client->GetLocalHostID(), hostId);
 }
 
+TEST_F(ConnectionRecoveryTest, NoTemporaryHostOrSocketOutlivesASoakOfRecoveries) {
+  LoopbackServer server(Options());
+  constexpr int kRounds = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    Join(server);
+    // A candidate the server drops after its request, then one that succeeds: two temporary
+    // hosts, one of a failed candidate.
+    server.SetRecoveryPolicy(RecoveryPolicy::Ignore);
+    const int requests = server.Recovery().requests;
+    server.CutLink(server.SessionConnection(hostId), round % 2 == 0, false);
+    ASSERT_TRUE(client.PumpUntil([&] { return server.Recovery().requests == requests + 1; }));
+    server.SetRecoveryPolicy(RecoveryPolicy::Check);
+    server.CutLink(server.Transport().AcceptedCount(), true, false);
+    ASSERT_TRUE(WaitCount("OnServerOnline 1", round + 1)) << Lines();
+    ASSERT_TRUE(client.PumpUntil([&] {
+      CriticalSectionLock lock(client.client->GetCriticalSection(), true);
+      return client.client->GetTemporaryServerCount() == 0 &&
+             client.client->GetGarbagedSocketsAndHostsCount_NOLOCK() == 0;
+    })) << "temporary hosts " << client.client->GetTemporaryServerCount();
+    client.client->Disconnect();
+  }
+  EXPECT_EQ(server.Recovery().accepted, kRounds);
+  EXPECT_EQ(client.sink.Count("OnLeaveServer 48"), 0);
+}
+
 TEST_F(ConnectionRecoveryTest, ARefusalOrTheTimeLimitEndsInOneLeave48) {
   struct Case {
     const char* name;
