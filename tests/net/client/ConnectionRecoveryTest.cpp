@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "SessionFixture.h"
 #include "net/client/LocalAddressCache.h"
+#include "net/runtime/Clock.h"
 #include "net/runtime/NetConfig.h"
 
 // Connection recovery against the test server: the server cuts the client's link and the
@@ -176,6 +179,39 @@ TEST_F(ConnectionRecoveryTest, AFailedLookupAndAFailedCandidateAreRetriedWithThe
       EXPECT_EQ(credentials[request][i], static_cast<uint8_t>(handshake[i] + (request + 1) * i));
     }
   }
+  EXPECT_EQ(client.sink.Count("OnServerOffline 1"), 1);
+  EXPECT_EQ(client.sink.Count("OnLeaveServer"), 0);
+  EXPECT_EQ(client.client->GetLocalHostID(), hostId);
+}
+
+TEST_F(ConnectionRecoveryTest, ARefusedCandidateIsTriedAgainAfterTheRetryDelay) {
+  LoopbackServer server(Options());
+  struct Lookups {
+    std::mutex mutex;
+    std::vector<int64_t> timesMs;  // one lookup per attempt, after the connect's
+  };
+  auto lookups = std::make_shared<Lookups>();
+  client.client->SetServerNameResolver([lookups](const std::string& name, uint16_t port) {
+    std::lock_guard<std::mutex> hold(lookups->mutex);
+    lookups->timesMs.push_back(GetPreciseCurrentTimeMs());
+    return SystemResolve(name, port);
+  });
+  const auto lookupTimes = [&] {
+    std::lock_guard<std::mutex> hold(lookups->mutex);
+    return lookups->timesMs;
+  };
+  Join(server);
+  // The server's port refuses connects while the first attempts are made.
+  server.Transport().SetListening(false);
+  server.CutLink(server.SessionConnection(hostId), true, false);
+  ASSERT_TRUE(client.PumpUntil([&] { return lookupTimes().size() >= 3; }));
+  server.Transport().SetListening(true);
+  ASSERT_TRUE(WaitCount("OnServerOnline 1", 1)) << Lines();
+  const std::vector<int64_t> times = lookupTimes();
+  for (size_t attempt = 2; attempt < times.size(); ++attempt) {
+    EXPECT_GE(times[attempt] - times[attempt - 1], CNetConfig::AutoConnectionRecoveryRetryDelayMs);
+  }
+  EXPECT_EQ(server.Recovery().requests, 1);  // refused candidates never got to ask
   EXPECT_EQ(client.sink.Count("OnServerOffline 1"), 1);
   EXPECT_EQ(client.sink.Count("OnLeaveServer"), 0);
   EXPECT_EQ(client.client->GetLocalHostID(), hostId);

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -14,6 +11,7 @@
 #include "devserver/Monitor.h"
 #include "net/core/SendFragRefs.h"
 #include "net/transport/udp/SendBrake.h"
+#include "support/Loopback.h"
 
 namespace Net {
 namespace {
@@ -21,19 +19,6 @@ namespace {
 using devserver::Bytes;
 using devserver::LoopbackServer;
 using devserver::LoopbackServerOptions;
-
-// A port nothing listens on: bound, then closed.
-uint16_t ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The client against the test server through the reactor of its net-worker pool, which runs
 // when the test beats.
@@ -170,7 +155,7 @@ TEST_F(WorkerTransitionTest, ReachesConnected) {
 }
 
 TEST_F(WorkerTransitionTest, RefusedPortFailsTheJoinOnce) {
-  Start(ClosedPort());
+  Start(test_support::RefusingTcpPort());
   ASSERT_TRUE(BeatUntil(CNetClientWorker::Disconnecting));
   Pump();
   ASSERT_EQ(sink.errors.size(), 1u);
