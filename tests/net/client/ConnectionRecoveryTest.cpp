@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,10 @@ class ConnectionRecoveryTest : public ::testing::Test {
     return options;
   }
 
-  void Join(LoopbackServer& server, bool recovery = true) {
+  void Join(LoopbackServer& server, bool recovery = true, std::vector<int> udpPortPool = {}) {
     CNetConnectionParam param = client.Param(server.GetPort());
     param.enableAutoConnectionRecovery = recovery;
+    param.localUdpPortPool = std::move(udpPortPool);
     const int joins = client.sink.Count("OnJoinServerComplete 0 ");
     ASSERT_TRUE(client.client->Connect(param));
     ASSERT_TRUE(WaitCount("OnJoinServerComplete 0 ", joins + 1));
@@ -215,6 +217,25 @@ TEST_F(ConnectionRecoveryTest, ARefusedCandidateIsTriedAgainAfterTheRetryDelay) 
   EXPECT_EQ(client.sink.Count("OnServerOffline 1"), 1);
   EXPECT_EQ(client.sink.Count("OnLeaveServer"), 0);
   EXPECT_EQ(client.client->GetLocalHostID(), hostId);
+}
+
+TEST_F(ConnectionRecoveryTest, APoolPortReturnsWhenTheCollectorDisposesOfItsSocket) {
+  const uint16_t poolPort = devserver::UdpTestPeer().GetPort();  // free once the probe is gone
+  LoopbackServer server(Options());
+  Join(server, true, {poolPort});
+  SendUnreliable();
+  ASSERT_TRUE(WaitCount("OnChangeServerUdpState 0", 1));
+  EXPECT_EQ(client.client->Get_ToServerUdpSocketLocalAddr().port, poolPort);
+  EXPECT_TRUE(client.client->GetFreeUdpPorts().empty());
+  // The recovery garbages the UDP socket; once the collector disposed of it the port is free
+  // and the next connection's UDP socket binds it again.
+  server.CutLink(server.SessionConnection(hostId), true, false);
+  ASSERT_TRUE(WaitCount("OnServerOnline 1", 1)) << Lines();
+  ASSERT_TRUE(client.PumpUntil([&] { return client.client->GetFreeUdpPorts() == std::set<uint16_t>{poolPort}; }));
+  SendUnreliable();
+  ASSERT_TRUE(WaitCount("OnChangeServerUdpState 0", 2));
+  EXPECT_EQ(client.client->Get_ToServerUdpSocketLocalAddr().port, poolPort);
+  EXPECT_EQ(client.sink.Count("OnWarning 42"), 0);
 }
 
 TEST_F(ConnectionRecoveryTest, NoTemporaryHostOrSocketOutlivesASoakOfRecoveries) {

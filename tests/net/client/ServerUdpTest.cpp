@@ -283,37 +283,19 @@ TEST_F(ServerUdpTest, TheServersOrderAndTheTestSwitchCarryTheirReasons) {
   EXPECT_EQ(server.UdpRecord(1).fallbacks, 1);  // the server's order is not answered
 }
 
-TEST_F(ServerUdpTest, ABusyPoolPortIsWarnedAndAFreeOneReturnsOnDisposal) {
+TEST_F(ServerUdpTest, ABusyPoolPortIsWarnedAndASystemPortTaken) {
   UdpTestPeer busy;  // holds its port on 127.0.0.1
-  {
-    LoopbackServer server(Options());
-    CNetConnectionParam param;
-    param.localUdpPortPool = {busy.GetPort()};
-    Join(server, param);
-    SendUser(1, false);
-    ASSERT_TRUE(WaitUdpEvents("OnWarning 42", 1));
-    const uint16_t used = client.client->Get_ToServerUdpSocketLocalAddr().port;
-    EXPECT_NE(used, busy.GetPort());
-    EXPECT_TRUE(client.sink.Has("OnWarning 42 Trial count:1, Arbitrary port number used: " +
-                                std::to_string(used)));
-    client.client->Disconnect();
-  }
-  uint16_t freePort = 0;
-  {
-    UdpTestPeer probe;
-    freePort = probe.GetPort();
-  }
   LoopbackServer server(Options());
   CNetConnectionParam param;
-  param.localUdpPortPool = {freePort};
+  param.localUdpPortPool = {busy.GetPort()};
   Join(server, param);
   SendUser(1, false);
-  ASSERT_TRUE(Matched(server));
-  EXPECT_EQ(client.client->Get_ToServerUdpSocketLocalAddr().port, freePort);
-  EXPECT_TRUE(client.client->GetFreeUdpPorts().empty());
-  client.client->OnSocketGarbageCollected(UdpSocket());
-  EXPECT_EQ(client.client->GetFreeUdpPorts(), std::set<uint16_t>{freePort});
-  EXPECT_EQ(client.sink.Count("OnWarning 42"), 1);
+  ASSERT_TRUE(WaitUdpEvents("OnWarning 42", 1));
+  const uint16_t used = client.client->Get_ToServerUdpSocketLocalAddr().port;
+  EXPECT_NE(used, busy.GetPort());
+  EXPECT_TRUE(client.sink.Has("OnWarning 42 Trial count:1, Arbitrary port number used: " +
+                              std::to_string(used)));
+  ASSERT_TRUE(Matched(server));  // the system's port serves as well
 }
 
 }  // namespace
