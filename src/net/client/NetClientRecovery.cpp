@@ -253,11 +253,10 @@ void CNetClientImpl::AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(
   if (m_acrContext && m_acrContext->candidateSocket) {
     const RefCount<CSuperSocket> candidate = m_acrContext->candidateSocket;
     m_acrContext->candidateSocket.reset();
-    const RefCount<CRemoteServer_C> temporary =
-        std::dynamic_pointer_cast<CRemoteServer_C>(SocketToHostsMap_Get(candidate, AddrPort::Unassigned));
     // The candidate stops at once; the temporary host made for it, if it connected, follows.
     GarbageSocket(candidate);
-    if (temporary && temporary != m_remoteServer) {
+    for (const auto& [address, temporary] : m_acrTempServers) {
+      if (temporary->toServerTcpSocket != candidate) continue;
       temporary->toServerTcpSocket.reset();
       GarbageHost(temporary, ErrorType::Ok, ErrorType::Ok, ByteArray(), 0);
     }
