@@ -15,6 +15,7 @@ bool IsByte(int value) { return value >= 0 && value <= 0xFF; }
 }  // namespace
 
 CPanelBase* CreateDevelopmentFor(CSceneBase* scene, CPanelRegistry::Arguments arguments) {
+  if (arguments.empty()) return CPanelDevelopment::create(scene, nullptr, nullptr);
   if (arguments.size() != 1 || arguments[0] < 0 || arguments[0] >= CUserInfoMgr::kBuildings) return nullptr;
   const auto building = static_cast<unsigned char>(arguments[0]);
   const _sBuildingBasicData* data = singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(building);

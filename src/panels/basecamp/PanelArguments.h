@@ -6,7 +6,8 @@
 // (null) missing arguments and arguments outside their fields.
 
 // The development panel (400004) for {building 0 to 8}: the building's state in the player
-// state and its data record (none: null).
+// state and its data record (none: null); without arguments unbound, for the building
+// information panel to bind through its contract.
 CPanelBase* CreateDevelopmentFor(CSceneBase* scene, CPanelRegistry::Arguments arguments);
 
 // Resource farming (400056) for {family, index, category} and optionally the next-battle panel

@@ -101,9 +101,7 @@ void CPanelDevelopment::HandlerRegisterStep() {
 
 engine::Node* CPanelDevelopment::Root() const { return getChildByTag(eRoot); }
 
-unsigned CPanelDevelopment::Level() const {
-  return building_rules::ClampedLevel(state_ ? state_->Level : 1);
-}
+uint8_t CPanelDevelopment::Level() const { return building_rules::ClampLevel(state_ ? state_->Level : 1); }
 
 unsigned CPanelDevelopment::RequirementHolderLevel() const {
   const CUserInfoMgr& user = User();
@@ -127,10 +125,17 @@ void CPanelDevelopment::SetBuilding(const _sBuildingBasicInfo* state, const _sBu
   SetVipEffect();
 }
 
+bool CPanelDevelopment::SetBuilding(uint8_t, const _sBuildingBasicInfo& state, const _sBuildingBasicData& data) {
+  SetBuilding(&state, &data);
+  return true;
+}
+
+void CPanelDevelopment::UpdateResources() { UpdateUpgradeType(type_); }
+
 void CPanelDevelopment::UpdateUpgradeInfomation() {
   engine::Node* root = Root();
   if (state_ == nullptr || data_ == nullptr || root == nullptr) return;
-  const unsigned level = Level();
+  const uint8_t level = Level();
   const unsigned short building = data_->building;
   if (auto* title = FindByTagPath(root, {eTitle})) {
     SetLabelAt(title, {}, OrEmpty(Data().GetBuildingName(building)) + " ");
@@ -141,8 +146,8 @@ void CPanelDevelopment::UpdateUpgradeInfomation() {
     ChainRight(next, LevelLabel(std::string(" ") + levelText + Number(level + 1)));
   }
   SetLabelAt(root, {eLevelEffect}, OrEmpty(Data().GetBuildingLevelEffect(building, static_cast<unsigned short>(level + 1))));
-  const unsigned needed = building_rules::ExperienceNeeded(*data_, level);
-  const unsigned experience = state_->Experience & 0xFFFF;  // shown as its low 16 bits
+  const unsigned needed = building_rules::NeededExperience(*data_, level);
+  const unsigned experience = building_rules::ShownExperience(*state_);
   if (auto* gauge = FindAs<CGaugeBar>(root, {eExpGauge})) {
     gauge->setPercentage(needed == 0 ? 0.0f : static_cast<float>(experience) / static_cast<float>(needed) * 100.0f);
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/BaseCampPanels.h"
 #include "panels/kit/KitPanel.h"
 
 struct _sBuildingBasicInfo;
@@ -19,7 +20,9 @@ struct _sBuildingDevelopment;
 // affordable, the gain is not 0 and the requirement is met.
 // Controls: 1 a type (the item's tag), 2 start, 3 close (as the back key), 4 a building
 // resource icon (its tag the resource), which opens the resource's description.
-class CPanelDevelopment : public CKitPanel {
+// The building information panel makes it through the registry and binds it by the contract
+// it shares with that panel (IPanelBuildingInformation).
+class CPanelDevelopment : public CKitPanel, public IPanelBuildingInformation {
  public:
   static constexpr int kTag = 400004;
   static constexpr const char* kLayout = "ui/xml/paneldevelopment.xml";
@@ -39,6 +42,10 @@ class CPanelDevelopment : public CKitPanel {
 
   // Binds the records and redraws everything with type 1 chosen.
   void SetBuilding(const _sBuildingBasicInfo* state, const _sBuildingBasicData* data);
+  // The contract's binding (the building is the data record's); always true.
+  bool SetBuilding(uint8_t building, const _sBuildingBasicInfo& state, const _sBuildingBasicData& data) override;
+  // The player's resources changed: the chosen type's costs and the start redrawn.
+  void UpdateResources() override;
   void UpdateUpgradeInfomation();
   // Types 1 to 3 by their records and the requirement; an item tagged 4 stays disabled.
   void SetEnableDevelopType();
@@ -64,7 +71,7 @@ class CPanelDevelopment : public CKitPanel {
 
  private:
   engine::Node* Root() const;
-  unsigned Level() const;
+  uint8_t Level() const;  // clamped to 1-15
   // The level the requirement is measured against: the player's for the headquarters, else
   // the headquarters'.
   unsigned RequirementHolderLevel() const;

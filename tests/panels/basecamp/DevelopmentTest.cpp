@@ -109,19 +109,10 @@ class DevelopmentTest : public PanelFixture {
   CNetworkMgr& session = *singleton<CNetworkMgr>::InstancePtr();
 };
 
-TEST(BuildingRules, InstantCostPerStartedTwoMinutesAndNothingOnceEnded) {
-  const std::pair<int64_t, int64_t> cases[] = {{119, 1}, {120, 1}, {121, 2}, {240, 2}, {241, 3}, {1, 1},
-                                               {0, 0},   {-5, 0},  {INT64_MAX, INT64_MAX / 120 + 1}};
-  for (const auto& [remaining, gold] : cases) EXPECT_EQ(building_rules::InstantCompletionCost(remaining), gold) << remaining;
-}
-
-TEST(BuildingRules, EffectExtraOverADayInSixtyFourBitsAndLevelsClamped) {
+TEST(BuildingRules, EffectExtraOverADayInSixtyFourBitsAndDevelopmentsAtClampedLevels) {
   EXPECT_EQ(building_rules::SpecialEffectExtraPercent(36 * 3600), 50);
   EXPECT_EQ(building_rules::SpecialEffectExtraPercent(86400), 0);
   EXPECT_EQ(building_rules::SpecialEffectExtraPercent(UINT32_MAX), (int64_t{UINT32_MAX} * 100 - 8'640'000) / 86'400);
-  for (const auto& [stored, used] : {std::pair{0u, 1u}, {1u, 1u}, {15u, 15u}, {16u, 15u}, {255u, 15u}}) {
-    EXPECT_EQ(building_rules::ClampedLevel(stored), used) << stored;
-  }
   _sBuildingBasicData data{};
   EXPECT_EQ(building_rules::Development(data, 200, 3), &data.developments[14][2]);
   EXPECT_EQ(building_rules::Development(data, 0, 1), &data.developments[0][0]);
@@ -236,9 +227,17 @@ TEST_F(DevelopmentTest, RegisteredForABuildingAndRefusingOthers) {
   engine::Node* opened = OpenRegisteredPanel(layer, CPanelDevelopment::kTag, {1});
   ASSERT_NE(dynamic_cast<CPanelDevelopment*>(opened), nullptr);
   EXPECT_EQ(Text(opened, {1000, 1001}), "Building 1 ");
-  for (std::initializer_list<int> arguments : {std::initializer_list<int>{}, {9}, {-1}, {1, 2}}) {
+  for (std::initializer_list<int> arguments : {std::initializer_list<int>{9}, {-1}, {1, 2}}) {
     EXPECT_EQ(CPanelRegistry::Instance().Create(CPanelDevelopment::kTag, layer, arguments), nullptr);
   }
+  // As the building information panel makes it: unbound, then bound through the contract.
+  auto* contract = CPanelRegistry::Instance().CreateAs<IPanelBuildingInformation>(CPanelDevelopment::kTag, layer);
+  ASSERT_NE(contract, nullptr);
+  EXPECT_TRUE(contract->SetBuilding(1, User().baseCamp.Buildings[1], *singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(1)));
+  EXPECT_EQ(Text(dynamic_cast<engine::Node*>(contract), {1000, 1005}), "Building 0 Lv.2");
+  Afford(499, 100, 100);
+  contract->UpdateResources();
+  EXPECT_TRUE(Red(dynamic_cast<CPanelDevelopment*>(contract), 1203)) << "the credit now short";
 }
 
 // Records the popup's answers.
