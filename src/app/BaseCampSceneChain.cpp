@@ -403,16 +403,21 @@ bool CBaseCampScene::IsNewCampaignNotify() const {
 
 // ---- Friend lists: their users' art, then the open friend panel redraws.
 
-void CBaseCampScene::LoadFriendArt(const std::vector<uint16_t>& unitTypes) {
+CKelmUpdater& CBaseCampScene::QueueUnitArt(const std::vector<uint16_t>& unitTypes) {
   CKelmUpdater& updater = *singleton<CKelmUpdater>::InstancePtr();
   for (uint16_t type : unitTypes) AddUnitArt(updater, type);
-  updater.StartUpdate(eUpdateMode_InPlace, this);
+  return updater;
+}
+
+void CBaseCampScene::LoadUnitArt(const std::vector<uint16_t>& unitTypes,
+                                 ICallBackHandler* handler) {
+  QueueUnitArt(unitTypes).StartUpdate(eUpdateMode_InPlace, handler);
 }
 
 void CBaseCampScene::RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) {
   std::vector<uint16_t> types;
   for (const auto& [guid, info] : friends) types.push_back(info.User.MainUnit.SpecID);
-  LoadFriendArt(types);
+  LoadUnitArt(types, this);
 }
 
 void CBaseCampScene::RS_FriendRecommendList(
@@ -423,7 +428,7 @@ void CBaseCampScene::RS_FriendRecommendList(
 void CBaseCampScene::RS_FriendOfferList() {
   std::vector<uint16_t> types;
   for (const auto& [guid, offer] : User().GetOfferUserInfo()) types.push_back(offer.MainUnit.SpecID);
-  LoadFriendArt(types);
+  LoadUnitArt(types, this);
 }
 
 // ---- Newly opened campaigns.
