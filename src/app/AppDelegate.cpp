@@ -41,8 +41,19 @@ engine::Scene* MakeBattleScene(const _sBattleStartInfomation& info) {
 
 }  // namespace
 
+namespace {
+
+// The battle-mode update ends on the battle of the updater's start information unless the
+// build names another screen.
+CUpdateSceneShell::Hooks WithBattleScene(CUpdateSceneShell::Hooks hooks) {
+  if (!hooks.makeBattleScene) hooks.makeBattleScene = &BaseCampBattleStart::MakeUpdaterBattleScene;
+  return hooks;
+}
+
+}  // namespace
+
 AppDelegate::AppDelegate(AppConfig config)
-    : config_(std::move(config)), updateScreens_(config_.updateScreens) {}
+    : config_(std::move(config)), updateScreens_(WithBattleScene(config_.updateScreens)) {}
 
 AppDelegate::~AppDelegate() {
   DeleteManagerSingletons();
