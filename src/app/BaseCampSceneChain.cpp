@@ -33,8 +33,9 @@
 namespace {
 
 constexpr uint8_t kTutorialFinished = 255;
-// The stamp event header's first two bytes: where it shows and its kind (4 = stamp card).
-constexpr int kStampLocationByte = 0, kStampKindByte = 1;
+// The stamp event header's bytes: its kind first (4 = a stamp card of the attendance flow),
+// then a flag, then where it opens by itself (1 at entry, 2 after a versus battle).
+constexpr int kStampKindByte = 0, kStampLocationByte = 2;
 constexpr uint8_t kStampCardKind = 4;
 constexpr uint16_t kFixedUnitArt[] = {318, 443, 97, 106};
 constexpr int kPostBoxTag = 400070;
