@@ -415,8 +415,9 @@ class CBaseCampScene final : public CSceneBase,
   void LoadUnitArt(const std::vector<uint16_t>& unitTypes, ICallBackHandler* handler);
   // Adds the out-of-date files of the units' art folders (type 0 skipped) to the updater's list.
   CKelmUpdater& QueueUnitArt(const std::vector<uint16_t>& unitTypes);
-  // A new total of a base or unit upgrade resource.
-  void StoreResource(const _sUpgradeResourceInfo& resource);
+  // A new total of a building resource (category 0, index 0 or 1) or a unit upgrade resource
+  // (category 1); an index out of range is logged under the reply's name.
+  void StoreResource(const char* reply, const _sUpgradeResourceInfo& resource);
   void RefreshTrainingMissions();
   void ClearSelectedTraining(const char* reply);
   void UpdateStoreResult(float dt);

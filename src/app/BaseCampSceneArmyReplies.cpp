@@ -60,14 +60,16 @@ void CBaseCampScene::RS_SupplyDepotGetSupplies(
     // The panel, which shows what came, stores it; closed meanwhile, the scene does.
     CUserInfoMgr& user = User();
     user.SetCredit(credit);
-    for (const auto& [kind, supply] : supplies) StoreResource(supply);
+    for (const auto& [kind, supply] : supplies) {
+      StoreResource("RS_SupplyDepotGetSupplies", supply);
+    }
     user.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = nextCollectionTime;
   }
   UpdateSupplyDepotImg();
   Then(kRefresh);
 }
 
-void CBaseCampScene::StoreResource(const _sUpgradeResourceInfo& resource) {
+void CBaseCampScene::StoreResource(const char* reply, const _sUpgradeResourceInfo& resource) {
   CUserInfoMgr& user = User();
   if (resource.Category == 1) {
     user.SetUnitUpgradeResource(resource.Kind, resource.Index, resource.Amount);
@@ -75,7 +77,7 @@ void CBaseCampScene::StoreResource(const _sUpgradeResourceInfo& resource) {
     Amount(user, resource.Index == 0 ? _sUserResourceInfo::kConstructionMaterial
                                      : _sUserResourceInfo::kEngineers) = resource.Amount;
   } else {
-    LogOutOfRange("supply", resource.Index);
+    LogOutOfRange(reply, resource.Index);
   }
 }
 

@@ -466,20 +466,11 @@ void CBaseCampScene::ReceiveItem(unsigned short item, unsigned int amount) {
 }
 
 void CBaseCampScene::ReceiveBuildingResource(const _sItemData& row, unsigned int amount) {
-  CUserInfoMgr& user = User();
+  // Sub-kind 0 a building resource by the index byte, 1 a unit upgrade resource by the kind
+  // and index bytes; others store nothing.
   const uint8_t subKind = row.reserved5[0];
-  if (subKind == 1) {
-    user.SetUnitUpgradeResource(row.reserved5[1], row.reserved5[2], amount);
-    return;
-  }
-  if (subKind != 0) return;
-  const uint8_t index = row.reserved5[2];
-  if (index > 1) {
-    LogOutOfRange("ReceiveItem", index);
-    return;
-  }
-  Amount(user, index == 0 ? _sUserResourceInfo::kConstructionMaterial
-                          : _sUserResourceInfo::kEngineers) = amount;
+  if (subKind > 1) return;
+  StoreResource("ReceiveItem", {subKind, row.reserved5[1], row.reserved5[2], 0, amount});
 }
 
 void CBaseCampScene::ReceiveVipPoints(unsigned int points) {

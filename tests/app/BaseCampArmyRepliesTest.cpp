@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "BaseCampReplyTable.h"
 #include "platform/JavaPlatform.h"
@@ -314,6 +315,70 @@ TEST_F(BaseCampArmyRepliesTest, AWaitingStoreResultIsAskedForAfterSevenTenthsOfA
   scene->update(0.1f);
   scene->update(1.0f);
   EXPECT_EQ(asked(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The player value each item kind's reward total becomes.
+TEST_F(BaseCampArmyRepliesTest, ReceivedItemsStoreTheirTotalByKind) {
+  struct Case {
+    uint8_t kind;
+    uint8_t subKind, resourceKind, index;  // bytes 5 to 7 (kind 13)
+    std::function<uint64_t(const CUserInfoMgr&)> value;
+  };
+  const auto res = [](_sUserResourceInfo::Index index) {
+    return [index](const CUserInfoMgr& u) -> uint64_t { return u.resource.Amounts[index]; };
+  };
+  const std::vector<Case> cases = {
+      {1, 0, 0, 0, res(_sUserResourceInfo::kGold)},
+      {12, 0, 0, 0, res(_sUserResourceInfo::kGold)},
+      {14, 0, 0, 0, res(_sUserResourceInfo::kGold)},
+      {2, 0, 0, 0, res(_sUserResourceInfo::kCredit)},
+      {3, 0, 0, 0, [](const CUserInfoMgr& u) -> uint64_t { return u.detail.TacticPoint; }},
+      {4, 0, 0, 0, [](const CUserInfoMgr& u) -> uint64_t { return u.detail.CommandPoint; }},
+      {5, 0, 0, 0, res(_sUserResourceInfo::kRecruitPoints)},
+      {6, 0, 0, 0, res(_sUserResourceInfo::kVeteranPoints)},
+      {7, 0, 0, 0, res(_sUserResourceInfo::kResearchMaterial)},
+      {8, 0, 0, 0, [](const CUserInfoMgr& u) -> uint64_t { return u.inventory.TreeResetItems; }},
+      {9, 0, 0, 0, [](const CUserInfoMgr& u) -> uint64_t { return u.basic.Profile.RewardCounter; }},
+      {10, 0, 0, 0,
+       [](const CUserInfoMgr& u) -> uint64_t { return static_cast<uint64_t>(u.inventory.BoosterEndTime); }},
+      {13, 0, 0, 0, res(_sUserResourceInfo::kConstructionMaterial)},
+      {13, 0, 0, 1, res(_sUserResourceInfo::kEngineers)},
+      {13, 1, 2, 3, [](const CUserInfoMgr& u) -> uint64_t { return u.unitUpgradeResource.Counts[2][3]; }},
+      {15, 0, 0, 0,
+       [](const CUserInfoMgr& u) -> uint64_t { return u.inventory.SpecialRecruitTickets; }},
+      {17, 0, 0, 0, [](const CUserInfoMgr& u) -> uint64_t { return u.vip.VipPoints; }},
+  };
+  std::vector<RecordBytes> items;
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    items.push_back(test_support::tableRecord(eDataType_Item)
+                        .u16(0, static_cast<uint16_t>(100 + n))
+                        .u8(4, c.kind)
+                        .u8(5, c.subKind)
+                        .u8(6, c.resourceKind)
+                        .u8(7, c.index));
+  }
+  // Kind 13 with an index past the two building resources and with another sub-kind.
+  items.push_back(test_support::tableRecord(eDataType_Item).u16(0, 90).u8(4, 13).u8(7, 2));
+  items.push_back(test_support::tableRecord(eDataType_Item).u16(0, 91).u8(4, 13).u8(5, 2));
+  LoadTable(recordTable(eDataType_Item, items));
+  Scene* scene = Run();
+  for (size_t n = 0; n < cases.size(); ++n) {
+    SCOPED_TRACE("kind " + std::to_string(cases[n].kind) + " case " + std::to_string(n));
+    scene->ReceiveItem(static_cast<uint16_t>(100 + n), 0x1F3);  // 499
+    const uint64_t expected = cases[n].kind == 9 ? 0xF3 : 0x1F3;  // kind 9: the low byte
+    EXPECT_EQ(cases[n].value(User()), expected);
+  }
+  // Nothing else changes for unknown items and kind 13 rows that name nothing.
+  const _sUserResourceInfo before = User().resource;
+  const _sUserUnitUpgradeResourceInfo upgradesBefore = User().unitUpgradeResource;
+  for (uint16_t item : {90, 91, 999}) scene->ReceiveItem(item, 777);
+  EXPECT_EQ(std::memcmp(&before, &User().resource, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&upgradesBefore, &User().unitUpgradeResource, sizeof upgradesBefore), 0);
 }
 
 }  // namespace
