@@ -204,6 +204,7 @@ void CBaseCampScene::StartBattle(const _sBattleStartInfomation& info,
     }
     return;
   }
+  PreparedUpdater();  // with the shell's screens, whatever made the updater
   CKelmUpdater& updater = QueueUnitArt(lastStartArt_);
   updater.SetBattleStartInfo(info);
   updater.StartUpdate(eUpdateMode_Battle, this);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/BaseCampBattleStart.h"
 #include "update/UpdateSceneShell.h"
 
 // The application's update screens with a progress line for each step: the mode when an
@@ -28,7 +29,8 @@ class CReportingUpdaterShell : public IUpdaterShell {
 
  private:
   Report report_;
-  CUpdateSceneShell screens_;
+  // A battle-mode update ends on the battle of the updater's start information.
+  CUpdateSceneShell screens_{{nullptr, nullptr, &BaseCampBattleStart::MakeUpdaterBattleScene, nullptr}};
   std::string failure_;
   uint32_t files_ = 0;
 };
