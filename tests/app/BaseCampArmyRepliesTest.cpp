@@ -382,3 +382,23 @@ TEST_F(BaseCampArmyRepliesTest, ReceivedItemsStoreTheirTotalByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BaseCampArmyRepliesTest, VipPointsAfterARaisedLevelCloseEveryPanelAndOpenTheVipPanel) {
+  LoadTable(recordTable(eDataType_Item, {test_support::tableRecord(eDataType_Item).u16(0, 17).u8(4, 17)}));
+  RegisterRecording(IPanelVip::kTag);
+  Scene* scene = Run();
+  Open(scene, 400005);
+  scene->ReceiveItem(17, 300);  // the level has not risen: the points only
+  EXPECT_EQ(User().vip.VipPoints, 300u);
+  EXPECT_NE(scene->getChildByTag(400005), nullptr);
+  User().vipLevelRaisedNotice = true;
+  scene->ReceiveItem(17, 400);
+  EXPECT_EQ(User().vip.VipPoints, 400u);
+  EXPECT_TRUE(Settings().transient.shopBadgeNotice);
+  EXPECT_EQ(scene->getChildByTag(400005), nullptr);
+  EXPECT_NE(scene->getChildByTag(IPanelVip::kTag), nullptr);
+}
+
+}  // namespace
