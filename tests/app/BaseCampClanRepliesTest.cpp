@@ -10,7 +10,7 @@ using Scene = CBaseCampScene;
 using test_support::RecordBytes;
 using test_support::recordTable;
 
-constexpr uint32_t kGold = 4321, kCredit = 999;
+constexpr uint32_t kCredit = 999;
 constexpr uint16_t kResourcePackage = 7, kUnitResourcePackage = 8;
 constexpr int64_t kServerNow = 1'000'000;  // the recording session's
 constexpr uint8_t kMasterGrade = 0;
