@@ -14,8 +14,9 @@ struct AppConfig {
   std::string downloadHost;
   // False skips the patch updater: the login scene follows HTTP readiness.
   bool useUpdater = true;
-  // The screens of an update that libraries above this one build (mode 1's download modal;
-  // mode 2's battle scene, by default the battle of the updater's start information).
+  // The screens of an update that libraries above this one build: mode 1's download modal (by
+  // default the modal 400067 on the running scene layer) and mode 2's battle scene (by default
+  // the battle of the updater's start information).
   CUpdateSceneShell::Hooks updateScreens;
 };
 
