@@ -43,10 +43,6 @@ engine::Scene* MakeBattleScene(const _sBattleStartInfomation& info) {
   return CBattleScene::scene(info, services);
 }
 
-}  // namespace
-
-namespace {
-
 // The in-place update's download modal on the running scene layer; its leaving reports
 // CB_UPDATE_COMPLETE to the handler. Without a scene layer (a transition) there is none.
 void OpenDownloadModal(ICallBackHandler* handler) {
@@ -65,9 +61,9 @@ void CloseDownloadModal() {
   }
 }
 
-// The screens a build leaves unnamed: the download modal of in-place updates, and the battle
-// of the updater's start information at the end of a battle-mode update.
-CUpdateSceneShell::Hooks WithAppScreens(CUpdateSceneShell::Hooks hooks) {
+}  // namespace
+
+CUpdateSceneShell::Hooks WithAppUpdateScreens(CUpdateSceneShell::Hooks hooks) {
   if (!hooks.openInPlaceModal) {
     hooks.openInPlaceModal = &OpenDownloadModal;
     hooks.closeInPlaceModal = &CloseDownloadModal;
@@ -76,10 +72,8 @@ CUpdateSceneShell::Hooks WithAppScreens(CUpdateSceneShell::Hooks hooks) {
   return hooks;
 }
 
-}  // namespace
-
 AppDelegate::AppDelegate(AppConfig config)
-    : config_(std::move(config)), updateScreens_(WithAppScreens(config_.updateScreens)) {}
+    : config_(std::move(config)), updateScreens_(WithAppUpdateScreens(config_.updateScreens)) {}
 
 AppDelegate::~AppDelegate() {
   DeleteManagerSingletons();

@@ -20,6 +20,11 @@ struct AppConfig {
   CUpdateSceneShell::Hooks updateScreens;
 };
 
+// The hooks left unset filled with the application's screens: the download modal 400067 of
+// in-place updates on the running scene layer (its leaving reports CB_UPDATE_COMPLETE to the
+// update's handler) and the battle of the updater's start information after a battle-mode one.
+CUpdateSceneShell::Hooks WithAppUpdateScreens(CUpdateSceneShell::Hooks hooks);
+
 // The one object through which the platform glue starts, suspends, resumes and ends the game.
 // Launching configures the director, installs the shell's hooks (the platform's, the unit card
 // views, the entry scene factory of the restart path, the update screens, the login scene's

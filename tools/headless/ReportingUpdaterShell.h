@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/BaseCampBattleStart.h"
+#include "app/AppDelegate.h"
 #include "update/UpdateSceneShell.h"
 
 // The application's update screens with a progress line for each step: the mode when an
@@ -29,8 +29,7 @@ class CReportingUpdaterShell : public IUpdaterShell {
 
  private:
   Report report_;
-  // A battle-mode update ends on the battle of the updater's start information.
-  CUpdateSceneShell screens_{{nullptr, nullptr, &BaseCampBattleStart::MakeUpdaterBattleScene, nullptr}};
+  CUpdateSceneShell screens_{WithAppUpdateScreens({})};
   std::string failure_;
   uint32_t files_ = 0;
 };
