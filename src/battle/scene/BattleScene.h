@@ -63,6 +63,9 @@ class CBattleScene : public CSceneBase,
   void RS_PhaseRun(bool battleOver) override;
   void RS_BattleResult(bool won) override;
   void RS_SaveOOB() override;
+  void RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) override;
+  void RS_FriendRecommendList(
+      const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) override;
   // The player goes on to the next phase after the re-deployment controls.
   void ContinueBattle();
 
@@ -74,6 +77,15 @@ class CBattleScene : public CSceneBase,
   bool BattleCommandUseCheck() const;
   bool BattleCommandLearnCheck() const;
   void CloseBriefPanel();
+  // Replaces the brief panel by one for the unit (deploy type as IUnitBriefPanel::Show); null
+  // when none is made.
+  IUnitBriefPanel* OpenBriefInfoByOOB(const CBattleUnitRevision& unit, uint8_t deployType, bool flag);
+  bool HasSelectedTile() const { return m_selectedTile != nullptr; }
+  void UnSelectTile();
+  // Refreshes the unit UI of the nine own units (state 2: deployment).
+  void SetUnitIndicateInfo(uint8_t state);
+  // Counts the battle scenes made in this process: panels keep per-battle options by it.
+  uint32_t Generation() const { return m_generation; }
 
   // IBattleStage.
   IBattleUnitView* CreateUnit(uint8_t side, uint8_t slot, const _sUnit_Spec_Data& spec,
@@ -148,8 +160,6 @@ class CBattleScene : public CSceneBase,
   void OpenBriefInfoByTile(CBattleTile* tile, bool fromBattle);
   void OnSelectTarget(CBattleTile* tile);
   void OnDeploymentTile(CBattleTile* tile);
-  void UnSelectTile();
-  void SetUnitIndicateInfo(uint8_t state);
   void EndCutScene();
   void EndScreenDirecting();
   void ImmediatelyBattleOver();
@@ -180,6 +190,7 @@ class CBattleScene : public CSceneBase,
   }
 
   BattleServices m_services;
+  uint32_t m_generation;
   bool m_assignmentEnabled = false;
   CBattleMgr m_manager;
   _sBattleStartInfomation m_info;

@@ -163,6 +163,15 @@ void CBattleScene::RS_SaveOOB() {
   if (auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag)) order->SaveDeck();
 }
 
+// The player state took the list already; the order of battle goes on loading its support list.
+void CBattleScene::RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>&) {
+  if (auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag)) order->LoadFriendFromServer();
+}
+
+void CBattleScene::RS_FriendRecommendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>&) {
+  if (auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag)) order->LoadFriendFromServer();
+}
+
 // ---- Reports.
 
 void CBattleScene::CallbackMethod(unsigned long eventId, void* data) {
@@ -474,10 +483,15 @@ void CBattleScene::OpenBriefInfoByTile(CBattleTile* tile, bool fromBattle) {
     type = 3;
     flag = false;
   }
+  IUnitBriefPanel* brief = OpenBriefInfoByOOB(*unit, type, flag);
+  if (brief && fromBattle) brief->SetUndeployable(false);
+}
+
+IUnitBriefPanel* CBattleScene::OpenBriefInfoByOOB(const CBattleUnitRevision& unit,
+                                                  uint8_t deployType, bool flag) {
   auto* brief = OpenPanel<IUnitBriefPanel>(kBriefInfoTag, kBriefInfoTag);
-  if (!brief) return;
-  brief->Show(*unit, type, flag);
-  if (fromBattle) brief->SetUndeployable(false);
+  if (brief) brief->Show(unit, deployType, flag);
+  return brief;
 }
 
 bool CBattleScene::IsBattleStartable() const {
