@@ -66,8 +66,9 @@ class CBattleScene : public CSceneBase,
   void RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) override;
   void RS_FriendRecommendList(
       const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) override;
-  // The player goes on to the next phase after the re-deployment controls.
-  void ContinueBattle();
+  // The player goes on to the next phase after the re-deployment controls, with the formation
+  // the order of battle re-deployed (slot -> unit DB id; empty when it was not opened).
+  void ContinueBattle(BattleFormationMap formation = {});
 
   // Deployment.
   void OpenBattleOrder();
@@ -167,7 +168,7 @@ class CBattleScene : public CSceneBase,
   bool CheckAutoBattleRetry() const;
   void ReturnToBaseCamp(bool afterRetry);
   void RemovePanel(int tag);
-  void SendPhaseStart();
+  void SendPhaseStart(BattleFormationMap formation = {});
   // The phase run's reply, also redone after a restore in phase-run state 2.
   void HandlePhaseRun(bool battleOver);
   void CreateAircraftShadowAnimation(int tag, float x, float y, float scale, uint8_t opacity,

@@ -131,6 +131,7 @@ void CBattleScene::HandlePhaseRun(bool battleOver) {
     m_phaseRunState = 2;
     return;
   }
+  m_manager.PhaseRunAnswered();
   if (m_manager.AutoPlay() != CBattleMgr::kAutoBattleSeries &&
       m_manager.GetCalculator()->MissionByte() != 0) {
     SwitchControlLayer(2);
@@ -140,12 +141,14 @@ void CBattleScene::HandlePhaseRun(bool battleOver) {
   SendPhaseStart();
 }
 
-void CBattleScene::ContinueBattle() {
-  if (m_phaseRunState == 0 && !m_battleEnded && !m_deploying) SendPhaseStart();
+void CBattleScene::ContinueBattle(BattleFormationMap formation) {
+  if (m_phaseRunState == 0 && !m_battleEnded && !m_deploying) SendPhaseStart(std::move(formation));
 }
 
-void CBattleScene::SendPhaseStart() {
-  m_services.session->RequestWhenUnlocked(BattleRequest(eBattleRequest::PhaseStartOOB));
+void CBattleScene::SendPhaseStart(BattleFormationMap formation) {
+  BattleRequest request(eBattleRequest::PhaseStartOOB);
+  request.formation = std::move(formation);
+  m_services.session->RequestWhenUnlocked(std::move(request));
   m_phaseRunState = 2;
 }
 

@@ -202,6 +202,11 @@ void CPanelOrderOfBattle::onEnterTransitionDidFinish() {
   schedule(&CPanelOrderOfBattle::update, kTimerSeconds);
 }
 
+void CPanelOrderOfBattle::onExit() {
+  onNationalBonusEffectEnded();
+  CPanelBase::onExit();
+}
+
 bool CPanelOrderOfBattle::ccTouchBegan(engine::Touch* touch, engine::Event* event) {
   return CPanelBase::ccTouchBegan(touch, event) && TouchesVisibleChild(this, touch->getLocation());
 }
@@ -512,12 +517,15 @@ void CPanelOrderOfBattle::BattleStart() {
     request.formation.emplace(slot, unit.present && !unit.ai ? unit.id : 0);
     if (unit.present && unit.support && supportSlot == CBattleMgr::kNoSlot) supportSlot = slot;
   }
-  if (request.kind == eBattleRequest::FirstContactOOB) {
-    request.deck = m_currentDeck;
-    request.saveFormation = !TutorialHook::IsRunning();
-    request.friendSlot = supportSlot;
-    request.commandSlots = m_manager->BattleCommandSlots();
+  if (request.kind == eBattleRequest::PhaseStartOOB) {
+    // Through the scene, which then awaits the phase start's reply.
+    m_scene->ContinueBattle(std::move(request.formation));
+    return;
   }
+  request.deck = m_currentDeck;
+  request.saveFormation = !TutorialHook::IsRunning();
+  request.friendSlot = supportSlot;
+  request.commandSlots = m_manager->BattleCommandSlots();
   session->RequestWhenUnlocked(std::move(request));
 }
 

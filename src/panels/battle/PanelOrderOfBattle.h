@@ -79,6 +79,8 @@ class CPanelOrderOfBattle : public CPanelBase, public IOrderOfBattlePanel {
   bool initWithSceneBase(CSceneBase* scene) override;
   void HandlerRegisterStep() override;
   void onEnterTransitionDidFinish() override;
+  // Ends a running bonus effect: its modal on the scene reports to this panel.
+  void onExit() override;
   void CallbackMethod(unsigned long id, void* data) override;
   engine::Node* FindChild(int id) override;
   bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;

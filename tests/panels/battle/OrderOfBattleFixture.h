@@ -5,6 +5,7 @@
 // texts named by their ids, the panel's layout and art, and stand-ins for the nation panels
 // it opens through the registry.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,9 @@ class NationStandIn : public CPanelBase, public INationalBonusPanel, public IDis
 
 class OrderOfBattleFixture : public BattlePanelsFixture {
  protected:
+  using Oob = CPanelOrderOfBattle;
   static constexpr uint16_t kCampaign = 12;
-  enum eMission : uint16_t { kLimits = 1, kNationThree = 2, kClosedType = 3 };
+  enum eMission : uint16_t { kLimits = 1, kNationThree = 2, kClosedType = 3, kNoChanges = 4 };
   static constexpr uint64_t kFriendUnit = 5001;
   static constexpr uint64_t kOtherFriendUnit = 5002;
 
@@ -56,9 +58,10 @@ class OrderOfBattleFixture : public BattlePanelsFixture {
     BattlePanelsFixture::SetUpTestSuite();
     using battle_kinds_test::MissionRecord;
     std::vector<test_support::RecordBytes> missions;
-    for (uint16_t index : {kLimits, kNationThree, kClosedType}) {
+    for (uint16_t index : {kLimits, kNationThree, kClosedType, kNoChanges}) {
       battle_kinds_test::MissionValues values = battle_scenarios::CampaignMission();
       values.index = index;
+      if (index == kNoChanges) values.newUnits = 0;
       test_support::RecordBytes record = MissionRecord(values);
       const uint8_t limits[4] = {3, uint8_t(index == kClosedType ? 0 : 3), 3, 1};
       for (int type = 0; type < 4; ++type) record.u8(174 + std::size_t(type), limits[type]);
@@ -227,6 +230,28 @@ class OrderOfBattleFixture : public BattlePanelsFixture {
       if (auto* first = dynamic_cast<engine::MenuItem*>(child)) return first->isEnabled();
     }
     return false;
+  }
+
+  // The first contact accepted and its phase auto-played to the phase run's answer; then the
+  // re-deployment's order of battle. Null when the phase does not end within its bound.
+  Oob* Redeploy() {
+    ClosePopup();
+    scene->RS_FirstContactOOB();
+    scene->Manager().SetAutoPlay(1);
+    const auto phaseRun = [this] {
+      return std::any_of(session.sent.begin(), session.sent.end(), [](const RecordingSession::Sent& sent) {
+        return sent.request.kind == eBattleRequest::PhaseRun;
+      });
+    };
+    for (int frame = 0; frame < 60 * 600 && !phaseRun(); ++frame) director.step(1.0f / 30);
+    if (!phaseRun()) return nullptr;
+    session.UnLock();
+    scene->RS_PhaseRun(false);
+    Settle();
+    scene->OpenBattleOrder();
+    director.step();
+    Settle();
+    return Order();
   }
 
   CBattleScene* scene = nullptr;

@@ -10,8 +10,6 @@
 namespace battle_scene_test {
 namespace {
 
-using Oob = CPanelOrderOfBattle;
-
 class OrderOfBattleListsTest : public OrderOfBattleFixture {
  protected:
   Oob* OpenDefault(uint16_t mission = kLimits) { return OpenCampaign(mission, {{0, 1001}, {1, 1002}}); }
@@ -272,6 +270,14 @@ TEST_F(OrderOfBattleListsTest, TheEffectEndsOnTheVirtualClock) {
   EXPECT_TRUE(EffectShown(*order));
   director.step(0.2f);
   EXPECT_FALSE(EffectShown(*order)) << "0.1 + 2.6 + 0.2 s";
+
+  order->SetSlotChoice(2);
+  ASSERT_TRUE(order->UnitSlotSelected(2, true));
+  Settle();
+  Deploy(*order, 1003, 2);
+  ASSERT_TRUE(EffectShown(*order));
+  scene->removeChildByTag(kOrderOfBattleTag);
+  EXPECT_EQ(scene->getChildByTag(Oob::kEffectModalTag), nullptr) << "the modal leaves with the panel";
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 namespace battle_scene_test {
 namespace {
 
-using Oob = CPanelOrderOfBattle;
 constexpr uint8_t kNone = oob_rules::kNoSlot;
 
 class OrderOfBattleTest : public OrderOfBattleFixture {
@@ -147,6 +146,59 @@ TEST_F(OrderOfBattleTest, ADeploymentThatChangesNothingGivesTheControlsBack) {
   EXPECT_TRUE(Enabled(order, Oob::eStartButton));
   EXPECT_TRUE(Enabled(order, Oob::eSortButton));
 
+}
+
+TEST_F(OrderOfBattleTest, ARedeploymentWithNoChangeLeftTakesBackOnlyPhaseStartUnits) {
+  ASSERT_NE(OpenCampaign(kNoChanges, {{0, 1001}, {1, 1002}, {2, 1003}}), nullptr);
+  Oob* order = Redeploy();
+  ASSERT_NE(order, nullptr);
+  ASSERT_NE(scene->Manager().GetCalculator()->Phase(), 0);
+  EXPECT_EQ(order->ChangeableCount(), 0);
+  EXPECT_EQ(PopupText(), "s10015") << "said on opening";
+  ClosePopup();
+  uint8_t standing = kNone;  // a phase-start unit still on the grid
+  uint8_t empty = kNone;
+  for (uint8_t slot = 0; slot < 8; ++slot) {
+    if (SlotUnit(slot) && standing == kNone) standing = slot;
+    if (!SlotUnit(slot) && empty == kNone) empty = slot;
+  }
+  ASSERT_NE(standing, kNone);
+  ASSERT_NE(empty, kNone);
+  const uint64_t phaseStartUnit = SlotUnit(standing);
+  const uint64_t newcomer = 1006;
+  ASSERT_NE(RowOf(*order, newcomer), nullptr);
+
+  PressRow(*order, newcomer);
+  EXPECT_FALSE(order->UnitSlotSelected(empty, false)) << "a newcomer into an empty slot";
+  EXPECT_EQ(PopupText(), "s10015");
+  EXPECT_EQ(SlotUnit(empty), 0u);
+  ClosePopup();
+  order->UnSelectUnit();
+  PressRow(*order, newcomer);
+  EXPECT_FALSE(order->UnitSlotSelected(standing, false)) << "a newcomer over a phase-start unit";
+  EXPECT_EQ(SlotUnit(standing), phaseStartUnit);
+  ClosePopup();
+
+  order->SetSlotChoice(standing);
+  ASSERT_TRUE(order->UnitSlotSelected(standing, true));
+  Settle();
+  EXPECT_EQ(SlotUnit(standing), 0u);
+  PressRow(*order, phaseStartUnit);
+  EXPECT_TRUE(order->UnitSlotSelected(empty, false)) << "a phase-start unit goes back in";
+  Settle();
+  EXPECT_EQ(SlotUnit(empty), phaseStartUnit);
+  EXPECT_EQ(PopupText(), "");
+
+  session.sent.clear();
+  order->BattleStart();
+  ASSERT_EQ(session.sent.size(), 1u);
+  EXPECT_EQ(session.sent[0].request.kind, eBattleRequest::PhaseStartOOB);
+  EXPECT_EQ(session.sent[0].request.formation.size(), 9u);
+  EXPECT_EQ(session.sent[0].request.formation.at(empty), phaseStartUnit);
+  EXPECT_EQ(session.sent[0].request.formation.at(standing), 0u);
+  session.UnLock();
+  scene->RS_PhaseStartOOB();
+  EXPECT_EQ(Order(), nullptr) << "the scene took the reply and closed the panel";
 }
 
 TEST(OrderOfBattleRules, WithNoChangeLeftANewcomerOnlyReplacesANewcomer) {
