@@ -131,6 +131,20 @@ class OrderOfBattleFixture : public BattlePanelsFixture {
     info.Deck = std::move(deck);
     return Open(info);
   }
+  // Two own units of nation 3 in slots 0 and 1, the mission's fixed unit in slot 8.
+  Oob* OpenDefault(uint16_t mission = kLimits) { return OpenCampaign(mission, {{0, 1001}, {1, 1002}}); }
+  // Presses the row of the unit (the list shown now).
+  void PressRow(Oob& order, uint64_t id) {
+    CUnitMenuItem* row = RowOf(order, id);
+    ASSERT_NE(row, nullptr) << "no row shows " << id;
+    order.OnUnitItemSelected(row);
+  }
+  // The unit's row, then the tile: deployed and played.
+  void Deploy(Oob& order, uint64_t id, uint8_t slot) {
+    PressRow(order, id);
+    ASSERT_TRUE(order.UnitSlotSelected(slot, false));
+    Settle();
+  }
   CPanelOrderOfBattle* OpenVersus() {
     SetPlayer(DeckPlayer(2500));
     const _sBattleStartInfomation info = DeckStart(eBattleKind_Versus, 3);

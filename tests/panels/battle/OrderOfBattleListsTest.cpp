@@ -12,17 +12,6 @@ namespace {
 
 class OrderOfBattleListsTest : public OrderOfBattleFixture {
  protected:
-  Oob* OpenDefault(uint16_t mission = kLimits) { return OpenCampaign(mission, {{0, 1001}, {1, 1002}}); }
-  void PressRow(Oob& order, uint64_t id) {
-    CUnitMenuItem* row = RowOf(order, id);
-    ASSERT_NE(row, nullptr) << "no row shows " << id;
-    order.OnUnitItemSelected(row);
-  }
-  void Deploy(Oob& order, uint64_t id, uint8_t slot) {
-    PressRow(order, id);
-    ASSERT_TRUE(order.UnitSlotSelected(slot, false));
-    Settle();
-  }
   static std::set<uint64_t> AsSet(const std::vector<uint64_t>& ids) { return {ids.begin(), ids.end()}; }
   bool EffectShown(const Oob& order) const {
     return scene->getChildByTag(Oob::kEffectModalTag) && order.getChildByTag(Oob::eEffectLayer);

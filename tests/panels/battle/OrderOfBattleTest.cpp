@@ -11,17 +11,7 @@ namespace {
 
 constexpr uint8_t kNone = oob_rules::kNoSlot;
 
-class OrderOfBattleTest : public OrderOfBattleFixture {
- protected:
-  // Two own units of nation 3 in slots 0 and 1, the mission's fixed unit in slot 8.
-  Oob* OpenDefault(uint16_t mission = kLimits) { return OpenCampaign(mission, {{0, 1001}, {1, 1002}}); }
-  // Presses the row of the unit (the list shown now).
-  void PressRow(Oob& order, uint64_t id) {
-    CUnitMenuItem* row = RowOf(order, id);
-    ASSERT_NE(row, nullptr) << "no row shows " << id;
-    order.OnUnitItemSelected(row);
-  }
-};
+class OrderOfBattleTest : public OrderOfBattleFixture {};
 
 TEST_F(OrderOfBattleTest, ASlotTapSelectsDeploysMovesOrRemoves) {
   // Campaign at first contact: 1001 in 0, 1002 in 1, the fixed unit in 8, 1003 in the list.
@@ -402,6 +392,17 @@ TEST_F(OrderOfBattleTest, DeckSwitchAppliesAnUnchangedDeckAndAsksToSaveAChangedO
     EXPECT_EQ(SlotUnit(0), 1006u);
     LeaveScene();
   }
+}
+
+TEST_F(OrderOfBattleTest, AVersusBattleUsesTheDeckLimitsAndNeverTheSupportList) {
+  Oob* order = OpenVersus();
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->TypeLimits(), (std::array<uint8_t, 4>{9, 9, 9, 3}));
+  EXPECT_EQ(order->SupplyLimit(), 80 + 30);
+  EXPECT_FALSE(Enabled(order, Oob::eListTabs));
+  order->SetEnableAllContents(true);  // as the end of every deployment does
+  EXPECT_FALSE(Enabled(order, Oob::eListTabs)) << "support units cannot be used here";
+  EXPECT_TRUE(Enabled(order, Oob::eDeckTabs));
 }
 
 TEST_F(OrderOfBattleTest, AStoredDeckAboveThreeIsDeckZero) {
