@@ -26,6 +26,13 @@ XmlElement Widget(const char* kind, int uid, int width, int height, LayoutAttrib
 XmlElement Layer(int uid, std::vector<XmlElement> children = {}) {
   return Widget("layer", uid, 200, 100, {}, std::move(children));
 }
+// A top-level layer at x and y percent of the panel, clear of the own tiles (the left 40 %
+// between 20 % and 70 % of the height) and of the panel's corner, where the scene fixture's
+// tiles lie.
+XmlElement Placed(int uid, int x, int y, int width, int height, std::vector<XmlElement> children) {
+  return Widget("layer", uid, width, height, {{"x", std::to_string(x)}, {"y", std::to_string(y)}},
+                std::move(children));
+}
 XmlElement Label(int uid) { return Widget("label", uid, 100, 30); }
 XmlElement Button(int uid, int event, std::vector<XmlElement> children = {}) {
   return Widget("button", uid, 100, 60, {{"event", std::to_string(event)}}, std::move(children));
@@ -82,8 +89,8 @@ void writeOrderOfBattleLayout(const TempDir& root, const std::set<int>& omitted)
   }
   Tagged counts;
   for (int tag = 2001; tag <= 2004; ++tag) counts.emplace_back(tag, Label(tag));
-  XmlElement listArea = Widget(
-      "layer", 4000, 640, 600, {},
+  XmlElement listArea = Placed(
+      4000, 55, 5, 560, 600,
       keep({{4100, Tabs(4100, Buttons(1, 2, 2))},
             {4200, Tabs(4200, Buttons(0, 5, 3))},
             {4210, Tabs(4210, Buttons(0, 3, 3))},
@@ -91,23 +98,23 @@ void writeOrderOfBattleLayout(const TempDir& root, const std::set<int>& omitted)
             {4400, Layer(4400, keep({{4410, List(4410)}}))},
             {4500, Layer(4500, keep({{4510, List(4510)}}))}}));
   std::vector<XmlElement> body = keep(
-      {{1000, Layer(1000, keep(std::move(flags)))},
-       {2000, Layer(2000, keep(std::move(counts)))},
-       {3000, Layer(3000, keep({{3001, Label(3001)},
+      {{1000, Placed(1000, 0, 90, 200, 60, keep(std::move(flags)))},
+       {2000, Placed(2000, 16, 90, 200, 60, keep(std::move(counts)))},
+       {3000, Placed(3000, 32, 90, 200, 60, keep({{3001, Label(3001)},
                                 {3002, Layer(3002, {Layer(0), Layer(1)})},
                                 {3003, Label(3003)},
                                 {3004, Widget("gaugebar", 3004, 300, 20,
                                               {{"src", "image_battle_ui_oob_supply"}})},
                                 {3005, Label(3005)}}))},
        {4000, std::move(listArea)},
-       {5000, Layer(5000, keep({{5100, Menu(5100, {Button(5101, 8)})}}))},
-       {6000, Layer(6000, keep({{6001, Label(6001)}}))},
-       {7000, Layer(7000, keep({{7100, Menu(7100, Buttons(7101, 7102, 6))},
+       {5000, Placed(5000, 40, 0, 100, 60, keep({{5100, Menu(5100, {Button(5101, 8)})}}))},
+       {6000, Placed(6000, 48, 0, 60, 60, keep({{6001, Label(6001)}}))},
+       {7000, Placed(7000, 5, 0, 200, 60, keep({{7100, Menu(7100, Buttons(7101, 7102, 6))},
                                 {7200, Menu(7200, {Widget("button", 1, 100, 60,
                                                           {{"event", "1"},
                                                            {"type", "image"},
                                                            {"src", "image_battle_ui_oob_start"}})})}}))},
-       {8000, Layer(8000, keep({{8100, Tabs(8100, Buttons(0, 3, 9))}}))}});
+       {8000, Placed(8000, 20, 0, 200, 60, keep({{8100, Tabs(8100, Buttons(0, 3, 9))}}))}});
   root.write("ui/xml/panelorderofbattle.xml",
              layoutFile(layoutHead({{"width", "1280"}, {"height", "720"}},
                                    {{"ui/image/battle/ui/oob.plist"}, {"ui/image/common/flag/normal.plist"}}),

@@ -47,7 +47,6 @@ enum eControlId : uint16_t {
 };
 
 constexpr uint8_t kDecks = 4;
-constexpr int kNoticeStyle = 1;
 constexpr int kQuestionStyle = 2;
 constexpr uint16_t kRedeployTitle = 20302;
 constexpr uint16_t kRedeployText = 10015;

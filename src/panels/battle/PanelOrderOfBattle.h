@@ -157,6 +157,7 @@ class CPanelOrderOfBattle : public CPanelBase, public IOrderOfBattlePanel {
   void UpdateAssign();
   void UpdateChangeableCount();
   void UpdateBattleCommand();
+  // Style 1 is the one-button notice, 2 the question.
   void ShowPopup(uint16_t title, uint16_t text, unsigned long id = 0,
                  ICallBackHandler* handler = nullptr, int style = 1);
   std::array<uint64_t, oob_rules::kSlots> StoredDeck(uint8_t deck) const;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "panels/battle/OrderOfBattleFixture.h"
+#include "battle/view/BattleTile.h"
+#include "engine/TouchDispatcher.h"
 #include "panels/battle/OrderOfBattleRules.h"
 
 namespace battle_scene_test {
@@ -428,6 +430,52 @@ TEST_F(OrderOfBattleTest, TheCountersShowTypesSupplyAndTheLockedStart) {
   EXPECT_EQ(text(3001), "30");
   EXPECT_EQ(text(3005), "11");
   EXPECT_EQ(text(6001), "2") << "the mission's changes";
+}
+
+}  // namespace
+}  // namespace battle_scene_test
+
+namespace battle_scene_test {
+namespace {
+
+// Touches as the player gives them: a row of the list, then an own tile, then the start button.
+TEST_F(OrderOfBattleTest, TouchesOnARowAndATileDeployAndTheStartButtonSendsTheFirstContact) {
+  Oob* order = OpenDefault();
+  ASSERT_NE(order, nullptr);
+  ClosePopup();
+  engine::TouchDispatcher& touches = director.touchDispatcher();
+  const auto tap = [&](engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 at = node->convertToWorldSpace({size.width / 2, size.height / 2});
+    touches.touchBegan(1, at);
+    touches.touchEnded(1, at);
+    director.step();
+  };
+  CUnitMenuItem* row = RowOf(*order, 1003);
+  ASSERT_NE(row, nullptr);
+  tap(row);
+  ASSERT_EQ(order->GetSelectedUnitDBID(), 1003u) << "the row took the touch";
+  // The stand-ins of the brief and the command bar cover the screen; the real ones do not.
+  scene->CloseBriefPanel();
+  scene->getChildByTag(kCommandPanelTag)->setVisible(false);
+  // The fixture's field puts every tile on one point, so the tile's tap goes in as the scene
+  // hands it on.
+  scene->OnSelectedTile(scene->Tile(kPlayerSide, 2));
+  Settle();
+  EXPECT_EQ(SlotUnit(2), 1003u);
+  EXPECT_EQ(order->GetSelectedUnitDBID(), 0u);
+
+  session.sent.clear();
+  engine::Node* start = order->FindChild(4);
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(scene->getChildByTag(Oob::kEffectModalTag), nullptr) << "nation 3 reached level 1";
+  tap(start);
+  EXPECT_EQ(scene->getChildByTag(Oob::kEffectModalTag), nullptr) << "the first tap ends the effect";
+  EXPECT_TRUE(session.sent.empty());
+  tap(start);
+  ASSERT_EQ(session.sent.size(), 1u);
+  EXPECT_EQ(session.sent[0].request.kind, eBattleRequest::FirstContactOOB);
+  EXPECT_EQ(session.sent[0].request.formation.at(2), 1003u);
 }
 
 }  // namespace
