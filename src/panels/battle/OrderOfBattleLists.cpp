@@ -12,7 +12,6 @@
 #include "engine/Actions.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
-#include "panels/battle/PanelNodes.h"
 #include "panels/battle/PanelOrderOfBattle.h"
 #include "panels/kit/NationPanels.h"
 #include "panels/kit/NodeText.h"
@@ -27,7 +26,6 @@
 #include "ui/rows/SupportUserMenuItem.h"
 #include "ui/rows/UnitMenuItem.h"
 
-using battle_panels::FindNode;
 
 namespace {
 

@@ -3,12 +3,10 @@
 
 #include "panels/battle/PanelOrderOfBattle.h"
 
-#include <cstdio>
 #include <string>
 
 #include "battle/scene/BattleScene.h"
 #include "battle/scene/BattleStartInfo.h"
-#include "data/DataFileLoader.h"
 #include "data/tables/CampaignRecords.h"
 #include "data/tables/UnitRecords.h"
 #include "engine/Actions.h"

@@ -1,5 +1,6 @@
 // The order of battle in a real battle scene: slot selection and deployment, the supply check,
-// the start check and its requests, deck switches, and the re-deployment rule.
+// the start check and its requests, deck switches, the re-deployment rule, touches, recon and
+// the tutorial targets.
 
 #include <algorithm>
 
@@ -432,12 +433,6 @@ TEST_F(OrderOfBattleTest, TheCountersShowTypesSupplyAndTheLockedStart) {
   EXPECT_EQ(text(6001), "2") << "the mission's changes";
 }
 
-}  // namespace
-}  // namespace battle_scene_test
-
-namespace battle_scene_test {
-namespace {
-
 // Touches as the player gives them: a row of the list, then an own tile, then the start button.
 TEST_F(OrderOfBattleTest, TouchesOnARowAndATileDeployAndTheStartButtonSendsTheFirstContact) {
   Oob* order = OpenDefault();
@@ -476,6 +471,35 @@ TEST_F(OrderOfBattleTest, TouchesOnARowAndATileDeployAndTheStartButtonSendsTheFi
   ASSERT_EQ(session.sent.size(), 1u);
   EXPECT_EQ(session.sent[0].request.kind, eBattleRequest::FirstContactOOB);
   EXPECT_EQ(session.sent[0].request.formation.at(2), 1003u);
+}
+
+TEST_F(OrderOfBattleTest, ReconSlidesTheListAwayAndBackWithTheContentsOffMeanwhile) {
+  Oob* order = OpenDefault();
+  ASSERT_NE(order, nullptr);
+  engine::Node* area = battle_panels::FindNode(order, Oob::eListArea);
+  ASSERT_NE(area, nullptr);
+  const float home = area->getPosition().x;
+  const float width = area->getContentSize().width;
+  for (const float to : {home + width, home}) {
+    SCOPED_TRACE(to);
+    engine::callMenuHandler(order, order->GetControlHandler(6), nullptr);
+    EXPECT_FALSE(Enabled(order, Oob::eSortButton));
+    director.step(0.3f);
+    EXPECT_FLOAT_EQ(area->getPosition().x, to);
+    EXPECT_FALSE(Enabled(order, Oob::eSortButton)) << "0.2 s more";
+    director.step(0.25f);
+    EXPECT_TRUE(Enabled(order, Oob::eSortButton));
+  }
+}
+
+TEST_F(OrderOfBattleTest, TheTutorialFindsItsTargets) {
+  Oob* order = OpenDefault();
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->FindChild(3), order->GetUnitItem(0));
+  EXPECT_EQ(order->FindChild(4), battle_panels::FindNode(battle_panels::FindNode(order, Oob::eStartButton), 1));
+  EXPECT_EQ(order->FindChild(28), battle_panels::FindNode(order, 5101));
+  EXPECT_EQ(order->FindChild(83), battle_panels::FindNode(order, Oob::eListTabs)->getChildren()[0]);
+  EXPECT_EQ(order->FindChild(5), nullptr);
 }
 
 }  // namespace
