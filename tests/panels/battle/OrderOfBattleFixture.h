@@ -21,6 +21,7 @@
 #include "panels/battle/PanelsFixture.h"
 #include "panels/kit/NationPanels.h"
 #include "platform/popups/PanelPopup.h"
+#include "state/ServerClock.h"
 #include "ui/rows/SupportUserMenuItem.h"
 #include "ui/rows/UnitMenuItem.h"
 
@@ -115,6 +116,7 @@ class OrderOfBattleFixture : public BattlePanelsFixture {
     user.lastDeck[0] = user.lastDeck[1] = 0;
   }
   void TearDown() override {
+    singleton<CServerClock>::InstancePtr()->SetDeviceClock(nullptr);  // a test may set it
     BattlePanelsFixture::TearDown();
     singleton<CDataFileMgr>::DestroyInstance();
     singleton<CUserInfoMgr>::DestroyInstance();

@@ -1,5 +1,6 @@
 // The order of battle's lists: what they leave out, the support rows, the friend-list loading,
-// sorting and filters, the selection across refreshes, and the national bonus flags and effect.
+// the friends' cool-down timer, sorting and filters, the selection across refreshes, and the
+// national bonus flags and effect.
 
 #include <algorithm>
 #include <set>
@@ -113,6 +114,28 @@ TEST_F(OrderOfBattleListsTest, FriendListsLoadThenTheArtThenTheList) {
   EXPECT_EQ(session.sent.size(), 2u);
   EXPECT_EQ(Listed(order->SupportCards()), std::vector<uint64_t>{kFriendUnit})
       << "without an updater the art counts as present";
+}
+
+TEST_F(OrderOfBattleListsTest, AFriendsCoolingUnitBecomesUsableOnTheTimer) {
+  CServerClock& clock = *singleton<CServerClock>::InstancePtr();
+  clock.SetDeviceClock([this] { return session.now; });
+  clock.SetOffset(0);
+  SetFriends({{kFriendUnit, 206}});
+  CUserInfoMgr::FriendMap friends = user.GetFriendInfo();
+  friends.begin()->second.MainUnitUsedTime = session.now + 100;
+  user.SetFriendInfo(friends, session.now);
+  Oob* order = OpenDefault();
+  ASSERT_NE(order, nullptr);
+  order->SelectUnitList(Oob::eList_Support);
+  CUnitMenuItem* row = RowOf(*order, kFriendUnit);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->isEnabled()) << "cooling down";
+  session.now += 99;
+  director.step(1.0f);
+  EXPECT_FALSE(row->isEnabled());
+  session.now += 1;
+  director.step(1.0f);
+  EXPECT_TRUE(row->isEnabled()) << "the once-a-second timer";
 }
 
 TEST_F(OrderOfBattleListsTest, ARefusedFirstContactClearsTheLentUnitAndReloads) {
