@@ -502,5 +502,31 @@ TEST_F(OrderOfBattleTest, TheTutorialFindsItsTargets) {
   EXPECT_EQ(order->FindChild(5), nullptr);
 }
 
+TEST_F(OrderOfBattleTest, ALayoutWithoutANodeStillDeploysRefreshesAndStarts) {
+  for (int omitted : {1000, 2000, 3000, 4000, 4100, 4300, 4410, 4510, 5000, 7000, 7200, 8100}) {
+    SCOPED_TRACE(omitted);
+    SetUp();
+    test_support::writeOrderOfBattleLayout(writable, {omitted});
+    SetFriends({{kFriendUnit, 206}});
+    Oob* order = OpenDefault();
+    ASSERT_NE(order, nullptr);
+    ClosePopup();
+    order->SetSlotChoice(0);
+    EXPECT_TRUE(order->UnitSlotSelected(2, false));
+    Settle();
+    EXPECT_EQ(SlotUnit(2), 1001u);
+    order->SelectUnitList(Oob::eList_Support);
+    order->ChangeComboItemSort(3);
+    order->UpdateUnitList();
+    engine::callMenuHandler(order, order->GetControlHandler(6), nullptr);
+    director.step(1.0f);
+    session.sent.clear();
+    order->BattleStart();
+    EXPECT_EQ(session.sent.size(), 1u);
+    session.locked = false;  // the next case starts without a request outstanding
+    LeaveScene();
+  }
+}
+
 }  // namespace
 }  // namespace battle_scene_test
