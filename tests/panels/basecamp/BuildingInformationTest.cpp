@@ -475,6 +475,42 @@ TEST_F(BuildingInformationTest, DevelopmentWhileAnotherBuildingDevelopsAndTutori
                                   *singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(0)));
 }
 
+// A development panel stand-in: bound like the real one, counted when made.
+class DevelopmentStandIn : public CKitPanel, public IPanelBuildingInformation {
+ public:
+  static DevelopmentStandIn* create(CSceneBase* scene) {
+    auto* panel = new DevelopmentStandIn;
+    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
+  }
+  bool SetBuilding(uint8_t, const _sBuildingBasicInfo&, const _sBuildingBasicData&) override {
+    return true;
+  }
+  void UpdateResources() override {}
+  void HandlerRegisterStep() override {}
+  void CallbackMethod(unsigned long, void*) override {}
+};
+
+// The development reply closes the one development panel it finds: a second press while one is
+// open adds none.
+TEST_F(BuildingInformationTest, TheDevelopButtonOpensOneDevelopmentPanel) {
+  int made = 0;
+  CPanelRegistry::Instance().Register(
+      CPanelBuildingInformation::kDevelopmentTag, [&made](CSceneBase* scene) -> CPanelBase* {
+        ++made;
+        return DevelopmentStandIn::create(scene);
+      });
+  CPanelBuildingInformation* panel = Open(2);
+  ASSERT_NE(panel, nullptr);
+  ClosePopup();
+  panel->OnOpenDevelopmentPanel(nullptr);
+  panel->OnOpenDevelopmentPanel(nullptr);
+  EXPECT_EQ(made, 1);
+  layer->removeChildByTag(CPanelBuildingInformation::kDevelopmentTag);
+  EXPECT_EQ(layer->getChildByTag(CPanelBuildingInformation::kDevelopmentTag), nullptr);
+  panel->OnOpenDevelopmentPanel(nullptr);
+  EXPECT_EQ(made, 2);
+}
+
 }  // namespace
 
 namespace {
