@@ -20,6 +20,7 @@
 #include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
 #include "platform/TutorialHook.h"
+#include "state/SettingInfoMgr.h"
 #include "tutorial/TutorialMgr.h"
 #include "ui/NumberdGauge.h"
 
@@ -415,6 +416,15 @@ TEST_F(BuildingInformationTest, BadgesOfTheOperationGroups) {
       {"headquarters notice", 0, 3,
        [] { User().notify.Flags[_sNotifyInfo::kBuildingNotice] = true; }, true},
       {"headquarters quiet", 0, 3, [] {}, false},
+      // Lit by three command points from the start until the commander panel clears the flag.
+      {"command points", 0, 1, [] { User().battleCommand.FreePoints = 3; }, true},
+      {"two command points", 0, 1, [] { User().battleCommand.FreePoints = 2; }, false},
+      {"commander panel seen", 0, 1,
+       [] {
+         User().battleCommand.FreePoints = 3;
+         singleton<CSettingInfoMgr>::InstancePtr()->transient.battleCommanderNotice = false;
+       },
+       false},
       {"barracks tutorial", 1, 1, [this] { tutorials.pending = {1}; }, true},
       {"barracks notice", 1, 3, [] { User().notify.Flags[_sNotifyInfo::kBarracks] = true; }, true},
       {"barracks reminder", 1, 3, [this] { tutorials.pending = {11}; }, true},
