@@ -42,7 +42,8 @@ class CSettingInfoMgr {
     uint8_t nextBattlePanel = 1;    // the battle-information panel's mode, 1 to 4
     bool campaignCompleteNotice = false;
     bool shopBadgeNotice = false;
-    bool battleCommanderNotice = false;  // the headquarters badge
+    // The headquarters badge: set from the start, cleared when the commander panel opens.
+    bool battleCommanderNotice = true;
     // Where the operation-area panel restores its view.
     bool operationAreaViewKept = false;
     float operationAreaZoom = 0.0f;

@@ -321,7 +321,7 @@ TEST_F(SettingInfoMgrTest, TransientDefaults) {
   EXPECT_EQ(manager.transient.nextBattlePanel, 1);
   EXPECT_FALSE(manager.transient.campaignCompleteNotice);
   EXPECT_FALSE(manager.transient.shopBadgeNotice);
-  EXPECT_FALSE(manager.transient.battleCommanderNotice);
+  EXPECT_TRUE(manager.transient.battleCommanderNotice);
   EXPECT_FALSE(manager.transient.operationAreaViewKept);
 }
 

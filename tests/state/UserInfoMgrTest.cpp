@@ -367,9 +367,9 @@ TEST_F(UserInfoMgrTest, BuildingNotices) {
   p.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = now;
   EXPECT_FALSE(p.IsEnableBuildingNotice(8));
   p.battleCommand.FreePoints = 3;
-  EXPECT_FALSE(p.IsEnableBuildingNotice(0));
-  settings().transient.battleCommanderNotice = true;
   EXPECT_TRUE(p.IsEnableBuildingNotice(0));
+  settings().transient.battleCommanderNotice = false;
+  EXPECT_FALSE(p.IsEnableBuildingNotice(0));
 }
 
 TEST_F(UserInfoMgrTest, AutoBattleTotals) {

@@ -400,6 +400,8 @@ void CPanelBuildingInformation::OnOpenDevelopmentPanel(engine::Ref*) {
            FormatSystemText(kBusyText, {Safe(Data().GetBuildingName(busy))}));
     return;
   }
+  // One at a time: the development reply closes the one it finds by its tag.
+  if (scene->getChildByTag(kDevelopmentTag)) return;
   // The development panel is bound to the building as this panel is.
   auto* development =
       CPanelRegistry::Instance().CreateAs<IPanelBuildingInformation>(kDevelopmentTag, scene);

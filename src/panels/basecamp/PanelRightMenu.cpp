@@ -22,7 +22,10 @@ constexpr int kGrowthFundButton[] = {1000, 1020};
 
 const CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 
-int64_t NewUserEventElapsed() { return ServerNow() - User().basic.NewUserEventStart; }
+// The start is a server value with no range: the arithmetic stops at int64's ends.
+int64_t NewUserEventElapsed() {
+  return SaturatedDifference(ServerNow(), User().basic.NewUserEventStart);
+}
 
 }  // namespace
 
@@ -75,7 +78,8 @@ void CPanelRightMenu::CheckNewUserEventTimeSchedule() {
 }
 
 void CPanelRightMenu::UpdateNewUserEventTime(float) {
-  const int64_t remaining = User().basic.NewUserEventStart + kNewUserEventSeconds - ServerNow();
+  const int64_t remaining = SaturatedDifference(
+      SaturatedSum(User().basic.NewUserEventStart, kNewUserEventSeconds), ServerNow());
   if (remaining <= 0) {
     UpdateNewUserEvent();
     return;

@@ -20,6 +20,7 @@
 #include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
 #include "platform/TutorialHook.h"
+#include "state/SettingInfoMgr.h"
 #include "tutorial/TutorialMgr.h"
 #include "ui/NumberdGauge.h"
 
@@ -415,6 +416,15 @@ TEST_F(BuildingInformationTest, BadgesOfTheOperationGroups) {
       {"headquarters notice", 0, 3,
        [] { User().notify.Flags[_sNotifyInfo::kBuildingNotice] = true; }, true},
       {"headquarters quiet", 0, 3, [] {}, false},
+      // Lit by three command points from the start until the commander panel clears the flag.
+      {"command points", 0, 1, [] { User().battleCommand.FreePoints = 3; }, true},
+      {"two command points", 0, 1, [] { User().battleCommand.FreePoints = 2; }, false},
+      {"commander panel seen", 0, 1,
+       [] {
+         User().battleCommand.FreePoints = 3;
+         singleton<CSettingInfoMgr>::InstancePtr()->transient.battleCommanderNotice = false;
+       },
+       false},
       {"barracks tutorial", 1, 1, [this] { tutorials.pending = {1}; }, true},
       {"barracks notice", 1, 3, [] { User().notify.Flags[_sNotifyInfo::kBarracks] = true; }, true},
       {"barracks reminder", 1, 3, [this] { tutorials.pending = {11}; }, true},
@@ -473,6 +483,42 @@ TEST_F(BuildingInformationTest, DevelopmentWhileAnotherBuildingDevelopsAndTutori
   EXPECT_EQ(Text(panel, {1000, 7000, 7002}), "8");
   EXPECT_FALSE(panel->SetBuilding(9, User().baseCamp.Buildings[0],
                                   *singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(0)));
+}
+
+// A development panel stand-in: bound like the real one, counted when made.
+class DevelopmentStandIn : public CKitPanel, public IPanelBuildingInformation {
+ public:
+  static DevelopmentStandIn* create(CSceneBase* scene) {
+    auto* panel = new DevelopmentStandIn;
+    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
+  }
+  bool SetBuilding(uint8_t, const _sBuildingBasicInfo&, const _sBuildingBasicData&) override {
+    return true;
+  }
+  void UpdateResources() override {}
+  void HandlerRegisterStep() override {}
+  void CallbackMethod(unsigned long, void*) override {}
+};
+
+// The development reply closes the one development panel it finds: a second press while one is
+// open adds none.
+TEST_F(BuildingInformationTest, TheDevelopButtonOpensOneDevelopmentPanel) {
+  int made = 0;
+  CPanelRegistry::Instance().Register(
+      CPanelBuildingInformation::kDevelopmentTag, [&made](CSceneBase* scene) -> CPanelBase* {
+        ++made;
+        return DevelopmentStandIn::create(scene);
+      });
+  CPanelBuildingInformation* panel = Open(2);
+  ASSERT_NE(panel, nullptr);
+  ClosePopup();
+  panel->OnOpenDevelopmentPanel(nullptr);
+  panel->OnOpenDevelopmentPanel(nullptr);
+  EXPECT_EQ(made, 1);
+  layer->removeChildByTag(CPanelBuildingInformation::kDevelopmentTag);
+  EXPECT_EQ(layer->getChildByTag(CPanelBuildingInformation::kDevelopmentTag), nullptr);
+  panel->OnOpenDevelopmentPanel(nullptr);
+  EXPECT_EQ(made, 2);
 }
 
 }  // namespace

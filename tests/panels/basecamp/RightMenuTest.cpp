@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "PanelFixture.h"
 #include "panels/basecamp/PanelRightMenu.h"
 
@@ -47,6 +50,25 @@ TEST_F(RightMenuTest, TheNewUserEventLastsSixHoursToTheSecond) {
   Seconds(2);
   EXPECT_FALSE(NewUser()->isVisible());
   EXPECT_FALSE(menu->isScheduled(&CPanelRightMenu::UpdateNewUserEventTime));
+}
+
+// The start time is the server's: at int64's ends the event is long over or not yet begun,
+// never a wrapped difference.
+TEST_F(RightMenuTest, AStartTimeAtEitherEndOfTheClockNeitherWrapsNorOverflows) {
+  User().basic.NewUserEventStart = INT64_MIN;
+  menu->UpdateNewUserEvent();
+  EXPECT_FALSE(NewUser()->isVisible());
+  EXPECT_FALSE(menu->isScheduled(&CPanelRightMenu::UpdateNewUserEventTime));
+
+  User().basic.NewUserEventStart = INT64_MAX;
+  menu->UpdateNewUserEvent();
+  Seconds(1);
+  EXPECT_TRUE(NewUser()->isVisible());
+  EXPECT_TRUE(menu->isScheduled(&CPanelRightMenu::UpdateNewUserEventTime));
+  const long long left = INT64_MAX - serverNow;
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%lld:%02lld", left / 3600, left % 3600 / 60);
+  EXPECT_EQ(Text(NewUser(), {1011}), expected);
 }
 
 TEST_F(RightMenuTest, TheGrowthFundShowsWhileARewardIsLeftAndTheMenuStaysOutOfTheStack) {

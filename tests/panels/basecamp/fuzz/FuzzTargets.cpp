@@ -126,7 +126,7 @@ void FillPlayer(Bytes& in, int64_t now) {
   user.vip.TacticPointPurchases = in.Next<uint8_t>();
   user.vip.CommandPointPurchases = in.Next<uint8_t>();
   user.vip.CountersTime = now + in.Next<int16_t>();
-  user.basic.NewUserEventStart = now - in.Next<int16_t>() * 2;
+  user.basic.NewUserEventStart = in.Bit() ? now - in.Next<int16_t>() * 2 : in.Next<int64_t>();
   for (bool& taken : user.detail.GrowthFundRewardTaken) taken = in.Bit();
   user.dailyQuest.AllCompleteRewardTaken = in.Bit();
   for (_sUserDailyQuestNode& quest : user.dailyQuest.Quests) {
