@@ -74,6 +74,9 @@ class CBattleScene : public CSceneBase,
   bool BattleCommandUseCheck() const;
   bool BattleCommandLearnCheck() const;
   void CloseBriefPanel();
+  // The brief panel's remove: the order of battle takes the own unit of that DB id out of its
+  // slot; nothing without the panel or such a unit.
+  void RemoveDeployedUnit(uint64_t unitDBID);
 
   // IBattleStage.
   IBattleUnitView* CreateUnit(uint8_t side, uint8_t slot, const _sUnit_Spec_Data& spec,

@@ -1,5 +1,8 @@
 // The dashboard: objective texts by battle kind and count, the phase label, gained-unit icons,
-// the gauge that never runs downwards and the status banner's animations.
+// the gauge that never runs downwards and the status banner's animations; a missing dashboard
+// leaves the scene's other permanent panels open.
+
+#include <cstdio>
 
 #include "panels/battle/PanelsFixture.h"
 #include "devserver/StringFileWriter.h"
@@ -105,6 +108,15 @@ TEST_F(DashboardTest, PhaseGaugeIconsAndStatusInAVersusBattle) {
   EXPECT_GT(banner->getChildByTag(3)->getOpacity(), 200) << "in place, pulsing";
   board->SetBattleStatus(0);
   EXPECT_FALSE(board->IsPhaseEndPlaying());
+}
+
+TEST_F(DashboardTest, ADashboardThatCannotBeMadeLeavesTheOtherPermanentPanelsOpen) {
+  ASSERT_EQ(std::remove((writable.path() + "/" + CPanelBattleDashboard::kLayout).c_str()), 0);
+  CBattleScene* scene = RunVersus();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->getChildByTag(kDashboardTag), nullptr);
+  EXPECT_NE(scene->getChildByTag(kCommandPanelTag), nullptr);
+  EXPECT_NE(scene->getChildByTag(kSceneControlTag), nullptr);
 }
 
 }  // namespace

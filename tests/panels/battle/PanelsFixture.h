@@ -4,6 +4,7 @@
 // written.
 
 #include "support/battle/BattleSceneFixture.h"
+#include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattlePanelLayouts.h"
 #include "panels/battle/RegisterBattlePanels.h"
 
@@ -18,6 +19,9 @@ class BattlePanelsFixture : public BattleSceneFixture {
     test_support::writeBannerLayouts(writable);
     test_support::writeResultLayout(writable);
     test_support::writePopupLayout(writable);
+    test_support::writeCommandBarLayout(writable);
+    test_support::writeUnitBriefLayout(writable);
+    test_support::writeCutSceneLayouts(writable);
     RegisterBattlePanels();
   }
   void TearDown() override {
