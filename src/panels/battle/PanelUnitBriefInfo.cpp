@@ -39,19 +39,13 @@ engine::Color3B Colour(const uint8_t (&rgb)[3]) { return {rgb[0], rgb[1], rgb[2]
 
 }  // namespace
 
-BriefFightValues BriefFightValuesOf(const CBattleUnitRevision& unit) {
+BriefFightValues BriefFightValuesOf(const std::array<uint32_t, 5>& attack, float fireDelay) {
   BriefFightValues values;
-  const _sUnitAbility& current = unit.Current();
-  for (uint8_t target = 0; target < kTargetClasses; ++target) {
-    values.attack[target] = current.Damage[target].Max;
-  }
-  const uint32_t best = *std::max_element(values.attack.begin(), values.attack.end());
-  for (uint8_t target = 0; target < kTargetClasses; ++target) {
-    values.best[target] = values.attack[target] == best;
-  }
+  const uint32_t best = *std::max_element(attack.begin(), attack.end());
+  for (uint8_t target = 0; target < kTargetClasses; ++target) values.best[target] = attack[target] == best;
   char rate[32];
-  std::snprintf(rate, sizeof rate, "%.2f",
-                current.FireInterval > 0.0f ? 100.0 / double(current.FireInterval) : 0.0);
+  // A delay that is not a positive number fires never: 0.00.
+  std::snprintf(rate, sizeof rate, "%.2f", fireDelay > 0.0f ? 100.0 / double(fireDelay) : 0.0);
   values.fireRate = rate;
   return values;
 }
@@ -118,10 +112,12 @@ void CPanelUnitBriefInfo::UpdateInfo(const CBattleUnitRevision& unit) {
   if (auto* gauge = dynamic_cast<CGaugeBar*>(FindNode(this, eHitPointGauge))) gauge->initGauage(hitPoints);
   battle_panels::SetLabel(this, eHitPointLabel, std::to_string(current.Durability));
 
-  const BriefFightValues fight = BriefFightValuesOf(unit);
+  std::array<uint32_t, kTargetClasses> attack{};
+  for (uint8_t target = 0; target < kTargetClasses; ++target) attack[target] = current.Damage[target].Max;
+  const BriefFightValues fight = BriefFightValuesOf(attack, current.FireInterval);
   for (uint8_t target = 0; target < kTargetClasses; ++target) {
     const int tag = eFirstAttack + target;
-    battle_panels::SetLabel(this, tag, std::to_string(fight.attack[target]));
+    battle_panels::SetLabel(this, tag, std::to_string(attack[target]));
     if (engine::Node* label = FindNode(this, tag)) {
       label->setColor(Colour(fight.best[target] ? kBestColour : kPlainColour));
     }

@@ -9,17 +9,16 @@
 
 class CBattleScene;
 
-// What the brief shows of a unit's fight: the attack value against each of the five target
-// classes and whether it is the best (ties are all best), and the shots per 100 turns as
+// What the brief shows of a unit's fight: which of the attack values against the five target
+// classes are the best (ties are all best), and the shots per 100 turns of a fire delay as
 // "%.2f" ("0.00" for a unit without a fire delay).
 struct BriefFightValues {
-  std::array<uint32_t, 5> attack{};
   std::array<bool, 5> best{};
   std::string fireRate;
 
   bool operator==(const BriefFightValues&) const = default;
 };
-BriefFightValues BriefFightValuesOf(const CBattleUnitRevision& unit);
+BriefFightValues BriefFightValuesOf(const std::array<uint32_t, 5>& attack, float fireDelay);
 
 // The small unit card over the battlefield (tag 600005): card, name, type and class, hit
 // points, attack values with the best highlighted, fire rate, targeting priorities, the
