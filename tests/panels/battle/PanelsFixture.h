@@ -24,6 +24,16 @@ class BattlePanelsFixture : public BattleSceneFixture {
     test_support::writeCutSceneLayouts(writable);
     RegisterBattlePanels();
   }
+  // The pinned campaign battle running as the engine's scene.
+  CBattleScene* RunCampaign() {
+    SetPlayer(DeckPlayer(2500));
+    BattleServices services{loader, &user, &settings, &session, nullptr};
+    engine::Scene* root = CBattleScene::scene(CampaignStart(3), services);
+    if (!root) return nullptr;
+    director.getRunningScene() ? director.replaceScene(root) : director.runWithScene(root);
+    director.step();
+    return dynamic_cast<CBattleScene*>(root->getChildByTag(kBattleSceneTag));
+  }
   void TearDown() override {
     CBattleMgr::SetBattleSpeed(1.0f);
     BattleSceneFixture::TearDown();

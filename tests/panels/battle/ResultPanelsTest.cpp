@@ -14,15 +14,6 @@ namespace {
 
 class ResultPanelsTest : public BattlePanelsFixture {
  protected:
-  CBattleScene* RunCampaign() {
-    SetPlayer(DeckPlayer(2500));
-    BattleServices services{loader, &user, &settings, &session, nullptr};
-    engine::Scene* root = CBattleScene::scene(CampaignStart(3), services);
-    if (!root) return nullptr;
-    director.getRunningScene() ? director.replaceScene(root) : director.runWithScene(root);
-    director.step();
-    return dynamic_cast<CBattleScene*>(root->getChildByTag(kBattleSceneTag));
-  }
   template <class Panel>
   static Panel* Find(CBattleScene* scene, int tag) {
     return dynamic_cast<Panel*>(scene->getChildByTag(tag));
