@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/BattlePanelLayouts.h"
 #include "devserver/LayoutWidgets.h"
 
 namespace test_support {
@@ -84,6 +85,17 @@ void writeCutSceneLayouts(const TempDir& root, const std::set<int>& omitted) {
   }
   Write(root, "ui/xml/panelintroscenario.xml",
         {LayoutLayer(1, 1280, 720, b.Keep(std::move(layers)))});
+}
+
+void writeBattlePanelLayouts(const TempDir& root) {
+  writeSceneControlLayout(root);
+  writeDashboardLayout(root);
+  writeBannerLayouts(root);
+  writeResultLayout(root);
+  writePopupLayout(root);
+  writeCommandBarLayout(root);
+  writeUnitBriefLayout(root);
+  writeCutSceneLayouts(root);
 }
 
 }  // namespace test_support

@@ -26,4 +26,7 @@ void writeUnitBriefLayout(const TempDir& root, const std::set<int>& omitted = {}
 // to 4000 with their children (1001 to 1004, 2001, 3001 to 3004, 4001 to 4006).
 void writeCutSceneLayouts(const TempDir& root, const std::set<int>& omitted = {});
 
+// Every battle panel's layout above and in devserver/BattlePanelLayouts.h, with the popup's.
+void writeBattlePanelLayouts(const TempDir& root);
+
 }  // namespace test_support

@@ -5,7 +5,6 @@
 
 #include "support/battle/BattleSceneFixture.h"
 #include "devserver/BattleCommandLayouts.h"
-#include "devserver/BattlePanelLayouts.h"
 #include "panels/battle/RegisterBattlePanels.h"
 
 namespace battle_scene_test {
@@ -14,14 +13,7 @@ class BattlePanelsFixture : public BattleSceneFixture {
  protected:
   void SetUp() override {
     BattleSceneFixture::SetUp();
-    test_support::writeSceneControlLayout(writable);
-    test_support::writeDashboardLayout(writable);
-    test_support::writeBannerLayouts(writable);
-    test_support::writeResultLayout(writable);
-    test_support::writePopupLayout(writable);
-    test_support::writeCommandBarLayout(writable);
-    test_support::writeUnitBriefLayout(writable);
-    test_support::writeCutSceneLayouts(writable);
+    test_support::writeBattlePanelLayouts(writable);
     RegisterBattlePanels();
   }
   // The pinned campaign battle running as the engine's scene.
