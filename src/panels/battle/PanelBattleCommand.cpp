@@ -149,7 +149,9 @@ void CPanelBattleCommand::UpdateBAP() {
   // BAP runs from 0 to 100: its percent is the BAP itself.
   if (auto* gauge = dynamic_cast<CGaugeBar*>(FindNode(this, eBapGauge))) gauge->initGauage(float(bap));
   battle_panels::SetLabel(this, eBapLabel, std::to_string(bap));
-  battle_panels::SetLabel(this, eBapMaximum, "/" + std::to_string(kMaximumBap));
+  char maximum[8];
+  std::snprintf(maximum, sizeof maximum, "/%d", kMaximumBap);
+  battle_panels::SetLabel(this, eBapMaximum, maximum);
 }
 
 void CPanelBattleCommand::UpdateCommandSlot() {
