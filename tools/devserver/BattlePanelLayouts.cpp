@@ -88,7 +88,7 @@ void writeResultLayout(const TempDir& root, const std::set<int>& omitted) {
       {{1000, LayoutLayer(1000, 600, 600, b.Keep(std::move(rows)))},
        {2100, LayoutLayer(2100, 600, 200, {LayoutMenu(2101, {})})},
        {3000, LayoutLayer(3000, 600, 200, {LayoutMenu(3100, {}), LayoutLayer(3001, 100, 100)})},
-       {4000, LayoutMenu(4000, b.Keep({{1, LayoutButton(1, 1)}, {2, LayoutButton(2, 2)}}))},
+       {4000, LayoutMenu(4000, b.Keep({{1, LayoutButton(1, 1)}, {2, LayoutImageButton(2, 2, "image_battle_ui_main_speed")}}))},
        {4001, LayoutLabel(4001)}});
   root.write("ui/xml/panelbattleresult.xml", layoutFile(layoutHead({}, {}), body));
 }

@@ -10,9 +10,11 @@
 #include "data/DataFileLoader.h"
 #include "data/Singleton.h"
 #include "data/tables/CampaignRecords.h"
+#include "data/tables/OperationAreaRecords.h"
 #include "data/tables/ShopRecords.h"
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -22,6 +24,7 @@
 #include "platform/Macro.h"
 #include "platform/RuntimeBridge.h"
 #include "platform/TutorialHook.h"
+#include "state/EventInfoMgr.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/Gauge.h"
@@ -41,6 +44,7 @@ constexpr engine::Color3B kCappedColour{255, 190, 16};
 constexpr float kRowStep = 0.2f;  // seconds between one row's animation and the next
 constexpr const char* kExperienceIcon = "image_common_icon_icon_xp.png";
 constexpr const char* kCreditIcon = "image_common_icon_icon_credit.png";
+constexpr uint8_t kEventMode = 1;
 
 using engine::DelayTime;
 using engine::FadeIn;
@@ -78,6 +82,23 @@ void Reveal(engine::Node* node, uint8_t opacity, float scale, float delay,
 }
 
 }  // namespace
+
+bool EventReplayAllowed(const CEventInfoMgr& events, const CUserInfoMgr& user, uint16_t campaign,
+                        int64_t now) {
+  constexpr uint8_t kEventBattleList = 4;
+  constexpr int32_t kEventBattle = 8;
+  const std::size_t count = std::min<std::size_t>(events.GetToolEventCount(), UINT16_MAX);
+  for (std::size_t n = 1; n <= count; ++n) {
+    const _sToolEventInfo* event = events.GetToolEventInfoByLoc(uint16_t(n));
+    if (!event || event->Location != kEventBattleList || event->Kind != kEventBattle ||
+        event->EventBattle != campaign || now < event->StartTime || event->EndTime < now) {
+      continue;
+    }
+    const _sUserEventInfo* mine = user.GetMyUserEventInfoByIndex(event->EventIndex);
+    if (uint64_t(mine ? mine->Count : 0) + 1 < event->MaxCount) return true;
+  }
+  return false;
+}
 
 std::size_t ParticipatingRows(std::size_t units) { return std::max<std::size_t>(10, (units / 5 + 1) * 5); }
 
@@ -365,18 +386,62 @@ void CPanelBattleResult::InitReStartBattle() {
     user.EndAutoBattle();
     return;
   }
-  if (info.SubKind == _sBattleStartInfomation::kTutorialSubKind ||
-      info.BattleKind == eBattleKind_Versus) {
+  if (info.SubKind == _sBattleStartInfomation::kTutorialSubKind) {
     disable(true);
     return;
   }
+  if (info.BattleKind == eBattleKind_Versus) {
+    disable(true);
+    ShowCellReward(restart);
+    return;
+  }
   const uint16_t points = RestartCost();
-  if (user.detail.TacticPoint < points) {
+  const bool eventClosed =
+      info.SubKind == kEventMode &&
+      !EventReplayAllowed(*singleton<CEventInfoMgr>::InstancePtr(), user, info.CampaignId,
+                          scene->Services().session ? scene->Services().session->ServerNow() : 0);
+  if (user.detail.TacticPoint < points || eventClosed) {
     disable(true);
     return;
   }
   if (restart) restart->setEnabled(true);
   battle_panels::SetLabel(this, eRestartCost, std::to_string(points));
+}
+
+void CPanelBattleResult::ShowCellReward(engine::MenuItem* restart) {
+  auto* button = dynamic_cast<engine::MenuItemSprite*>(restart);
+  if (!button) return;
+  if (engine::Sprite* look = engine::Sprite::createWithSpriteFrameName("image_battle_ui_result_reward_resource.png")) {
+    button->setDisabledImage(look);
+  }
+  // The versus battle's cell: row in the low byte, column in the high one, as the map tags it.
+  const uint16_t target = uint16_t(Scene()->StartInfo().OperationValue);
+  const CDataFileLoader* loader = Scene()->Services().loader;
+  const _sOperationAreaData* cell =
+      loader ? loader->GetDataDeposit().GetOperationAreaData(uint8_t(target & 0xFF), uint8_t(target >> 8))
+             : nullptr;
+  if (!cell) {
+    button->setColor({100, 100, 100});
+    return;
+  }
+  static constexpr const char* kIcons[] = {nullptr,
+                                           "image_common_icon_icon_gold.png",
+                                           "image_common_icon_icon_credit.png",
+                                           "image_common_icon_icon_rp.png",
+                                           "image_common_icon_icon_premote.png",
+                                           "image_common_icon_icon_construct.png"};
+  const engine::Size size = button->getContentSize();
+  if (cell->rewardResource < std::size(kIcons) && kIcons[cell->rewardResource]) {
+    engine::Sprite* icon = PictureOrBlank(kIcons[cell->rewardResource]);
+    icon->setContentSize({48, 48});
+    icon->setPosition(size.width * 0.5f, size.height * 0.52f);
+    button->addChild(icon, 1, eCellRewardIcon);
+  }
+  if (engine::LabelTTF* amount = engine::LabelTTF::create(std::to_string(cell->rewardAmount), "", 24)) {
+    amount->setColor({255, 255, 255});
+    amount->setPosition(size.width * 0.5f, size.height * 0.34f);
+    button->addChild(amount, 1, eCellRewardAmount);
+  }
 }
 
 bool CPanelBattleResult::IsRestartEnabled() const {
@@ -426,7 +491,7 @@ void CPanelBattleResult::OnReStartBattle(engine::Ref*) {
   const _sBattleStartInfomation& info = scene->StartInfo();
   CUserInfoMgr& user = *scene->Services().user;
   if (TutorialHook::IsRunning() || info.BattleKind == eBattleKind_Versus ||
-      user.detail.TacticPoint < RestartCost()) {
+      user.detail.TacticPoint < RestartCost() || !IsRestartEnabled()) {
     return;
   }
   const _sBattleResult& result = scene->Manager().GetCalculator()->BattleResult();

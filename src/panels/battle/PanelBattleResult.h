@@ -9,6 +9,7 @@
 #include "ui/PanelBase.h"
 
 class CBattleScene;
+class CUserInfoMgr;
 namespace engine {
 class MenuItem;
 }
@@ -26,6 +27,13 @@ struct CampaignReturn {
 // mode 0, where a mission not below the clear count becomes the clear count.
 CampaignReturn ReturnAfterCampaign(uint16_t played, uint8_t clearCount, uint16_t lastMission,
                                    bool countsClears);
+
+class CEventInfoMgr;
+
+// An event battle may be played again: a running event of the battle list for this campaign
+// whose clears, with one more, stay below its limit.
+bool EventReplayAllowed(const CEventInfoMgr& events, const CUserInfoMgr& user, uint16_t campaign,
+                        int64_t now);
 
 // The rows of participating units the list has: the units, then empty rows up to the next
 // multiple of 5 above their number, at least 10 (3 → 10, 10 → 15, 12 → 15).
@@ -53,7 +61,9 @@ class CPanelBattleResult : public CPanelBase, public IBattleResultPanel {
     eBlueprint = 3002,
     eBlueprintMaximum = 3003,
     eButtons = 4000,
-    eRestartCost = 4001
+    eRestartCost = 4001,
+    eCellRewardIcon = 4002,   // on the restart button of a versus battle
+    eCellRewardAmount = 4003
   };
   enum eStage : uint8_t { eStage_Gauges = 0, eStage_Units = 1, eStage_Rewards = 2 };
   static constexpr unsigned long kGaugeReport = 1;
@@ -79,6 +89,8 @@ class CPanelBattleResult : public CPanelBase, public IBattleResultPanel {
   void InitRewardResources();
   void InitRewardUnit();
   void InitReStartBattle();
+  // A versus battle's restart button shows the reward of the battle's operation-area cell.
+  void ShowCellReward(engine::MenuItem* restart);
   void SetParticipatedUnit();
   void UnlockAchievements();
   void OnParticipatedUnitEffectEnd();

@@ -17,10 +17,12 @@ class BattlePanelsFixture : public BattleSceneFixture {
     RegisterBattlePanels();
   }
   // The pinned campaign battle running as the engine's scene.
-  CBattleScene* RunCampaign() {
+  CBattleScene* RunCampaign() { return RunBattle(CampaignStart(3)); }
+  // The battle of the start information running as the engine's scene.
+  CBattleScene* RunBattle(const _sBattleStartInfomation& info) {
     SetPlayer(DeckPlayer(2500));
     BattleServices services{loader, &user, &settings, &session, nullptr};
-    engine::Scene* root = CBattleScene::scene(CampaignStart(3), services);
+    engine::Scene* root = CBattleScene::scene(info, services);
     if (!root) return nullptr;
     director.getRunningScene() ? director.replaceScene(root) : director.runWithScene(root);
     director.step();
