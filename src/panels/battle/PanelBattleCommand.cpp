@@ -10,11 +10,9 @@
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 #include "panels/battle/PanelNodes.h"
-#include "platform/Macro.h"
 #include "platform/SoundManager.h"
 #include "ui/GaugeBar.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 
 using battle_panels::FindNode;
 
@@ -75,12 +73,8 @@ CPanelBattleCommand* CPanelBattleCommand::create(CSceneBase* scene) {
 }
 
 bool CPanelBattleCommand::initWithSceneBase(CSceneBase* scene) {
-  m_scene = battle_panels::BattleSceneOf(scene);
-  if (!m_scene || !CPanelBase::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
-  ignoreAnchorPointForPosition(false);
+  m_scene = battle_panels::InitFromLayout(*this, scene, kLayout);
+  if (!m_scene) return false;
   m_commandMenu = dynamic_cast<CCScrollMenu*>(FindNode(FindNode(this, eCommandHolder), eCommandMenu));
   m_unitInfoMenu = dynamic_cast<CCScrollMenu*>(FindNode(this, eUnitInfoMenu));
   if (auto* gauge = dynamic_cast<CGaugeBar*>(FindNode(this, eBapGauge))) gauge->initGauage(0);

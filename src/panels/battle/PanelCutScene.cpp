@@ -5,8 +5,6 @@
 #include "data/DataFileLoader.h"
 #include "engine/RefPtr.h"
 #include "panels/battle/PanelNodes.h"
-#include "platform/Macro.h"
-#include "ui/UIXmlParser.h"
 
 using battle_panels::FindNode;
 
@@ -16,12 +14,8 @@ CPanelCutScene* CPanelCutScene::create(CSceneBase* scene) {
 }
 
 bool CPanelCutScene::initWithSceneBase(CSceneBase* scene) {
-  m_scene = battle_panels::BattleSceneOf(scene);
-  if (!m_scene || !CPanelBase::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
-  ignoreAnchorPointForPosition(false);
+  m_scene = battle_panels::InitFromLayout(*this, scene, kLayout);
+  if (!m_scene) return false;
   return true;
 }
 

@@ -13,7 +13,6 @@
 #include "panels/battle/PanelNodes.h"
 #include "platform/Macro.h"
 #include "ui/GaugeBar.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
 
 using battle_panels::FindNode;
@@ -56,12 +55,8 @@ CPanelUnitBriefInfo* CPanelUnitBriefInfo::create(CSceneBase* scene) {
 }
 
 bool CPanelUnitBriefInfo::initWithSceneBase(CSceneBase* scene) {
-  m_scene = battle_panels::BattleSceneOf(scene);
-  if (!m_scene || !CPanelBase::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
-  ignoreAnchorPointForPosition(false);
+  m_scene = battle_panels::InitFromLayout(*this, scene, kLayout);
+  if (!m_scene) return false;
   SetHelpVisible(false);
   return true;
 }

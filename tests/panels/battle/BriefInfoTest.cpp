@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "panels/battle/PanelsFixture.h"
-#include "devserver/StringFileWriter.h"
 #include "engine/LabelProtocol.h"
 #include "panels/battle/PanelBattleCommand.h"
 #include "panels/battle/PanelNodes.h"
@@ -35,12 +34,9 @@ class BriefInfoTest : public BattlePanelsFixture {
  protected:
   static void SetUpTestSuite() {
     BattlePanelsFixture::SetUpTestSuite();
-    std::vector<test_support::XmlElement> entries;
-    for (int id = 400; id <= 404; ++id) {
-      entries.push_back(test_support::entry("Index", id, {{"NAME", "class " + std::to_string(id - 400)}}));
-    }
-    const std::string file = test_support::stringTableFile(9, entries);
-    loader->GetStringDeposit().LoadFromBuffer(file.data(), unsigned(file.size()));
+    std::vector<std::pair<int, std::string>> classes;
+    for (int id = 400; id <= 404; ++id) classes.emplace_back(id, "class " + std::to_string(id - 400));
+    LoadTexts(*loader, 9, classes);
   }
   void SetUp() override {
     BattlePanelsFixture::SetUp();

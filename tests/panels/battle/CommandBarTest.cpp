@@ -4,7 +4,6 @@
 
 #include "panels/battle/PanelsFixture.h"
 #include "devserver/BattleRunnerTables.h"
-#include "devserver/StringFileWriter.h"
 #include "engine/AudioEngine.h"
 #include "engine/LabelProtocol.h"
 #include "engine/MenuItem.h"
@@ -47,21 +46,13 @@ TEST(CommandCostTest, LearnedLevelsAdjustTheCostWhichStopsAtZero) {
   EXPECT_EQ(BattleCommandCost(loader, CommandSlot(2, 4)), 0) << "a command without a record";
 }
 
-// The refusals' notices are "S<id>".
-void LoadRefusalTexts(CDataFileLoader& into) {
-  std::vector<test_support::XmlElement> entries;
-  for (int id = 11600; id <= 11604; ++id) {
-    entries.push_back(test_support::entry("Index", id, {{"NAME", "S" + std::to_string(id)}}));
-  }
-  const std::string file = test_support::stringTableFile(8, entries);
-  into.GetStringDeposit().LoadFromBuffer(file.data(), unsigned(file.size()));
-}
-
 class CommandBarTest : public BattlePanelsFixture {
  protected:
   static void SetUpTestSuite() {
     BattlePanelsFixture::SetUpTestSuite();
-    LoadRefusalTexts(*loader);
+    std::vector<std::pair<int, std::string>> notices;  // "S<id>"
+    for (int id = 11600; id <= 11604; ++id) notices.emplace_back(id, "S" + std::to_string(id));
+    LoadTexts(*loader, 8, notices);
   }
 
   CPanelBattleCommand* Bar() const {

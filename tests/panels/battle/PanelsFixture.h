@@ -4,10 +4,23 @@
 // written.
 
 #include "support/battle/BattleSceneFixture.h"
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "devserver/BattleCommandLayouts.h"
+#include "devserver/StringFileWriter.h"
 #include "panels/battle/RegisterBattlePanels.h"
 
 namespace battle_scene_test {
+
+// Loads texts of a string table (8 system, 9 UI) into the loader, by id.
+inline void LoadTexts(CDataFileLoader& into, int table, const std::vector<std::pair<int, std::string>>& texts) {
+  std::vector<test_support::XmlElement> entries;
+  for (const auto& [id, text] : texts) entries.push_back(test_support::entry("Index", id, {{"NAME", text}}));
+  const std::string file = test_support::stringTableFile(table, entries);
+  into.GetStringDeposit().LoadFromBuffer(file.data(), unsigned(file.size()));
+}
 
 class BattlePanelsFixture : public BattleSceneFixture {
  protected:
