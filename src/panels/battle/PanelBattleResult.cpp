@@ -45,6 +45,7 @@ constexpr float kRowStep = 0.2f;  // seconds between one row's animation and the
 constexpr const char* kExperienceIcon = "image_common_icon_icon_xp.png";
 constexpr const char* kCreditIcon = "image_common_icon_icon_credit.png";
 constexpr uint8_t kEventMode = 1;
+constexpr uint8_t kChallengeMode = 2;
 
 using engine::DelayTime;
 using engine::FadeIn;
@@ -98,6 +99,10 @@ bool EventReplayAllowed(const CEventInfoMgr& events, const CUserInfoMgr& user, u
     if (uint64_t(mine ? mine->Count : 0) + 1 < event->MaxCount) return true;
   }
   return false;
+}
+
+bool ChallengeAllowanceUsed(uint8_t playedToday, const _sVIPBenefits* vip) {
+  return !vip || int(playedToday) + 1 >= vip->dailyChallengeEntries;
 }
 
 std::size_t ParticipatingRows(std::size_t units) { return std::max<std::size_t>(10, (units / 5 + 1) * 5); }
@@ -400,7 +405,12 @@ void CPanelBattleResult::InitReStartBattle() {
       info.SubKind == kEventMode &&
       !EventReplayAllowed(*singleton<CEventInfoMgr>::InstancePtr(), user, info.CampaignId,
                           scene->Services().session ? scene->Services().session->ServerNow() : 0);
-  if (user.detail.TacticPoint < points || eventClosed) {
+  const CDataFileLoader* loader = scene->Services().loader;
+  const bool challengesUsed =
+      info.SubKind == kChallengeMode &&
+      ChallengeAllowanceUsed(user.detail.Counters[_sUserDetailInfo::kChallengeModeState],
+                             loader ? loader->GetVIPBenefitData(user.vip.VipLevel) : nullptr);
+  if (user.detail.TacticPoint < points || eventClosed || challengesUsed) {
     disable(true);
     return;
   }

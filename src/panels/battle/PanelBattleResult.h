@@ -10,6 +10,7 @@
 
 class CBattleScene;
 class CUserInfoMgr;
+struct _sVIPBenefits;
 namespace engine {
 class MenuItem;
 }
@@ -34,6 +35,10 @@ class CEventInfoMgr;
 // whose clears, with one more, stay below its limit.
 bool EventReplayAllowed(const CEventInfoMgr& events, const CUserInfoMgr& user, uint16_t campaign,
                         int64_t now);
+
+// Today's challenge battles leave none for a restart: the one more reaches the daily allowance
+// of the player's VIP level (none without its record).
+bool ChallengeAllowanceUsed(uint8_t playedToday, const _sVIPBenefits* vip);
 
 // The rows of participating units the list has: the units, then empty rows up to the next
 // multiple of 5 above their number, at least 10 (3 → 10, 10 → 15, 12 → 15).

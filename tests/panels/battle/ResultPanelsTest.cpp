@@ -232,6 +232,14 @@ TEST_F(ResultPanelsTest, AnEventBattleRestartsOnlyWhileItsEventHasAClearLeft) {
   EXPECT_FALSE(EventReplayAllowed(CEventInfoMgr{}, user, kCampaign, now)) << "no events";
 }
 
+TEST_F(ResultPanelsTest, AChallengeRestartsOnlyWithinTheDailyAllowance) {
+  _sVIPBenefits vip{};
+  vip.dailyChallengeEntries = 5;
+  const std::pair<uint8_t, bool> cases[] = {{0, false}, {3, false}, {4, true}, {5, true}, {200, true}};
+  for (const auto& [played, used] : cases) EXPECT_EQ(ChallengeAllowanceUsed(played, &vip), used) << int(played);
+  EXPECT_TRUE(ChallengeAllowanceUsed(0, nullptr)) << "no VIP record, no allowance";
+}
+
 TEST_F(ResultPanelsTest, AVersusRestartButtonShowsItsCellsRewardOrIsGreyedWithoutACell) {
   const struct {
     const char* name;
