@@ -361,6 +361,10 @@ void CBattleScene::UpdateBattleCommand(bool withSlots) {
   if (withSlots) command->UpdateCommandSlot();
 }
 
+void CBattleScene::ChangedBattleCommand() {
+  if (auto* command = Panel<IBattleCommandPanel>(kCommandPanelTag)) command->InitBattleCommand(nullptr);
+}
+
 void CBattleScene::SetEnableBattleCommand(bool enabled) {
   if (auto* command = Panel<IBattleCommandPanel>(kCommandPanelTag)) command->SetEnable(enabled);
 }

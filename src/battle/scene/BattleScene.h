@@ -96,6 +96,8 @@ class CBattleScene : public CSceneBase,
   void SetBattleStatus(uint8_t status) override;
   void UpdateDashBoard() override;
   void UpdateBattleCommand(bool withSlots) override;
+  // The battle-command arrangement (400058) closed: the command bar reads it again.
+  void ChangedBattleCommand();
   void SetCommandSlotsEnabled(bool enabled) override { m_commandSlotsEnabled = enabled; }
   void SetEnableBattleCommand(bool enabled) override;
   void SetEnableSceneControl(bool enabled) override;

@@ -160,6 +160,20 @@ TEST_F(CommandBarTest, SlotsShowThePlayersCommandsWithTheirCostsAndTheBap) {
   EXPECT_EQ(bar->FindChild(113), bar->CommandItem(4));
   EXPECT_EQ(bar->FindChild(114), nullptr);
 
+  // A changed arrangement reaches the bar through the scene.
+  user.battleCommandSlot.Slots[1][2].IsSet = 0;
+  user.battleCommandSlot.Slots[1][3].IsSet = 1;
+  m_scene->ChangedBattleCommand();
+  EXPECT_FALSE(bar->CommandItem(3)->isVisible());
+  EXPECT_TRUE(bar->CommandItem(4)->isVisible());
+
+  // The tutorial battle's fixed commands in place of the player's.
+  _sBattleCommandSlotInfoList fixed;
+  fixed.Entries[1] = battle_scenarios::Slot(battle_scenarios::kRepair);
+  bar->InitBattleCommand(&fixed);
+  for (uint8_t slot = 1; slot <= 4; ++slot) EXPECT_EQ(bar->CommandItem(slot)->isVisible(), slot == 2);
+  EXPECT_EQ(bar->Cost(2), BattleCommandCost(*loader, fixed.Entries[1]));
+
   bar->HideActionPoint(true);
   EXPECT_FALSE(battle_panels::FindNode(bar, CPanelBattleCommand::eActionPoints)->isVisible());
   EXPECT_FALSE(battle_panels::FindNode(bar, CPanelBattleCommand::eUnitInfoMenu)->isVisible());
