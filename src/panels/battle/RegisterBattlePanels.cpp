@@ -10,6 +10,7 @@
 #include "panels/battle/PanelBattleSceneControl.h"
 #include "panels/battle/PanelCutScene.h"
 #include "panels/battle/PanelIntroScenario.h"
+#include "panels/battle/PanelOrderOfBattle.h"
 #include "panels/battle/PanelUnitBriefInfo.h"
 #include "platform/PanelRegistry.h"
 
@@ -48,4 +49,7 @@ void RegisterBattlePanels() {
   registry.Register(kWinTag, OpenedLater<CPanelBattleWin>());
   registry.Register(kLoseTag, OpenedLater<CPanelBattleLose>());
   registry.Register(kResultTag, OpenedLater<CPanelBattleResult>());
+  registry.Register(kOrderOfBattleTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelOrderOfBattle::create(scene);
+  });
 }

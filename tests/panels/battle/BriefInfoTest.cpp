@@ -127,6 +127,12 @@ TEST_F(BriefInfoTest, AUnitWithoutHitPointsShowsAnEmptyGauge) {
 }
 
 TEST_F(BriefInfoTest, RemoveHandsADeployedUnitBackToTheOrderOfBattle) {
+  CPanelRegistry::Instance().Register(kOrderOfBattleTag, [this](CSceneBase* scene) -> CPanelBase* {
+    auto* order = new StandInPanel(kOrderOfBattleTag, journal, kBannerSeconds);  // records the hand-back
+    order->initWithSceneBase(scene);
+    order->autorelease();
+    return order;
+  });
   m_scene->OpenBattleOrder();
   const CBattleUnitRevision* unit = m_scene->Manager().GetCalculator()->GetUnit(kPlayerSide, 2);
   ASSERT_NE(unit, nullptr);
