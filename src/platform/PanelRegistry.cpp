@@ -9,14 +9,19 @@ CPanelRegistry& CPanelRegistry::Instance() {
 }
 
 void CPanelRegistry::Register(int tag, Creator creator) {
+  if (!creator) return RegisterWithArguments(tag, nullptr);
+  RegisterWithArguments(tag, [creator = std::move(creator)](CSceneBase* scene, Arguments) { return creator(scene); });
+}
+
+void CPanelRegistry::RegisterWithArguments(int tag, ArgumentCreator creator) {
   if (creator) creators_[tag] = std::move(creator);
   else creators_.erase(tag);
 }
 
-CPanelBase* CPanelRegistry::Create(int tag, CSceneBase* scene) const {
+CPanelBase* CPanelRegistry::Create(int tag, CSceneBase* scene, std::initializer_list<int> arguments) const {
   const auto found = creators_.find(tag);
   if (found == creators_.end()) return nullptr;
-  CPanelBase* panel = found->second(scene);
+  CPanelBase* panel = found->second(scene, Arguments(arguments.begin(), arguments.size()));
   if (panel) panel->setTag(tag);
   return panel;
 }

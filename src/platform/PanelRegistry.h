@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <span>
 
 class CPanelBase;
 class CSceneBase;
@@ -14,20 +16,26 @@ class CPanelRegistry {
  public:
   // Returns a new autoreleased panel bound to the scene, or null when it cannot be made.
   using Creator = std::function<CPanelBase*(CSceneBase* scene)>;
+  // For a panel made for something (a building, a resource): the caller's arguments in the
+  // order the panel's registration names; a creator refuses (null) arguments it cannot use.
+  using Arguments = std::span<const int>;
+  using ArgumentCreator = std::function<CPanelBase*(CSceneBase* scene, Arguments arguments)>;
 
   static CPanelRegistry& Instance();
 
   // The last registration of a tag wins; an empty creator withdraws the tag.
   void Register(int tag, Creator creator);
+  void RegisterWithArguments(int tag, ArgumentCreator creator);
   bool IsRegistered(int tag) const { return creators_.count(tag) != 0; }
   void Clear() { creators_.clear(); }
 
-  // Null for an unregistered tag or a failed creation; the caller skips the panel.
-  CPanelBase* Create(int tag, CSceneBase* scene) const;
+  // Null for an unregistered tag or a failed creation; the caller skips the panel. A creator
+  // without arguments ignores any given.
+  CPanelBase* Create(int tag, CSceneBase* scene, std::initializer_list<int> arguments = {}) const;
   // As Create, and null (logged) when the panel does not fulfil the contract.
   template <class Contract>
-  Contract* CreateAs(int tag, CSceneBase* scene) const {
-    CPanelBase* panel = Create(tag, scene);
+  Contract* CreateAs(int tag, CSceneBase* scene, std::initializer_list<int> arguments = {}) const {
+    CPanelBase* panel = Create(tag, scene, arguments);
     auto* contract = dynamic_cast<Contract*>(panel);
     if (panel && !contract) LogContractMismatch(tag);
     return contract;
@@ -35,5 +43,5 @@ class CPanelRegistry {
 
  private:
   static void LogContractMismatch(int tag);
-  std::map<int, Creator> creators_;
+  std::map<int, ArgumentCreator> creators_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -15,6 +16,8 @@
 namespace {
 
 using devserver::MockGameServer;
+using devserver::MockGameServerOptions;
+using devserver::MockPlayer;
 using devserver::MockRequest;
 using P = C2GS::Proxy;
 using C = Net::RmiContext;
@@ -143,7 +146,7 @@ class PlayReplies : public GS2C::Stub {
 // A signed-in new player's session: each request with the next serial, then its one reply.
 class Play : public testing::Test {
  protected:
-  Play() {
+  explicit Play(MockGameServerOptions options = {}) : server(std::move(options)) {
     server.SetServerTime(kServerTime);
     server.AddPlayer(devserver::NewPlayer(kUser, kServerTime));
     Send([](P& p, C& c, unsigned s) { p.RQ_LogInGS(kServer, c, s, kUser, "session", 1); });
@@ -577,6 +580,50 @@ TEST(PlayJudge, DecidesThePhaseRunsAndTheResultFromTheCommands) {
   EXPECT_EQ(judged[0].phasesRun, 1);
   ASSERT_EQ(judged[0].commands.count(3), 1u);
   EXPECT_EQ(judged[0].commands.at(3).CommandSlot, 3);
+}
+
+}  // namespace
+
+namespace {
+
+MockGameServerOptions WithDevelopments() {
+  MockGameServerOptions options;
+  options.shape.buildingDevelopments = true;
+  return options;
+}
+
+// The data set's developments: the new player's headquarters at level 1, type 3 (wire 2) of
+// 900 s for 60 credits, 15 and 2 of the building resources and 19 experience; level 1 needs 10.
+class Developing : public Play {
+ protected:
+  Developing() : Play(WithDevelopments()) {}
+};
+
+TEST_F(Developing, DevelopmentCostsAndGainsByTheDataSetAndPointsByTodaysPrice) {
+  // The player holds 100 credits and none of the resources: what there is is taken.
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_BuildingDevelopment(kServer, c, s, 0, 2); }),
+            "RS_BuildingDevelopment(0, 2, 0, 0, 40, 1700000900)");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_BuildingDevelopmentComplete(kServer, c, s, 0); }),
+            "RS_BuildingDevelopmentComplete(0, 0)")
+      << "not yet ended";
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_BuildingDevelopmentImmediatelyComplete(kServer, c, s, 0); }),
+            "RS_BuildingDevelopmentImmediatelyComplete(0, 992, 19)")
+      << "8 gold for 900 s";
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_BuildingDevelopmentImmediatelyComplete(kServer, c, s, 0); }),
+            "RS_BuildingDevelopmentImmediatelyComplete(0, 992, 19)")
+      << "nothing under way: nothing taken or gained";
+  const std::string levelUp = Send([](P& p, C& c, unsigned s) { p.RQ_BuildingLevelUp(kServer, c, s, 0); });
+  EXPECT_EQ(levelUp.rfind("RS_BuildingLevelUp(0, ", 0), 0u) << levelUp;
+  const std::optional<MockPlayer> player = server.PlayerOf(kUser);
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->baseCamp.Buildings[0].Level, 2);
+  EXPECT_EQ(player->baseCamp.Buildings[0].Experience, 9u) << "the need of level 1 taken";
+
+  // 50 points a purchase at 13, then 16 gold; the day's counters from now.
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_PurchaseTP(kServer, c, s); }), "RS_PurchaseTP(979, 80, 1700000000, 1)");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_PurchaseTP(kServer, c, s); }), "RS_PurchaseTP(963, 130, 1700000000, 2)");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_CheckVipSystemInfo(kServer, c, s); }),
+            "RS_CheckVipSystemInfo(0, 2, 0, 1700086400)");
 }
 
 }  // namespace

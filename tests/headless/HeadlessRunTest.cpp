@@ -112,6 +112,17 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     EXPECT_EQ(result.Has("scene: logo -> update"), run.updated) << result.output;
     EXPECT_EQ(result.Has("RQ_CreateAccount"), run.updated) << result.output;
     EXPECT_EQ(result.Has("RQ_CreateNewUser"), run.updated) << result.output;
+    // The panels through the real session: the data set's development 3 of the headquarters
+    // (900 s, 19 experience of the 10 that level 1 needs) completed at once for ⌈900 / 120⌉
+    // gold, and 50 tactic points at the day's first price.
+    EXPECT_NE(last.find("panels (player information at level 1, TP 30 -> 80 for 13 gold, headquarters "
+                        "development 3 started, completed for 8 gold, experience 19, headquarters level 1 -> 2)"),
+              std::string::npos)
+        << last;
+    for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
+                                "RQ_BuildingLevelUp"}) {
+      EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
+    }
   }
 }
 

@@ -115,6 +115,22 @@ TEST(PanelRegistry, CreatesRegisteredPanelsBehindTheirContractAndNullOtherwise) 
             std::vector<std::string>{"panel 400021 does not fulfil the caller's contract"});
   registry.Register(400019, nullptr);
   EXPECT_FALSE(registry.IsRegistered(400019));
+
+  // A creator made for something hears the caller's arguments; one without ignores them.
+  std::vector<int> heard;
+  registry.RegisterWithArguments(400056, [&heard](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+    heard.assign(arguments.begin(), arguments.end());
+    return arguments.empty() ? nullptr : Panel::create(scene);
+  });
+  EXPECT_EQ(registry.Create(400056, nullptr), nullptr);
+  EXPECT_TRUE(heard.empty());
+  CPanelBase* made = registry.Create(400056, nullptr, {1, 2, 3});
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->getTag(), 400056);
+  EXPECT_EQ(heard, (std::vector<int>{1, 2, 3}));
+  EXPECT_NE(registry.Create(400021, nullptr, {7}), nullptr) << "a creator without arguments ignores them";
+  registry.RegisterWithArguments(400056, nullptr);
+  EXPECT_FALSE(registry.IsRegistered(400056));
   registry.Clear();
 }
 

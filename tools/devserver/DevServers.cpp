@@ -64,6 +64,13 @@ test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
 void DevServers::MakeVeteran(MockPlayer& player) {
   std::fill(std::begin(player.tutorial.States), std::end(player.tutorial.States), uint8_t{255});
   player.basic.Profile.Nation = kVeteranNation;
+  // Enough to develop a building and buy tactic points: VIP grade 1 with the day's counters.
+  uint32_t* amounts = player.resources.Amounts;
+  amounts[_sUserResourceInfo::kCredit] = 100'000;
+  amounts[_sUserResourceInfo::kConstructionMaterial] = 1'000;
+  amounts[_sUserResourceInfo::kEngineers] = 1'000;
+  player.vip.VipLevel = 1;
+  player.vip.CountersTime = player.basic.NewUserEventStart + 86'400;
 }
 
 DevServers::DevServers(const DevServersOptions& options)

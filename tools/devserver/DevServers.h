@@ -56,7 +56,8 @@ class DevServers {
   MockAccountServer& Account() { return *m_account; }
   MockGameServer& Game() { return *m_game; }
 
-  // Every tutorial finished and a nation chosen.
+  // Every tutorial finished, a nation chosen, VIP grade 1 (its counters fresh for a day from
+  // the creation) and the credit and building resources of a few developments.
   static void MakeVeteran(MockPlayer& player);
   // Whether battles are answered by the battle server stand-in, on the served tables.
   bool HasBattleStandIn() const { return m_battles; }

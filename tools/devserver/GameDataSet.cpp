@@ -212,6 +212,14 @@ void writeBuildings(const TempDir& dir, const GameDataSetShape& shape) {
   for (unsigned b = 0; b < 9; ++b) {
     RecordBytes record = tableRecord(uint8_t(8 + b));
     record.u8(0, uint8_t(b));
+    for (unsigned level = 1; shape.buildingDevelopments && level <= 15; ++level) {
+      record.u8(4 * level - 2, uint8_t(level)).u16(4 * level, buildingExperienceNeeded(level));
+      for (unsigned type = 1; type <= 3; ++type) {
+        const BuildingDevelopmentRow row = buildingDevelopment(level, type);
+        const size_t at = 64 + 36 * (level - 1) + 12 * (type - 1);
+        record.u32(at, row.seconds).u32(at + 4, row.credits).u16(at + 8, row.first).u16(at + 10, row.second);
+      }
+    }
     writeTable(dir, std::string("data/") + files[b] + ".dat",
                recordTable(uint8_t(8 + b), {record}));
     texts.push_back(entry("Index", b, {{"NAME", name("Building", b)}, {"LEVEL_1", "first level"}}));
@@ -276,6 +284,15 @@ void writeTexts(const TempDir& dir, const GameDataSetShape& shape) {
 }
 
 }  // namespace
+
+BuildingDevelopmentRow buildingDevelopment(unsigned level, unsigned type) {
+  if (level < 1 || level > 15 || type < 1 || type > 3) return {};
+  return {300 * type, 20 * type * level, uint16_t(5 * type), uint16_t(type - 1)};
+}
+
+uint16_t buildingExperienceNeeded(unsigned level) {
+  return level >= 1 && level <= 15 ? uint16_t(10 * level) : 0;
+}
 
 void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape) {
   writeUnits(writable, shape);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "devserver/TempDir.h"
@@ -30,7 +31,24 @@ struct GameDataSetShape {
   unsigned items = 10;
   unsigned texts = 20;
   unsigned seasonGroup = 1;  // data/seasonunitlist_<group>.dat
+  // Development records in every building record (buildingDevelopment below); without, a
+  // building record holds only its id.
+  bool buildingDevelopments = false;
 };
+
+// A building's development of type 1 to 3 at level 1 to 15 when the shape has them: 300·t s,
+// 20·t·L credits, 5·t of the first building resource and t − 1 of the second (experience
+// 5·t + 2·(t − 1): 5, 12, 19); the level asks the headquarters (the player, for the
+// headquarters) for level L and needs 10·L experience. Zero outside those ranges.
+struct BuildingDevelopmentRow {
+  uint32_t seconds = 0;
+  uint32_t credits = 0;
+  uint16_t first = 0;
+  uint16_t second = 0;
+  uint32_t experience() const { return first + 2u * second; }
+};
+BuildingDevelopmentRow buildingDevelopment(unsigned level, unsigned type);
+uint16_t buildingExperienceNeeded(unsigned level);
 
 void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape = {});
 

@@ -89,6 +89,16 @@ void CopyText(char (&field)[N], const std::string& text) {
   std::fill(field + length, field + N, '\0');
 }
 
+// Gold for 50 tactic points by the purchases made today.
+constexpr uint32_t kTacticPointPrices[] = {13, 16, 20, 25, 30, 36, 42, 48, 53, 57, 59, 60};
+constexpr uint32_t kTacticPointsBought = 50;
+constexpr int64_t kDayS = 86400;
+
+// Takes the amount, or what there is.
+void Spend(uint32_t& held, uint32_t amount) { held -= std::min(held, amount); }
+
+uint16_t Saturated16(uint32_t value) { return static_cast<uint16_t>(std::min<uint32_t>(value, 0xFFFF)); }
+
 uint32_t Gold(const MockPlayer& player) {
   return player.resources.Amounts[_sUserResourceInfo::kGold];
 }
@@ -99,6 +109,29 @@ uint32_t Credit(const MockPlayer& player) {
 }  // namespace
 
 void MockGameServer::Turn::Fail(int32_t code) { answers::Failure(code)(owner, request, out); }
+
+test_support::BuildingDevelopmentRow MockGameServer::Turn::Development(uint16_t kind, unsigned type) const {
+  if (!options.shape.buildingDevelopments) return {};
+  return test_support::buildingDevelopment(player.baseCamp.Buildings[kind].Level, type);
+}
+
+const _sUserBaseCampInfo::DevelopmentSlot* MockGameServer::Turn::Developing(uint16_t kind) const {
+  const _sUserBaseCampInfo::DevelopmentSlot& slot = player.baseCamp.Developments[0];
+  return slot.CompletionTime != 0 && slot.BuildingIndex == kind ? &slot : nullptr;
+}
+
+void MockGameServer::Turn::RenewVipCounters() {
+  _sUserVipSystemInfo& vip = player.vip;
+  if (vip.CountersTime > now) return;
+  vip.RecruitBoardRefreshes = vip.TacticPointPurchases = vip.CommandPointPurchases = 0;
+  vip.CountersTime = now + kDayS;
+}
+
+void MockGameServer::Turn::CompleteDevelopment(uint16_t kind) {
+  const _sUserBaseCampInfo::DevelopmentSlot slot = player.baseCamp.Developments[0];
+  player.baseCamp.Buildings[kind].Experience += Development(kind, slot.Development + 1u).experience();
+  player.baseCamp.Developments[0] = {};
+}
 
 std::optional<BattleStart> MockGameServer::Turn::StartBattle(MockBattleRequest battle) {
   battle.seed = ++owner.m_battlesStarted;
@@ -234,11 +267,9 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(SupplyDepotUpgradeResource),
       EMPTY(SupplyDepotUseVP),
       EMPTY(TutorialSetNation),
-      EMPTY(PurchaseTP),
       EMPTY(PurchaseCP),
       EMPTY(PurchaseUnitSlot),
       EMPTY(GetBonusGold),
-      EMPTY(CheckVipSystemInfo),
       EMPTY(CheckIABStatus),
       EMPTY(UpdateRecruitList),
       EMPTY(GrowthFundPurchase),
@@ -341,35 +372,88 @@ void MockGameServer::SetPlayAnswers() {
          });
        })},
 
-      // Buildings: the kind named, the player's buildings as they stand.
+      // Buildings: the kind named, the player's buildings as they stand. A development costs
+      // and gains what the data set's rule gives (nothing without its developments); costs
+      // the player cannot pay take what there is, as the client checks them.
       {C2GS::Rmi_RQ_BuildingDevelopment,
        UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
          uint32_t serial = 0;
          uint16_t named = 0, development = 0;
          t.request.Read(serial, named, development);
+         const test_support::BuildingDevelopmentRow row = t.Development(kind, development + 1u);
+         uint32_t* amounts = t.player.resources.Amounts;
+         Spend(amounts[_sUserResourceInfo::kConstructionMaterial], row.first);
+         Spend(amounts[_sUserResourceInfo::kEngineers], row.second);
+         Spend(amounts[_sUserResourceInfo::kCredit], row.credits);
+         _sUserBaseCampInfo::DevelopmentSlot& slot = t.player.baseCamp.Developments[0];
+         slot.BuildingIndex = static_cast<uint8_t>(kind);
+         slot.Development = static_cast<uint8_t>(development);
+         slot.CompletionTime = t.now + row.seconds;
          t.Send([&](Proxy& p, Context& c) {
-           p.RS_BuildingDevelopment(kClient, c, kind, development, 0, 0, Credit(t.player),
-                                    static_cast<uint32_t>(t.now));
+           p.RS_BuildingDevelopment(kClient, c, kind, development,
+                                    Saturated16(amounts[_sUserResourceInfo::kConstructionMaterial]),
+                                    Saturated16(amounts[_sUserResourceInfo::kEngineers]), Credit(t.player),
+                                    static_cast<uint32_t>(slot.CompletionTime));
          });
        })},
+      // At once for one gold per started two minutes left.
       {C2GS::Rmi_RQ_BuildingDevelopmentImmediatelyComplete,
        UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
+         if (const _sUserBaseCampInfo::DevelopmentSlot* slot = t.Developing(kind)) {
+           const int64_t left = std::max<int64_t>(0, slot->CompletionTime - t.now);
+           Spend(t.player.resources.Amounts[_sUserResourceInfo::kGold], static_cast<uint32_t>((left + 119) / 120));
+           t.CompleteDevelopment(kind);
+         }
          t.Send([&](Proxy& p, Context& c) {
-           p.RS_BuildingDevelopmentImmediatelyComplete(kClient, c, kind, Gold(t.player), 0u);
+           p.RS_BuildingDevelopmentImmediatelyComplete(kClient, c, kind, Gold(t.player),
+                                                       t.player.baseCamp.Buildings[kind].Experience);
          });
        })},
       {C2GS::Rmi_RQ_BuildingDevelopmentComplete,
        UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
+         const _sUserBaseCampInfo::DevelopmentSlot* slot = t.Developing(kind);
+         if (slot && slot->CompletionTime <= t.now) t.CompleteDevelopment(kind);
          t.Send([&](Proxy& p, Context& c) {
-           p.RS_BuildingDevelopmentComplete(kClient, c, kind, uint16_t{0});
+           p.RS_BuildingDevelopmentComplete(kClient, c, kind,
+                                            Saturated16(t.player.baseCamp.Buildings[kind].Experience));
          });
        })},
+      // The level's need is taken from the experience (none without the data set's rule).
       {C2GS::Rmi_RQ_BuildingLevelUp,
        UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
          _sBuildingBasicInfo& building = t.player.baseCamp.Buildings[kind];
+         const uint32_t need =
+             t.options.shape.buildingDevelopments ? test_support::buildingExperienceNeeded(building.Level) : 0;
+         Spend(building.Experience, need);
          ++building.Level;
          t.Send([&](Proxy& p, Context& c) { p.RS_BuildingLevelUp(kClient, c, kind, building); });
        })},
+      // Tactic points: 50 for today's price (the last past the table), the counters of the day.
+      {C2GS::Rmi_RQ_PurchaseTP,
+       [](Turn& t) {
+         t.RenewVipCounters();
+         uint8_t& bought = t.player.vip.TacticPointPurchases;
+         const uint32_t price = kTacticPointPrices[std::min<size_t>(bought, std::size(kTacticPointPrices) - 1)];
+         uint32_t& gold = t.player.resources.Amounts[_sUserResourceInfo::kGold];
+         if (gold < price) return t.Fail(kOutOfRange);
+         gold -= price;
+         if (bought < 0xFF) ++bought;
+         uint16_t& points = t.player.detail.TacticPoint;
+         points = static_cast<uint16_t>(std::min<uint32_t>(points + kTacticPointsBought, 0xFFFF));
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_PurchaseTP(kClient, c, gold, points,
+                           t.player.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery], bought);
+         });
+       }},
+      {C2GS::Rmi_RQ_CheckVipSystemInfo,
+       [](Turn& t) {
+         t.RenewVipCounters();
+         const _sUserVipSystemInfo& vip = t.player.vip;
+         t.Send([&](Proxy& p, Context& c) {
+           p.RS_CheckVipSystemInfo(kClient, c, vip.RecruitBoardRefreshes, vip.TacticPointPurchases,
+                                   vip.CommandPointPurchases, vip.CountersTime);
+         });
+       }},
       {C2GS::Rmi_RQ_BuildingSpecialEffectsRecovery,
        UpTo(kLastBuildingKind, +[](Turn& t, uint16_t kind) {
          t.Send([&](Proxy& p, Context& c) {

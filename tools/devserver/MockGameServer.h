@@ -71,6 +71,15 @@ class MockGameServer final : public MockServer {
       request.Read(serial, value);
       return value;
     }
+    // The data set's development of the type (1 to 3) at the building's level; zero without
+    // the shape's developments.
+    test_support::BuildingDevelopmentRow Development(uint16_t kind, unsigned type) const;
+    // The development under way at that building, or null.
+    const _sUserBaseCampInfo::DevelopmentSlot* Developing(uint16_t kind) const;
+    // A new day of purchase counters once the reset time has come (the next a day on).
+    void RenewVipCounters();
+    // Adds the development's experience to its building and clears it.
+    void CompleteDevelopment(uint16_t kind);
     // A new battle on the connection, replacing any other; its seed counts battles from 1.
     // Its start as set up for the player, handed to the stand-in if there is one; none (and
     // the request answered with its failure) when the set-up or the stand-in refuses it.

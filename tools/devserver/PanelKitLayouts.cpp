@@ -57,8 +57,26 @@ void writePlayerInfoLayout(const TempDir& writable) {
   }
   root.push_back(Menu(1400, std::move(boosters)));
   root.push_back(Menu(1250, {Button(1201, 3), Button(1202, 3), Button(1203, 3)}));
+  std::vector<SheetFrameEntry> frames;
+  for (int n = 0; n < 12; ++n) {
+    for (std::string name : {"image_common_flag_slot_" + std::string(n < 10 ? "0" : "") + std::to_string(n),
+                             "image_common_icon_icon_grade_" + std::to_string(n)}) {
+      frames.push_back({name + ".png", engine::Rect(0, 0, 40, 40), false, {}, engine::Size(40, 40)});
+    }
+  }
+  for (const char* part : {"_bg.png", "_bar.png"}) {
+    frames.push_back({std::string("image_common_gauge_gauge_limitraise") + part, engine::Rect(0, 0, 24, 12), false,
+                      {}, engine::Size(24, 12)});
+  }
+  writable.write("ui/playerinfo.plist", spriteSheetPlist("playerinfo.png", engine::Size(512, 64), frames));
+  writable.write("ui/playerinfo.png", pngHeaderBytes(512, 64));
+  for (const auto& [uid, frame] : {std::pair{1301, "image_common_flag_slot_00.png"},
+                                   std::pair{1303, "image_common_icon_icon_grade_0.png"}}) {
+    root.push_back(layoutWidget("image", {{"uid", std::to_string(uid)}, {"src", frame}}));
+  }
+  root.push_back(Layer(1304, {}, 0, 12));
   writable.write("ui/xml/panelplayerinfo.xml",
-                 layoutFile(layoutHead({}, {}), {layoutWidget("layer", {{"uid", "1000"}, {"width", "1280"},
+                 layoutFile(layoutHead({}, {{"ui/playerinfo.plist"}}), {layoutWidget("layer", {{"uid", "1000"}, {"width", "1280"},
                                                                        {"height", "720"}},
                                                               std::move(root))}));
 }

@@ -13,7 +13,9 @@ void writePopupLayouts(const TempDir& writable);
 
 // "ui/xml/panelplayerinfo.xml": root layer 1000 holding the labels 1101 to 1103 and 1105 to
 // 1107, the max-level sign 1109, the tutorial holder 1108 with one child, the item holders
-// 1201 to 1203 (labels 1210 to 1212) in 1200, the main unit's labels 1302, 1305, 1306 and the
+// 1201 to 1203 (labels 1210 to 1212) in 1200, the main unit's labels 1302, 1305, 1306, its
+// flag 1301 and grade 1303 (frames of nations and grades 0 to 11 in "ui/playerinfo.plist",
+// with the limit-raise gauge's) and the empty gauge holder 1304 of height 12, the
 // booster menu 1400 with buttons 1401 to 1405 (control 4, labels 1410 to 1414) and the item
 // menu of buttons 1201 to 1203 (control 3).
 void writePlayerInfoLayout(const TempDir& writable);

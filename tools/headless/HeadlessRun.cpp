@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "PanelsScript.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCampScene.h"
@@ -98,6 +99,8 @@ int CHeadlessRun::Run() {
     end = BaseCamp();
     if (options_.dump) Dump("base camp");
   }
+  std::string panels;
+  if (end.ok) end = Panels(panels);
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -108,7 +111,7 @@ int CHeadlessRun::Run() {
                 std::chrono::duration<double>(WallClock::now() - started_).count());
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
-       "), login (" + login + "), base camp loaded" + clock);
+       "), login (" + login + "), base camp loaded, panels (" + panels + ")" + clock);
   return 0;
 }
 
@@ -144,6 +147,7 @@ void CHeadlessRun::StartServers() {
   servers.content = std::string(CKelmUpdater::LanguageFolder(kLanguage)) + "/" +
                     CKelmUpdater::QualityFolder(kQuality);
   servers.shape.texts = kServerTexts;
+  servers.shape.buildingDevelopments = true;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
   servers_ = std::make_unique<devserver::DevServers>(servers);
@@ -245,6 +249,23 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
                         },
                         [&] { return servers_ ? "last request " + LastRequest() : std::string(); });
   if (end.ok) Line("base camp: blocks loaded");
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
+  CPanelsScript::Prepare(writable_);
+  CPanelsScript script([this](const std::string& line) { Line(line); });
+  bool left = false;  // the base camp is no longer the running scene
+  StageEnd end = Frames("panels", options_.loginLimitSeconds,
+                        [&] {
+                          auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
+                          left = camp == nullptr;
+                          return left || script.Step(*camp);
+                        },
+                        [&] { return script.Waiting(); });
+  if (end.ok && left) end = {false, "FAILED at panels: the base camp left"};
+  if (end.ok && !script.Failure().empty()) end = {false, "FAILED at panels: " + script.Failure()};
+  summary = script.Summary();
   return end;
 }
 

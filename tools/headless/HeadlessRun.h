@@ -50,6 +50,8 @@ class CHeadlessRun {
   StageEnd LogIn();
   // The base camp's load chain, to its first UpdateComplete.
   StageEnd BaseCamp();
+  // The scripted player of the base camp's panels (PanelsScript.h); what it did in summary.
+  StageEnd Panels(std::string& summary);
   // Frames until done holds, the app ends (a popup's answer) or the stage's limit passes.
   StageEnd Frames(const char* stage, double limitSeconds, const std::function<bool()>& done,
                   const std::function<std::string()>& last);

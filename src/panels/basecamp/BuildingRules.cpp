@@ -58,4 +58,14 @@ int ExperiencePercent(uint16_t shown, uint16_t needed) {
   return std::min(shown * 100 / needed, 100);
 }
 
+const _sBuildingDevelopment* Development(const _sBuildingBasicData& data, uint8_t storedLevel,
+                                         unsigned type) {
+  if (type < 1 || type > kTypes) return nullptr;
+  return &data.developments[ClampLevel(storedLevel) - 1][type - 1];
+}
+
+int64_t SpecialEffectExtraPercent(uint32_t durationSeconds) {
+  return (int64_t{durationSeconds} * 100 - 8'640'000) / 86'400;
+}
+
 }  // namespace building_rules

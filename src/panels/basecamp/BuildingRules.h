@@ -46,4 +46,19 @@ int64_t InstantCost(int64_t endTime, int64_t now);
 // Shown experience × 100 ÷ needed, 0 when nothing is needed, at most 100.
 int ExperiencePercent(uint16_t shown, uint16_t needed);
 
+// Developments: three types a level.
+constexpr unsigned kTypes = 3;
+// The record of development type 1 to 3 at the (clamped) level; null for any other type.
+const _sBuildingDevelopment* Development(const _sBuildingBasicData& data, uint8_t storedLevel,
+                                         unsigned type);
+// Experience a development adds: first-resource cost + 2 × second-resource cost; 0 (no gain)
+// makes the type unselectable.
+inline uint32_t ExperienceGain(const _sBuildingDevelopment& development) {
+  return development.resource1 + 2u * development.resource2;
+}
+
+// The special effect's length beyond one day, in percent of a day (36 h → 50, 24 h → 0),
+// computed in 64 bits so that no 32-bit duration overflows.
+int64_t SpecialEffectExtraPercent(uint32_t durationSeconds);
+
 }  // namespace building_rules

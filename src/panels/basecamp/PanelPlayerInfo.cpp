@@ -1,5 +1,6 @@
 #include "panels/basecamp/PanelPlayerInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +10,6 @@
 #include "data/tables/UnitRecords.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
 #include "panels/basecamp/PlayerInfoRules.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
@@ -20,9 +20,11 @@
 #include "platform/TutorialHook.h"
 #include "state/ServerClock.h"
 #include "state/SettingInfoMgr.h"
+#include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
+#include "ui/UIGenerator.h"
 #include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
@@ -33,6 +35,7 @@ const engine::Color3B kOff{239, 19, 19};
 constexpr int kEndedText = 11201;   // UI text of an ended booster
 constexpr int kNoClanText = 11202;  // UI text without a clan
 constexpr int kTutorialTarget = 78;
+constexpr const char* kLimitRaiseGauge = "image_common_gauge_gauge_limitraise";
 
 const char* const kBoosterStems[CPanelPlayerInfo::kBoosters] = {
     "booster_exp", "booster_crdt", "booster_sp", "booster_gold_0", "booster_gold_1"};
@@ -155,7 +158,7 @@ void CPanelPlayerInfo::SetMainUnitInfo() {
   const _sUnit_Spec_Data* spec = Data().GetUnitSpecData(static_cast<unsigned short>(id));
   char name[48];
   std::snprintf(name, sizeof name, "unit/unit_%05u/unit_card_l.plist", id);
-  engine::SpriteFrameCache::instance().addSpriteFramesWithFile(name);
+  rows::LoadSheets({name});  // downloaded art: from the writable folder
   if (root) {
     root->removeChildByTag(eUnitArt);
     std::snprintf(name, sizeof name, "unit_%05u_l.png", id);
@@ -174,8 +177,26 @@ void CPanelPlayerInfo::SetMainUnitInfo() {
   SetLabelAt(root, {eUnitName}, unitName ? unitName : "");
   std::snprintf(name, sizeof name, "image_common_icon_icon_grade_%u.png", unsigned(card->GetGrade()));
   SetFrameAt(root, {eGrade}, name);
+  SetLimitRaiseGauges(FindByTagPath(root, {eLimitRaise}), *card);
   SetLabelAt(root, {eUnitType}, UiText(400 + card->GetType()));
   SetLabelAt(root, {eUnitLevel}, Number(card->GetDBInfo().Level));
+}
+
+void CPanelPlayerInfo::SetLimitRaiseGauges(engine::Node* holder, const CUnitCard& card) {
+  if (holder == nullptr) return;
+  holder->removeAllChildren();
+  // The server's count, bounded by what the unit's specification allows.
+  const unsigned count = std::min<unsigned>(card.GetDBInfo().LimitRaise, card.GetMaxLimitRaise());
+  float width = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    CGaugeBar* gauge = CUIGenerator::CreateGaugeBar(holder, 0, 0, 0, 0, 0, 0, 0, kLimitRaiseGauge, false);
+    if (gauge == nullptr) return;
+    gauge->setRotationY(180);
+    width = gauge->getContentSize().width;
+    gauge->setPosition(static_cast<float>(count - i) * width, 0);
+    holder->addChild(gauge);
+  }
+  holder->setContentSize({static_cast<float>(count) * width, holder->getContentSize().height});
 }
 
 void CPanelPlayerInfo::UpdateItemInfo() {
@@ -202,7 +223,9 @@ void CPanelPlayerInfo::UpdateBoosterInfo() {
       const int bonus = VipBonus(i);
       if (bonus >= 0) {
         enabled = bonus != 0;
-        text = "+" + Number(bonus) + "%";
+        char percent[16];
+        std::snprintf(percent, sizeof percent, "+%d%%", bonus);
+        text = percent;
       }
     } else {
       const int64_t remaining = TimedBoosterEnd(i) - now;

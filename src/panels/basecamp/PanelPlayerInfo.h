@@ -6,6 +6,8 @@
 #include "engine/Geometry.h"
 #include "panels/kit/KitPanel.h"
 
+class CUnitCard;
+
 // The player's full-screen sheet (tag 400023): rank, nickname, level and experience, units
 // against slots, ranking figure, clan, the main unit, three item counts and the five boosters.
 // Layout "ui/xml/panelplayerinfo.xml", everything under the root node 1000. Controls: 1 the
@@ -22,7 +24,7 @@ class CPanelPlayerInfo : public CKitPanel {
     eRoot = 1000, eRank = 1100, eNickName = 1101, eLevel = 1102, eExperience = 1103,
     eExpGauge = 1104, eUnits = 1105, eRanking = 1106, eClan = 1107, eTutorialNode = 1108,
     eMaxLevel = 1109, eItems = 1200, eUnitArt = 1300, eFlag = 1301, eUnitName = 1302,
-    eGrade = 1303, eUnitType = 1305, eUnitLevel = 1306, eBoosterMenu = 1400,
+    eGrade = 1303, eLimitRaise = 1304, eUnitType = 1305, eUnitLevel = 1306, eBoosterMenu = 1400,
     eFirstBooster = 1401, eFirstBoosterLabel = 1410
   };
 
@@ -56,6 +58,8 @@ class CPanelPlayerInfo : public CKitPanel {
 
  private:
   engine::Node* Root() const;
+  // One mirrored gauge per limit raise of the card in the holder, right to left.
+  static void SetLimitRaiseGauges(engine::Node* holder, const CUnitCard& card);
   // The VIP bonus of booster 0 (experience) or 1 (credit), in whole percent; -1 without a VIP
   // record of the grade.
   int VipBonus(int booster) const;

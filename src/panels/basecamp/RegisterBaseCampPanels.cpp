@@ -1,9 +1,12 @@
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 
+#include "panels/basecamp/PanelArguments.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelBuildingInformation.h"
+#include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "platform/PanelRegistry.h"
@@ -29,4 +32,6 @@ void RegisterBaseCampPanels() {
   registry.Register(CPanelLevelUp::kBattleTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelLevelUp::create(scene, 0, nullptr);
   });
+  registry.RegisterWithArguments(CPanelDevelopment::kTag, CreateDevelopmentFor);
+  registry.RegisterWithArguments(CPanelResourceFarming::kTag, CreateResourceFarmingFor);
 }

@@ -35,9 +35,9 @@ CPanelPopup_Description* OpenDescriptionAt(CSceneBase* layer, const std::string&
   return bubble;
 }
 
-CPanelBase* OpenRegisteredPanel(CSceneBase* layer, int tag) {
+CPanelBase* OpenRegisteredPanel(CSceneBase* layer, int tag, std::initializer_list<int> arguments) {
   if (layer == nullptr) return nullptr;
-  CPanelBase* panel = CPanelRegistry::Instance().Create(tag, layer);
+  CPanelBase* panel = CPanelRegistry::Instance().Create(tag, layer, arguments);
   if (panel == nullptr) return nullptr;
   panel->setTag(tag);
   layer->addChild(panel);

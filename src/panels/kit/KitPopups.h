@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/Geometry.h"
@@ -17,9 +18,10 @@ CPanelPopup* OpenPopup(CSceneBase* layer, CPanelPopup::ePopupStyle style, const 
                        const std::string& text, const char* second, unsigned long callbackId,
                        ICallBackHandler* handler);
 
-// The panel registered under the tag, made for the scene layer, tagged and added to it; null
-// (nothing added) without a layer or a registration: a panel of a family not built is skipped.
-CPanelBase* OpenRegisteredPanel(CSceneBase* layer, int tag);
+// The panel registered under the tag, made for the scene layer (with the registration's
+// arguments), tagged and added to it; null (nothing added) without a layer or a registration:
+// a panel of a family not built is skipped.
+CPanelBase* OpenRegisteredPanel(CSceneBase* layer, int tag, std::initializer_list<int> arguments = {});
 
 // The description bubble (tag 400035) at a world point on the scene layer; an open one is
 // replaced. Null without a layer or when it cannot be made.

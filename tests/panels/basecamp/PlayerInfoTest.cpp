@@ -4,6 +4,9 @@
 #include <string>
 
 #include "PanelFixture.h"
+#include "devserver/EngineFiles.h"
+#include "engine/Sprite.h"
+#include "ui/GaugeBar.h"
 #include "engine/MenuItem.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PlayerInfoRules.h"
@@ -194,6 +197,79 @@ TEST_F(PlayerInfoTest, TheMainUnitShowsItsNameTypeAndLevel) {
   CPanelPlayerInfo* other = Open();
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(Text(Root(other), {1302}), " ");
+}
+
+}  // namespace
+
+namespace {
+
+// The subtree as text: tag, kind (a sprite's frame, a label's text), position, size and a
+// mirror mark, children in braces.
+std::string Dump(const engine::Node* node) {
+  std::string out = std::to_string(node->getTag());
+  if (auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
+    out += " sprite " + sprite->getDisplayFrameName();
+  } else if (auto* label = dynamic_cast<const engine::LabelProtocol*>(node)) {
+    out += " label '" + label->getString() + "'";
+  } else if (dynamic_cast<const CGaugeBar*>(node)) {
+    out += " gauge";
+  }
+  const auto number = [](float value) { return std::to_string(static_cast<int>(value)); };
+  out += " @" + number(node->getPositionX()) + "," + number(node->getPositionY()) + " " +
+         number(node->getContentSize().width) + "x" + number(node->getContentSize().height);
+  if (node->getRotationY() == 180) out += " mirrored";
+  if (!node->getChildren().empty()) {
+    out += " {";
+    for (const engine::Node* child : node->getChildren()) out += " " + Dump(child);
+    out += " }";
+  }
+  return out;
+}
+
+TEST_F(PlayerInfoTest, TheMainUnitsNodesAsAGoldenDump) {
+  SetTexts("ui", {{402, "Armour"}, {11202, "No clan"}});
+  dir.write("unit/unit_00007/unit_card_l.plist",
+            test_support::spriteSheetPlist("unit_card_l.png", engine::Size(512, 512),
+                                           {{"unit_00007_l.png", engine::Rect(0, 0, 300, 400), false, {},
+                                             engine::Size(300, 400)}}));
+  dir.write("unit/unit_00007/unit_card_l.png", test_support::pngHeaderBytes(512, 512));
+  _sDBUnitInfo unit;
+  unit.UnitDBID = 1001;
+  unit.SpecID = 7;  // the data set's unit 7: nation 7, grade 7, type 2, at most 5 limit raises
+  unit.Level = 33;
+  unit.LimitRaise = 3;
+  User().SetUnitList({{unit.UnitDBID, &unit}});
+  User().basic.Profile.MainUnitDBID = 1001;
+  CPanelPlayerInfo* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  std::string dump;
+  for (int tag = 1300; tag <= 1306; ++tag) {
+    if (const engine::Node* node = FindByTagPath(Root(panel), {tag})) dump += Dump(node) + "\n";
+  }
+  // The art at 72.5 % × 67 % of the 1280 × 720 root, from the downloaded sheet; labels measure
+  // 5 × 12 points a character on the engine stand-in; three 24-point gauges mirrored from
+  // x = 3 × 24 leftwards, the holder as wide as the three.
+  EXPECT_EQ(dump,
+            "1300 sprite unit_00007_l.png @928,482 300x400\n"
+            "1301 sprite image_common_flag_slot_07.png @0,0 40x40\n"
+            "1302 label 'Unit 7' @0,0 30x12\n"
+            "1303 sprite image_common_icon_icon_grade_7.png @0,0 40x40\n"
+            "1304 @0,0 72x12 {"
+            " 0 gauge @72,0 24x12 mirrored { -1 sprite image_common_gauge_gauge_limitraise_bg.png @0,0 24x12"
+            " -1 sprite image_common_gauge_gauge_limitraise_bar.png @0,0 24x12 }"
+            " 0 gauge @48,0 24x12 mirrored { -1 sprite image_common_gauge_gauge_limitraise_bg.png @0,0 24x12"
+            " -1 sprite image_common_gauge_gauge_limitraise_bar.png @0,0 24x12 }"
+            " 0 gauge @24,0 24x12 mirrored { -1 sprite image_common_gauge_gauge_limitraise_bg.png @0,0 24x12"
+            " -1 sprite image_common_gauge_gauge_limitraise_bar.png @0,0 24x12 } }\n"
+            "1305 label 'Armour' @0,0 30x12\n"
+            "1306 label '33' @0,0 10x12\n");
+
+  // A count past the specification's five draws five.
+  unit.LimitRaise = 200;
+  User().SetUnitList({{unit.UnitDBID, &unit}});
+  CPanelPlayerInfo* raised = Open();
+  ASSERT_NE(raised, nullptr);
+  EXPECT_EQ(FindByTagPath(Root(raised), {1304})->getChildren().size(), 5u);
 }
 
 }  // namespace

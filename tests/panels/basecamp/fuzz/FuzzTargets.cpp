@@ -1,10 +1,12 @@
 #include "FuzzTargets.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/BaseCampMenuLayouts.h"
+#include "devserver/BuildingPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/TempDir.h"
@@ -12,10 +14,13 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
+#include "panels/basecamp/PanelArguments.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelBuildingInformation.h"
+#include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelPopupBuilding.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
@@ -46,8 +51,12 @@ class FuzzLayer : public CSceneBase {
 struct Environment {
   Environment() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
-    test_support::writeGameDataSet(dir);
+    test_support::GameDataSetShape shape;
+    shape.buildingDevelopments = true;
+    test_support::writeGameDataSet(dir, shape);
     singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles();
+    test_support::writeDevelopmentLayout(dir);
+    test_support::writePopupBuildingLayout(dir);
     test_support::writePopupLayouts(dir);
     test_support::writePlayerInfoLayout(dir);
     test_support::writeLevelUpLayout(dir);
@@ -125,6 +134,51 @@ void FillPlayer(Bytes& in, int64_t now) {
     quest.Progress = in.Next<uint8_t>();
     quest.Rewarded = in.Bit();
   }
+  for (_sBuildingBasicInfo& building : user.baseCamp.Buildings) {
+    building.Level = in.Next<uint8_t>();  // 1 to 15 from a sound server
+    building.Experience = in.Next<uint32_t>();
+  }
+  for (auto index : {_sUserResourceInfo::kCredit, _sUserResourceInfo::kConstructionMaterial,
+                     _sUserResourceInfo::kEngineers}) {
+    user.resource.Amounts[index] = in.Next<uint32_t>();
+  }
+}
+
+void Drive(CPanelDevelopment* development, Bytes& in) {
+  engine::Node* sender = engine::Node::create();
+  for (int i = 0; i < 3; ++i) {
+    development->UpdateUpgradeType(in.Next<uint8_t>() % 6);
+    development->OnStartUpgrade(nullptr);
+    sender->setTag(in.Next<int16_t>());
+    development->OnSelectUpgradeType(sender);
+    development->OnIconClicked(sender);
+  }
+  development->SetEnableDevelopType();
+  development->SetVipEffect();
+}
+
+void Drive(CPanelPopup_Building* popup, Bytes& in) {
+  char text[16] = {};
+  in.Fill(text, sizeof text - 1);
+  constexpr CPanelPopup::ePopupStyle kStyles[] = {CPanelPopup::ePopupStyle_Notice, CPanelPopup::ePopupStyle_Question,
+                                                  CPanelPopup::ePopupStyle_GoldShortage,
+                                                  CPanelPopup::ePopupStyle_GoldPayment};
+  constexpr CPanelPopup_Building::ePopupBtnStyle kButtons[] = {
+      CPanelPopup_Building::eBtn_Ok, CPanelPopup_Building::eBtn_OkCancel, CPanelPopup_Building::eBtn_Effect};
+  const CPanelPopup::ePopupStyle style = kStyles[in.Next<uint8_t>() % std::size(kStyles)];
+  const CPanelPopup_Building::ePopupBtnStyle buttons = kButtons[in.Next<uint8_t>() % std::size(kButtons)];
+  switch (in.Next<uint8_t>() % 3) {
+    case 0:
+      popup->OpenPopupSEffect(text, text, in.Next<uint32_t>(), in.Next<uint32_t>(), in.Next<uint32_t>(), 2, nullptr);
+      break;
+    case 1:
+      popup->OpenPopupMessage(style, buttons, text, text, text, 1, nullptr);
+      break;
+    default:
+      popup->OpenPopupNotEnough(style, buttons, text, text, in.Next<int32_t>(), in.Next<int16_t>(), 1, nullptr);
+  }
+  popup->SelectBodyStyle(in.Next<int8_t>());
+  popup->OnOk(nullptr);
 }
 
 void Drive(CPanelPlayerInfo* info, Bytes& in) {
@@ -263,6 +317,19 @@ void FuzzPanels(const uint8_t* data, size_t size) {
     right->UpdateNewUserEvent();
     right->UpdateNewUserEventTime(1.0f);
     right->removeFromParent();
+  }
+  // Made for a building the bytes name, as the registry makes it (buildings past 8 refused).
+  const int developed[] = {in.Next<int8_t>() % 12};
+  if (auto* development = dynamic_cast<CPanelDevelopment*>(CreateDevelopmentFor(layer, developed))) {
+    layer->addChild(development);
+    Drive(development, in);
+    development->removeFromParent();
+  }
+  if (CPanelPopup_Building* popup = CPanelPopup_Building::create(layer)) {
+    engine::RefPtr<CPanelPopup_Building> keep(popup);
+    layer->addChild(popup);
+    Drive(popup, in);
+    popup->removeFromParent();
   }
   for (uint8_t& cleared : singleton<CUserInfoMgr>::InstancePtr()->battleClear.States) cleared = in.Next<uint8_t>() % 4;
   if (CPanelResourceFarming* farming =

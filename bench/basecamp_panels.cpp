@@ -1,0 +1,196 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "data/DataFileMgr.h"
+#include "data/Singleton.h"
+#include "devserver/BuildingPanelLayouts.h"
+#include "devserver/GameDataSet.h"
+#include "devserver/PanelKitLayouts.h"
+#include "devserver/TableFileWriter.h"
+#include "devserver/TempDir.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/MenuItemSprite.h"
+#include "engine/Scene.h"
+#include "panels/basecamp/PanelDevelopment.h"
+#include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelPopupBuilding.h"
+#include "panels/basecamp/PanelResourceFarming.h"
+#include "platform/Macro.h"
+#include "platform/SoundManager.h"
+#include "state/UserInfoMgr.h"
+#include "support/CountingAllocator.h"
+#include "system/FileUtils.h"
+#include "ui/PanelBase.h"
+#include "ui/ScrollMenu.h"
+#include "ui/SceneBase.h"
+#include "ui/UIGenerator.h"
+#include "ui/UIXmlParser.h"
+
+namespace {
+
+constexpr int kFarmingMissions = 100;
+
+class Layer : public CSceneBase {
+ public:
+  static Layer* create() {
+    auto* layer = new Layer;
+    return engine::finishCreate(layer, layer->init());
+  }
+  void HandlerRegisterStep() override {}
+  void NotifyPanelOpened(CControlLayer*) override {}
+  void NotifyPanelClosed(CControlLayer*) override {}
+  void CallbackMethod(unsigned long, void*) override {}
+};
+
+// The reference: a panel with nothing of its own, its layout built into it.
+class BarePanel : public CPanelBase {
+ public:
+  void HandlerRegisterStep() override {}
+  void CallbackMethod(unsigned long, void*) override {}
+};
+
+// The data set with its building developments, every farming list of kFarmingMissions
+// missions of the first campaign, the panels' layouts and a running scene.
+struct World {
+  World() {
+    engine::FileUtils::instance().setWritableRoot(dir.path());
+    test_support::GameDataSetShape shape;
+    shape.buildingDevelopments = true;
+    shape.missionsPerCampaign = kFarmingMissions;
+    test_support::writeGameDataSet(dir, shape);
+    std::vector<test_support::U16Pairs> lists(21);
+    for (test_support::U16Pairs& list : lists) {
+      for (uint16_t mission = 1; mission <= kFarmingMissions; ++mission) list.emplace_back(1, mission);
+    }
+    dir.write("data/resourcefarming.dat", test_support::resourceFarmingTable(lists).bytes());
+    singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles();
+    test_support::writePopupLayouts(dir);
+    test_support::writePlayerInfoLayout(dir);
+    test_support::writeResourceFarmingLayout(dir);
+    test_support::writeDevelopmentLayout(dir);
+    test_support::writePopupBuildingLayout(dir);
+    CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
+    user.basic.Profile.Level = 10;
+    user.battleClear.States[1] = kFarmingMissions / 2;  // half of them playable
+    for (uint8_t b = 0; b < CUserInfoMgr::kBuildings; ++b) user.baseCamp.Buildings[b].Level = 1;
+    engine::Director::instance().reset();
+    engine::Scene* scene = engine::Scene::create();
+    layer = Layer::create();
+    scene->addChild(layer);
+    engine::Director::instance().runWithScene(scene);
+    engine::Director::instance().step();
+    singleton<CSoundManager>::InstancePtr();
+  }
+  ~World() {
+    engine::Director::instance().reset();
+    engine::AudioEngine::instance().reset();
+    singleton<CSoundManager>::DestroyInstance();
+    singleton<CUserInfoMgr>::DestroyInstance();
+    singleton<CDataFileMgr>::DestroyInstance();
+  }
+  test_support::TempDir dir;
+  Layer* layer = nullptr;
+};
+
+// Runs `open` (which adds one panel to the layer) 100 times per iteration, each panel removed
+// again, with a frame after the hundred: time and allocations per panel.
+template <class Open>
+void PerPanel(benchmark::State& state, Open open) {
+  World world;
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    const int64_t before = test_support::AllocationCount();
+    for (int i = 0; i < 100; ++i) {
+      engine::Node* panel = open(world.layer);
+      if (panel == nullptr) {
+        state.SkipWithError("the panel could not be made");
+        return;
+      }
+      world.layer->addChild(panel);
+      panel->removeFromParent();
+    }
+    engine::Director::instance().step();
+    engine::AudioEngine::instance().reset();
+    allocations += test_support::AllocationCount() - before;
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+  state.counters["allocs/panel"] = static_cast<double>(allocations) / static_cast<double>(state.iterations() * 100);
+}
+
+engine::Node* BareLayout(CSceneBase* layer, const char* file) {
+  auto* panel = new BarePanel;
+  const bool made = panel->initWithSceneBase(layer) &&
+                    CUIXmlParser::UIGenerateFromXml(panel, CMacro::GetAppicationFileFullPath(file).c_str());
+  return engine::finishCreate(panel, made);
+}
+
+void BM_OpenDevelopment(benchmark::State& state) {
+  PerPanel(state, [](CSceneBase* layer) {
+    return CPanelDevelopment::create(layer, &singleton<CUserInfoMgr>::InstancePtr()->baseCamp.Buildings[0],
+                                     singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(0));
+  });
+}
+BENCHMARK(BM_OpenDevelopment)->Unit(benchmark::kMicrosecond);
+
+void BM_BareDevelopmentLayout(benchmark::State& state) {
+  PerPanel(state, [](CSceneBase* layer) { return BareLayout(layer, CPanelDevelopment::kLayout); });
+}
+BENCHMARK(BM_BareDevelopmentLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenSpecialEffectPopup(benchmark::State& state) {
+  PerPanel(state, [](CSceneBase* layer) -> engine::Node* {
+    CPanelPopup_Building* popup = CPanelPopup_Building::create(layer);
+    if (popup) popup->OpenPopupSEffect("Effect", "36 hours", 1, 2, 3, 2, nullptr);
+    return popup;
+  });
+}
+BENCHMARK(BM_OpenSpecialEffectPopup)->Unit(benchmark::kMicrosecond);
+
+void BM_BarePopupBuildingLayout(benchmark::State& state) {
+  PerPanel(state, [](CSceneBase* layer) { return BareLayout(layer, CPanelPopup_Building::kLayout); });
+}
+BENCHMARK(BM_BarePopupBuildingLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenPlayerInfo(benchmark::State& state) {
+  PerPanel(state, [](CSceneBase* layer) { return CPanelPlayerInfo::create(layer); });
+}
+BENCHMARK(BM_OpenPlayerInfo)->Unit(benchmark::kMicrosecond);
+
+void BM_BarePlayerInfoLayout(benchmark::State& state) {
+  PerPanel(state, [](CSceneBase* layer) { return BareLayout(layer, CPanelPlayerInfo::kLayout); });
+}
+BENCHMARK(BM_BarePlayerInfoLayout)->Unit(benchmark::kMicrosecond);
+
+// The farming panel with its 100 missions, half of them greyed.
+void BM_OpenFarming100Missions(benchmark::State& state) {
+  PerPanel(state, [](CSceneBase* layer) { return CPanelResourceFarming::create(layer, 0, 0, 0); });
+}
+BENCHMARK(BM_OpenFarming100Missions)->Unit(benchmark::kMicrosecond);
+
+void BM_BareFarmingLayout(benchmark::State& state) {
+  PerPanel(state, [](CSceneBase* layer) { return BareLayout(layer, CPanelResourceFarming::kLayout); });
+}
+BENCHMARK(BM_BareFarmingLayout)->Unit(benchmark::kMicrosecond);
+
+// The reference of the list: the bare layout with 100 plain buttons of the same frame in its
+// scroll menu.
+void BM_BareFarmingLayoutWith100Buttons(benchmark::State& state) {
+  PerPanel(state, [](CSceneBase* layer) -> engine::Node* {
+    engine::Node* panel = BareLayout(layer, CPanelResourceFarming::kLayout);
+    auto* menu = panel ? dynamic_cast<CCScrollMenu*>(panel->getChildByTag(1)->getChildByTag(2000)->getChildByTag(2100))
+                       : nullptr;
+    if (menu == nullptr) return nullptr;
+    for (int i = 0; i < kFarmingMissions; ++i) {
+      const engine::Size size = menu->getContentSize();
+      menu->addChild(CUIGenerator::CreateButton(menu, i, size.width / 2, size.height / 2, 0, 0, 0.5f, 0.5f,
+                                                "image_basecamp_ui_battlelist_ui_btn_mission_ready_axis", nullptr,
+                                                nullptr, "", 24, _tagRGBA{255, 255, 255, 255}));
+    }
+    return panel;
+  });
+}
+BENCHMARK(BM_BareFarmingLayoutWith100Buttons)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
