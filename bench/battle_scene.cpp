@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FrameOf2000Nodes.h"
@@ -11,16 +12,20 @@
 #include "battle/view/EffectGenerator.h"
 #include "data/Singleton.h"
 #include "devserver/BattleArtWriter.h"
+#include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/TempDir.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "panels/battle/RegisterBattlePanels.h"
+#include "platform/PanelRegistry.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "support/CountingAllocator.h"
 #include "support/EngineSandbox.h"
+#include "support/battle/StandInPanel.h"
 #include "system/FileUtils.h"
 #include "ui/ResourceFileManager.h"
 
@@ -241,19 +246,30 @@ void BM_CalculatorOnlyVersusBattle(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculatorOnlyVersusBattle);
 
+// Which panels the battle scene gets from the registry.
+enum class ePanels { None, StandIns, Real };
+
 // The same versus battle through the scene with real units on the engine stand-in at speed 4,
-// frames back to back (1/60 s each) to the result: time per battle and per frame; auto play
-// answers the picks and the phase runs are answered between frames.
-void BM_SceneWholeVersusBattleAtSpeed4(benchmark::State& state) {
+// frames back to back (1/60 s each) to the result: time and allocations per battle and time per
+// frame; auto play answers the picks and the phase runs are answered between frames.
+void WholeVersusBattleAtSpeed4(benchmark::State& state, ePanels panels) {
   VersusData& data = Data();
   test_support::EngineSandbox sandbox;
   test_support::TempDir writable;
   WriteSceneArt(writable);
+  std::vector<std::string> journal;
+  if (panels == ePanels::StandIns) battle_scene_test::RegisterStandInPanels(journal);
+  if (panels == ePanels::Real) {
+    test_support::writeBattlePanelLayouts(writable);
+    RegisterBattlePanels();
+  }
   data.settings.settings.playSpeed = 4.0f;
   CBattleMgr::SetBattleSpeed(4.0f);
   engine::Director& director = engine::Director::instance();
   int64_t frames = 0;
+  int64_t allocations = 0;
   for (auto _ : state) {
+    const int64_t before = test_support::AllocationCount();
     HeldSession session;
     data.info.Seed = 3;
     CBattleScene* scene = StartAutoPlayedScene(data.info, data, session, &frames);
@@ -272,14 +288,34 @@ void BM_SceneWholeVersusBattleAtSpeed4(benchmark::State& state) {
     }
     director.replaceScene(engine::Scene::create());
     director.step();
+    journal.clear();
+    allocations += test_support::AllocationCount() - before;
   }
-  state.counters["frames_per_battle"] =
-      benchmark::Counter(double(frames) / double(std::max<int64_t>(1, state.iterations())));
+  const double battles = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["frames_per_battle"] = benchmark::Counter(double(frames) / battles);
+  state.counters["allocs_per_battle"] = benchmark::Counter(double(allocations) / battles);
   state.counters["us_per_frame"] =
       benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CPanelRegistry::Instance().Clear();
   ReleaseSceneSingletons();
 }
+
+void BM_SceneWholeVersusBattleAtSpeed4(benchmark::State& state) {
+  WholeVersusBattleAtSpeed4(state, ePanels::None);
+}
 BENCHMARK(BM_SceneWholeVersusBattleAtSpeed4)->Unit(benchmark::kMillisecond);
+
+// With the stand-in panels of the scene's tests, the reference of the next.
+void BM_SceneWholeVersusBattleWithStandInPanels(benchmark::State& state) {
+  WholeVersusBattleAtSpeed4(state, ePanels::StandIns);
+}
+BENCHMARK(BM_SceneWholeVersusBattleWithStandInPanels)->Unit(benchmark::kMillisecond);
+
+// With the real battle panels from their layouts.
+void BM_SceneWholeVersusBattleWithRealPanels(benchmark::State& state) {
+  WholeVersusBattleAtSpeed4(state, ePanels::Real);
+}
+BENCHMARK(BM_SceneWholeVersusBattleWithRealPanels)->Unit(benchmark::kMillisecond);
 
 // One frame of a nine-against-nine versus battle at speed 4 under auto play, every unit's
 // animations, effects and damage pop-ups running: time and allocations per frame. A battle that

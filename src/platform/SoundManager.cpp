@@ -142,10 +142,10 @@ void CSoundManager::PlayUIEffectSound(uint8_t n) {
   Audio().playEffect(CMacro::GetAppicationFileFullPath(name.c_str()), false);
 }
 
-void CSoundManager::PlayIntroEffectSound(uint8_t n) {
-  if (!Settings().effectSound) return;
+unsigned CSoundManager::PlayIntroEffectSound(uint8_t n) {
+  if (!Settings().effectSound) return 0;
   const std::string name = Format("sound/effect/intro/intro_%02d.mp3", n);
-  Audio().playEffect(CMacro::GetAppicationFileFullPath(name.c_str()), false);
+  return Audio().playEffect(CMacro::GetAppicationFileFullPath(name.c_str()), false);
 }
 
 void CSoundManager::PlayLogoEffectSound(uint8_t n) {

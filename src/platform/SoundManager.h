@@ -40,7 +40,8 @@ class CSoundManager : public engine::Ref {
   // The effect's id, or 0 when effects are off.
   unsigned PlayEffectSound(const char* path, bool loop);
   void PlayUIEffectSound(uint8_t n);
-  void PlayIntroEffectSound(uint8_t n);
+  // The effect's id, or 0 when effects are off.
+  unsigned PlayIntroEffectSound(uint8_t n);
   void PlayLogoEffectSound(uint8_t n);
   // One of the kind's variants of the group, drawn from the manager's generator; nothing for a
   // kind above 3, a group above 4 or a group without variants of the kind.

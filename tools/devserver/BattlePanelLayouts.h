@@ -26,7 +26,7 @@ void writeBannerLayouts(const TempDir& root, const std::set<int>& omitted = {});
 
 // "ui/xml/panelbattleresult.xml": the reward rows 1100 to 2000 in 1000 (frame 10, icon 11, amount
 // 12, bonus 13 and its label 14 each), the unit lists 2101 in 2100 and 3100 in 3000 with the
-// blueprint holder 3001, the button menu 4000 (confirm 1, restart 2) and the cost label 4001.
+// blueprint holder 3001, the button menu 4000 (confirm 1, restart 2 a picture button) and the cost label 4001.
 void writeResultLayout(const TempDir& root, const std::set<int>& omitted = {});
 
 // "ui/xml/panel_popup.xml": the message box's styles 1, 2, 6 and 14, each with its title 102,

@@ -137,10 +137,16 @@ bool CBattleScene::init() {
   holder->addChild(explain);
   addChild(holder);
   m_explain = explain;
-  if (!OpenPanel<IBattleDashboard>(kDashboardTag, kDashboardTag) ||
-      !OpenPanel<IBattleCommandPanel>(kCommandPanelTag, kCommandPanelTag) ||
-      !OpenPanel<IBattleSceneControl>(kSceneControlTag, kSceneControlTag)) {
-    engine::engineLog("battle: a permanent battle panel is not registered\n");
+  // Each is opened whatever became of the others; the battle goes on without a missing one.
+  const struct {
+    int tag;
+    bool opened;
+  } permanent[] = {
+      {kDashboardTag, OpenPanel<IBattleDashboard>(kDashboardTag, kDashboardTag) != nullptr},
+      {kCommandPanelTag, OpenPanel<IBattleCommandPanel>(kCommandPanelTag, kCommandPanelTag) != nullptr},
+      {kSceneControlTag, OpenPanel<IBattleSceneControl>(kSceneControlTag, kSceneControlTag) != nullptr}};
+  for (const auto& panel : permanent) {
+    if (!panel.opened) engine::engineLog("battle: the permanent panel %d cannot be opened\n", panel.tag);
   }
   setTouchEnabled(true);
   if (m_services.settings) m_services.settings->transient.battleRestart = false;
@@ -357,6 +363,10 @@ void CBattleScene::UpdateBattleCommand(bool withSlots) {
   if (!command) return;
   command->UpdateBAP();
   if (withSlots) command->UpdateCommandSlot();
+}
+
+void CBattleScene::ChangedBattleCommand() {
+  if (auto* command = Panel<IBattleCommandPanel>(kCommandPanelTag)) command->InitBattleCommand(nullptr);
 }
 
 void CBattleScene::SetEnableBattleCommand(bool enabled) {

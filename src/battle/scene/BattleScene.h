@@ -78,6 +78,9 @@ class CBattleScene : public CSceneBase,
   bool BattleCommandUseCheck() const;
   bool BattleCommandLearnCheck() const;
   void CloseBriefPanel();
+  // The brief panel's remove: the order of battle takes the own unit of that DB id out of its
+  // slot; nothing without the panel or such a unit.
+  void RemoveDeployedUnit(uint64_t unitDBID);
   // Replaces the brief panel by one for the unit (deploy type as IUnitBriefPanel::Show); null
   // when none is made.
   IUnitBriefPanel* OpenBriefInfoByOOB(const CBattleUnitRevision& unit, uint8_t deployType, bool flag);
@@ -106,6 +109,8 @@ class CBattleScene : public CSceneBase,
   void SetBattleStatus(uint8_t status) override;
   void UpdateDashBoard() override;
   void UpdateBattleCommand(bool withSlots) override;
+  // The battle-command arrangement (400058) closed: the command bar reads it again.
+  void ChangedBattleCommand();
   void SetCommandSlotsEnabled(bool enabled) override { m_commandSlotsEnabled = enabled; }
   void SetEnableBattleCommand(bool enabled) override;
   void SetEnableSceneControl(bool enabled) override;

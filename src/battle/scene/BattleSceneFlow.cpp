@@ -468,6 +468,18 @@ void CBattleScene::UnSelectTile() {
 
 void CBattleScene::CloseBriefPanel() { RemovePanel(kBriefInfoTag); }
 
+void CBattleScene::RemoveDeployedUnit(uint64_t unitDBID) {
+  auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag);
+  if (!order || unitDBID == 0) return;
+  for (uint8_t slot = 0; slot < 9; ++slot) {
+    const CBattleUnitRevision* unit = m_manager.GetCalculator()->GetUnit(kPlayerSide, slot);
+    if (unit && unit->UnitDBID() == unitDBID) {
+      order->UnitSlotSelected(slot, true);
+      return;
+    }
+  }
+}
+
 void CBattleScene::OpenBriefInfoByTile(CBattleTile* tile, bool fromBattle) {
   CloseBriefPanel();
   const CBattleUnitRevision* unit =

@@ -53,7 +53,7 @@ struct _sUnit_Spec_Data {
   uint8_t nation;
   uint8_t grade;
   uint8_t unitType;
-  uint8_t reserved5;
+  uint8_t unitClass;  // the class the brief names (UI text 400 + class)
   uint8_t materialGroup;  // the limit-raise material list groups by it
   uint8_t supplyCost;
   uint32_t salePrice;
@@ -106,6 +106,7 @@ static_assert(sizeof(_sUnit_Spec_Data) == 136);
 static_assert(offsetof(_sUnit_Spec_Data, nation) == 2);
 static_assert(offsetof(_sUnit_Spec_Data, grade) == 3);
 static_assert(offsetof(_sUnit_Spec_Data, unitType) == 4);
+static_assert(offsetof(_sUnit_Spec_Data, unitClass) == 5);
 static_assert(offsetof(_sUnit_Spec_Data, materialGroup) == 6);
 static_assert(offsetof(_sUnit_Spec_Data, supplyCost) == 7);
 static_assert(offsetof(_sUnit_Spec_Data, salePrice) == 8);

@@ -14,7 +14,6 @@
 #include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/GaugeBar.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -82,12 +81,8 @@ CPanelBattleDashboard* CPanelBattleDashboard::create(CSceneBase* scene) {
 }
 
 bool CPanelBattleDashboard::initWithSceneBase(CSceneBase* scene) {
-  m_scene = battle_panels::BattleSceneOf(scene);
-  if (!m_scene || !CPanelBase::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
-  ignoreAnchorPointForPosition(false);
+  m_scene = battle_panels::InitFromLayout(*this, scene, kLayout);
+  if (!m_scene) return false;
   return true;
 }
 

@@ -11,12 +11,11 @@
 #include "engine/MenuItemToggle.h"
 #include "engine/Sprite.h"
 #include "panels/battle/PanelNodes.h"
-#include "platform/Macro.h"
 #include "platform/TutorialHook.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
+#include "ui/UIGenerator.h"
 
 using battle_panels::EnableItem;
 using battle_panels::EnableItems;
@@ -71,12 +70,8 @@ CPanelBattleSceneControl* CPanelBattleSceneControl::create(CSceneBase* scene) {
 }
 
 bool CPanelBattleSceneControl::initWithSceneBase(CSceneBase* scene) {
-  m_scene = battle_panels::BattleSceneOf(scene);
-  if (!m_scene || !CPanelBase::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
-  ignoreAnchorPointForPosition(false);
+  m_scene = battle_panels::InitFromLayout(*this, scene, kLayout);
+  if (!m_scene) return false;
   m_autoPlay = m_scene->Manager().AutoPlay();
   const CSettingInfoMgr* settings = m_scene->Services().settings;
   SetPlaySpeed(settings ? settings->settings.playSpeed : 1.0f);

@@ -5,7 +5,10 @@
 #include "engine/LabelProtocol.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
+#include "platform/Macro.h"
 #include "platform/popups/PanelPopup.h"
+#include "ui/PanelBase.h"
+#include "ui/UIXmlParser.h"
 
 namespace battle_panels {
 namespace {
@@ -42,6 +45,16 @@ void SetLabel(engine::Node* root, int tag, const std::string& text) {
 }
 
 CBattleScene* BattleSceneOf(CSceneBase* scene) { return dynamic_cast<CBattleScene*>(scene); }
+
+CBattleScene* InitFromLayout(CPanelBase& panel, CSceneBase* scene, const char* layout) {
+  CBattleScene* battle = BattleSceneOf(scene);
+  if (!battle || !panel.CPanelBase::initWithSceneBase(scene)) return nullptr;
+  if (!CUIXmlParser::UIGenerateFromXml(&panel, CMacro::GetAppicationFileFullPath(layout).c_str())) {
+    return nullptr;
+  }
+  panel.ignoreAnchorPointForPosition(false);
+  return battle;
+}
 
 void OpenPopup(CBattleScene& scene, int style, unsigned short uiTitle, unsigned short systemText,
                unsigned long callbackId, ICallBackHandler* handler) {

@@ -5,6 +5,7 @@
 #include <string>
 
 class CBattleScene;
+class CPanelBase;
 class CSceneBase;
 class ICallBackHandler;
 namespace engine {
@@ -24,6 +25,9 @@ void SetLabel(engine::Node* root, int tag, const std::string& text);
 
 // The battle scene a panel was opened by; null for any other.
 CBattleScene* BattleSceneOf(CSceneBase* scene);
+// Binds the panel to the scene and builds it from its layout file, the anchor point kept for
+// position: the battle scene, or null when the scene is none or the layout cannot be built.
+CBattleScene* InitFromLayout(CPanelBase& panel, CSceneBase* scene, const char* layout);
 
 // A message box of the style over the scene (tag 400047, z-order 100) reporting 1 or 2 with the
 // callback id; the texts come from the UI and system tables (missing ones are empty).

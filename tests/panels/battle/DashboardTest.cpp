@@ -1,8 +1,10 @@
 // The dashboard: objective texts by battle kind and count, the phase label, gained-unit icons,
-// the gauge that never runs downwards and the status banner's animations.
+// the gauge that never runs downwards and the status banner's animations; a missing dashboard
+// leaves the scene's other permanent panels open.
+
+#include <cstdio>
 
 #include "panels/battle/PanelsFixture.h"
-#include "devserver/StringFileWriter.h"
 #include "panels/battle/PanelBattleDashboard.h"
 #include "panels/battle/PanelNodes.h"
 #include "engine/LabelProtocol.h"
@@ -13,17 +15,13 @@ namespace {
 
 // Titles are "T<id>", texts "<id>:" with their one or two arguments.
 void LoadObjectiveTexts(CDataFileLoader& into) {
-  std::vector<test_support::XmlElement> entries;
-  const auto add = [&](int id, const std::string& text) {
-    entries.push_back(test_support::entry("Index", id, {{"NAME", text}}));
-  };
-  for (int id : {20001, 20002, 20003, 20004, 20005, 20015}) add(id, std::to_string(id) + ":%d");
-  for (int id = 20006; id <= 20013; ++id) add(id, std::to_string(id) + ":%d,%d");
-  add(20026, "20026:%d,%d");
-  for (int id : {20016, 20017, 20018, 20019, 20020, 20025}) add(id, "T" + std::to_string(id));
-  add(20014, "first contact");
-  const std::string file = test_support::stringTableFile(9, entries);
-  into.GetStringDeposit().LoadFromBuffer(file.data(), unsigned(file.size()));
+  std::vector<std::pair<int, std::string>> texts;
+  for (int id : {20001, 20002, 20003, 20004, 20005, 20015}) texts.emplace_back(id, std::to_string(id) + ":%d");
+  for (int id = 20006; id <= 20013; ++id) texts.emplace_back(id, std::to_string(id) + ":%d,%d");
+  texts.emplace_back(20026, "20026:%d,%d");
+  for (int id : {20016, 20017, 20018, 20019, 20020, 20025}) texts.emplace_back(id, "T" + std::to_string(id));
+  texts.emplace_back(20014, "first contact");
+  LoadTexts(into, 9, texts);
 }
 
 class DashboardTest : public BattlePanelsFixture {
@@ -105,6 +103,15 @@ TEST_F(DashboardTest, PhaseGaugeIconsAndStatusInAVersusBattle) {
   EXPECT_GT(banner->getChildByTag(3)->getOpacity(), 200) << "in place, pulsing";
   board->SetBattleStatus(0);
   EXPECT_FALSE(board->IsPhaseEndPlaying());
+}
+
+TEST_F(DashboardTest, ADashboardThatCannotBeMadeLeavesTheOtherPermanentPanelsOpen) {
+  ASSERT_EQ(std::remove((writable.path() + "/" + CPanelBattleDashboard::kLayout).c_str()), 0);
+  CBattleScene* scene = RunVersus();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->getChildByTag(kDashboardTag), nullptr);
+  EXPECT_NE(scene->getChildByTag(kCommandPanelTag), nullptr);
+  EXPECT_NE(scene->getChildByTag(kSceneControlTag), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "battle/view/BattleTile.h"
 #include "engine/TouchDispatcher.h"
 #include "panels/battle/OrderOfBattleRules.h"
+#include "panels/battle/PanelNodes.h"
+#include "panels/battle/PanelUnitBriefInfo.h"
 
 namespace battle_scene_test {
 namespace {
@@ -60,13 +62,23 @@ TEST_F(OrderOfBattleTest, ASlotTapSelectsDeploysMovesOrRemoves) {
   }
 }
 
+// The deploy type the scene's open brief shows; -1 without a brief.
+int BriefType(CBattleScene* scene) {
+  auto* brief = dynamic_cast<CPanelUnitBriefInfo*>(scene->getChildByTag(kBriefInfoTag));
+  engine::Node* types = brief ? battle_panels::FindNode(brief, CPanelUnitBriefInfo::eDeployTypes) : nullptr;
+  if (!types) return -1;
+  for (engine::Node* type : types->getChildren()) {
+    if (type->isVisible()) return type->getTag();
+  }
+  return -1;
+}
+
 TEST_F(OrderOfBattleTest, ARowWithoutAChosenTileOpensTheBriefAndASecondPressDropsIt) {
   Oob* order = OpenDefault();
   ASSERT_NE(order, nullptr);
   PressRow(*order, 1003);
   EXPECT_EQ(order->GetSelectedUnitDBID(), 1003u);
-  ASSERT_FALSE(journal.empty());
-  EXPECT_EQ(journal.back(), "brief 0");
+  EXPECT_EQ(BriefType(scene), 0);
   PressRow(*order, 1003);
   EXPECT_EQ(order->GetSelectedUnitDBID(), 0u);
 }
@@ -105,7 +117,7 @@ TEST_F(OrderOfBattleTest, SupportUnitsSkipTheSupplyAndOnlyOneMayStand) {
   order->SelectUnitList(Oob::eList_Support);
   ASSERT_EQ(Listed(order->SupportCards()).size(), 2u);
   PressRow(*order, kFriendUnit);
-  EXPECT_EQ(journal.back(), "brief 2") << "a friend's unit";
+  EXPECT_EQ(BriefType(scene), 2) << "a friend's unit";
   EXPECT_TRUE(order->UnitSlotSelected(2, false));
   Settle();
   EXPECT_EQ(SlotUnit(2), kFriendUnit);

@@ -5,6 +5,7 @@
 #include "battle/BattleResult.h"
 #include "data/tables/ShopRecords.h"
 #include "engine/Touch.h"
+#include "state/EventInfoMgr.h"
 #include "panels/battle/BattleBanner.h"
 #include "panels/battle/PanelBattleResult.h"
 #include "panels/battle/PanelNodes.h"
@@ -14,15 +15,6 @@ namespace {
 
 class ResultPanelsTest : public BattlePanelsFixture {
  protected:
-  CBattleScene* RunCampaign() {
-    SetPlayer(DeckPlayer(2500));
-    BattleServices services{loader, &user, &settings, &session, nullptr};
-    engine::Scene* root = CBattleScene::scene(CampaignStart(3), services);
-    if (!root) return nullptr;
-    director.getRunningScene() ? director.replaceScene(root) : director.runWithScene(root);
-    director.step();
-    return dynamic_cast<CBattleScene*>(root->getChildByTag(kBattleSceneTag));
-  }
   template <class Panel>
   static Panel* Find(CBattleScene* scene, int tag) {
     return dynamic_cast<Panel*>(scene->getChildByTag(tag));
@@ -195,6 +187,85 @@ TEST_F(ResultPanelsTest, RewardRowsInOrderCappedAtTheStockMaximum) {
 
   for (_sMissionItemReward& item : result.Items) item = {1, 0, 0, 1};
   EXPECT_EQ(BuildRewardRows(result, player, vip, true).size(), 13u) << "the panel shows ten";
+}
+
+TEST_F(ResultPanelsTest, AnEventBattleRestartsOnlyWhileItsEventHasAClearLeft) {
+  constexpr uint16_t kCampaign = 40;
+  const int64_t now = 5000;
+  const auto event = [](uint16_t index, uint8_t location, int32_t kind, uint32_t battle,
+                        int64_t start, int64_t end, uint32_t limit) {
+    _sToolEventInfo info;
+    info.EventIndex = index;
+    info.Location = location;
+    info.Kind = kind;
+    info.EventBattle = battle;
+    info.StartTime = start;
+    info.EndTime = end;
+    info.MaxCount = limit;
+    return info;
+  };
+  const struct {
+    const char* name;
+    _sToolEventInfo event;
+    uint32_t cleared;
+    bool allowed;
+  } cases[] = {
+      {"running with clears left", event(1, 4, 8, kCampaign, 1000, 9000, 3), 1, true},
+      {"the last clear is used by this battle", event(1, 4, 8, kCampaign, 1000, 9000, 3), 2, false},
+      {"another campaign", event(1, 4, 8, kCampaign + 1, 1000, 9000, 3), 0, false},
+      {"not the battle list", event(1, 3, 8, kCampaign, 1000, 9000, 3), 0, false},
+      {"an item offer", event(1, 4, 7, kCampaign, 1000, 9000, 3), 0, false},
+      {"over", event(1, 4, 8, kCampaign, 1000, 4999, 3), 0, false},
+      {"not begun", event(1, 4, 8, kCampaign, 5001, 9000, 3), 0, false},
+      {"no clears of it yet", event(2, 4, 8, kCampaign, 1000, 9000, 2), 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CEventInfoMgr events;
+    events.SetToolEventInfo({{c.event.EventIndex, c.event}});
+    CUserInfoMgr player;
+    _sUserEventInfo mine;
+    mine.Count = c.cleared;
+    player.SetMyUserEventInfo({{1, mine}});
+    EXPECT_EQ(EventReplayAllowed(events, player, kCampaign, now), c.allowed);
+  }
+  EXPECT_FALSE(EventReplayAllowed(CEventInfoMgr{}, user, kCampaign, now)) << "no events";
+}
+
+TEST_F(ResultPanelsTest, AChallengeRestartsOnlyWithinTheDailyAllowance) {
+  _sVIPBenefits vip{};
+  vip.dailyChallengeEntries = 5;
+  const std::pair<uint8_t, bool> cases[] = {{0, false}, {3, false}, {4, true}, {5, true}, {200, true}};
+  for (const auto& [played, used] : cases) EXPECT_EQ(ChallengeAllowanceUsed(played, &vip), used) << int(played);
+  EXPECT_TRUE(ChallengeAllowanceUsed(0, nullptr)) << "no VIP record, no allowance";
+}
+
+TEST_F(ResultPanelsTest, AVersusRestartButtonShowsItsCellsRewardOrIsGreyedWithoutACell) {
+  const struct {
+    const char* name;
+    uint32_t cell;
+    bool greyed;
+  } cases[] = {{"a cell of the grid", 0x0305, false}, {"past the grid", (20 << 8) | 23, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    _sBattleStartInfomation info = DeckStart(eBattleKind_Versus, 3);
+    info.OperationValue = c.cell;
+    CBattleScene* scene = RunBattle(info);
+    ASSERT_NE(scene, nullptr);
+    auto* panel = dynamic_cast<CPanelBattleResult*>(CPanelRegistry::Instance().Create(kResultTag, scene));
+    ASSERT_NE(panel, nullptr);
+    scene->addChild(panel, 3, kResultTag);
+    ASSERT_TRUE(panel->Open(0, scene, kResultPanelClosed));
+    EXPECT_FALSE(panel->IsRestartEnabled());
+    engine::Node* buttons = battle_panels::FindNode(panel, CPanelBattleResult::eButtons);
+    engine::Node* restart = buttons->getChildByTag(CPanelBattleResult::eRestart);
+    ASSERT_NE(restart, nullptr);
+    EXPECT_EQ(restart->getColor().r, c.greyed ? 100 : 255);
+    EXPECT_EQ(restart->getChildByTag(CPanelBattleResult::eCellRewardAmount) != nullptr, !c.greyed);
+    EXPECT_FALSE(battle_panels::FindNode(panel, CPanelBattleResult::eRestartCost)->isVisible());
+    LeaveScene();
+  }
 }
 
 }  // namespace
