@@ -48,7 +48,10 @@ CNetConnectionParam CheckedParameters(const CNetConnectionParam& param) {
   }
   std::set<int> ports;
   for (const int port : checked.localUdpPortPool) {
-    if (port < 1 || !ports.insert(port).second) Refuse(ErrorType::InvalidPortPool);
+    // Above 65535 it is no port: cut to 16 bits it would alias another entry or port 0.
+    if (port < 1 || port > 0xFFFF || !ports.insert(port).second) {
+      Refuse(ErrorType::InvalidPortPool);
+    }
   }
   if (!IsThreadModel(checked.netWorkerThreadModel) || !IsThreadModel(checked.userWorkerThreadModel)) {
     ThrowException("Invalid thread model!");

@@ -141,6 +141,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void FirstChanceFallbackServerUdpToTcp(const FallbackParam& param);
   // Test switch: the fall-back the server is told of, with reason 31.
   void TEST_FallbackUdpToTcp();
+  // Sets the count of unreliable messages sent to the server by UDP.
+  void TEST_SetToServerUdpSendCount(int32_t count);
   AddrPort Get_ToServerUdpSocketLocalAddr();
   AddrPort Get_ToServerUdpSocketAddrAtServer();
   // The pool ports not taken by a socket of this client.

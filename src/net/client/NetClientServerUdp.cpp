@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "net/client/NetClientImpl.h"
@@ -91,6 +92,11 @@ void CNetClientImpl::OnSocketGarbageCollected(const RefCount<ICoreSocket>& socke
   const uint16_t port = udp->GetLocalAddr().port;
   CriticalSectionLock lock(m_mainLock, true);
   if (m_usedUdpPorts.erase(port) != 0) m_freeUdpPorts.insert(port);
+}
+
+void CNetClientImpl::TEST_SetToServerUdpSendCount(int32_t count) {
+  CriticalSectionLock lock(m_mainLock, true);
+  m_toServerUdpSendCount = count;
 }
 
 std::set<uint16_t> CNetClientImpl::GetFreeUdpPorts() {
@@ -305,7 +311,10 @@ void CNetClientImpl::Send_ToServer_Directly_Copy(const CSendFragRefs& fragments,
     const HostID local = m_localHostId.load();
     if (server.udpLayer.IsRealUdpEnabled() && udp && !udp->StopIoRequested() &&
         local != HostID_None) {
-      if (!options.engineInternal) ++m_toServerUdpSendCount;
+      // Only reported: the count stays at its largest value rather than overflow.
+      if (!options.engineInternal && m_toServerUdpSendCount < std::numeric_limits<int32_t>::max()) {
+        ++m_toServerUdpSendCount;
+      }
       udp->AddToSendQueueWithSplitterAndSignal_Copy(HostID_Server, ToServerFilterTag(local),
                                                     server.udpLayer.serverUdpAddr, fragments,
                                                     GetPreciseCurrentTimeMs(), options);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -169,6 +170,23 @@ TEST_F(ServerUdpTest, TheServerHearsHowManyUnreliableMessagesWentByUdp) {
   const std::vector<int> counts = server.UdpRecord(1).udpSendCounts;
   EXPECT_EQ(counts[before], 3);  // the engine's own datagrams (punches, pings) do not count
   EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+}
+
+TEST_F(ServerUdpTest, TheReportedUdpSendCountStopsAtItsLargestValue) {
+  CNetConfig::ReportRealUdpCountIntervalMs = 20;
+  LoopbackServer server(Options());
+  Join(server);
+  SendUser(1, false);
+  ASSERT_TRUE(Matched(server));
+  client.client->TEST_SetToServerUdpSendCount(std::numeric_limits<int32_t>::max());
+  SendUser(2, false);
+  SendUser(3, true);  // behind the UDP one: the next report is made after both
+  ASSERT_TRUE(WaitArrivals(3));
+  const size_t before = server.UdpRecord(1).udpSendCounts.size();
+  ASSERT_TRUE(server.WaitUdp(1, [&](const ServerUdpRecord& r) {
+    return r.udpSendCounts.size() > before;
+  }));
+  EXPECT_EQ(server.UdpRecord(1).udpSendCounts[before], std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(ServerUdpTest, AnUnansweredSeriesIsSixPunchesAndARequestStartsAnother) {

@@ -142,6 +142,8 @@ TEST(SessionTest, ConnectRefusesBadParameters) {
       {"127.0.0.1", 0, {}, ThreadModel::MultiThreaded, unknownAddress},
       {"127.0.0.1", 5000, {5000, 5000}, ThreadModel::MultiThreaded, badPool},
       {"127.0.0.1", 5000, {0}, ThreadModel::MultiThreaded, badPool},
+      {"127.0.0.1", 5000, {65536}, ThreadModel::MultiThreaded, badPool},
+      {"127.0.0.1", 5000, {5000, 5000 + 65536}, ThreadModel::MultiThreaded, badPool},
       {"127.0.0.1", 5000, {}, ThreadModel::UseExternalThreadPool, "External thread pool is not set!"},
   };
   SessionClient s;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "net/runtime/NetConfig.h"
@@ -73,6 +74,15 @@ TEST(FallbackableUdpLayerTest, SilenceCountsAtTheLimitAndOneMillisecondPast) {
   EXPECT_EQ(layer.lastUdpReceiveInterval, 400);
   EXPECT_FALSE(layer.IsServerUdpSilent(kStart + 500 + limit));
   EXPECT_TRUE(layer.IsServerUdpSilent(kStart + 500 + limit + 1));
+}
+
+// A long-lived road counts billions of datagrams: the count stops at its largest value.
+TEST(FallbackableUdpLayerTest, TheReceiveCountStopsAtItsLargestValue) {
+  CFallbackableUdpLayer_C layer = PunchingLayer();
+  layer.Set_RealUdpEnabled(true, kStart);
+  layer.udpReceiveCount = std::numeric_limits<int32_t>::max();
+  layer.UpdateServerUdpReceivedTime(kStart + 1);
+  EXPECT_EQ(layer.udpReceiveCount, std::numeric_limits<int32_t>::max());
 }
 
 TEST(FallbackableUdpLayerTest, OneRepunchAfterTheFirstFallbackNoneAfterTheSecond) {

@@ -38,7 +38,8 @@ void CFallbackableUdpLayer_C::UpdateServerUdpReceivedTime(int64_t nowMs) {
   const int64_t interval = nowMs - lastUdpReceiveTime;
   if (interval >= 1) lastUdpReceiveInterval = interval;
   lastUdpReceiveTime = nowMs;
-  ++udpReceiveCount;
+  // Only reported: the count stays at its largest value rather than overflow.
+  if (udpReceiveCount < std::numeric_limits<int32_t>::max()) ++udpReceiveCount;
 }
 
 bool CFallbackableUdpLayer_C::IsServerUdpSilent(int64_t nowMs) const {
