@@ -193,6 +193,12 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
   }
   SendServerHolePunchOnNeed(nowMs);
   if (!m_simplePacketModeFlag.load()) FallbackServerUdpToTcpOnNeed(nowMs);
+  Heartbeat_EveryRemotePeer(nowMs);
+  if (!m_simplePacketModeFlag.load()) {
+    P2PPingOnNeed(nowMs);
+    ReportP2PPeerPingOnNeed(nowMs);
+    ReportRealUdpCount(nowMs);
+  }
   if (m_remoteServer->toServerUdpSocket) m_remoteServer->toServerUdpSocket->DoForShortInterval(nowMs);
   CheckSendQueue();
 }
@@ -215,6 +221,7 @@ void CNetClientImpl::Heartbeat_Disconnecting() {
 
 void CNetClientImpl::TcpAndUdp_DoForLongInterval(int64_t nowMs) {
   if (!m_longIntervalAlarm.IsTimeToDo(nowMs)) return;
+  RemotePeerRecycles_GarbageTooOld(nowMs);
   if (!m_remoteServer || !m_remoteServer->toServerTcpSocket) return;
   uint32_t queued = 0;
   m_remoteServer->toServerTcpSocket->DoForLongInterval(nowMs, queued);

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SessionFixture.h"
+#include "net/runtime/NetConfig.h"
+
+// Two clients that the test server puts in one group, on loopback, sharing the process's one
+// networker thread: the member join, traffic relayed through the server, the hole punch that
+// makes the path direct, the fall-backs to relay and the one re-punch. Timings are scaled down
+// through CNetConfig.
+namespace Net {
+namespace {
+
+using devserver::LoopbackServer;
+using devserver::LoopbackServerOptions;
+using devserver::PeerRecord;
+using devserver::PeerStep;
+
+constexpr HostID kGroup = 100;
+constexpr int64_t kPunchIntervalMs = 20;
+
+// The echo calls a client got, as (sender, sequence number) in arrival order.
+class PeerEchoStub : public SessionEcho::Stub {
+ public:
+  bool Echo(HostID sender, RmiContext&, const ByteArray& data) override {
+    int32_t sequence = -1;
+    if (data.GetCount() >= 4) std::memcpy(&sequence, data.GetData(), 4);
+    std::lock_guard<std::mutex> hold(mutex);
+    received.emplace_back(sender, sequence);
+    return true;
+  }
+  std::vector<std::pair<HostID, int32_t>> Get() {
+    std::lock_guard<std::mutex> hold(mutex);
+    return received;
+  }
+  size_t Count() {
+    std::lock_guard<std::mutex> hold(mutex);
+    return received.size();
+  }
+  std::mutex mutex;
+  std::vector<std::pair<HostID, int32_t>> received;
+};
+
+struct PeerClient {
+  PeerClient() {
+    client = std::make_unique<CNetClientImpl>();
+    client->SetEventSink(&sink);
+    client->AttachProxy(&proxy);
+    client->AttachStub(&stub);
+  }
+  LockedSink sink;
+  SessionEcho::Proxy proxy;
+  PeerEchoStub stub;
+  std::unique_ptr<CNetClientImpl> client;
+};
+
+class PeerTest : public ::testing::Test {
+ protected:
+  PeerTest() {
+    CNetConfig::P2PHolepunchIntervalMs = kPunchIntervalMs;
+    CNetConfig::ServerHolepunchIntervalMs = kPunchIntervalMs;
+    CNetConfig::ServerUdpRepunchIntervalMs = 5 * kPunchIntervalMs;
+  }
+  ~PeerTest() override {
+    a.client.reset();
+    b.client.reset();
+    CNetConfig::P2PHolepunchIntervalMs = m_p2pInterval;
+    CNetConfig::ServerHolepunchIntervalMs = m_serverInterval;
+    CNetConfig::ServerUdpRepunchIntervalMs = m_repunch;
+    CNetConfig::UnreliablePingIntervalMs = m_ping;
+  }
+
+  static LoopbackServerOptions Options() {
+    LoopbackServerOptions options;
+    options.serverUdp = true;
+    return options;
+  }
+
+  // Both clients joined, with UDP to the server, then grouped.
+  void JoinGroup(LoopbackServer& server) {
+    for (PeerClient* c : {&a, &b}) {
+      CNetConnectionParam param;
+      param.serverIP = "127.0.0.1";
+      param.serverPort = server.GetPort();
+      ASSERT_TRUE(c->client->Connect(param));
+      ASSERT_TRUE(PumpUntil([&] { return c->sink.Count("OnJoinServerComplete 0 ") == 1; }));
+    }
+    server.OfferUdpSocket(1);
+    server.OfferUdpSocket(2);
+    ASSERT_TRUE(PumpUntil([&] {
+      return a.sink.Has("OnChangeServerUdpState 0") && b.sink.Has("OnChangeServerUdpState 0");
+    }));
+    hostA = a.client->GetLocalHostID();
+    hostB = b.client->GetLocalHostID();
+    server.MakeGroup(kGroup, {1, 2});
+    ASSERT_TRUE(PumpUntil([&] {
+      return a.sink.Count(JoinLine(hostB)) == 1 && b.sink.Count(JoinLine(hostA)) == 1;
+    }));
+  }
+  // The member count after the join depends on the order of the joins.
+  static std::string JoinLine(HostID member) {
+    return "OnP2PMemberJoin " + std::to_string(member) + " " + std::to_string(kGroup) + " ";
+  }
+  static std::string RelayLine(HostID peer, ErrorType reason) {
+    return "OnChangeP2PRelayState " + std::to_string(peer) + " " +
+           std::to_string(static_cast<int>(reason));
+  }
+
+  template <class Done>
+  bool PumpUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      a.client->FrameMove(1, nullptr);
+      b.client->FrameMove(1, nullptr);
+      std::this_thread::yield();
+    }
+    return done();
+  }
+  void PumpFor(std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      a.client->FrameMove(1, nullptr);
+      b.client->FrameMove(1, nullptr);
+    }
+  }
+
+  void Send(PeerClient& from, HostID to, int32_t sequence, bool reliable) {
+    uint8_t bytes[64] = {};
+    std::memcpy(bytes, &sequence, 4);
+    ASSERT_TRUE(from.proxy.Echo(to, reliable ? RmiContext::ReliableSend : RmiContext::UnreliableSend,
+                                ByteArray(bytes, sizeof bytes)));
+  }
+  // Reliable messages numbered first..first+count-1 both ways; waits for all of them.
+  void ExchangeReliable(int32_t first, int32_t count) {
+    for (int32_t i = first; i < first + count; ++i) {
+      Send(a, hostB, i, true);
+      Send(b, hostA, i, true);
+    }
+    const size_t total = static_cast<size_t>(first + count);
+    ASSERT_TRUE(PumpUntil([&] { return a.stub.Count() >= total && b.stub.Count() >= total; }))
+        << a.stub.Count() << " " << b.stub.Count();
+  }
+  // Every reliable message once and in order.
+  static void ExpectInOrder(PeerEchoStub& stub, HostID sender, size_t count) {
+    const auto received = stub.Get();
+    ASSERT_EQ(received.size(), count);
+    for (size_t i = 0; i < received.size(); ++i) {
+      EXPECT_EQ(received[i].first, sender);
+      EXPECT_EQ(received[i].second, static_cast<int32_t>(i)) << "at " << i;
+    }
+  }
+  bool Relayed(PeerClient& c, HostID peer) {
+    CNetPeerInfo info;
+    return c.client->GetPeerInfo(peer, info) && info.relayedP2P;
+  }
+  bool WaitDirect(int count) {
+    return PumpUntil([&] {
+      return a.sink.Count(RelayLine(hostB, ErrorType::Ok)) >= count &&
+             b.sink.Count(RelayLine(hostA, ErrorType::Ok)) >= count;
+    });
+  }
+
+  const int64_t m_p2pInterval = CNetConfig::P2PHolepunchIntervalMs;
+  const int64_t m_serverInterval = CNetConfig::ServerHolepunchIntervalMs;
+  const int64_t m_repunch = CNetConfig::ServerUdpRepunchIntervalMs;
+  const int64_t m_ping = CNetConfig::UnreliablePingIntervalMs;
+  PeerClient a;
+  PeerClient b;
+  HostID hostA = HostID_None;
+  HostID hostB = HostID_None;
+};
+
+TEST_F(PeerTest, TheJoinMakesRelayedPeersWithTheGroup) {
+  LoopbackServer server(Options());
+  server.Withhold(PeerStep::NewDirectConnection, true);
+  JoinGroup(server);
+  for (auto [c, other] : {std::pair{&a, hostB}, std::pair{&b, hostA}}) {
+    CNetPeerInfo info;
+    ASSERT_TRUE(c->client->GetPeerInfo(other, info));
+    EXPECT_TRUE(info.relayedP2P);
+    EXPECT_EQ(info.joinedP2PGroups, HostIDArray{kGroup});
+    HostIDArray members;
+    c->client->GetGroupMembers(kGroup, members);
+    EXPECT_EQ(members.size(), 2u);
+    HostIDArray groups;
+    c->client->GetLocalJoinedP2PGroups(groups);
+    EXPECT_EQ(groups, HostIDArray{kGroup});
+  }
+  EXPECT_TRUE(server.WaitPeers([](const PeerRecord& r) { return r.joinAcks == 4; }));
+}
+
+TEST_F(PeerTest, RelayedReliableMessagesArriveOnceInOrderAndUnreliableAtMostOnce) {
+  LoopbackServer server(Options());
+  server.Withhold(PeerStep::NewDirectConnection, true);
+  JoinGroup(server);
+  ExchangeReliable(0, 30);
+  ExpectInOrder(a.stub, hostB, 30);
+  ExpectInOrder(b.stub, hostA, 30);
+  for (int32_t i = 100; i < 110; ++i) Send(a, hostB, i, false);
+  // One unreliable send to the group: a relayed copy to the other member, and the sender's own
+  // by loopback.
+  Send(a, kGroup, 200, false);
+  ASSERT_TRUE(PumpUntil([&] { return b.stub.Count() >= 41; }));
+  PumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(b.stub.Count(), 41u);
+  ASSERT_EQ(a.stub.Count(), 31u);
+  EXPECT_EQ(a.stub.Get().back(), std::make_pair(hostA, 200));
+  const PeerRecord record = server.Peers();
+  EXPECT_GE(record.reliableRelays, 1);
+  EXPECT_EQ(record.delivered30, 60);
+  EXPECT_EQ(record.delivered31, 11);
+  EXPECT_EQ(record.compressedRelays + record.unreliableRelays, 11);
+  EXPECT_TRUE(Relayed(a, hostB));
+}
+
+TEST_F(PeerTest, InterestStartsThePunchAndThePathGoesDirect) {
+  LoopbackServer server(Options());
+  JoinGroup(server);
+  ExchangeReliable(0, 5);  // relayed: this asks for a direct path
+  ASSERT_TRUE(WaitDirect(1));
+  const PeerRecord before = server.Peers();
+  EXPECT_GE(before.jitTriggers, 1);
+  EXPECT_GE(before.successes, 1);
+  CDirectP2PInfo info;
+  EXPECT_TRUE(a.client->GetDirectP2PInfo(hostB, info));
+  EXPECT_FALSE(Relayed(a, hostB));
+  ExchangeReliable(5, 25);
+  for (int32_t i = 100; i < 110; ++i) Send(b, hostA, i, false);
+  ASSERT_TRUE(PumpUntil([&] { return a.stub.Count() >= 35; }));
+  ExpectInOrder(b.stub, hostA, 30);
+  const PeerRecord after = server.Peers();
+  EXPECT_EQ(after.delivered30, before.delivered30);  // nothing more through the server
+  EXPECT_EQ(after.delivered31, before.delivered31);
+}
+
+TEST_F(PeerTest, PunchSucceedsWhenOneClientGetsWrongAddresses) {
+  LoopbackServer server(Options());
+  server.Misinform(1, true);
+  JoinGroup(server);
+  ExchangeReliable(0, 3);
+  ASSERT_TRUE(WaitDirect(1));
+  ExchangeReliable(3, 3);
+}
+
+TEST_F(PeerTest, WithUdpBlockedThePairStaysRelayedAndTrafficFlows) {
+  LoopbackServer server(Options());
+  JoinGroup(server);
+  server.SetUdpDropping(true);
+  ExchangeReliable(0, 5);
+  PumpFor(std::chrono::milliseconds(3500));  // past the JIT trigger and many punch turns
+  ExchangeReliable(5, 5);
+  ExpectInOrder(a.stub, hostB, 10);
+  EXPECT_TRUE(Relayed(a, hostB));
+  EXPECT_TRUE(Relayed(b, hostA));
+  EXPECT_EQ(server.Peers().successes, 0);
+}
+
+TEST_F(PeerTest, InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
+  LoopbackServer server(Options());
+  JoinGroup(server);
+  ExchangeReliable(0, 3);
+  ASSERT_TRUE(WaitDirect(1));
+  CDirectP2PInfo info;
+  EXPECT_TRUE(a.client->InvalidateUdpSocket(hostB, info));
+  ASSERT_TRUE(PumpUntil([&] {
+    return a.sink.Has(RelayLine(hostB, ErrorType::UserRequested)) &&
+           b.sink.Has(RelayLine(hostA, ErrorType::UserRequested));
+  }));
+  ExchangeReliable(3, 10);  // relayed while the socket is off
+  EXPECT_TRUE(a.client->RestoreUdpSocket(hostB));
+  ASSERT_TRUE(WaitDirect(2));
+  ExchangeReliable(13, 10);
+  ExpectInOrder(a.stub, hostB, 23);
+  ExpectInOrder(b.stub, hostA, 23);
+}
+
+TEST_F(PeerTest, TheServersNoticeFallsBackAndReservesOneRepunch) {
+  LoopbackServer server(Options());
+  JoinGroup(server);
+  ExchangeReliable(0, 3);
+  ASSERT_TRUE(WaitDirect(1));
+  server.NotifyDirectDisconnected(1, hostB, ErrorType::P2PUdpBlocked);
+  server.NotifyDirectDisconnected(2, hostA, ErrorType::P2PUdpBlocked);
+  ASSERT_TRUE(PumpUntil([&] {
+    return a.sink.Has(RelayLine(hostB, ErrorType::P2PUdpBlocked)) &&
+           b.sink.Has(RelayLine(hostA, ErrorType::P2PUdpBlocked));
+  }));
+  EXPECT_TRUE(Relayed(a, hostB));
+  ExchangeReliable(3, 5);
+  // The re-punch makes the path direct again.
+  ASSERT_TRUE(PumpUntil([&] { return a.sink.Count(RelayLine(hostB, ErrorType::Ok)) >= 2; }));
+  ExchangeReliable(8, 5);
+  ExpectInOrder(b.stub, hostA, 13);
+}
+
+TEST_F(PeerTest, ALeavingPeerIsRecycledAndTheSameObjectComesBack) {
+  LoopbackServer server(Options());
+  server.Withhold(PeerStep::NewDirectConnection, true);
+  JoinGroup(server);
+  const CRemotePeer_C* before = nullptr;
+  {
+    CriticalSectionLock lock(a.client->GetCriticalSection(), true);
+    before = a.client->GetPeerByHostID_NOLOCK(hostB).get();
+  }
+  server.LeaveGroup(kGroup, 2);
+  ASSERT_TRUE(PumpUntil([&] {
+    return a.sink.Has("OnP2PMemberLeave " + std::to_string(hostB) + " 100 1");
+  }));
+  CNetPeerInfo info;
+  EXPECT_FALSE(a.client->GetPeerInfo(hostB, info));
+  EXPECT_TRUE(a.client->HasRecycledPeer(hostB));
+  HostIDArray groups;
+  b.client->GetLocalJoinedP2PGroups(groups);
+  EXPECT_TRUE(groups.empty());
+  server.MakeGroup(kGroup + 1, {1, 2});
+  ASSERT_TRUE(PumpUntil([&] { return a.client->GetPeerInfo(hostB, info); }));
+  CriticalSectionLock lock(a.client->GetCriticalSection(), true);
+  EXPECT_EQ(a.client->GetPeerByHostID_NOLOCK(hostB).get(), before);
+  EXPECT_FALSE(a.client->HasRecycledPeer(hostB));
+}
+
+}  // namespace
+}  // namespace Net
