@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "net/client/ClientHosts.h"
 #include "net/client/ClientStatus.h"
+#include "net/client/LoopbackHost.h"
 #include "net/client/NetClientManager.h"
 #include "net/client/NetClient.h"
 #include "net/client/NetClientWorker.h"
@@ -23,6 +23,7 @@
 #include "net/runtime/Random.h"
 #include "net/runtime/TimeAlarm.h"
 #include "net/transport/remote/RemotePeer.h"
+#include "net/transport/remote/RemoteServer.h"
 
 namespace Net {
 
