@@ -45,7 +45,8 @@ class CP2PConnectionTrialContext {
   // 1023 to 65534 as they are, else 1023.
   static uint16_t AdjustUdpPortNumber(uint32_t port);
 
-  int32_t TEST_GetTurnCount() const { return m_turnCount; }
+  // The magic of the server phase's punches (22).
+  const Guid& GetServerPhaseMagic() const { return m_serverPhaseMagic; }
 
  private:
   void SendPeerHolepunch(const AddrPort& destination, bool toInternal, int64_t nowMs);
