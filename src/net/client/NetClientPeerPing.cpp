@@ -105,22 +105,7 @@ void CNetClientImpl::P2PPingOnNeed(int64_t nowMs) {
     if (nowMs < peer->nextUnreliablePingTimeMs) continue;
     peer->nextUnreliablePingTimeMs = nowMs + CNetConfig::UnreliablePingIntervalMs;
     if (peer->relayed) {
-      // No direct path to measure: the two pings to the server stand for it.
-      if (nowMs > peer->lastUdpReceiveTimeMs) {
-        peer->lastUdpReceiveIntervalMs = nowMs - peer->lastUdpReceiveTimeMs;
-      }
-      peer->lastUdpReceiveTimeMs = nowMs;
-      ++peer->udpReceiveCount;
-      const int64_t estimate =
-          static_cast<int64_t>(ServerUnreliablePing(true)) + peer->peerServerPingMs;
-      peer->lastUnreliablePingMs = static_cast<int32_t>(std::clamp<int64_t>(estimate, 1, INT32_MAX));
-      peer->indirectServerTimeDiffMs = 0;
-      if (peer->firstRelayedPingPending || peer->recentPingMs <= 0) {
-        peer->recentPingMs = peer->lastUnreliablePingMs;
-        peer->firstRelayedPingPending = false;
-      } else {
-        peer->recentPingMs = Smoothed(peer->recentPingMs, peer->lastUnreliablePingMs);
-      }
+      peer->EstimateRelayedPing(ServerUnreliablePing(true), nowMs);
       continue;
     }
     SendOpt options(g_UnreliableSendForPN);

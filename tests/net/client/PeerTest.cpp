@@ -327,3 +327,144 @@ TEST_F(PeerTest, ALeavingPeerIsRecycledAndTheSameObjectComesBack) {
 
 }  // namespace
 }  // namespace Net
+
+namespace Net {
+namespace {
+
+// The routing and ping rules between the two grouped, relayed clients, read off the relays the
+// server got and off the peer objects.
+class PeerRulesTest : public PeerTest {
+ protected:
+  void SetUp() override {
+    server = std::make_unique<LoopbackServer>(Options());
+    server->Withhold(PeerStep::NewDirectConnection, true);
+    JoinGroup(*server);
+  }
+  void TearDown() override {
+    a.client.reset();
+    b.client.reset();
+    server.reset();
+  }
+  // The type byte of every relay the server got.
+  std::vector<uint8_t> RelayTypes() {
+    std::vector<uint8_t> types;
+    for (const devserver::Bytes& relay : server->Peers().relays) types.push_back(relay[0]);
+    return types;
+  }
+  template <class Change>
+  void WithPeer(PeerClient& c, HostID peer, Change change) {
+    CriticalSectionLock lock(c.client->GetCriticalSection(), true);
+    const RefCount<CRemotePeer_C> p = c.client->GetPeerByHostID_NOLOCK(peer);
+    ASSERT_TRUE(p);
+    change(*p);
+  }
+  std::unique_ptr<LoopbackServer> server;
+};
+
+TEST_F(PeerRulesTest, UnreliableRelaysTakeTheListOrTheGroupForm) {
+  const struct {
+    HostID to;
+    bool forceCompressed;
+    uint8_t type;
+  } cases[] = {
+      {0, false, 27},  // the peer by its own HostID: one HostID
+      {kGroup, false, 27},  // the group, one relayed member: relay list 1, compressed count 1
+      {kGroup, true, 28},   // the group form on demand: one group entry, no exclusion
+  };
+  size_t expected = 0;
+  for (const auto& c : cases) {
+    const bool saved = CNetConfig::ForceCompressedRelayDestListOnly;
+    CNetConfig::ForceCompressedRelayDestListOnly = c.forceCompressed;
+    Send(a, c.to == 0 ? hostB : c.to, static_cast<int32_t>(expected), false);
+    CNetConfig::ForceCompressedRelayDestListOnly = saved;
+    ++expected;
+    ASSERT_TRUE(PumpUntil([&] { return b.stub.Count() >= expected; }));
+    ASSERT_EQ(RelayTypes().size(), expected);
+    EXPECT_EQ(RelayTypes().back(), c.type) << c.to;
+  }
+  const devserver::Bytes last = server->Peers().relays.back();
+  // 28: priority, unique id 0, fragging, 0 individuals, 1 group, its HostID, 0 exclusions.
+  ASSERT_GE(last.size(), 11u);
+  EXPECT_EQ(last[4], 0);  // no individual destination
+  EXPECT_EQ(last[5], 1);  // one group
+  EXPECT_EQ(last[6] | last[7] << 8, kGroup);
+  EXPECT_EQ(last[10], 0);  // no exclusion
+}
+
+TEST_F(PeerRulesTest, ARelayRefusedSendsNothingYetAsksForADirectPath) {
+  WithPeer(a, hostB, [](CRemotePeer_C& p) { p.jitDirectP2PWanted = false; });
+  RmiContext context = RmiContext::UnreliableSend;
+  context.relayAllowedForUnreliable = false;
+  uint8_t bytes[8] = {};
+  // No destination served: the send says so.
+  EXPECT_FALSE(a.proxy.Echo(hostB, context, ByteArray(bytes, sizeof bytes)));
+  PumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(b.stub.Count(), 0u);
+  EXPECT_TRUE(RelayTypes().empty());
+  WithPeer(a, hostB, [](CRemotePeer_C& p) { EXPECT_TRUE(p.jitDirectP2PWanted); });
+}
+
+TEST_F(PeerRulesTest, ReliableRelaysTakeConsecutiveFrameNumbersOfThePeersStream) {
+  WithPeer(a, hostB, [](CRemotePeer_C& p) { p.nextReliablePingTimeMs = INT64_MAX; });
+  for (int32_t i = 0; i < 3; ++i) Send(a, hostB, i, true);
+  ASSERT_TRUE(PumpUntil([&] { return b.stub.Count() >= 3; }));
+  ExpectInOrder(b.stub, hostA, 3);
+  std::vector<int32_t> frames;
+  for (const devserver::Bytes& relay : server->Peers().relays) {
+    ASSERT_EQ(relay[0], 26);
+    ASSERT_EQ(relay[1], 1);  // one destination
+    int32_t frame = 0;
+    std::memcpy(&frame, relay.data() + 2, 4);
+    frames.push_back(frame);
+  }
+  ASSERT_GE(frames.size(), 3u);
+  for (size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i], static_cast<int32_t>(static_cast<uint32_t>(frames[i - 1]) + 1));
+  }
+}
+
+TEST_F(PeerRulesTest, GroupPingsAverageTheMembersThatHaveOne) {
+  WithPeer(a, hostB, [](CRemotePeer_C& p) {
+    p.recentPingMs = 20;
+    p.nextUnreliablePingTimeMs = INT64_MAX;
+  });
+  ErrorType error = ErrorType::Unexpected;
+  // The client itself has no value; the peer's is the group's.
+  EXPECT_EQ(a.client->GetRecentUnreliablePingMs(kGroup, &error), 20);
+  EXPECT_EQ(error, ErrorType::Ok);
+  EXPECT_EQ(a.client->GetRecentUnreliablePingMs(kGroup + 7, &error), -1);
+  EXPECT_EQ(error, ErrorType::ValueNotExist);
+  EXPECT_EQ(a.client->GetRecentUnreliablePingMs(12345, nullptr), -1);
+}
+
+TEST_F(PeerRulesTest, ReliablePongsGiveAtLeastOneMsAndSmoothBy80Percent) {
+  // Pings answered over the relay move the reliable values of both sides.
+  WithPeer(a, hostB, [](CRemotePeer_C& p) { p.nextReliablePingTimeMs = 0; });
+  ASSERT_TRUE(PumpUntil([&] { return a.client->GetLastReliablePingMs(hostB, nullptr) >= 1; }));
+  const int last = a.client->GetLastReliablePingMs(hostB, nullptr);
+  EXPECT_EQ(a.client->GetRecentReliablePingMs(hostB, nullptr), last);  // the first sets recent
+  WithPeer(a, hostB, [](CRemotePeer_C& p) {
+    p.recentReliablePingMs = 101;
+    p.lastReliablePingMs = 0;
+    p.nextReliablePingTimeMs = 0;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return a.client->GetLastReliablePingMs(hostB, nullptr) >= 1; }));
+  const int second = a.client->GetLastReliablePingMs(hostB, nullptr);
+  EXPECT_EQ(a.client->GetRecentReliablePingMs(hostB, nullptr), 101 + (second - 101) * 80 / 100);
+}
+
+TEST_F(PeerRulesTest, MemberOfflineAndOnlineReachTheSink) {
+  server->CallClient(1, [&](ZedidE2R::Proxy& proxy, RmiContext& context) {
+    proxy.P2P_NotifyP2PMemberOffline(HostID_Server, context, hostB);
+    proxy.P2P_NotifyP2PMemberOnline(HostID_Server, context, hostB);
+    proxy.P2P_NotifyP2PMemberOffline(HostID_Server, context, 4242);  // no such peer
+  });
+  const std::string offline = "OnP2PMemberOffline " + std::to_string(hostB);
+  const std::string online = "OnP2PMemberOnline " + std::to_string(hostB);
+  ASSERT_TRUE(PumpUntil([&] { return a.sink.Has(online); }));
+  EXPECT_EQ(a.sink.Count("OnP2PMemberOffline"), 1);
+  EXPECT_TRUE(a.sink.Has(offline));
+}
+
+}  // namespace
+}  // namespace Net

@@ -172,6 +172,27 @@ TEST_F(RemotePeerTest, RelayMuchFasterOnlyWithBothPingsAndADirectPingAbove20) {
   }
 }
 
+TEST_F(RemotePeerTest, TheRelayedEstimateIsTheSumOfBothServerPingsSmoothedAfterTheFirst) {
+  peer->peerServerPingMs = 30;
+  const int64_t now = GetPreciseCurrentTimeMs();
+  peer->EstimateRelayedPing(40, now);
+  EXPECT_EQ(peer->lastUnreliablePingMs, 70);
+  EXPECT_EQ(peer->recentPingMs, 70);  // the first estimate replaces
+  peer->EstimateRelayedPing(140, now + 10);
+  EXPECT_EQ(peer->lastUnreliablePingMs, 170);
+  EXPECT_EQ(peer->recentPingMs, 70 + (170 - 70) * 80 / 100);
+  EXPECT_EQ(peer->lastUdpReceiveIntervalMs, 10);
+  peer->peerServerPingMs = -5;
+  peer->EstimateRelayedPing(0, now + 20);
+  EXPECT_EQ(peer->lastUnreliablePingMs, 1);  // never below 1
+  // Becoming relayed again makes the next estimate replace the recent value.
+  peer->SetRelayedP2P(false);
+  peer->SetRelayedP2P(true);
+  peer->peerServerPingMs = 30;
+  peer->EstimateRelayedPing(40, now + 30);
+  EXPECT_EQ(peer->recentPingMs, 70);
+}
+
 TEST_F(RemotePeerTest, BehindNatWhenTheAddressBytesDiffer) {
   CNetPeerInfo info;
   peer->internalAddr = RecordingPeerOwner::Address(1000, 1);

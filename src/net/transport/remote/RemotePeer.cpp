@@ -1,5 +1,6 @@
 #include "net/transport/remote/RemotePeer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "net/runtime/Clock.h"
@@ -212,6 +213,24 @@ void CRemotePeer_C::NewUdpSocketAndStartP2PHolepunch_OnNeed() {
 
 void CRemotePeer_C::CreateP2PConnectionTrialContext() {
   trial = std::make_unique<CP2PConnectionTrialContext>(*this, Net::GetPreciseCurrentTimeMs());
+}
+
+void CRemotePeer_C::EstimateRelayedPing(int32_t serverPingMs, int64_t nowMs) {
+  if (nowMs > lastUdpReceiveTimeMs) lastUdpReceiveIntervalMs = nowMs - lastUdpReceiveTimeMs;
+  lastUdpReceiveTimeMs = nowMs;
+  ++udpReceiveCount;
+  const int64_t estimate = static_cast<int64_t>(serverPingMs) + peerServerPingMs;
+  lastUnreliablePingMs = static_cast<int32_t>(std::clamp<int64_t>(estimate, 1, INT32_MAX));
+  indirectServerTimeDiffMs = 0;
+  if (firstRelayedPingPending || recentPingMs <= 0) {
+    recentPingMs = lastUnreliablePingMs;
+    firstRelayedPingPending = false;
+    return;
+  }
+  const int64_t blended =
+      recentPingMs + (static_cast<int64_t>(lastUnreliablePingMs) - recentPingMs) *
+                         CNetConfig::LagLinearProgrammingFactorPercent / 100;
+  recentPingMs = static_cast<int32_t>(std::clamp<int64_t>(blended, 1, INT32_MAX));
 }
 
 void CRemotePeer_C::GetDirectP2PInfo(CDirectP2PInfo& info) {

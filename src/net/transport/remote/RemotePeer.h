@@ -56,6 +56,9 @@ class CRemotePeer_C : public CHostBase,
   void CreateP2PConnectionTrialContext();
   void ReleaseTrial() { trial.reset(); }
 
+  // No direct path to measure: the client's ping to the server plus the peer's stand for it.
+  void EstimateRelayedPing(int32_t serverPingMs, int64_t nowMs);
+
   void GetDirectP2PInfo(CDirectP2PInfo& info);
   void ToNetPeerInfo(CNetPeerInfo& info);
   // The client's UDP address at the server has the peer's external address bytes.
