@@ -280,6 +280,27 @@ TEST_F(PeerTest, InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
   ExpectInOrder(b.stub, hostA, 23);
 }
 
+TEST_F(PeerTest, SilenceOnTheDirectPathFallsBackWithReason26AndTheRepunchComesBack) {
+  CNetConfig::UnreliablePingIntervalMs = 100;  // silence limit 400 ms
+  LoopbackServer server(Options());
+  JoinGroup(server);
+  ExchangeReliable(0, 3);
+  ASSERT_TRUE(WaitDirect(1));
+  a.client->TEST_SetPacketTruncatePercent(hostB, 100);
+  b.client->TEST_SetPacketTruncatePercent(hostA, 100);
+  ASSERT_TRUE(PumpUntil([&] {
+    return a.sink.Has(RelayLine(hostB, ErrorType::P2PUdpBlocked)) &&
+           b.sink.Has(RelayLine(hostA, ErrorType::P2PUdpBlocked));
+  }));
+  ExchangeReliable(3, 10);  // relayed
+  a.client->TEST_SetPacketTruncatePercent(hostB, 0);
+  b.client->TEST_SetPacketTruncatePercent(hostA, 0);
+  ASSERT_TRUE(WaitDirect(2));
+  ExchangeReliable(13, 10);
+  ExpectInOrder(a.stub, hostB, 23);
+  ExpectInOrder(b.stub, hostA, 23);
+}
+
 TEST_F(PeerTest, TheServersNoticeFallsBackAndReservesOneRepunch) {
   LoopbackServer server(Options());
   JoinGroup(server);
