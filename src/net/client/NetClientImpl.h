@@ -440,6 +440,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void ProcessMessage_P2PUnreliablePong(CReceivedMessage& received);
   // A kit message to one host through the broadcast layer with the kit's reliable preset.
   void SendKitReliable(HostID host, const CMessage& message);
+  // A kit message on the peer's direct UDP path only.
+  void SendKitUnreliable(CRemotePeer_C& peer, const CMessage& message);
   // The ping getters' value of a peer or a group; -1 and 35 otherwise.
   int PeerPingValue(HostID host, ErrorType* error, bool reliable, bool recent);
   // The client's own unreliable ping to the server: by UDP when measured, else by TCP.

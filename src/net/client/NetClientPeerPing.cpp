@@ -80,6 +80,14 @@ void CNetClientImpl::SendKitReliable(HostID host, const CMessage& message) {
   Send_BroadcastLayer(fragments, nullptr, options, &host, 1, lv);
 }
 
+void CNetClientImpl::SendKitUnreliable(CRemotePeer_C& peer, const CMessage& message) {
+  SendOpt options(g_UnreliableSendForPN);
+  options.engineInternal = true;
+  CSendFragRefs fragments;
+  fragments.Add(message);
+  peer.SendUdp(fragments, options);
+}
+
 void CNetClientImpl::P2PPingOnNeed(int64_t nowMs) {
   std::vector<RefCount<CRemotePeer_C>> peers;
   for (const auto& [id, host] : m_authedHosts) {
@@ -108,12 +116,7 @@ void CNetClientImpl::P2PPingOnNeed(int64_t nowMs) {
       peer->EstimateRelayedPing(ServerUnreliablePing(true), nowMs);
       continue;
     }
-    SendOpt options(g_UnreliableSendForPN);
-    options.engineInternal = true;
-    CSendFragRefs fragments;
-    const CMessage ping = WriteP2PUnreliablePing(nowMs);
-    fragments.Add(ping);
-    peer->SendUdp(fragments, options);
+    SendKitUnreliable(*peer, WriteP2PUnreliablePing(nowMs));
   }
 }
 
@@ -158,12 +161,7 @@ void CNetClientImpl::ProcessMessage_P2PUnreliablePing(CReceivedMessage& received
   GetUnreliableMessagingLossRatioPercent(HostID_Server, &pong.serverLossPercent);
   GetUnreliableMessagingLossRatioPercent(peer->hostId, &pong.peerLossPercent);
   pong.receiveSpeed = peer->udpSocket ? peer->udpSocket->GetRecentReceiveSpeed(received.remoteAddr) : 0;
-  SendOpt options(g_UnreliableSendForPN);
-  options.engineInternal = true;
-  CSendFragRefs fragments;
-  const CMessage message = Write(pong);
-  fragments.Add(message);
-  peer->SendUdp(fragments, options);
+  SendKitUnreliable(*peer, Write(pong));
 }
 
 void CNetClientImpl::ProcessMessage_P2PUnreliablePong(CReceivedMessage& received) {

@@ -7,18 +7,30 @@
 #include "net/runtime/ThreadPool.h"
 
 namespace fuzz_targets {
+namespace {
+
+// A client prepared for a connection to nowhere, its pools run only by the calls of the target.
+struct FuzzClient {
+  FuzzClient() {
+    Net::CNetConnectionParam param;
+    param.serverIP = "127.0.0.1";
+    param.serverPort = 1;
+    param.netWorkerThreadModel = Net::ThreadModel::UseExternalThreadPool;
+    client.PrepareConnection(param, netPool.get(), userPool.get());
+  }
+  ~FuzzClient() { client.ReleaseConnection(); }
+  std::unique_ptr<Net::CThreadPoolImpl> netPool = Net::CThreadPool::Create(nullptr, 0);
+  std::unique_ptr<Net::CThreadPoolImpl> userPool = Net::CThreadPool::Create(nullptr, 0);
+  Net::CNetClientImpl client;
+};
+
+}  // namespace
 
 void FuzzDispatch(const uint8_t* data, size_t size) {
   if (size < 1) return;
   const uint8_t control = data[0];
-  std::unique_ptr<Net::CThreadPoolImpl> netPool = Net::CThreadPool::Create(nullptr, 0);
-  std::unique_ptr<Net::CThreadPoolImpl> userPool = Net::CThreadPool::Create(nullptr, 0);
-  Net::CNetClientImpl client;
-  Net::CNetConnectionParam param;
-  param.serverIP = "127.0.0.1";
-  param.serverPort = 1;
-  param.netWorkerThreadModel = Net::ThreadModel::UseExternalThreadPool;
-  client.PrepareConnection(param, netPool.get(), userPool.get());
+  FuzzClient fuzz;
+  Net::CNetClientImpl& client = fuzz.client;
   if (control & 1) {
     client.EnterJoinedHosts(5);
     client.SetWorkerState(Net::CNetClientWorker::Connected);
@@ -44,7 +56,6 @@ void FuzzDispatch(const uint8_t* data, size_t size) {
     client.ProcessMessage_VuzevOvuLayer(nullptr, received, lv);
   }
   client.FrameMove(0, nullptr);
-  client.ReleaseConnection();
 }
 
 namespace {
@@ -85,14 +96,8 @@ bool JoinFuzzPeer(Net::CNetClientImpl& client, uint32_t firstFrameNumber) {
 void FuzzPeerMessages(const uint8_t* data, size_t size) {
   if (size < 1) return;
   const uint8_t control = data[0];
-  std::unique_ptr<Net::CThreadPoolImpl> netPool = Net::CThreadPool::Create(nullptr, 0);
-  std::unique_ptr<Net::CThreadPoolImpl> userPool = Net::CThreadPool::Create(nullptr, 0);
-  Net::CNetClientImpl client;
-  Net::CNetConnectionParam param;
-  param.serverIP = "127.0.0.1";
-  param.serverPort = 1;
-  param.netWorkerThreadModel = Net::ThreadModel::UseExternalThreadPool;
-  client.PrepareConnection(param, netPool.get(), userPool.get());
+  FuzzClient fuzz;
+  Net::CNetClientImpl& client = fuzz.client;
   client.EnterJoinedHosts(5);
   client.SetWorkerState(Net::CNetClientWorker::Connected);
   JoinFuzzPeer(client, (control & 4) ? 100 : 0);
@@ -120,7 +125,6 @@ void FuzzPeerMessages(const uint8_t* data, size_t size) {
   Net::FavoriteLV lv;
   client.ProcessMessage_VuzevOvuLayer(nullptr, received, lv);
   client.FrameMove(0, nullptr);
-  client.ReleaseConnection();
 }
 
 }  // namespace fuzz_targets
