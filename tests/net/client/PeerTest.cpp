@@ -474,6 +474,24 @@ TEST_F(PeerRulesTest, ReliablePongsGiveAtLeastOneMsAndSmoothBy80Percent) {
   EXPECT_EQ(a.client->GetRecentReliablePingMs(hostB, nullptr), 101 + (second - 101) * 80 / 100);
 }
 
+TEST_F(PeerRulesTest, AJoinWhoseKeysCannotBeMadeIsUndoneWithAnErrorAndNoAcknowledgement) {
+  const int acks = server->Peers().joinAcks;
+  const uint8_t shortKey[5] = {1, 2, 3, 4, 5};  // the connection's AES keys have 16 bytes
+  server->CallClient(1, [&](ZedidE2R::Proxy& proxy, RmiContext& context) {
+    proxy.P2PGroup_MemberJoin(HostID_Server, context, kGroup, 77, ByteArray(), 0,
+                              ByteArray(shortKey, sizeof shortKey), ByteArray(), 100, Guid(),
+                              true, false, 0, 0);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return a.sink.Count("OnError 4 Failed to create SessionKey") == 1; }));
+  CNetPeerInfo info;
+  EXPECT_FALSE(a.client->GetPeerInfo(77, info));
+  HostIDArray members;
+  a.client->GetGroupMembers(kGroup, members);
+  EXPECT_EQ(members.size(), 2u);
+  PumpFor(std::chrono::milliseconds(30));
+  EXPECT_EQ(server->Peers().joinAcks, acks);
+}
+
 TEST_F(PeerRulesTest, MemberOfflineAndOnlineReachTheSink) {
   server->CallClient(1, [&](ZedidE2R::Proxy& proxy, RmiContext& context) {
     proxy.P2P_NotifyP2PMemberOffline(HostID_Server, context, hostB);
