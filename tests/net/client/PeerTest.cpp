@@ -346,6 +346,24 @@ TEST_F(PeerTest, ALeavingPeerIsRecycledAndTheSameObjectComesBack) {
   EXPECT_FALSE(a.client->HasRecycledPeer(hostB));
 }
 
+TEST_F(PeerTest, ARecycledPeerPastItsDeadlineIsCollected) {
+  LoopbackServer server(Options());
+  server.Withhold(PeerStep::NewDirectConnection, true);
+  JoinGroup(server);
+  const int32_t reuse = CNetConfig::RecyclePairReuseTimeMs;
+  const int64_t connect = CNetConfig::TcpSocketConnectTimeoutMs;
+  CNetConfig::RecyclePairReuseTimeMs = 0;
+  CNetConfig::TcpSocketConnectTimeoutMs = 1;
+  server.LeaveGroup(kGroup, 2);
+  ASSERT_TRUE(PumpUntil([&] { return a.client->HasRecycledPeer(hostB); }));
+  // The next long-interval pass hands it to the collector, which forgets it.
+  EXPECT_TRUE(PumpUntil([&] { return !a.client->HasRecycledPeer(hostB); }));
+  CNetConfig::RecyclePairReuseTimeMs = reuse;
+  CNetConfig::TcpSocketConnectTimeoutMs = connect;
+  CNetPeerInfo info;
+  EXPECT_FALSE(a.client->GetPeerInfo(hostB, info));
+}
+
 }  // namespace
 }  // namespace Net
 
