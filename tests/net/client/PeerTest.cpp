@@ -493,7 +493,7 @@ TEST_F(PeerRulesTest, ReliablePongsGiveAtLeastOneMsAndSmoothBy80Percent) {
 }
 
 TEST_F(PeerRulesTest, AJoinWhoseKeysCannotBeMadeIsUndoneWithAnErrorAndNoAcknowledgement) {
-  const int acks = server->Peers().joinAcks;
+  ASSERT_TRUE(server->WaitPeers([](const PeerRecord& r) { return r.joinAcks == 4; }));
   const uint8_t shortKey[5] = {1, 2, 3, 4, 5};  // the connection's AES keys have 16 bytes
   server->CallClient(1, [&](ZedidE2R::Proxy& proxy, RmiContext& context) {
     proxy.P2PGroup_MemberJoin(HostID_Server, context, kGroup, 77, ByteArray(), 0,
@@ -507,7 +507,7 @@ TEST_F(PeerRulesTest, AJoinWhoseKeysCannotBeMadeIsUndoneWithAnErrorAndNoAcknowle
   a.client->GetGroupMembers(kGroup, members);
   EXPECT_EQ(members.size(), 2u);
   PumpFor(std::chrono::milliseconds(30));
-  EXPECT_EQ(server->Peers().joinAcks, acks);
+  EXPECT_EQ(server->Peers().joinAcks, 4);
 }
 
 TEST_F(PeerRulesTest, MemberOfflineAndOnlineReachTheSink) {
