@@ -208,6 +208,12 @@ bool LoopbackServer::PingStub::NotifyLogHolepunchFreqFail(Net::HostID, Net::RmiC
   return true;
 }
 
+bool LoopbackServer::PingStub::ReportC2SUdpMessageTrialCount(Net::HostID, Net::RmiContext&,
+                                                             const int& count) {
+  m_owner.m_state->connections[m_owner.m_state->current].udp.udpSendCounts.push_back(count);
+  return true;
+}
+
 LoopbackServer::LoopbackServer(LoopbackServerOptions options)
     : m_options(std::move(options)),
       m_key(m_options.rsaBits),

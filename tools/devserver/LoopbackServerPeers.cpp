@@ -392,10 +392,4 @@ bool LoopbackServer::PingStub::ReportC2CUdpMessageCount(Net::HostID, Net::RmiCon
   return true;
 }
 
-bool LoopbackServer::PingStub::ReportC2SUdpMessageTrialCount(Net::HostID, Net::RmiContext&,
-                                                             const int&) {
-  ++m_owner.m_state->peers.udpTrialReports;
-  return true;
-}
-
 }  // namespace devserver

@@ -131,6 +131,7 @@ void CBattleScene::HandlePhaseRun(bool battleOver) {
     m_phaseRunState = 2;
     return;
   }
+  m_manager.PhaseRunAnswered();
   if (m_manager.AutoPlay() != CBattleMgr::kAutoBattleSeries &&
       m_manager.GetCalculator()->MissionByte() != 0) {
     SwitchControlLayer(2);
@@ -140,12 +141,14 @@ void CBattleScene::HandlePhaseRun(bool battleOver) {
   SendPhaseStart();
 }
 
-void CBattleScene::ContinueBattle() {
-  if (m_phaseRunState == 0 && !m_battleEnded && !m_deploying) SendPhaseStart();
+void CBattleScene::ContinueBattle(BattleFormationMap formation) {
+  if (m_phaseRunState == 0 && !m_battleEnded && !m_deploying) SendPhaseStart(std::move(formation));
 }
 
-void CBattleScene::SendPhaseStart() {
-  m_services.session->RequestWhenUnlocked(BattleRequest(eBattleRequest::PhaseStartOOB));
+void CBattleScene::SendPhaseStart(BattleFormationMap formation) {
+  BattleRequest request(eBattleRequest::PhaseStartOOB);
+  request.formation = std::move(formation);
+  m_services.session->RequestWhenUnlocked(std::move(request));
   m_phaseRunState = 2;
 }
 
@@ -161,6 +164,15 @@ void CBattleScene::RS_BattleResult(bool won) {
 
 void CBattleScene::RS_SaveOOB() {
   if (auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag)) order->SaveDeck();
+}
+
+// The player state took the list already; the order of battle goes on loading its support list.
+void CBattleScene::RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>&) {
+  if (auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag)) order->LoadFriendFromServer();
+}
+
+void CBattleScene::RS_FriendRecommendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>&) {
+  if (auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag)) order->LoadFriendFromServer();
 }
 
 // ---- Reports.
@@ -474,10 +486,15 @@ void CBattleScene::OpenBriefInfoByTile(CBattleTile* tile, bool fromBattle) {
     type = 3;
     flag = false;
   }
+  IUnitBriefPanel* brief = OpenBriefInfoByOOB(*unit, type, flag);
+  if (brief && fromBattle) brief->SetUndeployable(false);
+}
+
+IUnitBriefPanel* CBattleScene::OpenBriefInfoByOOB(const CBattleUnitRevision& unit,
+                                                  uint8_t deployType, bool flag) {
   auto* brief = OpenPanel<IUnitBriefPanel>(kBriefInfoTag, kBriefInfoTag);
-  if (!brief) return;
-  brief->Show(*unit, type, flag);
-  if (fromBattle) brief->SetUndeployable(false);
+  if (brief) brief->Show(unit, deployType, flag);
+  return brief;
 }
 
 bool CBattleScene::IsBattleStartable() const {

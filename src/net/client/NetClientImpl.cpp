@@ -185,7 +185,6 @@ void CNetClientImpl::ResetPerConnectionState(int64_t now) {
   m_peerRecycles.clear();
   m_p2pHolepunchIntervalMs = CNetConfig::P2PHolepunchIntervalMs;
   m_p2pTrialLengthMs = CNetConfig::GetP2PHolepunchEndTimeMs();
-  m_lastRealUdpReportTimeMs = 30000;
   m_lastPeerPingReportTimeMs = now;
   m_credential = ByteArray();
   m_serverPublicKeyBlob = ByteArray();
@@ -194,6 +193,7 @@ void CNetClientImpl::ResetPerConnectionState(int64_t now) {
   m_lastHeartbeatTimeMs = now;
   m_smoothedHeartbeatIntervalMs = 0;
   m_nextTcpUnstableCheckTimeMs = now;
+  m_lastRealUdpReportTimeMs = now;
   m_sendQueueLastCheckTimeMs = now;
   m_sendQueueHeavySinceMs = 0;
   m_lastFrameMoveTimeMs.store(now);

@@ -153,6 +153,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // may run, else the leave with the loss's error.
   void DisconnectOrStartAutoConnectionRecovery(const ErrorInfo& loss);
   bool IsAutoConnectionRecoveryRunning();
+  // Temporary server hosts of recovery candidates not yet disposed of by the collector.
+  size_t GetTemporaryServerCount();
   // Added to the start of every recovery; reset by each Connect.
   void TEST_SetAutoConnectionRecoverySimulatedDelay(int delayMs) { m_acrSimulatedDelayMs = delayMs; }
 
@@ -433,7 +435,6 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // Peer pings (NetClientPeerPing.cpp).
   void P2PPingOnNeed(int64_t nowMs);
   void ReportP2PPeerPingOnNeed(int64_t nowMs);
-  void ReportRealUdpCount(int64_t nowMs);
   void ProcessMessage_P2PReliablePing(CReceivedMessage& received);
   void ProcessMessage_P2PReliablePong(CReceivedMessage& received);
   void ProcessMessage_P2PUnreliablePing(CReceivedMessage& received);
@@ -452,6 +453,9 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void FallbackServerUdpToTcpOnNeed(int64_t nowMs);
   // The loss report the server gets while it enabled logging (NotifyLogHolepunchFreqFail).
   void ReportServerUdpLoss(const CFallbackableUdpLayer_C& layer, int64_t nowMs);
+  // Every CNetConfig::ReportRealUdpCountIntervalMs of a joined connection: the count of
+  // unreliable messages sent by UDP (ReportC2SUdpMessageTrialCount).
+  void ReportRealUdpCount(int64_t nowMs);
   void ProcessMessage_RequestStartServerHolepunch(CMessage& message);
   void ProcessMessage_ServerHolepunchAck(CReceivedMessage& received);
   void ProcessMessage_NotifyClientServerUdpMatched(CMessage& message);
@@ -467,6 +471,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void ProcessServerUdpMessages(CReceivedMessageList& messages, const RefCount<ICoreSocket>& socket,
                                 FavoriteLV& lv);
   void EnqueServerUdpChanged(ErrorType reason);
+  // The server host's coalesce interval, given to its UDP socket's queue toward the server.
+  void ApplyServerCoalesceInterval();
   // The address of an IPv4 or IPv6 literal; unassigned for anything else (a host name from the
   // server is not looked up on the networker thread).
   static AddrPort FromLiteral(const std::string& host, uint16_t port);
@@ -616,6 +622,7 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   std::set<uint16_t> m_freeUdpPorts;
   std::set<uint16_t> m_usedUdpPorts;
   int32_t m_toServerUdpSendCount = 0;  // unreliable user messages sent by UDP
+  int64_t m_lastRealUdpReportTimeMs = 0;  // ms; the connection's start before the first report
 
   // Peers and groups (main lock).
   std::map<HostID, std::shared_ptr<CP2PGroup_C>> m_groups;
@@ -624,7 +631,6 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   CRandom m_peerRandom;
   int64_t m_p2pHolepunchIntervalMs = 0;
   int64_t m_p2pTrialLengthMs = 0;
-  int64_t m_lastRealUdpReportTimeMs = 30000;
   int64_t m_lastPeerPingReportTimeMs = 0;
 
   // The kit's halves, attached at construction.

@@ -207,26 +207,6 @@ void CNetClientImpl::ReportP2PPeerPingOnNeed(int64_t nowMs) {
   }
 }
 
-void CNetClientImpl::ReportRealUdpCount(int64_t nowMs) {
-  if (!CNetConfig::UseReportRealUdpCount || m_localHostId.load() == HostID_None ||
-      m_lastRealUdpReportTimeMs <= 0 ||
-      nowMs - m_lastRealUdpReportTimeMs <= CNetConfig::ReportRealUdpCountIntervalMs) {
-    return;
-  }
-  m_lastRealUdpReportTimeMs = nowMs;
-  RmiContext context = g_ReliableSendForPN;
-  m_c2sProxy.ReportC2SUdpMessageTrialCount(HostID_Server, context, m_toServerUdpSendCount);
-  std::vector<std::pair<HostID, int32_t>> counts;
-  for (const auto& [id, host] : m_authedHosts) {
-    if (host->GetLeanType() != LeanType::RemotePeer || host->garbaged) continue;
-    counts.emplace_back(id, static_cast<const CRemotePeer_C&>(*host).udpReceiveReportCount);
-  }
-  for (const auto& [id, count] : counts) {
-    RmiContext peerContext = g_ReliableSendForPN;
-    m_c2cProxy.ReportUdpMessageCount(id, peerContext, count);
-  }
-}
-
 bool CNetClientImpl::C2CStub::ReportUdpMessageCount(HostID remote, RmiContext&,
                                                     const int& receivedCount) {
   CriticalSectionLock lock(m_owner.m_mainLock, true);

@@ -4,6 +4,7 @@
 #include "net/client/NetClientImpl.h"
 #include "net/client/ServerHolepunchWire.h"
 #include "net/runtime/Clock.h"
+#include "net/runtime/NetConfig.h"
 #include "net/runtime/SystemInfo.h"
 #include "net/transport/udp/UdpDatagram.h"
 
@@ -212,6 +213,26 @@ void CNetClientImpl::ReportServerUdpLoss(const CFallbackableUdpLayer_C& layer, i
   const int rank = IsLocalHostBehindNat(behindNat) && !behindNat ? 2 : 1;
   RmiContext context = g_ReliableSendForPN;
   m_c2sProxy.NotifyLogHolepunchFreqFail(HostID_Server, context, rank, text);
+}
+
+void CNetClientImpl::ReportRealUdpCount(int64_t nowMs) {
+  if (!CNetConfig::UseReportRealUdpCount || m_localHostId.load() == HostID_None ||
+      nowMs - m_lastRealUdpReportTimeMs <= CNetConfig::ReportRealUdpCountIntervalMs) {
+    return;
+  }
+  m_lastRealUdpReportTimeMs = nowMs;
+  RmiContext context = g_ReliableSendForPN;
+  m_c2sProxy.ReportC2SUdpMessageTrialCount(HostID_Server, context, m_toServerUdpSendCount);
+  // Each peer hears how many of its direct messages arrived.
+  std::vector<std::pair<HostID, int32_t>> counts;
+  for (const auto& [id, host] : m_authedHosts) {
+    if (host->GetLeanType() != LeanType::RemotePeer || host->garbaged) continue;
+    counts.emplace_back(id, static_cast<const CRemotePeer_C&>(*host).udpReceiveReportCount);
+  }
+  for (const auto& [id, count] : counts) {
+    RmiContext peerContext = g_ReliableSendForPN;
+    m_c2cProxy.ReportUdpMessageCount(id, peerContext, count);
+  }
 }
 
 void CNetClientImpl::SendServerHolePunchOnNeed(int64_t nowMs) {

@@ -114,7 +114,7 @@ TEST_F(SceneBattleTest, ThePinnedVersusBattleAtEverySpeedAndFrameRate) {
             scene->RS_BattleResult(server->IsPlayerWon());
             over = true;
             break;
-          case eBattleRequest::FirstContactOOB:  // the stand-in control sends none
+          default:  // the stand-in panels send no other request
             break;
         }
         continue;
