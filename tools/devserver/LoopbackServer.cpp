@@ -1,4 +1,5 @@
 #include "devserver/LoopbackServer.h"
+#include "devserver/LoopbackServerState.h"
 
 #include <arpa/inet.h>
 #include <zlib.h>
@@ -150,72 +151,6 @@ std::optional<Bytes> Inflate(Net::CMessage& message) {
 
 }  // namespace
 
-// The engine's own calls the server answers: the reliable ping and the graceful shutdown.
-class LoopbackServer::PingStub final : public Net::DorozU2R::Stub {
- public:
-  explicit PingStub(LoopbackServer& owner) : m_owner(owner) {}
-  bool ReliablePing(Net::HostID remote, Net::RmiContext&, const double&, const int& localTime,
-                    const int&, const int&) override;
-  bool ShutdownTcp(Net::HostID remote, Net::RmiContext&, const Net::ByteArray&) override;
-  bool C2S_RequestCreateUdpSocket(Net::HostID remote, Net::RmiContext&) override;
-  bool C2S_CreateUdpSocketAck(Net::HostID remote, Net::RmiContext&, const bool& ok) override;
-  bool NotifyUdpToTcpFallbackByClient(Net::HostID remote, Net::RmiContext&) override;
-  bool NotifyLogHolepunchFreqFail(Net::HostID remote, Net::RmiContext&, const int&,
-                                  const std::string& text) override;
-  bool ReportC2SUdpMessageTrialCount(Net::HostID remote, Net::RmiContext&,
-                                     const int& count) override;
-
- private:
-  LoopbackServer& m_owner;
-};
-
-struct LoopbackServer::State {
-  struct Connection {
-    uint16_t enginePort = 0;
-    int32_t echo = 0;
-    JoinRecord join;
-    int pongs = 0;
-    int shutdowns = 0;
-    Net::Guid magic;  // of its hole punch, made with its socket offer
-    ServerUdpRecord udp;
-    // Connection recovery: the session's numbering while its client asked for it.
-    bool numbered = false;
-    int plainFramesLeft = 0;  // answers that go before the numbering (13, 15)
-    int32_t nextSendId = 0;
-    int32_t nextExpectedId = 0;
-    std::deque<std::pair<int32_t, Bytes>> unacked;  // sent, not yet acknowledged
-    std::deque<int32_t> resendIds;                  // the numbers of payloads queued again
-    Bytes credential;  // the handshake's, advanced once for every request
-    bool moved = false;  // the session went to a newer connection
-  };
-
-  explicit State(LoopbackServer& owner)
-      : writer([this](const Bytes& message) {
-          if (target != nullptr) target->push_back(message);
-        }),
-        stub(owner) {
-    writer.Attach(proxy);
-  }
-  ~State() { RmiMessageWriter::Detach(proxy); }
-
-  Monitor monitor;
-  std::map<int, Connection> connections;
-  std::mt19937 random{std::random_device{}()};
-  Net::HostID nextHostId = 0;
-  JoinPolicy policy = JoinPolicy::Accept;
-  std::deque<JoinPolicy> queuedPolicies;  // taken before `policy`, one per join
-  int64_t clockOffsetMs = 0;
-  // Where the proxy's calls go while a caller holds the monitor.
-  std::vector<Bytes>* target = nullptr;
-  int current = 0;  // the connection the stub's calls concern
-  bool udpDropping = false;
-  RecoveryPolicy recoveryPolicy = RecoveryPolicy::Check;
-  RecoveryRecord recovery;
-  std::map<std::string, int> udpSources;  // where a connection's punches came from
-  RmiMessageWriter writer;
-  Net::ZedidE2R::Proxy proxy;
-  PingStub stub;
-};
 
 bool LoopbackServer::PingStub::ReliablePing(Net::HostID, Net::RmiContext&, const double&,
                                             const int& localTime, const int& messageIdToAck,
@@ -304,6 +239,9 @@ LoopbackServer::LoopbackServer(LoopbackServerOptions options)
   };
   transport.acceptNumbered = [this](int connection, int32_t id) {
     return AcceptNumbered(connection, id);
+  };
+  transport.takeRouted = [this](std::vector<std::pair<int, Bytes>>& routed) {
+    m_state->monitor.Update([&] { routed.swap(m_state->outbox); });
   };
   m_transport = std::make_unique<LoopbackTcpPeer>(transport);
   if (m_options.serverUdp) {
@@ -403,6 +341,10 @@ void LoopbackServer::OnUdpMessage(const std::string& host, uint16_t port, const 
       }
       return;
     }
+    if (message[0] == 22) {
+      OnPeerServerHolepunch(host, port, message, replies);
+      return;
+    }
     const auto source = m_state->udpSources.find(SourceKey(host, port));
     if (source == m_state->udpSources.end()) return;
     ++m_state->connections[source->second].udp.udpMessages;
@@ -411,6 +353,7 @@ void LoopbackServer::OnUdpMessage(const std::string& host, uint16_t port, const 
     OnMessage(source->second, message, arrival, replies);
   });
   for (const Bytes& reply : replies) m_udp->SendMessage(host, port, reply, reply.size() > 1200);
+  FlushOutbox();
 }
 
 Bytes LoopbackServer::FrameFor(int connection, const Bytes& payload) {
@@ -747,6 +690,13 @@ void LoopbackServer::OnMessage(int connection, const Bytes& bytes, MessageArriva
     case kRecoveryRequest:
       OnRecoveryRequest(connection, message, replies);
       return;
+    case 24:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+      if (OnPeerMessage(connection, type, message, replies)) return;
+      break;
     case static_cast<uint8_t>(Net::ClientMessageType::UnreliablePing): {
       int64_t sent = 0;
       if (!message.Read(sent)) return;
@@ -851,8 +801,8 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
       success.WriteString("127.0.0.1");
       success.Write_POD(c.enginePort);
       if (!simple) {
-        const Net::Guid instance = Net::Guid::RandomGuid();
-        success.Write_NoTestSplitter(instance.Data(), Net::Guid::Length);
+        // One instance Guid for every connection: peers check that they share the server.
+        success.Write_NoTestSplitter(m_state->serverGuid.Data(), Net::Guid::Length);
         const bool recovery = join.autoConnectionRecovery && join.credential.has_value();
         success.Write_POD(recovery ? m_options.recoveryFirstClientId : int32_t{0});
         success.Write_POD(recovery ? m_options.recoveryFirstServerId : int32_t{0});

@@ -86,6 +86,38 @@ struct ServerUdpRecord {
   int udpMessages = 0;      // messages other than punches that came by UDP
 };
 
+// What the server did for the peers of its groups.
+struct PeerRecord {
+  int joinAcks = 0;          // P2PGroup_MemberJoin_Ack (64004)
+  int jitTriggers = 0;       // NotifyJitDirectP2PTriggered (64010)
+  int serverPunches = 0;     // PeerUdp_ServerHolepunch datagrams (22) answered or not
+  int punchReports = 0;      // PeerUdp_ServerHolepunchResult (24)
+  int holepunchRequests = 0; // RequestP2PHolepunch (63002) sent
+  int successes = 0;         // NotifyP2PHolepunchSuccess (64005)
+  int establishes = 0;       // NotifyDirectP2PEstablish (63007) sent
+  int disconnects = 0;       // P2P_NotifyDirectP2PDisconnected (64002)
+  int reliableRelays = 0;    // 26 received
+  int unreliableRelays = 0;  // 27 received
+  int compressedRelays = 0;  // 28 received
+  int lingerFrames = 0;      // 29 received
+  int delivered30 = 0;
+  int delivered31 = 0;
+  int delivered32 = 0;
+  int peerPingReports = 0;   // ReportP2PPeerPing (64013)
+  int udpCountReports = 0;   // ReportC2CUdpMessageCount (64016)
+  std::vector<Bytes> relays; // every 26/27/28/29 as it came (after unwrapping)
+};
+
+// The steps of the peer exchange the server can be told to withhold, by message number.
+enum class PeerStep {
+  NewDirectConnection = 63015,
+  ServerHolepunchAck = 23,
+  RequestHolepunch = 63002,
+  Establish = 63007,
+  DirectDisconnected = 63003,
+  Relay = 26,  // every relay delivery (30, 31, 32)
+};
+
 struct LoopbackServerOptions {
   uint16_t port = 0;                   // 0: a free port of the system's choosing
   Net::CNetSettings settings;          // sent in the startup environment, every field
@@ -209,6 +241,22 @@ class LoopbackServer {
   // Sends a message by UDP to where the connection's punches came from; false before that.
   bool SendUdp(int connection, const Bytes& message);
 
+  // --- Peer groups (LoopbackServerPeers.cpp) ----------------------------------------------
+  // Puts the joined clients of the connections in one group: each gets a member join (63001)
+  // for every member, itself included; each pair shares its keys, first frame number and magic.
+  void MakeGroup(Net::HostID group, const std::vector<int>& connections,
+                 bool allowDirectP2P = true, bool keepDirectPath = false);
+  // The connection's client leaves the group: a member leave (63006) to every member.
+  void LeaveGroup(Net::HostID group, int connection);
+  void Withhold(PeerStep step, bool withhold);
+  // The connection gets wrong addresses for its peers in RequestP2PHolepunch.
+  void Misinform(int connection, bool wrong);
+  PeerRecord Peers();
+  bool WaitPeers(const std::function<bool(const PeerRecord&)>& done);
+  // Tells the connection's client that the direct path to peer is gone (63003).
+  void NotifyDirectDisconnected(int connection, Net::HostID peer, Net::ErrorType reason);
+  Net::HostID HostOf(int connection);
+
  private:
   struct State;
   class PingStub;
@@ -227,6 +275,18 @@ class LoopbackServer {
   void OnHolepunchReport(int connection, Net::CMessage& message, std::vector<Bytes>& replies);
   void OnRecoveryRequest(int connection, Net::CMessage& message, std::vector<Bytes>& replies);
   Bytes FrameFor(int connection, const Bytes& payload);
+  // The peer side under the monitor: 24 and the relays 26-29; false for any other type.
+  bool OnPeerMessage(int connection, uint8_t type, Net::CMessage& message,
+                     std::vector<Bytes>& replies);
+  // A peer socket's server punch (22), answered to its source (23).
+  void OnPeerServerHolepunch(const std::string& host, uint16_t port, const Bytes& message,
+                             std::vector<Bytes>& replies);
+  void Deliver_NOLOCK(Net::HostID host, const Bytes& message);
+  int ConnectionOf_NOLOCK(Net::HostID host);
+  // Sends what the outbox holds (from a thread outside the transport).
+  void FlushOutbox();
+  // A call through the proxy as bytes, under the monitor.
+  Bytes Call_NOLOCK(const std::function<void(Net::ZedidE2R::Proxy&, Net::RmiContext&)>& call);
   bool AcceptNumbered(int connection, int32_t id);
 
   LoopbackServerOptions m_options;

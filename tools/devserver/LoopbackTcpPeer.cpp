@@ -297,6 +297,16 @@ void LoopbackTcpPeer::Run() {
         if (revents & (POLLIN | POLLHUP | POLLERR)) Receive(c);
         if (c.fd >= 0 && (revents & POLLOUT)) Transmit(c);
       }
+      if (m_options.takeRouted) {
+        std::vector<std::pair<int, std::vector<uint8_t>>> routed;
+        m_options.takeRouted(routed);
+        for (auto& [number, payload] : routed) {
+          const auto target = m_shared->connections.find(number);
+          if (target != m_shared->connections.end() && target->second.fd >= 0) {
+            FrameReplies(target->second, {payload});
+          }
+        }
+      }
       // Work queued by commands, which does not wait for a readiness event.
       for (auto& [number, c] : m_shared->connections) {
         if (c.fd < 0) continue;

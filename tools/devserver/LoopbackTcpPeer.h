@@ -47,6 +47,9 @@ class LoopbackTcpPeer {
     // For every received frame that carries a message number, before it is recorded: false
     // drops the frame (a duplicate, or one on a connection the server has left).
     std::function<bool(int connection, int32_t messageId)> acceptNumbered;
+    // After each pass over the connections: payloads a server queued for other connections
+    // (a relay's deliveries), taken out and sent framed on the connection each names.
+    std::function<void(std::vector<std::pair<int, std::vector<uint8_t>>>& routed)> takeRouted;
   };
 
   // How a connection ended, as this side saw it.

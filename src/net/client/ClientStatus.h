@@ -7,6 +7,7 @@
 #include "net/core/HostIdArray.h"
 #include "net/core/NetCoreStats.h"
 #include "net/runtime/AddrPort.h"
+#include "net/transport/remote/NetPeerInfo.h"
 #include "net/runtime/HostId.h"
 
 // The client's statistics records and their one-line status texts (for logs and diagnostics:
@@ -44,22 +45,6 @@ struct CNetClientInfo {
   int32_t toServerSendUdpMessageTrialCount = 0;
   int32_t toServerSendUdpMessageSuccessCount = 0;
   int64_t unreliableMessageRecentReceiveSpeed = 0;
-};
-
-// The client's description of one remote peer.
-struct CNetPeerInfo {
-  std::string ToString(bool serverView) const;
-
-  AddrPort udpAddrFromServer = AddrPort::Unassigned;
-  AddrPort udpAddrInternal = AddrPort::Unassigned;
-  HostID hostId = HostID_None;
-  bool relayedP2P = true;
-  HostIDArray joinedP2PGroups;
-  bool isBehindNat = false;
-  int32_t recentPingMs = 0;
-  int32_t toRemotePeerSendUdpMessageTrialCount = 0;
-  int32_t toRemotePeerSendUdpMessageSuccessCount = 0;
-  int64_t unreliableMessageReceiveSpeed = 0;
 };
 
 // "TotalSend=… TotalRecv=… PeerCount=…/… NAT Name=…" of a statistics snapshot.

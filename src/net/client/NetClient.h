@@ -15,6 +15,9 @@
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/HostId.h"
 #include "net/runtime/ThreadPoolImpl.h"
+#include "net/core/HostIdArray.h"
+#include "net/core/NetSettings.h"
+#include "net/transport/remote/NetPeerInfo.h"
 
 namespace Net {
 
@@ -60,6 +63,12 @@ struct CDisconnectArgs {
 // An opaque 8-byte value the application attaches to its pings.
 struct CApplicationHint {
   double recentFrameRate = 0;
+};
+
+// A peer group as the application sees it.
+struct CP2PGroup {
+  HostID groupHostId = HostID_None;
+  HostIDArray members;
 };
 
 // The network client: the one object the game holds of the network engine. Every operation is
@@ -155,7 +164,29 @@ class CNetClient {
   // Deprecated: only reports its misuse.
   virtual void SetDefaultTimeoutTimeMs(int timeoutMs) = 0;
 
+  // Peers and groups the server formed. Asking for a peer's pings, direct path or server time
+  // asks for a direct path to it (unless it is forced to relay).
+  virtual bool GetPeerInfo(HostID peer, CNetPeerInfo& info) = 0;
+  // True when the three addresses of the direct path are unicast endpoints.
+  virtual bool GetDirectP2PInfo(HostID peer, CDirectP2PInfo& info) = 0;
+  virtual bool GetP2PGroupByHostID(HostID group, CP2PGroup& info) = 0;
+  virtual void GetGroupMembers(HostID group, HostIDArray& members) = 0;
+  virtual void GetLocalJoinedP2PGroups(HostIDArray& groups) = 0;
+  // The server's clock as estimated through the group's members, or through one peer.
+  virtual int64_t GetP2PServerTimeMs(HostID group) = 0;
+  virtual int64_t GetIndirectServerTimeMs(HostID peer) = 0;
+  // ErrorType 44 for HostID 1 or an unknown peer.
+  virtual ErrorType ForceP2PRelay(HostID peer, bool enable) = 0;
+
   // Test hooks.
+  // Turns the peer's UDP socket off and falls back to relay (reason 31); info as
+  // GetDirectP2PInfo.
+  virtual bool InvalidateUdpSocket(HostID peer, CDirectP2PInfo& info) = 0;
+  virtual bool RestoreUdpSocket(HostID peer) = 0;
+  // 1: every peer to relay; 2: server UDP to TCP; 3: every UDP socket stops. Connected only.
+  virtual void TEST_FallbackUdpToTcp(FallbackMethod method) = 0;
+  // Drops that share of what the host's UDP socket sends (1: the server's).
+  virtual void TEST_SetPacketTruncatePercent(HostID host, int percent) = 0;
   virtual void TEST_EnableVirtualSpeedHack(int64_t multiplier) = 0;  // below 1 throws
   virtual void TEST_FakeTurnOffTcpReceive() = 0;
   virtual std::string TEST_GetDebugText() = 0;  // always empty

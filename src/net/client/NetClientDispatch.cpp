@@ -7,9 +7,8 @@
 #include "net/core/MessageType.h"
 
 // The dispatcher of the engine-layer messages that reach the client: the type byte picks the
-// handler. Messages only the server may send are ignored from peers; messages of peers find no
-// peer until the peers come. A dropped or ignored message counts as handled and
-// is read to its end.
+// handler. Messages only the server may send are ignored from peers. A dropped or ignored
+// message counts as handled and is read to its end.
 namespace Net {
 namespace {
 
@@ -97,6 +96,14 @@ bool CNetClientImpl::Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMess
       dropped = true;
     }
   };
+  if ((type == static_cast<int>(MessageType::Rmi) ||
+       type == static_cast<int>(MessageType::UserMessage)) && !fromServer) {
+    // A message of the peer's: interest in a direct path, and a count when it came directly.
+    if (const RefCount<CRemotePeer_C> peer = GetPeerByHostID_NOLOCK(received.remoteHostId)) {
+      MarkJitDirectP2P(*peer);
+      if (!received.relayed) ++peer->udpReceiveReportCount;
+    }
+  }
   switch (type) {
     case static_cast<int>(MessageType::Rmi):
       handled = ProcessMessage_Rmi(received);
@@ -153,20 +160,51 @@ bool CNetClientImpl::Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMess
     case static_cast<int>(ClientMessageType::NotifyAutoConnectionRecoveryFailed):
       fromServerOnly([&] { ProcessMessage_NotifyAutoConnectionRecoveryFailed(m); });
       break;
-    // The peers' reliable UDP and relays, hole punches and pings (no peer yet), and the two
-    // types that carry nothing.
-    case static_cast<int>(ClientMessageType::PeerUdp_ServerHolepunchAck):
+    // The peers' roads: reliable UDP direct and relayed, hole punches, pings. Their handlers
+    // read what they need and drop a short message silently.
     case static_cast<int>(MessageType::ReliableUdp_Frame):
+      ProcessMessage_ReliableUdp_Frame(socket, received, lv, depth);
+      dropped = true;
+      break;
     case static_cast<int>(MessageType::ReliableRelay2):
+      fromServerOnly([&] { ProcessMessage_RelayedFrame(socket, received, lv, depth); });
+      dropped = true;
+      break;
     case static_cast<int>(MessageType::LingerDataFrame2):
-    case static_cast<int>(ClientMessageType::Reserved36):
+      if (received.remoteHostId == HostID_Server) ProcessMessage_RelayedFrame(socket, received, lv, depth);
+      dropped = true;
+      break;
+    case static_cast<int>(ClientMessageType::PeerUdp_ServerHolepunchAck):
+      fromServerOnly([&] { ProcessMessage_PeerUdp_ServerHolepunchAck(received); });
+      dropped = true;
+      break;
     case static_cast<int>(ClientMessageType::PeerUdp_PeerHolepunch):
+      if (!received.relayed) ProcessMessage_PeerUdp_PeerHolepunch(received);
+      dropped = true;
+      break;
     case static_cast<int>(ClientMessageType::PeerHolepunchAck):
+      if (!received.relayed) ProcessMessage_PeerHolepunchAck(received);
+      dropped = true;
+      break;
     case static_cast<int>(ClientMessageType::P2PUnreliablePing):
+      if (!received.relayed) ProcessMessage_P2PUnreliablePing(received);
+      dropped = true;
+      break;
     case static_cast<int>(ClientMessageType::P2PUnreliablePong):
-    case static_cast<int>(ClientMessageType::Reserved54):
+      if (!received.relayed) ProcessMessage_P2PUnreliablePong(received);
+      dropped = true;
+      break;
     case static_cast<int>(ClientMessageType::P2PReliablePing):
+      if (!fromServer) ProcessMessage_P2PReliablePing(received);
+      dropped = true;
+      break;
     case static_cast<int>(ClientMessageType::P2PReliablePong):
+      if (!fromServer) ProcessMessage_P2PReliablePong(received);
+      dropped = true;
+      break;
+    // The two types that carry nothing.
+    case static_cast<int>(ClientMessageType::Reserved36):
+    case static_cast<int>(ClientMessageType::Reserved54):
       dropped = true;
       break;
     case static_cast<int>(MessageType::Encrypted_Reliable_EM_Secure):

@@ -194,8 +194,11 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     SpeedHackPingOnNeed(nowMs);
   }
   SendServerHolePunchOnNeed(nowMs);
+  if (!m_simplePacketModeFlag.load()) FallbackServerUdpToTcpOnNeed(nowMs);
+  Heartbeat_EveryRemotePeer(nowMs);
   if (!m_simplePacketModeFlag.load()) {
-    FallbackServerUdpToTcpOnNeed(nowMs);
+    P2PPingOnNeed(nowMs);
+    ReportP2PPeerPingOnNeed(nowMs);
     ReportRealUdpCount(nowMs);
   }
   if (m_remoteServer->toServerUdpSocket) m_remoteServer->toServerUdpSocket->DoForShortInterval(nowMs);
@@ -220,6 +223,7 @@ void CNetClientImpl::Heartbeat_Disconnecting() {
 
 void CNetClientImpl::TcpAndUdp_DoForLongInterval(int64_t nowMs) {
   if (!m_longIntervalAlarm.IsTimeToDo(nowMs)) return;
+  RemotePeerRecycles_GarbageTooOld(nowMs);
   if (!m_remoteServer || !m_remoteServer->toServerTcpSocket) return;
   uint32_t queued = 0;
   m_remoteServer->toServerTcpSocket->DoForLongInterval(nowMs, queued);

@@ -1,4 +1,5 @@
 #include "net/client/NetClientImpl.h"
+#include "net/client/PeerServices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,6 +65,7 @@ CNetClientImpl::CNetClientImpl()
       m_internalVersion(CNetConfig::InternalNetVersion),
       m_longIntervalAlarm(CNetConfig::LongIntervalMs),
       m_nextNetworkTransitionCheckTimeMs(GetPreciseCurrentTimeMs()) {
+  m_peerServices = std::make_unique<CPeerServices>(*this);
   for (IRmiProxy* proxy : {static_cast<IRmiProxy*>(&m_c2sProxy), static_cast<IRmiProxy*>(&m_c2cProxy)}) {
     proxy->engineInternal = true;
     CheckProxySignature(*proxy);
@@ -179,6 +181,11 @@ void CNetClientImpl::ResetPerConnectionState(int64_t now) {
   m_lastUnreliablePingTimeMs = 0;
   m_firstDisconnectRequestTimeMs = 0;
   m_serverInstanceGuid = Guid();
+  m_groups.clear();
+  m_peerRecycles.clear();
+  m_p2pHolepunchIntervalMs = CNetConfig::P2PHolepunchIntervalMs;
+  m_p2pTrialLengthMs = CNetConfig::GetP2PHolepunchEndTimeMs();
+  m_lastPeerPingReportTimeMs = now;
   m_credential = ByteArray();
   m_serverPublicKeyBlob = ByteArray();
   m_replyBuildTimeMs = 0;
@@ -223,6 +230,13 @@ void CNetClientImpl::ReleaseConnection() {
     SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerUdpSocket);
   }
   ReleaseAutoConnectionRecovery();
+  for (const auto& [id, host] : m_authedHosts) {
+    if (host->GetLeanType() != LeanType::RemotePeer) continue;
+    StopPeerUdpSocket(static_cast<CRemotePeer_C&>(*host));
+  }
+  for (const auto& [id, peer] : m_peerRecycles) StopPeerUdpSocket(*peer);
+  m_groups.clear();
+  m_peerRecycles.clear();
   m_authedHosts.clear();
   m_candidateHosts.clear();
   ClearGarbagedHostMap();
@@ -463,6 +477,9 @@ void CNetClientImpl::BadAllocException(Exception& exception) {
   SetWorkerState(CNetClientWorker::Disconnecting);
 }
 
-bool CNetClientImpl::CanDeleteNow() { return CNetCoreImpl::CanDeleteNow(); }
+bool CNetClientImpl::CanDeleteNow() {
+  CriticalSectionLock lock(m_mainLock, true);
+  return m_peerRecycles.empty() && CNetCoreImpl::CanDeleteNow();
+}
 
 }  // namespace Net

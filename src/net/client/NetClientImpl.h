@@ -20,7 +20,9 @@
 #include "net/core/ZedidE2R.h"
 #include "net/runtime/CriticalSection.h"
 #include "net/runtime/LogCategory.h"
+#include "net/runtime/Random.h"
 #include "net/runtime/TimeAlarm.h"
+#include "net/transport/remote/RemotePeer.h"
 #include "net/transport/remote/RemoteServer.h"
 
 namespace Net {
@@ -168,6 +170,25 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   int GetRecentUnreliablePingMs(HostID host, ErrorType* error) override;
   ErrorType GetUnreliableMessagingLossRatioPercent(HostID host, int* percent) override;
 
+  // --- Peers and groups (NetClientPeers.cpp) -------------------------------------------------
+  bool GetPeerInfo(HostID peer, CNetPeerInfo& info) override;
+  bool GetDirectP2PInfo(HostID peer, CDirectP2PInfo& info) override;
+  bool GetP2PGroupByHostID(HostID group, CP2PGroup& info) override;
+  void GetGroupMembers(HostID group, HostIDArray& members) override;
+  void GetLocalJoinedP2PGroups(HostIDArray& groups) override;
+  int64_t GetP2PServerTimeMs(HostID group) override;
+  int64_t GetIndirectServerTimeMs(HostID peer) override;
+  ErrorType ForceP2PRelay(HostID peer, bool enable) override;
+  bool InvalidateUdpSocket(HostID peer, CDirectP2PInfo& info) override;
+  bool RestoreUdpSocket(HostID peer) override;
+  void TEST_FallbackUdpToTcp(FallbackMethod method) override;
+  void TEST_SetPacketTruncatePercent(HostID host, int percent) override;
+  // The live peer of that HostID, or null; the caller holds the main lock.
+  RefCount<CRemotePeer_C> GetPeerByHostID_NOLOCK(HostID peer);
+  // The first live peer (host map, then recycle map) whose receive-from address is address.
+  RefCount<CRemotePeer_C> GetPeerByUdpAddr(const AddrPort& address);
+  bool HasRecycledPeer(HostID peer);
+
   // --- CNetClient -------------------------------------------------------------------------
   void AttachProxy(IRmiProxy* proxy) override { CNetCoreImpl::AttachProxy(proxy); }
   void AttachStub(IRmiStub* stub) override { CNetCoreImpl::AttachStub(stub); }
@@ -276,6 +297,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
                       const ByteArray& lastReceived, SocketErrorCode socketError) override;
   void OnHostGarbageCollected(const RefCount<CHostBase>& host) override;
   bool CanDeleteNow() override;
+  // The core's hosts and the recycled peers.
+  void GarbageAllHosts() override;
 
   // The kit's remote calls from the server that act on the client object itself.
   class S2CStub final : public ZedidE2R::Stub {
@@ -297,6 +320,36 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
     bool S2C_RequestCreateUdpSocket(HostID, RmiContext&, const NamedAddrPort& serverUdpAddr) override;
     bool S2C_CreateUdpSocketAck(HostID, RmiContext&, const bool& ok,
                                 const NamedAddrPort& serverUdpAddr) override;
+    // Peer groups and direct paths (NetClientPeers.cpp).
+    bool P2PGroup_MemberJoin(HostID, RmiContext&, const HostID& group, const HostID& member,
+                             const ByteArray& customField, const int& eventId,
+                             const ByteArray& aesKey, const ByteArray& fastKey,
+                             const int& firstFrameNumber, const Guid& magic,
+                             const bool& allowDirectP2P, const bool& keepDirectPath,
+                             const int& memberReliablePingMs,
+                             const int& memberUnreliablePingMs) override;
+    bool RequestP2PHolepunch(HostID, RmiContext&, const HostID& peer, const AddrPort& internal,
+                             const AddrPort& external) override;
+    bool P2P_NotifyDirectP2PDisconnected2(HostID, RmiContext&, const HostID& peer,
+                                          const ErrorType& reason) override;
+    bool P2PGroup_MemberLeave(HostID, RmiContext&, const HostID& member,
+                              const HostID& group) override;
+    bool NotifyDirectP2PEstablish(HostID, RmiContext&, const HostID& a, const HostID& b,
+                                  const AddrPort& p1, const AddrPort& p2, const AddrPort& p3,
+                                  const AddrPort& p4, const int& reliablePingMs,
+                                  const int& unreliablePingMs) override;
+    bool NewDirectP2PConnection(HostID, RmiContext&, const HostID& peer) override;
+
+   private:
+    CNetClientImpl& m_owner;
+  };
+
+  // The kit's calls between peers.
+  class C2CStub final : public DadivA2D::Stub {
+   public:
+    explicit C2CStub(CNetClientImpl& owner) : m_owner(owner) {}
+    bool HolsterP2PHolepunchTrial(HostID remote, RmiContext&) override;
+    bool ReportUdpMessageCount(HostID remote, RmiContext&, const int& receivedCount) override;
 
    private:
     CNetClientImpl& m_owner;
@@ -338,6 +391,64 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   bool IsNetworkTransiting();
   // Stops the recovery's sockets and forgets it (taking the connection down).
   void ReleaseAutoConnectionRecovery();
+
+  // Peers and groups, under the main lock (NetClientPeers.cpp, NetClientRelay.cpp,
+  // NetClientPeerPing.cpp).
+  class CPeerServices;
+  struct CP2PGroup_C {
+    HostID groupHostId = HostID_None;
+    std::map<HostID, std::weak_ptr<CHostBase>> members;
+  };
+  void UpdateP2PGroup_MemberJoin(HostID group, HostID member, const ByteArray& customField,
+                                 int eventId, const ByteArray& aesKey, const ByteArray& fastKey,
+                                 int firstFrameNumber, const Guid& magic, bool allowDirectP2P,
+                                 bool keepDirectPath, int memberReliablePingMs,
+                                 int memberUnreliablePingMs);
+  // The member of the join: the peer in the host map, a recycled one or a new one.
+  RefCount<CRemotePeer_C> JoiningPeer(HostID member, bool& created, bool& recycledOut);
+  void RemoveRemotePeerIfNoGroupRelationDetected(const RefCount<CRemotePeer_C>& peer);
+  void RemotePeerRecycles_Add(const RefCount<CRemotePeer_C>& peer);
+  RefCount<CRemotePeer_C> RemotePeerRecycles_Pop(HostID peer);
+  void RemotePeerRecycles_GarbageTooOld(int64_t nowMs);
+  void EnqueFallbackP2PToRelayEvent(HostID peer, ErrorType reason);
+  void EnqueuePeerDirect(const RefCount<CRemotePeer_C>& peer);
+  void FirstChanceFallbackEveryPeerUdpToTcp(const FallbackParam& param);
+  // Interest in a peer asks for a direct path unless it is forced to relay.
+  static void MarkJitDirectP2P(CRemotePeer_C& peer);
+  // The peer's socket stops and no longer maps to it.
+  void StopPeerUdpSocket(CRemotePeer_C& peer);
+  void Heartbeat_EveryRemotePeer(int64_t nowMs);
+  // The hosts the ids stand for (groups expanded), sorted by identity, without repeats.
+  void ExpandHosts(int count, const HostID* receivers, std::vector<RefCount<CHostBase>>& out);
+  // A peer's datagrams: from its receive-from address once direct, hole punches from anywhere.
+  void ProcessPeerUdpMessages(CReceivedMessageList& messages, const RefCount<ICoreSocket>& socket,
+                              const RefCount<CRemotePeer_C>& peer, FavoriteLV& lv);
+  void ProcessMessage_ReliableUdp_Frame(const RefCount<ICoreSocket>& socket,
+                                        CReceivedMessage& received, FavoriteLV& lv, int depth);
+  // 30 and 32: one relayed frame of a peer's reliable stream.
+  void ProcessMessage_RelayedFrame(const RefCount<ICoreSocket>& socket,
+                                   CReceivedMessage& received, FavoriteLV& lv, int depth);
+  void DispatchReliableStream(const RefCount<ICoreSocket>& socket, CRemotePeer_C& peer,
+                              CReceivedMessageList& messages, ErrorType error, bool relayed,
+                              FavoriteLV& lv, int depth);
+  void ProcessMessage_PeerUdp_ServerHolepunchAck(CReceivedMessage& received);
+  void ProcessMessage_PeerUdp_PeerHolepunch(CReceivedMessage& received);
+  void ProcessMessage_PeerHolepunchAck(CReceivedMessage& received);
+  // Peer pings (NetClientPeerPing.cpp).
+  void P2PPingOnNeed(int64_t nowMs);
+  void ReportP2PPeerPingOnNeed(int64_t nowMs);
+  void ProcessMessage_P2PReliablePing(CReceivedMessage& received);
+  void ProcessMessage_P2PReliablePong(CReceivedMessage& received);
+  void ProcessMessage_P2PUnreliablePing(CReceivedMessage& received);
+  void ProcessMessage_P2PUnreliablePong(CReceivedMessage& received);
+  // A kit message to one host through the broadcast layer with the kit's reliable preset.
+  void SendKitReliable(HostID host, const CMessage& message);
+  // A kit message on the peer's direct UDP path only.
+  void SendKitUnreliable(CRemotePeer_C& peer, const CMessage& message);
+  // The ping getters' value of a peer or a group; -1 and 35 otherwise.
+  int PeerPingValue(HostID host, ErrorType* error, bool reliable, bool recent);
+  // The client's own unreliable ping to the server: by UDP when measured, else by TCP.
+  int32_t ServerUnreliablePing(bool recent);
 
   // Server UDP, under the main lock.
   void SendServerHolePunchOnNeed(int64_t nowMs);
@@ -515,11 +626,20 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   int32_t m_toServerUdpSendCount = 0;  // unreliable user messages sent by UDP
   int64_t m_lastRealUdpReportTimeMs = 0;  // ms; the connection's start before the first report
 
+  // Peers and groups (main lock).
+  std::map<HostID, std::shared_ptr<CP2PGroup_C>> m_groups;
+  std::map<HostID, RefCount<CRemotePeer_C>> m_peerRecycles;
+  std::unique_ptr<CPeerServices> m_peerServices;
+  CRandom m_peerRandom;
+  int64_t m_p2pHolepunchIntervalMs = 0;
+  int64_t m_p2pTrialLengthMs = 0;
+  int64_t m_lastPeerPingReportTimeMs = 0;
+
   // The kit's halves, attached at construction.
   S2CStub m_s2cStub{*this};
   DorozU2R::Proxy m_c2sProxy;
   DadivA2D::Proxy m_c2cProxy;
-  DadivA2D::Stub m_c2cStub;
+  C2CStub m_c2cStub{*this};
 };
 
 }  // namespace Net

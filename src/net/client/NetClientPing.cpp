@@ -98,11 +98,7 @@ void CNetClientImpl::ProcessMessage_UnreliablePong(CMessage& m) {
 int CNetClientImpl::ServerPingValue(HostID host, ErrorType* error, int32_t CServerPing::*field,
                                     bool udp) {
   CriticalSectionLock lock(m_mainLock, true);
-  // Peers and groups come with the peers: every other id has no value.
-  if (host != HostID_Server) {
-    if (error) *error = ErrorType::ValueNotExist;
-    return -1;
-  }
+  if (host != HostID_Server) return PeerPingValue(host, error, !udp, field == &CServerPing::recentMs);
   if (error) *error = ErrorType::Ok;
   return (udp ? m_serverUdpPing : m_serverTcpPing).*field;
 }
@@ -126,6 +122,14 @@ int CNetClientImpl::GetRecentUnreliablePingMs(HostID host, ErrorType* error) {
 ErrorType CNetClientImpl::GetUnreliableMessagingLossRatioPercent(HostID host, int* percent) {
   CriticalSectionLock lock(m_mainLock, true);
   const HostID local = m_localHostId.load();
+  if (const RefCount<CRemotePeer_C> peer = GetPeerByHostID_NOLOCK(host)) {
+    if (percent) {
+      *percent = peer->udpSocket ? peer->udpSocket->GetUnreliableMessagingLossRatioPercent(
+                                       peer->receiveFromAddr)
+                                 : 0;
+    }
+    return ErrorType::Ok;
+  }
   // Unreliable messages to the server go by TCP until its UDP path exists: nothing is lost.
   if (host != HostID_Server && (local == HostID_None || host != local)) {
     return ErrorType::InvalidHostId;

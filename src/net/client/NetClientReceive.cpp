@@ -21,7 +21,7 @@ void CNetClientImpl::OnMessageReceived(int length, CReceivedMessageList& message
   CriticalSectionLock lock(m_mainLock, true);
   const RefCount<CHostBase> host = SocketToHostsMap_Get(socket, AddrPort::Unassigned);
   if (!host) return;
-  const bool udp = IsServerUdpSocket(socket);
+  const bool udp = IsServerUdpSocket(socket) || host->GetLeanType() == LeanType::RemotePeer;
   {
     CriticalSectionLock stats(m_statsLock, true);
     if (udp) {
@@ -31,8 +31,13 @@ void CNetClientImpl::OnMessageReceived(int length, CReceivedMessageList& message
       m_stats.totalTcpReceiveBytes += length;
     }
   }
-  if (udp) ProcessServerUdpMessages(messages, socket, lv);
-  else ProcessMessageOrMoveToFinalRecvQueue(socket, messages, lv);
+  if (IsServerUdpSocket(socket)) {
+    ProcessServerUdpMessages(messages, socket, lv);
+  } else if (host->GetLeanType() == LeanType::RemotePeer) {
+    ProcessPeerUdpMessages(messages, socket, std::static_pointer_cast<CRemotePeer_C>(host), lv);
+  } else {
+    ProcessMessageOrMoveToFinalRecvQueue(socket, messages, lv);
+  }
 }
 
 void CNetClientImpl::ProcessMessageOrMoveToFinalRecvQueue(const RefCount<ICoreSocket>& socket,
@@ -109,10 +114,22 @@ void CNetClientImpl::OnHostGarbaged(const RefCount<CHostBase>& host, ErrorType, 
   if (auto* const server = dynamic_cast<CRemoteServer_C*>(host.get())) {
     SocketToHostsMap_RemoveForAnyAddr(server->toServerTcpSocket);
     SocketToHostsMap_RemoveForAnyAddr(server->toServerUdpSocket);
+  } else if (host->GetLeanType() == LeanType::RemotePeer) {
+    auto& peer = static_cast<CRemotePeer_C&>(*host);
+    if (peer.udpSocket) SocketToHostsMap_RemoveForAnyAddr(peer.udpSocket);
+    peer.SetRelayedP2P(true);
+    peer.ReleaseTrial();
   }
 }
 
 void CNetClientImpl::OnHostGarbageCollected(const RefCount<CHostBase>& host) {
+  if (host && host->GetLeanType() == LeanType::RemotePeer) {
+    auto& peer = static_cast<CRemotePeer_C&>(*host);
+    const auto recycled = m_peerRecycles.find(peer.hostId);
+    if (recycled != m_peerRecycles.end() && recycled->second == host) m_peerRecycles.erase(recycled);
+    if (peer.udpSocket) GarbageSocket(peer.udpSocket);
+    return;
+  }
   auto* const server = dynamic_cast<CRemoteServer_C*>(host.get());
   if (server == nullptr) return;
   if (server->toServerTcpSocket) GarbageSocket(server->toServerTcpSocket);

@@ -2,14 +2,10 @@
 #include <string>
 
 #include "net/client/NetClientImpl.h"
-#include "net/core/FinalUserWorkItem.h"
 #include "net/runtime/NetConfig.h"
 
 namespace Net {
 namespace {
-
-constexpr char kNoServerConnectionErrorText[] =
-    "Cannot send messages unless connection to server exists!";
 
 int TotalLength(const CSendFragRefs& fragments) {
   int64_t total = 0;
@@ -33,49 +29,6 @@ bool CNetClientImpl::Send(const CSendFragRefs& payload, const SendOpt& options,
   return Send_CompressLayer(payload, options, receivers, count, compressedPayloadLength, lv);
 }
 
-void CNetClientImpl::ConvertGroupToIndividualsAndUnion(int count, const HostID* receivers,
-                                                       HostIDArray& output, FavoriteLV&) {
-  // No peer groups before the peers come: every id stands for itself.
-  output.assign(receivers, receivers + count);
-  std::sort(output.begin(), output.end());
-  output.erase(std::unique(output.begin(), output.end()), output.end());
-  output.erase(std::remove(output.begin(), output.end(), HostID_None), output.end());
-}
-
-bool CNetClientImpl::Send_BroadcastLayer(const CSendFragRefs& message,
-                                         const CSendFragRefs* wrapped, const SendOpt& options,
-                                         const HostID* receivers, int count, FavoriteLV& lv) {
-  CriticalSectionLock lock(m_mainLock, true);
-  const HostID local = m_localHostId.load();
-  if (!m_remoteServer || !m_remoteServer->toServerTcpSocket || local == HostID_None) {
-    EnqueError(ErrorInfo::From(ErrorType::PermissionDenied, HostID_None,
-                               kNoServerConnectionErrorText));
-    return false;
-  }
-  HostIDArray destinations;
-  ConvertGroupToIndividualsAndUnion(count, receivers, destinations, lv);
-  const CSendFragRefs& wire = wrapped ? *wrapped : message;
-  for (const HostID destination : destinations) {
-    if (destination == HostID_Server) {
-      Send_ToServer_Directly_Copy(wire, options, true);
-    } else if (destination == local && options.loopbackAllowed && m_loopbackHost) {
-      CMessage whole;
-      whole.UseInternalBuffer();
-      for (const CSendFragRefs::CFrag& piece : message) {
-        whole.Write_NoTestSplitter(piece.data, piece.length);
-      }
-      if (whole.GetLength() < 1) continue;
-      CReceivedMessage content;
-      content.message = MessageAfterTypeByte(whole, 1);
-      content.remoteHostId = local;
-      EnqueUserWorkItem(m_loopbackHost, std::make_shared<CFinalUserWorkItem>(
-                                            GetWorkTypeFromMessageHeader(whole), content));
-    }
-    // Peers find no peer until the peers come.
-  }
-  return true;
-}
-
 bool CNetClientImpl::TryGetCryptSessionKey(HostID host, RefCount<CSessionKey>& key,
                                            std::string& errorText, bool& error) {
   CriticalSectionLock lock(m_mainLock, true);
@@ -83,6 +36,7 @@ bool CNetClientImpl::TryGetCryptSessionKey(HostID host, RefCount<CSessionKey>& k
   RefCount<CSessionKey> found;
   if (host == HostID_Server) found = m_serverSessionKey;
   else if (local != HostID_None && host == local) found = m_selfSessionKey;
+  else if (const RefCount<CRemotePeer_C> peer = GetPeerByHostID_NOLOCK(host)) found = peer->sessionKey;
   if (!found) {
     errorText = "Peer " + std::to_string(host) + " does not exist!";
     error = false;

@@ -229,6 +229,16 @@ void CNetClientImpl::ReportRealUdpCount(int64_t nowMs) {
   m_lastRealUdpReportTimeMs = nowMs;
   RmiContext context = g_ReliableSendForPN;
   m_c2sProxy.ReportC2SUdpMessageTrialCount(HostID_Server, context, m_toServerUdpSendCount);
+  // Each peer hears how many of its direct messages arrived.
+  std::vector<std::pair<HostID, int32_t>> counts;
+  for (const auto& [id, host] : m_authedHosts) {
+    if (host->GetLeanType() != LeanType::RemotePeer || host->garbaged) continue;
+    counts.emplace_back(id, static_cast<const CRemotePeer_C&>(*host).udpReceiveReportCount);
+  }
+  for (const auto& [id, count] : counts) {
+    RmiContext peerContext = g_ReliableSendForPN;
+    m_c2cProxy.ReportUdpMessageCount(id, peerContext, count);
+  }
 }
 
 void CNetClientImpl::SendServerHolePunchOnNeed(int64_t nowMs) {

@@ -12,4 +12,10 @@ TEST(FuzzCorpus, EverySeedRunsThroughTheDispatcher) {
   EXPECT_GT(test_support::RunFuzzSeeds(folder, fuzz_targets::FuzzDispatch), 0);
 }
 
+TEST(FuzzCorpus, EverySeedRunsThroughThePeerMessages) {
+  const std::filesystem::path folder =
+      std::filesystem::path(NET_CLIENT_FUZZ_CORPUS) / "peermessages";
+  EXPECT_GT(test_support::RunFuzzSeeds(folder, fuzz_targets::FuzzPeerMessages), 0);
+}
+
 }  // namespace
