@@ -48,7 +48,7 @@ uint16_t CP2PConnectionTrialContext::AdjustUdpPortNumber(uint32_t port) {
 bool CP2PConnectionTrialContext::Heartbeat(int64_t nowMs) {
   IRemotePeerOwner& client = m_owner.owner;
   if (nowMs - m_startTimeMs > client.GetP2PHolepunchTrialLengthMs()) return false;
-  if (m_nextHolepunchTimeMs >= nowMs) return true;
+  if (m_nextHolepunchTimeMs > nowMs) return true;  // due at its time, also at a clock still at 0
   if (m_phase == Phase::Server) {
     m_nextHolepunchTimeMs = nowMs + CNetConfig::ServerHolepunchIntervalMs;
     if (!m_owner.udpSocket) return true;
