@@ -162,11 +162,14 @@ TEST_F(UpdaterTest, TwoFailuresThenSuccessDownloadsTheFile) {
   EXPECT_EQ(std::count(paths.begin(), paths.end(), Content("root/ui/a.png")), 3);
 }
 
+// The ids the handler of an in-place update hears.
+struct RecordingHandler : ICallBackHandler {
+  void CallbackMethod(unsigned long id, void*) override { ids.push_back(id); }
+  std::vector<unsigned long> ids;
+};
+
 TEST_F(UpdaterTest, InPlaceWithNothingDueReportsBeforeStartUpdateReturns) {
-  struct Handler : ICallBackHandler {
-    void CallbackMethod(unsigned long id, void*) override { ids.push_back(id); }
-    std::vector<unsigned long> ids;
-  } handler;
+  RecordingHandler handler;
   ServeServerList("10207");
   ServeContent({{"ui/a", "a"}});
   ASSERT_TRUE(Prepare());
@@ -184,10 +187,7 @@ TEST_F(UpdaterTest, InPlaceWithNothingDueReportsBeforeStartUpdateReturns) {
 }
 
 TEST_F(UpdaterTest, AStartWhileAFileIsOnItsWayJoinsTheRunningUpdate) {
-  struct Handler : ICallBackHandler {
-    void CallbackMethod(unsigned long id, void*) override { ids.push_back(id); }
-    std::vector<unsigned long> ids;
-  } handler;
+  RecordingHandler handler;
   ServeServerList("10207");
   ServeContent({{"ui/a", "a"}, {"ui/b", "b"}, {"ui/c", "c"}});
   ASSERT_TRUE(Prepare());
