@@ -196,6 +196,14 @@ std::vector<uint16_t> CBaseCampScene::OwnedUnitTypes() const {
 
 void CBaseCampScene::StartBattle(const _sBattleStartInfomation& info,
                                  std::vector<uint16_t> unitTypes) {
+  const CKelmUpdater& running = *singleton<CKelmUpdater>::InstancePtr();
+  if (startupShell().useUpdater && running.IsUpdating() &&
+      running.GetUpdateMode() == eUpdateMode_Battle) {
+    // A start reply heard twice: the battle of the first is already being prepared.
+    engine::platformLog(engine::LogPriority::Warn, "BaseCamp",
+                        "a battle start while one downloads its art is ignored");
+    return;
+  }
   lastStart_ = info;
   lastStartArt_ = std::move(unitTypes);
   if (!startupShell().useUpdater) {

@@ -153,9 +153,11 @@ void CBaseCampScene::RS_ClanJoinCancle() {
 
 void CBaseCampScene::RS_ClanAcceptJoin(const Net::Guid& applicant) {
   CUserInfoMgr& user = User();
+  // A repeated reply finds the applicant joined already: the member is counted once.
+  const bool counted = user.GetClanMemberJoinStatus(applicant) == kJoined;
   user.SetClanMemberJoinStatus(applicant, kJoined);
   uint8_t& count = user.clanMain.Basic.MemberCount;
-  if (count < 0xFF) ++count;
+  if (!counted && count < 0xFF) ++count;
   user.loadTimes.myClan = 0;
   if (auto* panel = PanelAs<IPanelClanAdmission>(IPanelClanAdmission::kTag)) panel->AcceptJoin();
 }

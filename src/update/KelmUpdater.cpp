@@ -109,6 +109,7 @@ void CKelmUpdater::InitUpdater() {
   state_ = eState_RequestServerList;
   updateStatus_ = eStatus_Unknown;
   failures_ = 0;
+  awaitingFile_ = false;
   stopped_ = false;
   displayOpen_ = false;
   httpReady_ = false;
@@ -143,6 +144,15 @@ int CKelmUpdater::CreateUFL(const char* folder, bool append) {
 }
 
 void CKelmUpdater::StartUpdate(eUpdateMode mode, ICallBackHandler* handler) {
+  if (displayOpen_) {
+    if (mode != eUpdateMode_Battle || mode_ != eUpdateMode_InPlace) {
+      Log("CKelmUpdater::StartUpdate mode %d joins the running update", static_cast<int>(mode));
+      return;
+    }
+    mode_ = mode;  // the update scene replaces the modal's scene and takes the downloads over
+    if (shell_) shell_->BeginUpdate(mode, handler);
+    return;
+  }
   mode_ = mode;
   displayOpen_ = true;
   if (shell_) shell_->BeginUpdate(mode, handler);
@@ -163,7 +173,7 @@ void CKelmUpdater::SetBattleStartInfo(const _sBattleStartInfomation& info) {
 
 void CKelmUpdater::RunUpdater() {
   state_ = eState_Download;
-  UpdateFSM();
+  if (!awaitingFile_) UpdateFSM();
 }
 
 void CKelmUpdater::StartFunctionUpdateComplete() {
@@ -192,6 +202,7 @@ void CKelmUpdater::Stop(eUpdateFailure failure) {
 void CKelmUpdater::HTTPDownload(const std::string& urlTail, const std::string& name) {
   currentUrlTail_ = urlTail;
   currentFileName_ = name;
+  awaitingFile_ = true;
   const std::string url = baseUrl_ + urlTail;
   Log("[[HTTPDownload Request:%s]]\n", url.c_str());
   engine::HttpRequest* request = engine::HttpRequest::create();
@@ -210,6 +221,7 @@ void CKelmUpdater::OnDownload(engine::HttpResponse* response) {
     Log("[[Download File Check Error:%s %s]]\n", tag.c_str(), currentFileName_.c_str());
     return;
   }
+  awaitingFile_ = false;
   if (!response->isSucceed()) {
     Log("[[Download Error Code[%ld]: %s]]\n", response->getResponseCode(),
         response->getErrorBuffer().c_str());

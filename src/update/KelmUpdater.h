@@ -75,13 +75,16 @@ class CKelmUpdater {
   // its size, which becomes the progress total.
   int CreateUFL(const char* folder, bool append);
   // Starts the update of the download list in a mode; see IUpdaterShell::BeginUpdate. In mode
-  // 1 with nothing due the handler has its CB_UPDATE_COMPLETE before this returns.
+  // 1 with nothing due the handler has its CB_UPDATE_COMPLETE before this returns. While an
+  // update is shown the files queued since join it and no second display opens; only a battle
+  // start turns a running in-place update into a battle-mode one (its end is the battle).
   void StartUpdate(eUpdateMode mode, ICallBackHandler* handler);
   // The battle a mode-2 update ends on; also picks the loading tip's adjutant picture: the
   // mission's for a campaign battle (unchanged without its record), else 0 (one at random).
   void SetBattleStartInfo(const _sBattleStartInfomation& info);
   const _sBattleStartInfomation& GetBattleStartInfo() const { return battleStart_; }
-  // State 5: the downloads (the update scene calls it once it has entered).
+  // State 5: the downloads (the update scene calls it once it has entered); a file already
+  // asked for is awaited, not asked for again.
   void RunUpdater();
   // State 6: the end of the update (the update scene calls it when the display may end).
   void StartFunctionUpdateComplete();
@@ -92,6 +95,8 @@ class CKelmUpdater {
   int GetUpdateStatus() const { return updateStatus_; }
   int GetState() const { return state_; }
   bool IsStopped() const { return stopped_; }
+  // An update has begun and not yet ended (nor stopped: a stop ends the app).
+  bool IsUpdating() const { return displayOpen_; }
   eUpdateMode GetUpdateMode() const { return mode_; }
   const std::string& GetBaseURL() const { return baseUrl_; }
   int GetDownloadCount() const { return downloadCount_; }
@@ -138,6 +143,7 @@ class CKelmUpdater {
   std::string currentUrlTail_;
   std::string currentFileName_;
   CheckSumElement currentElement_;
+  bool awaitingFile_ = false;  // a request sent and its answer not yet in
   uint8_t failures_ = 0;
   int updateStatus_ = eStatus_Unknown;
   eUpdateMode mode_ = eUpdateMode_Startup;

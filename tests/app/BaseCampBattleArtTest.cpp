@@ -77,6 +77,23 @@ TEST_F(BaseCampBattleArtTest, VersusStartFetchesTheOpponentsArtThenShowsTheBattl
   EXPECT_EQ(singleton<CTooltipMgr>::InstancePtr()->GetAdjutantPicture(), 0);  // one at random
 }
 
+TEST_F(BaseCampBattleArtTest, AStartReplyHeardTwiceDuringTheDownloadKeepsTheFirstBattle) {
+  ServeServerList("10207");
+  ServeFiles(kArt);
+  CBaseCampScene* scene = EnterBaseCamp();
+  ASSERT_NE(scene, nullptr);
+  protocol::OrderedMap<unsigned short, _sDBUnitInfo> enemies;
+  enemies[0].SpecID = 5;
+  scene->RS_StartPVPBattle(77, 5, 1234, {}, "Rival", 12, 30, {}, enemies, {}, 150, 250);
+  scene->RS_StartPVPBattle(88, 5, 1234, {}, "Other", 12, 30, {}, {}, {}, 150, 250);
+  ASSERT_TRUE(Pump([&] { return BattleRuns(); }));
+  for (int frame = 0; frame < 30; ++frame) director.step();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].Seed, 77u);
+  EXPECT_EQ(starts[0].EnemyName, "Rival");
+  EXPECT_EQ(ReadWritable("unit/unit_00005/a.png"), "five");
+}
+
 TEST_F(BaseCampBattleArtTest, CampaignStartWithoutAMissionRecordFetchesTheOwnedUnitsArt) {
   ServeServerList("10207");
   ServeFiles(kArt);

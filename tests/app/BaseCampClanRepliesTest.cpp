@@ -109,6 +109,14 @@ std::vector<ReplyRow> Rows() {
          return u.GetClanMemberJoinStatus(Member(1)) == 1 && u.clanMain.Basic.MemberCount == 4 &&
                 u.loadTimes.myClan == 0;
        }},
+      {"RS_ClanAcceptJoin heard twice counts the member once", 400076,
+       [](Scene& s) {
+         JoinClan();
+         s.RS_ClanAcceptJoin(Member(1));
+         s.RS_ClanAcceptJoin(Member(1));
+       },
+       {"AcceptJoin", "AcceptJoin"}, false,
+       [](const CUserInfoMgr& u) { return u.clanMain.Basic.MemberCount == 4; }},
       {"RS_ClanRejectJoin", 400076,
        [](Scene& s) {
          JoinClan();

@@ -173,6 +173,7 @@ TEST_F(UpdateSceneTest, OnlyTheBattleAndPresentationModesPrepareTheBattleEffects
     director.step();
     ASSERT_NE(Scene(), nullptr);
     EXPECT_EQ(singleton<CEffectGenerator>::s_Instance != nullptr, mode != eUpdateMode_Startup);
+    updater->StartFunctionUpdateComplete();  // over before the next one starts
   }
 }
 

@@ -162,11 +162,14 @@ TEST_F(UpdaterTest, TwoFailuresThenSuccessDownloadsTheFile) {
   EXPECT_EQ(std::count(paths.begin(), paths.end(), Content("root/ui/a.png")), 3);
 }
 
+// The ids the handler of an in-place update hears.
+struct RecordingHandler : ICallBackHandler {
+  void CallbackMethod(unsigned long id, void*) override { ids.push_back(id); }
+  std::vector<unsigned long> ids;
+};
+
 TEST_F(UpdaterTest, InPlaceWithNothingDueReportsBeforeStartUpdateReturns) {
-  struct Handler : ICallBackHandler {
-    void CallbackMethod(unsigned long id, void*) override { ids.push_back(id); }
-    std::vector<unsigned long> ids;
-  } handler;
+  RecordingHandler handler;
   ServeServerList("10207");
   ServeContent({{"ui/a", "a"}});
   ASSERT_TRUE(Prepare());
@@ -181,6 +184,35 @@ TEST_F(UpdaterTest, InPlaceWithNothingDueReportsBeforeStartUpdateReturns) {
   ASSERT_TRUE(Pump([&] { return handler.ids.size() == 2; }));
   EXPECT_EQ(ReadWritable("ui/a"), "a");
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"begin 1", "end 1", "begin 1", "end 1"}));
+}
+
+TEST_F(UpdaterTest, AStartWhileAFileIsOnItsWayJoinsTheRunningUpdate) {
+  RecordingHandler handler;
+  ServeServerList("10207");
+  ServeContent({{"ui/a", "a"}, {"ui/b", "b"}, {"ui/c", "c"}});
+  ASSERT_TRUE(Prepare());
+  updater->CreateUFL("ui/a", false);
+  updater->StartUpdate(eUpdateMode_InPlace, &handler);  // "ui/a" asked for
+  updater->CreateUFL("ui/b", true);
+  updater->StartUpdate(eUpdateMode_InPlace, &handler);  // a second panel's art
+  ASSERT_TRUE(Pump([&] { return handler.ids.size() == 1; }));
+  EXPECT_EQ(ReadWritable("ui/a"), "a");
+  EXPECT_EQ(ReadWritable("ui/b"), "b");
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"begin 1", "end 1"}));
+
+  // A battle start during an in-place update takes it over and ends on the battle; the update
+  // scene's entry does not ask again for the file on its way.
+  shell.calls.clear();
+  updater->CreateUFL("ui/c", false);
+  updater->StartUpdate(eUpdateMode_InPlace, &handler);
+  updater->StartUpdate(eUpdateMode_Battle, nullptr);
+  updater->RunUpdater();
+  ASSERT_TRUE(Pump([&] { return shell.Has("downloads ended 2"); }));
+  EXPECT_EQ(ReadWritable("ui/c"), "c");
+  updater->StartFunctionUpdateComplete();
+  EXPECT_EQ(shell.calls,
+            (std::vector<std::string>{"begin 1", "begin 2", "downloads ended 2", "no backup",
+                                      "end 2"}));
 }
 
 TEST_F(UpdaterTest, CreateUflPrefixesAppendAndTotals) {

@@ -1,5 +1,7 @@
 #include "platform/popups/PanelModal.h"
 
+#include <utility>
+
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "platform/popups/LoadingIcon.h"
@@ -23,6 +25,17 @@ void CPanelModal::SetEvent(unsigned long id, ICallBackHandler* handler, bool wit
   }
   if (engine::Sprite* icon = CreateLoadingIcon()) addChild(icon);
   exitId_ = id;
+  if (isRunning()) HoldExitHandler();
+}
+
+void CPanelModal::HoldExitHandler() {
+  // Only while in the running tree: a modal that never enters must not keep its own parent.
+  exitHandler_ = exitId_ != 0 ? dynamic_cast<engine::Ref*>(handler_) : nullptr;
+}
+
+void CPanelModal::onEnter() {
+  CPanelBase::onEnter();
+  HoldExitHandler();
 }
 
 bool CPanelModal::ccTouchBegan(engine::Touch*, engine::Event*) {
@@ -31,6 +44,9 @@ bool CPanelModal::ccTouchBegan(engine::Touch*, engine::Event*) {
 }
 
 void CPanelModal::onExit() {
-  if (handler_ && exitId_ != 0) ReportTo(handler_, exitId_, this);
+  if (handler_ && exitId_ != 0) {
+    const engine::RefPtr<engine::Ref> keepHandler = std::move(exitHandler_);
+    ReportTo(handler_, std::exchange(exitId_, 0), this);
+  }
   CPanelBase::onExit();
 }
