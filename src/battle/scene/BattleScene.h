@@ -63,8 +63,10 @@ class CBattleScene : public CSceneBase,
   void RS_PhaseRun(bool battleOver) override;
   void RS_BattleResult(bool won) override;
   void RS_SaveOOB() override;
-  // The player goes on to the next phase after the re-deployment controls.
-  void ContinueBattle();
+  // The player goes on to the next phase after the re-deployment controls: the order of battle
+  // after a re-deployment with its formation (every slot), the control bar with none. Ignored
+  // unless the scene waits between phases.
+  void ContinueBattle(const BattleFormationMap& formation = {});
 
   // Deployment.
   void OpenBattleOrder();
@@ -157,7 +159,7 @@ class CBattleScene : public CSceneBase,
   bool CheckAutoBattleRetry() const;
   void ReturnToBaseCamp(bool afterRetry);
   void RemovePanel(int tag);
-  void SendPhaseStart();
+  void SendPhaseStart(const BattleFormationMap& formation);
   // The phase run's reply, also redone after a restore in phase-run state 2.
   void HandlePhaseRun(bool battleOver);
   void CreateAircraftShadowAnimation(int tag, float x, float y, float scale, uint8_t opacity,

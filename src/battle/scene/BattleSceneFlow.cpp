@@ -2,6 +2,7 @@
 // on tiles during deployment and battle, the prologue, and the result panel state machine.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "battle/scene/BaseCampReturn.h"
@@ -137,15 +138,17 @@ void CBattleScene::HandlePhaseRun(bool battleOver) {
     m_phaseRunState = 0;
     return;
   }
-  SendPhaseStart();
+  SendPhaseStart({});
 }
 
-void CBattleScene::ContinueBattle() {
-  if (m_phaseRunState == 0 && !m_battleEnded && !m_deploying) SendPhaseStart();
+void CBattleScene::ContinueBattle(const BattleFormationMap& formation) {
+  if (m_phaseRunState == 0 && !m_battleEnded && !m_deploying) SendPhaseStart(formation);
 }
 
-void CBattleScene::SendPhaseStart() {
-  m_services.session->RequestWhenUnlocked(BattleRequest(eBattleRequest::PhaseStartOOB));
+void CBattleScene::SendPhaseStart(const BattleFormationMap& formation) {
+  BattleRequest request(eBattleRequest::PhaseStartOOB);
+  request.formation = formation;
+  m_services.session->RequestWhenUnlocked(std::move(request));
   m_phaseRunState = 2;
 }
 
@@ -187,6 +190,7 @@ void CBattleScene::CallbackMethod(unsigned long eventId, void* data) {
       ImmediatelyBattleOver();
       break;
     case CB_RETRANSMIT_DONE:
+      TutorialHook::FinishPending();
       if (m_phaseRunState == 2) {
         HandlePhaseRun(m_battleEnded);
       } else if (m_phaseRunState == 1) {
@@ -477,7 +481,16 @@ void CBattleScene::OpenBriefInfoByTile(CBattleTile* tile, bool fromBattle) {
   auto* brief = OpenPanel<IUnitBriefPanel>(kBriefInfoTag, kBriefInfoTag);
   if (!brief) return;
   brief->Show(*unit, type, flag);
-  if (fromBattle) brief->SetUndeployable(false);
+  if (!fromBattle) return;
+  brief->SetUndeployable(false);
+  // At the tile's height, against the edge of the tile's side.
+  if (auto* panel = dynamic_cast<engine::Node*>(brief)) {
+    const float side = tile->GetSide() == kPlayerSide ? 0.0f : 1.0f;
+    const float y = convertToNodeSpace(tile->convertToWorldSpace(engine::Vec2{0, 0})).y;
+    panel->ignoreAnchorPointForPosition(false);
+    panel->setAnchorPoint(engine::Vec2{side, 0.5f});
+    panel->setPosition(engine::Vec2{side * getContentSize().width, y});
+  }
 }
 
 bool CBattleScene::IsBattleStartable() const {
