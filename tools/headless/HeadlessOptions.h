@@ -17,6 +17,7 @@ struct HeadlessOptions {
   std::string dataDir;          // kept folders of an earlier run; empty: fresh, removed after
   double updateLimitSeconds = 60;  // wall-clock limits of the stages
   double loginLimitSeconds = 60;
+  double battleLimitSeconds = 120;  // each of the battle's steps
   Fault fault = Fault::None;
 };
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "BattleStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCampScene.h"
@@ -17,6 +18,7 @@
 #include "app/LogInScene.h"
 #include "app/LogoScene.h"
 #include "app/StartupShell.h"
+#include "battle/scene/BattleScene.h"
 #include "data/Singleton.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/DevServers.h"
@@ -98,6 +100,11 @@ int CHeadlessRun::Run() {
     end = BaseCamp();
     if (options_.dump) Dump("base camp");
   }
+  if (end.ok) {
+    end = Battle();
+    if (options_.dump) Dump("battle");
+  }
+  const std::string battle = end.reason;
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -108,7 +115,8 @@ int CHeadlessRun::Run() {
                 std::chrono::duration<double>(WallClock::now() - started_).count());
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
-       "), login (" + login + "), base camp loaded" + clock);
+       "), login (" + login + "), base camp loaded, " + battle +
+       " and back in the base camp" + clock);
   return 0;
 }
 
@@ -174,6 +182,7 @@ void CHeadlessRun::PrewriteSettings() {
 
 void CHeadlessRun::Launch() {
   InstallJavaPlatform(&g_java);
+  RegisterHeadlessBattlePanels();
   engine::HttpClientConfig http;
   http.connectTimeoutMs = 5'000;
   http.transferTimeoutMs = 10'000;
@@ -311,6 +320,7 @@ void CHeadlessRun::NoteScene() {
       else if (dynamic_cast<CUpdateScene*>(child)) name = "update";
       else if (dynamic_cast<CLogInScene*>(child)) name = "login";
       else if (dynamic_cast<CBaseCampScene*>(child)) name = "base camp";
+      else if (dynamic_cast<CBattleScene*>(child)) name = "battle";
     }
   }
   if (name == scene_) return;

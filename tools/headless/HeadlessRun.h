@@ -50,6 +50,9 @@ class CHeadlessRun {
   StageEnd LogIn();
   // The base camp's load chain, to its first UpdateComplete.
   StageEnd BaseCamp();
+  // A campaign battle started from the base camp, auto-played to its result and back to the
+  // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
+  StageEnd Battle();
   // Frames until done holds, the app ends (a popup's answer) or the stage's limit passes.
   StageEnd Frames(const char* stage, double limitSeconds, const std::function<bool()>& done,
                   const std::function<std::string()>& last);
