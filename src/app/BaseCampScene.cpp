@@ -343,7 +343,9 @@ void CBaseCampScene::CallbackMethod(unsigned long id, void* data) {
       FriendArtArrived();
       break;
     case CB_RETRANSMIT_DONE:
-      LoadUserDataFromServer();
+      // The replayed reply may have gone on with the chain already: a second step now would
+      // run the chain twice over, each block asked for two times.
+      if (!session_->IsLock()) LoadUserDataFromServer();
       if (Settings().transient.battleRestart) {
         if (auto* info = PanelAs<IPanelBattleInformation>(IPanelBattleInformation::kTag)) {
           info->OnBattleStart();

@@ -87,6 +87,22 @@ TEST_F(BaseCampLoadChainTest, AnErrorReplyKeepsItsFlagAndTheStepRepeats) {
   EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_UserInventoryInfo);
 }
 
+TEST_F(BaseCampLoadChainTest, ARestoreWhoseReplayWentOnSendsNoSecondStep) {
+  User().SetNeedsLoad(eNeedsLoad_Inventory, true);
+  User().SetNeedsLoad(eNeedsLoad_Vip, true);
+  CBaseCampScene* scene = Run();
+  ASSERT_EQ(session->sent.size(), 1u);
+  // The retransmitted reply stored its block and sent the next step, which holds the lock.
+  User().SetNeedsLoad(eNeedsLoad_Inventory, false);
+  session->Release();
+  scene->RS_LoadUserDataFromServer();
+  ASSERT_EQ(session->sent.size(), 2u);
+  scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);
+  EXPECT_EQ(session->sent.size(), 2u);
+  EXPECT_TRUE(session->queued.empty());
+  EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_UserVipSystemInfo);
+}
+
 TEST_F(BaseCampLoadChainTest, AStepUnderAHeldLockGoesOutOnRelease) {
   session->locked = true;
   User().SetNeedsLoad(eNeedsLoad_Vip, true);

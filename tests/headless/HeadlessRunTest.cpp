@@ -125,6 +125,19 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
   }
 }
 
+// A connection cut in the base camp's load chain is restored and the reply sent again: the run
+// goes on to its end.
+TEST(HeadlessRun, ACutInTheBaseCampIsRestoredAndTheRunSucceeds) {
+  const RunResult result = RunHeadless({"--fault", "cut-in-base-camp"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.LastLine().rfind("OK: ", 0), 0u) << result.output;
+  for (const char* line : {"request: RQ_RestoreConnection (game server)",
+                           "request: RQ_RetransmitLastPacket (game server)",
+                           "loaded (RQ_UserUnitList)", "base camp: block 19/19 loaded"}) {
+    EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+  }
+}
+
 // Each fault ends the run in its stage, naming what failed last and the popup that ended it.
 TEST(HeadlessRun, FaultsEndTheRunInTheirStageNamingTheCause) {
   struct Case {

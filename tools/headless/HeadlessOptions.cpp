@@ -7,7 +7,7 @@ const char* const kHeadlessUsage =
     "usage: headless [--update-url URL] [--account-port PORT] [--servers-only] [--realtime]\n"
     "                [--data DIR] [--dump] [--update-limit SECONDS] [--login-limit SECONDS]\n"
     "                [--battle-limit SECONDS]\n"
-    "                [--fault no-account-server|refuse-server-list|bad-crc]\n";
+    "                [--fault no-account-server|refuse-server-list|bad-crc|cut-in-base-camp]\n";
 
 namespace {
 
@@ -64,6 +64,7 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::
       if (name == "no-account-server") options.fault = HeadlessOptions::Fault::NoAccountServer;
       else if (name == "refuse-server-list") options.fault = HeadlessOptions::Fault::RefuseServerList;
       else if (name == "bad-crc") options.fault = HeadlessOptions::Fault::BadCrc;
+      else if (name == "cut-in-base-camp") options.fault = HeadlessOptions::Fault::CutInBaseCamp;
       else {
         error = "--fault: unknown fault " + std::string(name);
         return std::nullopt;

@@ -7,7 +7,8 @@
 // What a headless run is asked to do, from its command line.
 struct HeadlessOptions {
   // Faults the development servers show, for the tests of the failure reports.
-  enum class Fault { None, NoAccountServer, RefuseServerList, BadCrc };
+  // CutInBaseCamp is one the run must survive: a connection cut in the base camp, restored.
+  enum class Fault { None, NoAccountServer, RefuseServerList, BadCrc, CutInBaseCamp };
 
   std::string updateUrl;        // a real update host (no development servers); empty: our own
   uint16_t accountPort = 3601;  // where the account servers listen; 0: a free one (ours only)

@@ -13,6 +13,7 @@
 #include "BattleStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
+#include "app/BaseCampLoadChain.h"
 #include "app/BaseCampScene.h"
 #include "app/EntryScene.h"
 #include "app/LogInScene.h"
@@ -154,6 +155,7 @@ void CHeadlessRun::StartServers() {
   servers.shape.texts = kServerTexts;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
+  servers.cutInBaseCamp = options_.fault == HeadlessOptions::Fault::CutInBaseCamp;
   servers_ = std::make_unique<devserver::DevServers>(servers);
   updateUrl_ = servers_->UpdateUrl();
   accountPort_ = options_.fault == HeadlessOptions::Fault::NoAccountServer
@@ -294,6 +296,7 @@ void CHeadlessRun::Frame() {
   ConfigureSession();
   NoteScene();
   NoteRequests();
+  NoteBlocks();
   for (const std::string& text : popups_.AnswerAll(Director().getRunningScene())) {
     Line("popup: " + text + " (OK)");
     lastPopup_ = text;
@@ -343,6 +346,22 @@ void CHeadlessRun::NoteRequests() {
   };
   note(servers_->Account().Requests(), accountRequests_, "account server");
   note(servers_->Game().Requests(), gameRequests_, "game server");
+}
+
+void CHeadlessRun::NoteBlocks() {
+  const CUserInfoMgr* user = singleton<CUserInfoMgr>::s_Instance;
+  if (!user) return;
+  for (int block = 0; block < eNeedsLoad_Count; ++block) {
+    const bool due = user->IsNeedsLoad(eNeedsLoad(block));
+    if (due && !blocksDue_[block] && blocksLoaded_ == size_t(eNeedsLoad_Count)) blocksLoaded_ = 0;
+    if (!due && blocksDue_[block]) {
+      ++blocksLoaded_;
+      Line("base camp: block " + std::to_string(blocksLoaded_) + "/" +
+           std::to_string(int(eNeedsLoad_Count)) + " loaded (" +
+           BaseCampLoadChain::BlockRequestName(eNeedsLoad(block)) + ")");
+    }
+    blocksDue_[block] = due;
+  }
 }
 
 void CHeadlessRun::Dump(const char* stage) {
