@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "IdleBaseCampSession.h"
 #include "app/BaseCampScene.h"
 #include "app/BaseCampSession.h"
 #include "devserver/TempDir.h"
@@ -12,30 +13,12 @@
 
 namespace {
 
-// No server: the chain's requests are dropped, the clocks stand still.
-class IdleSession final : public IBaseCampSession {
- public:
-  bool IsLock() const override { return true; }
-  size_t QueuedRequestCount() const override { return 0; }
-  bool RequestGS(const GameRequest&) override { return false; }
-  void RequestGSWhenUnlocked(GameRequest) override {}
-  int64_t ServerNow() const override { return 1'000'000; }
-  const Net::Guid& UserGuid() const override { return guid_; }
-  int64_t LocalSeconds() const override { return 0; }
-  std::tm LocalTime() const override { return {}; }
-  void DisconnectServer() override {}
-  void ReconnectServer() override {}
-
- private:
-  Net::Guid guid_;
-};
-
 // The base camp's per-frame update (nine buildings, badges, arrows): time and allocations per
 // frame once warm.
 void BM_BaseCampUpdateNineBuildings(benchmark::State& state) {
   test_support::TempDir dir;
   engine::FileUtils::instance().setWritableRoot(dir.path());
-  InstallBaseCampSession(std::make_shared<IdleSession>());
+  InstallBaseCampSession(std::make_shared<IdleBaseCampSession>());
   engine::Director& director = engine::Director::instance();
   director.reset();
   engine::Scene* scene = CBaseCampScene::scene();
@@ -57,7 +40,7 @@ BENCHMARK(BM_BaseCampUpdateNineBuildings)->Unit(benchmark::kMicrosecond);
 void BM_EngineFrameOfTheBaseCamp(benchmark::State& state) {
   test_support::TempDir dir;
   engine::FileUtils::instance().setWritableRoot(dir.path());
-  InstallBaseCampSession(std::make_shared<IdleSession>());
+  InstallBaseCampSession(std::make_shared<IdleBaseCampSession>());
   engine::Director& director = engine::Director::instance();
   director.reset();
   director.runWithScene(CBaseCampScene::scene());

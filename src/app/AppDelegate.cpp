@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/BaseCampBattleStart.h"
+#include "app/BaseCampPanels.h"
 #include "app/BaseCampScene.h"
 #include "app/EntryScene.h"
 #include "app/ManagerSingletons.h"
@@ -16,12 +17,15 @@
 #include "platform/ChatHelper.h"
 #include "platform/PlatformHooks.h"
 #include "platform/RuntimeBridge.h"
+#include "platform/popups/PanelModal.h"
 #include "state/AlramRegisterMgr.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
 
 namespace {
+
+constexpr int kDownloadModalZOrder = 1000;
 
 void TellSceneLayer(unsigned long id) {
   if (CSceneBase* layer = AppDelegate::RunningSceneLayer()) layer->CallbackMethod(id, nullptr);
@@ -39,10 +43,37 @@ engine::Scene* MakeBattleScene(const _sBattleStartInfomation& info) {
   return CBattleScene::scene(info, services);
 }
 
+// The in-place update's download modal on the running scene layer; its leaving reports
+// CB_UPDATE_COMPLETE to the handler. Without a scene layer (a transition) there is none.
+void OpenDownloadModal(ICallBackHandler* handler) {
+  CSceneBase* layer = AppDelegate::RunningSceneLayer();
+  CPanelModal* modal = layer ? CPanelModal::create(layer) : nullptr;
+  if (modal == nullptr) return;
+  modal->setTag(kUpdaterModalTag);
+  modal->SetOpacity(100);
+  modal->SetEvent(CB_UPDATE_COMPLETE, handler, true);
+  layer->addChild(modal, kDownloadModalZOrder);
+}
+
+void CloseDownloadModal() {
+  if (CSceneBase* layer = AppDelegate::RunningSceneLayer()) {
+    layer->removeChildByTag(kUpdaterModalTag);
+  }
+}
+
 }  // namespace
 
+CUpdateSceneShell::Hooks WithAppUpdateScreens(CUpdateSceneShell::Hooks hooks) {
+  if (!hooks.openInPlaceModal) {
+    hooks.openInPlaceModal = &OpenDownloadModal;
+    hooks.closeInPlaceModal = &CloseDownloadModal;
+  }
+  if (!hooks.makeBattleScene) hooks.makeBattleScene = &BaseCampBattleStart::MakeUpdaterBattleScene;
+  return hooks;
+}
+
 AppDelegate::AppDelegate(AppConfig config)
-    : config_(std::move(config)), updateScreens_(config_.updateScreens) {}
+    : config_(std::move(config)), updateScreens_(WithAppUpdateScreens(config_.updateScreens)) {}
 
 AppDelegate::~AppDelegate() {
   DeleteManagerSingletons();

@@ -14,10 +14,16 @@ struct AppConfig {
   std::string downloadHost;
   // False skips the patch updater: the login scene follows HTTP readiness.
   bool useUpdater = true;
-  // The screens of an update that libraries above this one build (mode 1's download modal,
-  // mode 2's battle scene).
+  // The screens of an update that libraries above this one build: mode 1's download modal (by
+  // default the modal 400067 on the running scene layer) and mode 2's battle scene (by default
+  // the battle of the updater's start information).
   CUpdateSceneShell::Hooks updateScreens;
 };
+
+// The hooks left unset filled with the application's screens: the download modal 400067 of
+// in-place updates on the running scene layer (its leaving reports CB_UPDATE_COMPLETE to the
+// update's handler) and the battle of the updater's start information after a battle-mode one.
+CUpdateSceneShell::Hooks WithAppUpdateScreens(CUpdateSceneShell::Hooks hooks);
 
 // The one object through which the platform glue starts, suspends, resumes and ends the game.
 // Launching configures the director, installs the shell's hooks (the platform's, the unit card

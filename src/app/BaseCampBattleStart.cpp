@@ -4,7 +4,9 @@
 
 #include "app/BaseCampScene.h"
 #include "battle/scene/BaseCampReturn.h"
+#include "data/Singleton.h"
 #include "system/PlatformLog.h"
+#include "update/KelmUpdater.h"
 
 namespace BaseCampBattleStart {
 namespace {
@@ -57,6 +59,10 @@ engine::Scene* MakeBattleScene(const _sBattleStartInfomation& info) {
     return nullptr;
   }
   return Maker()(info);
+}
+
+engine::Scene* MakeUpdaterBattleScene() {
+  return MakeBattleScene(singleton<CKelmUpdater>::InstancePtr()->GetBattleStartInfo());
 }
 
 }  // namespace BaseCampBattleStart

@@ -25,6 +25,8 @@ std::vector<uint16_t> JointOperationUnitTypes(const uint8_t* record, size_t size
 using BattleSceneMaker = std::function<engine::Scene*(const _sBattleStartInfomation& info)>;
 void InstallBattleSceneMaker(BattleSceneMaker maker);
 engine::Scene* MakeBattleScene(const _sBattleStartInfomation& info);
+// The battle scene at the end of a battle-mode update: of the updater's start information.
+engine::Scene* MakeUpdaterBattleScene();
 
 }  // namespace BaseCampBattleStart
 

@@ -2,9 +2,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "data/records/BaseCampRecords.h"
+#include "net/runtime/Guid.h"
+#include "protocol/ReplyMaps.h"
 
 struct _sBuildingBasicInfo;
 struct _sDBUnitInfo;
+struct _sFriendInfo;
+struct _sOtherUserInfo;
+struct _sUpgradeResourceInfo;
+struct _sUserRankingInfo;
 
 // The panels the base camp's replies reach, by the tag the base camp finds them under. Each
 // method updates its own panel from the values passed and the player state the base camp has
@@ -121,7 +130,58 @@ class IPanelSupplyDepotConvert {  // CPanelSupplyDepotConvert
   static constexpr int kPopupTag = 400034;
   virtual ~IPanelSupplyDepotConvert() = default;
   virtual void ConvertComplete() = 0;
-  virtual void UsedVPComplete() = 0;
+  // The VP conversion's reply, after the base camp stored VP, gold and the new total.
+  virtual void UsedVPComplete(uint8_t kind, uint8_t slot, uint32_t vp, uint32_t gold,
+                              uint32_t total, uint32_t gained) = 0;
+};
+
+class IPanelSupplyDepotReceive {  // CPanelSupplyDepotReceive
+ public:
+  static constexpr int kTag = 400032;
+  virtual ~IPanelSupplyDepotReceive() = default;
+  virtual void GetSupplies(uint32_t credit,
+                           const protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo>& supplies,
+                           int64_t nextCollectionTime) = 0;
+};
+
+class IPanelResearchUnit {  // CPanelResearchUnit
+ public:
+  static constexpr int kTag = 400044;
+  virtual ~IPanelResearchUnit() = default;
+  virtual void OnResearchSuccess(const _sDBUnitInfo& unit) = 0;
+  virtual void OnReTrySuccess(const _sDBUnitInfo& unit, uint8_t retriesLeft) = 0;
+  virtual void OnConfirm() = 0;
+};
+
+// CPanelTrainingMission: its update (0) redraws the missions after a change.
+class IPanelTrainingMission {
+ public:
+  static constexpr int kTag = 400037;
+  virtual ~IPanelTrainingMission() = default;
+  // The training slot (0 to 4) the list has selected.
+  virtual uint8_t GetSelectedSlot() const = 0;
+};
+
+// CTrainingUnitDeploy: the slot and the units being sent to training; its back key closes it.
+class ITrainingUnitDeploy {
+ public:
+  static constexpr int kTag = 400038;
+  virtual ~ITrainingUnitDeploy() = default;
+  virtual uint8_t GetSlot() const = 0;
+  // The mission's type and time option and the three unit DB ids (0 = none); no end time.
+  virtual _sTrainingInfo GetTraining() const = 0;
+};
+
+// CPanelPopup_TrainingCenter, opened by a finished training.
+class IPanelPopupTrainingCenter {
+ public:
+  static constexpr int kTag = 400040;
+  virtual ~IPanelPopupTrainingCenter() = default;
+  // Per unit its level progress in percent before and after (100 more per level gained).
+  virtual void OpenPopupReward(const std::vector<uint64_t>& units,
+                               const std::vector<unsigned>& before,
+                               const std::vector<unsigned>& after, uint32_t creditGained,
+                               uint8_t grade) = 0;
 };
 
 class IPanelMuseum {  // CPanelMuseum
@@ -146,7 +206,22 @@ class IPanelShop {  // CPanelShop (400019) and, for the shared calls, CPanelEven
   virtual void UpdateRecruitBtn() = 0;
   virtual void NotifyGoldBonus(bool on) = 0;
   virtual void UpdateResource() = 0;
+  // The store's result of a purchase (the event shop takes it too).
+  virtual void IABItemResult(int code, bool ok, const std::string& receipt,
+                             const std::string& signature) = 0;
+  virtual void IABItemResultForPC(int code) = 0;
+  // The recruit list: a renewal in progress is not counted as the daily free one.
+  virtual bool IsRefreshing() const = 0;
+  virtual void SetRecruitList() = 0;
+  virtual void SetRecruitUnitList(
+      const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) = 0;
+  virtual void SetRecruitResultSlot(uint8_t slot) = 0;
+  virtual void SetBonusPoint() = 0;
+  virtual void UpdateRecruitButtonForTicket() = 0;
 };
+
+// The shop's popup over the recruit list, removed by the recruit replies.
+constexpr int kShopPopupTag = 400020;
 
 class IPanelIntegrate {  // CPanelOption
  public:
@@ -175,13 +250,15 @@ class IPanelDailyQuest {  // CPanelDailyQuest
   static constexpr int kTag = 400069;
   virtual ~IPanelDailyQuest() = default;
   virtual void DailyQuestRewardComplete() = 0;
+  // The unit of the all-complete reward; the panel shows it once its art is in.
+  virtual void SetCompleteRewardUnit(const _sDBUnitInfo& unit) = 0;
 };
 
 class IPanelAchievement {  // CPanelAchievement
  public:
   static constexpr int kTag = 400074;
   virtual ~IPanelAchievement() = default;
-  virtual void CompleteAchievementReward() = 0;
+  virtual void CompleteAchievementReward(uint8_t achievement, uint16_t item, uint32_t total) = 0;
   virtual void RefreshAchievementGauge() = 0;
 };
 
@@ -193,33 +270,12 @@ class IPanelOperationAreaRewards {  // CPanelOperationArea's reward methods (400
   virtual void openRankRewardPanel(unsigned char rank) = 0;
 };
 
-class IPanelClanRanking {  // CPanelClanRanking
- public:
-  static constexpr int kTag = 400081;
-  virtual ~IPanelClanRanking() = default;
-  virtual void RemoveTopClan() = 0;
-};
-
-class IPanelClanAdmission {  // CPanelClanAdmission
- public:
-  static constexpr int kTag = 400076;
-  virtual ~IPanelClanAdmission() = default;
-  virtual void AcceptJoinError() = 0;
-};
-
 class IPanelSelectChallenge {  // CPanelSelectChallenge, opened by the challenge reply
  public:
   static constexpr int kTag = 400049;
   virtual ~IPanelSelectChallenge() = default;
   virtual void SetChallenge(int day, unsigned short played, uint16_t campaign,
                             uint16_t mission) = 0;
-};
-
-class IPanelJointOperationUpdate {  // CPanelJointOperation (400099)
- public:
-  static constexpr int kTag = 400099;
-  virtual ~IPanelJointOperationUpdate() = default;
-  virtual void Update() = 0;
 };
 
 class IPanelShopCategory {  // CPanelShop as the base camp opens it (400019)
@@ -234,16 +290,31 @@ class IPanelFriendSearch {  // CPanelFriendSearch
   static constexpr int kTag = 400030;
   virtual ~IPanelFriendSearch() = default;
   virtual void UpdateRecommandUsers() = 0;
+  virtual void UpdateSearchUsers(
+      const protocol::OrderedMap<Net::Guid, _sOtherUserInfo>& users) = 0;
+  virtual void OfferSucceed() = 0;
 };
 class IPanelFriendOfferList {  // CPanelFriendOfferList
  public:
   static constexpr int kTag = 400029;
   virtual ~IPanelFriendOfferList() = default;
   virtual void UpdateOffers() = 0;
+  virtual void FriendAccepted(const _sFriendInfo& friendInfo) = 0;
+  virtual void OfferRefused() = 0;
 };
 class IPanelFriendList {  // CPanelFriendList
  public:
   static constexpr int kTag = 400028;
   virtual ~IPanelFriendList() = default;
   virtual void UpdateFriends() = 0;
+  virtual void FriendDeleted() = 0;
+};
+
+// CPanelOperationInfo, a child of the operation area (400065), not of the scene.
+class IPanelOperationInfo {
+ public:
+  static constexpr int kTag = 400063;
+  virtual ~IPanelOperationInfo() = default;
+  virtual void OpenTopRanker(
+      const protocol::OrderedMap<unsigned short, _sUserRankingInfo>& rankers) = 0;
 };

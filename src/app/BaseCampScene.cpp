@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/BaseCampClanPanels.h"
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampLoadChain.h"
 #include "app/BasecampBuildingNode.h"
@@ -461,8 +462,19 @@ void CBaseCampScene::StartTutorialZeroIfEnabled() {
   if (TutorialHook::GetEnableTutorial(0)) TutorialHook::Start(0);
 }
 
+void CBaseCampScene::onEnter() {
+  CSceneBase::onEnter();
+  singleton<CRuntimeBridge>::InstancePtr()->SetPurchaseHost(this);
+}
+
+void CBaseCampScene::onExit() {
+  singleton<CRuntimeBridge>::InstancePtr()->WithdrawPurchaseHost(this);
+  CSceneBase::onExit();
+}
+
 void CBaseCampScene::update(float dt) {
   RefreshUserInfoView();
+  UpdateStoreResult(dt);
   const CUserInfoMgr& user = User();
   const int64_t now = session_->ServerNow();
   const engine::Size win = engine::Director::instance().getWinSize();

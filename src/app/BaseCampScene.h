@@ -10,12 +10,17 @@
 #include "battle/scene/BattleStartInfo.h"
 #include "engine/Geometry.h"
 #include "engine/RefPtr.h"
+#include "platform/RuntimeBridge.h"
 #include "platform/SceneHost.h"
 #include "protocol/SceneSinks.h"
 #include "ui/SceneBase.h"
 
 class CBasecampBuildingNode;
+class CKelmUpdater;
 class CUserInfoMgr;
+class IPanelAllianceTotalWarReward;
+class IPanelClanInfoSetting;
+class IPanelClanJoin;
 struct _sItemData;
 class CSettingInfoMgr;
 namespace engine {
@@ -29,7 +34,10 @@ class Event;
 // It keeps the stack of open panels and routes the back key, turns a building tap into the
 // building information panel, reloads stale parts of the player state one request at a time
 // and walks the entry sequence, and takes the session's replies for its panels.
-class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, public ISceneHost {
+class CBaseCampScene final : public CSceneBase,
+                             public IBaseCampSceneSink,
+                             public ISceneHost,
+                             public IPurchaseHost {
  public:
   static constexpr int kTag = 400000;
   static constexpr int kMapRootTag = 2;
@@ -62,6 +70,8 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
 
   bool init() override;
   void HandlerRegisterStep() override {}
+  void onEnter() override;
+  void onExit() override;
   void onEnterTransitionDidFinish() override;
   void update(float dt) override;
 
@@ -226,9 +236,121 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   void RS_FriendOfferList() override;
   void RS_UserClanJoinStatus() override;
   void RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int value) override;
+  // Closes every panel, stores the credit and opens the clan's main panel.
+  void ClanMainPanelOpen(unsigned int credit);
+  // With the player in a clan its main panel, else the recommended clans are asked for.
+  void RQ_ClanRecommendList();
+  void UpdateClanShopItemList();
+
+  // ---- Supply depot, museum, research, training and recruit.
+  void RS_SupplyDepotGetSupplies(
+      unsigned int credit, const protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo>& supplies,
+      long long nextCollectionTime) override;
+  void RS_SupplyDepotUseVP(unsigned char kind, unsigned char index, unsigned int vp,
+                           unsigned int gold, unsigned int total, unsigned int gained) override;
+  void RS_MuseumReward(unsigned short unitSpec, unsigned int gold) override;
+  void RS_ResearchUnit(unsigned int researchMaterial, unsigned int credit,
+                       const _sDBUnitInfo& unit) override;
+  void RS_ResearchReTry(unsigned int gold, unsigned char retriesLeft,
+                        const _sDBUnitInfo& unit) override;
+  void RS_ResearchConfirm() override;
+  void RS_TrainingStart(long long endTime) override;
+  void RS_TrainingCancel() override;
+  void RS_TrainingComplete(unsigned char grade, unsigned int credit,
+                           const std::vector<const _sDBUnitInfo*>& units) override;
+  void RS_UpdateRecruitList(unsigned int seed, unsigned char boardVipLevel,
+                            long long nextFreeRefresh, unsigned int gold) override;
+  void RS_RecruitUnit(unsigned char kind, unsigned int balance, unsigned int bonusPoints,
+                      unsigned char resultSlot,
+                      const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) override;
+
+  // ---- Quests, achievements, friends and rankings.
+  void RS_DailyQuestCompleteReward(const _sDBUnitInfo& unit) override;
+  void RS_AchievementReward(unsigned char achievement, const _sUserAchievementNode& entry,
+                            unsigned short item, unsigned int total) override;
+  void RS_AchievementTotalReward(unsigned short points, unsigned int recruitPoints,
+                                 unsigned int specialRecruitTickets) override;
+  void RS_SearchUser(const protocol::OrderedMap<Net::Guid, _sOtherUserInfo>& found) override;
+  void RS_FriendOffer() override;
+  void RS_FriendOfferAccept(const _sFriendInfo& friendInfo) override;
+  void RS_FriendOfferRefuse() override;
+  void RS_FriendDelete() override;
+  void RS_TopRankerInfo(
+      const protocol::OrderedMap<unsigned short, _sUserRankingInfo>& rankers) override;
+
+  // ---- The store's results from the app (the running base camp is the purchase host).
+  CSceneBase* GetPurchaseScene() override;
+  void IABItemResult(int code, bool ok, const std::string& receipt,
+                     const std::string& signature) override;
+  void IABItemResultForPC(int code);
+  // The scene asks for the result 0.7 s later.
+  void IABItemResultReady() override;
+
+  // ---- Clan, alliance war and joint operation.
   void RS_ClanJoinCancle() override;
-  // Closes every panel and opens the clan's main panel.
-  void ClanMainPanelOpen();
+  void RS_ClanCreate(const _sClanMainInfo& clan, unsigned int rankedClans,
+                     unsigned int credit) override;
+  void RS_ClanTopRank(unsigned int rankedClans) override;
+  void RS_ClanRecommendList() override;
+  void RS_ClanSearch(const _sClanMainInfo& clan) override;
+  void RS_ClanSearchError() override;
+  void RS_ClanJoin(unsigned char joinStatus) override;
+  void RS_ClanAcceptJoin(const Net::Guid& applicant) override;
+  void RS_ClanRejectJoin(const Net::Guid& applicant) override;
+  void RS_ClanExile(const Net::Guid& member) override;
+  void RS_ClanMemberChangeGrade(const Net::Guid& member, unsigned char grade) override;
+  void RS_ClanEntrust(const Net::Guid& newMaster) override;
+  void RS_ClanLeave() override;
+  void RS_ClanDisband() override;
+  void RS_ClanIntroductionChange() override;
+  void RS_ClanNoticeChange() override;
+  void RS_ClanMarkChange() override;
+  void RS_ClanJoinConditionChange() override;
+  void RS_ClanBuildingUpgrade(unsigned char building, unsigned char level,
+                              const _sClanResourceInfo& resources) override;
+  void RS_ClanShopPurchaseResource(unsigned char slot, unsigned short package,
+                                   unsigned int total, unsigned int paidBalance) override;
+  void RS_ClanShopPurchaseUnit(unsigned char slot, const _sDBUnitInfo& unit,
+                               unsigned int paidBalance) override;
+  void RS_ClanAttendance(unsigned int contribution, unsigned int clanPoint,
+                         unsigned char rewardKind, unsigned int rewardTotal,
+                         long long attendanceTime) override;
+  void RS_ClanAttendanceClanReward(const _sClanResourceInfo& reward,
+                                   long long nextRewardTime) override;
+  void RS_ATW_SeasonInfo(const _sATW_SeasonInfo& season) override;
+  void RS_ClanATW_OpponentInfo(const _sClanMainInfo& enemyClan,
+                               const protocol::OrderedMap<Net::Guid, _sClanMemberInfo>& enemyMembers,
+                               unsigned int opponents, long long warEndTime) override;
+  void RS_ClanATW_BattleLog(
+      const protocol::OrderedMap<unsigned short, _sATW_BattleLog_Node>& log) override;
+  void RS_ATW_TopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
+  void RS_ATW_PrevTopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
+  void RS_ATW_HallofFameInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
+  void RS_ATW_ClanReward(unsigned char a, unsigned int b, unsigned short c, unsigned short d,
+                         const _sClanResourceInfo& resources, const std::string& text) override;
+  void RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b, unsigned int c,
+                                 unsigned short d, unsigned int gold,
+                                 unsigned int tickets) override;
+  void RS_ATW_MemberReward(unsigned char a, unsigned short b, unsigned short c, unsigned short d,
+                           unsigned int honorPoints, unsigned int contribution,
+                           const std::string& text) override;
+  void RS_JointOperationReward(int outcome, unsigned int rank, unsigned int rankedCount,
+                               unsigned int honorPoints) override;
+  void RS_ClanJointOperationReward(int outcome, unsigned int rank, unsigned int rankedCount,
+                                   const _sClanResourceInfo& resources) override;
+  void RS_ClanJointOperationMemberReward(int outcome, unsigned int rank,
+                                         unsigned int rankedCount, unsigned int clanPoint,
+                                         unsigned int contribution) override;
+  void RS_ClanJointOperationTopRank(
+      const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
+      unsigned int rankedClans) override;
+  void RS_PrevClanJointOperationTopRank(
+      const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
+      unsigned int rankedClans) override;
+  void RS_JointOperationTopRankerInfo(
+      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
+  void RS_PrevJointOperationTopRankerInfo(
+      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
 
   // ---- Battle starts: the start information and the unit art of the battle, then the battle.
   void RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints, long long clock,
@@ -279,13 +401,33 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   // A reply's follow-ups: the sound (0 none), the popups removed, then the top menu's redraw
   // and the notice request as the flags say.
   void Then(unsigned then, int sound = 0, std::initializer_list<int> removals = {});
+  // Calls the shop and the event shop that are open.
   template <class F>
   void ForShops(F call);
+  // Opens the registered panel of the tag when it fulfils the contract.
+  template <class Contract>
+  Contract* OpenAs(int tag);
   void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
-  // The in-place update of the users' art; its end comes back as CB_UPDATE_COMPLETE.
-  void LoadFriendArt(const std::vector<uint16_t>& unitTypes);
+  // The in-place update of the units' art; its end comes back to the handler (null: none) as
+  // CB_UPDATE_COMPLETE.
+  void LoadUnitArt(const std::vector<uint16_t>& unitTypes, ICallBackHandler* handler);
+  // Adds the out-of-date files of the units' art folders (type 0 skipped) to the updater's list.
+  CKelmUpdater& QueueUnitArt(const std::vector<uint16_t>& unitTypes);
+  // A new total of a building resource (category 0, index 0 or 1) or a unit upgrade resource
+  // (category 1); an index out of range is logged under the reply's name.
+  void StoreResource(const char* reply, const _sUpgradeResourceInfo& resource);
+  void RefreshTrainingMissions();
+  void ClearSelectedTraining(const char* reply);
+  void UpdateStoreResult(float dt);
+  void StoreMyClan(const _sClanMainInfo& clan, unsigned int rankedClans);
+  // The clan ranking when open, else the clan search (null with neither).
+  IPanelClanJoin* ClanJoinPanel() const;
+  void ClanInfoChanged(void (IPanelClanInfoSetting::*complete)());
+  void AllianceWarEnterFSM();
+  // The open alliance-war reward panel, or a new one.
+  IPanelAllianceTotalWarReward* AllianceWarRewardPanel();
   void FriendArtArrived();
   bool IsRunningEventBattle(const _sToolEventInfo& event) const;
   // The rest of a tactic- or command-point purchase.
@@ -298,6 +440,7 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   // The base camp badge's test of one building.
   bool BuildingBadge(uint8_t building, int64_t now) const;
   bool ClanBadge() const;
+  // Through the updater in battle mode with the units' art, or at once with the updater off.
   void StartBattle(const _sBattleStartInfomation& info, std::vector<uint16_t> unitTypes);
   // With the art of the owned and the opponent's units.
   void StartOpponentBattle(const _sBattleStartInfomation& info);
@@ -323,6 +466,8 @@ class CBaseCampScene final : public CSceneBase, public IBaseCampSceneSink, publi
   bool entering_ = false;
   bool eventSettings_ = false;
   bool updateScheduled_ = false;
+  bool storeResultWaiting_ = false;
+  float storeResultWait_ = 0;  // seconds since the app said a store result waits
   uint8_t enterStep_ = 1;
   std::vector<uint16_t> newCampaigns_;
   size_t newCampaignShown_ = 0;

@@ -2,6 +2,7 @@
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampBattleStart.h"
 #include "app/BaseCampScene.h"
+#include "app/StartupShell.h"
 #include "data/DataFileMgr.h"
 #include "data/tables/CampaignRecords.h"
 #include "engine/Director.h"
@@ -13,6 +14,7 @@
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/PanelBase.h"
+#include "update/KelmUpdater.h"
 
 namespace {
 
@@ -196,9 +198,16 @@ void CBaseCampScene::StartBattle(const _sBattleStartInfomation& info,
                                  std::vector<uint16_t> unitTypes) {
   lastStart_ = info;
   lastStartArt_ = std::move(unitTypes);
-  if (engine::Scene* battle = BaseCampBattleStart::MakeBattleScene(info)) {
-    engine::Director::instance().replaceScene(battle);
+  if (!startupShell().useUpdater) {
+    if (engine::Scene* battle = BaseCampBattleStart::MakeBattleScene(info)) {
+      engine::Director::instance().replaceScene(battle);
+    }
+    return;
   }
+  PreparedUpdater();  // with the shell's screens, whatever made the updater
+  CKelmUpdater& updater = QueueUnitArt(lastStartArt_);
+  updater.SetBattleStartInfo(info);
+  updater.StartUpdate(eUpdateMode_Battle, this);
 }
 
 void CBaseCampScene::RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints,

@@ -33,8 +33,9 @@
 namespace {
 
 constexpr uint8_t kTutorialFinished = 255;
-// The stamp event header's first two bytes: where it shows and its kind (4 = stamp card).
-constexpr int kStampLocationByte = 0, kStampKindByte = 1;
+// The stamp event header's bytes: its kind first (4 = a stamp card of the attendance flow),
+// then a flag, then where it opens by itself (1 at entry, 2 after a versus battle).
+constexpr int kStampKindByte = 0, kStampLocationByte = 2;
 constexpr uint8_t kStampCardKind = 4;
 constexpr uint16_t kFixedUnitArt[] = {318, 443, 97, 106};
 constexpr int kPostBoxTag = 400070;
@@ -403,16 +404,21 @@ bool CBaseCampScene::IsNewCampaignNotify() const {
 
 // ---- Friend lists: their users' art, then the open friend panel redraws.
 
-void CBaseCampScene::LoadFriendArt(const std::vector<uint16_t>& unitTypes) {
+CKelmUpdater& CBaseCampScene::QueueUnitArt(const std::vector<uint16_t>& unitTypes) {
   CKelmUpdater& updater = *singleton<CKelmUpdater>::InstancePtr();
   for (uint16_t type : unitTypes) AddUnitArt(updater, type);
-  updater.StartUpdate(eUpdateMode_InPlace, this);
+  return updater;
+}
+
+void CBaseCampScene::LoadUnitArt(const std::vector<uint16_t>& unitTypes,
+                                 ICallBackHandler* handler) {
+  QueueUnitArt(unitTypes).StartUpdate(eUpdateMode_InPlace, handler);
 }
 
 void CBaseCampScene::RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) {
   std::vector<uint16_t> types;
   for (const auto& [guid, info] : friends) types.push_back(info.User.MainUnit.SpecID);
-  LoadFriendArt(types);
+  LoadUnitArt(types, this);
 }
 
 void CBaseCampScene::RS_FriendRecommendList(
@@ -423,7 +429,7 @@ void CBaseCampScene::RS_FriendRecommendList(
 void CBaseCampScene::RS_FriendOfferList() {
   std::vector<uint16_t> types;
   for (const auto& [guid, offer] : User().GetOfferUserInfo()) types.push_back(offer.MainUnit.SpecID);
-  LoadFriendArt(types);
+  LoadUnitArt(types, this);
 }
 
 // ---- Newly opened campaigns.

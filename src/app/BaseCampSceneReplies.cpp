@@ -1,13 +1,15 @@
 #include <algorithm>
 
+#include "app/BaseCampClanPanels.h"
+#include "app/BaseCampLoadChain.h"
 #include "app/BaseCampPanels.h"
+#include "app/BaseCampReplySteps.h"
 #include "app/BaseCampReplyPanels.h"
 #include "app/BaseCampScene.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/tables/ShopRecords.h"
 #include "data/tables/UnitRecords.h"
-#include "app/BaseCampLoadChain.h"
 #include "platform/ChatHelper.h"
 #include "platform/PanelRegistry.h"
 #include "platform/SoundManager.h"
@@ -18,18 +20,12 @@
 #include "system/PlatformLog.h"
 #include "ui/PanelBase.h"
 
-namespace {
-
-constexpr const char* kLogTag = "CBaseCampScene";
-
-// What follows a reply's panel call.
-enum eThen : unsigned { kRefresh = 1, kNotify = 2 };
+namespace base_camp_replies {
 
 void Sound(int n) {
   if (n > 0) singleton<CSoundManager>::InstancePtr()->PlayUIEffectSound(static_cast<uint8_t>(n));
 }
 
-// The unit table's grade byte picks the sound of a new unit: 14 up to grade 2, 13 to 5, else 12.
 int GradeSound(const _sDBUnitInfo& unit) {
   const _sUnit_Spec_Data* spec =
       singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUnitSpecData(unit.SpecID);
@@ -38,19 +34,17 @@ int GradeSound(const _sDBUnitInfo& unit) {
 }
 
 void LogOutOfRange(const char* reply, unsigned value) {
-  engine::platformLog(engine::LogPriority::Warn, kLogTag,
+  engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene",
                       std::string(reply) + ": value out of range " + std::to_string(value));
 }
 
-// Clan panels that take RS_MyClanInfo themselves: the clan shop, the player information, the
-// joint-operation reward, the alliance war and the joint operation.
-constexpr int kClanFollowUpTags[] = {400087, 400023, 400101, 400103, 400099};
-constexpr int kClanSearchTag = 400084;
-constexpr int kClanMainTag = 400077;
+}  // namespace base_camp_replies
 
-uint32_t& Amount(CUserInfoMgr& user, _sUserResourceInfo::Index index) {
-  return user.resource.Amounts[index];
-}
+using namespace base_camp_replies;
+
+namespace {
+
+constexpr const char* kLogTag = "CBaseCampScene";
 
 }  // namespace
 
@@ -347,12 +341,6 @@ void CBaseCampScene::RS_IntegrateGS() {
 
 // ---- Shop.
 
-template <class F>
-void CBaseCampScene::ForShops(F call) {
-  for (int tag : {IPanelShop::kTag, IPanelShop::kEventShopTag}) {
-    if (auto* shop = PanelAs<IPanelShop>(tag)) call(*shop);
-  }
-}
 
 void CBaseCampScene::RS_PurchaseItemError(int code) {
   ForShops([code](IPanelShop& shop) { shop.PurchaseItemError(code); });
@@ -407,9 +395,13 @@ void CBaseCampScene::RS_PurchaseItem(unsigned short item, bool sentToPost, unsig
   const auto* package = static_cast<const _sItemPackageData*>(
       singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetDataDeposit().GetData(
           item, eDataType_ItemPackage));
-  // Packages sold a limited number of times keep a purchase record.
-  if (package && (package->purchaseCondition & 1)) user.AddMyItemPurchaseInfo(item);
-  ForShops([](IPanelShop& shop) { shop.PurchaseItemComplete(); });
+  // Packages limited in count (condition 1, or 3 and above: count and time) keep a record.
+  const uint8_t condition = package ? package->purchaseCondition : 0;
+  if (condition == 1 || condition >= 3) user.AddMyItemPurchaseInfo(item);
+  // Byte 11 names the shop that sold it: 0 the shop, 1 the event shop.
+  const bool eventShop = package && package->hidden == 1;
+  const int tag = eventShop ? IPanelShop::kEventShopTag : IPanelShop::kTag;
+  if (auto* shop = PanelAs<IPanelShop>(tag)) shop->PurchaseItemComplete();
   Then(kRefresh | kNotify);
 }
 
@@ -474,20 +466,11 @@ void CBaseCampScene::ReceiveItem(unsigned short item, unsigned int amount) {
 }
 
 void CBaseCampScene::ReceiveBuildingResource(const _sItemData& row, unsigned int amount) {
-  CUserInfoMgr& user = User();
+  // Sub-kind 0 a building resource by the index byte, 1 a unit upgrade resource by the kind
+  // and index bytes; others store nothing.
   const uint8_t subKind = row.reserved5[0];
-  if (subKind == 1) {
-    user.SetUnitUpgradeResource(row.reserved5[1], row.reserved5[2], amount);
-    return;
-  }
-  if (subKind != 0) return;
-  const uint8_t index = row.reserved5[2];
-  if (index > 1) {
-    LogOutOfRange("ReceiveItem", index);
-    return;
-  }
-  Amount(user, index == 0 ? _sUserResourceInfo::kConstructionMaterial
-                          : _sUserResourceInfo::kEngineers) = amount;
+  if (subKind > 1) return;
+  StoreResource("ReceiveItem", {subKind, row.reserved5[1], row.reserved5[2], 0, amount});
 }
 
 void CBaseCampScene::ReceiveVipPoints(unsigned int points) {
@@ -618,53 +601,9 @@ void CBaseCampScene::RS_UserJointOperationRankingInfo(const _sUserJointOperation
   user.SetUserJointOperationRankingInfo(ranking);
   user.SetUserJointOperationServerInfo(season);
   user.jointOperationSeasonEnd = endTime;
-  if (auto* panel = PanelAs<IPanelJointOperationUpdate>(IPanelJointOperationUpdate::kTag)) {
+  if (auto* panel = PanelAs<IPanelJointOperation>(IPanelJointOperation::kTag)) {
     panel->Update();
   } else {
     LoadUserDataFromServer();
   }
-}
-
-// ---- Clan.
-
-void CBaseCampScene::RS_UserClanJoinStatus() {
-  BaseCampLoadChain::SerialSend send = &C2GS::Proxy::RQ_ClanTopRank;
-  if (User().clanJoinStatus == 1) send = &C2GS::Proxy::RQ_MyClanInfo;
-  SendIfUnlocked(BaseCampLoadChain::SerialRequest(send));
-}
-
-void CBaseCampScene::RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int value) {
-  CUserInfoMgr& user = User();
-  user.SetClanMainInfo(clan);
-  user.basic.Profile.ClanID = clan.Basic.ClanID;
-  user.rankedClanCount = value;
-  user.loadTimes.myClan = session_->ServerNow();
-  // A clan panel open asks for what it shows itself; only the first load continues the chain.
-  for (int tag : kClanFollowUpTags) {
-    if (getChildByTag(tag)) return;
-  }
-  if (getChildByTag(kClanSearchTag)) {
-    SendIfUnlocked(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_ClanRecommendList));
-  } else if (entering_) {
-    LoadUserDataFromServer();
-  } else {
-    ClanMainPanelOpen();
-  }
-}
-
-void CBaseCampScene::ClanMainPanelOpen() {
-  CloseAllOpenedPanel();
-  if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
-    bottom->SetBattleBtnState(false);
-  }
-  OpenByTag(kClanMainTag);
-  Then(kRefresh);
-  if (auto* chat = PanelAs<IPanelChat>(IPanelChat::kTag)) chat->EnterMyGroupChannel();
-}
-
-void CBaseCampScene::RS_ClanJoinCancle() {
-  CUserInfoMgr& user = User();
-  user.basic.Profile.ClanID = 0;
-  user.ClearMyClanMemberInfo();
-  user.clanJoinStatus = 0;
 }

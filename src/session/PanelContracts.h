@@ -41,6 +41,7 @@ class IPanelChat {
   static constexpr int kTag = 400098;
   virtual ~IPanelChat() = default;
   virtual void EnterMyGroupChannel() = 0;
+  virtual void ExitGroupChannel() = 0;
 };
 
 // CPanelPopup_UnitUpgrade, made through the registry under kRegistryTag.
@@ -50,6 +51,9 @@ class IPanelPopupUnitUpgrade {
   virtual ~IPanelPopupUnitUpgrade() = default;
   virtual void OpenPopup_ImpossibleUpgrade(const char* text, unsigned long callbackId,
                                            ICallBackHandler* handler) = 0;
+  // The museum's reward: the gold gained.
+  virtual void OpenPopup_MuseumReward(uint32_t gold, unsigned long callbackId,
+                                      ICallBackHandler* handler) = 0;
 };
 
 // CPanelPopup_Clan, made through the registry under kRegistryTag.

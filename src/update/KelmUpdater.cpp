@@ -7,10 +7,13 @@
 #include <cstdarg>
 #include <iterator>
 
+#include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "data/tables/CampaignRecords.h"
 #include "engine/HttpClient.h"
 #include "engine/HttpRequest.h"
 #include "state/SettingInfoMgr.h"
+#include "state/TooltipMgr.h"
 #include "system/FileUtils.h"
 #include "system/PlatformLog.h"
 #include "update/ServerListDocument.h"
@@ -144,6 +147,18 @@ void CKelmUpdater::StartUpdate(eUpdateMode mode, ICallBackHandler* handler) {
   displayOpen_ = true;
   if (shell_) shell_->BeginUpdate(mode, handler);
   if (mode == eUpdateMode_InPlace) RunUpdater();
+}
+
+void CKelmUpdater::SetBattleStartInfo(const _sBattleStartInfomation& info) {
+  battleStart_ = info;
+  CTooltipMgr& tips = *singleton<CTooltipMgr>::InstancePtr();
+  if (info.BattleKind != eBattleKind_Campaign) {
+    tips.SetAdjutantPicture(0);
+  } else if (const _sMission_Data* mission =
+                 singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetMissionData(
+                     info.CampaignId, info.MissionId)) {
+    tips.SetAdjutantPicture(mission->adjutant);
+  }
 }
 
 void CKelmUpdater::RunUpdater() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/scene/BattleStartInfo.h"
 #include "engine/RefPtr.h"
 #include "state/AccountServerInfo.h"
 #include "update/CLFRecorder.h"
@@ -76,6 +77,10 @@ class CKelmUpdater {
   // Starts the update of the download list in a mode; see IUpdaterShell::BeginUpdate. In mode
   // 1 with nothing due the handler has its CB_UPDATE_COMPLETE before this returns.
   void StartUpdate(eUpdateMode mode, ICallBackHandler* handler);
+  // The battle a mode-2 update ends on; also picks the loading tip's adjutant picture: the
+  // mission's for a campaign battle (unchanged without its record), else 0 (one at random).
+  void SetBattleStartInfo(const _sBattleStartInfomation& info);
+  const _sBattleStartInfomation& GetBattleStartInfo() const { return battleStart_; }
   // State 5: the downloads (the update scene calls it once it has entered).
   void RunUpdater();
   // State 6: the end of the update (the update scene calls it when the display may end).
@@ -143,4 +148,5 @@ class CKelmUpdater {
   std::string updateServer_;
   std::map<std::string, std::unique_ptr<CCLFRecorder>> recorders_;  // by folder path
   std::vector<_sAccountServerInfo> accountServers_;
+  _sBattleStartInfomation battleStart_;
 };

@@ -3,6 +3,7 @@
 
 #include "AppTestEnv.h"
 #include "app/AppEntry.h"
+#include "app/BaseCampPanels.h"
 #include "app/EntryScene.h"
 #include "app/LogInSession.h"
 #include "app/ManagerSingletons.h"
@@ -177,6 +178,27 @@ TEST_F(AppDelegateTest, TeardownWithAnUpdaterRequestOutstandingCancelsIt) {
   EXPECT_EQ(engine::HttpClient::getInstance().pendingRequests(), 0u);
   director.runWithScene(engine::Scene::create());
   director.runFrames(10);  // nothing reports to the updater that went
+}
+
+TEST_F(AppDelegateTest, AnInPlaceUpdateCoversTheSceneLayerAndReportsItsEndToTheHandler) {
+  AppConfig config;
+  config.downloadHost = "http://127.0.0.1:1";
+  AppEntry::RendererInit(1280, 720, config);
+  director.step();  // the entry scene has entered (and waits for the language)
+  RecordingSceneLayer* layer = RecordingSceneLayer::create();
+  RunScene(layer);
+  ASSERT_EQ(AppDelegate::RunningSceneLayer(), layer);
+  CKelmUpdater& updater = PreparedUpdater();
+  // The modal's leaving is what reports the end: without it the handler would hear nothing.
+  class Handler : public ICallBackHandler {
+   public:
+    void CallbackMethod(unsigned long id, void*) override { ids.push_back(id); }
+    std::vector<unsigned long> ids;
+  } handler;
+  updater.StartUpdate(eUpdateMode_InPlace, &handler);  // nothing due: over at once
+  EXPECT_EQ(handler.ids, (std::vector<unsigned long>{CB_UPDATE_COMPLETE}));
+  EXPECT_EQ(layer->getChildByTag(kUpdaterModalTag), nullptr);
+  AppEntry::Exit();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "BaseCampFixture.h"
 #include "app/BaseCampBattleStart.h"
 #include "app/BaseCampPanels.h"
+#include "app/StartupShell.h"
 #include "session/PanelContracts.h"
 
 namespace {
@@ -40,6 +41,7 @@ class BaseCampBattleTest : public BaseCampFixture {
  protected:
   void SetUp() override {
     BaseCampFixture::SetUp();
+    startupShell().useUpdater = false;  // the battle follows the start at once
     BaseCampBattleStart::InstallBattleSceneMaker(
         [this](const _sBattleStartInfomation&) -> engine::Scene* {
           ++battles;
@@ -47,6 +49,7 @@ class BaseCampBattleTest : public BaseCampFixture {
         });
   }
   void TearDown() override {
+    startupShell() = StartupShell{};
     BaseCampBattleStart::InstallBattleSceneMaker(nullptr);
     BaseCampFixture::TearDown();
   }

@@ -42,8 +42,9 @@ class BaseCampEntryTest : public BaseCampFixture {
   void AddStampEvent(uint16_t id, uint8_t location) {
     _sStampEventInfo event;
     event.Header.EventIndex = id;
-    event.Header.Values[0] = location;
-    event.Header.Values[1] = 4;
+    event.Header.Values[0] = 4;  // a stamp card
+    event.Header.Values[1] = 1;  // a flag the base camp does not read
+    event.Header.Values[2] = location;
     event.Header.StartTime = session->serverNow - 10;
     event.Header.EndTime = session->serverNow + 10;
     stamps[id] = event;

@@ -1,103 +1,9 @@
-#include <functional>
-
-#include "BaseCampFixture.h"
-#include "app/BaseCampPanels.h"
-#include "app/BaseCampReplyPanels.h"
+#include "BaseCampReplyTable.h"
 
 namespace {
 
-// A panel that fulfils every contract the replies call and records each call by name.
-class ReplyPanel : public RecordingPanel,
-                   public IPanelMainUnitChange,
-                   public IPanelNickNameChange,
-                   public IPanelBCSetting,
-                   public IPanelIntelligenceAgency,
-                   public IPanelAnalysisPopup,
-                   public IPanelUnitSell,
-                   public IPanelEnhance,
-                   public IPanelLimitRaise,
-                   public IPanelUnitUpgrade,
-                   public IPanelUnitList,
-                   public IPanelGrowthFund,
-                   public IPanelSupportUnitDeploy,
-                   public IPanelBuildingUpdates,
-                   public IPanelSupplyDepotConvert,
-                   public IPanelMuseum,
-                   public IPanelShop,
-                   public IPanelIntegrate,
-                   public IPanelDailyQuest,
-                   public IPanelOperationAreaRewards,
-                   public IPanelPostBox,
-                   public IPanelFriendOfferList,
-                   public IPanelFriendList {
- public:
-  static ReplyPanel* create(CSceneBase* scene, std::vector<std::string>* log, int tag) {
-    return Make<ReplyPanel>(scene, log, tag);
-  }
-  void MainUnitChangeComplete() override { Record("MainUnitChangeComplete"); }
-  void NickNameChangeComplete() override { Record("NickNameChangeComplete"); }
-  void SetChangeState(uint8_t state) override { Record("SetChangeState " + std::to_string(state)); }
-  void BCActiveComplete() override { Record("BCActiveComplete"); }
-  void BCTreeResetComplete(unsigned int, unsigned int) override { Record("BCTreeResetComplete"); }
-  void OpenedBluePrint(unsigned short, unsigned int) override { Record("OpenedBluePrint"); }
-  void AnalyzeBluePrintStartComplete(unsigned char, long long) override {
-    Record("AnalyzeBluePrintStartComplete");
-  }
-  void AnalyzeComplete() override { Record("AnalyzeComplete"); }
-  void DiscardBluePrint() override { Record("DiscardBluePrint"); }
-  void UnitSellComplete() override { Record("UnitSellComplete"); }
-  void SetEnhanceResult(unsigned char, const _sDBUnitInfo&) override { Record("SetEnhanceResult"); }
-  void SetLimitRaiseResult(const _sDBUnitInfo&) override { Record("SetLimitRaiseResult"); }
-  void StartAnimation(bool) override { Record("StartAnimation"); }
-  void UpdateUpgradeInfomation() override { Record("UpdateUpgradeInfomation"); }
-  void Update() override { Record("Update"); }
-  void RS_PurchaseUnitSlot() override { Record("RS_PurchaseUnitSlot"); }
-  void PurchaseComplete() override { Record("PurchaseComplete"); }
-  void RewardComplete() override { Record("RewardComplete"); }
-  void SupportUnitDeployComplete() override { Record("SupportUnitDeployComplete"); }
-  void SetBilding(const _sBuildingBasicInfo&) override { Record("SetBilding"); }
-  void RunBuildingLevelUpEffect() override { Record("RunBuildingLevelUpEffect"); }
-  void ResetExpGauge() override { Record("ResetExpGauge"); }
-  void UpdateExp(int) override { Record("UpdateExp"); }
-  void UpdateBuildingInfo() override { Record("UpdateBuildingInfo"); }
-  void ConvertComplete() override { Record("ConvertComplete"); }
-  void UsedVPComplete() override { Record("UsedVPComplete"); }
-  void ReLoadUnitList() override { Record("ReLoadUnitList"); }
-  void OnRecievedReward() override { Record("OnRecievedReward"); }
-  void PurchaseItemComplete() override { Record("PurchaseItemComplete"); }
-  void PurchaseItemError(int) override { Record("PurchaseItemError"); }
-  void CallIABModule() override { Record("CallIABModule"); }
-  void CheckIABStatusError(int) override { Record("CheckIABStatusError"); }
-  void GetBonusGold(unsigned int) override { Record("GetBonusGold"); }
-  void GetBonusGoldError(int) override { Record("GetBonusGoldError"); }
-  void UpdateRecruitBtn() override { Record("UpdateRecruitBtn"); }
-  void NotifyGoldBonus(bool) override { Record("NotifyGoldBonus"); }
-  void UpdateResource() override { Record("UpdateResource"); }
-  void IntegrateSuccess() override { Record("IntegrateSuccess"); }
-  void DailyQuestRewardComplete() override { Record("DailyQuestRewardComplete"); }
-  void OccupiedRewardGetSuccess() override { Record("OccupiedRewardGetSuccess"); }
-  void openRankRewardPanel(unsigned char rank) override {
-    Record("openRankRewardPanel " + std::to_string(rank));
-  }
-  void RefreshPostList() override { Record("RefreshPostList"); }
-  void PostReceiveComplete() override { Record("PostReceiveComplete"); }
-  void PostReceiveError() override { Record("PostReceiveError"); }
-  void UpdateOffers() override { Record("UpdateOffers"); }
-  void UpdateFriends() override { Record("UpdateFriends"); }
-};
-
 using Scene = CBaseCampScene;
-using State = std::function<bool(const CUserInfoMgr&)>;
-
-struct Row {
-  const char* reply;
-  int tag;  // where the panel is found
-  std::function<void(Scene&)> call;
-  std::vector<std::string> panelCalls;
-  bool notice;  // RQ_NotifyInfo follows
-  State state;  // the player-state write, also with the panel absent
-  std::vector<int> removed = {};
-};
+using Row = ReplyRow;
 
 _sDBUnitInfo Unit() {
   _sDBUnitInfo unit;
@@ -137,16 +43,16 @@ std::vector<Row> Rows() {
       {"RS_IntelligenceAgencyAnalyzeBluePrint", 400041,
        [](Scene& s) { s.RS_IntelligenceAgencyAnalyzeBluePrint(kCredit, kGold, 1, 99); },
        {"AnalyzeBluePrintStartComplete"}, true,
-       [](const CUserInfoMgr& u) { return GoldIs(u) && CreditIs(u); }, {400043, 400042}},
+       [](const CUserInfoMgr& u) { return GoldIs(u) && CreditIs(u); }, {400043, 400042}, 25},
       {"RS_IntelligenceAgencyDeleteBluePrint", 400042,
        [](Scene& s) { s.RS_IntelligenceAgencyDeleteBluePrint(); }, {"DiscardBluePrint"}, false,
-       Nothing},
+       Nothing, {}, 11},
       {"RS_SellUnit", 400006, [](Scene& s) { s.RS_SellUnit(kCredit); }, {"UnitSellComplete"},
-       true, CreditIs},
+       true, CreditIs, {}, 39},
       {"RS_EnhanceUnit", 400007, [](Scene& s) { s.RS_EnhanceUnit(kCredit, 1, Unit()); },
-       {"SetEnhanceResult"}, true, CreditIs},
+       {"SetEnhanceResult"}, true, CreditIs, {}, 39},
       {"RS_LimitRaiseUnit", 400010, [](Scene& s) { s.RS_LimitRaiseUnit(kCredit, Unit()); },
-       {"SetLimitRaiseResult"}, true, CreditIs},
+       {"SetLimitRaiseResult"}, true, CreditIs, {}, 39},
       {"RS_PurchaseTP", 0, [](Scene& s) { s.RS_PurchaseTP(kGold, 7, 55, 2); }, {}, false,
        [](const CUserInfoMgr& u) {
          return GoldIs(u) && u.detail.TacticPoint == 7 && u.vip.TacticPointPurchases == 2;
@@ -160,7 +66,7 @@ std::vector<Row> Rows() {
        {"RewardComplete"}, true, Nothing},
       {"RS_BuildingLevelUp", 400003, [building](Scene& s) { s.RS_BuildingLevelUp(2, building); },
        {"SetBilding", "RunBuildingLevelUpEffect", "ResetExpGauge", "UpdateExp"}, true,
-       [](const CUserInfoMgr& u) { return u.baseCamp.Buildings[2].Level == 4; }},
+       [](const CUserInfoMgr& u) { return u.baseCamp.Buildings[2].Level == 4; }, {}, 17},
       {"RS_BuildingLevelUp out of range", 400003,
        [building](Scene& s) { s.RS_BuildingLevelUp(9, building); },
        {"SetBilding", "RunBuildingLevelUpEffect", "ResetExpGauge", "UpdateExp"}, true,
@@ -169,7 +75,8 @@ std::vector<Row> Rows() {
            if (b.Level != 0) return false;
          }
          return true;
-       }},
+       },
+       {}, 17},
       {"RS_BuildingDevelopment", 400003,
        [](Scene& s) { s.RS_BuildingDevelopment(3, 2, 10, 11, kCredit, 5000); },
        {"UpdateBuildingInfo"}, false,
@@ -180,7 +87,7 @@ std::vector<Row> Rows() {
                 u.resource.Amounts[_sUserResourceInfo::kConstructionMaterial] == 10 &&
                 u.resource.Amounts[_sUserResourceInfo::kEngineers] == 11;
        },
-       {400004}},
+       {400004}, 16},
       {"RS_BuildingDevelopmentComplete", 400003,
        [](Scene& s) { s.RS_BuildingDevelopmentComplete(1, 300); },
        {"UpdateBuildingInfo", "UpdateExp"}, true,
@@ -190,7 +97,7 @@ std::vector<Row> Rows() {
        }},
       {"RS_SupplyDepotUpgradeResource", 400033,
        [](Scene& s) { s.RS_SupplyDepotUpgradeResource(kCredit, {}, {}); }, {"ConvertComplete"},
-       true, CreditIs, {400034}},
+       true, CreditIs, {400034}, 10},
       {"RS_PurchaseItem", 400019,
        [](Scene& s) {
          _sUserVipSystemInfo vip;
@@ -238,46 +145,9 @@ std::vector<Row> Rows() {
   };
 }
 
-class BaseCampRepliesTest : public BaseCampFixture {
- protected:
-  void Prepare() {
-    engine::Director::instance().reset();
-    Drop<CUserInfoMgr>();
-    SetUp();
-    log.clear();
-  }
-};
+using BaseCampRepliesTest = BaseCampReplyTableTest;
 
-TEST_F(BaseCampRepliesTest, EveryRowWritesCallsAndFollowsUp) {
-  enum Variant { kOpen, kAbsent, kOtherClass };
-  for (const Row& row : Rows()) {
-    for (const Variant variant : {kOpen, kAbsent, kOtherClass}) {
-      SCOPED_TRACE(std::string(row.reply) + " variant " + std::to_string(variant));
-      Prepare();
-      Scene* scene = Run();
-      for (int tag : row.removed) Open(scene, tag);
-      if (row.tag != 0 && variant == kOpen) {
-        scene->addChild(ReplyPanel::create(scene, &log, row.tag));
-      } else if (row.tag != 0 && variant == kOtherClass) {
-        Open(scene, row.tag);
-      }
-      session->Release();  // the reply came
-      session->sent.clear();
-      row.call(*scene);
-      std::vector<std::string> expected;
-      if (variant == kOpen) {
-        for (const std::string& call : row.panelCalls) {
-          expected.push_back(std::to_string(row.tag) + " " + call);
-        }
-      }
-      EXPECT_EQ(log, expected);
-      EXPECT_TRUE(row.state(User()));
-      const bool noticed = !session->sent.empty() && session->sent.back() == C2GS::Rmi_RQ_NotifyInfo;
-      EXPECT_EQ(noticed, row.notice);
-      for (int tag : row.removed) EXPECT_EQ(scene->getChildByTag(tag), nullptr) << tag;
-    }
-  }
-}
+TEST_F(BaseCampRepliesTest, EveryRowWritesCallsAndFollowsUp) { ExpectRows(Rows()); }
 
 TEST_F(BaseCampRepliesTest, NoticeWaitsForNoRequestOutstanding) {
   Scene* scene = Run();

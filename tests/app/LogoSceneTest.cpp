@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "AppTestEnv.h"
+#include "UpdateServerFixture.h"
 #include "app/LogInScene.h"
 #include "app/LogoScene.h"
 #include "app/StartupShell.h"
@@ -21,50 +21,9 @@
 namespace app_test {
 namespace {
 
-using test_support::LoopbackHttpServer;
-
-const std::vector<std::pair<std::string, std::string>> kFolders = {
-    {"campaign/", "campaign.clf"}, {"data/", "data.clf"}, {"unit/", "unit.clf"}};
-
-// The logo scene on the real updater and update screens against a loopback update server
-// (language folder "kor", quality "high").
-class LogoSceneTest : public AppTest {
+// The logo scene on the real updater and update screens against a loopback update server.
+class LogoSceneTest : public UpdateServerTest {
  protected:
-  LogoSceneTest() {
-    engine::HttpClientConfig config;
-    config.connectTimeoutMs = 300;
-    config.transferTimeoutMs = 300;
-    engine::HttpClient::getInstance().setConfig(config);
-    CSettingInfoMgr* settings = singleton<CSettingInfoMgr>::InstancePtr();
-    settings->settings.languageIndex = 1;
-    settings->settings.playWorldViewScenario = false;
-    singleton<CDataFileMgr>::InstancePtr()->LoadInternalStringFile();  // as the entry scene does
-    StartupShell& shell = startupShell();
-    shell.updater.downloadHost = server.url("");
-    shell.updaterShell = &screens;
-  }
-  ~LogoSceneTest() override {
-    engine::HttpClient::getInstance().cancelAllRequests();
-    engine::HttpClient::getInstance().setConfig(engine::HttpClientConfig());
-  }
-
-  void ServeServerList(const std::string& versionText) {
-    server.route(kServerListPath, {LoopbackHttpServer::Reply::Body, 200,
-                                   test_support::serverListDocument(
-                                       versionText, server.url("/update/"), {{1, "Alpha", "10.0.0.1", 4, 0}})});
-  }
-  // The list of the files with their right CRC-32, and their bodies.
-  void ServeFiles(const std::vector<std::pair<std::string, std::string>>& files,
-                  int headerVersion = 10207) {
-    std::vector<test_support::UpdateFileEntry> entries;
-    for (const auto& [path, bytes] : files) {
-      entries.push_back({path, test_support::zlibCrc32(bytes)});
-      server.route("/update/kor/high/root/" + path, {LoopbackHttpServer::Reply::Body, 200, bytes});
-    }
-    server.route("/update/kor/high/tarvesh.clf",
-                 {LoopbackHttpServer::Reply::Body, 200,
-                  test_support::fileListDocument(headerVersion, kFolders, entries)});
-  }
   CLogoScene* Logo() const {
     engine::Scene* running = director.getRunningScene();
     return running ? dynamic_cast<CLogoScene*>(running->getChildByTag(CLogoScene::kLayerTag))
@@ -74,21 +33,9 @@ class LogoSceneTest : public AppTest {
     director.runWithScene(CLogoScene::scene());
     director.step();
   }
-  std::string ReadWritable(const std::string& name) const {
-    std::ifstream in(writable.path() + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   CKelmUpdater& Updater() const { return *singleton<CKelmUpdater>::s_Instance; }
   bool AtLogIn() const { return RunningLayerTag() == CLogInScene::kLayerTag; }
   bool UpdateSceneRuns() const { return CUpdateSceneShell::RunningUpdateScene() != nullptr; }
-  size_t Requests(const std::string& path) const {
-    const auto paths = server.requestedPaths();
-    return static_cast<size_t>(std::count(paths.begin(), paths.end(), path));
-  }
-
-  static constexpr const char* kServerListPath = "/root/storage/dsif/10207.xml";
-  LoopbackHttpServer server;
-  CUpdateSceneShell screens;
 };
 
 TEST_F(LogoSceneTest, NothingDueGoesStraightToTheLogin) {

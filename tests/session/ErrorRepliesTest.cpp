@@ -72,6 +72,7 @@ class UnitUpgradePopup : public CPanelBase, public IPanelPopupUnitUpgrade {
   void OpenPopup_ImpossibleUpgrade(const char* text, unsigned long, ICallBackHandler*) override {
     shown.push_back(text);
   }
+  void OpenPopup_MuseumReward(uint32_t, unsigned long, ICallBackHandler*) override {}
   static inline std::vector<std::string> shown;
 };
 

@@ -162,6 +162,8 @@ class LoopbackServer::PingStub final : public Net::DorozU2R::Stub {
   bool NotifyUdpToTcpFallbackByClient(Net::HostID remote, Net::RmiContext&) override;
   bool NotifyLogHolepunchFreqFail(Net::HostID remote, Net::RmiContext&, const int&,
                                   const std::string& text) override;
+  bool ReportC2SUdpMessageTrialCount(Net::HostID remote, Net::RmiContext&,
+                                     const int& count) override;
 
  private:
   LoopbackServer& m_owner;
@@ -268,6 +270,12 @@ bool LoopbackServer::PingStub::NotifyUdpToTcpFallbackByClient(Net::HostID, Net::
 bool LoopbackServer::PingStub::NotifyLogHolepunchFreqFail(Net::HostID, Net::RmiContext&,
                                                           const int&, const std::string& text) {
   m_owner.m_state->connections[m_owner.m_state->current].udp.lossReports.push_back(text);
+  return true;
+}
+
+bool LoopbackServer::PingStub::ReportC2SUdpMessageTrialCount(Net::HostID, Net::RmiContext&,
+                                                             const int& count) {
+  m_owner.m_state->connections[m_owner.m_state->current].udp.udpSendCounts.push_back(count);
   return true;
 }
 

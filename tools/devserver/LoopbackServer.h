@@ -79,6 +79,7 @@ struct ServerUdpRecord {
   int punches = 0;          // ServerHolepunch datagrams (18) with this connection's magic
   int fallbacks = 0;        // NotifyUdpToTcpFallbackByClient (64003)
   std::vector<std::string> lossReports;  // NotifyLogHolepunchFreqFail (64008) texts
+  std::vector<int> udpSendCounts;        // ReportC2SUdpMessageTrialCount (64017) values
   std::vector<HolepunchReport> reports;
   std::string clientHost;   // where its punches came from; empty before the first
   uint16_t clientPort = 0;

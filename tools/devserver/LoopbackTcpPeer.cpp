@@ -47,6 +47,8 @@ struct LoopbackTcpPeer::Shared {
   Net::CReceivedMessageList frames;  // reused, so that cutting frames allocates nothing
   int accepted = 0;
   bool stopping = false;
+  bool listening = true;     // what the test asked for
+  bool listenerOpen = true;  // what the peer's thread made of it
 };
 
 namespace {
@@ -75,26 +77,11 @@ void Frame(const uint8_t* payload, int length, bool simplePacketMode, std::vecto
 
 LoopbackTcpPeer::LoopbackTcpPeer(Options options)
     : m_options(options), m_shared(std::make_unique<Shared>()) {
-  m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (m_listenFd < 0) Fail("socket");
-  const int on = 1;
-  setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  m_listenFd = OpenListener(options.port);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(options.port);
-  if (options.socketBufferBytes > 0) {
-    // Set before the handshake (accepted sockets inherit them), so that the windows the
-    // connection starts with already fit the buffers.
-    setsockopt(m_listenFd, SOL_SOCKET, SO_RCVBUF, &options.socketBufferBytes, sizeof(int));
-    setsockopt(m_listenFd, SOL_SOCKET, SO_SNDBUF, &options.socketBufferBytes, sizeof(int));
-  }
-  if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("bind");
-  if (listen(m_listenFd, 128) != 0) Fail("listen");
   socklen_t length = sizeof address;
   getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
   m_port = ntohs(address.sin_port);
-  SetNonBlocking(m_listenFd);
   m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (m_wakeFd < 0) Fail("eventfd");
   m_thread = std::thread([this] { Run(); });
@@ -104,8 +91,34 @@ LoopbackTcpPeer::~LoopbackTcpPeer() {
   Command([](Shared& shared) { shared.stopping = true; });
   m_thread.join();
   for (auto& [number, connection] : m_shared->connections) connection.CloseFd();
-  close(m_listenFd);
+  if (m_listenFd >= 0) close(m_listenFd);
   close(m_wakeFd);
+}
+
+int LoopbackTcpPeer::OpenListener(uint16_t port) const {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) Fail("socket");
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (m_options.socketBufferBytes > 0) {
+    // Set before the handshake (accepted sockets inherit them), so that the windows the
+    // connection starts with already fit the buffers.
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &m_options.socketBufferBytes, sizeof(int));
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &m_options.socketBufferBytes, sizeof(int));
+  }
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("bind");
+  if (listen(fd, 128) != 0) Fail("listen");
+  SetNonBlocking(fd);
+  return fd;
+}
+
+void LoopbackTcpPeer::SetListening(bool listening) {
+  Command([&](Shared& shared) { shared.listening = listening; });
+  m_shared->monitor.WaitUntil([&] { return m_shared->listenerOpen == listening; });
 }
 
 Net::AddrPort LoopbackTcpPeer::GetAddress() const {
@@ -248,6 +261,17 @@ void LoopbackTcpPeer::Run() {
     }
 
     m_shared->monitor.Update([&] {
+      // Closed, the port refuses connects; opened again, it is the same port.
+      if (m_shared->listening != m_shared->listenerOpen) {
+        if (m_shared->listening) {
+          m_listenFd = OpenListener(m_port);
+        } else {
+          close(m_listenFd);
+          m_listenFd = -1;
+          polled[1].revents = 0;
+        }
+        m_shared->listenerOpen = m_shared->listening;
+      }
       if (polled[1].revents & POLLIN) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;

@@ -82,6 +82,9 @@ class LoopbackTcpPeer {
   // connection is closed or reset here, nothing more goes out on it: what is sent or replied
   // afterwards is dropped (the numbering hook still sees the replies).
   void SendRaw(int connection, const std::vector<uint8_t>& bytes);
+  // Closes the listening socket, so that connects to the port are refused, or listens on the
+  // same port again; returns once the peer's thread did it.
+  void SetListening(bool listening);
   // Stops or resumes reading the connection, so that the engine's sends fill the buffers.
   void SetReading(int connection, bool reading);
   // Orderly close once everything queued for the connection has left, then last (half a frame,
@@ -95,6 +98,8 @@ class LoopbackTcpPeer {
   struct Connection;
   struct Shared;
 
+  // A non-blocking listening socket on 127.0.0.1 and the port (0: the system's choice).
+  int OpenListener(uint16_t port) const;
   void Run();
   void Receive(Connection& c);
   void CutFrames(Connection& c);

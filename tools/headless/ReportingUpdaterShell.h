@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/AppDelegate.h"
 #include "update/UpdateSceneShell.h"
 
 // The application's update screens with a progress line for each step: the mode when an
@@ -28,7 +29,7 @@ class CReportingUpdaterShell : public IUpdaterShell {
 
  private:
   Report report_;
-  CUpdateSceneShell screens_;
+  CUpdateSceneShell screens_{WithAppUpdateScreens({})};
   std::string failure_;
   uint32_t files_ = 0;
 };

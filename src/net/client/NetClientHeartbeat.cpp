@@ -149,15 +149,17 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     m_lastFrameMoveTimeMs.store(-1);
   }
 
-  const RefCount<CSuperSocket>& socket = m_remoteServer->toServerTcpSocket;
+  // Before the first byte arrives the silence counts from the connect, not from time 0.
+  const int64_t received = m_remoteServer->toServerTcpSocket->GetLastReceivedTime();
+  const int64_t lastReceived = received != 0 ? received : m_worker.load()->stateChangeTimeMs;
   if (nowMs > m_nextTcpUnstableCheckTimeMs) {
-    // The UDP sockets that hold back while TCP is unstable come with the UDP paths.
     m_nextTcpUnstableCheckTimeMs = nowMs + kTcpUnstableCheckIntervalMs;
+    // A silent TCP connection brakes the UDP road to the server too.
+    if (m_remoteServer->toServerUdpSocket) {
+      m_remoteServer->toServerUdpSocket->SetTcpUnstable(nowMs, IsTcpUnstable(nowMs - lastReceived));
+    }
   }
 
-  // Before the first byte arrives the silence counts from the connect, not from time 0.
-  const int64_t received = socket->GetLastReceivedTime();
-  const int64_t lastReceived = received != 0 ? received : m_worker.load()->stateChangeTimeMs;
   if (!m_simplePacketModeFlag.load() && nowMs - lastReceived >= m_settings.defaultTimeoutTimeMs) {
     m_nextNetworkTransitionCheckTimeMs = nowMs + kNetworkTransitionCheckIntervalMs;
     if (IsClientLogEnabled()) {
@@ -192,7 +194,10 @@ void CNetClientImpl::Heartbeat_Connected(int64_t nowMs) {
     SpeedHackPingOnNeed(nowMs);
   }
   SendServerHolePunchOnNeed(nowMs);
-  if (!m_simplePacketModeFlag.load()) FallbackServerUdpToTcpOnNeed(nowMs);
+  if (!m_simplePacketModeFlag.load()) {
+    FallbackServerUdpToTcpOnNeed(nowMs);
+    ReportRealUdpCount(nowMs);
+  }
   if (m_remoteServer->toServerUdpSocket) m_remoteServer->toServerUdpSocket->DoForShortInterval(nowMs);
   CheckSendQueue();
 }
@@ -221,6 +226,8 @@ void CNetClientImpl::TcpAndUdp_DoForLongInterval(int64_t nowMs) {
   if (m_remoteServer->toServerUdpSocket) {
     uint32_t udpQueued = 0;
     m_remoteServer->toServerUdpSocket->DoForLongInterval(nowMs, udpQueued);
+    // The destination queue may be newer than the interval set for the server.
+    ApplyServerCoalesceInterval();
   }
   CriticalSectionLock stats(m_statsLock, true);
   m_stats.sendQueueTcpTotalBytes = queued;

@@ -186,6 +186,7 @@ void CNetClientImpl::ResetPerConnectionState(int64_t now) {
   m_lastHeartbeatTimeMs = now;
   m_smoothedHeartbeatIntervalMs = 0;
   m_nextTcpUnstableCheckTimeMs = now;
+  m_lastRealUdpReportTimeMs = now;
   m_sendQueueLastCheckTimeMs = now;
   m_sendQueueHeavySinceMs = 0;
   m_lastFrameMoveTimeMs.store(now);

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "net/client/ClientHosts.h"
 #include "net/client/ClientStatus.h"
+#include "net/client/LoopbackHost.h"
 #include "net/client/NetClientManager.h"
 #include "net/client/NetClient.h"
 #include "net/client/NetClientWorker.h"
@@ -21,6 +21,7 @@
 #include "net/runtime/CriticalSection.h"
 #include "net/runtime/LogCategory.h"
 #include "net/runtime/TimeAlarm.h"
+#include "net/transport/remote/RemoteServer.h"
 
 namespace Net {
 
@@ -150,6 +151,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // may run, else the leave with the loss's error.
   void DisconnectOrStartAutoConnectionRecovery(const ErrorInfo& loss);
   bool IsAutoConnectionRecoveryRunning();
+  // Temporary server hosts of recovery candidates not yet disposed of by the collector.
+  size_t GetTemporaryServerCount();
   // Added to the start of every recovery; reset by each Connect.
   void TEST_SetAutoConnectionRecoverySimulatedDelay(int delayMs) { m_acrSimulatedDelayMs = delayMs; }
 
@@ -339,6 +342,9 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void FallbackServerUdpToTcpOnNeed(int64_t nowMs);
   // The loss report the server gets while it enabled logging (NotifyLogHolepunchFreqFail).
   void ReportServerUdpLoss(const CFallbackableUdpLayer_C& layer, int64_t nowMs);
+  // Every CNetConfig::ReportRealUdpCountIntervalMs of a joined connection: the count of
+  // unreliable messages sent by UDP (ReportC2SUdpMessageTrialCount).
+  void ReportRealUdpCount(int64_t nowMs);
   void ProcessMessage_RequestStartServerHolepunch(CMessage& message);
   void ProcessMessage_ServerHolepunchAck(CReceivedMessage& received);
   void ProcessMessage_NotifyClientServerUdpMatched(CMessage& message);
@@ -354,6 +360,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void ProcessServerUdpMessages(CReceivedMessageList& messages, const RefCount<ICoreSocket>& socket,
                                 FavoriteLV& lv);
   void EnqueServerUdpChanged(ErrorType reason);
+  // The server host's coalesce interval, given to its UDP socket's queue toward the server.
+  void ApplyServerCoalesceInterval();
   // The address of an IPv4 or IPv6 literal; unassigned for anything else (a host name from the
   // server is not looked up on the networker thread).
   static AddrPort FromLiteral(const std::string& host, uint16_t port);
@@ -503,6 +511,7 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   std::set<uint16_t> m_freeUdpPorts;
   std::set<uint16_t> m_usedUdpPorts;
   int32_t m_toServerUdpSendCount = 0;  // unreliable user messages sent by UDP
+  int64_t m_lastRealUdpReportTimeMs = 0;  // ms; the connection's start before the first report
 
   // The kit's halves, attached at construction.
   S2CStub m_s2cStub{*this};

@@ -105,16 +105,22 @@ void CNetClientImpl::OnHostGarbaged(const RefCount<CHostBase>& host, ErrorType, 
                                     const ByteArray&, SocketErrorCode) {
   if (!host) return;
   host->garbaged = true;
-  if (host == m_remoteServer) {
-    SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerTcpSocket);
-    SocketToHostsMap_RemoveForAnyAddr(m_remoteServer->toServerUdpSocket);
+  // The server host or a temporary one of a connection recovery.
+  if (auto* const server = dynamic_cast<CRemoteServer_C*>(host.get())) {
+    SocketToHostsMap_RemoveForAnyAddr(server->toServerTcpSocket);
+    SocketToHostsMap_RemoveForAnyAddr(server->toServerUdpSocket);
   }
 }
 
 void CNetClientImpl::OnHostGarbageCollected(const RefCount<CHostBase>& host) {
-  if (!host || host != m_remoteServer) return;
-  if (m_remoteServer->toServerTcpSocket) GarbageSocket(m_remoteServer->toServerTcpSocket);
-  if (m_remoteServer->toServerUdpSocket) GarbageSocket(m_remoteServer->toServerUdpSocket);
+  auto* const server = dynamic_cast<CRemoteServer_C*>(host.get());
+  if (server == nullptr) return;
+  if (server->toServerTcpSocket) GarbageSocket(server->toServerTcpSocket);
+  if (server->toServerUdpSocket) GarbageSocket(server->toServerUdpSocket);
+  if (host == m_remoteServer) return;
+  server->toServerTcpSocket.reset();
+  server->toServerUdpSocket.reset();
+  m_acrTempServers.erase(server);
 }
 
 bool CNetClientImpl::Stub_ProcessReceiveMessage(IRmiStub* stub, CReceivedMessage& message,

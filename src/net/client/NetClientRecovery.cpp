@@ -248,23 +248,18 @@ void CNetClientImpl::ProcessMessage_NotifyAutoConnectionRecoveryFailed(CMessage&
 void CNetClientImpl::AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(
     const RefCount<CRemoteServer_C>& server) {
   if (server && server == m_remoteServer) return;
-  if (server) {
-    if (server->toServerTcpSocket) {
-      SocketToHostsMap_RemoveForAnyAddr(server->toServerTcpSocket);
-      GarbageSocket(server->toServerTcpSocket);
-      server->toServerTcpSocket.reset();
-    }
-    m_acrTempServers.erase(server.get());
-  }
+  // The collector disposes of a temporary host and its socket once no work of it is queued.
+  if (server) GarbageHost(server, ErrorType::Ok, ErrorType::Ok, ByteArray(), 0);
   if (m_acrContext && m_acrContext->candidateSocket) {
     const RefCount<CSuperSocket> candidate = m_acrContext->candidateSocket;
     m_acrContext->candidateSocket.reset();
-    if (const RefCount<CRemoteServer_C> temporary =
-            std::dynamic_pointer_cast<CRemoteServer_C>(SocketToHostsMap_Get(candidate, AddrPort::Unassigned))) {
-      if (temporary != m_remoteServer) m_acrTempServers.erase(temporary.get());
-    }
-    SocketToHostsMap_RemoveForAnyAddr(candidate);
+    // The candidate stops at once; the temporary host made for it, if it connected, follows.
     GarbageSocket(candidate);
+    for (const auto& [address, temporary] : m_acrTempServers) {
+      if (temporary->toServerTcpSocket != candidate) continue;
+      temporary->toServerTcpSocket.reset();
+      GarbageHost(temporary, ErrorType::Ok, ErrorType::Ok, ByteArray(), 0);
+    }
   }
 }
 
@@ -324,10 +319,13 @@ void CNetClientImpl::ReleaseAutoConnectionRecovery() {
 }
 
 void CNetClientImpl::AutoConnectionRecovery_GarbageEveryTempRemoteServerAndSocket() {
-  const auto temporaries = m_acrTempServers;
-  for (const auto& entry : temporaries) AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(entry.second);
+  for (const auto& entry : m_acrTempServers) AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(entry.second);
   AutoConnectionRecovery_GarbageTempRemoteServerAndSocket(nullptr);
-  m_acrTempServers.clear();
+}
+
+size_t CNetClientImpl::GetTemporaryServerCount() {
+  CriticalSectionLock lock(m_mainLock, true);
+  return m_acrTempServers.size();
 }
 
 }  // namespace Net

@@ -189,6 +189,7 @@ ErrorType CNetClientImpl::SetCoalesceIntervalMs(HostID host, int intervalMs) {
   if (host != HostID_Server || !m_remoteServer) return ErrorType::InvalidHostId;
   m_remoteServer->autoCoalesce = false;
   m_remoteServer->SetManualOrAutoCoalesceInterval(intervalMs);
+  ApplyServerCoalesceInterval();
   return ErrorType::Ok;
 }
 
@@ -197,7 +198,15 @@ ErrorType CNetClientImpl::SetCoalesceIntervalToAuto(HostID host) {
   if (host != HostID_Server || !m_remoteServer) return ErrorType::InvalidHostId;
   m_remoteServer->autoCoalesce = true;
   m_remoteServer->SetManualOrAutoCoalesceInterval(0);
+  ApplyServerCoalesceInterval();
   return ErrorType::Ok;
+}
+
+void CNetClientImpl::ApplyServerCoalesceInterval() {
+  CRemoteServer_C& server = *m_remoteServer;
+  if (!server.toServerUdpSocket) return;
+  server.toServerUdpSocket->SetCoalesceInterval(server.udpLayer.serverUdpAddr,
+                                                server.coalesceIntervalMs);
 }
 
 }  // namespace Net

@@ -4,6 +4,7 @@
 #include "net/client/NetClientImpl.h"
 #include "net/client/ServerHolepunchWire.h"
 #include "net/runtime/Clock.h"
+#include "net/runtime/NetConfig.h"
 #include "net/runtime/SystemInfo.h"
 #include "net/transport/udp/UdpDatagram.h"
 
@@ -212,6 +213,16 @@ void CNetClientImpl::ReportServerUdpLoss(const CFallbackableUdpLayer_C& layer, i
   const int rank = IsLocalHostBehindNat(behindNat) && !behindNat ? 2 : 1;
   RmiContext context = g_ReliableSendForPN;
   m_c2sProxy.NotifyLogHolepunchFreqFail(HostID_Server, context, rank, text);
+}
+
+void CNetClientImpl::ReportRealUdpCount(int64_t nowMs) {
+  if (!CNetConfig::UseReportRealUdpCount || m_localHostId.load() == HostID_None ||
+      nowMs - m_lastRealUdpReportTimeMs <= CNetConfig::ReportRealUdpCountIntervalMs) {
+    return;
+  }
+  m_lastRealUdpReportTimeMs = nowMs;
+  RmiContext context = g_ReliableSendForPN;
+  m_c2sProxy.ReportC2SUdpMessageTrialCount(HostID_Server, context, m_toServerUdpSendCount);
 }
 
 void CNetClientImpl::SendServerHolePunchOnNeed(int64_t nowMs) {

@@ -181,6 +181,10 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   void SetReceiveSpeedAtReceiverSide(const AddrPort& to, int64_t speedBytesPerSecond,
                                      int32_t lossPercent, int64_t nowMs);
   void SetTcpUnstable(int64_t nowMs, bool unstable);
+  // The destination's coalesce interval (ms) and send-speed limit (bytes/s); -1 without its
+  // queue.
+  int32_t GetCoalesceInterval(const AddrPort& to);
+  int64_t GetSendSpeedLimit(const AddrPort& to);
   // Rebuilds the boards and the datagram being sent: everything queued for UDP is lost.
   void ResetPacketFragState();
   // Test hook: UDP sends are dropped at this rate (0-100).

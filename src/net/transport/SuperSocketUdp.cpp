@@ -267,6 +267,16 @@ void CSuperSocket::SetCoalesceInterval(const AddrPort& to, int32_t ms) {
   if (m_fragBoard) m_fragBoard->SetCoalesceInterval(to, ms);
 }
 
+int32_t CSuperSocket::GetCoalesceInterval(const AddrPort& to) {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_fragBoard ? m_fragBoard->GetCoalesceInterval(to) : -1;
+}
+
+int64_t CSuperSocket::GetSendSpeedLimit(const AddrPort& to) {
+  CriticalSectionLock lock(m_queueLock, true);
+  return m_fragBoard ? m_fragBoard->GetSendSpeedLimit(to) : -1;
+}
+
 void CSuperSocket::UdpPacketFragBoard_Remove(const AddrPort& to) {
   CriticalSectionLock lock(m_queueLock, true);
   if (m_fragBoard) m_fragBoard->Remove(to);

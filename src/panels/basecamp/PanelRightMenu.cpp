@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "data/Singleton.h"
-#include "engine/Actions.h"
+#include "panels/basecamp/MenuEffects.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
+#include "app/BaseCampReplyPanels.h"
 #include "platform/Macro.h"
+#include "platform/PanelRegistry.h"
 #include "panels/kit/KitPopups.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
@@ -21,27 +23,6 @@ constexpr int kGrowthFundButton[] = {1000, 1020};
 const CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 
 int64_t NewUserEventElapsed() { return ServerNow() - User().basic.NewUserEventStart; }
-
-// A fade in and out, each with a 30° turn, between waits.
-engine::FiniteTimeAction* TurnPair() {
-  return engine::Sequence::create(
-      {engine::Spawn::create({engine::FadeIn::create(0.2f), engine::RotateBy::create(0.2f, 30.0f)}),
-       engine::Spawn::create({engine::FadeOut::create(0.2f), engine::RotateBy::create(0.2f, 30.0f)})});
-}
-
-// The loop of effect sprite 100 + i.
-engine::ActionInterval* EffectLoop(int i) {
-  switch (i) {
-    case 0:
-      return engine::Sequence::create({engine::DelayTime::create(0.2f), engine::FadeTo::create(0.4f, 178),
-                                       engine::FadeTo::create(0.6f, 0), engine::DelayTime::create(0.8f)});
-    case 1: return engine::Sequence::create({TurnPair(), engine::DelayTime::create(1.6f)});
-    case 2:
-      return engine::Sequence::create({engine::DelayTime::create(0.2f), TurnPair(), engine::DelayTime::create(1.4f)});
-    default:
-      return engine::Sequence::create({engine::DelayTime::create(0.4f), TurnPair(), engine::DelayTime::create(1.2f)});
-  }
-}
 
 }  // namespace
 
@@ -70,15 +51,7 @@ void CPanelRightMenu::onExit() { engine::LayerColor::onExit(); }
 void CPanelRightMenu::PlayButtonAnimation(engine::Node* button, bool on) {
   if (button == nullptr) return;
   button->setVisible(on);
-  for (int i = 0; i < 4; ++i) {
-    engine::Node* effect = button->getChildByTag(100 + i);
-    if (effect == nullptr) continue;
-    effect->stopAllActions();
-    effect->setVisible(on);
-    if (!on) continue;
-    effect->setOpacity(0);
-    effect->runAction(engine::RepeatForever::create(EffectLoop(i)));
-  }
+  PlayMenuEffects(button, 100, 1, 4, on);
 }
 
 void CPanelRightMenu::UpdateGrowthFund() {
@@ -113,6 +86,16 @@ void CPanelRightMenu::UpdateNewUserEventTime(float) {
   SetLabelAt(this, {kNewUserButton[0], kNewUserButton[1], 1011}, text);
 }
 
-// The event shop opens on its own first page until its family offers a way to pick one.
-void CPanelRightMenu::OnOpenNewUserEvent(engine::Ref*) { OpenRegisteredPanel(GetSceneBase(), kEventShopTag); }
+// The event shop on its new-user category; other panels stay open.
+void CPanelRightMenu::OnOpenNewUserEvent(engine::Ref*) {
+  CSceneBase* scene = GetSceneBase();
+  if (scene == nullptr) return;
+  auto* shop = CPanelRegistry::Instance().CreateAs<IPanelShopCategory>(kEventShopTag, scene);
+  auto* panel = dynamic_cast<CPanelBase*>(shop);
+  if (panel == nullptr) return;
+  shop->SetCategory(kNewUserCategory);
+  panel->setTag(kEventShopTag);
+  scene->addChild(panel);
+}
+
 void CPanelRightMenu::OnOpenGrowthFund(engine::Ref*) { OpenRegisteredPanel(GetSceneBase(), kGrowthFundTag); }

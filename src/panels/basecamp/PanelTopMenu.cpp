@@ -9,6 +9,8 @@
 #include "engine/MenuItem.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
+#include "app/BaseCampReplyPanels.h"
+#include "panels/basecamp/MenuActions.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PlayerInfoRules.h"
 #include "panels/basecamp/PurchaseRules.h"
@@ -350,27 +352,24 @@ void CPanelTopMenu::CallbackMethod(unsigned long id, void* data) {
   switch (id) {
     case eConfirmTP: ConfirmTP(); break;
     case eConfirmCP: ConfirmCP(); break;
-    case eGoldPage: OnOpen_ShopSubCategory(1); break;
+    case eGoldPage: ShowShopPage(kGoldPage, eBattleButton::Keep); break;
     default: break;
   }
 }
 
-bool CPanelTopMenu::OpenInPlaceOfPanels(int tag) {
-  CSceneBase* scene = GetSceneBase();
-  if (scene == nullptr) return false;
-  CPanelBase* panel = CPanelRegistry::Instance().Create(tag, scene);
-  if (panel == nullptr) return false;
-  if (auto* host = dynamic_cast<ISceneHost*>(scene)) host->CloseAllOpenedPanel();
-  panel->setTag(tag);
-  scene->addChild(panel);
-  return true;
-}
+void CPanelTopMenu::OnOpen_ShopSubCategory(uint8_t page) { ShowShopPage(page, eBattleButton::Off); }
 
-void CPanelTopMenu::OnOpen_ShopSubCategory(uint8_t) {
-  // The shop's page is chosen by the shop itself until its family offers a way to pick it.
+void CPanelTopMenu::ShowShopPage(uint8_t page, eBattleButton button) {
   CSceneBase* scene = GetSceneBase();
-  if (scene && scene->getChildByTag(kShopTag)) return;
-  OpenInPlaceOfPanels(kShopTag);
+  if (scene == nullptr) return;
+  if (auto* open = dynamic_cast<IPanelShopCategory*>(scene->getChildByTag(kShopTag))) {
+    open->SetCategory(page);
+    return;
+  }
+  if (scene->getChildByTag(kShopTag)) return;
+  OpenInPlaceOfPanels(scene, kShopTag, button, [page](CPanelBase* shop) {
+    if (auto* pages = dynamic_cast<IPanelShopCategory*>(shop)) pages->SetCategory(page);
+  });
 }
 
 void CPanelTopMenu::SetBackButtonEnable(bool enabled) {
@@ -396,12 +395,14 @@ void CPanelTopMenu::OnBackButtonClick(engine::Ref*) {
   if (CSceneBase* scene = GetSceneBase()) scene->keyBackClicked();
 }
 
-void CPanelTopMenu::OnOpenVipPanel(engine::Ref*) { OpenInPlaceOfPanels(kVipTag); }
+void CPanelTopMenu::OnOpenVipPanel(engine::Ref*) {
+  OpenInPlaceOfPanels(GetSceneBase(), kVipTag, eBattleButton::Off);
+}
 
 void CPanelTopMenu::OnOpenPlayerInfo(engine::Ref*) {
   CSceneBase* scene = GetSceneBase();
   if (scene == nullptr || scene->getChildByTag(CPanelPlayerInfo::kTag)) return;
-  OpenInPlaceOfPanels(CPanelPlayerInfo::kTag);
+  OpenInPlaceOfPanels(scene, CPanelPlayerInfo::kTag);
 }
 
 engine::Node* CPanelTopMenu::FindChild(int target) {

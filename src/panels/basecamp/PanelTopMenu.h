@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/BaseCampPanels.h"
+#include "panels/basecamp/MenuActions.h"
 #include "panels/kit/KitPanel.h"
 
 // The bar across the top of the base camp (tag 400001, layout "ui/xml/paneltopmenu.xml"):
@@ -14,6 +15,7 @@ class CPanelTopMenu : public CKitPanel, public IPanelTopMenu {
  public:
   static constexpr int kTag = 400001;
   static constexpr int kShopTag = 400019;
+  static constexpr uint8_t kGoldPage = 1;  // shop pages: 0 main, 1 gold, 2 credit
   static constexpr int kVipTag = 400068;
   static constexpr int kOptionTag = 400071;
   static constexpr const char* kLayout = "ui/xml/paneltopmenu.xml";
@@ -90,8 +92,9 @@ class CPanelTopMenu : public CKitPanel, public IPanelTopMenu {
   bool AskFreshCounters(ePending kind, bool shortage);
   void ConfirmTP();
   void ConfirmCP();
-  // Closes the scene's open panels and adds the panel made under the tag; false when none.
-  bool OpenInPlaceOfPanels(int tag);
+  // The shop's page: turned on an open shop, else the shop opened on it in place of the open
+  // panels (the battle button as asked).
+  void ShowShopPage(uint8_t page, eBattleButton button);
 
   uint8_t pendingKind_ = ePendingNone;
   bool pendingShortage_ = false;

@@ -1,10 +1,13 @@
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 
+#include "panels/basecamp/PanelBottomMenu.h"
+#include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "platform/PanelRegistry.h"
+#include "ui/SceneBase.h"
 
 void RegisterBaseCampPanels() {
   CPanelRegistry& registry = CPanelRegistry::Instance();
@@ -14,6 +17,15 @@ void RegisterBaseCampPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelTopMenu::create(scene); });
   registry.Register(CPanelRightMenu::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelRightMenu::create(scene); });
+  registry.Register(CPanelBottomMenu::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelBottomMenu::create(scene); });
+  registry.Register(CPanelBuildingInformation::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelBuildingInformation::create(scene); });
+  CKitPanel::SetEtcRowSwitch([](CSceneBase* scene, bool visible) {
+    if (auto* bottom = scene ? dynamic_cast<CPanelBottomMenu*>(scene->getChildByTag(CPanelBottomMenu::kTag)) : nullptr) {
+      bottom->SetEtcMenuVisible(visible);
+    }
+  });
   registry.Register(CPanelLevelUp::kBattleTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelLevelUp::create(scene, 0, nullptr);
   });

@@ -142,8 +142,10 @@ TEST_P(ClientSendWakeupTest, CallSentWhileTheWorkerSleepsLeavesWithoutWaitingFor
       fragments.Add(payload.data(), static_cast<int>(payload.size()));
       ASSERT_TRUE(client.Send(fragments, SendOpt(RmiContext::ReliableSend), &to, 1, compressed, lv));
       ASSERT_TRUE(server.Transport().WaitFrames(1, static_cast<size_t>(i))) << "call " << i;
-      // The pass the wake-up started, and at most one that was already under way.
-      EXPECT_LE(counter.passes.load() - before, 2) << "call " << i;
+      // The pass the wake-up started, at most one already under way, and the socket's write-space
+      // event when the peer's acknowledgement frees the sent bytes (edge-triggered EPOLLOUT); a
+      // sleeping worker missed by the wake-up would instead leave the call for the 60 s poll.
+      EXPECT_LE(counter.passes.load() - before, 3) << "call " << i;
     }
     EXPECT_TRUE(sink.calls.empty());
   }

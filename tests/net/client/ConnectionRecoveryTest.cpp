@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "SessionFixture.h"
 #include "net/client/LocalAddressCache.h"
+#include "net/runtime/Clock.h"
 #include "net/runtime/NetConfig.h"
 
 // Connection recovery against the test server: the server cuts the client's link and the
@@ -65,9 +69,10 @@ class ConnectionRecoveryTest : public ::testing::Test {
     return options;
   }
 
-  void Join(LoopbackServer& server, bool recovery = true) {
+  void Join(LoopbackServer& server, bool recovery = true, std::vector<int> udpPortPool = {}) {
     CNetConnectionParam param = client.Param(server.GetPort());
     param.enableAutoConnectionRecovery = recovery;
+    param.localUdpPortPool = std::move(udpPortPool);
     const int joins = client.sink.Count("OnJoinServerComplete 0 ");
     ASSERT_TRUE(client.client->Connect(param));
     ASSERT_TRUE(WaitCount("OnJoinServerComplete 0 ", joins + 1));
@@ -179,6 +184,84 @@ TEST_F(ConnectionRecoveryTest, AFailedLookupAndAFailedCandidateAreRetriedWithThe
   EXPECT_EQ(client.sink.Count("OnServerOffline 1"), 1);
   EXPECT_EQ(client.sink.Count("OnLeaveServer"), 0);
   EXPECT_EQ(client.client->GetLocalHostID(), hostId);
+}
+
+TEST_F(ConnectionRecoveryTest, ARefusedCandidateIsTriedAgainAfterTheRetryDelay) {
+  LoopbackServer server(Options());
+  struct Lookups {
+    std::mutex mutex;
+    std::vector<int64_t> timesMs;  // one lookup per attempt, after the connect's
+  };
+  auto lookups = std::make_shared<Lookups>();
+  client.client->SetServerNameResolver([lookups](const std::string& name, uint16_t port) {
+    std::lock_guard<std::mutex> hold(lookups->mutex);
+    lookups->timesMs.push_back(GetPreciseCurrentTimeMs());
+    return SystemResolve(name, port);
+  });
+  const auto lookupTimes = [&] {
+    std::lock_guard<std::mutex> hold(lookups->mutex);
+    return lookups->timesMs;
+  };
+  Join(server);
+  // The server's port refuses connects while the first attempts are made.
+  server.Transport().SetListening(false);
+  server.CutLink(server.SessionConnection(hostId), true, false);
+  ASSERT_TRUE(client.PumpUntil([&] { return lookupTimes().size() >= 3; }));
+  server.Transport().SetListening(true);
+  ASSERT_TRUE(WaitCount("OnServerOnline 1", 1)) << Lines();
+  const std::vector<int64_t> times = lookupTimes();
+  for (size_t attempt = 2; attempt < times.size(); ++attempt) {
+    EXPECT_GE(times[attempt] - times[attempt - 1], CNetConfig::AutoConnectionRecoveryRetryDelayMs);
+  }
+  EXPECT_EQ(server.Recovery().requests, 1);  // refused candidates never got to ask
+  EXPECT_EQ(client.sink.Count("OnServerOffline 1"), 1);
+  EXPECT_EQ(client.sink.Count("OnLeaveServer"), 0);
+  EXPECT_EQ(client.client->GetLocalHostID(), hostId);
+}
+
+TEST_F(ConnectionRecoveryTest, APoolPortReturnsWhenTheCollectorDisposesOfItsSocket) {
+  const uint16_t poolPort = devserver::UdpTestPeer().GetPort();  // free once the probe is gone
+  LoopbackServer server(Options());
+  Join(server, true, {poolPort});
+  SendUnreliable();
+  ASSERT_TRUE(WaitCount("OnChangeServerUdpState 0", 1));
+  EXPECT_EQ(client.client->Get_ToServerUdpSocketLocalAddr().port, poolPort);
+  EXPECT_TRUE(client.client->GetFreeUdpPorts().empty());
+  // The recovery garbages the UDP socket; once the collector disposed of it the port is free
+  // and the next connection's UDP socket binds it again.
+  server.CutLink(server.SessionConnection(hostId), true, false);
+  ASSERT_TRUE(WaitCount("OnServerOnline 1", 1)) << Lines();
+  ASSERT_TRUE(client.PumpUntil([&] { return client.client->GetFreeUdpPorts() == std::set<uint16_t>{poolPort}; }));
+  SendUnreliable();
+  ASSERT_TRUE(WaitCount("OnChangeServerUdpState 0", 2));
+  EXPECT_EQ(client.client->Get_ToServerUdpSocketLocalAddr().port, poolPort);
+  EXPECT_EQ(client.sink.Count("OnWarning 42"), 0);
+}
+
+TEST_F(ConnectionRecoveryTest, NoTemporaryHostOrSocketOutlivesASoakOfRecoveries) {
+  LoopbackServer server(Options());
+  constexpr int kRounds = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    Join(server);
+    // A candidate the server drops after its request, then one that succeeds: two temporary
+    // hosts, one of a failed candidate.
+    server.SetRecoveryPolicy(RecoveryPolicy::Ignore);
+    const int requests = server.Recovery().requests;
+    server.CutLink(server.SessionConnection(hostId), round % 2 == 0, false);
+    ASSERT_TRUE(client.PumpUntil([&] { return server.Recovery().requests == requests + 1; }));
+    server.SetRecoveryPolicy(RecoveryPolicy::Check);
+    server.CutLink(server.Transport().AcceptedCount(), true, false);
+    ASSERT_TRUE(WaitCount("OnServerOnline 1", round + 1)) << Lines();
+    ASSERT_TRUE(client.PumpUntil([&] {
+      CriticalSectionLock lock(client.client->GetCriticalSection(), true);
+      return client.client->GetTemporaryServerCount() == 0 &&
+             client.client->GetGarbagedSocketsAndHostsCount_NOLOCK() == 0;
+    })) << "temporary hosts " << client.client->GetTemporaryServerCount();
+    client.client->Disconnect();
+  }
+  EXPECT_EQ(server.Recovery().accepted, kRounds);
+  EXPECT_EQ(client.sink.Count("OnLeaveServer 48"), 0);
 }
 
 TEST_F(ConnectionRecoveryTest, ARefusalOrTheTimeLimitEndsInOneLeave48) {

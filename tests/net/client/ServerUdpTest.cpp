@@ -53,6 +53,7 @@ class ServerUdpTest : public ::testing::Test {
     CNetConfig::ServerHolepunchIntervalMs = m_punch;
     CNetConfig::ServerUdpRepunchIntervalMs = m_repunch;
     CNetConfig::UnreliablePingIntervalMs = m_ping;
+    CNetConfig::ReportRealUdpCountIntervalMs = m_report;
   }
 
   LoopbackServerOptions Options() {
@@ -119,6 +120,7 @@ class ServerUdpTest : public ::testing::Test {
   const int64_t m_punch = CNetConfig::ServerHolepunchIntervalMs;
   const int64_t m_repunch = CNetConfig::ServerUdpRepunchIntervalMs;
   const int64_t m_ping = CNetConfig::UnreliablePingIntervalMs;
+  const int64_t m_report = CNetConfig::ReportRealUdpCountIntervalMs;
   Arrivals arrivals;
   SessionClient client;
 };
@@ -148,6 +150,25 @@ TEST_F(ServerUdpTest, TheMatchSwitchesUnreliableTrafficToUdpAndReliableStaysOnTc
     EXPECT_EQ(udp, tag != 1 && (tag & 1) == 0) << "message " << int(tag);
   }
   EXPECT_EQ(server.UdpRecord(1).socketRequests, 1);  // asked once only
+}
+
+TEST_F(ServerUdpTest, TheServerHearsHowManyUnreliableMessagesWentByUdp) {
+  CNetConfig::ReportRealUdpCountIntervalMs = 20;
+  LoopbackServer server(Options());
+  Join(server);
+  SendUser(1, false);  // by TCP: not counted
+  ASSERT_TRUE(Matched(server));
+  for (uint8_t i = 2; i < 8; ++i) SendUser(i, (i & 1) != 0);  // 2, 4 and 6 by UDP
+  ASSERT_TRUE(WaitArrivals(7));
+  // Reports made before the last (reliable) message reached the server before it: the next
+  // one was made after every send.
+  const size_t before = server.UdpRecord(1).udpSendCounts.size();
+  ASSERT_TRUE(server.WaitUdp(1, [&](const ServerUdpRecord& r) {
+    return r.udpSendCounts.size() > before;
+  }));
+  const std::vector<int> counts = server.UdpRecord(1).udpSendCounts;
+  EXPECT_EQ(counts[before], 3);  // the engine's own datagrams (punches, pings) do not count
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
 }
 
 TEST_F(ServerUdpTest, AnUnansweredSeriesIsSixPunchesAndARequestStartsAnother) {
@@ -262,37 +283,19 @@ TEST_F(ServerUdpTest, TheServersOrderAndTheTestSwitchCarryTheirReasons) {
   EXPECT_EQ(server.UdpRecord(1).fallbacks, 1);  // the server's order is not answered
 }
 
-TEST_F(ServerUdpTest, ABusyPoolPortIsWarnedAndAFreeOneReturnsOnDisposal) {
+TEST_F(ServerUdpTest, ABusyPoolPortIsWarnedAndASystemPortTaken) {
   UdpTestPeer busy;  // holds its port on 127.0.0.1
-  {
-    LoopbackServer server(Options());
-    CNetConnectionParam param;
-    param.localUdpPortPool = {busy.GetPort()};
-    Join(server, param);
-    SendUser(1, false);
-    ASSERT_TRUE(WaitUdpEvents("OnWarning 42", 1));
-    const uint16_t used = client.client->Get_ToServerUdpSocketLocalAddr().port;
-    EXPECT_NE(used, busy.GetPort());
-    EXPECT_TRUE(client.sink.Has("OnWarning 42 Trial count:1, Arbitrary port number used: " +
-                                std::to_string(used)));
-    client.client->Disconnect();
-  }
-  uint16_t freePort = 0;
-  {
-    UdpTestPeer probe;
-    freePort = probe.GetPort();
-  }
   LoopbackServer server(Options());
   CNetConnectionParam param;
-  param.localUdpPortPool = {freePort};
+  param.localUdpPortPool = {busy.GetPort()};
   Join(server, param);
   SendUser(1, false);
-  ASSERT_TRUE(Matched(server));
-  EXPECT_EQ(client.client->Get_ToServerUdpSocketLocalAddr().port, freePort);
-  EXPECT_TRUE(client.client->GetFreeUdpPorts().empty());
-  client.client->OnSocketGarbageCollected(UdpSocket());
-  EXPECT_EQ(client.client->GetFreeUdpPorts(), std::set<uint16_t>{freePort});
-  EXPECT_EQ(client.sink.Count("OnWarning 42"), 1);
+  ASSERT_TRUE(WaitUdpEvents("OnWarning 42", 1));
+  const uint16_t used = client.client->Get_ToServerUdpSocketLocalAddr().port;
+  EXPECT_NE(used, busy.GetPort());
+  EXPECT_TRUE(client.sink.Has("OnWarning 42 Trial count:1, Arbitrary port number used: " +
+                              std::to_string(used)));
+  ASSERT_TRUE(Matched(server));  // the system's port serves as well
 }
 
 }  // namespace

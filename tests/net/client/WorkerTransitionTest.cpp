@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -11,8 +8,10 @@
 
 #include "ClientFixture.h"
 #include "devserver/LoopbackServer.h"
-#include "net/core/SendFragRefs.h"
 #include "devserver/Monitor.h"
+#include "net/core/SendFragRefs.h"
+#include "net/transport/udp/SendBrake.h"
+#include "support/Loopback.h"
 
 namespace Net {
 namespace {
@@ -20,19 +19,6 @@ namespace {
 using devserver::Bytes;
 using devserver::LoopbackServer;
 using devserver::LoopbackServerOptions;
-
-// A port nothing listens on: bound, then closed.
-uint16_t ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The client against the test server through the reactor of its net-worker pool, which runs
 // when the test beats.
@@ -107,7 +93,47 @@ class WorkerTransitionTest : public ClientTest {
     ASSERT_TRUE(client.IsClientLogEnabled());
   }
 
+  // Connected and joined as HostID 5 to a server with a UDP socket.
+  void JoinServerWithUdp() {
+    LoopbackServerOptions options = Quiet();
+    options.serverUdp = true;
+    server = std::make_unique<LoopbackServer>(options);
+    Start(server->GetPort());
+    ASSERT_TRUE(BeatUntil(CNetClientWorker::Connected));
+    client.EnterJoinedHosts(5);
+  }
+  // The UDP socket the server offers, once the first punch is queued toward the server's UDP
+  // address (its destination queue exists); empty when that did not come.
+  RefCount<CSuperSocket> AcceptServerUdp() {
+    server->OfferUdpSocket(1);
+    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+      Beat(1);
+      const RefCount<CSuperSocket> udp = ServerUdpSocket();
+      if (udp && udp->GetCoalesceInterval(ServerUdpAddr()) != -1) return udp;
+    }
+    return nullptr;
+  }
+  RefCount<CSuperSocket> ServerUdpSocket() {
+    CriticalSectionLock lock(client.GetCriticalSection(), true);
+    return client.GetServerHost_NOLOCK()->toServerUdpSocket;
+  }
+  AddrPort ServerUdpAddr() {
+    CriticalSectionLock lock(client.GetCriticalSection(), true);
+    return client.GetServerHost_NOLOCK()->udpLayer.serverUdpAddr;
+  }
+
   std::unique_ptr<LoopbackServer> server;
+};
+
+// The send brake is read when a UDP socket is made.
+class SendBrakeOn {
+ public:
+  SendBrakeOn() { CNetConfig::EnableSendBrake = true; }
+  ~SendBrakeOn() { CNetConfig::EnableSendBrake = m_was; }
+
+ private:
+  const bool m_was = CNetConfig::EnableSendBrake;
 };
 
 TEST_F(WorkerTransitionTest, ReachesConnected) {
@@ -129,7 +155,7 @@ TEST_F(WorkerTransitionTest, ReachesConnected) {
 }
 
 TEST_F(WorkerTransitionTest, RefusedPortFailsTheJoinOnce) {
-  Start(ClosedPort());
+  Start(test_support::RefusingTcpPort());
   ASSERT_TRUE(BeatUntil(CNetClientWorker::Disconnecting));
   Pump();
   ASSERT_EQ(sink.errors.size(), 1u);
@@ -346,6 +372,41 @@ TEST_F(WorkerTransitionTest, HeavySendQueueWarnsAgainstAServerThatStopsReading) 
   ASSERT_EQ(warnedAt.size(), 2u) << "then at most one every 30 s";
   EXPECT_EQ(warnedAt[0] - start, 4 * 10001);
   EXPECT_EQ(warnedAt[1] - start, 7 * 10001);
+}
+
+TEST_F(WorkerTransitionTest, TheServersCoalesceIntervalReachesItsUdpQueue) {
+  JoinServerWithUdp();
+  ASSERT_EQ(client.SetCoalesceIntervalMs(HostID_Server, 250), ErrorType::Ok);  // no socket yet
+  const RefCount<CSuperSocket> udp = AcceptServerUdp();
+  ASSERT_TRUE(udp);
+  const AddrPort to = ServerUdpAddr();
+  EXPECT_EQ(udp->GetCoalesceInterval(to), CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs);
+  // A queue newer than the setting takes it at the next long-interval tick.
+  TestClock::Advance(CNetConfig::LongIntervalMs);
+  client.Heartbeat();
+  EXPECT_EQ(udp->GetCoalesceInterval(to), 250);
+  ASSERT_EQ(client.SetCoalesceIntervalMs(HostID_Server, 40), ErrorType::Ok);
+  EXPECT_EQ(udp->GetCoalesceInterval(to), 40);
+  ASSERT_EQ(client.SetCoalesceIntervalToAuto(HostID_Server), ErrorType::Ok);
+  CriticalSectionLock lock(client.GetCriticalSection(), true);
+  EXPECT_EQ(udp->GetCoalesceInterval(to), client.GetServerHost_NOLOCK()->coalesceIntervalMs);
+}
+
+TEST_F(WorkerTransitionTest, ASilentTcpConnectionBrakesTheUdpRoadToTheServer) {
+  const SendBrakeOn brake;
+  JoinServerWithUdp();
+  const RefCount<CSuperSocket> udp = AcceptServerUdp();
+  ASSERT_TRUE(udp);
+  const AddrPort to = ServerUdpAddr();
+  ASSERT_EQ(udp->GetSendSpeedLimit(to), CSendBrake::kUnlimited);
+  // Heartbeats outside the pool: nothing is received in between. Checks are 700 ms apart.
+  const int64_t last = LastReceivedMs();
+  TestClock::Set(last + 6000);
+  client.Heartbeat();
+  EXPECT_EQ(udp->GetSendSpeedLimit(to), CSendBrake::kUnlimited) << "6000 ms is still stable";
+  TestClock::Set(last + 6701);
+  client.Heartbeat();
+  EXPECT_EQ(udp->GetSendSpeedLimit(to), CNetConfig::MinSendSpeed);
 }
 
 }  // namespace

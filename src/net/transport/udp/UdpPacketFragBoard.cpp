@@ -568,6 +568,16 @@ int32_t CUdpPacketFragBoard::GetDestinationCount() const {
   return static_cast<int32_t>(m_state->queues.size());
 }
 
+int32_t CUdpPacketFragBoard::GetCoalesceInterval(const AddrPort& dest) const {
+  auto it = m_state->queues.find(dest);
+  return it == m_state->queues.end() ? -1 : it->second->coalesceIntervalMs;
+}
+
+int64_t CUdpPacketFragBoard::GetSendSpeedLimit(const AddrPort& dest) const {
+  auto it = m_state->queues.find(dest);
+  return it == m_state->queues.end() ? -1 : it->second->sendBrake.GetSendSpeedLimit();
+}
+
 bool CUdpPacketFragBoard::IsEmpty() const { return m_state->round.Empty(); }
 
 bool CUdpPacketFragBoard::IsSendBufferPacketEmpty(const AddrPort& dest) const {

@@ -103,6 +103,10 @@ class CUdpPacketFragBoard {
   int64_t GetPacketQueueTotalLengthByAddr(const AddrPort& dest) const;
   int32_t GetTotalPacketCountOfAddr(const AddrPort& dest) const;
   int32_t GetDestinationCount() const;
+  // The destination queue's coalesce interval (ms) and send-speed limit (bytes/s); -1 when dest
+  // has no queue.
+  int32_t GetCoalesceInterval(const AddrPort& dest) const;
+  int64_t GetSendSpeedLimit(const AddrPort& dest) const;
   // No destination has anything queued.
   bool IsEmpty() const;
   // No destination queue at all, or dest's queue is empty; false when only others have one.

@@ -4,6 +4,7 @@
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/TempDir.h"
@@ -11,6 +12,8 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
+#include "panels/basecamp/PanelBottomMenu.h"
+#include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
@@ -51,6 +54,8 @@ struct Environment {
     test_support::writeTopMenuLayout(dir);
     test_support::writeRightMenuLayout(dir);
     test_support::writeResourceFarmingLayout(dir);
+    test_support::writeBottomMenuLayout(dir);
+    test_support::writeBuildingInfoLayout(dir);
     engine::Scene* scene = engine::Scene::create();
     layer = FuzzLayer::create();
     scene->addChild(layer);
@@ -140,6 +145,59 @@ void Drive(CPanelPlayerInfo* info, Bytes& in) {
   FUZZ_CHECK(target == nullptr || target->getParent() != nullptr);
 }
 
+// The base camp block, notices and tutorial states; stored levels of any byte.
+void FillBaseCamp(Bytes& in, int64_t now) {
+  CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
+  for (_sBuildingBasicInfo& building : user.baseCamp.Buildings) {
+    building.Level = in.Next<uint8_t>();
+    building.Experience = in.Next<uint32_t>();
+    building.SpecialEffectEndTime = in.Bit() ? now + in.Next<int16_t>() : in.Next<int64_t>();
+  }
+  _sUserBaseCampInfo::DevelopmentSlot& development = user.baseCamp.Developments[0];
+  development.BuildingIndex = in.Next<uint8_t>();
+  development.CompletionTime = in.Bit() ? now + in.Next<int16_t>() : in.Next<int64_t>();
+  user.baseCamp.Analyses[0].BlueprintUnitID = in.Next<uint16_t>();
+  for (bool& flag : user.notify.Flags) flag = in.Bit();
+  for (uint8_t& state : user.tutorial.States) state = in.Next<uint8_t>();
+  user.loadTimes.topClans = now - in.Next<int16_t>();
+  user.resource.Amounts[_sUserResourceInfo::kConstructionMaterial] = in.Next<uint32_t>();
+  user.vip.VipLevel = in.Next<uint8_t>();
+}
+
+void Drive(CPanelBottomMenu* menu, Bytes& in) {
+  menu->CheckEventShopCondition();
+  menu->SetBattleBtnState(in.Bit());
+  menu->SetEtcMenuVisible(in.Bit());
+  menu->OnOpenBattle(nullptr);
+  menu->OnBaseCamp(nullptr);
+  menu->OnOpenOPSArea(nullptr);
+  menu->OnOpenClan(nullptr);
+  menu->OnNotice(nullptr);
+  menu->OnAttendanceCheck(nullptr);
+  menu->OnOpenEventShop(nullptr);
+  FUZZ_CHECK(menu->FindChild(in.Next<int8_t>()) == nullptr || menu->getParent() != nullptr);
+}
+
+void Drive(CPanelBuildingInformation* panel, Bytes& in) {
+  for (int i = 0; i < 3; ++i) {
+    panel->update(1.0f);
+    FUZZ_CHECK(panel->GetStatus() <= 6);
+    switch (in.Next<uint8_t>() % 8) {
+      case 0: panel->OnOpenDevelopmentPanel(nullptr); break;
+      case 1: panel->OnClickLevelUp(nullptr); break;
+      case 2: panel->OnActiveSpecialEffect(nullptr); break;
+      case 3: panel->OnClickDevelopInstant(nullptr); break;
+      case 4: panel->RunBuildingLevelUpEffect(); break;
+      case 5: panel->UpdateExp(in.Bit()); break;
+      default: panel->OpenFunction(in.Next<uint8_t>() % 25); break;
+    }
+    int answer = in.Next<int8_t>();
+    panel->CallbackMethod(in.Next<uint8_t>() % 4, &answer);
+    engine::Node* target = panel->FindChild(in.Next<int8_t>());
+    FUZZ_CHECK(target == nullptr || target->getParent() != nullptr);
+  }
+}
+
 void Drive(CPanelTopMenu* menu, Bytes& in) {
   menu->UpdateInfo();
   menu->CheckIsRemainDailyQuest();
@@ -182,6 +240,22 @@ void FuzzPanels(const uint8_t* data, size_t size) {
     layer->addChild(menu);
     Drive(menu, in);
     menu->removeFromParent();
+  }
+  FillBaseCamp(in, now);
+  if (CPanelBottomMenu* bottom = CPanelBottomMenu::create(layer)) {
+    layer->addChild(bottom, 0, CPanelBottomMenu::kTag);
+    Drive(bottom, in);
+  }
+  const uint8_t building = in.Next<uint8_t>() % 10;  // 9 is refused
+  const _sBuildingBasicData* row = singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(building % 9);
+  if (CPanelBuildingInformation* panel = CPanelBuildingInformation::create(layer)) {
+    engine::RefPtr<CPanelBuildingInformation> keep(panel);
+    CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
+    if (row && panel->SetBuilding(building, user.baseCamp.Buildings[building % 9], *row)) {
+      layer->addChild(panel);
+      Drive(panel, in);
+      panel->removeFromParent();
+    }
   }
   if (CPanelRightMenu* right = CPanelRightMenu::create(layer)) {
     layer->addChild(right);

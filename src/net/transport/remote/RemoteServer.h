@@ -7,37 +7,24 @@
 
 namespace Net {
 
-class CNetClientImpl;
+class CNetCoreImpl;
 
 // The server as a host of the client: HostID 1, with the TCP connection to it and, once the
 // server agreed, the UDP socket to it, whose use the fall-back-able layer decides.
 class CRemoteServer_C : public CHostBase {
  public:
   // Takes the given TCP socket, or makes one; toServerTcpSocket stays empty when that fails.
-  explicit CRemoteServer_C(CNetClientImpl* owner, RefCount<CSuperSocket> socket = nullptr);
+  explicit CRemoteServer_C(CNetCoreImpl* owner, RefCount<CSuperSocket> socket = nullptr);
 
   HostID GetHostID() override { return HostID_Server; }
   LeanType GetLeanType() override { return LeanType::RemoteServer; }
 
-  CNetClientImpl* const owner;
   RefCount<CSuperSocket> toServerTcpSocket;
   RefCount<CSuperSocket> toServerUdpSocket;  // empty until the server's answer made it
   bool udpSocketCreationFailed = false;      // no further socket for this connection
   CFallbackableUdpLayer_C udpLayer;
   int64_t shutdownIssuedTimeMs = 0;  // 0: no graceful shutdown requested
   void* tag = nullptr;
-};
-
-// The client itself as a host: its errors, warnings and loopback messages queue here. Its
-// HostID is 0 until the server assigns one.
-class CLoopbackHost_C : public CHostBase {
- public:
-  explicit CLoopbackHost_C(CNetClientImpl* owner);
-
-  HostID GetHostID() override { return hostId; }
-  LeanType GetLeanType() override { return LeanType::LoopbackHost; }
-
-  CNetClientImpl* const owner;
 };
 
 }  // namespace Net
