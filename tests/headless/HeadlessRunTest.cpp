@@ -112,10 +112,11 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     EXPECT_EQ(result.Has("scene: logo -> update"), run.updated) << result.output;
     EXPECT_EQ(result.Has("RQ_CreateAccount"), run.updated) << result.output;
     EXPECT_EQ(result.Has("RQ_CreateNewUser"), run.updated) << result.output;
-    // The battle stage: started from the base camp, played to a verdict, the result confirmed
-    // and the base camp's blocks loaded again.
+    // The battle stage: started from the base camp through the battle-mode update, played to
+    // a verdict, the result confirmed and the base camp's blocks loaded again.
     EXPECT_NE(last.find("battle won and back in the base camp"), std::string::npos) << last;
-    for (const char* line : {"request: RQ_StartPVEBattle (game server)", "scene: base camp -> battle",
+    for (const char* line : {"request: RQ_StartPVEBattle (game server)", "update: mode 2",
+                             "scene: update -> battle",
                              "battle: started (campaign 1, mission 1)", "request: RQ_FirstContactOOB",
                              "request: RQ_PhaseRun", "request: RQ_BattleResult", "battle: won",
                              "battle: result shown, confirmed", "scene: battle -> base camp",
