@@ -505,6 +505,10 @@ void CBattleMgr::RQPhaseRun() {
   m_services.stage->SetPhaseRunState(1);
 }
 
+void CBattleMgr::PhaseRunAnswered() {
+  if (m_calculator && m_calculator->GetActionList().PendingCount() == 0) m_pending = 0;
+}
+
 void CBattleMgr::RunNextPhase() {
   if (!m_calculator) return;
   m_calculator->StartPhaseOOB(nullptr);

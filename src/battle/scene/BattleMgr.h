@@ -88,6 +88,9 @@ class CBattleMgr : public ICallBackHandler {
   // Exchange with the server.
   void FirstContactNextPhase();
   void RQPhaseRun();
+  // The phase run was answered and the battle goes on: the phase end no longer waits, so a
+  // re-deployment may play before the next phase starts.
+  void PhaseRunAnswered();
   void RunNextPhase();
   void BattleEnd();
 

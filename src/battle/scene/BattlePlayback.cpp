@@ -410,9 +410,6 @@ bool CBattleMgr::DispatchPhaseEnd(const _sBattleActionNode& node) {
   stage.ClearTileIndicator(kEnemySide);
   stage.SetCommandSlotsEnabled(false);
   if (value == 0) {
-    // The phase is played: what waits now is the server's reply, not the playback, so that
-    // the re-deployment between phases is not taken for a deployment still playing.
-    m_pending = 0;
     RQPhaseRun();
     stage.SetBattleStatus(3);
   }

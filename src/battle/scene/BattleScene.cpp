@@ -49,8 +49,12 @@ constexpr uint8_t kBarracks = 1;
 
 }  // namespace
 
+namespace {
+uint32_t s_scenesMade = 0;
+}  // namespace
+
 CBattleScene::CBattleScene(const BattleServices& services)
-    : m_services(services), m_manager([&] {
+    : m_services(services), m_generation(++s_scenesMade), m_manager([&] {
         BattleServices own = services;
         own.stage = this;
         return own;

@@ -63,10 +63,12 @@ class CBattleScene : public CSceneBase,
   void RS_PhaseRun(bool battleOver) override;
   void RS_BattleResult(bool won) override;
   void RS_SaveOOB() override;
-  // The player goes on to the next phase after the re-deployment controls: the order of battle
-  // after a re-deployment with its formation (every slot), the control bar with none. Ignored
-  // unless the scene waits between phases.
-  void ContinueBattle(const BattleFormationMap& formation = {});
+  void RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) override;
+  void RS_FriendRecommendList(
+      const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) override;
+  // The player goes on to the next phase after the re-deployment controls, with the formation
+  // the order of battle re-deployed (slot -> unit DB id; empty when it was not opened).
+  void ContinueBattle(BattleFormationMap formation = {});
 
   // Deployment.
   void OpenBattleOrder();
@@ -76,6 +78,15 @@ class CBattleScene : public CSceneBase,
   bool BattleCommandUseCheck() const;
   bool BattleCommandLearnCheck() const;
   void CloseBriefPanel();
+  // Replaces the brief panel by one for the unit (deploy type as IUnitBriefPanel::Show); null
+  // when none is made.
+  IUnitBriefPanel* OpenBriefInfoByOOB(const CBattleUnitRevision& unit, uint8_t deployType, bool flag);
+  bool HasSelectedTile() const { return m_selectedTile != nullptr; }
+  void UnSelectTile();
+  // Refreshes the unit UI of the nine own units (state 2: deployment).
+  void SetUnitIndicateInfo(uint8_t state);
+  // Counts the battle scenes made in this process: panels keep per-battle options by it.
+  uint32_t Generation() const { return m_generation; }
 
   // IBattleStage.
   IBattleUnitView* CreateUnit(uint8_t side, uint8_t slot, const _sUnit_Spec_Data& spec,
@@ -150,8 +161,6 @@ class CBattleScene : public CSceneBase,
   void OpenBriefInfoByTile(CBattleTile* tile, bool fromBattle);
   void OnSelectTarget(CBattleTile* tile);
   void OnDeploymentTile(CBattleTile* tile);
-  void UnSelectTile();
-  void SetUnitIndicateInfo(uint8_t state);
   void EndCutScene();
   void EndScreenDirecting();
   void ImmediatelyBattleOver();
@@ -159,7 +168,7 @@ class CBattleScene : public CSceneBase,
   bool CheckAutoBattleRetry() const;
   void ReturnToBaseCamp(bool afterRetry);
   void RemovePanel(int tag);
-  void SendPhaseStart(const BattleFormationMap& formation);
+  void SendPhaseStart(BattleFormationMap formation = {});
   // The phase run's reply, also redone after a restore in phase-run state 2.
   void HandlePhaseRun(bool battleOver);
   void CreateAircraftShadowAnimation(int tag, float x, float y, float scale, uint8_t opacity,
@@ -182,6 +191,7 @@ class CBattleScene : public CSceneBase,
   }
 
   BattleServices m_services;
+  uint32_t m_generation;
   bool m_assignmentEnabled = false;
   CBattleMgr m_manager;
   _sBattleStartInfomation m_info;

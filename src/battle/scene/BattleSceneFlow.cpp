@@ -132,22 +132,23 @@ void CBattleScene::HandlePhaseRun(bool battleOver) {
     m_phaseRunState = 2;
     return;
   }
+  m_manager.PhaseRunAnswered();
   if (m_manager.AutoPlay() != CBattleMgr::kAutoBattleSeries &&
       m_manager.GetCalculator()->MissionByte() != 0) {
     SwitchControlLayer(2);
     m_phaseRunState = 0;
     return;
   }
-  SendPhaseStart({});
+  SendPhaseStart();
 }
 
-void CBattleScene::ContinueBattle(const BattleFormationMap& formation) {
-  if (m_phaseRunState == 0 && !m_battleEnded && !m_deploying) SendPhaseStart(formation);
+void CBattleScene::ContinueBattle(BattleFormationMap formation) {
+  if (m_phaseRunState == 0 && !m_battleEnded && !m_deploying) SendPhaseStart(std::move(formation));
 }
 
-void CBattleScene::SendPhaseStart(const BattleFormationMap& formation) {
+void CBattleScene::SendPhaseStart(BattleFormationMap formation) {
   BattleRequest request(eBattleRequest::PhaseStartOOB);
-  request.formation = formation;
+  request.formation = std::move(formation);
   m_services.session->RequestWhenUnlocked(std::move(request));
   m_phaseRunState = 2;
 }
@@ -164,6 +165,15 @@ void CBattleScene::RS_BattleResult(bool won) {
 
 void CBattleScene::RS_SaveOOB() {
   if (auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag)) order->SaveDeck();
+}
+
+// The player state took the list already; the order of battle goes on loading its support list.
+void CBattleScene::RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>&) {
+  if (auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag)) order->LoadFriendFromServer();
+}
+
+void CBattleScene::RS_FriendRecommendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>&) {
+  if (auto* order = Panel<IOrderOfBattlePanel>(kOrderOfBattleTag)) order->LoadFriendFromServer();
 }
 
 // ---- Reports.
@@ -478,10 +488,8 @@ void CBattleScene::OpenBriefInfoByTile(CBattleTile* tile, bool fromBattle) {
     type = 3;
     flag = false;
   }
-  auto* brief = OpenPanel<IUnitBriefPanel>(kBriefInfoTag, kBriefInfoTag);
-  if (!brief) return;
-  brief->Show(*unit, type, flag);
-  if (!fromBattle) return;
+  IUnitBriefPanel* brief = OpenBriefInfoByOOB(*unit, type, flag);
+  if (!brief || !fromBattle) return;
   brief->SetUndeployable(false);
   // At the tile's height, against the edge of the tile's side.
   if (auto* panel = dynamic_cast<engine::Node*>(brief)) {
@@ -491,6 +499,13 @@ void CBattleScene::OpenBriefInfoByTile(CBattleTile* tile, bool fromBattle) {
     panel->setAnchorPoint(engine::Vec2{side, 0.5f});
     panel->setPosition(engine::Vec2{side * getContentSize().width, y});
   }
+}
+
+IUnitBriefPanel* CBattleScene::OpenBriefInfoByOOB(const CBattleUnitRevision& unit,
+                                                  uint8_t deployType, bool flag) {
+  auto* brief = OpenPanel<IUnitBriefPanel>(kBriefInfoTag, kBriefInfoTag);
+  if (brief) brief->Show(unit, deployType, flag);
+  return brief;
 }
 
 bool CBattleScene::IsBattleStartable() const {

@@ -11,7 +11,15 @@ using BattleCommandMap = std::map<uint16_t, _sUserCommand>;
 // A deck change sent with a phase start: slot -> unit DB id.
 using BattleFormationMap = std::map<uint16_t, uint64_t>;
 
-enum class eBattleRequest : uint8_t { FirstContactOOB, PhaseRun, PhaseStartOOB, BattleResult };
+enum class eBattleRequest : uint8_t {
+  FirstContactOOB,
+  PhaseRun,
+  PhaseStartOOB,
+  BattleResult,
+  SaveOOB,  // deck and formation (own units only)
+  FriendList,
+  FriendRecommendList
+};
 
 struct BattleRequest {
   BattleRequest() = default;
@@ -19,9 +27,9 @@ struct BattleRequest {
 
   eBattleRequest kind = eBattleRequest::PhaseRun;
   BattleCommandMap commands;      // PhaseRun
-  BattleFormationMap formation;   // FirstContactOOB (every slot), PhaseStartOOB
+  BattleFormationMap formation;   // FirstContactOOB (every slot), PhaseStartOOB, SaveOOB
+  uint8_t deck = 0;  // FirstContactOOB, SaveOOB
   // FirstContactOOB only.
-  uint8_t deck = 0;
   bool saveFormation = false;
   uint8_t friendSlot = 9;  // 9 = no support unit
   _sBattleCommandSlotInfoList commandSlots;

@@ -53,6 +53,22 @@ void CNetworkBattleSession::RequestWhenUnlocked(BattleRequest request) {
         gs.RQ_BattleResult(host, context, serial);
       };
       break;
+    case eBattleRequest::SaveOOB:
+      send = [formation = ToWire<unsigned long long>(request.formation), deck = request.deck](
+                 C2GS::Proxy& gs, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
+        gs.RQ_SaveOOB(host, context, serial, deck, formation);
+      };
+      break;
+    case eBattleRequest::FriendList:
+      send = [](C2GS::Proxy& gs, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
+        gs.RQ_FriendList(host, context, serial);
+      };
+      break;
+    case eBattleRequest::FriendRecommendList:
+      send = [](C2GS::Proxy& gs, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
+        gs.RQ_FriendRecommendList(host, context, serial);
+      };
+      break;
   }
   Session().RequestGSWhenUnlocked(std::move(send));
 }

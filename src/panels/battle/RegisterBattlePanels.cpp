@@ -6,6 +6,7 @@
 #include "panels/battle/PanelBattleDashboard.h"
 #include "panels/battle/PanelBattleResult.h"
 #include "panels/battle/PanelBattleSceneControl.h"
+#include "panels/battle/PanelOrderOfBattle.h"
 #include "platform/PanelRegistry.h"
 
 namespace {
@@ -32,4 +33,7 @@ void RegisterBattlePanels() {
   registry.Register(kWinTag, OpenedLater<CPanelBattleWin>());
   registry.Register(kLoseTag, OpenedLater<CPanelBattleLose>());
   registry.Register(kResultTag, OpenedLater<CPanelBattleResult>());
+  registry.Register(kOrderOfBattleTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelOrderOfBattle::create(scene);
+  });
 }

@@ -190,6 +190,9 @@ class SceneBattleTest : public BattleSceneFixture {
             over = true;
             break;
           case eBattleRequest::FirstContactOOB:
+          case eBattleRequest::SaveOOB:
+          case eBattleRequest::FriendList:
+          case eBattleRequest::FriendRecommendList:
             break;
         }
         continue;

@@ -60,6 +60,12 @@ class ServedBattle {
         resultAsked = true;
         scene.RS_BattleResult(!reply.error && reply.value);
         break;
+      case eBattleRequest::SaveOOB:
+        scene.RS_SaveOOB();
+        break;
+      case eBattleRequest::FriendList:
+      case eBattleRequest::FriendRecommendList:
+        break;  // the battle's own exchange only: no friends to list
     }
     if (reply.error) ++errors;
     return request;
@@ -83,9 +89,13 @@ class ServedBattle {
         return m_server.PhaseRun(commands);
       }
       case eBattleRequest::BattleResult:
+        return m_server.Result();
+      case eBattleRequest::SaveOOB:
+      case eBattleRequest::FriendList:
+      case eBattleRequest::FriendRecommendList:
         break;
     }
-    return m_server.Result();
+    return {};  // not the stand-in's: answered as accepted
   }
 
   RecordingSession& m_session;
