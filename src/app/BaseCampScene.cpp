@@ -344,7 +344,9 @@ void CBaseCampScene::CallbackMethod(unsigned long id, void* data) {
       FriendArtArrived();
       break;
     case CB_RETRANSMIT_DONE:
-      LoadUserDataFromServer();
+      // The replayed reply may have gone on with the chain already (its step sent, or queued
+      // behind the retransmit's lock): a second step now would run the chain twice over.
+      if (!session_->IsLock() && session_->QueuedRequestCount() == 0) LoadUserDataFromServer();
       if (Settings().transient.battleRestart) {
         if (auto* info = PanelAs<IPanelBattleInformation>(IPanelBattleInformation::kTag)) {
           info->OnBattleStart();

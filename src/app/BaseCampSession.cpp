@@ -9,6 +9,7 @@ namespace {
 class NetworkSession final : public IBaseCampSession {
  public:
   bool IsLock() const override { return Mgr().IsLock(); }
+  size_t QueuedRequestCount() const override { return Mgr().QueuedRequestCount(); }
   bool RequestGS(const GameRequest& send) override { return Mgr().RequestGS(send); }
   void RequestGSWhenUnlocked(GameRequest send) override {
     Mgr().RequestGSWhenUnlocked(std::move(send));

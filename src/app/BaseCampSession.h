@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -15,6 +16,8 @@ class IBaseCampSession {
   using GameRequest = CSessionCore::GameRequest;
   virtual ~IBaseCampSession() = default;
   virtual bool IsLock() const = 0;
+  // Requests waiting for the lock's release; they go out on the next frames.
+  virtual size_t QueuedRequestCount() const = 0;
   // Sent only with no request outstanding (false otherwise).
   virtual bool RequestGS(const GameRequest& send) = 0;
   // Sent at once with no request outstanding, else when the lock is released.

@@ -49,6 +49,12 @@ void Finish(uint8_t tutorial) {
 
 uint8_t CurrentTutorial() { return g_engine ? g_engine->CurrentTutorial() : 0; }
 
+bool FinishPending() {
+  const std::optional<uint8_t> pending = g_engine ? g_engine->PendingFinish() : std::nullopt;
+  if (pending) g_engine->Finish(*pending);
+  return pending.has_value();
+}
+
 void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) {
   if (g_engine) g_engine->PopupRewardUnits(unitDbIds);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The tutorial engine as popups, the session and scenes reach it. Until an engine registers,
@@ -18,6 +19,8 @@ class ITutorialEngine {
   virtual void Finish(uint8_t tutorial) = 0;
   // The index of the tutorial the engine runs or ran last.
   virtual uint8_t CurrentTutorial() const = 0;
+  // The tutorial whose end was sent and not yet confirmed; none by default.
+  virtual std::optional<uint8_t> PendingFinish() const { return std::nullopt; }
   // Shows the units a tutorial step granted, by unit DB id.
   virtual void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) = 0;
 };
@@ -39,6 +42,9 @@ void ClearIfRunning();
 void Finish(uint8_t tutorial);
 // 0 without an engine.
 uint8_t CurrentTutorial();
+// Finishes again the tutorial whose end is still unconfirmed (after a restore the end request
+// may be lost); false when none is pending.
+bool FinishPending();
 void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds);
 // The registered engine tells the toolkit when a tutorial starts and ends.
 void SetRunning(bool running);

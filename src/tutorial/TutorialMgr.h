@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
   void Clear() override;
   void Finish(uint8_t tutorial) override;
   uint8_t CurrentTutorial() const override { return current_; }
+  std::optional<uint8_t> PendingFinish() const override {
+    return endRequested_ ? std::optional<uint8_t>(current_) : std::nullopt;
+  }
   void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) override;
 
   // 9922 (the overlay's next) and 2 with result 1 (a popup's OK) advance one step.

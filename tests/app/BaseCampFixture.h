@@ -38,6 +38,7 @@ class RecordingBaseCampSession : public IBaseCampSession {
   ~RecordingBaseCampSession() override { host.DetachProxy(&proxy); }
 
   bool IsLock() const override { return locked; }
+  size_t QueuedRequestCount() const override { return queued.size(); }
   bool RequestGS(const GameRequest& send) override {
     if (locked) return false;
     Send(send);

@@ -87,6 +87,34 @@ TEST_F(BaseCampLoadChainTest, AnErrorReplyKeepsItsFlagAndTheStepRepeats) {
   EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_UserInventoryInfo);
 }
 
+TEST_F(BaseCampLoadChainTest, ARestoreWhoseReplayWentOnSendsNoSecondStep) {
+  User().SetNeedsLoad(eNeedsLoad_Inventory, true);
+  User().SetNeedsLoad(eNeedsLoad_Vip, true);
+  CBaseCampScene* scene = Run();
+  ASSERT_EQ(session->sent.size(), 1u);
+  // The retransmitted reply stored its block and sent the next step, which holds the lock.
+  User().SetNeedsLoad(eNeedsLoad_Inventory, false);
+  session->Release();
+  scene->RS_LoadUserDataFromServer();
+  ASSERT_EQ(session->sent.size(), 2u);
+  scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);
+  EXPECT_EQ(session->sent.size(), 2u);
+  EXPECT_TRUE(session->queued.empty());
+  EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_UserVipSystemInfo);
+  // The same with the step still queued behind the retransmit's lock, released just before.
+  User().SetNeedsLoad(eNeedsLoad_Vip, false);
+  User().SetNeedsLoad(eNeedsLoad_Tutorial, true);
+  session->queued.push_back([](C2GS::Proxy&, Net::HostID, Net::RmiContext&, uint32_t) {});
+  session->locked = false;
+  scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);
+  EXPECT_EQ(session->sent.size(), 2u);
+  EXPECT_EQ(session->queued.size(), 1u);
+  session->queued.clear();
+  scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);  // nothing outstanding: the chain goes on
+  ASSERT_EQ(session->sent.size(), 3u);
+  EXPECT_EQ(session->sent[2], C2GS::Rmi_RQ_UserTutorialInfo);
+}
+
 TEST_F(BaseCampLoadChainTest, AStepUnderAHeldLockGoesOutOnRelease) {
   session->locked = true;
   User().SetNeedsLoad(eNeedsLoad_Vip, true);

@@ -123,6 +123,30 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                 "RQ_BuildingLevelUp"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
+    // The battle stage: started from the base camp through the battle-mode update, played to
+    // a verdict, the result confirmed and the base camp's blocks loaded again.
+    EXPECT_NE(last.find("battle won and back in the base camp"), std::string::npos) << last;
+    for (const char* line : {"request: RQ_StartPVEBattle (game server)", "update: mode 2",
+                             "scene: update -> battle",
+                             "battle: started (campaign 1, mission 1)", "request: RQ_FirstContactOOB",
+                             "request: RQ_PhaseRun", "request: RQ_BattleResult", "battle: won",
+                             "battle: result shown, confirmed", "scene: battle -> base camp",
+                             "battle: back in the base camp"}) {
+      EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+    }
+  }
+}
+
+// A connection cut in the base camp's load chain is restored and the reply sent again: the run
+// goes on to its end.
+TEST(HeadlessRun, ACutInTheBaseCampIsRestoredAndTheRunSucceeds) {
+  const RunResult result = RunHeadless({"--fault", "cut-in-base-camp"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.LastLine().rfind("OK: ", 0), 0u) << result.output;
+  for (const char* line : {"request: RQ_RestoreConnection (game server)",
+                           "request: RQ_RetransmitLastPacket (game server)",
+                           "loaded (RQ_UserUnitList)", "base camp: block 19/19 loaded"}) {
+    EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
   }
 }
 

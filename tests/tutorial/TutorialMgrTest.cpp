@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/Menu.h"
 #include "engine/TouchDispatcher.h"
 #include "platform/JavaTable.h"
+#include "platform/TutorialHook.h"
 #include "tutorial/PanelTutorialReward.h"
 
 namespace {
@@ -266,10 +268,17 @@ TEST_F(TutorialMgrTest, FinishSendsTheEndAndTheReplyFinishesWithTheAchievement) 
   EXPECT_EQ(env.requests.sent, std::vector<std::string>{"end 0"});
   EXPECT_TRUE(env.mgr->IsEndRequested());
   EXPECT_TRUE(env.java.Calls().empty());
+  // A restore before the reply: the hook finishes the pending tutorial again, which re-sends.
+  EXPECT_EQ(env.mgr->PendingFinish(), std::optional<uint8_t>(0));
+  EXPECT_TRUE(TutorialHook::FinishPending());
+  EXPECT_EQ(env.requests.sent, (std::vector<std::string>{"end 0", "end 0"}));
+  env.requests.sent.pop_back();
   // RS_TutorialEnd(0): the session stores 255 and calls Finish again.
   user.tutorial.States[0] = CTutorialMgr::kFinished;
   env.mgr->Finish(0);
   EXPECT_FALSE(env.mgr->IsEndRequested());
+  EXPECT_EQ(env.mgr->PendingFinish(), std::nullopt);
+  EXPECT_FALSE(TutorialHook::FinishPending());
   EXPECT_EQ(env.requests.sent.size(), 1u);
   ASSERT_EQ(env.java.Calls().size(), 1u);
   EXPECT_EQ(env.java.Calls()[0].method, eJavaMethod::GoogleAchievements);

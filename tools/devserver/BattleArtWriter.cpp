@@ -136,6 +136,12 @@ void writeBattleUiArt(const TempDir& root, const BattleUiArt& art) {
   root.write("ui/image/battle/ui/main.plist",
              spriteSheetPlist("main.png", engine::Size(512, 512), frames));
   root.write("ui/image/battle/ui/main.png", pngHeaderBytes(512, 512));
+  frames.clear();
+  add("image_common_effect_screen_warning.png", engine::Size(320, 180));
+  add("image_common_effeect_screen_aircraftshadow.png", engine::Size(200, 120));
+  root.write("ui/image/common/effect/screen.plist",
+             spriteSheetPlist("screen.png", engine::Size(512, 512), frames));
+  root.write("ui/image/common/effect/screen.png", pngHeaderBytes(512, 512));
 }
 
 void writeBattleUnitUiArt(const TempDir& root, const BattleUnitUiArt& art) {

@@ -63,7 +63,8 @@ void writeUnitArt(const TempDir& root, const UnitArt& art);
 // friend marks, the control bar's speed (_n, _s) and auto-play (0 to 2) pictures, the
 // dashboard's objective gauge ("image_battle_ui_main_gauge" _bg, _bar, _cover), and the five
 // images of each of the 18 tiles (each left out when named in `omittedFrames`), and the damage
-// number font (24 × 36 glyphs from '.').
+// number font (24 × 36 glyphs from '.'); beside it the screen effects' sheet
+// "ui/image/common/effect/screen.plist" with the warning flash and the aircraft shadow.
 struct BattleUiArt {
   bool writeSheet = true;
   bool writeNumberFont = true;

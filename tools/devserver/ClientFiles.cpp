@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devserver/BattleArtWriter.h"
+#include "devserver/BattlePanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "devserver/LayoutFileWriter.h"
@@ -42,6 +43,11 @@ void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs) {
   }
   writeBattleUiArt(writable, {});
   writeBattleUnitUiArt(writable, {});
+  writeBattleSceneLayout(writable);
+  writeSceneControlLayout(writable);
+  writeDashboardLayout(writable);
+  writeBannerLayouts(writable);
+  writeResultLayout(writable);
   const EffectArt effects;
   writeEffectArt(writable, effects);
   for (const std::string& sound : {effects.spriteSound, effects.soundOnlySound}) {

@@ -11,6 +11,7 @@
 #include "devserver/BattleServer.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/UpdateServerFiles.h"
+#include "protocol/C2GS.h"
 
 namespace devserver {
 namespace {
@@ -99,6 +100,10 @@ DevServers::DevServers(const DevServersOptions& options)
   m_battles = LoadTables(content);
   if (m_battles) game.standIn = MockBattleStandIn{std::make_shared<BattleServer>(m_tables)};
   m_game = std::make_unique<MockGameServer>(std::move(game));
+  if (options.cutInBaseCamp) {
+    const MockAnswer plain = m_game->AnswerOf(C2GS::Rmi_RQ_UserUnitList);
+    m_game->SetAnswer(C2GS::Rmi_RQ_UserUnitList, answers::Sequence({answers::Cut(plain), plain}));
+  }
 
   MockAccountServerOptions account;
   account.port = options.accountPort;

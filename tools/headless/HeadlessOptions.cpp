@@ -6,7 +6,8 @@
 const char* const kHeadlessUsage =
     "usage: headless [--update-url URL] [--account-port PORT] [--servers-only] [--realtime]\n"
     "                [--data DIR] [--dump] [--update-limit SECONDS] [--login-limit SECONDS]\n"
-    "                [--fault no-account-server|refuse-server-list|bad-crc]\n";
+    "                [--battle-limit SECONDS]\n"
+    "                [--fault no-account-server|refuse-server-list|bad-crc|cut-in-base-camp]\n";
 
 namespace {
 
@@ -44,7 +45,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::
     } else if (flag == "--data") {
       if (!takesValue()) return std::nullopt;
       options.dataDir = value;
-    } else if (flag == "--account-port" || flag == "--update-limit" || flag == "--login-limit") {
+    } else if (flag == "--account-port" || flag == "--update-limit" || flag == "--login-limit" ||
+               flag == "--battle-limit") {
       if (!takesValue()) return std::nullopt;
       const bool port = flag == "--account-port";
       if (!ParseNumber(value, port ? 0 : 0.1, port ? 65535 : 3600, number) ||
@@ -54,13 +56,15 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::
       }
       if (port) options.accountPort = static_cast<uint16_t>(number);
       else if (flag == "--update-limit") options.updateLimitSeconds = number;
-      else options.loginLimitSeconds = number;
+      else if (flag == "--login-limit") options.loginLimitSeconds = number;
+      else options.battleLimitSeconds = number;
     } else if (flag == "--fault") {
       if (!takesValue()) return std::nullopt;
       const std::string_view name = value;
       if (name == "no-account-server") options.fault = HeadlessOptions::Fault::NoAccountServer;
       else if (name == "refuse-server-list") options.fault = HeadlessOptions::Fault::RefuseServerList;
       else if (name == "bad-crc") options.fault = HeadlessOptions::Fault::BadCrc;
+      else if (name == "cut-in-base-camp") options.fault = HeadlessOptions::Fault::CutInBaseCamp;
       else {
         error = "--fault: unknown fault " + std::string(name);
         return std::nullopt;

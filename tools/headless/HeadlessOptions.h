@@ -7,7 +7,8 @@
 // What a headless run is asked to do, from its command line.
 struct HeadlessOptions {
   // Faults the development servers show, for the tests of the failure reports.
-  enum class Fault { None, NoAccountServer, RefuseServerList, BadCrc };
+  // CutInBaseCamp is one the run must survive: a connection cut in the base camp, restored.
+  enum class Fault { None, NoAccountServer, RefuseServerList, BadCrc, CutInBaseCamp };
 
   std::string updateUrl;        // a real update host (no development servers); empty: our own
   uint16_t accountPort = 3601;  // where the account servers listen; 0: a free one (ours only)
@@ -17,6 +18,7 @@ struct HeadlessOptions {
   std::string dataDir;          // kept folders of an earlier run; empty: fresh, removed after
   double updateLimitSeconds = 60;  // wall-clock limits of the stages
   double loginLimitSeconds = 60;
+  double battleLimitSeconds = 120;  // each of the battle's steps
   Fault fault = Fault::None;
 };
 

@@ -11,13 +11,16 @@
 #include <utility>
 
 #include "PanelsScript.h"
+#include "BattleStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
+#include "app/BaseCampLoadChain.h"
 #include "app/BaseCampScene.h"
 #include "app/EntryScene.h"
 #include "app/LogInScene.h"
 #include "app/LogoScene.h"
 #include "app/StartupShell.h"
+#include "battle/scene/BattleScene.h"
 #include "data/Singleton.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/DevServers.h"
@@ -101,6 +104,11 @@ int CHeadlessRun::Run() {
   }
   std::string panels;
   if (end.ok) end = Panels(panels);
+  if (end.ok) {
+    end = Battle();
+    if (options_.dump) Dump("battle");
+  }
+  const std::string battle = end.reason;
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -111,7 +119,8 @@ int CHeadlessRun::Run() {
                 std::chrono::duration<double>(WallClock::now() - started_).count());
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
-       "), login (" + login + "), base camp loaded, panels (" + panels + ")" + clock);
+       "), login (" + login + "), base camp loaded, panels (" + panels + "), " + battle +
+       " and back in the base camp" + clock);
   return 0;
 }
 
@@ -150,6 +159,7 @@ void CHeadlessRun::StartServers() {
   servers.shape.buildingDevelopments = true;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
+  servers.cutInBaseCamp = options_.fault == HeadlessOptions::Fault::CutInBaseCamp;
   servers_ = std::make_unique<devserver::DevServers>(servers);
   updateUrl_ = servers_->UpdateUrl();
   accountPort_ = options_.fault == HeadlessOptions::Fault::NoAccountServer
@@ -178,6 +188,7 @@ void CHeadlessRun::PrewriteSettings() {
 
 void CHeadlessRun::Launch() {
   InstallJavaPlatform(&g_java);
+  RegisterHeadlessBattlePanels();
   engine::HttpClientConfig http;
   http.connectTimeoutMs = 5'000;
   http.transferTimeoutMs = 10'000;
@@ -306,6 +317,7 @@ void CHeadlessRun::Frame() {
   ConfigureSession();
   NoteScene();
   NoteRequests();
+  NoteBlocks();
   for (const std::string& text : popups_.AnswerAll(Director().getRunningScene())) {
     Line("popup: " + text + " (OK)");
     lastPopup_ = text;
@@ -332,6 +344,7 @@ void CHeadlessRun::NoteScene() {
       else if (dynamic_cast<CUpdateScene*>(child)) name = "update";
       else if (dynamic_cast<CLogInScene*>(child)) name = "login";
       else if (dynamic_cast<CBaseCampScene*>(child)) name = "base camp";
+      else if (dynamic_cast<CBattleScene*>(child)) name = "battle";
     }
   }
   if (name == scene_) return;
@@ -354,6 +367,22 @@ void CHeadlessRun::NoteRequests() {
   };
   note(servers_->Account().Requests(), accountRequests_, "account server");
   note(servers_->Game().Requests(), gameRequests_, "game server");
+}
+
+void CHeadlessRun::NoteBlocks() {
+  const CUserInfoMgr* user = singleton<CUserInfoMgr>::s_Instance;
+  if (!user) return;
+  for (int block = 0; block < eNeedsLoad_Count; ++block) {
+    const bool due = user->IsNeedsLoad(eNeedsLoad(block));
+    if (due && !blocksDue_[block] && blocksLoaded_ == size_t(eNeedsLoad_Count)) blocksLoaded_ = 0;
+    if (!due && blocksDue_[block]) {
+      ++blocksLoaded_;
+      Line("base camp: block " + std::to_string(blocksLoaded_) + "/" +
+           std::to_string(int(eNeedsLoad_Count)) + " loaded (" +
+           BaseCampLoadChain::BlockRequestName(eNeedsLoad(block)) + ")");
+    }
+    blocksDue_[block] = due;
+  }
 }
 
 void CHeadlessRun::Dump(const char* stage) {

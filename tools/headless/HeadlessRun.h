@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "HeadlessOptions.h"
 #include "PopupAnswerer.h"
 #include "engine/FramePacer.h"
+#include "state/UserInfoMgr.h"
 
 namespace devserver {
 class DevServers;
@@ -52,6 +54,9 @@ class CHeadlessRun {
   StageEnd BaseCamp();
   // The scripted player of the base camp's panels (PanelsScript.h); what it did in summary.
   StageEnd Panels(std::string& summary);
+  // A campaign battle started from the base camp, auto-played to its result and back to the
+  // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
+  StageEnd Battle();
   // Frames until done holds, the app ends (a popup's answer) or the stage's limit passes.
   StageEnd Frames(const char* stage, double limitSeconds, const std::function<bool()>& done,
                   const std::function<std::string()>& last);
@@ -62,6 +67,9 @@ class CHeadlessRun {
   void NoteScene();
   // A line for each request the development servers received since the last call.
   void NoteRequests();
+  // A line for each player-state block the base camp's load chain has loaded since the last
+  // call; a chain started anew (after a battle) counts from the start.
+  void NoteBlocks();
   // The request the servers received last, by name and server.
   std::string LastRequest() const;
   void Dump(const char* stage);
@@ -83,6 +91,8 @@ class CHeadlessRun {
   std::string scene_;
   size_t accountRequests_ = 0;  // requests noted so far
   size_t gameRequests_ = 0;
+  std::array<bool, eNeedsLoad_Count> blocksDue_{};  // the blocks the chain still loads
+  size_t blocksLoaded_ = 0;
   bool baseCamp_ = false;  // the login handed over to the base camp
   std::chrono::steady_clock::time_point started_;  // the launch
 };

@@ -153,6 +153,9 @@ class CBattleMgr : public ICallBackHandler {
   void DispatchPhaseStart(const _sBattleActionNode& node);
   bool DispatchPhaseEnd(const _sBattleActionNode& node);
   void DispatchDestroyed(const _sBattleActionNode& node);
+  // A battle decided mid-turn closes that turn after its end node: the turn is counted there,
+  // as nothing plays after the end.
+  void TakeTrailingTurns();
   void SetSceneAction(uint8_t side, uint8_t action);
   void SetMoveStatus(uint8_t side, bool move, bool faceForward, bool run);
   void PlayCutScene(uint16_t unitSpecId, bool flag);

@@ -53,6 +53,16 @@ void CBattleMgr::RunActionParser() {
   DispatchAction(*first);
 }
 
+void CBattleMgr::TakeTrailingTurns() {
+  CActionListMgr& list = m_calculator->GetActionList();
+  while (const _sBattleActionNode* next = list.GetAction(false)) {
+    if (next->Type() != eBattleAction_Turn) return;
+    const _sBattleActionNode turn = *list.GetAction(true);
+    if (m_observer) m_observer(turn);
+    ++m_turnCounter;
+  }
+}
+
 void CBattleMgr::CompleteAction(void*) {
   if (m_pending == 0) return;
   if (--m_pending == 0) RunActionParser();
@@ -219,6 +229,7 @@ void CBattleMgr::DispatchAction(const _sBattleActionNode& node) {
       break;
     case eBattleAction_BattleEnd:
       if (node.U8(5) == 1) m_battleEndFlag = true;
+      TakeTrailingTurns();
       RQPhaseRun();
       break;
     case eBattleAction_Directing:

@@ -37,6 +37,8 @@ constexpr int kBackground = 1001;
 constexpr int kTileGroups[2] = {1100, 1200};
 constexpr int kSlotGroups[2] = {1300, 1400};
 constexpr int kWarningGroup = 1500;
+constexpr int kWarningScreen = 10001;  // the full-screen flash of a battle-command warning
+constexpr int kWarningScreenZ = 100;
 constexpr int kUnitTag = 1;
 constexpr uint8_t kExplainOpacity = 178;
 constexpr float kLayerShift = 640.0f;  // points
@@ -529,6 +531,32 @@ void CBattleScene::RunBattleCommandWarning(uint8_t group, uint8_t number) {
   }
   name->setOpacity(0);
   name->runAction(engine::FadeIn::create(0.2f));
+
+  engine::Node* screen = getChildByTag(kWarningScreen);
+  if (!screen) {
+    singleton<CResourceFileManager>::InstancePtr()->LoadSpriteCache(
+        "ui/image/common/effect/screen.plist", eSheetSource::External, eSheetKeep::Temporary);
+    engine::Sprite* sprite =
+        engine::Sprite::createWithSpriteFrameName("image_common_effect_screen_warning.png");
+    if (!sprite) sprite = engine::Sprite::create();  // the art may be missing; the timing is not
+    // Stretched over the whole layer whatever the art's size.
+    const engine::Size size = getContentSize();
+    const engine::Size art = sprite->getContentSize();
+    sprite->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+    sprite->setPosition(engine::Vec2{size.width / 2, size.height / 2});
+    if (art.width > 0 && art.height > 0) {
+      sprite->setScaleX(size.width / art.width);
+      sprite->setScaleY(size.height / art.height);
+    }
+    addChild(sprite, kWarningScreenZ, kWarningScreen);
+    screen = sprite;
+  }
+  screen->stopAllActions();
+  screen->setVisible(true);
+  screen->setOpacity(0);
+  screen->runAction(engine::Sequence::create({engine::DelayTime::create(0.1f),
+                                              engine::FadeIn::create(0.2f),
+                                              engine::FadeOut::create(0.7f)}));
 }
 
 void CBattleScene::EndBattleCommandWarning() {
@@ -541,4 +569,8 @@ void CBattleScene::EndBattleCommandWarning() {
         {engine::DelayTime::create(0.1f), engine::FadeOut::create(0.2f)}));
   }
   warning->getChildByTag(1502)->stopAllActions();
+  if (engine::Node* screen = getChildByTag(kWarningScreen)) {
+    screen->stopAllActions();
+    screen->setVisible(false);
+  }
 }

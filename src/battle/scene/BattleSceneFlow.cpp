@@ -2,6 +2,7 @@
 // on tiles during deployment and battle, the prologue, and the result panel state machine.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "battle/scene/BaseCampReturn.h"
@@ -199,6 +200,7 @@ void CBattleScene::CallbackMethod(unsigned long eventId, void* data) {
       ImmediatelyBattleOver();
       break;
     case CB_RETRANSMIT_DONE:
+      TutorialHook::FinishPending();
       if (m_phaseRunState == 2) {
         HandlePhaseRun(m_battleEnded);
       } else if (m_phaseRunState == 1) {
@@ -499,7 +501,16 @@ void CBattleScene::OpenBriefInfoByTile(CBattleTile* tile, bool fromBattle) {
     flag = false;
   }
   IUnitBriefPanel* brief = OpenBriefInfoByOOB(*unit, type, flag);
-  if (brief && fromBattle) brief->SetUndeployable(false);
+  if (!brief || !fromBattle) return;
+  brief->SetUndeployable(false);
+  // At the tile's height, against the edge of the tile's side.
+  if (auto* panel = dynamic_cast<engine::Node*>(brief)) {
+    const float side = tile->GetSide() == kPlayerSide ? 0.0f : 1.0f;
+    const float y = convertToNodeSpace(tile->convertToWorldSpace(engine::Vec2{0, 0})).y;
+    panel->ignoreAnchorPointForPosition(false);
+    panel->setAnchorPoint(engine::Vec2{side, 0.5f});
+    panel->setPosition(engine::Vec2{side * getContentSize().width, y});
+  }
 }
 
 IUnitBriefPanel* CBattleScene::OpenBriefInfoByOOB(const CBattleUnitRevision& unit,

@@ -167,6 +167,22 @@ TEST_F(BattlePlaybackTest, APhaseEndSendsTheCommandLogOnce) {
   EXPECT_EQ(manager->Pending(), 1) << "the reply continues";
 }
 
+// A battle decided mid-turn: the calculator closes the turn after the end node; that close is
+// taken with the end, and what follows it waits.
+TEST_F(BattlePlaybackTest, TheTurnClosedAfterTheBattleEndIsTakenWithIt) {
+  std::vector<uint8_t> seen;
+  manager->SetNodeObserver([&seen](const _sBattleActionNode& node) { seen.push_back(node.Type()); });
+  Play({N(eBattleAction_BattleEnd, 2, 0), N(eBattleAction_Turn, 2, 0), N(eBattleAction_Turn, 2, 0),
+        N(eBattleAction_Delay, 2, 0).U32(4, 500)});
+  EXPECT_EQ(seen, (std::vector<uint8_t>{eBattleAction_BattleEnd, eBattleAction_Turn,
+                                        eBattleAction_Turn}));
+  EXPECT_EQ(manager->TurnCounter(), 2);
+  EXPECT_EQ(manager->Pending(), 1) << "the end waits for the server";
+  EXPECT_EQ(ListLeft(), 1u);
+  ASSERT_EQ(session.sent.size(), 1u);
+  EXPECT_EQ(session.sent[0].request.kind, eBattleRequest::PhaseRun);
+}
+
 TEST_F(BattlePlaybackTest, ACompletionWithNothingPendingIsIgnored) {
   QueueNodes(*manager, {N(eBattleAction_Turn, 2, 0)});
   manager->CompleteAction();

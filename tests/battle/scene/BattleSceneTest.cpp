@@ -4,13 +4,17 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "support/battle/BattleSceneFixture.h"
 #include "battle/scene/BattleSceneRules.h"
 #include "battle/view/BattleTile.h"
 #include "devserver/LayoutFileWriter.h"
 #include "engine/Sprite.h"
+#include "platform/TutorialHook.h"
 
 namespace battle_scene_test {
 namespace {
@@ -157,6 +161,86 @@ TEST_F(BattleSceneTest, RepliesActOnceByPhaseRunState) {
   scene->RS_BattleResult(true);
   scene->RS_BattleResult(false);
   EXPECT_TRUE(scene->IsWon()) << "the result once";
+}
+
+// A tutorial whose end the server has not confirmed.
+class EndingTutorial : public ITutorialEngine {
+ public:
+  bool GetEnableTutorial(uint8_t) override { return false; }
+  bool IsRunning() const override { return false; }
+  void Start(uint8_t) override {}
+  void NextStep(int) override {}
+  void Clear() override {}
+  void Finish(uint8_t tutorial) override { finished.push_back(tutorial); }
+  uint8_t CurrentTutorial() const override { return 3; }
+  void PopupRewardUnits(const std::vector<unsigned long long>&) override {}
+  std::optional<uint8_t> PendingFinish() const override { return pending; }
+  std::optional<uint8_t> pending;
+  std::vector<uint8_t> finished;
+};
+
+TEST_F(BattleSceneTest, ARestoreFinishesTheTutorialWhoseEndWasPending) {
+  CBattleScene* scene = RunVersus();
+  ASSERT_NE(scene, nullptr);
+  EndingTutorial tutorial;
+  RegisterTutorialEngine(&tutorial);
+  scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);
+  EXPECT_TRUE(tutorial.finished.empty()) << "none pending";
+  tutorial.pending = 7;
+  scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);
+  EXPECT_EQ(tutorial.finished, std::vector<uint8_t>{7});
+  WithdrawTutorialEngine(&tutorial);
+}
+
+TEST_F(BattleSceneTest, TheWarningFlashesOverTheWholeScreen) {
+  CBattleScene* scene = RunVersus();
+  ASSERT_NE(scene, nullptr);
+  director.setAnimationInterval(1.0f / 60);
+  for (int round = 0; round < 2; ++round) {
+    scene->RunBattleCommandWarning(1, 2);
+    engine::Node* flash = scene->getChildByTag(10001);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->getZOrder(), 100);
+    EXPECT_TRUE(flash->isVisible());
+    EXPECT_EQ(flash->getOpacity(), 0);
+    const engine::Rect box = flash->boundingBox();
+    EXPECT_FLOAT_EQ(box.size.width, scene->getContentSize().width);
+    EXPECT_FLOAT_EQ(box.size.height, scene->getContentSize().height);
+    // Waits 0.1 s, fades in over 0.2 s and out over 0.7 s: frame by frame at 60 fps.
+    std::vector<int> opacity;
+    for (int frame = 0; frame < 62; ++frame) {
+      director.step();
+      opacity.push_back(flash->getOpacity());
+    }
+    const auto peak = std::max_element(opacity.begin(), opacity.end());
+    EXPECT_NEAR(peak - opacity.begin(), 17, 1);
+    EXPECT_GE(*peak, 240);
+    EXPECT_EQ(opacity[4], 0) << "still waiting";
+    EXPECT_EQ(opacity.back(), 0) << "faded out";
+    scene->EndBattleCommandWarning();
+    EXPECT_FALSE(flash->isVisible());
+    EXPECT_EQ(scene->getChildByTag(10001), flash) << "made once";
+  }
+}
+
+TEST_F(BattleSceneTest, TheBriefOfAUnitInBattleStandsAtItsTilesHeight) {
+  CBattleScene* scene = RunVersus();
+  ASSERT_NE(scene, nullptr);
+  director.runFor(3.0f);
+  scene->RS_FirstContactOOB();
+  PanelOf(scene, kCommandPanelTag)->unitInfoMode = true;
+  for (uint8_t side : {kPlayerSide, kEnemySide}) {
+    CBattleTile* tile = scene->Tile(side, 0);
+    scene->OnSelectedTile(tile);
+    engine::Node* brief = scene->getChildByTag(kBriefInfoTag);
+    ASSERT_NE(brief, nullptr) << int(side);
+    const float y = scene->convertToNodeSpace(tile->convertToWorldSpace(engine::Vec2{0, 0})).y;
+    EXPECT_FLOAT_EQ(brief->getAnchorPoint().x, float(side));
+    EXPECT_FLOAT_EQ(brief->getAnchorPoint().y, 0.5f);
+    EXPECT_FLOAT_EQ(brief->getPosition().x, side * scene->getContentSize().width);
+    EXPECT_FLOAT_EQ(brief->getPosition().y, y);
+    EXPECT_NE(y, 0.0f);
+  }
 }
 
 TEST_F(BattleSceneTest, BackgroundAndForegroundByTheLock) {

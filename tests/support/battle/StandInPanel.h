@@ -44,7 +44,7 @@ class StandInPanel : public CPanelBase,
   void HideActionPoint(bool) override {}
   void OnSelectUnitInfo() override {}
   void ExecuteCommand() override { chosenSlot = 0; }
-  bool IsUnitInfoMode() const override { return false; }
+  bool IsUnitInfoMode() const override { return unitInfoMode; }
   uint8_t ChosenCommandSlot() const override { return chosenSlot; }
 
   void SetEnable(bool, uint8_t) override {}
@@ -93,6 +93,7 @@ class StandInPanel : public CPanelBase,
   uint8_t status = 0;
   uint8_t controlState = 0;
   uint8_t chosenSlot = 0;
+  bool unitInfoMode = false;   // the command panel shows unit information on touches
   bool slotUsed = false;       // the order of battle placed, moved or removed a unit
   uint64_t selectedUnit = 0;   // the unit selected in its list
   std::function<void()> onStart;

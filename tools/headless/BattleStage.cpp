@@ -1,0 +1,146 @@
+// The battle stage of the headless run: in the base camp a briefing stand-in starts a campaign
+// battle, the battle plays with the battle panels in auto play, the result is confirmed and the
+// run is back in the base camp once its load chain has run again.
+
+#include "BattleStage.h"
+
+#include "HeadlessRun.h"
+#include "app/AppDelegate.h"
+#include "app/BaseCampScene.h"
+#include "battle/scene/BattleScene.h"
+#include "data/Singleton.h"
+#include "engine/MenuItem.h"
+#include "engine/Touch.h"
+#include "panels/battle/BattleBanner.h"
+#include "panels/battle/PanelBattleResult.h"
+#include "panels/battle/PanelBattleSceneControl.h"
+#include "panels/battle/RegisterBattlePanels.h"
+#include "platform/PanelRegistry.h"
+#include "session/NetworkMgr.h"
+
+namespace {
+
+constexpr uint16_t kCampaign = 1;
+constexpr uint16_t kMission = 1;
+constexpr uint8_t kCampaignMission = 0;  // the mission kind of campaign missions
+// The control bar's handler ids.
+constexpr uint16_t kStartHandler = 1;
+constexpr uint16_t kAutoPlayHandler = 6;
+constexpr float kBannerSeconds = 3.0f;  // a banner is touched once it has played this long
+
+class CSilentCommandPanel : public CPanelBase, public IBattleCommandPanel {
+ public:
+  void HandlerRegisterStep() override {}
+  void UpdateBAP() override {}
+  void UpdateCommandSlot() override {}
+  void UpdateBattleCommand() override {}
+  void SetEnable(bool) override {}
+  void InitBattleCommand(const _sBattleCommandSlotInfoList*) override {}
+  void HideActionPoint(bool) override {}
+  void OnSelectUnitInfo() override {}
+  void ExecuteCommand() override {}
+  bool IsUnitInfoMode() const override { return false; }
+  uint8_t ChosenCommandSlot() const override { return 0; }
+};
+
+CBattleScene* RunningBattle() { return dynamic_cast<CBattleScene*>(AppDelegate::RunningSceneLayer()); }
+
+template <class Panel>
+Panel* PanelOf(CBattleScene* scene, int tag) {
+  return scene ? dynamic_cast<Panel*>(scene->getChildByTag(tag)) : nullptr;
+}
+
+void Press(CPanelBattleSceneControl* control, uint16_t handler) {
+  engine::callMenuHandler(control, control->GetControlHandler(handler), nullptr);
+}
+
+}  // namespace
+
+void CHeadlessBattleInformation::OnBattleStart() {
+  singleton<CNetworkMgr>::InstancePtr()->RequestGSWhenUnlocked(
+      [campaign = campaign_, mission = mission_](C2GS::Proxy& gs, Net::HostID host,
+                                                 Net::RmiContext& context, uint32_t serial) {
+        gs.RQ_StartPVEBattle(host, context, serial, kCampaignMission, campaign, mission);
+      });
+}
+
+void RegisterHeadlessBattlePanels() {
+  RegisterBattlePanels();
+  CPanelRegistry& registry = CPanelRegistry::Instance();
+  if (registry.IsRegistered(kCommandPanelTag)) return;
+  registry.Register(kCommandPanelTag, [](CSceneBase* scene) -> CPanelBase* {
+    auto* panel = new CSilentCommandPanel;
+    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
+  });
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::Battle() {
+  auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
+  if (!camp) return {false, "FAILED at battle: not in the base camp"};
+  auto* briefing = new CHeadlessBattleInformation(kCampaign, kMission);
+  camp->addChild(engine::finishCreate(briefing, briefing->initWithSceneBase(camp)), 0,
+                 IPanelBattleInformation::kTag);
+  briefing->OnBattleStart();
+  const auto last = [this] { return servers_ ? "last request " + LastRequest() : std::string(); };
+  // The scene has entered, its opening is played and its control bar is up.
+  StageEnd end = Frames("battle", options_.battleLimitSeconds,
+                        [] {
+                          CBattleScene* scene = RunningBattle();
+                          return scene && scene->isRunning() &&
+                                 PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag) &&
+                                 !scene->Manager().IsDeploymentPlaying();
+                        },
+                        last);
+  if (!end.ok) return end;
+  Line("battle: started (campaign " + std::to_string(kCampaign) + ", mission " +
+       std::to_string(kMission) + ")");
+  CBattleScene* scene = RunningBattle();
+  auto* control = PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag);
+  Press(control, kAutoPlayHandler);
+  Press(control, kAutoPlayHandler);  // auto play 2: the phases follow one another on their own
+  Press(control, kStartHandler);
+  // The verdict.
+  end = Frames("battle", options_.battleLimitSeconds,
+               [] {
+                 CBattleScene* running = RunningBattle();
+                 return !running || running->ResultState() != 0;
+               },
+               last);
+  if (!end.ok) return end;
+  scene = RunningBattle();
+  const bool won = scene && scene->IsWon();
+  Line(won ? "battle: won" : "battle: lost");
+  // The banners and the result, to the base camp's reloaded blocks.
+  double bannerSeconds = 0;
+  bool resultSeen = false;
+  bool entering = false;
+  end = Frames("battle", options_.battleLimitSeconds,
+               [&] {
+                 if (CBattleScene* running = RunningBattle()) {
+                   for (int tag : {kWinTag, kLoseTag}) {
+                     auto* banner = PanelOf<CBattleBanner>(running, tag);
+                     if (!banner || banner->HasReported()) continue;
+                     bannerSeconds += AppDelegate::kFrameSeconds;
+                     if (bannerSeconds < kBannerSeconds) continue;
+                     engine::Touch touch(0, {1, 1});
+                     if (banner->ccTouchBegan(&touch, nullptr)) banner->ccTouchEnded(&touch, nullptr);
+                   }
+                   if (auto* result = PanelOf<CPanelBattleResult>(running, kResultTag)) {
+                     if (!resultSeen) Line("battle: result shown, confirmed");
+                     resultSeen = true;
+                     result->OnConfirm();
+                   }
+                   return false;
+                 }
+                 auto* back = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
+                 if (!back) return false;
+                 if (back->IsEntering()) entering = true;
+                 return entering && !back->IsEntering();
+               },
+               last);
+  if (!end.ok) return end;
+  if (!resultSeen) Line("battle: no result panel (straight back)");
+  Line("battle: back in the base camp");
+  end.reason = won ? "battle won" : "battle lost";
+  return end;
+}
