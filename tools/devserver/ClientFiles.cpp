@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "devserver/BattleArtWriter.h"
+#include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattlePanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "devserver/LayoutFileWriter.h"
+#include "devserver/OrderOfBattleLayout.h"
 #include "devserver/TutorialScriptWriter.h"
 
 namespace test_support {
@@ -48,6 +50,11 @@ void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs) {
   writeDashboardLayout(writable);
   writeBannerLayouts(writable);
   writeResultLayout(writable);
+  writeCommandBarLayout(writable);
+  writeUnitBriefLayout(writable);
+  writeCutSceneLayouts(writable);
+  writeOrderOfBattleLayout(writable);
+  writeOrderOfBattleArt(writable);
   const EffectArt effects;
   writeEffectArt(writable, effects);
   for (const std::string& sound : {effects.spriteSound, effects.soundOnlySound}) {

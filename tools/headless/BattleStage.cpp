@@ -14,8 +14,6 @@
 #include "panels/battle/BattleBanner.h"
 #include "panels/battle/PanelBattleResult.h"
 #include "panels/battle/PanelBattleSceneControl.h"
-#include "panels/battle/RegisterBattlePanels.h"
-#include "platform/PanelRegistry.h"
 #include "session/NetworkMgr.h"
 
 namespace {
@@ -27,21 +25,6 @@ constexpr uint8_t kCampaignMission = 0;  // the mission kind of campaign mission
 constexpr uint16_t kStartHandler = 1;
 constexpr uint16_t kAutoPlayHandler = 6;
 constexpr float kBannerSeconds = 3.0f;  // a banner is touched once it has played this long
-
-class CSilentCommandPanel : public CPanelBase, public IBattleCommandPanel {
- public:
-  void HandlerRegisterStep() override {}
-  void UpdateBAP() override {}
-  void UpdateCommandSlot() override {}
-  void UpdateBattleCommand() override {}
-  void SetEnable(bool) override {}
-  void InitBattleCommand(const _sBattleCommandSlotInfoList*) override {}
-  void HideActionPoint(bool) override {}
-  void OnSelectUnitInfo() override {}
-  void ExecuteCommand() override {}
-  bool IsUnitInfoMode() const override { return false; }
-  uint8_t ChosenCommandSlot() const override { return 0; }
-};
 
 CBattleScene* RunningBattle() { return dynamic_cast<CBattleScene*>(AppDelegate::RunningSceneLayer()); }
 
@@ -62,16 +45,6 @@ void CHeadlessBattleInformation::OnBattleStart() {
                                                  Net::RmiContext& context, uint32_t serial) {
         gs.RQ_StartPVEBattle(host, context, serial, kCampaignMission, campaign, mission);
       });
-}
-
-void RegisterHeadlessBattlePanels() {
-  RegisterBattlePanels();
-  CPanelRegistry& registry = CPanelRegistry::Instance();
-  if (registry.IsRegistered(kCommandPanelTag)) return;
-  registry.Register(kCommandPanelTag, [](CSceneBase* scene) -> CPanelBase* {
-    auto* panel = new CSilentCommandPanel;
-    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-  });
 }
 
 CHeadlessRun::StageEnd CHeadlessRun::Battle() {

@@ -23,7 +23,3 @@ class CHeadlessBattleInformation : public CPanelBase, public IPanelBattleInforma
   uint16_t campaign_;
   uint16_t mission_;
 };
-
-// The build's battle panels, and a silent command bar (no battle commands offered) where the
-// build registers none: the scene needs its three permanent panels.
-void RegisterHeadlessBattlePanels();

@@ -30,6 +30,7 @@
 #include "engine/HttpClient.h"
 #include "engine/NodeDump.h"
 #include "engine/Scene.h"
+#include "panels/battle/RegisterBattlePanels.h"
 #include "platform/JavaPlatform.h"
 #include "platform/RecordingJavaPlatform.h"
 #include "session/NetworkMgr.h"
@@ -188,7 +189,7 @@ void CHeadlessRun::PrewriteSettings() {
 
 void CHeadlessRun::Launch() {
   InstallJavaPlatform(&g_java);
-  RegisterHeadlessBattlePanels();
+  RegisterBattlePanels();
   engine::HttpClientConfig http;
   http.connectTimeoutMs = 5'000;
   http.transferTimeoutMs = 10'000;
