@@ -12,6 +12,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "panels/basecamp/BuildingRules.h"
+#include "panels/basecamp/PanelPopupBuilding.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
@@ -426,9 +427,14 @@ void CPanelBuildingInformation::OnActiveSpecialEffect(engine::Ref*) {
   const _sVIPBenefits* vip = Data().GetVIPBenefitData(User().vip.VipLevel);
   const uint32_t seconds = vip ? vip->specialEffectSeconds : 0;
   const uint32_t hours = seconds / 3600 + (seconds / 60 % 60 != 0 ? 1 : 0);
-  OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_Question, UiText(kEffectTitle),
-            FormatSystemText(kEffectText, {static_cast<long long>(hours)}), nullptr, eSpecialEffect,
-            this);
+  CSceneBase* scene = GetSceneBase();
+  CPanelPopup_Building* popup = scene && data_ ? CPanelPopup_Building::create(scene) : nullptr;
+  if (popup == nullptr) return;
+  const _sBuildingDevelopment& effect = data_->specialEffect;
+  popup->OpenPopupSEffect(UiText(kEffectTitle),
+                          FormatSystemText(kEffectText, {static_cast<long long>(hours)}),
+                          effect.resource1, effect.resource2, effect.credits, eSpecialEffect, this);
+  scene->addChild(popup);
 }
 
 void CPanelBuildingInformation::OnOpenDescriptionPopup(engine::Ref* sender) {

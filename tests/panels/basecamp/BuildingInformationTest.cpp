@@ -10,11 +10,13 @@
 #include "PanelFixture.h"
 #include "app/BaseCampScene.h"
 #include "devserver/BaseCampMenuLayouts.h"
+#include "devserver/BuildingPanelLayouts.h"
 #include "devserver/TableFileWriter.h"
 #include "engine/MenuItem.h"
 #include "panels/basecamp/BuildingRules.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelBuildingInformation.h"
+#include "panels/basecamp/PanelPopupBuilding.h"
 #include "platform/JavaPlatform.h"
 #include "platform/RecordingJavaPlatform.h"
 #include "platform/RuntimeBridge.h"
@@ -52,6 +54,7 @@ class BuildingInformationTest : public PanelFixture {
  protected:
   BuildingInformationTest() {
     test_support::writeBuildingInfoLayout(dir);
+    test_support::writePopupBuildingLayout(dir);
     const char* files[] = {"headquarters",   "barracks",           "armory",
                            "combatsupport",  "signalcorps",        "researchlab",
                            "trainingcenter", "intelligenceagency", "supplydepot"};
@@ -61,6 +64,7 @@ class BuildingInformationTest : public PanelFixture {
         record.u16(4 * level, uint16_t(100 * level)).u8(4 * level - 2, 3);
       if (b == 1) {
         for (int level = 1; level <= 15; ++level) record.u8(616 + level - 1, uint8_t(5 * level));
+        record.u32(608, 7000).u16(612, 61).u16(614, 62);  // the special effect's figures
       }
       dir.write(std::string("data/") + files[b] + ".dat",
                 recordTable(uint8_t(8 + b), {record}).bytes());
@@ -248,7 +252,16 @@ TEST_F(BuildingInformationTest, TheSpecialEffectTimeline) {
 
   // The effect's hours round up by the minutes of the VIP grade's duration (data set: 0 s).
   panel->OnActiveSpecialEffect(nullptr);
-  EXPECT_EQ(PopupText(), "0 hours");
+  CPanelPopup_Building* popup = nullptr;
+  for (engine::Node* child : layer->getChildren()) {
+    if (auto* found = dynamic_cast<CPanelPopup_Building*>(child)) popup = found;
+  }
+  ASSERT_NE(popup, nullptr) << "the building popup's special-effect view";
+  EXPECT_EQ(Text(popup, {1000, 1200}), "Effect");
+  const std::vector<std::string> shown = {Text(popup, {1000, 1300, 3, 1}), Text(popup, {1000, 1300, 3, 2}),
+                                          Text(popup, {1000, 1300, 3, 3}), Text(popup, {1000, 1300, 3, 4})};
+  EXPECT_EQ(shown, (std::vector<std::string>{"0 hours", "61", "62", "7000"}));
+  popup->removeFromParent();
   Answer(panel, 2, 1);
   EXPECT_EQ(requests.ids, std::vector<Net::RmiID>{C2GS::Rmi_RQ_BuildingSpecialEffectsRecovery});
 }
