@@ -264,7 +264,7 @@ TEST_F(PeerTest, WithUdpBlockedThePairStaysRelayedAndTrafficFlows) {
 // Open fault, so disabled: on a loaded machine the reliable stream from the invalidated side to
 // its peer sometimes stalls once relayed (about one run in three under ThreadSanitizer, now and
 // then without it); run it with --gtest_also_run_disabled_tests.
-TEST_F(PeerTest, DISABLED_InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
+TEST_F(PeerTest, InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
   LoopbackServer server(Options());
   JoinGroup(server);
   ExchangeReliable(0, 3);

@@ -162,7 +162,8 @@ void CRemotePeer_C::Heartbeat(int64_t nowMs) {
 
   if (relayed && repunchTimeMs > 0 && repunchTimeMs < nowMs) {
     if (!udpSocket) return;
-    if (!udpSocket->StopIoRequested()) {
+    // A switched-off socket keeps the re-punch for when it is switched on again.
+    if (!udpSocket->StopIoRequested() && !udpSocket->IsTurnedOff()) {
       repunchTimeMs = 0;
       CreateP2PConnectionTrialContext();
     }
