@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "JoinSink.h"
 #include "devserver/DevServers.h"
 #include "devserver/MockServer.h"
 #include "engine/HttpClient.h"
 #include "engine/HttpRequest.h"
 #include "engine/Ref.h"
 #include "headless/HeadlessRun.h"
-#include "net/client/NetClientEvent.h"
 #include "net/client/NetClientImpl.h"
 #include "protocol/ProtocolVersion.h"
 #include "system/PlatformLog.h"
@@ -66,27 +66,6 @@ class BareFetcher : public engine::Ref {
   size_t done_ = 0;
 };
 
-// Counts the join and every message that no stub takes: all of them, as none is attached.
-class CountingSink : public Net::INetClientEvent {
- public:
-  void OnError(Net::ErrorInfo*) override {}
-  void OnWarning(Net::ErrorInfo*) override {}
-  void OnInformation(Net::ErrorInfo*) override {}
-  void OnException(const Net::Exception&) override {}
-  void OnNoRmiProcessed(Net::RmiID) override { ++replies; }
-  void OnJoinServerComplete(Net::ErrorInfo* e, const Net::ByteArray&) override {
-    joined = e->errorType == Net::ErrorType::Ok ? 1 : -1;
-  }
-  void OnLeaveServer(Net::ErrorInfo*) override {}
-  void OnP2PMemberJoin(Net::HostID, Net::HostID, int, const Net::ByteArray&) override {}
-  void OnP2PMemberLeave(Net::HostID, Net::HostID, int) override {}
-  void OnChangeP2PRelayState(Net::HostID, Net::ErrorType) override {}
-  void OnSynchronizeServerTime() override {}
-
-  int joined = 0;  // 1 joined, -1 refused
-  int64_t replies = 0;
-};
-
 struct Replayed {
   double seconds = 0;  // the join and the round trips of the answered requests
   size_t answered = 0;
@@ -116,7 +95,7 @@ Net::RmiContext ContextOf(const devserver::MockRequest& request) {
 // The requests one server received during the run, sent again bare over one new connection.
 Replayed Replay(devserver::MockServer& server, const std::vector<devserver::MockRequest>& requests) {
   Replayed replayed;
-  CountingSink sink;
+  test_support::JoinSink sink;
   Net::CNetClientImpl client;
   client.SetEventSink(&sink);
   Net::CNetConnectionParam param;
