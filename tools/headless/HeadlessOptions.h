@@ -20,6 +20,8 @@ struct HeadlessOptions {
   double loginLimitSeconds = 60;
   double battleLimitSeconds = 120;  // each of the battle's steps
   Fault fault = Fault::None;
+  // The run ends at the base camp's first UpdateComplete (for the launch benchmark); no flag.
+  bool stopAfterBaseCamp = false;
 };
 
 // Reads the flags; the reason of a bad command line in error (and no options).

@@ -103,6 +103,10 @@ int CHeadlessRun::Run() {
     end = BaseCamp();
     if (options_.dump) Dump("base camp");
   }
+  if (end.ok && options_.stopAfterBaseCamp) {
+    Line("OK: base camp loaded");
+    return 0;
+  }
   std::string panels;
   if (end.ok) end = Panels(panels);
   if (end.ok) {
@@ -198,6 +202,7 @@ void CHeadlessRun::Launch() {
   config.downloadHost = updateUrl_;
   app_ = std::make_unique<AppDelegate>(std::move(config));
   started_ = WallClock::now();
+  framesAtLaunch_ = Director().getFrameCount();
   app_->applicationDidFinishLaunching();
   // The update screens with progress lines; the base camp's hand-over noted.
   shell_ = std::make_unique<CReportingUpdaterShell>([this](const std::string& line) { Line(line); });
@@ -260,7 +265,11 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
                           return entering && !camp->IsEntering();
                         },
                         [&] { return servers_ ? "last request " + LastRequest() : std::string(); });
-  if (end.ok) Line("base camp: blocks loaded");
+  if (end.ok) {
+    toBaseCamp_.frames = Director().getFrameCount() - framesAtLaunch_;
+    toBaseCamp_.wallSeconds = std::chrono::duration<double>(WallClock::now() - started_).count();
+    Line("base camp: blocks loaded");
+  }
   return end;
 }
 

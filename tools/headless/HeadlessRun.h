@@ -36,6 +36,15 @@ class CHeadlessRun {
   // The process's exit code: 0 after the success line.
   int Run();
 
+  // From the launch to the base camp's first UpdateComplete, once the run got there.
+  struct Launched {
+    uint64_t frames = 0;
+    double wallSeconds = 0;
+  };
+  const Launched& ToBaseCamp() const { return toBaseCamp_; }
+  // The development servers, kept until the run goes away; null with a real update host.
+  devserver::DevServers* Servers() { return servers_.get(); }
+
  private:
   struct StageEnd {
     bool ok = false;
@@ -95,4 +104,6 @@ class CHeadlessRun {
   size_t blocksLoaded_ = 0;
   bool baseCamp_ = false;  // the login handed over to the base camp
   std::chrono::steady_clock::time_point started_;  // the launch
+  uint64_t framesAtLaunch_ = 0;
+  Launched toBaseCamp_;
 };
