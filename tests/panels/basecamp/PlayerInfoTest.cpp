@@ -264,7 +264,7 @@ TEST_F(PlayerInfoTest, TheMainUnitsNodesAsAGoldenDump) {
             "1305 label 'Armour' @0,0 30x12\n"
             "1306 label '33' @0,0 10x12\n");
 
-  // A count past the specification's five draws five.
+  // A count past the unit's five limit raises draws five.
   unit.LimitRaise = 200;
   User().SetUnitList({{unit.UnitDBID, &unit}});
   CPanelPlayerInfo* raised = Open();
