@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A client process (client/PeerClientMain.cpp) inside a namespace, driven over a pipe: commands
+// go to its standard input, and a thread of this side keeps every line it prints.
+namespace Net {
+
+class PeerClientProcess {
+ public:
+  explicit PeerClientProcess(const std::string& ns);
+  // Asks it to quit, then kills it when it does not end in time.
+  ~PeerClientProcess();
+  PeerClientProcess(const PeerClientProcess&) = delete;
+  PeerClientProcess& operator=(const PeerClientProcess&) = delete;
+
+  bool Started() const { return m_pid > 0; }
+  void Command(const std::string& line);
+  std::vector<std::string> Lines();
+  // Bounded wait for the lines to satisfy done; false when they did not.
+  bool Wait(const std::function<bool(const std::vector<std::string>&)>& done);
+  // The first line that starts with prefix (bounded wait), or "".
+  std::string WaitLine(const std::string& prefix);
+  int Count(const std::string& prefix);
+  // "info <peer>" answered: the fields after it, as the client printed them.
+  std::string Info(int peer);
+
+ private:
+  void Read(int fd);
+
+  pid_t m_pid = -1;
+  int m_input = -1;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<std::string> m_lines;
+  std::thread m_reader;
+};
+
+}  // namespace Net
