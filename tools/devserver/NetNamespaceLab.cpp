@@ -84,6 +84,25 @@ pid_t Launch(const std::string& ns, const std::vector<std::string>& argv, int in
   return pid;
 }
 
+// The exit status of the child (-1 for none).
+int Reap(pid_t pid) {
+  int status = -1;
+  if (pid > 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  return status;
+}
+
+// Removes the namespace, quietly: it may be gone already (a later lab of this process id
+// took it over).
+void Delete(const std::string& ns) {
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = Launch("", {IpTool(), "netns", "delete", ns}, -1, quiet, quiet);
+  if (quiet >= 0) close(quiet);
+  Reap(pid);
+}
+
 std::string Address(const char* prefix, int index, int host) {
   return prefix + std::to_string(index + 1) + "." + std::to_string(host);
 }
@@ -108,11 +127,7 @@ NetNamespaceLab::NetNamespaceLab() : m_prefix("nl" + std::to_string(getpid())) {
 }
 
 NetNamespaceLab::~NetNamespaceLab() {
-  for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) {
-    const pid_t pid = Launch("", {IpTool(), "netns", "delete", *it}, -1, -1, -1);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-  }
+  for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) Delete(*it);
 }
 
 int NetNamespaceLab::AddNat(NatMapping mapping) {
@@ -210,11 +225,7 @@ bool NetNamespaceLab::Run(const std::string& ns, const std::vector<std::string>&
     text.append(buffer, static_cast<size_t>(n));
   }
   close(output[0]);
-  int status = -1;
-  if (pid > 0) {
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  const int status = Reap(pid);
   if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
   m_error = "\"" + Joined(argv) + "\"" + (ns.empty() ? "" : " in " + ns) + " failed";
   if (!text.empty()) m_error += ": " + text;
@@ -223,12 +234,7 @@ bool NetNamespaceLab::Run(const std::string& ns, const std::vector<std::string>&
 }
 
 bool NetNamespaceLab::MakeNamespace(const std::string& name) {
-  if (NamespaceExists(name)) {
-    // Left by a killed run whose process id this one got.
-    const pid_t pid = Launch("", {IpTool(), "netns", "delete", name}, -1, -1, -1);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-  }
+  if (NamespaceExists(name)) Delete(name);  // left by a killed run whose process id this one got
   if (!Run("", {IpTool(), "netns", "add", name})) return false;
   m_made.push_back(name);
   return Run("", {IpTool(), "-n", name, "link", "set", "lo", "up"});

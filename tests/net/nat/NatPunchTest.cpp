@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "PeerClientProcess.h"
 #include "devserver/LoopbackServer.h"
+#include "devserver/Monitor.h"
 #include "devserver/NetNamespaceLab.h"
 
 // Two clients, each a process inside a namespace behind a NAT made of nftables masquerading,
@@ -31,10 +33,13 @@ struct Member {
 
 class NatPunchTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (!lab.Error().empty()) GTEST_SKIP() << "no network namespaces here: " << lab.Error();
+  }
+
   // One client behind each NAT of natOfClient (client i behind NAT natOfClient[i]), joined with
   // UDP to the server and put in one group.
   void Build(const std::vector<NatMapping>& nats, const std::vector<int>& natOfClient) {
-    if (!lab.Error().empty()) GTEST_SKIP() << "no network namespaces here: " << lab.Error();
     for (NatMapping mapping : nats) ASSERT_GE(lab.AddNat(mapping), 0) << lab.Error();
     for (int nat : natOfClient) ASSERT_GE(lab.AddClient(nat), 0) << lab.Error();
     ASSERT_TRUE(NetNamespaceLab::RunIn(lab.PublicNamespace(), [&] {
@@ -111,6 +116,14 @@ class NatPunchTest : public ::testing::Test {
     return !members[i].process->WaitLine(
         "OnChangeP2PRelayState " + std::to_string(Other(i).host) + " 0").empty();
   }
+  // Asks until the client's "info" on its peer holds the text; false when it did not in time.
+  bool WaitInfo(size_t i, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (members[i].process->Info(Other(i).host).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
   // The client's "info" fields for its peer, by name.
   std::string Field(size_t i, const std::string& name) {
     std::istringstream in(members[i].process->Info(Other(i).host));
@@ -126,7 +139,8 @@ class NatPunchTest : public ::testing::Test {
 };
 
 TEST_F(NatPunchTest, BehindEndpointIndependentNatsThePairGoesDirect) {
-  Build({NatMapping::EndpointIndependent, NatMapping::EndpointIndependent}, {0, 1});
+  ASSERT_NO_FATAL_FAILURE(
+      Build({NatMapping::EndpointIndependent, NatMapping::EndpointIndependent}, {0, 1}));
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(members[i].publicAddress, lab.NatAddress(members[i].nat));
     // The server punch came through the NAT: its source is the NAT's address.
@@ -158,19 +172,10 @@ TEST_F(NatPunchTest, BehindEndpointIndependentNatsThePairGoesDirect) {
 }
 
 TEST_F(NatPunchTest, BehindASymmetricNatThePunchFailsAndTheRelayCarriesOn) {
-  Build({NatMapping::EndpointIndependent, NatMapping::Symmetric}, {0, 1});
+  ASSERT_NO_FATAL_FAILURE(Build({NatMapping::EndpointIndependent, NatMapping::Symmetric}, {0, 1}));
   ExchangeReliable(0, 5);
   // Both sides made their peer socket and ran their trial to its end.
-  for (size_t i = 0; i < 2; ++i) {
-    PeerClientProcess& p = *members[i].process;
-    const int peer = Other(i).host;
-    bool ended = false;
-    for (int turn = 0; turn < 2000 && !ended; ++turn) {
-      const std::string info = p.Info(peer);
-      ended = info.find("socket 1 trial 0") != std::string::npos;
-    }
-    ASSERT_TRUE(ended) << Dump(members[i]);
-  }
+  for (size_t i = 0; i < 2; ++i) ASSERT_TRUE(WaitInfo(i, "socket 1 trial 0")) << Dump(members[i]);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(Field(i, "relayed"), "1");
     EXPECT_EQ(members[i].process->Count("OnChangeP2PRelayState"), 0) << Dump(members[i]);
@@ -182,7 +187,7 @@ TEST_F(NatPunchTest, BehindASymmetricNatThePunchFailsAndTheRelayCarriesOn) {
 }
 
 TEST_F(NatPunchTest, TwoClientsBehindOneNatFindEachOtherByTheirInsideAddresses) {
-  Build({NatMapping::EndpointIndependent}, {0, 0});
+  ASSERT_NO_FATAL_FAILURE(Build({NatMapping::EndpointIndependent}, {0, 0}));
   EXPECT_EQ(members[0].publicAddress, lab.NatAddress(0));
   EXPECT_EQ(members[1].publicAddress, lab.NatAddress(0));
   ExchangeReliable(0, 5);
