@@ -72,6 +72,10 @@ class NatPunchTest : public ::testing::Test {
     }
   }
 
+  void TearDown() override {
+    for (Member& m : members) EXPECT_TRUE(m.process->Quit()) << Dump(m);
+  }
+
   Member& Other(size_t i) { return members[1 - i]; }
   static std::string Dump(Member& m) {
     std::string text;

@@ -37,24 +37,33 @@ PeerClientProcess::PeerClientProcess(const std::string& ns) {
   m_reader = std::thread([this, fd = output[0]] { Read(fd); });
 }
 
-PeerClientProcess::~PeerClientProcess() {
+PeerClientProcess::~PeerClientProcess() { Quit(); }
+
+bool PeerClientProcess::Quit() {
   if (m_input >= 0) {
     Command("quit");
     close(m_input);
+    m_input = -1;
   }
+  bool clean = false;
   if (m_pid > 0) {
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
-    while (waitpid(m_pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, &status, 0);
-        break;
-      }
+    pid_t ended = 0;
+    while ((ended = waitpid(m_pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (ended == 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, &status, 0);
+    } else {
+      clean = ended == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    m_pid = -1;
   }
   if (m_reader.joinable()) m_reader.join();  // the pipe ends with the process
+  return clean;
 }
 
 void PeerClientProcess::Command(const std::string& line) {

@@ -16,12 +16,15 @@ namespace Net {
 class PeerClientProcess {
  public:
   explicit PeerClientProcess(const std::string& ns);
-  // Asks it to quit, then kills it when it does not end in time.
+  // Quit() when not done yet.
   ~PeerClientProcess();
   PeerClientProcess(const PeerClientProcess&) = delete;
   PeerClientProcess& operator=(const PeerClientProcess&) = delete;
 
   bool Started() const { return m_pid > 0; }
+  // Asks it to quit and waits, killing it when it does not end in time; true when it ended by
+  // itself with status 0 (the sanitizers' reports, leaks included, make it non-zero).
+  bool Quit();
   void Command(const std::string& line);
   std::vector<std::string> Lines();
   // Bounded wait for the lines to satisfy done; false when they did not.
