@@ -159,6 +159,7 @@ TEST_F(NatPunchTest, BehindEndpointIndependentNatsThePairGoesDirect) {
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(Field(i, "relayed"), "0");
     EXPECT_EQ(Field(i, "send"), lab.NatAddress(Other(i).nat));
+    EXPECT_EQ(Field(i, "receive"), lab.NatAddress(Other(i).nat));
   }
   ExchangeReliable(5, 25);
   members[0].process->Command("send " + std::to_string(members[1].host) + " 100 10 u");
