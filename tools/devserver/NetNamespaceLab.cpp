@@ -122,7 +122,10 @@ NetNamespaceLab::NetNamespaceLab() : m_prefix("nl" + std::to_string(getpid())) {
                   "dev", "lo"})) {
       return;
     }
-    EnableForwarding(m_public);
+    // Where nftables cannot masquerade (no kernel support), the lab is unavailable as a whole.
+    if (EnableForwarding(m_public) && Masquerade(m_public, NatMapping::Symmetric)) {
+      Run(m_public, {NftTool(), "flush", "ruleset"});
+    }
   }
 }
 
@@ -139,23 +142,7 @@ int NetNamespaceLab::AddNat(NatMapping mapping) {
             Address("10.24.", index, 1) + "/24") ||
       !Run("", {IpTool(), "-n", name, "route", "add", "default", "via",
                 Address("10.24.", index, 1)}) ||
-      !EnableForwarding(name) ||
-      !Run(name, {NftTool(), "add", "table", "ip", "nat"}) ||
-      !Run(name, {NftTool(), "add", "chain", "ip", "nat", "post", "{", "type", "nat", "hook",
-                  "postrouting", "priority", "100", ";", "}"})) {
-    return -1;
-  }
-  std::vector<std::string> rule = {NftTool(), "add", "rule", "ip", "nat", "post",
-                                   "oifname", "out", "masquerade"};
-  if (mapping == NatMapping::Symmetric) rule.push_back("random");
-  // A router's firewall: what comes unasked to the NAT itself is dropped before its connection
-  // is tracked. Tracked, it would hold the outside port, and the inside client's own mapping to
-  // that sender would then get another port: a punch from both sides could never meet.
-  if (!Run(name, rule) || !Run(name, {NftTool(), "add", "table", "ip", "filter"}) ||
-      !Run(name, {NftTool(), "add", "chain", "ip", "filter", "input", "{", "type", "filter",
-                  "hook", "input", "priority", "0", ";", "}"}) ||
-      !Run(name, {NftTool(), "add", "rule", "ip", "filter", "input", "iifname", "out", "ct",
-                  "state", "new", "drop"})) {
+      !EnableForwarding(name) || !Masquerade(name, mapping)) {
     return -1;
   }
   m_nats.push_back(name);
@@ -249,6 +236,23 @@ bool NetNamespaceLab::Link(const std::string& ns, const std::string& end,
          Run("", {IpTool(), "-n", peerNs, "addr", "add", peerAddress, "dev", peerEnd}) &&
          Run("", {IpTool(), "-n", ns, "link", "set", end, "up"}) &&
          Run("", {IpTool(), "-n", peerNs, "link", "set", peerEnd, "up"});
+}
+
+bool NetNamespaceLab::Masquerade(const std::string& ns, NatMapping mapping) {
+  std::vector<std::string> rule = {NftTool(), "add", "rule", "ip", "nat", "post",
+                                   "oifname", "out", "masquerade"};
+  if (mapping == NatMapping::Symmetric) rule.push_back("random");
+  // A router's firewall: what comes unasked to the NAT itself is dropped before its connection
+  // is tracked. Tracked, it would hold the outside port, and the inside client's own mapping to
+  // that sender would then get another port: a punch from both sides could never meet.
+  return Run(ns, {NftTool(), "add", "table", "ip", "nat"}) &&
+         Run(ns, {NftTool(), "add", "chain", "ip", "nat", "post", "{", "type", "nat", "hook",
+                  "postrouting", "priority", "100", ";", "}"}) &&
+         Run(ns, rule) && Run(ns, {NftTool(), "add", "table", "ip", "filter"}) &&
+         Run(ns, {NftTool(), "add", "chain", "ip", "filter", "input", "{", "type", "filter",
+                  "hook", "input", "priority", "0", ";", "}"}) &&
+         Run(ns, {NftTool(), "add", "rule", "ip", "filter", "input", "iifname", "out", "ct",
+                  "state", "new", "drop"});
 }
 
 bool NetNamespaceLab::EnableForwarding(const std::string& ns) {

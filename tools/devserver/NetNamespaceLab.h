@@ -67,6 +67,8 @@ class NetNamespaceLab {
   bool Link(const std::string& ns, const std::string& end, const std::string& address,
             const std::string& peerNs, const std::string& peerEnd, const std::string& peerAddress);
   bool EnableForwarding(const std::string& ns);
+  // The NAT's rules: masquerading what leaves by "out", dropping what comes to it unasked.
+  bool Masquerade(const std::string& ns, NatMapping mapping);
 
   std::string m_error;
   std::string m_prefix;
