@@ -166,7 +166,7 @@ int NetNamespaceLab::AddClient(int nat) {
     return -1;
   }
   ++m_natClients[nat];
-  m_clients.push_back({name, nat});
+  m_clients.push_back(name);
   return index;
 }
 

@@ -13,7 +13,8 @@
 // inside); the namespace names carry the process id, so that two runs at once do not collide.
 // Every command runs by fork and exec with a fixed argument vector; everything made is torn
 // down by the destructor, also after a failed step, and a stale namespace of the same name (a
-// killed run) is removed before it is made again.
+// killed run) is removed before it is made again. One lab per process at a time: a second one
+// would take the first one's namespaces over.
 namespace devserver {
 
 enum class NatMapping {
@@ -41,7 +42,7 @@ class NetNamespaceLab {
   int AddClient(int nat);
 
   const std::string& PublicNamespace() const { return m_public; }
-  const std::string& ClientNamespace(int client) const { return m_clients.at(client).name; }
+  const std::string& ClientNamespace(int client) const { return m_clients.at(client); }
   // The NAT's outside address: where its clients' traffic seems to come from.
   std::string NatAddress(int nat) const;
   // The client's own address inside its NAT.
@@ -55,11 +56,6 @@ class NetNamespaceLab {
   static pid_t Spawn(const std::string& ns, const std::vector<std::string>& argv, int in, int out);
 
  private:
-  struct Client {
-    std::string name;
-    int nat = 0;
-  };
-
   // The command inside ns ("" for this process's namespace); false with m_error set.
   bool Run(const std::string& ns, const std::vector<std::string>& argv);
   bool MakeNamespace(const std::string& name);
@@ -76,7 +72,7 @@ class NetNamespaceLab {
   std::vector<std::string> m_made;  // every namespace made, in order
   std::vector<std::string> m_nats;
   std::vector<int> m_natClients;    // inside links per NAT
-  std::vector<Client> m_clients;
+  std::vector<std::string> m_clients;
 };
 
 }  // namespace devserver
