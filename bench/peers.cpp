@@ -206,12 +206,31 @@ void BM_BroadcastLayerSend(benchmark::State& state) {
     sender.SendUserMessage(receivers.data(), count, Net::RmiContext::UnreliableSend, bytes,
                            sizeof bytes);
   };
-  // Between batches the clients run their frames and the networker thread gets a moment to
-  // empty the sockets' queues, whose pools then stop growing; the warm-up has the same rhythm.
+  // Between batches the clients run their frames until the networker thread has emptied the
+  // server's and the peers' UDP queues, whose pools then stop growing; the warm-up has the same rhythm.
   constexpr int kBatch = 64;
+  const auto queued = [&] {
+    Net::CriticalSectionLock lock(sender.GetCriticalSection(), true);
+    int32_t packets = 0;
+    const auto server = std::static_pointer_cast<Net::CRemoteServer_C>(
+        sender.GetTaskSubjectByHostID_NOLOCK(Net::HostID_Server));
+    if (server && server->toServerUdpSocket) {
+      packets +=
+          server->toServerUdpSocket->GetUdpSendQueuePacketCount(server->udpLayer.serverUdpAddr);
+    }
+    for (const Net::HostID peer : pair.peers) {
+      if (const auto p = sender.GetPeerByHostID_NOLOCK(peer)) {
+        packets += p->GetUdpSendBufferPacketFilledCount();
+      }
+    }
+    return packets;
+  };
   const auto settle = [&] {
-    for (auto& client : pair.clients) client->FrameMove(0, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    do {
+      for (auto& client : pair.clients) client->FrameMove(0, nullptr);
+      std::this_thread::yield();
+    } while (queued() > 0 && std::chrono::steady_clock::now() < deadline);
   };
   for (int i = 1; i <= kWarmUpSends; ++i) {
     send();

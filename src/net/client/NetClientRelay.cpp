@@ -49,6 +49,7 @@ struct BroadcastLists {
   std::vector<RelayDest> relays;
   CompressedRelayDestList compressed;
   HostIDArray groups;
+  CMessage relayHeader;  // the relay's fields before the payload; its buffer is kept
 };
 
 // The holder's lists for one send, or lists of its own for a send made while another on the
@@ -193,7 +194,10 @@ bool CNetClientImpl::Send_BroadcastLayer(const CSendFragRefs& message,
   SendOpt relayOptions = options;
   relayOptions.uniqueIdQualifier = 1;
   relayOptions.engineInternal = true;
-  CSmallStackAllocMessage header;
+  // A relay to many peers names them all: a kept buffer holds them without growing again.
+  CMessage& header = lists.relayHeader;
+  header.UseInternalBuffer();
+  header.SetLength(0);
   CSmallStackAllocMessage splitter;
   CSendFragRefs payload;
   if (reliable) {

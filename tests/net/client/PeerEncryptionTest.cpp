@@ -267,7 +267,7 @@ class PeerEncryptionTest : public ::testing::Test {
     }
   }
   // The arrivals numbered from first, by kind: each reliable one once and in order, each
-  // unreliable one at most once, every one with its kind's mode and the road expected.
+  // unreliable one at most once and by the road expected, every one with its kind's mode.
   void ExpectEveryKind(CryptClient& at, HostID sender, int32_t first, int count, bool relayed) {
     ASSERT_TRUE(PumpUntil([&] {
       size_t reliable = 0;
@@ -286,7 +286,12 @@ class PeerEncryptionTest : public ::testing::Test {
         sequences.push_back(r.sequence - base);
         EXPECT_EQ(r.sender, sender);
         EXPECT_EQ(r.mode, kKinds[k].mode);
-        EXPECT_EQ(r.relayed, relayed);
+        // A reliable message takes the road of the frame that completed its stream (an engine
+        // frame relayed just before the path turned may deliver direct ones behind it), so only
+        // the unreliable ones tell the road each came by.
+        if (!kKinds[k].reliable) {
+          EXPECT_EQ(r.relayed, relayed);
+        }
       }
       if (kKinds[k].reliable) {
         ASSERT_EQ(sequences.size(), static_cast<size_t>(count));
