@@ -79,6 +79,7 @@ struct Pair {
     Net::CNetConfig::ServerHolepunchIntervalMs = 20;
     LoopbackServerOptions options;
     options.serverUdp = true;
+    options.settings.enableEncryptedMessaging = true;  // sends ask for it only where named
     server = std::make_unique<LoopbackServer>(options);
     if (!direct) server->Withhold(devserver::PeerStep::NewDirectConnection, true);
     for (size_t i = 0; i < clients.size(); ++i) {
@@ -190,11 +191,14 @@ BENCHMARK(BM_PeerReliableThroughput)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchm
 
 // The broadcast layer's road for one unreliable 64-byte send to 1, 8 and 64 peers, relayed (one
 // relay message to the server) or direct (a datagram each), beside the same send to the server
-// (the game's road). Allocations are those the sending thread makes inside the send, once warm.
+// (the game's road); and the same AES-encrypted, which reaches the layer once per receiver. Allocations are those the sending thread makes inside the send, once warm.
 void BM_BroadcastLayerSend(benchmark::State& state) {
   const bool direct = state.range(0) != 0;
   const bool toServer = state.range(2) != 0;
   const int peerCount = static_cast<int>(state.range(1));
+  const bool encrypted = state.range(3) != 0;
+  const Net::RmiContext& context =
+      encrypted ? Net::RmiContext::SecureUnreliableSend : Net::RmiContext::UnreliableSend;
   Pair pair(direct, peerCount);
   for (EchoSink& sink : pair.sinks) sink.echo = false;
   std::vector<Net::HostID> receivers = pair.peers;
@@ -203,8 +207,7 @@ void BM_BroadcastLayerSend(benchmark::State& state) {
   Net::CNetClientImpl& sender = *pair.clients[0];
   uint8_t bytes[64] = {};
   const auto send = [&] {
-    sender.SendUserMessage(receivers.data(), count, Net::RmiContext::UnreliableSend, bytes,
-                           sizeof bytes);
+    sender.SendUserMessage(receivers.data(), count, context, bytes, sizeof bytes);
   };
   // Between batches the clients run their frames until the networker thread has emptied the
   // server's and the peers' UDP queues, whose pools then stop growing; the warm-up has the same rhythm.
@@ -251,13 +254,15 @@ void BM_BroadcastLayerSend(benchmark::State& state) {
   }
   state.counters["allocs/send"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.SetLabel(toServer ? std::string("server") : std::string(direct ? "direct " : "relayed ") +
-                                                        std::to_string(peerCount) + " peers");
+  state.SetLabel(std::string(toServer ? "server" : direct ? "direct " : "relayed ") +
+                 (toServer ? "" : std::to_string(peerCount) + " peers") +
+                 (encrypted ? ", AES" : ""));
 }
 BENCHMARK(BM_BroadcastLayerSend)
-    ->Args({0, 1, 0})->Args({0, 8, 0})->Args({0, 64, 0})
-    ->Args({1, 1, 0})->Args({1, 8, 0})->Args({1, 64, 0})
-    ->Args({0, 1, 1})
+    ->Args({0, 1, 0, 0})->Args({0, 8, 0, 0})->Args({0, 64, 0, 0})
+    ->Args({1, 1, 0, 0})->Args({1, 8, 0, 0})->Args({1, 64, 0, 0})
+    ->Args({0, 1, 1, 0})
+    ->Args({0, 8, 0, 1})->Args({1, 8, 0, 1})->Args({0, 1, 1, 1})
     ->Iterations(kMeasuredSends)
     ->Unit(benchmark::kMicrosecond);
 

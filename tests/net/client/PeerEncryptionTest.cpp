@@ -328,6 +328,12 @@ TEST_F(PeerEncryptionTest, EveryModeArrivesDecryptedBothWaysThroughTheServer) {
   SendEveryKind(0, 5);
   ExpectEveryKind(a, hostB, 0, 5, true);
   ExpectEveryKind(b, hostA, 0, 5, true);
+  // To the group: the peer's copy encrypted, the sender's own by loopback as it was handed down.
+  Send(a, kGroup, 500, RmiContext::SecureReliableSend);
+  ASSERT_TRUE(PumpUntil([&] { return a.stub.Get().back().sequence == 500 &&
+                                     b.stub.Get().back().sequence == 500; }));
+  EXPECT_EQ(a.stub.Get().back().mode, EncryptMode::None);
+  EXPECT_EQ(b.stub.Get().back().mode, EncryptMode::Secure);
   // Not one payload crossed the server in the clear.
   const Bytes pattern = Payload(0);
   const Bytes clear(pattern.begin() + 4, pattern.end());
