@@ -2,8 +2,10 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,7 +28,6 @@ using devserver::LoopbackServerOptions;
 using devserver::PeerStep;
 
 constexpr HostID kGroup = 100;
-using PeerRecordRelays = std::vector<Bytes>;
 constexpr size_t kPayloadLength = 64;
 
 struct Arrival {
@@ -116,7 +117,7 @@ uint32_t Crc32(const Bytes& bytes) {
 
 // The engine's AES frame around plain, by hand: | plain | zeros | CRC-32 LE | pad count |.
 Bytes AesFrame(const ByteArray& key, const Bytes& plain) {
-  const size_t pad = 16 - (plain.size() + 5) % 16 == 0 ? 16 : 16 - (plain.size() + 5) % 16;
+  const size_t pad = 16 - (plain.size() + 5) % 16;  // 1 to 16
   Bytes frame = plain;
   frame.resize(plain.size() + pad, 0);
   const uint32_t crc = Crc32(plain);
@@ -337,7 +338,7 @@ TEST_F(PeerEncryptionTest, EveryModeArrivesDecryptedBothWaysThroughTheServer) {
   // Not one payload crossed the server in the clear.
   const Bytes pattern = Payload(0);
   const Bytes clear(pattern.begin() + 4, pattern.end());
-  const PeerRecordRelays relays = server.Peers().relays;
+  const std::vector<Bytes> relays = server.Peers().relays;
   ASSERT_GE(relays.size(), 20u);
   for (const Bytes& relay : relays) EXPECT_FALSE(Contains(relay, clear));
   EXPECT_EQ(ErrorCount(a, ErrorType::DecryptFail) + ErrorCount(b, ErrorType::DecryptFail), 0);
