@@ -11,9 +11,13 @@
 namespace test_support {
 
 inline std::atomic<int64_t> g_allocations{0};
+inline thread_local int64_t t_allocations = 0;
 
 // Allocations so far.
 inline int64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+// Allocations so far made by the calling thread: what one call costs, without the work other
+// threads (servers, networker threads) do meanwhile.
+inline int64_t ThreadAllocationCount() { return t_allocations; }
 
 }  // namespace test_support
 
@@ -23,6 +27,7 @@ inline int64_t AllocationCount() { return g_allocations.load(std::memory_order_r
 
 void* operator new(size_t size) {
   test_support::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++test_support::t_allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }

@@ -531,10 +531,7 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // A message of its own holding source's bytes from offset on, read position 0.
   static CMessage MessageAfterTypeByte(const CMessage& source, int offset);
   // The encrypt and expected-decrypt counters of the host, or null.
-  struct CryptCounters {
-    uint16_t encrypt = 0;
-    uint16_t expectedDecrypt = 0;
-  };
+  using CryptCounters = CCryptCounters;
   CryptCounters* CryptCountersOf_NOLOCK(HostID host);
   // The same, only while the server connection and the HostID exist.
   CryptCounters* EncryptCountersOf_NOLOCK(HostID host);

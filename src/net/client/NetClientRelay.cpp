@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "net/client/NetClientImpl.h"
@@ -39,6 +40,40 @@ bool IntersectGroups(const HostIDArray& sortedDestinations, const CRemotePeer_C&
   return !out.empty();
 }
 
+// The broadcast layer's lists, one set per pass holder, kept from send to send so that a warm
+// send allocates nothing.
+struct BroadcastLists {
+  bool inUse = false;
+  HostIDArray destinations;
+  std::vector<RefCount<CHostBase>> hosts;  // emptied after every send: it holds references
+  std::vector<RelayDest> relays;
+  CompressedRelayDestList compressed;
+  HostIDArray groups;
+  CMessage relayHeader;  // the relay's fields before the payload; its buffer is kept
+};
+
+// The holder's lists for one send, or lists of its own for a send made while another on the
+// same holder is still running (a message sent on the way down).
+class BroadcastListsLease {
+ public:
+  explicit BroadcastListsLease(FavoriteLV& lv) {
+    BroadcastLists& pooled = lv.Get<BroadcastLists>();
+    m_lists = pooled.inUse ? &m_own.emplace() : &pooled;
+    m_lists->inUse = true;
+  }
+  ~BroadcastListsLease() {
+    m_lists->hosts.clear();
+    m_lists->inUse = false;
+  }
+  BroadcastListsLease(const BroadcastListsLease&) = delete;
+  BroadcastListsLease& operator=(const BroadcastListsLease&) = delete;
+  BroadcastLists& operator*() { return *m_lists; }
+
+ private:
+  std::optional<BroadcastLists> m_own;
+  BroadcastLists* m_lists = nullptr;
+};
+
 }  // namespace
 
 void CNetClientImpl::ExpandHosts(int count, const HostID* receivers,
@@ -59,9 +94,10 @@ void CNetClientImpl::ExpandHosts(int count, const HostID* receivers,
 }
 
 void CNetClientImpl::ConvertGroupToIndividualsAndUnion(int count, const HostID* receivers,
-                                                       HostIDArray& output, FavoriteLV&) {
+                                                       HostIDArray& output, FavoriteLV& lv) {
   CriticalSectionLock lock(m_mainLock, true);
-  std::vector<RefCount<CHostBase>> hosts;
+  BroadcastListsLease lease(lv);
+  std::vector<RefCount<CHostBase>>& hosts = (*lease).hosts;
   ExpandHosts(count, receivers, hosts);
   output.clear();
   for (const RefCount<CHostBase>& host : hosts) {
@@ -71,7 +107,7 @@ void CNetClientImpl::ConvertGroupToIndividualsAndUnion(int count, const HostID* 
 
 bool CNetClientImpl::Send_BroadcastLayer(const CSendFragRefs& message,
                                          const CSendFragRefs* wrapped, const SendOpt& options,
-                                         const HostID* receivers, int count, FavoriteLV&) {
+                                         const HostID* receivers, int count, FavoriteLV& lv) {
   CriticalSectionLock lock(m_mainLock, true);
   const HostID local = m_localHostId.load();
   if (!m_remoteServer || !m_remoteServer->toServerTcpSocket || local == HostID_None) {
@@ -79,17 +115,22 @@ bool CNetClientImpl::Send_BroadcastLayer(const CSendFragRefs& message,
                                kNoServerConnectionErrorText));
     return false;
   }
-  HostIDArray destinations(receivers, receivers + count);
+  BroadcastListsLease lease(lv);
+  BroadcastLists& lists = *lease;
+  HostIDArray& destinations = lists.destinations;
+  std::vector<RefCount<CHostBase>>& hosts = lists.hosts;
+  std::vector<RelayDest>& relays = lists.relays;
+  CompressedRelayDestList& compressed = lists.compressed;
+  HostIDArray& groups = lists.groups;
+  destinations.assign(receivers, receivers + count);
   std::sort(destinations.begin(), destinations.end());
   destinations.erase(std::unique(destinations.begin(), destinations.end()), destinations.end());
-  std::vector<RefCount<CHostBase>> hosts;
   ExpandHosts(static_cast<int>(destinations.size()), destinations.data(), hosts);
+  relays.clear();
+  compressed.Clear();
 
   const CSendFragRefs& wire = wrapped ? *wrapped : message;
   const bool reliable = options.reliability != MessageReliability::Unreliable;
-  std::vector<RelayDest> relays;
-  CompressedRelayDestList compressed;
-  HostIDArray groups;
   int32_t directCount = 0;
   bool served = false;
   for (const RefCount<CHostBase>& host : hosts) {
@@ -153,7 +194,10 @@ bool CNetClientImpl::Send_BroadcastLayer(const CSendFragRefs& message,
   SendOpt relayOptions = options;
   relayOptions.uniqueIdQualifier = 1;
   relayOptions.engineInternal = true;
-  CSmallStackAllocMessage header;
+  // A relay to many peers names them all: a kept buffer holds them without growing again.
+  CMessage& header = lists.relayHeader;
+  header.UseInternalBuffer();
+  header.SetLength(0);
   CSmallStackAllocMessage splitter;
   CSendFragRefs payload;
   if (reliable) {

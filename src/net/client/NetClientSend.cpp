@@ -56,7 +56,8 @@ CNetClientImpl::CryptCounters* CNetClientImpl::CryptCountersOf_NOLOCK(HostID hos
   if (host == HostID_Server) return &m_serverCryptCounters;
   const HostID local = m_localHostId.load();
   if (local != HostID_None && host == local) return &m_selfCryptCounters;
-  return nullptr;
+  const RefCount<CRemotePeer_C> peer = GetPeerByHostID_NOLOCK(host);
+  return peer ? &peer->cryptCounters : nullptr;
 }
 
 CNetClientImpl::CryptCounters* CNetClientImpl::EncryptCountersOf_NOLOCK(HostID host) {

@@ -1,5 +1,7 @@
 #include "net/client/RelayWire.h"
 
+#include <algorithm>
+
 namespace Net {
 namespace {
 
@@ -19,15 +21,14 @@ void WriteUnreliableFields(CMessage& header, uint8_t priority, int64_t uniqueId,
 
 void CompressedRelayDestList::AddSubset(const HostIDArray& groupIds, HostID excluded) {
   for (const HostID group : groupIds) {
-    HostIDArray& exclusions = groups[group];
-    if (excluded != HostID_None) exclusions.push_back(excluded);
+    const auto at = std::lower_bound(groups.begin(), groups.end(), group);
+    if (at == groups.end() || *at != group) groups.insert(at, group);
+    if (excluded != HostID_None) exclusions.push_back({group, excluded});
   }
 }
 
 int64_t CompressedRelayDestList::GetAllHostIDCount() const {
-  int64_t count = static_cast<int64_t>(groups.size() + individuals.size());
-  for (const auto& [group, exclusions] : groups) count += static_cast<int64_t>(exclusions.size());
-  return count;
+  return static_cast<int64_t>(groups.size() + exclusions.size() + individuals.size());
 }
 
 void WriteReliableRelay1Header(CMessage& header, const std::vector<RelayDest>& destinations,
@@ -60,10 +61,16 @@ void WriteUnreliableRelay1CompressedHeader(CMessage& header, uint8_t priority, i
   header.WriteScalar(static_cast<int64_t>(destinations.individuals.size()));
   for (const HostID peer : destinations.individuals) header.Write_POD(static_cast<int32_t>(peer));
   header.WriteScalar(static_cast<int64_t>(destinations.groups.size()));
-  for (const auto& [group, exclusions] : destinations.groups) {
+  for (const HostID group : destinations.groups) {
+    const auto inGroup = [group](const CompressedRelayDestList::Exclusion& e) {
+      return e.group == group;
+    };
     header.Write_POD(static_cast<int32_t>(group));
-    header.WriteScalar(static_cast<int64_t>(exclusions.size()));
-    for (const HostID peer : exclusions) header.Write_POD(static_cast<int32_t>(peer));
+    header.WriteScalar(static_cast<int64_t>(std::count_if(
+        destinations.exclusions.begin(), destinations.exclusions.end(), inGroup)));
+    for (const CompressedRelayDestList::Exclusion& e : destinations.exclusions) {
+      if (inGroup(e)) header.Write_POD(static_cast<int32_t>(e.peer));
+    }
   }
   header.WriteScalar(payloadLength);
 }

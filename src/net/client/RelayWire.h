@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "net/client/HandshakeWire.h"
@@ -37,9 +36,15 @@ struct RelayDest {
 };
 
 // The group form of an unreliable relay's destinations: per group the members that got the
-// message directly, and the peers named one by one.
+// message directly, and the peers named one by one. Flat lists, so that one kept from send to
+// send allocates nothing once grown.
 struct CompressedRelayDestList {
-  std::map<HostID, HostIDArray> groups;
+  struct Exclusion {
+    HostID group = HostID_None;
+    HostID peer = HostID_None;
+  };
+  HostIDArray groups;                 // ascending, each once
+  std::vector<Exclusion> exclusions;  // in the order added
   HostIDArray individuals;
 
   void AddIndividual(HostID peer) { individuals.push_back(peer); }
@@ -49,6 +54,7 @@ struct CompressedRelayDestList {
   int64_t GetAllHostIDCount() const;
   void Clear() {
     groups.clear();
+    exclusions.clear();
     individuals.clear();
   }
 };

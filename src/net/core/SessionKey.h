@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "net/runtime/ByteArray.h"
 #include "net/runtime/CryptoAes.h"
 #include "net/runtime/CryptoFast.h"
@@ -17,6 +19,13 @@ class CSessionKey {
   ByteArray aesKeyBlock;
   CCryptoFastKey fastKey;
   ByteArray fastKeyBlock;
+};
+
+// The 16-bit message counters kept beside one host's session keys, stepped only through the
+// client's NextEncryptCount / PrevEncryptCount / NextDecryptCount; both wrap at 65536.
+struct CCryptCounters {
+  uint16_t encrypt = 0;
+  uint16_t expectedDecrypt = 0;
 };
 
 }  // namespace Net

@@ -57,6 +57,7 @@ void CRemotePeer_C::UngarbageAndInit() {
   repunchCount = 0;
   repunchTimeMs = 0;
   udpSendTrialCount = udpSendSuccessCount = udpReceiveReportCount = 0;
+  cryptCounters = CCryptCounters();
   lastSendQueueCheckMs = 0;
   sendQueueHeavySinceMs = 0;
   hostTag = nullptr;

@@ -106,6 +106,7 @@ class CRemotePeer_C : public CHostBase,
   int32_t lastReliablePingMs = 0;
   int64_t applicationHint = 0;  // the 8 bytes of the peer's pings, as they came
   RefCount<CSessionKey> sessionKey = std::make_shared<CSessionKey>();
+  CCryptCounters cryptCounters;
   AddrPort externalAddr = AddrPort::Unassigned;
   AddrPort internalAddr = AddrPort::Unassigned;
   AddrPort sendToAddr = AddrPort::Unassigned;
