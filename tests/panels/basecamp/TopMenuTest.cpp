@@ -5,14 +5,9 @@
 
 #include "MenuRecorders.h"
 #include "PanelFixture.h"
-#include "app/BaseCampScene.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
-#include "platform/JavaPlatform.h"
-#include "platform/RecordingJavaPlatform.h"
-#include "platform/RuntimeBridge.h"
-#include "platform/SoundManager.h"
 #include "panels/basecamp/PurchaseRules.h"
 #include "panels/kit/KitPopups.h"
 
@@ -218,24 +213,17 @@ TEST_F(TopMenuTest, RefreshBadgesAndTargets) {
 // closes the open panels and opens the VIP panel; a family not built changes nothing.
 TEST_F(TopMenuTest, TheVipButtonOpensThePanelOnlyOnTheBaseCamp) {
   test_support::writeBottomMenuLayout(dir);
-  CRecordingJavaPlatform java;
-  InstallJavaPlatform(&java);
-  for (int block = 0; block < eNeedsLoad_Count; ++block) User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
-  User().tutorial.States[0] = 1;
-  User().eventBanner = false;
   constexpr int kVip = 400068, kOther = 400071;
   std::vector<std::string> opened;
-  engine::Scene* made = CBaseCampScene::scene();
-  engine::Director::instance().replaceScene(made);
-  engine::Director::instance().step(0);
-  auto* camp = dynamic_cast<CBaseCampScene*>(made->getChildByTag(CBaseCampScene::kTag));
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
   ASSERT_NE(camp, nullptr);
   auto* top = dynamic_cast<CPanelTopMenu*>(camp->getChildByTag(CPanelTopMenu::kTag));
   auto* bottom = dynamic_cast<CPanelBottomMenu*>(camp->getChildByTag(CPanelBottomMenu::kTag));
   ASSERT_NE(top, nullptr);
   ASSERT_NE(bottom, nullptr);
   StackLayer* other = StackLayer::create();  // a layer that is not the base camp's, with a top menu
-  made->addChild(other);
+  running.scene->addChild(other);
   auto* elsewhere = CPanelTopMenu::create(other);
   ASSERT_NE(elsewhere, nullptr);
   other->addChild(elsewhere);
@@ -274,10 +262,6 @@ TEST_F(TopMenuTest, TheVipButtonOpensThePanelOnlyOnTheBaseCamp) {
     EXPECT_EQ(camp->getChildByTag(kOther) != nullptr, c.otherOpen && c.otherKept);
     EXPECT_EQ(bottom->GetBattleBtnState(), c.battleButton);
   }
-  engine::Director::instance().reset();
-  Drop<CRuntimeBridge>();
-  Drop<CSoundManager>();
-  InstallJavaPlatform(nullptr);
 }
 
 }  // namespace
