@@ -38,6 +38,8 @@ class IPanelClanJoin {
 class IPanelClanRanking : public virtual IPanelClanJoin {  // CPanelClanRanking
  public:
   static constexpr int kTag = 400081;
+  // Fills the list from the top clans by rank key (rank - 1); callers pass the player state's
+  // cached list, which changes later, so the panel copies what it keeps.
   virtual void SetTopClan(const std::map<uint16_t, _sClanMainInfo>& clans) = 0;
   virtual void RemoveTopClan() = 0;
 };

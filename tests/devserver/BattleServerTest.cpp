@@ -322,6 +322,17 @@ TEST_F(StandInTest, EachPinnedBattleGetsTheRunnersVerdictsAndResult) {
               played.crc);
     EXPECT_EQ(deployment.nodes + status.phaseNodes, played.nodes);
     EXPECT_TRUE(client->replies.refused.empty());
+
+    // A won battle's experience goes to the player once (a result asked again adds nothing),
+    // and the level follows the experience table (levels 2 to 9 typed here).
+    const uint32_t gained = status.won ? status.result.Experience : 0;
+    ASSERT_LT(gained, 3697u);
+    uint8_t level = 1;
+    for (uint32_t reached : {149u, 401u, 720u, 1096u, 1523u, 1998u, 2520u, 3086u}) level += gained >= reached;
+    BattleResult();
+    const MockPlayer held = *server->PlayerOf(kUser);
+    EXPECT_EQ(held.detail.Experience, gained);
+    EXPECT_EQ(held.basic.Profile.Level, level);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/PlayerLevels.h"
 #include "devserver/BattleServer.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/UpdateServerFiles.h"
@@ -72,6 +73,8 @@ void DevServers::MakeVeteran(MockPlayer& player) {
   amounts[_sUserResourceInfo::kEngineers] = 1'000;
   player.vip.VipLevel = 1;
   player.vip.CountersTime = player.basic.NewUserEventStart + 86'400;
+  // One experience point below the next level: a battle won with experience levels them up.
+  player.detail.Experience = player_levels::Experience(player.basic.Profile.Level + 1u) - 1;
 }
 
 DevServers::DevServers(const DevServersOptions& options)

@@ -60,7 +60,8 @@ class DevServers {
   MockGameServer& Game() { return *m_game; }
 
   // Every tutorial finished, a nation chosen, VIP grade 1 (its counters fresh for a day from
-  // the creation) and the credit and building resources of a few developments.
+  // the creation), the credit and building resources of a few developments, and one experience
+  // point below the next level.
   static void MakeVeteran(MockPlayer& player);
   // Whether battles are answered by the battle server stand-in, on the served tables.
   bool HasBattleStandIn() const { return m_battles; }

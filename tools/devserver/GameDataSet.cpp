@@ -95,7 +95,9 @@ void writeCampaigns(const TempDir& dir, const GameDataSetShape& shape) {
     std::vector<RecordBytes> missions;
     XmlElement campaign = group("NODE", "CampaignIndex", c, {element("NAME", name("Campaign", c))});
     for (unsigned m = 1; m <= shape.missionsPerCampaign; ++m) {
-      missions.push_back(missionRecord(uint16_t(m)).u8(8, uint8_t(m)).u32(28, 100 * m));
+      const uint32_t experience = shape.playerLevelUps ? 100 * m : 0;
+      missions.push_back(
+          missionRecord(uint16_t(m)).u8(8, uint8_t(m)).u32(28, 100 * m).u32(32, experience).u32(88, experience));
       campaign.child(entry("MissionIndex", m,
                            {{"NAME", name("Mission", c, m)},
                             {"SUBNAME", name("Mission", c, m) + " subname"},
@@ -106,6 +108,10 @@ void writeCampaigns(const TempDir& dir, const GameDataSetShape& shape) {
     dir.write(numbered("campaign/string/%03u.xml", c), stringTableFile(5, {campaign}));
   }
 }
+
+// The item packages of the player level rewards, and the UI texts of the level-up panel.
+constexpr uint16_t kFirstLevelReward = 10001, kLastLevelReward = 10021;
+constexpr unsigned kLevelRewardText = 20400, kNextLevelRewardText = 20401;
 
 void writeShop(const TempDir& dir, const GameDataSetShape& shape) {
   std::vector<RecordBytes> items, packages, clanItems, clanPackages;
@@ -119,6 +125,9 @@ void writeShop(const TempDir& dir, const GameDataSetShape& shape) {
     itemTexts.push_back(commonEntry(i, name("Item", i)));
     packageTexts.push_back(commonEntry(i, name("Package", i)));
     clanPackageTexts.push_back(commonEntry(i, name("ClanPackage", i)));
+  }
+  for (uint16_t package = kFirstLevelReward; shape.playerLevelUps && package <= kLastLevelReward; ++package) {
+    packages.push_back(tableRecord(4).u16(0, package).u8(19, 3).u16(20, 1).u16(22, 2).u16(24, 3));
   }
   writeTable(dir, "data/item.dat", recordTable(21, items));
   writeTable(dir, "data/itempackage.dat", recordTable(4, packages));
@@ -267,6 +276,9 @@ void writeTexts(const TempDir& dir, const GameDataSetShape& shape) {
   for (unsigned id = 1; id <= shape.texts; ++id) {
     ui.push_back(nameEntry(id, name("UI", id)));
     system.push_back(nameEntry(id, name("System", id)));
+  }
+  for (unsigned id : {kLevelRewardText, kNextLevelRewardText}) {
+    if (shape.playerLevelUps) ui.push_back(nameEntry(id, name("UI", id) + " %d"));
   }
   dir.write("string/ui.xml", stringTableFile(9, ui));
   dir.write("string/system.xml", stringTableFile(8, system));

@@ -34,6 +34,10 @@ struct GameDataSetShape {
   // Development records in every building record (buildingDevelopment below); without, a
   // building record holds only its id.
   bool buildingDevelopments = false;
+  // Player levels gained in battle: mission m gives 100·m experience on every clear, the level
+  // rewards' item packages 10001 to 10021 each hold items 1 to 3 (not on sale), and UI texts
+  // 20400 and 20401 are formats of a level ("UI 20400 %d").
+  bool playerLevelUps = false;
 };
 
 // A building's development of type 1 to 3 at level 1 to 15 when the shape has them: 300·t s,

@@ -3,10 +3,12 @@
 // request named where the reply carries it, and keeps every value the reply sends inside the
 // client's ranges (a request naming something out of range is answered with its failure).
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <variant>
 
+#include "data/PlayerLevels.h"
 #include "devserver/MockGameServer.h"
 #include "protocol/C2GS.h"
 #include "protocol/GS2C.h"
@@ -131,6 +133,14 @@ void MockGameServer::Turn::CompleteDevelopment(uint16_t kind) {
   const _sUserBaseCampInfo::DevelopmentSlot slot = player.baseCamp.Developments[0];
   player.baseCamp.Buildings[kind].Experience += Development(kind, slot.Development + 1u).experience();
   player.baseCamp.Developments[0] = {};
+}
+
+void MockGameServer::Turn::AwardExperience(uint32_t experience) {
+  uint32_t& total = player.detail.Experience;
+  total = uint32_t(std::min<uint64_t>(uint64_t(total) + experience, UINT32_MAX));
+  uint8_t& level = player.basic.Profile.Level;
+  while (level < options.settings.PlayerLevelCap && player_levels::LevelsUp(level, total, 0)) ++level;
+  player.ranking.Head.Level = level;
 }
 
 std::optional<BattleStart> MockGameServer::Turn::StartBattle(MockBattleRequest battle) {
@@ -690,7 +700,10 @@ void MockGameServer::SetPlayAnswers() {
       {C2GS::Rmi_RQ_BattleResult,
        [](Turn& t) {
          if (t.options.standIn) {
-           const BattleReply reply = t.options.standIn->server->Result();
+           BattleServer& server = *t.options.standIn->server;
+           const bool given = server.Status().resultGiven;  // asked again: awarded already
+           const BattleReply reply = server.Result();
+           if (reply.error == 0 && reply.value && !given) t.AwardExperience(server.Status().result.Experience);
            return t.Deliver(reply, [&](Proxy& p, Context& c) {
              p.RS_BattleResult(kClient, c, reply.value);
            });

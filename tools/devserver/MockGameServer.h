@@ -27,7 +27,8 @@
 // with the set-up made for the player (PlayerBattleStart, or the stand-in's); the options'
 // judge then decides the phase runs and result of one battle at a time per connection, unless
 // a battle server stand-in is given, which then plays every battle request (one battle at a
-// time for the whole server, so that a restore on a new connection finds it).
+// time for the whole server, so that a restore on a new connection finds it); a battle the
+// stand-in finds won adds its experience to the player, who may gain levels.
 namespace devserver {
 
 struct MockGameServerOptions : MockServerOptions {
@@ -80,6 +81,9 @@ class MockGameServer final : public MockServer {
     void RenewVipCounters();
     // Adds the development's experience to its building and clears it.
     void CompleteDevelopment(uint16_t kind);
+    // Adds a won battle's experience to the player's total and raises the level by the
+    // experience table, never past the server's level cap.
+    void AwardExperience(uint32_t experience);
     // A new battle on the connection, replacing any other; its seed counts battles from 1.
     // Its start as set up for the player, handed to the stand-in if there is one; none (and
     // the request answered with its failure) when the set-up or the stand-in refuses it.

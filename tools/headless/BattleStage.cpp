@@ -1,20 +1,31 @@
 // The battle stage of the headless run: in the base camp a briefing stand-in starts a campaign
-// battle, the battle plays with the battle panels in auto play, the result is confirmed and the
-// run is back in the base camp once its load chain has run again.
+// battle, the battle plays with the battle panels in auto play, a level gained is tapped
+// through its level-up panel, the result is confirmed and the run is back in the base camp
+// once its load chain has run again, the new level kept by the server.
 
 #include "BattleStage.h"
+
+#include <string>
+#include <utility>
 
 #include "HeadlessRun.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCampScene.h"
 #include "battle/scene/BattleScene.h"
 #include "data/Singleton.h"
+#include "engine/Director.h"
+#include "engine/LabelProtocol.h"
 #include "engine/MenuItem.h"
 #include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+#include "panels/basecamp/LevelRewards.h"
+#include "panels/basecamp/PanelLevelUp.h"
 #include "panels/battle/BattleBanner.h"
 #include "panels/battle/PanelBattleResult.h"
 #include "panels/battle/PanelBattleSceneControl.h"
+#include "panels/kit/TagPath.h"
 #include "session/NetworkMgr.h"
+#include "state/UserInfoMgr.h"
 
 namespace {
 
@@ -35,6 +46,19 @@ Panel* PanelOf(CBattleScene* scene, int tag) {
 
 void Press(CPanelBattleSceneControl* control, uint16_t handler) {
   engine::callMenuHandler(control, control->GetControlHandler(handler), nullptr);
+}
+
+unsigned PlayerLevel() { return singleton<CUserInfoMgr>::InstancePtr()->basic.Profile.Level; }
+
+// What the level-up panel's reward page shows: its label and the number of rewards in its row
+// (the level's own package, else the next one's).
+std::string RewardPage(CPanelLevelUp* panel) {
+  const bool own = level_rewards::RewardPackage(PlayerLevel()) != 0;
+  auto* text = dynamic_cast<engine::LabelProtocol*>(
+      FindByTagPath(panel, {CPanelLevelUp::eRewardPage, own ? 2120 : 2210}));
+  const engine::Node* items = FindByTagPath(panel, {CPanelLevelUp::eRewardPage, own ? 2130 : 2220});
+  return "\"" + (text ? text->getString() : std::string()) + "\", " +
+         std::to_string(items ? items->getChildren().size() : 0) + " rewards";
 }
 
 }  // namespace
@@ -83,10 +107,12 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
   scene = RunningBattle();
   const bool won = scene && scene->IsWon();
   Line(won ? "battle: won" : "battle: lost");
-  // The banners and the result, to the base camp's reloaded blocks.
+  // The banners, the level-up and the result, to the base camp's reloaded blocks.
   double bannerSeconds = 0;
   bool resultSeen = false;
   bool entering = false;
+  unsigned levelled = 0;  // the level the level-up panel showed
+  bool lastPageSeen = false;
   end = Frames("battle", options_.battleLimitSeconds,
                [&] {
                  if (CBattleScene* running = RunningBattle()) {
@@ -97,6 +123,17 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
                      if (bannerSeconds < kBannerSeconds) continue;
                      engine::Touch touch(0, {1, 1});
                      if (banner->ccTouchBegan(&touch, nullptr)) banner->ccTouchEnded(&touch, nullptr);
+                   }
+                   // Each page is touched once it takes taps, through the touch dispatch.
+                   if (auto* levelUp = PanelOf<CPanelLevelUp>(running, kLevelUpTag)) {
+                     levelled = PlayerLevel();
+                     if (levelUp->IsTapReady()) {
+                       if (levelUp->GetStep() == 2 && !std::exchange(lastPageSeen, true)) {
+                         Line("battle: levelled up after the battle to level " + std::to_string(levelled) +
+                              ", reward page " + RewardPage(levelUp) + ", tapped through");
+                       }
+                       engine::Director::instance().touchDispatcher().tap({640, 360});
+                     }
                    }
                    if (auto* result = PanelOf<CPanelBattleResult>(running, kResultTag)) {
                      if (!resultSeen) Line("battle: result shown, confirmed");
@@ -113,7 +150,10 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
                last);
   if (!end.ok) return end;
   if (!resultSeen) Line("battle: no result panel (straight back)");
-  Line("battle: back in the base camp");
-  end.reason = won ? "battle won" : "battle lost";
+  Line("battle: back in the base camp at level " + std::to_string(PlayerLevel()));
+  if (levelled != 0 && PlayerLevel() != levelled) {
+    return {false, "FAILED at battle: the server did not keep level " + std::to_string(levelled)};
+  }
+  end.reason = !won ? "battle lost" : levelled != 0 ? "battle won, levelled up after the battle" : "battle won";
   return end;
 }

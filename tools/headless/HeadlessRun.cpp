@@ -162,6 +162,7 @@ void CHeadlessRun::StartServers() {
                     CKelmUpdater::QualityFolder(kQuality);
   servers.shape.texts = kServerTexts;
   servers.shape.buildingDevelopments = true;
+  servers.shape.playerLevelUps = true;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
   servers.cutInBaseCamp = options_.fault == HeadlessOptions::Fault::CutInBaseCamp;

@@ -36,6 +36,7 @@ void CPanelsScript::Prepare(const std::string& writable) {
   test_support::writeTopMenuLayout(folder);
   test_support::writeDevelopmentLayout(folder);
   test_support::writePopupBuildingLayout(folder);
+  test_support::writeLevelUpLayout(folder);
   RegisterBaseCampPanels();
 }
 

@@ -17,7 +17,8 @@ class CPanelsScript {
   using Line = std::function<void(const std::string&)>;
   explicit CPanelsScript(Line line) : line_(std::move(line)) {}
 
-  // Writes the panels' layouts below the writable folder and registers the base camp panels.
+  // Writes the panels' layouts below the writable folder (the battle's level-up panel among
+  // them) and registers the base camp panels.
   static void Prepare(const std::string& writable);
 
   // The next action once the last one is answered; true when the script has ended, failed or

@@ -12,6 +12,7 @@
 #include "battle/view/Effect.h"
 #include "battle/view/EffectGenerator.h"
 #include "data/DataFileLoader.h"
+#include "data/PlayerLevels.h"
 #include "data/Singleton.h"
 #include "data/tables/CampaignRecords.h"
 #include "data/tables/UnitRecords.h"
@@ -235,7 +236,7 @@ bool CBattleScene::CheckAutoBattleRetry() const {
   if (!series.running || series.stopRequest || series.remaining == 0) return false;
   const _sBattleResult& result = m_manager.GetCalculator()->BattleResult();
   if (user.GetUnitCardCount() + result.RewardUnitCount >= user.GetNumofUnitSlot()) return false;
-  return !battle_rules::LevelsUp(user.basic.Profile.Level, user.detail.Experience,
+  return !player_levels::LevelsUp(user.basic.Profile.Level, user.detail.Experience,
                                  result.Experience);
 }
 
@@ -266,7 +267,7 @@ void CBattleScene::BattleResultPanelOpenFSM() {
         const ResultInputs inputs{
             .retry = CheckAutoBattleRetry(),
             .atLevelCap = user.basic.Profile.Level >= user.gsSetting.PlayerLevelCap,
-            .levelsUp = LevelsUp(user.basic.Profile.Level, user.detail.Experience,
+            .levelsUp = player_levels::LevelsUp(user.basic.Profile.Level, user.detail.Experience,
                                  result.Experience)};
         m_resultState = StateAfterWin(inputs);
         const uint8_t variant = m_info.BattleKind != eBattleKind_JointOperation ? 0

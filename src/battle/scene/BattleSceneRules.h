@@ -12,12 +12,6 @@ float LayerMoveSeconds(float playSpeed);
 // The play-speed factor p itself (at least 1), as the command cut scene's fades use it.
 float PlaySpeedFactor(float playSpeed);
 
-// Total experience at which a player level is reached, levels 0 to 100; 0 beyond.
-uint32_t PlayerLevelExperience(unsigned level);
-// A player at `level` with `experience` gains a level with `awarded` more: never at level 100
-// or above (the table has no next entry).
-bool LevelsUp(uint8_t level, uint32_t experience, uint32_t awarded);
-
 // The friendship grade 0..10 of a point count, and the support cool-down of a grade (seconds).
 uint8_t FriendshipGrade(uint32_t points);
 int64_t SupportCooldownSeconds(uint8_t grade);

@@ -24,6 +24,8 @@ void CloseOpenedPanels(CSceneBase* scene) {
   if (auto* host = dynamic_cast<ISceneHost*>(scene)) host->CloseAllOpenedPanel();
 }
 
+bool IsBaseCamp(const CSceneBase* scene) { return dynamic_cast<const CBaseCampScene*>(scene) != nullptr; }
+
 bool AnyPanelOpen(const CSceneBase* scene) {
   const auto* camp = dynamic_cast<const CBaseCampScene*>(scene);
   return camp != nullptr && camp->OpenPanelCount() > 0;

@@ -21,6 +21,9 @@ CPanelBase* OpenInPlaceOfPanels(CSceneBase* scene, int tag,
 // The scene's own panel stack, closed newest first (CloseAllOpenedPanel); frame menus stay.
 void CloseOpenedPanels(CSceneBase* scene);
 
+// True when the layer is the base camp scene's own (some menu buttons act only there).
+bool IsBaseCamp(const CSceneBase* scene);
+
 // True while the base camp's panel stack holds a panel; other layers keep no stack (false).
 bool AnyPanelOpen(const CSceneBase* scene);
 

@@ -1,5 +1,6 @@
 #include "panels/basecamp/PanelBottomMenu.h"
 
+#include "app/BaseCampClanPanels.h"
 #include "app/BaseCampLoadChain.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
@@ -35,6 +36,13 @@ constexpr int kLevelNeededText = 7001;  // system text, a format with the level
 enum eLimitKind : uint8_t { eLimit_None = 0, eLimit_Count = 1, eLimit_Time = 2 };
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
+
+// The clan ranking filled from the cached top-clan list (the panel keeps its own copy).
+void OpenClanRanking(CSceneBase* scene) {
+  if (auto* ranking = dynamic_cast<IPanelClanRanking*>(OpenRegisteredPanel(scene, IPanelClanRanking::kTag))) {
+    ranking->SetTopClan(User().GetTopClanInfo());
+  }
+}
 
 bool PackageBuyable(const _sItemPackageData& package) {
   if (package.onSale == 0 || package.hidden != 1 || package.shopTab > 1) return false;
@@ -169,15 +177,18 @@ void CPanelBottomMenu::OnOpenClan(engine::Ref*) {
   const CUserInfoMgr& user = User();
   const int64_t now = ServerNow();
   const uint8_t status = user.clanJoinStatus;
-  // The ranking reads the top-clan list of the client state, which is what it was given.
   if (status == 0) {
     if (!user.IsTopClanInfoDirty(now)) {
-      OpenRegisteredPanel(scene, kClanRankingTag);
+      OpenClanRanking(scene);
     } else {
       SendGameRequest(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_ClanTopRank));
     }
   } else if (!user.IsMyClanInfoDirty(now)) {
-    OpenRegisteredPanel(scene, status == 1 ? kClanMainTag : kClanRankingTag);
+    if (status == 1) {
+      OpenRegisteredPanel(scene, kClanMainTag);
+    } else {
+      OpenClanRanking(scene);
+    }
   } else if (status == 1) {
     SendGameRequest(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_MyClanInfo));
   } else if (status == 2) {

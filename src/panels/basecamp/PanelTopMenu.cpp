@@ -396,6 +396,8 @@ void CPanelTopMenu::OnBackButtonClick(engine::Ref*) {
 }
 
 void CPanelTopMenu::OnOpenVipPanel(engine::Ref*) {
+  // The VIP panel belongs to the base camp; on any other layer the button does nothing.
+  if (!IsBaseCamp(GetSceneBase())) return;
   OpenInPlaceOfPanels(GetSceneBase(), kVipTag, eBattleButton::Off);
 }
 

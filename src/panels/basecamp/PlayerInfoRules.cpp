@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "battle/scene/BattleSceneRules.h"
+#include "data/PlayerLevels.h"
 
 namespace player_info {
 
@@ -26,7 +26,7 @@ std::string BoosterCountdown(int64_t remainingSeconds) {
 namespace player_info {
 
 uint32_t ExperienceNeeded(unsigned level) {
-  return level >= 100 ? 0 : battle_rules::PlayerLevelExperience(level + 1);
+  return level >= 100 ? 0 : player_levels::Experience(level + 1);
 }
 
 float ExperiencePercent(uint32_t experience, uint32_t needed) {

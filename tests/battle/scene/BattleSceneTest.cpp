@@ -29,21 +29,6 @@ TEST(BattleSceneRulesTest, LayerMoveTimeByPlaySpeed) {
   for (const auto& c : cases) EXPECT_EQ(LayerMoveSeconds(c.playSpeed), c.seconds) << c.playSpeed;
 }
 
-TEST(BattleSceneRulesTest, LevelUpByTheExperienceTable) {
-  const struct {
-    uint8_t level;
-    uint32_t experience, awarded;
-    bool up;
-  } cases[] = {{1, 0, 148, false},        {1, 0, 149, true},          {1, 100, 49, true},
-               {50, 64041, 53078, false}, {50, 64041, 53079, true},   {99, 1507276, 16580, false},
-               {99, 1507276, 16581, true}, {100, 2000000, 999999, false}, {255, 0, 0, false}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(LevelsUp(c.level, c.experience, c.awarded), c.up) << int(c.level) << "+" << c.awarded;
-  }
-  EXPECT_EQ(PlayerLevelExperience(100), 1523857u);
-  EXPECT_EQ(PlayerLevelExperience(101), 0u);
-}
-
 TEST(BattleSceneRulesTest, FriendshipGradeAndSupportCooldown) {
   const struct {
     uint32_t points;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "MenuRecorders.h"
 #include "PanelFixture.h"
+#include "app/BaseCampClanPanels.h"
 #include "app/BaseCampReplyPanels.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/TableFileWriter.h"
@@ -29,6 +31,29 @@ class ShopStandIn : public CKitPanel, public IPanelShopCategory {
   void CallbackMethod(unsigned long, void*) override {}
   void SetCategory(uint8_t page) override { categories.push_back(page); }
   std::vector<int> categories;
+};
+
+// A clan ranking that logs the top clans it is given, by their clan ids.
+class ClanRankingRecorder : public CKitPanel, public IPanelClanRanking {
+ public:
+  static ClanRankingRecorder* create(CSceneBase* scene, std::vector<std::string>& log) {
+    auto* panel = new ClanRankingRecorder(log);
+    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
+  }
+  void HandlerRegisterStep() override {}
+  void CallbackMethod(unsigned long, void*) override {}
+  void SetTopClan(const std::map<uint16_t, _sClanMainInfo>& clans) override {
+    std::string ids = "top clans";
+    for (const auto& [rank, clan] : clans) ids += " " + std::to_string(rank) + ":" + std::to_string(clan.Basic.ClanID);
+    log_.push_back(ids);
+  }
+  void RemoveTopClan() override {}
+  void ClanJoinApplyComplete(uint8_t) override {}
+  void ClanJoinCancleComplete() override {}
+
+ private:
+  explicit ClanRankingRecorder(std::vector<std::string>& log) : log_(log) {}
+  std::vector<std::string>& log_;
 };
 
 class BottomMenuTest : public PanelFixture {
@@ -130,18 +155,28 @@ TEST_F(BottomMenuTest, TheClanButtonByJoinStatusListAgeOpenPanelsAndLock) {
     bool locked;
     std::vector<std::string> outcome;
   };
-  const std::string main = "open 400077", ranking = "open 400081";
+  // The ranking is opened with a copy of the cached top clans (ranks 0 and 1: clans 70 and 9).
+  CPanelRegistry::Instance().Register(IPanelClanRanking::kTag, [this](CSceneBase* scene) -> CPanelBase* {
+    opened.push_back("open 400081");
+    return ClanRankingRecorder::create(scene, opened);
+  });
+  std::map<uint16_t, _sClanMainInfo> top;
+  top[1].Basic.ClanID = 9;
+  top[0].Basic.ClanID = 70;
+  User().SetTopClanInfo(top);
+  const std::string main = "open 400077";
+  const std::vector<std::string> ranking = {"open 400081", "top clans 0:70 1:9"};
   const Case cases[] = {
-      {"no clan, fresh top list", 0, 299, {}, false, {ranking}},
+      {"no clan, fresh top list", 0, 299, {}, false, ranking},
       {"no clan, stale top list", 0, 300, {}, false, {Rmi(C2GS::Rmi_RQ_ClanTopRank)}},
       {"no clan, stale, locked", 0, 300, {}, true, {}},
       {"member 299 s", 1, 299, {}, false, {main}},
       {"member 300 s", 1, 300, {}, false, {Rmi(C2GS::Rmi_RQ_MyClanInfo)}},
       {"member 300 s, locked", 1, 300, {}, true, {}},
-      {"applicant fresh", 2, 299, {}, false, {ranking}},
+      {"applicant fresh", 2, 299, {}, false, ranking},
       {"applicant stale", 2, 300, {}, false, {Rmi(C2GS::Rmi_RQ_UserClanJoinStatus)}},
       {"other status stale", 3, 300, {}, false, {}},
-      {"other status fresh", 3, 10, {}, false, {ranking}},
+      {"other status fresh", 3, 10, {}, false, ranking},
       {"main open", 1, 10, {400077}, false, {}},
       {"ranking open", 0, 10, {400081}, false, {}},
       {"main and total war open", 1, 10, {400077, 400103}, false, {main}},

@@ -542,16 +542,9 @@ namespace {
 // manager.
 TEST_F(BuildingInformationTest, OnTheBaseCampABuildingTapOpensThePanelAndMenusSeeTheStack) {
   test_support::writeBottomMenuLayout(dir);
-  CRecordingJavaPlatform java;
-  InstallJavaPlatform(&java);
-  for (int block = 0; block < eNeedsLoad_Count; ++block)
-    User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
-  User().tutorial.States[0] = 1;
-  User().eventBanner = false;
-  engine::Scene* made = CBaseCampScene::scene();
-  engine::Director::instance().replaceScene(made);
-  engine::Director::instance().step(0);
-  auto* camp = dynamic_cast<CBaseCampScene*>(made->getChildByTag(CBaseCampScene::kTag));
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  const CRecordingJavaPlatform& java = running.java;
   ASSERT_NE(camp, nullptr);
   auto* bottom = dynamic_cast<CPanelBottomMenu*>(camp->getChildByTag(CPanelBottomMenu::kTag));
   ASSERT_NE(bottom, nullptr) << "the scene makes the bottom menu through the registry";
@@ -568,10 +561,6 @@ TEST_F(BuildingInformationTest, OnTheBaseCampABuildingTapOpensThePanelAndMenusSe
   EXPECT_EQ(camp->OpenPanelCount(), 0u);
   bottom->OnNotice(nullptr);
   EXPECT_EQ(java.Calls().size(), 1u);
-  engine::Director::instance().reset();
-  Drop<CRuntimeBridge>();
-  Drop<CSoundManager>();
-  InstallJavaPlatform(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/BaseCampScene.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/GameDataSet.h"
@@ -18,7 +19,11 @@
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "panels/kit/KitPanel.h"
 #include "panels/kit/TagPath.h"
+#include "platform/JavaPlatform.h"
 #include "platform/PanelRegistry.h"
+#include "platform/RecordingJavaPlatform.h"
+#include "platform/RuntimeBridge.h"
+#include "platform/SoundManager.h"
 #include "session/NetworkMgr.h"
 #include "state/ServerClock.h"
 #include "state/SettingInfoMgr.h"
@@ -113,6 +118,34 @@ class PanelFixture : public ::testing::Test {
   void ClosePopup() {
     if (engine::Node* popup = layer->getChildByTag(400047)) popup->removeFromParent();
   }
+
+  // The base camp scene made and running in place of the fixture's layer (which it frees):
+  // every block loaded, no tutorial and no event banner due; it makes its menus through the
+  // registry. The Java part is recorded until the scene ends.
+  struct RunningBaseCamp {
+    RunningBaseCamp() {
+      InstallJavaPlatform(&java);
+      for (int block = 0; block < eNeedsLoad_Count; ++block) User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
+      User().tutorial.States[0] = 1;
+      User().eventBanner = false;
+      scene = CBaseCampScene::scene();
+      engine::Director::instance().replaceScene(scene);
+      engine::Director::instance().step(0);
+      camp = dynamic_cast<CBaseCampScene*>(scene->getChildByTag(CBaseCampScene::kTag));
+    }
+    ~RunningBaseCamp() {
+      engine::Director::instance().reset();
+      Drop<CRuntimeBridge>();
+      Drop<CSoundManager>();
+      InstallJavaPlatform(nullptr);
+    }
+    RunningBaseCamp(const RunningBaseCamp&) = delete;
+    RunningBaseCamp& operator=(const RunningBaseCamp&) = delete;
+
+    CRecordingJavaPlatform java;
+    engine::Scene* scene = nullptr;
+    CBaseCampScene* camp = nullptr;
+  };
 
   test_support::EngineSandbox sandbox;
   test_support::TempDir dir;

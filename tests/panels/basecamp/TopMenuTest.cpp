@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "MenuRecorders.h"
 #include "PanelFixture.h"
+#include "devserver/BaseCampMenuLayouts.h"
+#include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/basecamp/PurchaseRules.h"
+#include "panels/kit/KitPopups.h"
 
 namespace {
 
@@ -202,6 +207,61 @@ TEST_F(TopMenuTest, RefreshBadgesAndTargets) {
   int sheets = 0;
   for (engine::Node* child : layer->getChildren()) sheets += child->getTag() == 400023;
   EXPECT_EQ(sheets, 1);
+}
+
+// The VIP button acts only on the base camp's own layer: there it turns the battle button off,
+// closes the open panels and opens the VIP panel; a family not built changes nothing.
+TEST_F(TopMenuTest, TheVipButtonOpensThePanelOnlyOnTheBaseCamp) {
+  test_support::writeBottomMenuLayout(dir);
+  constexpr int kVip = 400068, kOther = 400071;
+  std::vector<std::string> opened;
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  ASSERT_NE(camp, nullptr);
+  auto* top = dynamic_cast<CPanelTopMenu*>(camp->getChildByTag(CPanelTopMenu::kTag));
+  auto* bottom = dynamic_cast<CPanelBottomMenu*>(camp->getChildByTag(CPanelBottomMenu::kTag));
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  StackLayer* other = StackLayer::create();  // a layer that is not the base camp's, with a top menu
+  running.scene->addChild(other);
+  auto* elsewhere = CPanelTopMenu::create(other);
+  ASSERT_NE(elsewhere, nullptr);
+  other->addChild(elsewhere);
+
+  struct Case {
+    const char* name;
+    CPanelTopMenu* menu;
+    bool otherOpen;  // a panel open on the base camp before the press
+    bool built;      // the VIP family registered
+    std::vector<std::string> made;
+    bool vipShown, otherKept, battleButton;
+  };
+  const Case cases[] = {
+      {"base camp", top, false, true, {"open 400068"}, true, false, false},
+      {"base camp, a panel open", top, true, true, {"open 400068"}, true, false, false},
+      {"base camp, family not built", top, true, false, {}, false, true, true},
+      {"another layer", elsewhere, true, true, {}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    camp->removeChildByTag(kVip);
+    camp->removeChildByTag(kOther);
+    RegisterStandIns({kOther}, opened);
+    if (c.built) {
+      RegisterStandIns({kVip}, opened);
+    } else {
+      CPanelRegistry::Instance().Register(kVip, nullptr);
+    }
+    if (c.otherOpen) OpenRegisteredPanel(camp, kOther);
+    bottom->SetBattleBtnState(true);
+    opened.clear();
+    c.menu->OnOpenVipPanel(nullptr);
+    EXPECT_EQ(opened, c.made);
+    EXPECT_EQ(camp->getChildByTag(kVip) != nullptr, c.vipShown);
+    EXPECT_EQ(other->getChildByTag(kVip), nullptr);
+    EXPECT_EQ(camp->getChildByTag(kOther) != nullptr, c.otherOpen && c.otherKept);
+    EXPECT_EQ(bottom->GetBattleBtnState(), c.battleButton);
+  }
 }
 
 }  // namespace
