@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -95,6 +96,7 @@ struct PeerRecord {
   int holepunchRequests = 0; // RequestP2PHolepunch (63002) sent
   int successes = 0;         // NotifyP2PHolepunchSuccess (64005)
   int establishes = 0;       // NotifyDirectP2PEstablish (63007) sent
+  int doubledSuccesses = 0;  // 64005 for a pair already told of its direct path
   int disconnects = 0;       // P2P_NotifyDirectP2PDisconnected (64002)
   int reliableRelays = 0;    // 26 received
   int unreliableRelays = 0;  // 27 received
@@ -255,6 +257,10 @@ class LoopbackServer {
   bool WaitPeers(const std::function<bool(const PeerRecord&)>& done);
   // Tells the connection's client that the direct path to peer is gone (63003).
   void NotifyDirectDisconnected(int connection, Net::HostID peer, Net::ErrorType reason);
+  // Tells the connection's client that the pair a, b is direct (63007) with these addresses,
+  // whether or not a punch asked for it.
+  void NotifyDirectEstablished(int connection, Net::HostID a, Net::HostID b,
+                               const std::array<Net::AddrPort, 4>& addresses);
   Net::HostID HostOf(int connection);
 
  private:

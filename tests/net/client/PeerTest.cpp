@@ -2,179 +2,21 @@
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "SessionFixture.h"
+#include "PeerFixture.h"
 #include "net/runtime/NetConfig.h"
 
-// Two clients that the test server puts in one group, on loopback, sharing the process's one
-// networker thread: the member join, traffic relayed through the server, the hole punch that
-// makes the path direct, the fall-backs to relay and the one re-punch. Timings are scaled down
-// through CNetConfig.
+// Two clients that the test server puts in one group: the member join, traffic relayed through
+// the server, the hole punch that makes the path direct, the fall-backs to relay and the one
+// re-punch.
 namespace Net {
 namespace {
 
 using devserver::LoopbackServer;
-using devserver::LoopbackServerOptions;
 using devserver::PeerRecord;
 using devserver::PeerStep;
-
-constexpr HostID kGroup = 100;
-constexpr int64_t kPunchIntervalMs = 20;
-
-// The echo calls a client got, as (sender, sequence number) in arrival order.
-class PeerEchoStub : public SessionEcho::Stub {
- public:
-  bool Echo(HostID sender, RmiContext&, const ByteArray& data) override {
-    int32_t sequence = -1;
-    if (data.GetCount() >= 4) std::memcpy(&sequence, data.GetData(), 4);
-    std::lock_guard<std::mutex> hold(mutex);
-    received.emplace_back(sender, sequence);
-    return true;
-  }
-  std::vector<std::pair<HostID, int32_t>> Get() {
-    std::lock_guard<std::mutex> hold(mutex);
-    return received;
-  }
-  size_t Count() {
-    std::lock_guard<std::mutex> hold(mutex);
-    return received.size();
-  }
-  std::mutex mutex;
-  std::vector<std::pair<HostID, int32_t>> received;
-};
-
-struct PeerClient {
-  PeerClient() {
-    client = std::make_unique<CNetClientImpl>();
-    client->SetEventSink(&sink);
-    client->AttachProxy(&proxy);
-    client->AttachStub(&stub);
-  }
-  LockedSink sink;
-  SessionEcho::Proxy proxy;
-  PeerEchoStub stub;
-  std::unique_ptr<CNetClientImpl> client;
-};
-
-class PeerTest : public ::testing::Test {
- protected:
-  PeerTest() {
-    CNetConfig::P2PHolepunchIntervalMs = kPunchIntervalMs;
-    CNetConfig::ServerHolepunchIntervalMs = kPunchIntervalMs;
-    CNetConfig::ServerUdpRepunchIntervalMs = 5 * kPunchIntervalMs;
-  }
-  ~PeerTest() override {
-    a.client.reset();
-    b.client.reset();
-    CNetConfig::P2PHolepunchIntervalMs = m_p2pInterval;
-    CNetConfig::ServerHolepunchIntervalMs = m_serverInterval;
-    CNetConfig::ServerUdpRepunchIntervalMs = m_repunch;
-    CNetConfig::UnreliablePingIntervalMs = m_ping;
-  }
-
-  static LoopbackServerOptions Options() {
-    LoopbackServerOptions options;
-    options.serverUdp = true;
-    return options;
-  }
-
-  // Both clients joined, with UDP to the server, then grouped.
-  void JoinGroup(LoopbackServer& server) {
-    for (PeerClient* c : {&a, &b}) {
-      CNetConnectionParam param;
-      param.serverIP = "127.0.0.1";
-      param.serverPort = server.GetPort();
-      ASSERT_TRUE(c->client->Connect(param));
-      ASSERT_TRUE(PumpUntil([&] { return c->sink.Count("OnJoinServerComplete 0 ") == 1; }));
-    }
-    server.OfferUdpSocket(1);
-    server.OfferUdpSocket(2);
-    ASSERT_TRUE(PumpUntil([&] {
-      return a.sink.Has("OnChangeServerUdpState 0") && b.sink.Has("OnChangeServerUdpState 0");
-    }));
-    hostA = a.client->GetLocalHostID();
-    hostB = b.client->GetLocalHostID();
-    server.MakeGroup(kGroup, {1, 2});
-    ASSERT_TRUE(PumpUntil([&] {
-      return a.sink.Count(JoinLine(hostB)) == 1 && b.sink.Count(JoinLine(hostA)) == 1;
-    }));
-  }
-  // The member count after the join depends on the order of the joins.
-  static std::string JoinLine(HostID member) {
-    return "OnP2PMemberJoin " + std::to_string(member) + " " + std::to_string(kGroup) + " ";
-  }
-  static std::string RelayLine(HostID peer, ErrorType reason) {
-    return "OnChangeP2PRelayState " + std::to_string(peer) + " " +
-           std::to_string(static_cast<int>(reason));
-  }
-
-  template <class Done>
-  bool PumpUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      a.client->FrameMove(1, nullptr);
-      b.client->FrameMove(1, nullptr);
-      std::this_thread::yield();
-    }
-    return done();
-  }
-  void PumpFor(std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-      a.client->FrameMove(1, nullptr);
-      b.client->FrameMove(1, nullptr);
-    }
-  }
-
-  void Send(PeerClient& from, HostID to, int32_t sequence, bool reliable) {
-    uint8_t bytes[64] = {};
-    std::memcpy(bytes, &sequence, 4);
-    ASSERT_TRUE(from.proxy.Echo(to, reliable ? RmiContext::ReliableSend : RmiContext::UnreliableSend,
-                                ByteArray(bytes, sizeof bytes)));
-  }
-  // Reliable messages numbered first..first+count-1 both ways; waits for all of them.
-  void ExchangeReliable(int32_t first, int32_t count) {
-    for (int32_t i = first; i < first + count; ++i) {
-      Send(a, hostB, i, true);
-      Send(b, hostA, i, true);
-    }
-    const size_t total = static_cast<size_t>(first + count);
-    ASSERT_TRUE(PumpUntil([&] { return a.stub.Count() >= total && b.stub.Count() >= total; }))
-        << a.stub.Count() << " " << b.stub.Count();
-  }
-  // Every reliable message once and in order.
-  static void ExpectInOrder(PeerEchoStub& stub, HostID sender, size_t count) {
-    const auto received = stub.Get();
-    ASSERT_EQ(received.size(), count);
-    for (size_t i = 0; i < received.size(); ++i) {
-      EXPECT_EQ(received[i].first, sender);
-      EXPECT_EQ(received[i].second, static_cast<int32_t>(i)) << "at " << i;
-    }
-  }
-  bool Relayed(PeerClient& c, HostID peer) {
-    CNetPeerInfo info;
-    return c.client->GetPeerInfo(peer, info) && info.relayedP2P;
-  }
-  bool WaitDirect(int count) {
-    return PumpUntil([&] {
-      return a.sink.Count(RelayLine(hostB, ErrorType::Ok)) >= count &&
-             b.sink.Count(RelayLine(hostA, ErrorType::Ok)) >= count;
-    });
-  }
-
-  const int64_t m_p2pInterval = CNetConfig::P2PHolepunchIntervalMs;
-  const int64_t m_serverInterval = CNetConfig::ServerHolepunchIntervalMs;
-  const int64_t m_repunch = CNetConfig::ServerUdpRepunchIntervalMs;
-  const int64_t m_ping = CNetConfig::UnreliablePingIntervalMs;
-  PeerClient a;
-  PeerClient b;
-  HostID hostA = HostID_None;
-  HostID hostB = HostID_None;
-};
 
 TEST_F(PeerTest, TheJoinMakesRelayedPeersWithTheGroup) {
   LoopbackServer server(Options());
@@ -237,6 +79,9 @@ TEST_F(PeerTest, InterestStartsThePunchAndThePathGoesDirect) {
   const PeerRecord after = server.Peers();
   EXPECT_EQ(after.delivered30, before.delivered30);  // nothing more through the server
   EXPECT_EQ(after.delivered31, before.delivered31);
+  // However many sides reported the punch, each heard of the direct path once.
+  EXPECT_EQ(after.establishes, 2);
+  EXPECT_EQ(after.successes, 1 + after.doubledSuccesses);
 }
 
 TEST_F(PeerTest, PunchSucceedsWhenOneClientGetsWrongAddresses) {
@@ -261,9 +106,6 @@ TEST_F(PeerTest, WithUdpBlockedThePairStaysRelayedAndTrafficFlows) {
   EXPECT_EQ(server.Peers().successes, 0);
 }
 
-// Open fault, so disabled: on a loaded machine the reliable stream from the invalidated side to
-// its peer sometimes stalls once relayed (about one run in three under ThreadSanitizer, now and
-// then without it); run it with --gtest_also_run_disabled_tests.
 TEST_F(PeerTest, InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
   LoopbackServer server(Options());
   JoinGroup(server);
@@ -284,7 +126,7 @@ TEST_F(PeerTest, InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
 }
 
 TEST_F(PeerTest, SilenceOnTheDirectPathFallsBackWithReason26AndTheRepunchComesBack) {
-  CNetConfig::UnreliablePingIntervalMs = 100;  // silence limit 400 ms
+  Set(CNetConfig::UnreliablePingIntervalMs, 100);  // silence limit 400 ms
   LoopbackServer server(Options());
   JoinGroup(server);
   ExchangeReliable(0, 3);
