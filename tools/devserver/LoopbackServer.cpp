@@ -798,7 +798,7 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
       success.SetSimplePacketMode(simple);
       success.Write_POD(static_cast<int32_t>(join.hostId));
       WriteBytes(success, m_options.replyData);
-      success.WriteString("127.0.0.1");
+      success.WriteString(m_options.clientAddressText);
       success.Write_POD(c.enginePort);
       if (!simple) {
         // One instance Guid for every connection: peers check that they share the server.

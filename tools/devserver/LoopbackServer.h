@@ -93,6 +93,7 @@ struct PeerRecord {
   int jitTriggers = 0;       // NotifyJitDirectP2PTriggered (64010)
   int serverPunches = 0;     // PeerUdp_ServerHolepunch datagrams (22) answered or not
   int punchReports = 0;      // PeerUdp_ServerHolepunchResult (24)
+  std::vector<Net::AddrPort> reportedAtServer;  // the address at the server each 24 gave
   int holepunchRequests = 0; // RequestP2PHolepunch (63002) sent
   int successes = 0;         // NotifyP2PHolepunchSuccess (64005)
   int establishes = 0;       // NotifyDirectP2PEstablish (63007) sent
@@ -129,6 +130,7 @@ struct LoopbackServerOptions {
   JoinPolicy policy = JoinPolicy::Accept;
   Net::HostID firstHostId = 5;         // at least 2; each accepted join takes the next
   Bytes replyData;                     // sent with 13 and 12
+  std::string clientAddressText = "127.0.0.1";  // the client's address as 13 tells it
   int rsaBits = 1024;
   bool sendStartupEnvironment = true;  // false: the test sends its own by raw sends
   bool simplePacketMode = false;

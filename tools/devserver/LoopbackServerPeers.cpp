@@ -223,6 +223,7 @@ bool LoopbackServer::OnPeerMessage(int connection, uint8_t type, Net::CMessage& 
       int32_t peer = 0;
       if (!Net::Read(m, local) || !Net::Read(m, atServer) || !m.Read(peer)) return true;
       ++s.peers.punchReports;
+      s.peers.reportedAtServer.push_back(atServer);
       s.punched[{sender, peer}] = {local, atServer};
       const auto other = s.punched.find({peer, sender});
       if (other == s.punched.end() ||

@@ -15,6 +15,7 @@ namespace Net {
 namespace {
 
 using devserver::LoopbackServer;
+using devserver::LoopbackServerOptions;
 using devserver::PeerRecord;
 using devserver::PeerStep;
 
@@ -92,6 +93,35 @@ TEST_F(PeerTest, PunchSucceedsWhenOneClientGetsWrongAddresses) {
   ASSERT_TRUE(WaitDirect(1));
   ExchangeReliable(3, 3);
 }
+
+// The client's address that the server's connect success gives is what a peer socket reports
+// as its address at the server, when it is an address literal; a name is never looked up.
+struct AddressTextCase {
+  const char* text;
+  const char* reported;
+};
+
+class PeerAddressTextTest : public PeerTest,
+                            public ::testing::WithParamInterface<AddressTextCase> {};
+
+TEST_P(PeerAddressTextTest, ThePeerSocketReportsTheAddressTheConnectSuccessGave) {
+  LoopbackServerOptions options = Options();
+  options.clientAddressText = GetParam().text;
+  LoopbackServer server(options);
+  server.Withhold(PeerStep::RequestHolepunch, true);  // nothing is sent to what was reported
+  JoinGroup(server);
+  ExchangeReliable(0, 1);  // asks for a direct path: a socket, its server punch and 24
+  ASSERT_TRUE(server.WaitPeers([](const PeerRecord& r) { return r.punchReports == 2; }));
+  for (const AddrPort& reported : server.Peers().reportedAtServer) {
+    EXPECT_EQ(reported.IPToString(), GetParam().reported);
+    EXPECT_NE(reported.port, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PeerAddressTextTest,
+                         ::testing::Values(AddressTextCase{"127.0.0.1", "127.0.0.1"},
+                                           AddressTextCase{"192.0.2.7", "192.0.2.7"},
+                                           AddressTextCase{"localhost", "127.0.0.1"}));
 
 TEST_F(PeerTest, WithUdpBlockedThePairStaysRelayedAndTrafficFlows) {
   LoopbackServer server(Options());
