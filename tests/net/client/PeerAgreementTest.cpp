@@ -39,10 +39,7 @@ class PeerAgreementTest : public PeerTest {
     ExchangeReliable(sent, 10);
     ASSERT_TRUE(
         PumpUntil([&] { return b.sink.Has(RelayLine(hostA, ErrorType::P2PReliableUdpFailed)); }));
-    ASSERT_TRUE(WaitDirect(2));
-    ExchangeReliable(sent + 10, 10);
-    ExpectInOrder(a.stub, hostB, static_cast<size_t>(sent + 20));
-    ExpectInOrder(b.stub, hostA, static_cast<size_t>(sent + 20));
+    ExpectDirectAgainAndAllInOrder(sent + 10);
   }
 };
 
@@ -56,9 +53,7 @@ TEST_F(PeerAgreementTest, ARecoveryFallsEveryPeerBackAndThePairMeetsAgainDirect)
   options.settings.enableEncryptedMessaging = true;
   options.settings.fastEncryptedMessageKeyLength = 0;
   LoopbackServer server(options);
-  JoinGroup(server, true);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server, true);
   server.CutLink(server.SessionConnection(hostA), true, false);
   ASSERT_TRUE(PumpUntil([&] { return a.sink.Has("OnServerOnline 1"); }));
   // Only a falls back (the server is not told): b stays direct for now.
@@ -69,9 +64,7 @@ TEST_F(PeerAgreementTest, ARecoveryFallsEveryPeerBackAndThePairMeetsAgainDirect)
 
 TEST_F(PeerAgreementTest, ASideLeftDirectComesOverToRelayByItsReliableStall) {
   LoopbackServer server(Options());
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server);
   server.NotifyDirectDisconnected(1, hostB, ErrorType::P2PUdpBlocked);
   ASSERT_TRUE(PumpUntil([&] { return a.sink.Has(RelayLine(hostB, ErrorType::P2PUdpBlocked)); }));
   ExpectConvergence(3);
@@ -82,9 +75,7 @@ TEST_F(PeerAgreementTest, ASideLeftDirectComesOverToRelayByItsReliableStall) {
 
 TEST_F(PeerAgreementTest, LostAcknowledgementsFallBothSidesBackWith27AndTheRepunchReturns) {
   LoopbackServer server(Options());
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server);
   // Nothing from a reaches b: a's frames and its acknowledgements of b's frames are lost, while
   // b's datagrams keep a's silence watch content.
   a.client->TEST_SetPacketTruncatePercent(hostB, 100);
@@ -93,29 +84,19 @@ TEST_F(PeerAgreementTest, LostAcknowledgementsFallBothSidesBackWith27AndTheRepun
   EXPECT_TRUE(b.sink.Has(RelayLine(hostA, ErrorType::P2PReliableUdpFailed)));
   EXPECT_GE(server.Peers().disconnects, 1);
   a.client->TEST_SetPacketTruncatePercent(hostB, 0);
-  ASSERT_TRUE(WaitDirect(2));
-  ExchangeReliable(13, 10);
-  ExpectInOrder(a.stub, hostB, 23);
-  ExpectInOrder(b.stub, hostA, 23);
+  ExpectDirectAgainAndAllInOrder(13);
 }
 
 TEST_F(PeerAgreementTest, ALateDoubledNoticeLeavesAFallenBackPathRelayed) {
   Set(CNetConfig::UnreliablePingIntervalMs, 100);     // silence limit 400 ms
   Set(CNetConfig::ServerUdpRepunchMaxTrialCount, 0);  // no re-punch to tell apart
   LoopbackServer server(Options());
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server);
   CDirectP2PInfo info;
   ASSERT_TRUE(a.client->GetDirectP2PInfo(hostB, info));
-  a.client->TEST_SetPacketTruncatePercent(hostB, 100);
-  b.client->TEST_SetPacketTruncatePercent(hostA, 100);
-  ASSERT_TRUE(PumpUntil([&] {
-    return a.sink.Has(RelayLine(hostB, ErrorType::P2PUdpBlocked)) &&
-           b.sink.Has(RelayLine(hostA, ErrorType::P2PUdpBlocked));
-  }));
-  a.client->TEST_SetPacketTruncatePercent(hostB, 0);
-  b.client->TEST_SetPacketTruncatePercent(hostA, 0);
+  TruncateBothWays(100);
+  ASSERT_TRUE(WaitSilenceFallBack());
+  TruncateBothWays(0);
   // The second copy of the first punch's notice, as a server telling each side would send it;
   // the member-online call after it shows when it has been handled.
   server.NotifyDirectEstablished(

@@ -183,6 +183,39 @@ class PeerTest : public ::testing::Test {
     CNetPeerInfo info;
     return c.client->GetPeerInfo(peer, info) && info.relayedP2P;
   }
+  // Every datagram between a and b cut short (100) or left whole (0).
+  void TruncateBothWays(int percent) {
+    a.client->TEST_SetPacketTruncatePercent(hostB, percent);
+    b.client->TEST_SetPacketTruncatePercent(hostA, percent);
+  }
+  // Both sides fell back for silence on the direct path (26).
+  bool WaitSilenceFallBack() {
+    return PumpUntil([&] {
+      return a.sink.Has(RelayLine(hostB, ErrorType::P2PUdpBlocked)) &&
+             b.sink.Has(RelayLine(hostA, ErrorType::P2PUdpBlocked));
+    });
+  }
+  template <class Change>
+  void WithPeer(PeerClient& on, HostID peer, Change change) {
+    CriticalSectionLock lock(on.client->GetCriticalSection(), true);
+    const RefCount<CRemotePeer_C> p = on.client->GetPeerByHostID_NOLOCK(peer);
+    ASSERT_TRUE(p);
+    change(*p);
+  }
+  // Joined, three reliable messages each way relayed, then the punch makes the path direct.
+  void JoinAndGoDirect(devserver::LoopbackServer& server, bool recovery = false) {
+    JoinGroup(server, recovery);
+    ExchangeReliable(0, 3);
+    ASSERT_TRUE(WaitDirect(1));
+  }
+  // The path direct for the second time, then ten more messages each way: all of the sent ones
+  // arrive once and in order.
+  void ExpectDirectAgainAndAllInOrder(int32_t sent) {
+    ASSERT_TRUE(WaitDirect(2));
+    ExchangeReliable(sent, 10);
+    ExpectInOrder(a.stub, hostB, static_cast<size_t>(sent + 10));
+    ExpectInOrder(b.stub, hostA, static_cast<size_t>(sent + 10));
+  }
   // Both a and b saw their path become direct count times.
   bool WaitDirect(int count) {
     return PumpUntil([&] {

@@ -37,13 +37,6 @@ class PeerGroupOfThreeTest : public PeerTest {
     for (PeerClient* client : m_clients) client->client.reset();
     server.reset();
   }
-  template <class Change>
-  void WithPeer(PeerClient& on, HostID peer, Change change) {
-    CriticalSectionLock lock(on.client->GetCriticalSection(), true);
-    const RefCount<CRemotePeer_C> p = on.client->GetPeerByHostID_NOLOCK(peer);
-    ASSERT_TRUE(p);
-    change(*p);
-  }
   static std::vector<HostID> HostsAt(const Bytes& relay, size_t offset, size_t count) {
     std::vector<HostID> hosts(count);
     for (size_t i = 0; i < count; ++i) std::memcpy(&hosts[i], relay.data() + offset + 4 * i, 4);

@@ -88,9 +88,7 @@ TEST_F(PeerTest, InterestStartsThePunchAndThePathGoesDirect) {
 TEST_F(PeerTest, PunchSucceedsWhenOneClientGetsWrongAddresses) {
   LoopbackServer server(Options());
   server.Misinform(1, true);
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server);
   ExchangeReliable(3, 3);
 }
 
@@ -138,9 +136,7 @@ TEST_F(PeerTest, WithUdpBlockedThePairStaysRelayedAndTrafficFlows) {
 
 TEST_F(PeerTest, InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
   LoopbackServer server(Options());
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server);
   CDirectP2PInfo info;
   EXPECT_TRUE(a.client->InvalidateUdpSocket(hostB, info));
   ASSERT_TRUE(PumpUntil([&] {
@@ -149,38 +145,23 @@ TEST_F(PeerTest, InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
   }));
   ExchangeReliable(3, 10);  // relayed while the socket is off
   EXPECT_TRUE(a.client->RestoreUdpSocket(hostB));
-  ASSERT_TRUE(WaitDirect(2));
-  ExchangeReliable(13, 10);
-  ExpectInOrder(a.stub, hostB, 23);
-  ExpectInOrder(b.stub, hostA, 23);
+  ExpectDirectAgainAndAllInOrder(13);
 }
 
 TEST_F(PeerTest, SilenceOnTheDirectPathFallsBackWithReason26AndTheRepunchComesBack) {
   Set(CNetConfig::UnreliablePingIntervalMs, 100);  // silence limit 400 ms
   LoopbackServer server(Options());
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
-  a.client->TEST_SetPacketTruncatePercent(hostB, 100);
-  b.client->TEST_SetPacketTruncatePercent(hostA, 100);
-  ASSERT_TRUE(PumpUntil([&] {
-    return a.sink.Has(RelayLine(hostB, ErrorType::P2PUdpBlocked)) &&
-           b.sink.Has(RelayLine(hostA, ErrorType::P2PUdpBlocked));
-  }));
+  JoinAndGoDirect(server);
+  TruncateBothWays(100);
+  ASSERT_TRUE(WaitSilenceFallBack());
   ExchangeReliable(3, 10);  // relayed
-  a.client->TEST_SetPacketTruncatePercent(hostB, 0);
-  b.client->TEST_SetPacketTruncatePercent(hostA, 0);
-  ASSERT_TRUE(WaitDirect(2));
-  ExchangeReliable(13, 10);
-  ExpectInOrder(a.stub, hostB, 23);
-  ExpectInOrder(b.stub, hostA, 23);
+  TruncateBothWays(0);
+  ExpectDirectAgainAndAllInOrder(13);
 }
 
 TEST_F(PeerTest, TheServersNoticeFallsBackAndReservesOneRepunch) {
   LoopbackServer server(Options());
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server);
   server.NotifyDirectDisconnected(1, hostB, ErrorType::P2PUdpBlocked);
   server.NotifyDirectDisconnected(2, hostA, ErrorType::P2PUdpBlocked);
   ASSERT_TRUE(PumpUntil([&] {
@@ -264,13 +245,6 @@ class PeerRulesTest : public PeerTest {
     std::vector<uint8_t> types;
     for (const devserver::Bytes& relay : server->Peers().relays) types.push_back(relay[0]);
     return types;
-  }
-  template <class Change>
-  void WithPeer(PeerClient& c, HostID peer, Change change) {
-    CriticalSectionLock lock(c.client->GetCriticalSection(), true);
-    const RefCount<CRemotePeer_C> p = c.client->GetPeerByHostID_NOLOCK(peer);
-    ASSERT_TRUE(p);
-    change(*p);
   }
   std::unique_ptr<LoopbackServer> server;
 };
