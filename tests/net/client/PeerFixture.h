@@ -49,6 +49,15 @@ class PeerEchoStub : public SessionEcho::Stub {
   std::vector<std::pair<HostID, int32_t>> received;
 };
 
+// Every unreliable relay (27, 28) the server got; the pairs' reliable pings come as 26.
+inline std::vector<devserver::Bytes> UnreliableRelays(devserver::LoopbackServer& server) {
+  std::vector<devserver::Bytes> unreliable;
+  for (const devserver::Bytes& relay : server.Peers().relays) {
+    if (relay[0] == 27 || relay[0] == 28) unreliable.push_back(relay);
+  }
+  return unreliable;
+}
+
 struct PeerClient {
   PeerClient() {
     client = std::make_unique<CNetClientImpl>();

@@ -64,7 +64,7 @@ TEST_F(PeerGroupOfThreeTest, AGroupSendReachesEveryMemberOnceByItsRoad) {
     ASSERT_EQ(a.client->ForceP2PRelay(hostB, k.bRelayed), ErrorType::Ok);
     const bool saved = CNetConfig::ForceCompressedRelayDestListOnly;
     CNetConfig::ForceCompressedRelayDestListOnly = k.forceCompressed;
-    const size_t relaysBefore = server->Peers().relays.size();
+    const size_t relaysBefore = UnreliableRelays(*server).size();
     Send(a, kGroup, ++sequence, false);
     CNetConfig::ForceCompressedRelayDestListOnly = saved;
     ASSERT_TRUE(PumpUntil([&] {
@@ -78,7 +78,7 @@ TEST_F(PeerGroupOfThreeTest, AGroupSendReachesEveryMemberOnceByItsRoad) {
     EXPECT_EQ(c.stub.From(hostA).size(), static_cast<size_t>(sequence)) << sequence;
     EXPECT_EQ(b.stub.From(hostA).back(), sequence);
 
-    const std::vector<Bytes> relays = server->Peers().relays;
+    const std::vector<Bytes> relays = UnreliableRelays(*server);
     ASSERT_EQ(relays.size(), relaysBefore + 1) << sequence;
     const Bytes& relay = relays.back();
     ASSERT_EQ(relay[0], k.type) << sequence;

@@ -95,6 +95,7 @@ TEST_F(PeerTest, PunchSucceedsWhenOneClientGetsWrongAddresses) {
 // The client's address that the server's connect success gives is what a peer socket reports
 // as its address at the server, when it is an address literal; a name is never looked up.
 struct AddressTextCase {
+  const char* name;
   const char* text;
   const char* reported;
 };
@@ -117,9 +118,10 @@ TEST_P(PeerAddressTextTest, ThePeerSocketReportsTheAddressTheConnectSuccessGave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PeerAddressTextTest,
-                         ::testing::Values(AddressTextCase{"127.0.0.1", "127.0.0.1"},
-                                           AddressTextCase{"192.0.2.7", "192.0.2.7"},
-                                           AddressTextCase{"localhost", "127.0.0.1"}));
+                         ::testing::Values(AddressTextCase{"Loopback", "127.0.0.1", "127.0.0.1"},
+                                           AddressTextCase{"Other", "192.0.2.7", "192.0.2.7"},
+                                           AddressTextCase{"Name", "localhost", "127.0.0.1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PeerTest, WithUdpBlockedThePairStaysRelayedAndTrafficFlows) {
   LoopbackServer server(Options());
@@ -186,9 +188,8 @@ TEST_F(PeerTest, ALeavingPeerIsRecycledAndTheSameObjectComesBack) {
     before = a.client->GetPeerByHostID_NOLOCK(hostB).get();
   }
   server.LeaveGroup(kGroup, 2);
-  ASSERT_TRUE(PumpUntil([&] {
-    return a.sink.Has("OnP2PMemberLeave " + std::to_string(hostB) + " 100 1");
-  }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return a.sink.Has("OnP2PMemberLeave " + std::to_string(hostB) + " 100 1"); }));
   CNetPeerInfo info;
   EXPECT_FALSE(a.client->GetPeerInfo(hostB, info));
   EXPECT_TRUE(a.client->HasRecycledPeer(hostB));
@@ -240,10 +241,9 @@ class PeerRulesTest : public PeerTest {
     b.client.reset();
     server.reset();
   }
-  // The type byte of every relay the server got.
   std::vector<uint8_t> RelayTypes() {
     std::vector<uint8_t> types;
-    for (const devserver::Bytes& relay : server->Peers().relays) types.push_back(relay[0]);
+    for (const devserver::Bytes& relay : UnreliableRelays(*server)) types.push_back(relay[0]);
     return types;
   }
   std::unique_ptr<LoopbackServer> server;
@@ -255,7 +255,7 @@ TEST_F(PeerRulesTest, UnreliableRelaysTakeTheListOrTheGroupForm) {
     bool forceCompressed;
     uint8_t type;
   } cases[] = {
-      {0, false, 27},  // the peer by its own HostID: one HostID
+      {0, false, 27},       // the peer by its own HostID: one HostID
       {kGroup, false, 27},  // the group, one relayed member: relay list 1, compressed count 1
       {kGroup, true, 28},   // the group form on demand: one group entry, no exclusion
   };
@@ -270,7 +270,7 @@ TEST_F(PeerRulesTest, UnreliableRelaysTakeTheListOrTheGroupForm) {
     ASSERT_EQ(RelayTypes().size(), expected);
     EXPECT_EQ(RelayTypes().back(), c.type) << c.to;
   }
-  const devserver::Bytes last = server->Peers().relays.back();
+  const devserver::Bytes last = UnreliableRelays(*server).back();
   // 28: priority, unique id 0, fragging, 0 individuals, 1 group, its HostID, 0 exclusions.
   ASSERT_GE(last.size(), 11u);
   EXPECT_EQ(last[4], 0);  // no individual destination
@@ -346,10 +346,11 @@ TEST_F(PeerRulesTest, AJoinWhoseKeysCannotBeMadeIsUndoneWithAnErrorAndNoAcknowle
   const uint8_t shortKey[5] = {1, 2, 3, 4, 5};  // the connection's AES keys have 16 bytes
   server->CallClient(1, [&](ZedidE2R::Proxy& proxy, RmiContext& context) {
     proxy.P2PGroup_MemberJoin(HostID_Server, context, kGroup, 77, ByteArray(), 0,
-                              ByteArray(shortKey, sizeof shortKey), ByteArray(), 100, Guid(),
-                              true, false, 0, 0);
+                              ByteArray(shortKey, sizeof shortKey), ByteArray(), 100, Guid(), true,
+                              false, 0, 0);
   });
-  ASSERT_TRUE(PumpUntil([&] { return a.sink.Count("OnError 4 Failed to create SessionKey") == 1; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return a.sink.Count("OnError 4 Failed to create SessionKey") == 1; }));
   CNetPeerInfo info;
   EXPECT_FALSE(a.client->GetPeerInfo(77, info));
   HostIDArray members;
