@@ -109,11 +109,18 @@ TEST_F(PeerGroupOfThreeTest, TheGroupPingIsTheAverageOfTheMembersThatHaveOne) {
   EXPECT_EQ(error, ErrorType::Ok);
 }
 
-TEST_F(PeerGroupOfThreeTest, AHeavySendQueueWarnsWith38ForThePeerWithASocketOnly) {
-  // Every queue counts as heavy, checked at each heartbeat, and warned of after 50 ms.
-  Set(CNetConfig::SendQueueHeavyWarningCapacity, -1);
-  Set(CNetConfig::SendQueueHeavyWarningCheckCoolTimeMs, 0);
-  Set(CNetConfig::SendQueueHeavyWarningTimeMs, 50);
+// Every queue counts as heavy, checked at each heartbeat, and warned of after 50 ms; set before
+// the clients run.
+class PeerSendQueueTest : public PeerGroupOfThreeTest {
+ protected:
+  PeerSendQueueTest() {
+    Set(CNetConfig::SendQueueHeavyWarningCapacity, -1);
+    Set(CNetConfig::SendQueueHeavyWarningCheckCoolTimeMs, 0);
+    Set(CNetConfig::SendQueueHeavyWarningTimeMs, 50);
+  }
+};
+
+TEST_F(PeerSendQueueTest, AHeavySendQueueWarnsWith38ForThePeerWithASocketOnly) {
   ASSERT_TRUE(PumpUntil([&] { return a.sink.Count("OnWarning 38 sendQueue 0Bytes") >= 2; }));
   std::set<HostID> warned;
   {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,7 @@ struct AddressTextCase {
   const char* text;
   const char* reported;
 };
+void PrintTo(const AddressTextCase& c, std::ostream* out) { *out << c.text; }
 
 class PeerAddressTextTest : public PeerTest,
                             public ::testing::WithParamInterface<AddressTextCase> {};
