@@ -802,7 +802,9 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
       success.SetSimplePacketMode(simple);
       success.Write_POD(static_cast<int32_t>(join.hostId));
       WriteBytes(success, m_options.replyData);
-      success.WriteString(c.engineHost);  // where the connection came from
+      // Where the connection came from, unless a test tells the client otherwise.
+      success.WriteString(m_options.clientAddressText.empty() ? c.engineHost
+                                                              : m_options.clientAddressText);
       success.Write_POD(c.enginePort);
       if (!simple) {
         // One instance Guid for every connection: peers check that they share the server.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -92,9 +93,11 @@ struct PeerRecord {
   int jitTriggers = 0;       // NotifyJitDirectP2PTriggered (64010)
   int serverPunches = 0;     // PeerUdp_ServerHolepunch datagrams (22) answered or not
   int punchReports = 0;      // PeerUdp_ServerHolepunchResult (24)
+  std::vector<Net::AddrPort> reportedAtServer;  // the address at the server each 24 gave
   int holepunchRequests = 0; // RequestP2PHolepunch (63002) sent
   int successes = 0;         // NotifyP2PHolepunchSuccess (64005)
   int establishes = 0;       // NotifyDirectP2PEstablish (63007) sent
+  int doubledSuccesses = 0;  // 64005 for a pair already told of its direct path
   int disconnects = 0;       // P2P_NotifyDirectP2PDisconnected (64002)
   int reliableRelays = 0;    // 26 received
   int unreliableRelays = 0;  // 27 received
@@ -129,6 +132,7 @@ struct LoopbackServerOptions {
   JoinPolicy policy = JoinPolicy::Accept;
   Net::HostID firstHostId = 5;         // at least 2; each accepted join takes the next
   Bytes replyData;                     // sent with 13 and 12
+  std::string clientAddressText;  // the client's address as 13 tells it; empty: the real one
   int rsaBits = 1024;
   bool sendStartupEnvironment = true;  // false: the test sends its own by raw sends
   bool simplePacketMode = false;
@@ -257,6 +261,10 @@ class LoopbackServer {
   bool WaitPeers(const std::function<bool(const PeerRecord&)>& done);
   // Tells the connection's client that the direct path to peer is gone (63003).
   void NotifyDirectDisconnected(int connection, Net::HostID peer, Net::ErrorType reason);
+  // Tells the connection's client that the pair a, b is direct (63007) with these addresses,
+  // whether or not a punch asked for it.
+  void NotifyDirectEstablished(int connection, Net::HostID a, Net::HostID b,
+                               const std::array<Net::AddrPort, 4>& addresses);
   Net::HostID HostOf(int connection);
 
  private:

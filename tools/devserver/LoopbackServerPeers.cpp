@@ -223,6 +223,7 @@ bool LoopbackServer::OnPeerMessage(int connection, uint8_t type, Net::CMessage& 
       int32_t peer = 0;
       if (!Net::Read(m, local) || !Net::Read(m, atServer) || !m.Read(peer)) return true;
       ++s.peers.punchReports;
+      s.peers.reportedAtServer.push_back(atServer);
       s.punched[{sender, peer}] = {local, atServer};
       const auto other = s.punched.find({peer, sender});
       if (other == s.punched.end() ||
@@ -245,6 +246,8 @@ bool LoopbackServer::OnPeerMessage(int connection, uint8_t type, Net::CMessage& 
       };
       request(sender, peer, other->second);
       request(peer, sender, mine);
+      const Net::HostID punched = static_cast<Net::HostID>(peer);
+      s.punchRoundOpen.insert({std::min(sender, punched), std::max(sender, punched)});
       return true;
     }
     case 26: {
@@ -354,6 +357,12 @@ bool LoopbackServer::PingStub::NotifyP2PHolepunchSuccess(
   State& s = *m_owner.m_state;
   ++s.peers.successes;
   if (s.withheld.count(static_cast<int>(PeerStep::Establish)) != 0) return true;
+  // Both sides may report the same punch: the pair hears of its direct path once per round of
+  // hole-punch requests.
+  if (s.punchRoundOpen.erase({std::min(a, b), std::max(a, b)}) == 0) {
+    ++s.peers.doubledSuccesses;
+    return true;
+  }
   const Bytes call = m_owner.Call_NOLOCK([&](Net::ZedidE2R::Proxy& proxy,
                                              Net::RmiContext& context) {
     proxy.NotifyDirectP2PEstablish(Net::HostID_Server, context, a, b, abSend, abRecv, baSend,
@@ -363,6 +372,14 @@ bool LoopbackServer::PingStub::NotifyP2PHolepunchSuccess(
   m_owner.Deliver_NOLOCK(a, call);
   m_owner.Deliver_NOLOCK(b, call);
   return true;
+}
+
+void LoopbackServer::NotifyDirectEstablished(int connection, Net::HostID a, Net::HostID b,
+                                             const std::array<Net::AddrPort, 4>& addresses) {
+  CallClient(connection, [&](Net::ZedidE2R::Proxy& proxy, Net::RmiContext& context) {
+    proxy.NotifyDirectP2PEstablish(Net::HostID_Server, context, a, b, addresses[0], addresses[1],
+                                   addresses[2], addresses[3], 1, 1);
+  });
 }
 
 bool LoopbackServer::PingStub::P2P_NotifyDirectP2PDisconnected(Net::HostID remote,

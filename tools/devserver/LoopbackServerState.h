@@ -96,6 +96,8 @@ struct LoopbackServer::State {
   std::map<std::pair<Net::HostID, Net::HostID>, Pair> pairs;  // lower HostID first
   // A client's reported peer socket toward one peer: (its HostID, the peer's) → addresses.
   std::map<std::pair<Net::HostID, Net::HostID>, std::pair<Net::AddrPort, Net::AddrPort>> punched;
+  // Pairs sent hole-punch requests whose direct path the server has not yet announced.
+  std::set<std::pair<Net::HostID, Net::HostID>> punchRoundOpen;  // lower HostID first
   std::set<int> withheld;      // PeerStep values
   std::set<int> misinformed;   // connections given wrong addresses for their peers
   PeerRecord peers;

@@ -220,7 +220,9 @@ void CNetClientImpl::ProcessMessage_NotifyServerConnectSuccess(CMessage& m) {
   EnterJoinedHosts(hostId);
   // The join may outrun the heartbeat that finishes the connect: a joined client is connected.
   SetWorkerState(CNetClientWorker::Connected);
-  m_remoteServer->toServerTcpSocket->SetAddrAtServer(FromLiteral(host, port));
+  const AddrPort publicAddress = FromLiteral(host, port);
+  m_remoteServer->toServerTcpSocket->SetAddrAtServer(publicAddress);
+  m_publicAddressText = publicAddress.IsUnicastEndpoint() ? host : std::string();
   LocalEvent event;
   event.kind = LocalEventKind::JoinServerSucceeded;
   event.remoteHostId = HostID_Server;

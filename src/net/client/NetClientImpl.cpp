@@ -181,6 +181,7 @@ void CNetClientImpl::ResetPerConnectionState(int64_t now) {
   m_lastUnreliablePingTimeMs = 0;
   m_firstDisconnectRequestTimeMs = 0;
   m_serverInstanceGuid = Guid();
+  m_publicAddressText.clear();
   m_groups.clear();
   m_peerRecycles.clear();
   m_p2pHolepunchIntervalMs = CNetConfig::P2PHolepunchIntervalMs;

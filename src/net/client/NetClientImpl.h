@@ -602,6 +602,9 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   ByteArray m_serverPublicKeyBlob;
   ByteArray m_credential;
   Guid m_serverInstanceGuid;
+  // The client's address as the server's connect success gave it, when that is an address
+  // literal (never a name to look up); the peers report it in place of the server's view.
+  std::string m_publicAddressText;
   int64_t m_replyBuildTimeMs = 0;
   int64_t m_lastUnreliablePingTimeMs = 0;  // 0: none this connection
 

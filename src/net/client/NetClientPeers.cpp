@@ -335,9 +335,14 @@ bool CNetClientImpl::S2CStub::NotifyDirectP2PEstablish(HostID, RmiContext&, cons
   CriticalSectionLock lock(c.m_mainLock, true);
   const bool localIsB = b == c.m_localHostId.load();
   const RefCount<CRemotePeer_C> peer = c.GetPeerByHostID_NOLOCK(localIsB ? a : b);
-  // A late answer to an earlier punch (both sides report their success) may arrive after the
-  // socket was switched off: the peer stays relayed, or its sends would vanish unanswered.
-  if (!peer || !peer->udpSocket || peer->udpSocket->IsTurnedOff()) return true;
+  // Only the answer to a trial of this side counts: a doubled notice of an earlier punch may
+  // arrive after the path fell back or its socket was switched off, and the peer stays relayed,
+  // or its sends would vanish unanswered.
+  if (!peer || !peer->udpSocket || peer->udpSocket->IsTurnedOff() ||
+      !peer->directNoticeAwaited) {
+    return true;
+  }
+  peer->directNoticeAwaited = false;
   peer->sendToAddr = localIsB ? p3 : p1;
   peer->receiveFromAddr = localIsB ? p2 : p4;
   peer->lastReliablePingMs = reliablePingMs < 1 ? 1 : reliablePingMs;

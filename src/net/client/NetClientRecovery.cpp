@@ -80,6 +80,7 @@ void CNetClientImpl::StartAutoConnectionRecovery() {
   param.reason = ErrorType::ServerUdpBlocked;
   param.resetRepunchCount = true;
   FirstChanceFallbackServerUdpToTcp(param);
+  FirstChanceFallbackEveryPeerUdpToTcp(param);
   // The old socket keeps its store until the recovery ends; what is sent meanwhile is numbered
   // and stored there, and resent by the new connection.
   m_remoteServer->toServerTcpSocket->RequestStopIo();

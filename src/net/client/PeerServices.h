@@ -24,7 +24,7 @@ class CNetClientImpl::CPeerServices final : public IRemotePeerOwner {
   bool ServerHasUdpSocket() override;
   AddrPort GetServerTcpLocalAddr() override;
   AddrPort GetToServerUdpAddrAtServer() override;
-  std::string GetPublicAddressText() override { return {}; }
+  std::string GetPublicAddressText() override { return m_client.m_publicAddressText; }
   bool MayAddDirectPeer() override;
   RefCount<CSuperSocket> NewPeerUdpSocket(const AddrPort& local, const RefCount<CHostBase>& peer,
                                           std::string& errorText) override;

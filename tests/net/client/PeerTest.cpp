@@ -2,18 +2,16 @@
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
+#include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "SessionFixture.h"
+#include "PeerFixture.h"
 #include "net/runtime/NetConfig.h"
 
-// Two clients that the test server puts in one group, on loopback, sharing the process's one
-// networker thread: the member join, traffic relayed through the server, the hole punch that
-// makes the path direct, the fall-backs to relay and the one re-punch. Timings are scaled down
-// through CNetConfig.
+// Two clients that the test server puts in one group: the member join, traffic relayed through
+// the server, the hole punch that makes the path direct, the fall-backs to relay and the one
+// re-punch.
 namespace Net {
 namespace {
 
@@ -21,160 +19,6 @@ using devserver::LoopbackServer;
 using devserver::LoopbackServerOptions;
 using devserver::PeerRecord;
 using devserver::PeerStep;
-
-constexpr HostID kGroup = 100;
-constexpr int64_t kPunchIntervalMs = 20;
-
-// The echo calls a client got, as (sender, sequence number) in arrival order.
-class PeerEchoStub : public SessionEcho::Stub {
- public:
-  bool Echo(HostID sender, RmiContext&, const ByteArray& data) override {
-    int32_t sequence = -1;
-    if (data.GetCount() >= 4) std::memcpy(&sequence, data.GetData(), 4);
-    std::lock_guard<std::mutex> hold(mutex);
-    received.emplace_back(sender, sequence);
-    return true;
-  }
-  std::vector<std::pair<HostID, int32_t>> Get() {
-    std::lock_guard<std::mutex> hold(mutex);
-    return received;
-  }
-  size_t Count() {
-    std::lock_guard<std::mutex> hold(mutex);
-    return received.size();
-  }
-  std::mutex mutex;
-  std::vector<std::pair<HostID, int32_t>> received;
-};
-
-struct PeerClient {
-  PeerClient() {
-    client = std::make_unique<CNetClientImpl>();
-    client->SetEventSink(&sink);
-    client->AttachProxy(&proxy);
-    client->AttachStub(&stub);
-  }
-  LockedSink sink;
-  SessionEcho::Proxy proxy;
-  PeerEchoStub stub;
-  std::unique_ptr<CNetClientImpl> client;
-};
-
-class PeerTest : public ::testing::Test {
- protected:
-  PeerTest() {
-    CNetConfig::P2PHolepunchIntervalMs = kPunchIntervalMs;
-    CNetConfig::ServerHolepunchIntervalMs = kPunchIntervalMs;
-    CNetConfig::ServerUdpRepunchIntervalMs = 5 * kPunchIntervalMs;
-  }
-  ~PeerTest() override {
-    a.client.reset();
-    b.client.reset();
-    CNetConfig::P2PHolepunchIntervalMs = m_p2pInterval;
-    CNetConfig::ServerHolepunchIntervalMs = m_serverInterval;
-    CNetConfig::ServerUdpRepunchIntervalMs = m_repunch;
-    CNetConfig::UnreliablePingIntervalMs = m_ping;
-  }
-
-  static LoopbackServerOptions Options() {
-    LoopbackServerOptions options;
-    options.serverUdp = true;
-    return options;
-  }
-
-  // Both clients joined, with UDP to the server, then grouped.
-  void JoinGroup(LoopbackServer& server) {
-    for (PeerClient* c : {&a, &b}) {
-      CNetConnectionParam param;
-      param.serverIP = "127.0.0.1";
-      param.serverPort = server.GetPort();
-      ASSERT_TRUE(c->client->Connect(param));
-      ASSERT_TRUE(PumpUntil([&] { return c->sink.Count("OnJoinServerComplete 0 ") == 1; }));
-    }
-    server.OfferUdpSocket(1);
-    server.OfferUdpSocket(2);
-    ASSERT_TRUE(PumpUntil([&] {
-      return a.sink.Has("OnChangeServerUdpState 0") && b.sink.Has("OnChangeServerUdpState 0");
-    }));
-    hostA = a.client->GetLocalHostID();
-    hostB = b.client->GetLocalHostID();
-    server.MakeGroup(kGroup, {1, 2});
-    ASSERT_TRUE(PumpUntil([&] {
-      return a.sink.Count(JoinLine(hostB)) == 1 && b.sink.Count(JoinLine(hostA)) == 1;
-    }));
-  }
-  // The member count after the join depends on the order of the joins.
-  static std::string JoinLine(HostID member) {
-    return "OnP2PMemberJoin " + std::to_string(member) + " " + std::to_string(kGroup) + " ";
-  }
-  static std::string RelayLine(HostID peer, ErrorType reason) {
-    return "OnChangeP2PRelayState " + std::to_string(peer) + " " +
-           std::to_string(static_cast<int>(reason));
-  }
-
-  template <class Done>
-  bool PumpUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      a.client->FrameMove(1, nullptr);
-      b.client->FrameMove(1, nullptr);
-      std::this_thread::yield();
-    }
-    return done();
-  }
-  void PumpFor(std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-      a.client->FrameMove(1, nullptr);
-      b.client->FrameMove(1, nullptr);
-    }
-  }
-
-  void Send(PeerClient& from, HostID to, int32_t sequence, bool reliable) {
-    uint8_t bytes[64] = {};
-    std::memcpy(bytes, &sequence, 4);
-    ASSERT_TRUE(from.proxy.Echo(to, reliable ? RmiContext::ReliableSend : RmiContext::UnreliableSend,
-                                ByteArray(bytes, sizeof bytes)));
-  }
-  // Reliable messages numbered first..first+count-1 both ways; waits for all of them.
-  void ExchangeReliable(int32_t first, int32_t count) {
-    for (int32_t i = first; i < first + count; ++i) {
-      Send(a, hostB, i, true);
-      Send(b, hostA, i, true);
-    }
-    const size_t total = static_cast<size_t>(first + count);
-    ASSERT_TRUE(PumpUntil([&] { return a.stub.Count() >= total && b.stub.Count() >= total; }))
-        << a.stub.Count() << " " << b.stub.Count();
-  }
-  // Every reliable message once and in order.
-  static void ExpectInOrder(PeerEchoStub& stub, HostID sender, size_t count) {
-    const auto received = stub.Get();
-    ASSERT_EQ(received.size(), count);
-    for (size_t i = 0; i < received.size(); ++i) {
-      EXPECT_EQ(received[i].first, sender);
-      EXPECT_EQ(received[i].second, static_cast<int32_t>(i)) << "at " << i;
-    }
-  }
-  bool Relayed(PeerClient& c, HostID peer) {
-    CNetPeerInfo info;
-    return c.client->GetPeerInfo(peer, info) && info.relayedP2P;
-  }
-  bool WaitDirect(int count) {
-    return PumpUntil([&] {
-      return a.sink.Count(RelayLine(hostB, ErrorType::Ok)) >= count &&
-             b.sink.Count(RelayLine(hostA, ErrorType::Ok)) >= count;
-    });
-  }
-
-  const int64_t m_p2pInterval = CNetConfig::P2PHolepunchIntervalMs;
-  const int64_t m_serverInterval = CNetConfig::ServerHolepunchIntervalMs;
-  const int64_t m_repunch = CNetConfig::ServerUdpRepunchIntervalMs;
-  const int64_t m_ping = CNetConfig::UnreliablePingIntervalMs;
-  PeerClient a;
-  PeerClient b;
-  HostID hostA = HostID_None;
-  HostID hostB = HostID_None;
-};
 
 TEST_F(PeerTest, TheJoinMakesRelayedPeersWithTheGroup) {
   LoopbackServer server(Options());
@@ -237,16 +81,49 @@ TEST_F(PeerTest, InterestStartsThePunchAndThePathGoesDirect) {
   const PeerRecord after = server.Peers();
   EXPECT_EQ(after.delivered30, before.delivered30);  // nothing more through the server
   EXPECT_EQ(after.delivered31, before.delivered31);
+  // However many sides reported the punch, each heard of the direct path once.
+  EXPECT_EQ(after.establishes, 2);
+  EXPECT_EQ(after.successes, 1 + after.doubledSuccesses);
 }
 
 TEST_F(PeerTest, PunchSucceedsWhenOneClientGetsWrongAddresses) {
   LoopbackServer server(Options());
   server.Misinform(1, true);
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server);
   ExchangeReliable(3, 3);
 }
+
+// The client's address that the server's connect success gives is what a peer socket reports
+// as its address at the server, when it is an address literal; a name is never looked up.
+struct AddressTextCase {
+  const char* name;
+  const char* text;
+  const char* reported;
+};
+void PrintTo(const AddressTextCase& c, std::ostream* out) { *out << c.text; }
+
+class PeerAddressTextTest : public PeerTest,
+                            public ::testing::WithParamInterface<AddressTextCase> {};
+
+TEST_P(PeerAddressTextTest, ThePeerSocketReportsTheAddressTheConnectSuccessGave) {
+  LoopbackServerOptions options = Options();
+  options.clientAddressText = GetParam().text;
+  LoopbackServer server(options);
+  server.Withhold(PeerStep::RequestHolepunch, true);  // nothing is sent to what was reported
+  JoinGroup(server);
+  ExchangeReliable(0, 1);  // asks for a direct path: a socket, its server punch and 24
+  ASSERT_TRUE(server.WaitPeers([](const PeerRecord& r) { return r.punchReports == 2; }));
+  for (const AddrPort& reported : server.Peers().reportedAtServer) {
+    EXPECT_EQ(reported.IPToString(), GetParam().reported);
+    EXPECT_NE(reported.port, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PeerAddressTextTest,
+                         ::testing::Values(AddressTextCase{"Loopback", "127.0.0.1", "127.0.0.1"},
+                                           AddressTextCase{"Other", "192.0.2.7", "192.0.2.7"},
+                                           AddressTextCase{"Name", "localhost", "127.0.0.1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PeerTest, WithUdpBlockedThePairStaysRelayedAndTrafficFlows) {
   LoopbackServer server(Options());
@@ -261,14 +138,9 @@ TEST_F(PeerTest, WithUdpBlockedThePairStaysRelayedAndTrafficFlows) {
   EXPECT_EQ(server.Peers().successes, 0);
 }
 
-// Open fault, so disabled: on a loaded machine the reliable stream from the invalidated side to
-// its peer sometimes stalls once relayed (about one run in three under ThreadSanitizer, now and
-// then without it); run it with --gtest_also_run_disabled_tests.
 TEST_F(PeerTest, InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
   LoopbackServer server(Options());
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server);
   CDirectP2PInfo info;
   EXPECT_TRUE(a.client->InvalidateUdpSocket(hostB, info));
   ASSERT_TRUE(PumpUntil([&] {
@@ -277,38 +149,23 @@ TEST_F(PeerTest, InvalidatingFallsBackToRelayAndOneRepunchMakesItDirectAgain) {
   }));
   ExchangeReliable(3, 10);  // relayed while the socket is off
   EXPECT_TRUE(a.client->RestoreUdpSocket(hostB));
-  ASSERT_TRUE(WaitDirect(2));
-  ExchangeReliable(13, 10);
-  ExpectInOrder(a.stub, hostB, 23);
-  ExpectInOrder(b.stub, hostA, 23);
+  ExpectDirectAgainAndAllInOrder(13);
 }
 
 TEST_F(PeerTest, SilenceOnTheDirectPathFallsBackWithReason26AndTheRepunchComesBack) {
-  CNetConfig::UnreliablePingIntervalMs = 100;  // silence limit 400 ms
+  Set(CNetConfig::UnreliablePingIntervalMs, 100);  // silence limit 400 ms
   LoopbackServer server(Options());
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
-  a.client->TEST_SetPacketTruncatePercent(hostB, 100);
-  b.client->TEST_SetPacketTruncatePercent(hostA, 100);
-  ASSERT_TRUE(PumpUntil([&] {
-    return a.sink.Has(RelayLine(hostB, ErrorType::P2PUdpBlocked)) &&
-           b.sink.Has(RelayLine(hostA, ErrorType::P2PUdpBlocked));
-  }));
+  JoinAndGoDirect(server);
+  TruncateBothWays(100);
+  ASSERT_TRUE(WaitSilenceFallBack());
   ExchangeReliable(3, 10);  // relayed
-  a.client->TEST_SetPacketTruncatePercent(hostB, 0);
-  b.client->TEST_SetPacketTruncatePercent(hostA, 0);
-  ASSERT_TRUE(WaitDirect(2));
-  ExchangeReliable(13, 10);
-  ExpectInOrder(a.stub, hostB, 23);
-  ExpectInOrder(b.stub, hostA, 23);
+  TruncateBothWays(0);
+  ExpectDirectAgainAndAllInOrder(13);
 }
 
 TEST_F(PeerTest, TheServersNoticeFallsBackAndReservesOneRepunch) {
   LoopbackServer server(Options());
-  JoinGroup(server);
-  ExchangeReliable(0, 3);
-  ASSERT_TRUE(WaitDirect(1));
+  JoinAndGoDirect(server);
   server.NotifyDirectDisconnected(1, hostB, ErrorType::P2PUdpBlocked);
   server.NotifyDirectDisconnected(2, hostA, ErrorType::P2PUdpBlocked);
   ASSERT_TRUE(PumpUntil([&] {
@@ -333,9 +190,8 @@ TEST_F(PeerTest, ALeavingPeerIsRecycledAndTheSameObjectComesBack) {
     before = a.client->GetPeerByHostID_NOLOCK(hostB).get();
   }
   server.LeaveGroup(kGroup, 2);
-  ASSERT_TRUE(PumpUntil([&] {
-    return a.sink.Has("OnP2PMemberLeave " + std::to_string(hostB) + " 100 1");
-  }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return a.sink.Has("OnP2PMemberLeave " + std::to_string(hostB) + " 100 1"); }));
   CNetPeerInfo info;
   EXPECT_FALSE(a.client->GetPeerInfo(hostB, info));
   EXPECT_TRUE(a.client->HasRecycledPeer(hostB));
@@ -387,18 +243,10 @@ class PeerRulesTest : public PeerTest {
     b.client.reset();
     server.reset();
   }
-  // The type byte of every relay the server got.
   std::vector<uint8_t> RelayTypes() {
     std::vector<uint8_t> types;
-    for (const devserver::Bytes& relay : server->Peers().relays) types.push_back(relay[0]);
+    for (const devserver::Bytes& relay : UnreliableRelays(*server)) types.push_back(relay[0]);
     return types;
-  }
-  template <class Change>
-  void WithPeer(PeerClient& c, HostID peer, Change change) {
-    CriticalSectionLock lock(c.client->GetCriticalSection(), true);
-    const RefCount<CRemotePeer_C> p = c.client->GetPeerByHostID_NOLOCK(peer);
-    ASSERT_TRUE(p);
-    change(*p);
   }
   std::unique_ptr<LoopbackServer> server;
 };
@@ -409,7 +257,7 @@ TEST_F(PeerRulesTest, UnreliableRelaysTakeTheListOrTheGroupForm) {
     bool forceCompressed;
     uint8_t type;
   } cases[] = {
-      {0, false, 27},  // the peer by its own HostID: one HostID
+      {0, false, 27},       // the peer by its own HostID: one HostID
       {kGroup, false, 27},  // the group, one relayed member: relay list 1, compressed count 1
       {kGroup, true, 28},   // the group form on demand: one group entry, no exclusion
   };
@@ -424,7 +272,7 @@ TEST_F(PeerRulesTest, UnreliableRelaysTakeTheListOrTheGroupForm) {
     ASSERT_EQ(RelayTypes().size(), expected);
     EXPECT_EQ(RelayTypes().back(), c.type) << c.to;
   }
-  const devserver::Bytes last = server->Peers().relays.back();
+  const devserver::Bytes last = UnreliableRelays(*server).back();
   // 28: priority, unique id 0, fragging, 0 individuals, 1 group, its HostID, 0 exclusions.
   ASSERT_GE(last.size(), 11u);
   EXPECT_EQ(last[4], 0);  // no individual destination
@@ -500,10 +348,11 @@ TEST_F(PeerRulesTest, AJoinWhoseKeysCannotBeMadeIsUndoneWithAnErrorAndNoAcknowle
   const uint8_t shortKey[5] = {1, 2, 3, 4, 5};  // the connection's AES keys have 16 bytes
   server->CallClient(1, [&](ZedidE2R::Proxy& proxy, RmiContext& context) {
     proxy.P2PGroup_MemberJoin(HostID_Server, context, kGroup, 77, ByteArray(), 0,
-                              ByteArray(shortKey, sizeof shortKey), ByteArray(), 100, Guid(),
-                              true, false, 0, 0);
+                              ByteArray(shortKey, sizeof shortKey), ByteArray(), 100, Guid(), true,
+                              false, 0, 0);
   });
-  ASSERT_TRUE(PumpUntil([&] { return a.sink.Count("OnError 4 Failed to create SessionKey") == 1; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return a.sink.Count("OnError 4 Failed to create SessionKey") == 1; }));
   CNetPeerInfo info;
   EXPECT_FALSE(a.client->GetPeerInfo(77, info));
   HostIDArray members;

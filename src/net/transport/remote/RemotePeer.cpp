@@ -37,6 +37,7 @@ void CRemotePeer_C::UngarbageAndInit() {
   directP2PDisabled = false;  // the default group option allows a direct path
   trial.reset();
   newSocketAndPunchRequested = false;
+  directNoticeAwaited = false;
   applicationHint = 0;
   lastUnreliablePingMs = 0;
   lastReliablePingMs = 0;
@@ -123,6 +124,7 @@ void CRemotePeer_C::FallbackP2PToRelay(const FallbackParam& param) {
     owner.LogHolepunchFreqFail((sameAddress ? 1 : 2) + (d.hasNatDeviceName ? 1 : 0), text);
   }
   SetRelayedP2P(true);
+  directNoticeAwaited = false;
   if (param.resetRepunchCount) repunchCount = 0;
   if (param.notifyServer) owner.NotifyDirectP2PDisconnected(hostId, param.reason);
   trial.reset();
@@ -214,6 +216,7 @@ void CRemotePeer_C::NewUdpSocketAndStartP2PHolepunch_OnNeed() {
 }
 
 void CRemotePeer_C::CreateP2PConnectionTrialContext() {
+  directNoticeAwaited = true;
   trial = std::make_unique<CP2PConnectionTrialContext>(*this, Net::GetPreciseCurrentTimeMs());
 }
 

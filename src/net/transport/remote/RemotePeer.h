@@ -87,6 +87,10 @@ class CRemotePeer_C : public CHostBase,
   bool jitDirectP2PWanted = false;
   bool jitTriggerSent = false;
   bool newSocketAndPunchRequested = false;  // by the server's NewDirectP2PConnection
+  // A trial was made since the path last went direct or fell back: only then may the server's
+  // direct-path notice switch it, so that a doubled notice arriving late cannot reopen a path
+  // that fell back.
+  bool directNoticeAwaited = false;
   std::unique_ptr<CP2PConnectionTrialContext> trial;
   Guid holepunchMagicNumber;
   int32_t udpSendTrialCount = 0;    // user messages sent to the peer directly

@@ -1,10 +1,13 @@
 #include "FuzzTargets.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "net/client/NetClientImpl.h"
 #include "net/core/RmiMarshal.h"
 #include "net/runtime/ThreadPool.h"
+#include "net/transport/SuperSocket.h"
+#include "support/FuzzCheck.h"
 
 namespace fuzz_targets {
 namespace {
@@ -93,6 +96,23 @@ bool JoinFuzzPeer(Net::CNetClientImpl& client, uint32_t firstFrameNumber) {
   return client.GetPeerByHostID_NOLOCK(9) != nullptr;
 }
 
+namespace {
+
+// One message into the client: control bit 0 from peer 9 (else from the server), bit 1 relayed.
+void HandPeerMessage(Net::CNetClientImpl& client, uint8_t control, const uint8_t* data, size_t size,
+                     const Net::AddrPort& from) {
+  Net::CReceivedMessage received;
+  received.message.UseInternalBuffer();
+  received.message.Write_NoTestSplitter(data, static_cast<int>(size));
+  received.remoteHostId = (control & 1) ? 9 : Net::HostID_Server;
+  received.relayed = (control & 2) != 0;
+  received.remoteAddr = from;
+  Net::FavoriteLV lv;
+  client.ProcessMessage_VuzevOvuLayer(nullptr, received, lv);
+}
+
+}  // namespace
+
 void FuzzPeerMessages(const uint8_t* data, size_t size) {
   if (size < 1) return;
   const uint8_t control = data[0];
@@ -107,6 +127,9 @@ void FuzzPeerMessages(const uint8_t* data, size_t size) {
   {
     Net::CriticalSectionLock lock(client.GetCriticalSection(), true);
     const Net::RefCount<Net::CRemotePeer_C> peer = client.GetPeerByHostID_NOLOCK(9);
+    // A socket object that is never bound: the direct-path notices act only on a peer with one.
+    if (peer && (control & 128))
+      peer->udpSocket = Net::CSuperSocket::New(&client, Net::SocketType::Udp).socket;
     if (peer && (control & 8)) {
       peer->SetRelayedP2P(false);
       peer->receiveFromAddr = peer->sendToAddr = peerAddr;
@@ -116,15 +139,24 @@ void FuzzPeerMessages(const uint8_t* data, size_t size) {
       if (control & 32) peer->trial->EnterPeerPhase(40000);
     }
   }
-  Net::CReceivedMessage received;
-  received.message.UseInternalBuffer();
-  received.message.Write_NoTestSplitter(data + 1, static_cast<int>(size - 1));
-  received.remoteHostId = (control & 1) ? 9 : Net::HostID_Server;
-  received.relayed = (control & 2) != 0;
-  received.remoteAddr = peerAddr;
-  Net::FavoriteLV lv;
-  client.ProcessMessage_VuzevOvuLayer(nullptr, received, lv);
+  if (control & 64) {
+    // A sequence of [record control][length][message]: orders and doubles of the server's
+    // direct-path notices and of the peers' messages.
+    size_t at = 1;
+    while (at + 2 <= size) {
+      const uint8_t recordControl = data[at];
+      const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
+      HandPeerMessage(client, recordControl, data + at + 2, length, peerAddr);
+      at += 2 + length;
+    }
+  } else {
+    HandPeerMessage(client, control, data + 1, size - 1, peerAddr);
+  }
   client.FrameMove(0, nullptr);
+  Net::CriticalSectionLock lock(client.GetCriticalSection(), true);
+  const Net::RefCount<Net::CRemotePeer_C> peer = client.GetPeerByHostID_NOLOCK(9);
+  // Only the server's notice makes a path direct, and only for a peer with a socket.
+  if (peer && !(control & 8) && !peer->relayed) FUZZ_CHECK(peer->udpSocket != nullptr);
 }
 
 }  // namespace fuzz_targets
