@@ -4,6 +4,7 @@
 #include "panels/battle/PanelOrderOfBattle.h"
 
 #include <string>
+#include <utility>
 
 #include "battle/scene/BattleScene.h"
 #include "battle/scene/BattleStartInfo.h"
@@ -20,6 +21,7 @@
 #include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "platform/TutorialHook.h"
+#include "platform/popups/PanelPopup.h"
 #include "state/UserInfoMgr.h"
 #include "ui/Gauge.h"
 #include "ui/ScrollMenu.h"
@@ -201,6 +203,11 @@ void CPanelOrderOfBattle::onEnterTransitionDidFinish() {
 
 void CPanelOrderOfBattle::onExit() {
   onNationalBonusEffectEnded();
+  // A question still open would answer a panel that is gone (a reply closes this one at any
+  // time): it goes with it.
+  auto* question =
+      m_scene ? dynamic_cast<CPanelPopup*>(m_scene->getChildByTag(CPanelPopup::kTag)) : nullptr;
+  if (question && question->GetHandler() == this) question->removeFromParent();
   CPanelBase::onExit();
 }
 
@@ -586,9 +593,12 @@ void CPanelOrderOfBattle::SendSaveDeck() {
     }
   }
   session->RequestWhenUnlocked(std::move(request));
+  m_savePending = true;
 }
 
 void CPanelOrderOfBattle::SaveDeck() {
+  // Only the reply to this panel's save: a late or repeated one would store what was never sent.
+  if (!std::exchange(m_savePending, false)) return;
   const oob_rules::Formation slots = Formation();
   auto& deck = m_scene->Services().user->oob.UnitDBIDs[m_manager->GetOOBType()][m_currentDeck % kDecks];
   for (uint8_t slot = 0; slot < oob_rules::kSlots; ++slot) {
