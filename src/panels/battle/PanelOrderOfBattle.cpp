@@ -559,7 +559,10 @@ void CPanelOrderOfBattle::SetFormation(uint8_t deck, bool apply) {
     }
     const bool playing = m_manager->IsDeploymentPlaying();
     m_scene->SetAssignStatus(false);
+    // The chosen tile and the brief belong to the formation that leaves.
     m_scene->UnSelectTile();
+    m_scene->CloseBriefPanel();
+    m_selectedSlot = oob_rules::kNoSlot;
     m_manager->RetreatAllUnit();
     if (!playing && !m_manager->IsDeploymentPlaying()) m_scene->SetAssignStatus(true);
   }

@@ -71,6 +71,23 @@ TEST_F(StrayEventsTest, ASaveReplyChangesTheDeckOnlyForTheSaveAskedFor) {
   EXPECT_EQ(user.oob.UnitDBIDs[0][1][3], 0u);
 }
 
+TEST_F(StrayEventsTest, ADeckSwitchDropsTheChosenTile) {
+  Oob* order = OpenDefault();
+  ASSERT_NE(order, nullptr);
+  user.oob.UnitDBIDs[0][1][0] = 1006;
+  ClosePopup();
+  EXPECT_FALSE(order->UnitSlotSelected(2, false));  // tile 2 chosen
+  ASSERT_EQ(order->SelectedSlot(), 2);
+  PressDeck(*order, 1);  // the unchanged deck 0 gives way to deck 1 at once
+  Settle();
+  ASSERT_EQ(order->CurrentDeck(), 1);
+  EXPECT_EQ(order->SelectedSlot(), oob_rules::kNoSlot) << "the scene shows no tile chosen";
+  PressRow(*order, 1003);
+  Settle();
+  EXPECT_EQ(SlotUnit(2), 0u) << "a row alone opens its brief and deploys nothing";
+  EXPECT_EQ(order->GetSelectedUnitDBID(), 1003u);
+}
+
 TEST_F(StrayEventsTest, ARowOfTheHiddenListIsNotTaken) {
   for (uint8_t slot : {uint8_t(2), oob_rules::kNoSlot}) {
     SCOPED_TRACE(slot == oob_rules::kNoSlot ? "no tile chosen" : "a tile chosen");
