@@ -379,7 +379,8 @@ bool CPanelOrderOfBattle::UnitSlotSelected(uint8_t slot, bool remove) {
   const uint64_t id = RowUnitID(m_selectedRow);
   const CBattleUnitRevision* occupant = calculator->GetUnit(kPlayerSide, target);
   const CUserInfoMgr& user = *m_scene->Services().user;
-  const bool support = user.GetSupportUserUnitInfo(id) != nullptr;
+  // A support unit comes from the support list only: a lender may name the id of an own unit.
+  const bool support = m_listType == eList_Support && user.GetSupportUserUnitInfo(id) != nullptr;
   if (calculator->Phase() != 0 && m_changeableCount < 1) {
     if (!oob_rules::MayRedeploy(m_phaseStart, id, occupant ? occupant->UnitDBID() : 0)) {
       ShowPopup(kRedeployTitle, kRedeployText);

@@ -109,6 +109,19 @@ TEST_F(StrayEventsTest, ARowOfTheHiddenListIsNotTaken) {
   }
 }
 
+TEST_F(StrayEventsTest, AnOwnUnitStaysOwnWhenALenderNamesItsId) {
+  SetFriends({{1003, 206}});  // a friend list claiming the id of one of the player's units
+  Oob* order = OpenDefault();
+  ASSERT_NE(order, nullptr);
+  ClosePopup();
+  PressRow(*order, 1003);
+  ASSERT_TRUE(order->UnitSlotSelected(2, false));
+  Settle();
+  const CBattleUnitRevision* unit = scene->Manager().GetCalculator()->GetUnit(kPlayerSide, 2);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_FALSE(unit->IsFriendSupport()) << "the own list deploys the player's own unit";
+}
+
 TEST_F(StrayEventsTest, TheResultPanelLeavesOnceWhicheverButtonFollows) {
   for (bool confirmFirst : {true, false}) {
     SCOPED_TRACE(confirmFirst ? "confirm, then restart" : "restart, then confirm");
