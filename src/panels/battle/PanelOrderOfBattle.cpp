@@ -552,11 +552,15 @@ void CPanelOrderOfBattle::SetFormation(uint8_t deck, bool apply) {
     user.lastDeck[m_manager->GetOOBType()] = deck;
     const CBattleCalculator* calculator = m_manager->GetCalculator();
     const std::array<uint64_t, oob_rules::kSlots> stored = StoredDeck(deck);
+    // Every own unit back first, then the new deck's out: a unit the new deck puts in an
+    // earlier slot is back in the lists only after its slot's turn.
+    const oob_rules::Formation slots = Formation();
     for (uint8_t slot = 0; slot < oob_rules::kSlots; ++slot) {
       const CBattleUnitRevision* unit = calculator->GetUnit(kPlayerSide, slot);
-      if (unit && (unit->IsComputerControlled() || unit->IsFriendSupport())) continue;
-      if (unit) AddUnitItem(*unit);
-      RemoveUnitItem(stored[slot]);
+      if (unit && !unit->IsComputerControlled() && !unit->IsFriendSupport()) AddUnitItem(*unit);
+    }
+    for (uint8_t slot = 0; slot < oob_rules::kSlots; ++slot) {
+      if (!slots[slot].ai && !slots[slot].support) RemoveUnitItem(stored[slot]);
     }
     const bool playing = m_manager->IsDeploymentPlaying();
     m_scene->SetAssignStatus(false);

@@ -1,9 +1,14 @@
 // The battle panels against events that come at the wrong moment: an answer to a question
 // whose panel has gone, a reply nobody asked for or brought twice, a press on a row of the list
-// not shown, and a second button press after the result panel has already left.
+// not shown, a lender naming an own unit, a second button press after the result panel has
+// already left, and a long mixed run of taps, presses and replies.
+
+#include <random>
+#include <set>
 
 #include "panels/battle/OrderOfBattleFixture.h"
 #include "panels/battle/PanelBattleResult.h"
+#include "panels/battle/PanelUnitBriefInfo.h"
 
 namespace battle_scene_test {
 namespace {
@@ -88,6 +93,23 @@ TEST_F(StrayEventsTest, ADeckSwitchDropsTheChosenTile) {
   EXPECT_EQ(order->GetSelectedUnitDBID(), 1003u);
 }
 
+TEST_F(StrayEventsTest, ADeckSwitchListsNoneOfTheNewDecksUnits) {
+  Oob* order = OpenDefault();  // deck 0: 1001 in 0, 1002 in 1
+  ASSERT_NE(order, nullptr);
+  user.oob.UnitDBIDs[0][1][0] = 1002;  // deck 1: the two swapped, and 1003 in 4
+  user.oob.UnitDBIDs[0][1][1] = 1001;
+  user.oob.UnitDBIDs[0][1][4] = 1003;
+  ClosePopup();
+  PressDeck(*order, 1);
+  Settle();
+  ASSERT_EQ((std::array<uint64_t, 3>{SlotUnit(0), SlotUnit(1), SlotUnit(4)}),
+            (std::array<uint64_t, 3>{1002, 1001, 1003}));
+  const std::vector<uint64_t> listed = Listed(order->OwnCards());
+  for (uint64_t id : {1001, 1002, 1003}) {
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), id), 0) << id << " stands in the formation";
+  }
+}
+
 TEST_F(StrayEventsTest, ARowOfTheHiddenListIsNotTaken) {
   for (uint8_t slot : {uint8_t(2), oob_rules::kNoSlot}) {
     SCOPED_TRACE(slot == oob_rules::kNoSlot ? "no tile chosen" : "a tile chosen");
@@ -120,6 +142,81 @@ TEST_F(StrayEventsTest, AnOwnUnitStaysOwnWhenALenderNamesItsId) {
   const CBattleUnitRevision* unit = scene->Manager().GetCalculator()->GetUnit(kPlayerSide, 2);
   ASSERT_NE(unit, nullptr);
   EXPECT_FALSE(unit->IsFriendSupport()) << "the own list deploys the player's own unit";
+}
+
+// Whatever the order of taps, presses and replies: no unit is both in the formation and in a
+// list, no own unit is listed twice, at most one lent unit stands, and once nothing plays the
+// start button is usable again.
+TEST_F(StrayEventsTest, AnyRunOfEventsKeepsTheListsAndTheFormationApart) {
+  // Lenders: a good unit, an unknown spec, no unit at all, and an own unit's id.
+  SetFriends({{kFriendUnit, 206}, {kOtherFriendUnit, 65535}, {0, 0}, {1004, 207}});
+  Oob* order = OpenDefault();
+  ASSERT_NE(order, nullptr);
+  std::mt19937 random(2);  // a run that switched onto a deck reordering its units
+  const auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
+  const auto press = [&](int controlId, int tag) {
+    engine::Node* sender = engine::Node::create();
+    sender->setTag(tag);
+    engine::callMenuHandler(order, order->GetControlHandler(uint16_t(controlId)), sender);
+  };
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    const uint32_t event = pick(14);
+    if (event < 3) {
+      scene->OnSelectedTile(scene->Tile(kPlayerSide, uint8_t(pick(9))));
+    } else if (event < 7) {  // a row, of the hidden list too now and then
+      const bool support = (order->ListType() == Oob::eList_Support) != (event == 6);
+      const std::size_t cards = support ? order->SupportCards().size() : order->OwnCards().size();
+      const std::size_t index = pick(uint32_t(cards + 1));
+      order->OnUnitItemSelected(support ? order->GetSupportItem(index) : order->GetUnitItem(index));
+    } else if (event == 7) {
+      if (auto* brief = dynamic_cast<CPanelUnitBriefInfo*>(scene->getChildByTag(kBriefInfoTag))) {
+        brief->OnRemove();
+      } else {
+        scene->OnSelectedTile(scene->Tile(kEnemySide, uint8_t(pick(9))));
+      }
+    } else if (event == 8) {
+      order->SelectUnitList(uint8_t(1 + pick(2)));
+    } else if (event == 9) {
+      press(9, int(pick(7)) - 1);  // a deck tab, tags -1 to 5
+    } else if (event == 10) {
+      if (!PopupText().empty()) AnswerPopup(int(1 + pick(2)));
+    } else if (event == 11) {
+      session.UnLock();
+      switch (pick(3)) {
+        case 0: scene->RS_SaveOOB(); break;
+        case 1: scene->RS_FriendList({}); break;
+        default: scene->RS_FirstContaceOOBError(pick(2) == 0 ? 10 : 8); break;
+      }
+    } else if (event == 12) {
+      press(pick(2) == 0 ? 4 : 3, int(pick(9)) - 1);  // sort or filter, tags -1 to 7
+    } else {
+      press(6, 0);  // recon
+    }
+    session.UnLock();
+    Settle();
+    for (int frame = 0; frame < 20; ++frame) director.step(1.0f / 30);
+    ASSERT_EQ(Order(), order);
+
+    std::set<uint64_t> deployed;
+    int lent = 0;
+    for (uint8_t slot = 0; slot < 9; ++slot) {
+      const CBattleUnitRevision* unit = scene->Manager().GetCalculator()->GetUnit(kPlayerSide, slot);
+      if (!unit) continue;
+      deployed.insert(unit->UnitDBID());
+      lent += unit->IsFriendSupport() ? 1 : 0;
+    }
+    EXPECT_LE(lent, 1);
+    const std::vector<uint64_t> own = Listed(order->OwnCards());
+    EXPECT_EQ(std::set<uint64_t>(own.begin(), own.end()).size(), own.size()) << "an own unit listed twice";
+    for (const std::vector<uint64_t>& listed : {own, Listed(order->SupportCards())}) {
+      for (uint64_t id : listed) EXPECT_EQ(deployed.count(id), 0u) << id << " deployed and listed";
+    }
+    if (!scene->Manager().IsDeploymentPlaying()) {
+      EXPECT_TRUE(Enabled(order, Oob::eStartButton)) << "the controls are back";
+    }
+    if (HasFailure()) break;
+  }
 }
 
 TEST_F(StrayEventsTest, TheResultPanelLeavesOnceWhicheverButtonFollows) {
