@@ -28,6 +28,92 @@ class StrayEventsTest : public OrderOfBattleFixture {
     Settle();
     ClosePopup();
   }
+  // Lenders: a good unit, an unknown spec, no unit at all, and an own unit's id.
+  const std::vector<std::pair<uint64_t, uint16_t>> kHostileLenders = {
+      {kFriendUnit, 206}, {kOtherFriendUnit, 65535}, {0, 0}, {1004, 207}};
+
+  // Whatever the order of taps, presses and replies: no unit is both in the formation and in a
+  // list, no own unit is listed twice, at most one lent unit stands, the changes stay within
+  // the re-deployment's allowance, the panel's chosen tile is the scene's, and once nothing
+  // plays the start button is usable again.
+  void RunEvents(Oob& order, unsigned seed, int steps) {
+    std::mt19937 random(seed);
+    const auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
+    // A press on the control group's item, as a touch: nothing while the group is disabled.
+    const auto press = [&](int group, int controlId, int tag) {
+      if (!Enabled(&order, group)) return;
+      engine::Node* sender = engine::Node::create();
+      sender->setTag(tag);
+      engine::callMenuHandler(&order, order.GetControlHandler(uint16_t(controlId)), sender);
+    };
+    for (int step = 0; step < steps; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      const uint32_t event = pick(14);
+      if (event < 3) {
+        scene->OnSelectedTile(scene->Tile(kPlayerSide, uint8_t(pick(9))));
+      } else if (event < 7) {  // a row, of the hidden list too now and then
+        const bool support = (order.ListType() == Oob::eList_Support) != (event == 6);
+        const std::size_t cards = support ? order.SupportCards().size() : order.OwnCards().size();
+        const std::size_t index = pick(uint32_t(cards + 1));
+        order.OnUnitItemSelected(support ? order.GetSupportItem(index) : order.GetUnitItem(index));
+      } else if (event == 7) {
+        if (auto* brief = dynamic_cast<CPanelUnitBriefInfo*>(scene->getChildByTag(kBriefInfoTag))) {
+          brief->OnRemove();
+        } else {
+          scene->OnSelectedTile(scene->Tile(kEnemySide, uint8_t(pick(9))));
+        }
+      } else if (event == 8) {
+        press(Oob::eListTabs, 2, int(pick(2)) + 1);
+      } else if (event == 9) {
+        press(Oob::eDeckTabs, 9, int(pick(7)) - 1);  // tags -1 to 5
+      } else if (event == 10) {
+        if (!PopupText().empty()) AnswerPopup(int(1 + pick(2)));
+      } else if (event == 11) {
+        session.UnLock();
+        switch (pick(3)) {
+          case 0: scene->RS_SaveOOB(); break;
+          case 1: scene->RS_FriendList({}); break;
+          default: scene->RS_FirstContaceOOBError(pick(2) == 0 ? 10 : 8); break;
+        }
+      } else if (event == 12) {
+        const uint32_t sort = Oob::SortOption();
+        if (pick(2) == 0 || (sort != eSort_Damage && sort != eSort_UnitType)) {
+          press(Oob::eSortButton, 4, int(pick(9)) - 1);  // tags -1 to 7
+        } else {  // the filter tabs shown
+          press(sort == eSort_Damage ? Oob::eDamageTabs : Oob::eTypeTabs, 3, int(pick(9)) - 1);
+        }
+      } else {
+        press(Oob::eReconButton, 6, 0);
+      }
+      session.UnLock();
+      Settle();
+      for (int frame = 0; frame < 20; ++frame) director.step(1.0f / 30);
+      ASSERT_EQ(Order(), &order);
+
+      std::set<uint64_t> deployed;
+      int lent = 0;
+      for (uint8_t slot = 0; slot < 9; ++slot) {
+        const CBattleUnitRevision* unit = scene->Manager().GetCalculator()->GetUnit(kPlayerSide, slot);
+        if (!unit) continue;
+        deployed.insert(unit->UnitDBID());
+        lent += unit->IsFriendSupport() ? 1 : 0;
+      }
+      EXPECT_LE(lent, 1);
+      EXPECT_GE(order.ChangeableCount(), 0) << "more newcomers than the allowance";
+      const std::vector<uint64_t> own = Listed(order.OwnCards());
+      EXPECT_EQ(std::set<uint64_t>(own.begin(), own.end()).size(), own.size()) << "an own unit listed twice";
+      for (const std::vector<uint64_t>& listed : {own, Listed(order.SupportCards())}) {
+        for (uint64_t id : listed) EXPECT_EQ(deployed.count(id), 0u) << id << " deployed and listed";
+      }
+      if (order.SelectedSlot() != oob_rules::kNoSlot) {
+        EXPECT_TRUE(scene->HasSelectedTile()) << "the panel's chosen tile is the scene's";
+      }
+      if (!scene->Manager().IsDeploymentPlaying()) {
+        EXPECT_TRUE(Enabled(&order, Oob::eStartButton)) << "the controls are back";
+      }
+      if (HasFailure()) break;
+    }
+  }
 };
 
 TEST_F(StrayEventsTest, AQuestionOfAClosedOrderOfBattleGoesWithIt) {
@@ -144,79 +230,19 @@ TEST_F(StrayEventsTest, AnOwnUnitStaysOwnWhenALenderNamesItsId) {
   EXPECT_FALSE(unit->IsFriendSupport()) << "the own list deploys the player's own unit";
 }
 
-// Whatever the order of taps, presses and replies: no unit is both in the formation and in a
-// list, no own unit is listed twice, at most one lent unit stands, and once nothing plays the
-// start button is usable again.
 TEST_F(StrayEventsTest, AnyRunOfEventsKeepsTheListsAndTheFormationApart) {
-  // Lenders: a good unit, an unknown spec, no unit at all, and an own unit's id.
-  SetFriends({{kFriendUnit, 206}, {kOtherFriendUnit, 65535}, {0, 0}, {1004, 207}});
+  SetFriends(kHostileLenders);
   Oob* order = OpenDefault();
   ASSERT_NE(order, nullptr);
-  std::mt19937 random(2);  // a run that switched onto a deck reordering its units
-  const auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
-  const auto press = [&](int controlId, int tag) {
-    engine::Node* sender = engine::Node::create();
-    sender->setTag(tag);
-    engine::callMenuHandler(order, order->GetControlHandler(uint16_t(controlId)), sender);
-  };
-  for (int step = 0; step < 400; ++step) {
-    SCOPED_TRACE(testing::Message() << "step " << step);
-    const uint32_t event = pick(14);
-    if (event < 3) {
-      scene->OnSelectedTile(scene->Tile(kPlayerSide, uint8_t(pick(9))));
-    } else if (event < 7) {  // a row, of the hidden list too now and then
-      const bool support = (order->ListType() == Oob::eList_Support) != (event == 6);
-      const std::size_t cards = support ? order->SupportCards().size() : order->OwnCards().size();
-      const std::size_t index = pick(uint32_t(cards + 1));
-      order->OnUnitItemSelected(support ? order->GetSupportItem(index) : order->GetUnitItem(index));
-    } else if (event == 7) {
-      if (auto* brief = dynamic_cast<CPanelUnitBriefInfo*>(scene->getChildByTag(kBriefInfoTag))) {
-        brief->OnRemove();
-      } else {
-        scene->OnSelectedTile(scene->Tile(kEnemySide, uint8_t(pick(9))));
-      }
-    } else if (event == 8) {
-      order->SelectUnitList(uint8_t(1 + pick(2)));
-    } else if (event == 9) {
-      press(9, int(pick(7)) - 1);  // a deck tab, tags -1 to 5
-    } else if (event == 10) {
-      if (!PopupText().empty()) AnswerPopup(int(1 + pick(2)));
-    } else if (event == 11) {
-      session.UnLock();
-      switch (pick(3)) {
-        case 0: scene->RS_SaveOOB(); break;
-        case 1: scene->RS_FriendList({}); break;
-        default: scene->RS_FirstContaceOOBError(pick(2) == 0 ? 10 : 8); break;
-      }
-    } else if (event == 12) {
-      press(pick(2) == 0 ? 4 : 3, int(pick(9)) - 1);  // sort or filter, tags -1 to 7
-    } else {
-      press(6, 0);  // recon
-    }
-    session.UnLock();
-    Settle();
-    for (int frame = 0; frame < 20; ++frame) director.step(1.0f / 30);
-    ASSERT_EQ(Order(), order);
+  RunEvents(*order, 5, 400);  // a run that switches onto a deck reordering its units
+}
 
-    std::set<uint64_t> deployed;
-    int lent = 0;
-    for (uint8_t slot = 0; slot < 9; ++slot) {
-      const CBattleUnitRevision* unit = scene->Manager().GetCalculator()->GetUnit(kPlayerSide, slot);
-      if (!unit) continue;
-      deployed.insert(unit->UnitDBID());
-      lent += unit->IsFriendSupport() ? 1 : 0;
-    }
-    EXPECT_LE(lent, 1);
-    const std::vector<uint64_t> own = Listed(order->OwnCards());
-    EXPECT_EQ(std::set<uint64_t>(own.begin(), own.end()).size(), own.size()) << "an own unit listed twice";
-    for (const std::vector<uint64_t>& listed : {own, Listed(order->SupportCards())}) {
-      for (uint64_t id : listed) EXPECT_EQ(deployed.count(id), 0u) << id << " deployed and listed";
-    }
-    if (!scene->Manager().IsDeploymentPlaying()) {
-      EXPECT_TRUE(Enabled(order, Oob::eStartButton)) << "the controls are back";
-    }
-    if (HasFailure()) break;
-  }
+TEST_F(StrayEventsTest, AnyRunOfEventsKeepsARedeploymentWithinItsAllowance) {
+  SetFriends(kHostileLenders);
+  ASSERT_NE(OpenDefault(kLimits), nullptr);
+  Oob* order = Redeploy();
+  ASSERT_NE(order, nullptr);
+  RunEvents(*order, 3, 300);
 }
 
 TEST_F(StrayEventsTest, TheResultPanelLeavesOnceWhicheverButtonFollows) {
