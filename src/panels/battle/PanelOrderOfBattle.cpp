@@ -552,8 +552,8 @@ void CPanelOrderOfBattle::SetFormation(uint8_t deck, bool apply) {
     user.lastDeck[m_manager->GetOOBType()] = deck;
     const CBattleCalculator* calculator = m_manager->GetCalculator();
     const std::array<uint64_t, oob_rules::kSlots> stored = StoredDeck(deck);
-    // Every own unit back first, then the new deck's out: a unit the new deck puts in an
-    // earlier slot is back in the lists only after its slot's turn.
+    // Every own unit back first, then the new deck's out: in one pass a unit the new deck moves
+    // to an earlier slot would come back after its removal and stay listed.
     const oob_rules::Formation slots = Formation();
     for (uint8_t slot = 0; slot < oob_rules::kSlots; ++slot) {
       const CBattleUnitRevision* unit = calculator->GetUnit(kPlayerSide, slot);
