@@ -61,6 +61,11 @@ engine::Sprite* EffectSprite(engine::Node* layer, const std::string& frame, floa
   return sprite;
 }
 
+template <class Row>
+bool Holds(const std::vector<Row*>& rows, const CUnitMenuItem* row) {
+  return row && std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
 engine::FiniteTimeAction* Appear(float seconds) {
   return engine::Spawn::create(
       {engine::ScaleTo::create(seconds, 1.0f), engine::FadeIn::create(seconds)});
@@ -114,10 +119,7 @@ void CPanelOrderOfBattle::ClearMyUnits() {
 }
 
 void CPanelOrderOfBattle::ClearSupprotUnits() {
-  if (m_selectedRow && std::find(m_supportRows.begin(), m_supportRows.end(), m_selectedRow) !=
-                           m_supportRows.end()) {
-    UnSelectUnit();
-  }
+  if (Holds(m_supportRows, m_selectedRow)) UnSelectUnit();
   for (CSupportUserMenuItem* row : m_supportRows) {
     row->PurgeCard();
     row->removeFromParent();
@@ -314,6 +316,8 @@ void CPanelOrderOfBattle::OnFilterItemSelected(engine::Ref* sender) {
 void CPanelOrderOfBattle::OnUnitItemSelected(engine::Ref* sender) {
   auto* row = dynamic_cast<CUnitMenuItem*>(sender);
   if (!row || !row->GetCard()) return;
+  // Only a row of the list shown: the checks (supply, deploy type) are the shown list's.
+  if (m_listType == eList_Support ? !Holds(m_supportRows, row) : !Holds(m_ownRows, row)) return;
   CSoundManager& sound = *singleton<CSoundManager>::InstancePtr();
   CUnitMenuItem* was = m_selectedRow;
   if (was) {

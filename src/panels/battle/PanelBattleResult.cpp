@@ -473,6 +473,7 @@ void CPanelBattleResult::LeaveTo(uint8_t kind, uint8_t mode, uint16_t campaign, 
 }
 
 void CPanelBattleResult::OnConfirm(engine::Ref*) {
+  if (m_left) return;  // the other button has chosen the way already
   CBattleScene* scene = Scene();
   const _sBattleStartInfomation& info = scene->StartInfo();
   if (TutorialHook::IsRunning()) return LeaveTo(0, 0, 0, 0);
@@ -497,6 +498,7 @@ void CPanelBattleResult::OnConfirm(engine::Ref*) {
 }
 
 void CPanelBattleResult::OnReStartBattle(engine::Ref*) {
+  if (m_left) return;  // a restart flag now would turn the confirmed way into a restart
   CBattleScene* scene = Scene();
   const _sBattleStartInfomation& info = scene->StartInfo();
   CUserInfoMgr& user = *scene->Services().user;

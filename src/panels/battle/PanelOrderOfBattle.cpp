@@ -4,6 +4,7 @@
 #include "panels/battle/PanelOrderOfBattle.h"
 
 #include <string>
+#include <utility>
 
 #include "battle/scene/BattleScene.h"
 #include "battle/scene/BattleStartInfo.h"
@@ -20,6 +21,7 @@
 #include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "platform/TutorialHook.h"
+#include "platform/popups/PanelPopup.h"
 #include "state/UserInfoMgr.h"
 #include "ui/Gauge.h"
 #include "ui/ScrollMenu.h"
@@ -201,6 +203,11 @@ void CPanelOrderOfBattle::onEnterTransitionDidFinish() {
 
 void CPanelOrderOfBattle::onExit() {
   onNationalBonusEffectEnded();
+  // A question still open would answer a panel that is gone (a reply closes this one at any
+  // time): it goes with it.
+  auto* question =
+      m_scene ? dynamic_cast<CPanelPopup*>(m_scene->getChildByTag(CPanelPopup::kTag)) : nullptr;
+  if (question && question->GetHandler() == this) question->removeFromParent();
   CPanelBase::onExit();
 }
 
@@ -372,7 +379,8 @@ bool CPanelOrderOfBattle::UnitSlotSelected(uint8_t slot, bool remove) {
   const uint64_t id = RowUnitID(m_selectedRow);
   const CBattleUnitRevision* occupant = calculator->GetUnit(kPlayerSide, target);
   const CUserInfoMgr& user = *m_scene->Services().user;
-  const bool support = user.GetSupportUserUnitInfo(id) != nullptr;
+  // A support unit comes from the support list only: a lender may name the id of an own unit.
+  const bool support = m_listType == eList_Support && user.GetSupportUserUnitInfo(id) != nullptr;
   if (calculator->Phase() != 0 && m_changeableCount < 1) {
     if (!oob_rules::MayRedeploy(m_phaseStart, id, occupant ? occupant->UnitDBID() : 0)) {
       ShowPopup(kRedeployTitle, kRedeployText);
@@ -544,15 +552,22 @@ void CPanelOrderOfBattle::SetFormation(uint8_t deck, bool apply) {
     user.lastDeck[m_manager->GetOOBType()] = deck;
     const CBattleCalculator* calculator = m_manager->GetCalculator();
     const std::array<uint64_t, oob_rules::kSlots> stored = StoredDeck(deck);
+    // Every own unit back first, then the new deck's out: in one pass a unit the new deck moves
+    // to an earlier slot would come back after its removal and stay listed.
+    const oob_rules::Formation slots = Formation();
     for (uint8_t slot = 0; slot < oob_rules::kSlots; ++slot) {
       const CBattleUnitRevision* unit = calculator->GetUnit(kPlayerSide, slot);
-      if (unit && (unit->IsComputerControlled() || unit->IsFriendSupport())) continue;
-      if (unit) AddUnitItem(*unit);
-      RemoveUnitItem(stored[slot]);
+      if (unit && !unit->IsComputerControlled() && !unit->IsFriendSupport()) AddUnitItem(*unit);
+    }
+    for (uint8_t slot = 0; slot < oob_rules::kSlots; ++slot) {
+      if (!slots[slot].ai && !slots[slot].support) RemoveUnitItem(stored[slot]);
     }
     const bool playing = m_manager->IsDeploymentPlaying();
     m_scene->SetAssignStatus(false);
+    // The chosen tile and the brief belong to the formation that leaves.
     m_scene->UnSelectTile();
+    m_scene->CloseBriefPanel();
+    m_selectedSlot = oob_rules::kNoSlot;
     m_manager->RetreatAllUnit();
     if (!playing && !m_manager->IsDeploymentPlaying()) m_scene->SetAssignStatus(true);
   }
@@ -586,9 +601,12 @@ void CPanelOrderOfBattle::SendSaveDeck() {
     }
   }
   session->RequestWhenUnlocked(std::move(request));
+  m_savePending = true;
 }
 
 void CPanelOrderOfBattle::SaveDeck() {
+  // Only the reply to this panel's save: a late or repeated one would store what was never sent.
+  if (!std::exchange(m_savePending, false)) return;
   const oob_rules::Formation slots = Formation();
   auto& deck = m_scene->Services().user->oob.UnitDBIDs[m_manager->GetOOBType()][m_currentDeck % kDecks];
   for (uint8_t slot = 0; slot < oob_rules::kSlots; ++slot) {

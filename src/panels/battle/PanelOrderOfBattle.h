@@ -79,7 +79,7 @@ class CPanelOrderOfBattle : public CPanelBase, public IOrderOfBattlePanel {
   bool initWithSceneBase(CSceneBase* scene) override;
   void HandlerRegisterStep() override;
   void onEnterTransitionDidFinish() override;
-  // Ends a running bonus effect: its modal on the scene reports to this panel.
+  // Ends a running bonus effect and closes an open question: both report to this panel.
   void onExit() override;
   void CallbackMethod(unsigned long id, void* data) override;
   engine::Node* FindChild(int id) override;
@@ -207,6 +207,7 @@ class CPanelOrderOfBattle : public CPanelBase, public IOrderOfBattlePanel {
   uint8_t m_listType = eList_Own;
   uint8_t m_currentDeck = 0;
   uint8_t m_chosenDeck = 0;
+  bool m_savePending = false;  // a deck save was sent and its reply not yet heard
   std::array<uint8_t, oob_rules::kUnitTypes> m_limits{};
   bool m_limitsFound = false;  // the mission or joint-operation record exists
   CUnitArtGate m_artGate;

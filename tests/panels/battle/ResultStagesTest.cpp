@@ -177,6 +177,31 @@ TEST_F(ResultStagesTest, BlueprintsAloneLeadToTheRewardRows) {
       << "the stock stays below the maximum";
 }
 
+TEST_F(ResultStagesTest, AnOutsizedRewardRecordStillRunsItsStagesToTheEnd) {
+  WriteGaugeArt();
+  CPanelBattleResult* panel = OpenResult([&](_sBattleResult& result) {
+    result.UnitExp = m_exp;
+    result.UnitExp.push_back(m_exp[0]);  // a unit twice
+    result.UnitExp.push_back({m_units[1].UnitDBID, UINT32_MAX, {}});  // to the top level
+    result.UnitExp.push_back({999999, 500, {}});                      // a unit the player lacks
+    result.RewardUnitCount = 255;
+    for (uint16_t& id : result.RewardUnitIds) id = battle_scenarios::kFirstSpec;
+    result.BluePrints = 255;
+    result.Experience = result.Resources = UINT32_MAX;
+    result.Gold = result.RP = result.VP = UINT16_MAX;
+    result.Tickets = UINT8_MAX;
+    for (_sMissionItemReward& item : result.Items) item = {1, 200, 200, UINT8_MAX};
+  });
+  ASSERT_NE(panel, nullptr);
+  auto* gained = dynamic_cast<CCScrollMenu*>(battle_panels::FindNode(panel, CPanelBattleResult::eGainedUnits));
+  ASSERT_NE(gained, nullptr);
+  EXPECT_EQ(gained->getChildrenCount(), std::size_t(_sBattleResult::kMaxRewardUnits));
+  for (int second = 0; second < 600 && panel->Stage() != CPanelBattleResult::eStage_Rewards; ++second) {
+    director.runFor(1.0f);
+  }
+  EXPECT_EQ(int(panel->Stage()), int(CPanelBattleResult::eStage_Rewards));
+}
+
 TEST_F(ResultStagesTest, TheCampaignsLastMissionUnlocksItsAchievement) {
   CRecordingJavaPlatform java;
   InstallJavaPlatform(&java);
