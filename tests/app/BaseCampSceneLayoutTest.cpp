@@ -90,6 +90,33 @@ TEST_F(BaseCampSceneLayoutTest, CloudsDriftToTheirEndAndStartAgainAtTheLeft) {
   EXPECT_FLOAT_EQ(cloud->getPositionY(), y);
 }
 
+TEST_F(BaseCampSceneLayoutTest, AnArrowPointsAtANoticeOffScreenAndFadesOutOnceItIsInView) {
+  // Building 6's development ended: its notice shows; it lies right of the screen (645 − 1100
+  // + 1994 = 1539 > 1280).
+  _sUserBaseCampInfo::DevelopmentSlot& slot = User().baseCamp.Developments[0];
+  slot.BuildingIndex = 6;
+  slot.CompletionTime = session->serverNow - 1;
+  CBaseCampScene* scene = Run();
+  engine::Node* arrows = Map(scene, CBaseCampScene::kArrowLayerTag);
+  engine::Node* arrow = arrows->getChildren().at(6);
+  scene->update(0);
+  EXPECT_EQ(scene->NoticeArrow(6), 1);
+  EXPECT_EQ(scene->NoticeArrow(3), 0);
+  EXPECT_TRUE(arrow->isVisible());
+  EXPECT_FALSE(arrows->getChildren().at(3)->isVisible());
+  EXPECT_FLOAT_EQ(arrow->getPositionX(), 1280);
+  EXPECT_FLOAT_EQ(arrow->getRotationY(), 180);
+  engine::Director::instance().step(0.25f);
+  EXPECT_EQ(arrow->getOpacity(), 255);
+  // Scrolled into view (the building layer to 345: 1239): it fades out and stays shown.
+  scene->MovingBG(-200);
+  scene->update(0);
+  EXPECT_EQ(scene->NoticeArrow(6), 0);
+  engine::Director::instance().step(0.25f);
+  EXPECT_EQ(arrow->getOpacity(), 0);
+  EXPECT_TRUE(arrow->isVisible());
+}
+
 TEST_F(BaseCampSceneLayoutTest, AMissingFileOrNodeLeavesAWorkingMapAndALogLine) {
   struct Case {
     const char* name;
