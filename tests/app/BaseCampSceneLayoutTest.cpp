@@ -50,6 +50,11 @@ TEST_F(BaseCampSceneLayoutTest, TheMapComesFromTheLayoutWithCloudsCratesArrowsAn
     EXPECT_EQ(sprite->numberOfRunningActions(), 1u);
   }
   EXPECT_EQ(CountOf<CSearchLightNode>(back), CSearchLightNode::kLights);
+  for (const engine::Node* child : back->getChildren()) {
+    if (auto* light = dynamic_cast<const CSearchLightNode*>(child)) {
+      EXPECT_EQ(light->Light()->getContentSize(), engine::Size(40, 200));  // the written frame
+    }
+  }
   EXPECT_EQ(CountOf<CBasecampBuildingNode>(Map(scene, CBaseCampScene::kBuildingLayerTag)), 9);
   // Nine arrows, hidden and transparent until a notice shows.
   engine::Node* arrows = Map(scene, CBaseCampScene::kArrowLayerTag);
