@@ -32,9 +32,9 @@ set(PROJECT_SOURCE_FOLDERS
   panels/basecamp
   panels/battle)
 
-# Test folders of their own beside those of the libraries below src/: the development servers
-# and the headless program.
-set(PROJECT_TEST_ONLY_FOLDERS devserver headless)
+# Test folders of their own beside those of the libraries below src/: the development servers,
+# the headless program and the hole punch through real NATs.
+set(PROJECT_TEST_ONLY_FOLDERS devserver headless net/nat)
 
 # The headers of the packages the project links, "<header or folder/> <target>": a source file
 # that includes one must name the package's target in DEPS as well (test programs link

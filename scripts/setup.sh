@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libtomcrypt-dev libtommath-dev zlib1g-dev libtinyxml2-dev libcurl4-openssl-dev
   libssl-dev
+  iproute2 nftables
   openjdk-17-jdk-headless
 )
 

@@ -223,10 +223,13 @@ LoopbackServer::LoopbackServer(LoopbackServerOptions options)
   m_state->policy = m_options.policy;
   m_state->clockOffsetMs = m_options.clockOffsetMs;
   LoopbackTcpPeer::Options transport;
+  transport.host = m_options.host;
   transport.port = m_options.port;
   transport.simplePacketMode = m_options.simplePacketMode;
-  transport.onAccepted = [this](int connection, uint16_t port, std::vector<Bytes>& replies) {
+  transport.onAccepted = [this](int connection, const std::string& host, uint16_t port,
+                                std::vector<Bytes>& replies) {
     m_state->monitor.Update([&] {
+      m_state->connections[connection].engineHost = host;
       m_state->connections[connection].enginePort = port;
       OnAccepted(connection, port, replies);
     });
@@ -246,6 +249,7 @@ LoopbackServer::LoopbackServer(LoopbackServerOptions options)
   m_transport = std::make_unique<LoopbackTcpPeer>(transport);
   if (m_options.serverUdp) {
     UdpTestPeer::Options udp;
+    udp.host = m_options.host;
     udp.onMessage = [this](const std::string& host, uint16_t port, const Bytes& message) {
       OnUdpMessage(host, port, message);
     };
@@ -281,7 +285,7 @@ void LoopbackServer::OfferUdpSocket_NOLOCK(int connection, bool onRequest,
   std::vector<Bytes>* const saved = m_state->target;
   m_state->target = &replies;
   Net::RmiContext context = Net::g_ReliableSendForPN;
-  const Net::NamedAddrPort address = Net::NamedAddrPort::FromAddrPort("127.0.0.1", m_udpPort);
+  const Net::NamedAddrPort address = Net::NamedAddrPort::FromAddrPort(m_options.host, m_udpPort);
   if (onRequest) m_state->proxy.S2C_CreateUdpSocketAck(Net::HostID_Server, context, true, address);
   else m_state->proxy.S2C_RequestCreateUdpSocket(Net::HostID_Server, context, address);
   m_state->target = saved;
@@ -798,7 +802,7 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
       success.SetSimplePacketMode(simple);
       success.Write_POD(static_cast<int32_t>(join.hostId));
       WriteBytes(success, m_options.replyData);
-      success.WriteString("127.0.0.1");
+      success.WriteString(c.engineHost);  // where the connection came from
       success.Write_POD(c.enginePort);
       if (!simple) {
         // One instance Guid for every connection: peers check that they share the server.

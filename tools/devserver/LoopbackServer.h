@@ -22,7 +22,7 @@
 #include "net/runtime/HostId.h"
 #include "net/runtime/NetConfig.h"
 
-// The server end of the engine's connection, on 127.0.0.1, for tests and the development run:
+// The server end of the engine's connection, on 127.0.0.1 (or the host it is given), for tests and the development run:
 // it opens the handshake of every accepted connection (the startup environment with its
 // settings, its RSA public key and an echo value), reads the client's session-key reply field
 // by field, unwraps the keys and the credential with OpenSSL, checks the reply and answers by
@@ -119,6 +119,8 @@ enum class PeerStep {
 };
 
 struct LoopbackServerOptions {
+  // The IPv4 literal of its TCP and UDP sockets (an address of a test network namespace, say).
+  std::string host = "127.0.0.1";
   uint16_t port = 0;                   // 0: a free port of the system's choosing
   Net::CNetSettings settings;          // sent in the startup environment, every field
   bool wantsClientLog = false;         // its first field

@@ -230,7 +230,7 @@ bool LoopbackServer::OnPeerMessage(int connection, uint8_t type, Net::CMessage& 
         return true;
       }
       const auto mine = s.punched[{sender, peer}];
-      const Net::AddrPort nowhere = AddressOf("127.0.0.1", m_udpPort);
+      const Net::AddrPort nowhere = AddressOf(m_options.host, m_udpPort);
       // Each side learns the other's two addresses (or wrong ones when misinformed).
       const auto request = [&](Net::HostID to, Net::HostID about,
                                std::pair<Net::AddrPort, Net::AddrPort> addresses) {

@@ -54,6 +54,7 @@ class LoopbackServer::PingStub final : public Net::DorozU2R::Stub {
 
 struct LoopbackServer::State {
   struct Connection {
+    std::string engineHost;  // the client's address as this server sees it
     uint16_t enginePort = 0;
     int32_t echo = 0;
     JoinRecord join;

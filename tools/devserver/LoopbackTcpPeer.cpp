@@ -102,7 +102,7 @@ int LoopbackTcpPeer::OpenListener(uint16_t port) const {
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_addr.s_addr = HostAddress();
   address.sin_port = htons(port);
   if (m_options.socketBufferBytes > 0) {
     // Set before the handshake (accepted sockets inherit them), so that the windows the
@@ -121,9 +121,15 @@ void LoopbackTcpPeer::SetListening(bool listening) {
   m_shared->monitor.WaitUntil([&] { return m_shared->listenerOpen == listening; });
 }
 
+uint32_t LoopbackTcpPeer::HostAddress() const {
+  in_addr address{};
+  if (inet_pton(AF_INET, m_options.host.c_str(), &address) != 1) Fail("host " + m_options.host);
+  return address.s_addr;
+}
+
 Net::AddrPort LoopbackTcpPeer::GetAddress() const {
   Net::AddrPort address;
-  address.SetIPv4MappedIPv6Address(htonl(INADDR_LOOPBACK));
+  address.SetIPv4MappedIPv6Address(HostAddress());
   address.port = m_port;
   return address;
 }
@@ -284,8 +290,10 @@ void LoopbackTcpPeer::Run() {
           c.fd = fd;
           c.enginePort = ntohs(from.sin_port);
           if (m_options.onAccepted) {
+            char host[INET_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET, &from.sin_addr, host, sizeof host);
             std::vector<std::vector<uint8_t>> replies;
-            m_options.onAccepted(number, c.enginePort, replies);
+            m_options.onAccepted(number, host, c.enginePort, replies);
             FrameReplies(c, replies);
           }
         }

@@ -7,13 +7,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "net/runtime/AddrPort.h"
 #include "devserver/Monitor.h"
 
-// A plain TCP endpoint on 127.0.0.1 that speaks the engine's stream framing, for tests that
+// A plain TCP endpoint on 127.0.0.1 (or another IPv4 address of the host) that speaks the engine's stream framing, for tests that
 // need a real peer at the other end of an engine socket. It listens on the given port or one of
 // the system's choosing, accepts any number of connections and serves them all on one thread of its own:
 // it cuts frames out of what arrives (keeping their payloads or only counting them), can echo
@@ -24,6 +25,7 @@ namespace devserver {
 class LoopbackTcpPeer {
  public:
   struct Options {
+    std::string host = "127.0.0.1";  // the IPv4 literal it listens on
     uint16_t port = 0;               // 0: a free port of the system's choosing
     bool echo = false;               // send every received frame back at once
     bool simplePacketMode = false;   // the 0x0909 framing instead of the ordinary one
@@ -32,10 +34,10 @@ class LoopbackTcpPeer {
     int messageMaxLength = 1 << 24;  // longest payload accepted before the stream is "broken"
     // Hooks for a server built on this transport, called on the peer's thread with its state
     // locked (so they must not call the peer back): when a connection is accepted (with the
-    // engine's port at the far end), and for
+    // engine's address at the far end), and for
     // every frame cut out of one, after it is recorded. The payloads put into replies go out
     // on that connection, framed, in order.
-    std::function<void(int connection, uint16_t enginePort,
+    std::function<void(int connection, const std::string& engineHost, uint16_t enginePort,
                        std::vector<std::vector<uint8_t>>& replies)>
         onAccepted;
     std::function<void(int connection, const std::vector<uint8_t>& payload,
@@ -62,7 +64,7 @@ class LoopbackTcpPeer {
   LoopbackTcpPeer& operator=(const LoopbackTcpPeer&) = delete;
 
   uint16_t GetPort() const { return m_port; }
-  // 127.0.0.1 and the port, in the engine's address form.
+  // The host and the port, in the engine's address form.
   Net::AddrPort GetAddress() const;
 
   // Waits (bounded) for the conditions; false when they did not come.
@@ -101,8 +103,10 @@ class LoopbackTcpPeer {
   struct Connection;
   struct Shared;
 
-  // A non-blocking listening socket on 127.0.0.1 and the port (0: the system's choice).
+  // A non-blocking listening socket on the host and the port (0: the system's choice).
   int OpenListener(uint16_t port) const;
+  // The host's IPv4 address in network order.
+  uint32_t HostAddress() const;
   void Run();
   void Receive(Connection& c);
   void CutFrames(Connection& c);
