@@ -1,11 +1,11 @@
 // The base camp's map as its layout gives it: the map root with its parallax layers, the
 // clouds, the supply crates, the notice arrows and the loading image.
-#include <cstdio>
 #include <string>
 
 #include "app/BaseCampScene.h"
 #include "app/BasecampBuildingNode.h"
 #include "data/Singleton.h"
+#include "data/TextFormat.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -60,12 +60,6 @@ constexpr float kCloudScale = 0.5f;
 constexpr int kCrateZOrder = 4;
 constexpr float kArrowFadeSeconds = 0.2f;
 
-std::string Formatted(const char* format, int a, int b = 0) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
-
 void Warn(const std::string& text) {
   engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene", text);
 }
@@ -114,7 +108,7 @@ void CBaseCampScene::LoadBuildingAnimationSpriteCache() {
   CResourceFileManager& sheets = *singleton<CResourceFileManager>::InstancePtr();
   for (int building = 0; building < CBasecampBuildingNode::kBuildings; ++building) {
     const std::string sheet =
-        Formatted("ui/image/basecamp/basecamp/animation/%02d.plist", building);
+        FormatText("ui/image/basecamp/basecamp/animation/%02d.plist", {building});
     if (sheets.IsFileExist(sheet.c_str(), eSheetSource::Packaged)) {
       sheets.LoadSpriteCache(sheet.c_str(), eSheetSource::Packaged, eSheetKeep::Kept);
     }
@@ -147,8 +141,8 @@ void CBaseCampScene::CreateSupplyCrates() {
   CBasecampBuildingNode* depot = buildings_[CBasecampBuildingNode::kBuildings - 1];
   if (depot == nullptr) return;
   for (int i = 0; i < kCrates; ++i) {
-    engine::Sprite* crate = FrameOrEmpty(
-        Formatted("image_basecamp_basecamp_ui_building_%d_obj_%d.png", depot->GetIndex(), i));
+    engine::Sprite* crate = FrameOrEmpty(FormatText(
+        "image_basecamp_basecamp_ui_building_%d_obj_%d.png", {int{depot->GetIndex()}, i}));
     crate->setVisible(false);
     depot->addChild(crate, kCrateZOrder, kFirstCrateTag + i);
   }
