@@ -5,6 +5,7 @@
 #include "IdleBaseCampSession.h"
 #include "app/BaseCampScene.h"
 #include "app/BaseCampSession.h"
+#include "devserver/BaseCampSceneLayout.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -13,11 +14,12 @@
 
 namespace {
 
-// The base camp's per-frame update (nine buildings, badges, arrows): time and allocations per
+// The base camp's per-frame update (nine buildings, badges, arrows) on the map of its layout: time and allocations per
 // frame once warm.
 void BM_BaseCampUpdateNineBuildings(benchmark::State& state) {
   test_support::TempDir dir;
   engine::FileUtils::instance().setWritableRoot(dir.path());
+  test_support::writeBaseCampSceneLayout(dir);  // the map with its clouds and lights
   InstallBaseCampSession(std::make_shared<IdleBaseCampSession>());
   engine::Director& director = engine::Director::instance();
   director.reset();
@@ -40,6 +42,7 @@ BENCHMARK(BM_BaseCampUpdateNineBuildings)->Unit(benchmark::kMicrosecond);
 void BM_EngineFrameOfTheBaseCamp(benchmark::State& state) {
   test_support::TempDir dir;
   engine::FileUtils::instance().setWritableRoot(dir.path());
+  test_support::writeBaseCampSceneLayout(dir);  // the map with its clouds and lights
   InstallBaseCampSession(std::make_shared<IdleBaseCampSession>());
   engine::Director& director = engine::Director::instance();
   director.reset();

@@ -4,9 +4,13 @@
 // with the engine's HTTP client, and the requests the servers received, sent again bare in
 // arrival order over the network client (one join per server), each waiting for its first
 // reply. The ratio of the two is the shell's overhead: scenes, frames, checks and writes.
+// A second case starts at the login scene's Start (the update already done) and compares with
+// the round trips of the requests the servers received from then on.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,52 +139,103 @@ Replayed Replay(devserver::MockServer& server, const std::vector<devserver::Mock
   return replayed;
 }
 
+// The requests each server received from the given counts on, sent again bare; summed.
+Replayed ReplayServers(devserver::DevServers& servers, size_t accountFrom, size_t gameFrom) {
+  Replayed sum;
+  const std::pair<devserver::MockServer*, size_t> from[] = {{&servers.Account(), accountFrom},
+                                                             {&servers.Game(), gameFrom}};
+  for (const auto& [server, first] : from) {
+    std::vector<devserver::MockRequest> requests = server->Requests();
+    requests.erase(requests.begin(),
+                   requests.begin() + static_cast<std::ptrdiff_t>(std::min(first, requests.size())));
+    const Replayed replayed = Replay(*server, requests);
+    sum.joined = sum.joined && replayed.joined;
+    sum.seconds += replayed.seconds;
+    sum.answered += replayed.answered;
+    sum.silent += replayed.silent;
+  }
+  return sum;
+}
+
+// The bare round trips, summed over the runs.
+struct BareNetTotals {
+  double seconds = 0, answered = 0, silent = 0;
+
+  void Add(benchmark::State& state, const Replayed& replayed) {
+    if (!replayed.joined) state.SkipWithError("a bare join failed");
+    seconds += replayed.seconds;
+    answered += static_cast<double>(replayed.answered);
+    silent += static_cast<double>(replayed.silent);
+  }
+  void Report(benchmark::State& state, double runs) const {
+    state.counters["ref_net_ms"] = 1e3 * seconds / runs;
+    state.counters["requests_answered"] = answered / runs;
+    state.counters["requests_silent"] = silent / runs;
+  }
+};
+
+// A fresh headless run to the base camp's first UpdateComplete; false (the state told) when
+// it failed.
+bool RunToBaseCamp(benchmark::State& state, std::unique_ptr<CHeadlessRun>& run) {
+  HeadlessOptions options;
+  options.accountPort = 0;
+  options.stopAfterBaseCamp = true;
+  std::ostringstream out;
+  run = std::make_unique<CHeadlessRun>(options, out);
+  if (run->Run() == 0) return true;
+  state.SkipWithError(("the run failed: " + out.str()).c_str());
+  return false;
+}
+
 void BM_LaunchToBaseCamp(benchmark::State& state) {
   const engine::LogCapture quiet;
-  double launchSeconds = 0, frames = 0, httpSeconds = 0, netSeconds = 0;
-  double files = 0, requests = 0, silent = 0;
+  double launchSeconds = 0, frames = 0, httpSeconds = 0, files = 0;
+  BareNetTotals net;
   for (auto _ : state) {
-    HeadlessOptions options;
-    options.accountPort = 0;
-    options.stopAfterBaseCamp = true;
-    std::ostringstream out;
-    CHeadlessRun run(options, out);
-    if (run.Run() != 0) {
-      state.SkipWithError(("the run failed: " + out.str()).c_str());
-      break;
-    }
-    launchSeconds += run.ToBaseCamp().wallSeconds;
-    frames += static_cast<double>(run.ToBaseCamp().frames);
+    std::unique_ptr<CHeadlessRun> run;
+    if (!RunToBaseCamp(state, run)) break;
+    launchSeconds += run->ToBaseCamp().wallSeconds;
+    frames += static_cast<double>(run->ToBaseCamp().frames);
 
-    devserver::DevServers& servers = *run.Servers();
+    devserver::DevServers& servers = *run->Servers();
     const std::vector<std::string> paths = servers.Http().requestedPaths();
     auto fetcher = engine::adoptRef(new BareFetcher(servers.UpdateUrl(), paths));
     httpSeconds += fetcher->FetchAll();
     files += static_cast<double>(paths.size());
     if (fetcher->failed) state.SkipWithError("a bare download failed");
 
-    for (devserver::MockServer* server :
-         {static_cast<devserver::MockServer*>(&servers.Account()),
-          static_cast<devserver::MockServer*>(&servers.Game())}) {
-      const Replayed replayed = Replay(*server, server->Requests());
-      if (!replayed.joined) state.SkipWithError("a bare join failed");
-      netSeconds += replayed.seconds;
-      requests += static_cast<double>(replayed.answered);
-      silent += static_cast<double>(replayed.silent);
-    }
+    net.Add(state, ReplayServers(servers, 0, 0));
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["launch_ms"] = 1e3 * launchSeconds / runs;
   state.counters["frames"] = frames / runs;
   state.counters["ref_http_ms"] = 1e3 * httpSeconds / runs;
-  state.counters["ref_net_ms"] = 1e3 * netSeconds / runs;
-  state.counters["ref_ms"] = 1e3 * (httpSeconds + netSeconds) / runs;
-  state.counters["overhead_ratio"] = launchSeconds / (httpSeconds + netSeconds);
+  state.counters["ref_ms"] = 1e3 * (httpSeconds + net.seconds) / runs;
+  state.counters["overhead_ratio"] = launchSeconds / (httpSeconds + net.seconds);
   state.counters["files"] = files / runs;
-  state.counters["requests_answered"] = requests / runs;
-  state.counters["requests_silent"] = silent / runs;
+  net.Report(state, runs);
 }
 // A few runs: each starts the servers afresh and writes its own folders.
 BENCHMARK(BM_LaunchToBaseCamp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_LogInStartToBaseCamp(benchmark::State& state) {
+  const engine::LogCapture quiet;
+  double startSeconds = 0, frames = 0;
+  BareNetTotals net;
+  for (auto _ : state) {
+    std::unique_ptr<CHeadlessRun> run;
+    if (!RunToBaseCamp(state, run)) break;
+    startSeconds += run->FromLogInStart().wallSeconds;
+    frames += static_cast<double>(run->FromLogInStart().frames);
+    const CHeadlessRun::RequestCounts& before = run->RequestsBeforeStart();
+    net.Add(state, ReplayServers(*run->Servers(), before.account, before.game));
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["start_ms"] = 1e3 * startSeconds / runs;
+  state.counters["frames"] = frames / runs;
+  state.counters["overhead_ratio"] = startSeconds / net.seconds;
+  net.Report(state, runs);
+}
+BENCHMARK(BM_LogInStartToBaseCamp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,43 +93,18 @@ bool CBaseCampScene::init() {
   session_ = BaseCampSession();
   setTouchPriority(0);
   setTouchEnabled(true);
+  LoadSheets();
   BuildMap();
+  LoadBuildingAnimationSpriteCache();
   CreateBuildings();
   CreateFrameMenus();
+  RunCloudActions();
+  CreateSupplyCrates();
+  CreateLoadingImage();
   for (int light = 0; light < CSearchLightNode::kLights; ++light) {
     CSearchLightNode::CreateBaseCampLight(backBack_, light);
   }
   return true;
-}
-
-void CBaseCampScene::BuildMap() {
-  const engine::Size win = engine::Director::instance().getWinSize();
-  mapRoot_ = engine::Node::create();
-  addChild(mapRoot_, 0, kMapRootTag);
-  const int layers[] = {kBackBackTag, kMiddleBackTag, kBuildingLayerTag, kArrowLayerTag};
-  for (int tag : layers) {
-    engine::Node* layer = engine::Node::create();
-    layer->setContentSize(win);
-    mapRoot_->addChild(layer, tag - kBuildingLayerTag, tag);
-  }
-  buildingLayer_ = mapRoot_->getChildByTag(kBuildingLayerTag);
-  middleBack_ = mapRoot_->getChildByTag(kMiddleBackTag);
-  backBack_ = mapRoot_->getChildByTag(kBackBackTag);
-  arrowLayer_ = mapRoot_->getChildByTag(kArrowLayerTag);
-  buildingLayer_->setPositionX((kMapMinX + kMapMaxX) / 2);
-
-  explainLayer_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 178});
-  explainLayer_->setVisible(false);
-  addChild(explainLayer_, 50);
-
-  engine::Sprite* loading = engine::Sprite::create("updater_updater_bg.png");
-  loadingImage_ = loading ? static_cast<engine::Node*>(loading) : engine::Node::create();
-  if (loading && loading->getContentSize().height > 0) {
-    loading->setScale(win.height / loading->getContentSize().height);
-  }
-  loadingImage_->setPosition(engine::Vec2(win.width / 2, win.height / 2));
-  loadingImage_->setVisible(Settings().transient.battleRestart);
-  addChild(loadingImage_, 100, kLoadingImageTag);
 }
 
 void CBaseCampScene::CreateBuildings() {
@@ -142,16 +117,22 @@ void CBaseCampScene::CreateBuildings() {
     node->setPosition(mapPositions_[i]);
     buildingLayer_->addChild(node, 10);
     buildings_[i] = node;
+    CreateNoticeArrow(i);
   }
 }
 
 void CBaseCampScene::CreateFrameMenus() {
   const CPanelRegistry& registry = CPanelRegistry::Instance();
-  const int tags[] = {IPanelChat::kTag, IPanelRightMenu::kTag, IPanelTopMenu::kTag,
-                      IPanelBottomMenu::kTag};
-  for (int tag : tags) {
+  const auto add = [&](int tag) {
     if (CPanelBase* panel = registry.Create(tag, this)) addChild(panel, 10, tag);
-  }
+  };
+  add(IPanelChat::kTag);
+  add(IPanelRightMenu::kTag);
+  explainLayer_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 178});
+  explainLayer_->setVisible(false);
+  addChild(explainLayer_, 50);
+  add(IPanelTopMenu::kTag);
+  add(IPanelBottomMenu::kTag);
 }
 
 void CBaseCampScene::AddPanel(CControlLayer* panel, int tag, int zOrder) {
@@ -484,11 +465,7 @@ void CBaseCampScene::update(float dt) {
     if (node == nullptr) continue;
     node->UpdateBuildingInfo(dt);
     baseCampBadge = baseCampBadge || BuildingBadge(i, now);
-    // The arrow points at a building with a notice that is scrolled off screen.
-    const engine::Vec2 centre = node->convertToWorldSpace(
-        engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
-    const bool offScreen = centre.x < 0 || centre.x > win.width;
-    arrows_[i] = node->IsNoticeVisible() && offScreen ? (centre.x < 0 ? -1 : 1) : 0;
+    UpdateIndecator(i, win.width);
   }
   const bool goldBonus = now >= user.vip.BonusGoldTime;
   if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {

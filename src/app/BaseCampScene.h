@@ -44,6 +44,10 @@ class CBaseCampScene final : public CSceneBase,
   static constexpr int kBuildingLayerTag = 100, kMiddleBackTag = 101, kBackBackTag = 102,
                        kArrowLayerTag = 103;
   static constexpr int kLoadingImageTag = 104;
+  static constexpr int kFirstCloudTag = 201, kClouds = 11;   // on the back background
+  static constexpr int kFirstCrateTag = 100, kCrates = 6;    // on the supply depot's node
+  static constexpr int kArrowFadeTag = 101;                  // a notice arrow's fade
+  static constexpr const char* kLayout = "ui/xml/basecampscene.xml";
   static constexpr int kBlockerTag = 400022;
   static constexpr int kQuitPopupTag = 400047;
   static constexpr int kChatListTag = 2000;
@@ -384,9 +388,21 @@ class CBaseCampScene final : public CSceneBase,
   CUserInfoMgr& User() const;
   CSettingInfoMgr& Settings() const;
   bool InStack(const CControlLayer* panel) const;
+  // The scene's sheets, kept, from the writable folder.
+  void LoadSheets();
+  // The map root and its four layers from the layout; an empty node stands in, with a log
+  // line, for each the file does not give.
   void BuildMap();
+  void LoadBuildingAnimationSpriteCache();
   void CreateBuildings();
+  void CreateNoticeArrow(uint8_t building);
   void CreateFrameMenus();
+  void RunCloudActions();
+  void CreateSupplyCrates();
+  void CreateLoadingImage();
+  // The building's arrow: shown with its notice, faded in on the side where the building lies
+  // off screen, faded out while the building is on screen.
+  void UpdateIndecator(uint8_t building, float screenWidth);
   void BuildingInfoPanelOpenAction();
   void BuildingInfoPanelCloseAction();
   void OpenQuitPopup();
@@ -455,6 +471,7 @@ class CBaseCampScene final : public CSceneBase,
   engine::Node* loadingImage_ = nullptr;
   engine::Node* explainLayer_ = nullptr;
   CBasecampBuildingNode* buildings_[9] = {};
+  engine::Sprite* noticeArrows_[9] = {};
   engine::Vec2 mapPositions_[9];
   int arrows_[9] = {};
   uint8_t selected_ = kNoBuilding;

@@ -9,6 +9,7 @@
 #include "system/PlatformLog.h"
 #include "data/Singleton.h"
 #include "platform/PanelRegistry.h"
+#include "platform/TutorialHook.h"
 #include "session/PanelContracts.h"
 #include "state/EventInfoMgr.h"
 #include "state/SettingInfoMgr.h"
@@ -19,7 +20,7 @@
 namespace {
 
 // Battle modes as the battle start stores them.
-constexpr uint8_t kModeCampaign = 0, kModeEvent = 1, kModeChallenge = 2;
+constexpr uint8_t kModeCampaign = 0, kModeEvent = 1, kModeChallenge = 2, kModeTutorial = 5;
 // Next-battle panels.
 constexpr uint8_t kNextCampaign = 1, kNextSupplyDepot = 2, kNextUnitList = 3, kNextEvent = 4;
 
@@ -230,13 +231,24 @@ void CBaseCampScene::RS_StartPVEBattle(unsigned int seed, unsigned short tacticP
   info.RewardRate = second;
   info.BattleKind = eBattleKind_Campaign;
   info.SubKind = mode;
-  if (auto* panel = PanelAs<IPanelBattleInformation>(IPanelBattleInformation::kTag)) {
-    info.CampaignId = panel->GetCampaign();
-    info.MissionId = panel->GetMission();
-  }
   CUserInfoMgr& user = User();
   user.detail.Clocks[_sUserDetailInfo::kTacticPointRecovery] = clock;
   user.SetTacticPoint(tacticPoints);
+  if (mode == kModeTutorial) {
+    // The tutorial asked for this battle: its step knows which one.
+    const std::optional<TutorialBattle> battle = TutorialHook::CurrentBattle();
+    if (!battle) {
+      engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene",
+                          "RS_StartPVEBattle: a tutorial battle without a tutorial battle step, "
+                          "not started");
+      return;
+    }
+    info.CampaignId = battle->campaign;
+    info.MissionId = battle->mission;
+  } else if (auto* panel = PanelAs<IPanelBattleInformation>(IPanelBattleInformation::kTag)) {
+    info.CampaignId = panel->GetCampaign();
+    info.MissionId = panel->GetMission();
+  }
   std::vector<uint16_t> types = OwnedUnitTypes();
   const auto* mission = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetMissionData(
       info.CampaignId, info.MissionId);

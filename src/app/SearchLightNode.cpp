@@ -41,8 +41,9 @@ CSearchLightNode* CSearchLightNode::create(engine::Node* parent, float xPercent,
 
 bool CSearchLightNode::Init(engine::Node* parent, float xPercent, float yPercent, uint8_t alpha,
                             float scale, float angle) {
+  // The map's downloaded sheet, the one the base camp loads.
   singleton<CResourceFileManager>::InstancePtr()->LoadSpriteCache(
-      "ui/image/basecamp/basecamp/ui/bg.plist", eSheetSource::Packaged, eSheetKeep::Kept);
+      "ui/image/basecamp/basecamp/ui/bg.plist", eSheetSource::External, eSheetKeep::Kept);
   light_ = engine::Sprite::createWithSpriteFrameName("image_basecamp_basecamp_ui_bg_searchlight.png");
   if (light_ == nullptr) light_ = engine::Sprite::create();
   if (light_ == nullptr) return false;

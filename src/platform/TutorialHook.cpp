@@ -55,6 +55,10 @@ bool FinishPending() {
   return pending.has_value();
 }
 
+std::optional<TutorialBattle> CurrentBattle() {
+  return g_engine ? g_engine->CurrentBattle() : std::nullopt;
+}
+
 void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) {
   if (g_engine) g_engine->PopupRewardUnits(unitDbIds);
 }

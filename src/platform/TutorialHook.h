@@ -4,6 +4,13 @@
 #include <optional>
 #include <vector>
 
+// The battle a tutorial step asked the server for.
+struct TutorialBattle {
+  uint16_t campaign = 0;
+  uint16_t mission = 0;
+  bool operator==(const TutorialBattle&) const = default;
+};
+
 // The tutorial engine as popups, the session and scenes reach it. Until an engine registers,
 // the hook answers "no tutorial loaded": nothing is enabled or running and steps go nowhere.
 class ITutorialEngine {
@@ -21,6 +28,8 @@ class ITutorialEngine {
   virtual uint8_t CurrentTutorial() const = 0;
   // The tutorial whose end was sent and not yet confirmed; none by default.
   virtual std::optional<uint8_t> PendingFinish() const { return std::nullopt; }
+  // The battle the last battle step asked for; none before one ran (and by default).
+  virtual std::optional<TutorialBattle> CurrentBattle() const { return std::nullopt; }
   // Shows the units a tutorial step granted, by unit DB id.
   virtual void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) = 0;
 };
@@ -45,6 +54,8 @@ uint8_t CurrentTutorial();
 // Finishes again the tutorial whose end is still unconfirmed (after a restore the end request
 // may be lost); false when none is pending.
 bool FinishPending();
+// The battle of the registered engine's last battle step; none without an engine.
+std::optional<TutorialBattle> CurrentBattle();
 void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds);
 // The registered engine tells the toolkit when a tutorial starts and ends.
 void SetRunning(bool running);

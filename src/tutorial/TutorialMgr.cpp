@@ -174,8 +174,7 @@ void CTutorialMgr::RunNode(const sTutorialNode& node) {
       break;
     case eNode_Process: Process(static_cast<uint16_t>(node.index)); break;
     case eNode_Battle:
-      battleCampaign_ = node.campaign;
-      battleMission_ = node.mission;
+      battle_ = TutorialBattle{node.campaign, node.mission};
       if (requests_) requests_->StartPVEBattle(kTutorialBattleKind, node.campaign, node.mission);
       break;
     case eNode_SaveStatus: SaveStatus(); break;

@@ -69,6 +69,7 @@ class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
     return endRequested_ ? std::optional<uint8_t>(current_) : std::nullopt;
   }
   void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) override;
+  std::optional<TutorialBattle> CurrentBattle() const override { return battle_; }
 
   // 9922 (the overlay's next) and 2 with result 1 (a popup's OK) advance one step.
   void CallbackMethod(unsigned long id, void* data) override;
@@ -93,8 +94,6 @@ class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
 
   uint16_t GetStep() const { return step_; }
   bool IsEndRequested() const { return endRequested_; }
-  uint16_t GetBattleCampaign() const { return battleCampaign_; }
-  uint16_t GetBattleMission() const { return battleMission_; }
   CPanelTutorialView* GetView() const { return view_.get(); }
 
  private:
@@ -125,6 +124,5 @@ class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
   bool initialised_ = false;
   bool initTried_ = false;
   bool endRequested_ = false;
-  uint16_t battleCampaign_ = 0;
-  uint16_t battleMission_ = 0;
+  std::optional<TutorialBattle> battle_;  // kept by the last battle node
 };

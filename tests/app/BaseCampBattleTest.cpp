@@ -4,6 +4,7 @@
 #include "app/BaseCampBattleStart.h"
 #include "app/BaseCampPanels.h"
 #include "app/StartupShell.h"
+#include "platform/TutorialHook.h"
 #include "session/PanelContracts.h"
 
 namespace {
@@ -105,6 +106,70 @@ TEST_F(BaseCampBattleTest, JointOperationAndAllianceWarStarts) {
   EXPECT_EQ(scene->LastBattleStart().StartingFlags, 2);
   EXPECT_EQ(scene->LastBattleStart().ThirdRate, 900);
   EXPECT_EQ(battles, 2);
+}
+
+// The briefing a campaign start reads its battle from.
+class BriefingPanel : public RecordingPanel, public IPanelBattleInformation {
+ public:
+  uint16_t GetCampaign() const override { return 1; }
+  uint16_t GetMission() const override { return 2; }
+  void OnBattleStart() override {}
+};
+
+// A tutorial engine that has run a battle step, or none.
+class TutorialWithBattle : public ITutorialEngine {
+ public:
+  explicit TutorialWithBattle(std::optional<TutorialBattle> battle) : battle_(battle) {}
+  bool GetEnableTutorial(uint8_t) override { return false; }
+  bool IsRunning() const override { return false; }
+  void Start(uint8_t) override {}
+  void NextStep(int) override {}
+  void Clear() override {}
+  void Finish(uint8_t) override {}
+  uint8_t CurrentTutorial() const override { return 0; }
+  std::optional<TutorialBattle> CurrentBattle() const override { return battle_; }
+  void PopupRewardUnits(const std::vector<unsigned long long>&) override {}
+
+ private:
+  std::optional<TutorialBattle> battle_;
+};
+
+TEST_F(BaseCampBattleTest, CampaignStartTakesTheBattleFromTheBriefingOrTheTutorial) {
+  enum Engine { kNone, kNoBattleStep, kBattleStep };
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    Engine engine;
+    bool started;
+    uint16_t campaign, mission;
+  } const cases[] = {
+      {"campaign mode: the briefing's", 0, kBattleStep, true, 1, 2},
+      {"tutorial battle: the tutorial's step", 5, kBattleStep, true, 3, 7},
+      {"tutorial battle without a battle step: refused", 5, kNoBattleStep, false, 0, 0},
+      {"tutorial battle without a tutorial engine: refused", 5, kNone, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TutorialWithBattle tutorial(c.engine == kBattleStep ? std::optional(TutorialBattle{3, 7})
+                                                        : std::nullopt);
+    if (c.engine != kNone) RegisterTutorialEngine(&tutorial);
+    battles = 0;
+    CBaseCampScene* scene = Run();
+    scene->addChild(RecordingPanel::Make<BriefingPanel>(scene, &log, IPanelBattleInformation::kTag));
+    scene->RS_StartPVEBattle(41, 9, 4321, {}, c.mode, false, 100, 100);
+    RegisterTutorialEngine(nullptr);
+    EXPECT_EQ(battles, c.started ? 1 : 0);
+    // The server charged the points either way.
+    EXPECT_EQ(User().detail.TacticPoint, 9);
+    EXPECT_EQ(User().detail.Clocks[_sUserDetailInfo::kTacticPointRecovery], 4321);
+    if (c.started) {
+      EXPECT_EQ(scene->LastBattleStart().CampaignId, c.campaign);
+      EXPECT_EQ(scene->LastBattleStart().MissionId, c.mission);
+      EXPECT_EQ(scene->LastBattleStart().SubKind, c.mode);
+    }
+    engine::Director::instance().reset();
+    User().SetTacticPoint(0);
+  }
 }
 
 TEST_F(BaseCampBattleTest, ReturnReopensByKindModeReplayAndNextBattle) {

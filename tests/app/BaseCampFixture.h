@@ -11,6 +11,7 @@
 #include "app/BaseCampScene.h"
 #include "app/BaseCampSession.h"
 #include "data/Singleton.h"
+#include "devserver/BaseCampSceneLayout.h"
 #include "devserver/LayoutFileWriter.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
@@ -145,6 +146,7 @@ class BaseCampFixture : public ::testing::Test {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     InstallJavaPlatform(&java);
     WritePopupLayout();
+    test_support::writeBaseCampSceneLayout(dir);
     session = std::make_shared<RecordingBaseCampSession>();
     InstallBaseCampSession(session);
     // Nothing to load unless a test sets flags.

@@ -251,8 +251,7 @@ TEST_F(TutorialMgrTest, NodesDriveTheOverlaySoundSceneAndRequests) {
   ASSERT_NE(nation, nullptr);
   EXPECT_EQ(env.layer->getChildByTag(400108), nation);
   EXPECT_EQ(env.requests.sent, (std::vector<std::string>{"status 1 4", "battle 5 3 7"}));
-  EXPECT_EQ(env.mgr->GetBattleCampaign(), 3);
-  EXPECT_EQ(env.mgr->GetBattleMission(), 7);
+  EXPECT_EQ(env.mgr->CurrentBattle(), (TutorialBattle{3, 7}));
 
   env.mgr->NextStep(1);
   EXPECT_FALSE(env.mgr->IsRunning());

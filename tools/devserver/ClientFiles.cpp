@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/BaseCampSceneLayout.h"
 #include "devserver/BattleArtWriter.h"
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattlePanelLayouts.h"
@@ -55,6 +56,7 @@ void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs) {
   writeCutSceneLayouts(writable);
   writeOrderOfBattleLayout(writable);
   writeOrderOfBattleArt(writable);
+  writeBaseCampSceneLayout(writable);
   const EffectArt effects;
   writeEffectArt(writable, effects);
   for (const std::string& sound : {effects.spriteSound, effects.soundOnlySound}) {

@@ -14,9 +14,10 @@ void writePackagedClientFiles(const TempDir& assets);
 
 // Below a writable (or served) folder: the message popup's layout (styles 1 and 2: labels 102
 // and 103, an OK button, or Cancel and OK, in menu 104), the login scene's (the version and
-// server labels 1002 and 1003, the Start button of event 2); the art of unit specifications 1 to unitSpecs, the battle UI, unit
-// overlay and effect art; the battle scene's layout and those of its control bar, dashboard,
-// banners and result panel; and the sounds the effects name, each one silent MPEG frame.
+// server labels 1002 and 1003, the Start button of event 2); the art of unit specifications 1
+// to unitSpecs, the battle UI, unit overlay and effect art; the battle scene's layout and those
+// of its control bar, dashboard, banners and result panel; the base camp scene's layout with
+// its map art; and the sounds the effects name, each one silent MPEG frame.
 void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs);
 
 // One silent MPEG-1 layer III frame (128 kbit/s, 44.1 kHz): the smallest sound file a

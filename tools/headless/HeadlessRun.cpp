@@ -241,6 +241,12 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
                           if (!pressed && login->getParent() && login->isRunning() &&
                               !singleton<CNetworkMgr>::InstancePtr()->IsLock()) {
                             pressed = true;
+                            startPressed_ = WallClock::now();
+                            framesAtStart_ = Director().getFrameCount();
+                            if (servers_) {
+                              requestsBeforeStart_ = {servers_->Account().Requests().size(),
+                                                      servers_->Game().Requests().size()};
+                            }
                             Line("login: Start pressed");
                             login->OnStart(nullptr);
                           }
@@ -269,6 +275,9 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
   if (end.ok) {
     toBaseCamp_.frames = Director().getFrameCount() - framesAtLaunch_;
     toBaseCamp_.wallSeconds = std::chrono::duration<double>(WallClock::now() - started_).count();
+    fromLogInStart_.frames = Director().getFrameCount() - framesAtStart_;
+    fromLogInStart_.wallSeconds =
+        std::chrono::duration<double>(WallClock::now() - startPressed_).count();
     Line("base camp: blocks loaded");
   }
   return end;

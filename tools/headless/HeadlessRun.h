@@ -42,6 +42,14 @@ class CHeadlessRun {
     double wallSeconds = 0;
   };
   const Launched& ToBaseCamp() const { return toBaseCamp_; }
+  // From the login scene's Start to the base camp's first UpdateComplete (the update done).
+  const Launched& FromLogInStart() const { return fromLogInStart_; }
+  // The requests the account and the game server had received when Start was pressed.
+  struct RequestCounts {
+    size_t account = 0;
+    size_t game = 0;
+  };
+  const RequestCounts& RequestsBeforeStart() const { return requestsBeforeStart_; }
   // The development servers, kept until the run goes away; null with a real update host.
   devserver::DevServers* Servers() { return servers_.get(); }
 
@@ -106,4 +114,8 @@ class CHeadlessRun {
   std::chrono::steady_clock::time_point started_;  // the launch
   uint64_t framesAtLaunch_ = 0;
   Launched toBaseCamp_;
+  std::chrono::steady_clock::time_point startPressed_;
+  uint64_t framesAtStart_ = 0;
+  Launched fromLogInStart_;
+  RequestCounts requestsBeforeStart_;
 };
