@@ -58,8 +58,8 @@ void CTcpLayer_Common::AddSplitterButShareBuffer(const CSendFragRefs& payload,
                                                  CSendFragRefs& output, CMessage& header,
                                                  bool simplePacketMode) {
   uint8_t bytes[kTcpFrameHeaderMaxLength];
-  header.Write_NoTestSplitter(
-      bytes, WriteFrameHeader(payload.GetTotalLength(), simplePacketMode, bytes));
+  header.Write_NoTestSplitter(bytes,
+                              WriteFrameHeader(payload.GetTotalLength(), simplePacketMode, bytes));
   output.Clear();
   output.Add(header);
   output.Add(payload);

@@ -12,8 +12,8 @@ CSuperSocket::StackFramedMessage::StackFramedMessage(const CSendFragRefs& payloa
                                                      bool simplePacketMode) {
   // The header goes straight into bytes on the stack: no message object on the path of every
   // send.
-  framed.Add(header, CTcpLayer_Common::WriteFrameHeader(payload.GetTotalLength(),
-                                                        simplePacketMode, header));
+  framed.Add(header, CTcpLayer_Common::WriteFrameHeader(payload.GetTotalLength(), simplePacketMode,
+                                                        header));
   framed.Add(payload);
 }
 

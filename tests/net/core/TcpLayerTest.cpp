@@ -374,10 +374,9 @@ TEST(TcpLayerFraming, HeaderWritersGiveTheDiagramsBytes) {
   };
   for (const Case& c : cases) {
     uint8_t out[Net::kTcpFrameHeaderMaxLength];
-    const int n =
-        c.messageId == kNotNumbered
-            ? Net::CTcpLayer_Common::WriteFrameHeader(c.length, c.simplePacketMode, out)
-            : Net::CTcpLayer_Common::WriteNumberedFrameHeader(c.messageId, c.length, out);
+    const int n = c.messageId == kNotNumbered
+                      ? Net::CTcpLayer_Common::WriteFrameHeader(c.length, c.simplePacketMode, out)
+                      : Net::CTcpLayer_Common::WriteNumberedFrameHeader(c.messageId, c.length, out);
     EXPECT_EQ(Bytes(out, out + n), c.header) << "id " << c.messageId << ", length " << c.length;
   }
 }

@@ -318,10 +318,10 @@ TEST(TcpPacketFreeListTest, TrimKeepsTheSwingAndABurstsWorth) {
   struct Case {
     int count, capacity, swing, kept;
   } cases[] = {
-      {10, 64, 3, 10},                         // within the floor: all kept
-      {kFloor + 500, 64, 3, kFloor},           // beyond it: the floor
+      {10, 64, 3, 10},                                 // within the floor: all kept
+      {kFloor + 500, 64, 3, kFloor},                   // beyond it: the floor
       {kFloor + 500, 64, kFloor + 200, kFloor + 200},  // a wider swing keeps more
-      {10, kBigItem, 0, 4},                    // the floor also holds kKeptBytes at most
+      {10, kBigItem, 0, 4},                            // the floor also holds kKeptBytes at most
       {10, kBigItem, 6, 6},
   };
   for (const Case& c : cases) {

@@ -273,9 +273,10 @@ TEST_F(ThreadPoolTest, EventPostedWhileTheWorkerSleepsIsDeliveredInTheNextPass) 
   for (int i = 1; i <= kEvents; ++i) {
     const int before = probe.Record().sendIssues;
     ASSERT_TRUE(m_pool->PostCustomValueEvent(&probe, i));
-    ASSERT_TRUE(probe.WaitFor(
-        [i](const Calls& calls) { return calls.events.size() >= static_cast<size_t>(i); }))
-        << "event " << i;
+    ASSERT_TRUE(probe.WaitFor([i](const Calls& calls) {
+      return calls.events.size() >= static_cast<size_t>(i);
+    })) << "event "
+        << i;
     // The pass the wake-up started, and at most one that was already under way.
     EXPECT_LE(probe.Record().sendIssues - before, 2) << "event " << i;
   }
