@@ -120,6 +120,12 @@ bool CMessage::ReadWithShareBuffer(CMessage& target, int length) {
 }
 
 void CMessage::Write_NoTestSplitter(const void* data, int count) {
+  // An owned buffer takes the bytes in one step; growing it first would zero-fill them only to
+  // overwrite them, which on a received stream is a second pass over every byte.
+  if (!internal_.IsNull() && count > 0 && count <= std::numeric_limits<int>::max() - GetLength()) {
+    internal_->AddRange(static_cast<const uint8_t*>(data), count);
+    return;
+  }
   uint8_t* out = Extend(count);
   if (count > 0) std::memcpy(out, data, static_cast<size_t>(count));
 }

@@ -23,19 +23,43 @@ bool IsAccepted(uint16_t splitter, bool simplePacketMode) {
          splitter == TcpSplitter_RestOfPacket;
 }
 
+void StoreLittleEndian(uint32_t value, int bytes, uint8_t* out) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+int StoreCompactLength(int payloadLength, uint8_t* out) {
+  uint8_t compact[kCompactScalarMaxLength];
+  const int length = EncodeCompactScalar(payloadLength, compact);
+  std::memcpy(out, compact, static_cast<size_t>(length));
+  return length;
+}
+
 }  // namespace
+
+int CTcpLayer_Common::WriteFrameHeader(int payloadLength, bool simplePacketMode,
+                                       uint8_t (&out)[kTcpFrameHeaderMaxLength]) {
+  if (simplePacketMode) {
+    StoreLittleEndian(TcpSplitter_SimplePacket, 2, out);
+    StoreLittleEndian(static_cast<uint32_t>(payloadLength), 4, out + 2);
+    return 6;
+  }
+  StoreLittleEndian(TcpSplitter_Normal, 2, out);
+  return 2 + StoreCompactLength(payloadLength, out + 2);
+}
+
+int CTcpLayer_Common::WriteNumberedFrameHeader(int32_t messageId, int payloadLength,
+                                               uint8_t (&out)[kTcpFrameHeaderMaxLength]) {
+  StoreLittleEndian(TcpSplitter_WithMessageId, 2, out);
+  StoreLittleEndian(static_cast<uint32_t>(messageId), 4, out + 2);
+  return 6 + StoreCompactLength(payloadLength, out + 6);
+}
 
 void CTcpLayer_Common::AddSplitterButShareBuffer(const CSendFragRefs& payload,
                                                  CSendFragRefs& output, CMessage& header,
                                                  bool simplePacketMode) {
-  const int length = payload.GetTotalLength();
-  if (simplePacketMode) {
-    header << static_cast<uint16_t>(TcpSplitter_SimplePacket) << static_cast<int32_t>(length);
-  } else {
-    header << static_cast<uint16_t>(TcpSplitter_Normal);
-    uint8_t compact[kCompactScalarMaxLength];
-    header.Write_NoTestSplitter(compact, EncodeCompactScalar(length, compact));
-  }
+  uint8_t bytes[kTcpFrameHeaderMaxLength];
+  header.Write_NoTestSplitter(bytes,
+                              WriteFrameHeader(payload.GetTotalLength(), simplePacketMode, bytes));
   output.Clear();
   output.Add(header);
   output.Add(payload);

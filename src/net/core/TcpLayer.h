@@ -36,6 +36,13 @@ static_assert(sizeof(TcpSplitter) == 2 && kTcpFrameHeaderMaxLength == 16);
 
 class CTcpLayer_Common {
  public:
+  // Writes the frame header for a payload of payloadLength bytes (Normal, or SimplePacket on a
+  // simple-packet connection) and returns its length.
+  static int WriteFrameHeader(int payloadLength, bool simplePacketMode,
+                              uint8_t (&out)[kTcpFrameHeaderMaxLength]);
+  // The same for a WithMessageId frame carrying messageId.
+  static int WriteNumberedFrameHeader(int32_t messageId, int payloadLength,
+                                      uint8_t (&out)[kTcpFrameHeaderMaxLength]);
   // Appends the ordinary frame header for the payload's total length to header (which must
   // hold a buffer) and refills output with the header followed by every payload piece. No
   // payload byte is copied; header and the payload's owners must outlive output.

@@ -22,6 +22,7 @@ TcpPacketCtx* CTcpPacketFreeList::Take() {
   }
   TcpPacketCtx* item = m_head;
   m_head = item->freeLink;
+  if (m_head == nullptr) m_tail = nullptr;
   item->freeLink = nullptr;
   item->isFree = false;
   --m_count;
@@ -40,22 +41,48 @@ void CTcpPacketFreeList::Release(TcpPacketCtx* item) {
   item->priority = MessagePriority::RawItem;
   item->isFree = true;
   item->freeLink = m_head;
+  if (m_head == nullptr) m_tail = item;
   m_head = item;
   ++m_count;
   if (m_count > m_highestCount) m_highestCount = m_count;
 }
 
+void CTcpPacketFreeList::TakeAll(CTcpPacketFreeList& other) {
+  if (other.m_head == nullptr) return;
+  other.m_tail->freeLink = m_head;
+  if (m_head == nullptr) m_tail = other.m_tail;
+  m_head = other.m_head;
+  m_count += other.m_count;
+  if (m_count > m_highestCount) m_highestCount = m_count;
+  other.m_head = other.m_tail = nullptr;
+  other.m_count = other.m_lowestCount = other.m_highestCount = 0;
+}
+
 void CTcpPacketFreeList::Trim(int64_t nowMs) {
   if (m_head == nullptr || nowMs - m_lastTrimTimeMs <= kTrimIntervalMs) return;
   m_lastTrimTimeMs = nowMs;
-  const int spare = m_count - (m_highestCount - m_lowestCount);
-  if (m_highestCount >= m_lowestCount) {
-    for (int i = 0; i < spare && m_head != nullptr; ++i) {
-      TcpPacketCtx* next = m_head->freeLink;
-      delete m_head;
-      m_head = next;
-      --m_count;
+  const int swing = m_highestCount - m_lowestCount;
+  TcpPacketCtx* item = m_head;
+  m_head = m_tail = nullptr;
+  m_count = 0;
+  int64_t keptBytes = 0;
+  while (item != nullptr) {
+    TcpPacketCtx* next = item->freeLink;
+    const int capacity = item->packet.GetCapacity();
+    if (m_count < swing || (m_count < kKeptItems && keptBytes + capacity <= kKeptBytes)) {
+      item->freeLink = nullptr;
+      if (m_tail == nullptr) {
+        m_head = item;
+      } else {
+        m_tail->freeLink = item;
+      }
+      m_tail = item;
+      ++m_count;
+      keptBytes += capacity;
+    } else {
+      delete item;
     }
+    item = next;
   }
   m_lowestCount = m_count;
   m_highestCount = m_count;

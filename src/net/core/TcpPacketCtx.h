@@ -22,11 +22,15 @@ struct TcpPacketCtx {
 };
 
 // Released items of one queue, kept for reuse. The owning socket trims the list on its long
-// interval, keeping as many spare items as the demand swung since the previous trim. Not
-// thread-safe: the owner's queue lock guards it.
+// interval, keeping as many spare items as the demand swung since the previous trim, and never
+// fewer than a burst's worth (kKeptItems items holding at most kKeptBytes), so that a burst
+// after a quiet while does not allocate again. Not thread-safe: its owner guards it.
 class CTcpPacketFreeList {
  public:
   static constexpr int64_t kTrimIntervalMs = 10000;
+  // The floor of a trim: one gathered send of small messages.
+  static constexpr int kKeptItems = 1024;
+  static constexpr int64_t kKeptBytes = 1 << 20;  // capacity of the kept items' arrays
 
   CTcpPacketFreeList() = default;
   CTcpPacketFreeList(const CTcpPacketFreeList&) = delete;
@@ -38,14 +42,17 @@ class CTcpPacketFreeList {
   // Empties the item (its array keeps its capacity) and keeps it. An item whose guard is wrong
   // or that rests here already is an invalid argument.
   void Release(TcpPacketCtx* item);
+  // Moves every item resting in other here in one step.
+  void TakeAll(CTcpPacketFreeList& other);
   // Once more than kTrimIntervalMs have passed since the last trim: frees the resting items
-  // that the swing of the count since then did not need.
+  // beyond both the swing of the count since then and the floor.
   void Trim(int64_t nowMs);
 
   int GetCount() const { return m_count; }
 
  private:
   TcpPacketCtx* m_head = nullptr;
+  TcpPacketCtx* m_tail = nullptr;  // the last resting item, for TakeAll
   int m_count = 0;
   int m_lowestCount = 0;
   int m_highestCount = 0;

@@ -67,6 +67,8 @@ void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
 }
 
 void CTcpSendQueue::NormalizePacketQueue() {
+  m_freeItems.TakeAll(m_sentItems);
+  m_freeNodes.splice(m_freeNodes.end(), m_sentNodes);
   const int64_t now = GetPreciseCurrentTimeMs();
   if (m_nextCleanUpTime == 0) {
     m_nextCleanUpTime = now;
@@ -79,7 +81,7 @@ void CTcpSendQueue::NormalizePacketQueue() {
     // Nothing to replace: the appended messages follow in one step, which keeps the senders'
     // wait for the queue lock short however many arrived.
     m_readyList.splice(m_readyList.end(), m_newList);
-    m_readyBytes += m_newBytes;
+    AddReadyBytes(m_newBytes);
     m_newBytes = 0;
     return;
   }
@@ -93,14 +95,14 @@ void CTcpSendQueue::NormalizePacketQueue() {
     if (indexed != m_uniqueIdIndex.end()) {
       // The replacement takes the waiting message's place in the send order.
       TcpPacketCtx*& slot = *indexed->second;
-      m_readyBytes += Length(item) - Length(slot);
+      AddReadyBytes(Length(item) - Length(slot));
       m_freeItems.Release(slot);
       slot = item;
       m_freeNodes.splice(m_freeNodes.end(), m_newList, node);
       continue;
     }
     m_readyList.splice(m_readyList.end(), m_newList, node);
-    m_readyBytes += Length(item);
+    AddReadyBytes(Length(item));
     if (item->uniqueID.value != 0) IndexAdd(item->uniqueID, node);
   }
 }
@@ -115,7 +117,7 @@ void CTcpSendQueue::CleanUpOldPackets(int64_t nowMs) {
       continue;
     }
     if (item->uniqueID.value != 0) IndexRemove(item->uniqueID);
-    m_readyBytes -= Length(item);
+    AddReadyBytes(-Length(item));
     const ItemList::iterator next = std::next(it);
     m_freeNodes.splice(m_freeNodes.end(), m_readyList, it);
     it = next;
@@ -126,35 +128,34 @@ void CTcpSendQueue::CleanUpOldPackets(int64_t nowMs) {
 void CTcpSendQueue::PopFront(int count) {
   if (count < 0) ThrowInvalidArgumentException();
   if (count == 0) return;
+  const int popped = count;
   if (m_curPacket != nullptr) {
     const int rest = Length(m_curPacket) - m_curPacketSentBytes;
     if (count < rest) {
       m_curPacketSentBytes += count;
-      m_readyBytes -= count;
+      AddReadyBytes(-count);
       return;
     }
-    m_readyBytes -= rest;
     count -= rest;
-    m_freeItems.Release(m_curPacket);
+    m_sentItems.Release(m_curPacket);
     m_curPacket = nullptr;
     m_curPacketSentBytes = 0;
-    if (count < 1) return;
   }
   while (count > 0 && !m_readyList.empty()) {
     TcpPacketCtx* item = m_readyList.front();
-    m_freeNodes.splice(m_freeNodes.end(), m_readyList, m_readyList.begin());
+    m_sentNodes.splice(m_sentNodes.end(), m_readyList, m_readyList.begin());
     if (item->uniqueID.value != 0) IndexRemove(item->uniqueID);
     if (count < Length(item)) {
       // Begun on the stream: from now on it can be neither replaced nor dropped.
       m_curPacket = item;
       m_curPacketSentBytes = count;
-      m_readyBytes -= count;
+      count = 0;
       break;
     }
-    m_readyBytes -= Length(item);
     count -= Length(item);
-    m_freeItems.Release(item);
+    m_sentItems.Release(item);
   }
+  AddReadyBytes(-(popped - count));
 }
 
 void CTcpSendQueue::IndexAdd(const UniqueID& id, ItemList::iterator node) {

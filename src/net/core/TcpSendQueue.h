@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -20,9 +22,11 @@ namespace Net {
 // messages below the urgent priorities that waited too long are dropped. A message the kernel
 // has begun to take is always completed on the stream.
 //
-// Not thread-safe: its socket's queue lock guards every call. The send path may read the
-// gathered bytes without the lock because only the holder of the socket's I/O lock normalizes,
-// gathers and pops; senders only append.
+// Senders append under their socket's queue lock. Only the holder of the socket's I/O lock
+// normalizes (under the queue lock too), gathers and pops; gathering and popping take no queue
+// lock, as appends never touch the send order. Popped items wait on a list of the popping side
+// until the next normalization hands them back for reuse in one step, so a pass takes the queue
+// lock once however many messages it completes.
 class CTcpSendQueue {
  public:
   // Pieces of one gathered send at most.
@@ -50,11 +54,11 @@ class CTcpSendQueue {
   void Gather(AddBuffer&& add) const;
 
   // Removes count bytes the kernel accepted from the front. A negative count is an invalid
-  // argument.
+  // argument. Needs no queue lock.
   void PopFront(int count);
 
   // Bytes in send order (the partly sent message's rest included); 0: nothing to send.
-  int GetReadyBytes() const { return m_readyBytes; }
+  int GetReadyBytes() const { return m_readyBytes.load(std::memory_order_relaxed); }
   // Bytes appended since the last normalization.
   int GetNewBytes() const { return m_newBytes; }
   // Messages in send order, not counting the partly sent one.
@@ -62,7 +66,8 @@ class CTcpSendQueue {
 
   // Frees spare items on the socket's long interval.
   void TrimFreeItems(int64_t nowMs) { m_freeItems.Trim(nowMs); }
-  int GetFreeItemCount() const { return m_freeItems.GetCount(); }
+  // Items kept for reuse, those popped since the last normalization included.
+  int GetFreeItemCount() const { return m_freeItems.GetCount() + m_sentItems.GetCount(); }
 
  private:
   using ItemList = std::list<TcpPacketCtx*>;
@@ -74,24 +79,40 @@ class CTcpSendQueue {
   void IndexAdd(const UniqueID& id, ItemList::iterator node);
   void IndexRemove(const UniqueID& id);
   static int Length(const TcpPacketCtx* item) { return item->packet.GetCount(); }
+  // Only the I/O lock's holder changes the count; a reader under the queue lock alone sees a
+  // value of some moment.
+  void AddReadyBytes(int delta) {
+    m_readyBytes.store(m_readyBytes.load(std::memory_order_relaxed) + delta,
+                       std::memory_order_relaxed);
+  }
 
-  CTcpPacketFreeList m_freeItems;
-  ItemList m_readyList;
+  // The appending side and the sending side each write their own fields on every message; they
+  // live on separate cache lines so that the two threads do not take turns at one line.
+  static constexpr size_t kCacheLine = 64;
+
+  // Appending side (queue lock).
+  alignas(kCacheLine) CTcpPacketFreeList m_freeItems;
   ItemList m_newList;
   ItemList m_freeNodes;  // list nodes kept for reuse
+  int m_newBytes = 0;
+  int m_newUniqueCount = 0;  // appended messages with a non-zero unique id
+
+  // Sending side (the I/O lock's holder).
+  alignas(kCacheLine) ItemList m_readyList;
+  // Popped since the last normalization.
+  CTcpPacketFreeList m_sentItems;
+  ItemList m_sentNodes;
   UniqueIdIndex m_uniqueIdIndex;
   std::vector<UniqueIdIndex::node_type> m_freeIndexNodes;  // map nodes kept for reuse
   TcpPacketCtx* m_curPacket = nullptr;
   int m_curPacketSentBytes = 0;
-  int m_readyBytes = 0;
-  int m_newBytes = 0;
-  int m_newUniqueCount = 0;  // appended messages with a non-zero unique id
+  std::atomic<int> m_readyBytes{0};
   int64_t m_nextCleanUpTime = 0;
 };
 
 template <typename AddBuffer>
 void CTcpSendQueue::Gather(AddBuffer&& add) const {
-  if (m_readyBytes == 0) return;
+  if (GetReadyBytes() == 0) return;
   int buffers = 0;
   if (m_curPacket != nullptr) {
     add(m_curPacket->packet.GetData() + m_curPacketSentBytes,

@@ -25,7 +25,7 @@ std::unique_ptr<CThreadPoolImpl> CThreadPool::Create(IThreadPoolEvent* eventSink
 }
 
 CThreadPoolImpl::CThreadPoolImpl() : m_ownWorker(new CWorkerThread) {
-  m_ownWorker->m_reactor->WatchWakeup(m_sendWakeup);
+  m_ownWorker->m_reactor->WatchWakeup(m_wakeup);
 }
 
 CThreadPoolImpl::~CThreadPoolImpl() {
@@ -45,7 +45,7 @@ CThreadPoolImpl::~CThreadPoolImpl() {
       }
     }
     // A leaving worker may sleep in a long poll; a signal wakes one sleeper at a time.
-    m_sendWakeup->Signal();
+    m_wakeup->Signal();
     std::unique_lock<std::mutex> wait(m_workerLeftMutex);
     m_workerLeft.wait_for(wait, kLeaveCheckInterval);
   }
@@ -70,7 +70,7 @@ void CThreadPoolImpl::SetDesiredThreadCount(int threadCount) {
 
 void CThreadPoolImpl::StartWorker_NOLOCK() {
   WorkerPtr worker(new CWorkerThread);
-  worker->m_reactor->WatchWakeup(m_sendWakeup);
+  worker->m_reactor->WatchWakeup(m_wakeup);
   std::promise<int64_t> started;
   std::future<int64_t> kernelThreadId = started.get_future();
   std::thread thread(&CThreadPoolImpl::WorkerLoop, this, worker, std::move(started));
@@ -91,7 +91,7 @@ void CThreadPoolImpl::StopWorker_NOLOCK() {
   worker->m_stop.store(true);
   m_runningWorkers.erase(m_runningWorkers.begin() + static_cast<ptrdiff_t>(index));
   m_leavingWorkers.push_back(std::move(worker));
-  m_sendWakeup->Signal();
+  m_wakeup->Signal();
 }
 
 CWorkerThread& CThreadPoolImpl::GetWorkerRoundRobin_NOLOCK() {

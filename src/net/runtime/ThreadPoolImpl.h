@@ -55,7 +55,8 @@ class CThreadPoolImpl final : public CThreadPool {
   void ProcessButDropUserCallback(int maxWaitMs);
 
   // How long an idle worker thread waits in its poll for a socket event before it runs the next
-  // pass; 1 ms unless changed. Queued sends and socket events end the wait at once.
+  // pass; 1 ms unless changed. Queued sends, posted custom events and socket events end the wait
+  // at once.
   void SetWorkerPollTimeoutMs(int timeoutMs) { m_workerPollTimeoutMs.store(timeoutMs); }
 
   // Registers the socket, edge-triggered, with the reactor of the worker that has the fewest
@@ -74,7 +75,8 @@ class CThreadPoolImpl final : public CThreadPool {
   // and no pass nor event delivery may still hold it. Its queued events are discarded.
   void UnregisterReferrer(IThreadReferrer* referrer);
   // False, queuing nothing, when the referrer is not registered. Events are delivered in posting
-  // order, each once, unless the referrer is being removed by then.
+  // order, each once, unless the referrer is being removed by then. The first event of an empty
+  // queue wakes a worker sleeping in its poll; later ones ride on that wake-up.
   bool PostCustomValueEvent(IThreadReferrer* referrer, CustomValueEvent value);
 
  private:
@@ -127,8 +129,9 @@ class CThreadPoolImpl final : public CThreadPool {
   int m_roundRobinCursor = 0;
   bool m_destroying = false;
 
-  // Watched by every worker's reactor; heartbeat referrers signal it when they queue output.
-  const RefCount<CIoWakeup> m_sendWakeup = CIoWakeup::Create();
+  // Watched by every worker's reactor; heartbeat referrers signal it when they queue output, and
+  // a custom event posted to an empty queue signals it too.
+  const RefCount<CIoWakeup> m_wakeup = CIoWakeup::Create();
   std::atomic<int> m_workerPollTimeoutMs{1};
   WorkerPtr m_ownWorker;
   std::atomic<IThreadPoolEvent*> m_eventSink{nullptr};

@@ -60,7 +60,7 @@ void CThreadPoolImpl::RegisterReferrer(IThreadReferrer* referrer, bool heartbeat
   }
   if (heartbeatRole) {
     it->second.m_heartbeatRole = true;
-    referrer->m_sendWakeup.store(m_sendWakeup);
+    referrer->m_sendWakeup.store(m_wakeup);
   } else {
     it->second.m_userTaskRole = true;
   }
@@ -135,6 +135,9 @@ bool CThreadPoolImpl::PostCustomValueEvent(IThreadReferrer* referrer, CustomValu
   if (m_referrers.find(referrer) == m_referrers.end()) {
     return false;
   }
+  // Only the empty-to-waiting edge needs a wake-up: while events wait, a worker is bound to
+  // drain the queue, this event included.
+  const bool wasEmpty = m_customEvents.empty();
   if (m_freeCustomEventNodes.empty()) {
     m_customEvents.push_back({referrer, value});
   } else {
@@ -142,6 +145,8 @@ bool CThreadPoolImpl::PostCustomValueEvent(IThreadReferrer* referrer, CustomValu
                           m_freeCustomEventNodes.begin());
     m_customEvents.back() = {referrer, value};
   }
+  lock.Unlock();
+  if (wasEmpty) m_wakeup->Signal();
   return true;
 }
 

@@ -230,8 +230,7 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
     StackFramedMessage(const StackFramedMessage&) = delete;
     StackFramedMessage& operator=(const StackFramedMessage&) = delete;
 
-    uint8_t headerBytes[kTcpFrameHeaderMaxLength];
-    CMessage header;
+    uint8_t header[kTcpFrameHeaderMaxLength];
     CSendFragRefs framed;
   };
 

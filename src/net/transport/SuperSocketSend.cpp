@@ -10,8 +10,11 @@ namespace Net {
 
 CSuperSocket::StackFramedMessage::StackFramedMessage(const CSendFragRefs& payload,
                                                      bool simplePacketMode) {
-  header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
-  CTcpLayer_Common::AddSplitterButShareBuffer(payload, framed, header, simplePacketMode);
+  // The header goes straight into bytes on the stack: no message object on the path of every
+  // send.
+  framed.Add(header, CTcpLayer_Common::WriteFrameHeader(payload.GetTotalLength(), simplePacketMode,
+                                                        header));
+  framed.Add(payload);
 }
 
 void CSuperSocket::MustTcpSocket() const {
@@ -28,15 +31,11 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
   CriticalSectionLock lock(m_queueLock, true);
   if (m_acr && !simplePacketMode) {
     // Numbered, stored and queued under one lock: the numbers go out in their order.
-    uint8_t headerBytes[kTcpFrameHeaderMaxLength];
-    CMessage header;
-    header.AttachExternalBuffer(headerBytes, kTcpFrameHeaderMaxLength);
+    uint8_t header[kTcpFrameHeaderMaxLength];
     const int32_t id = m_acr->PopNextMessageIDToSend();
-    header << static_cast<uint16_t>(TcpSplitter_WithMessageId) << id;
-    uint8_t compact[kCompactScalarMaxLength];
-    header.Write_NoTestSplitter(compact, EncodeCompactScalar(frags.GetTotalLength(), compact));
     CSendFragRefs framed;
-    framed.Add(header);
+    framed.Add(header,
+               CTcpLayer_Common::WriteNumberedFrameHeader(id, frags.GetTotalLength(), header));
     framed.Add(frags);
     m_acr->Unguarantee_Add(id, framed);
     m_sendQueue->PushBack_Copy(framed, opt);
@@ -199,10 +198,8 @@ CSuperSocket::NextProcess CSuperSocket::GetNextProcessType_AfterSend(CIoEventSta
     m_connecting = false;
     return NextProcess_ConnectSucceeded;
   }
-  if (status.m_length > 0 && m_type == SocketType::Tcp) {
-    CriticalSectionLock queueLock(m_queueLock, true);
-    m_sendQueue->PopFront(status.m_length);
-  }
+  // The I/O lock alone suffices, as for the gathering: senders never touch the send order.
+  if (status.m_length > 0 && m_type == SocketType::Tcp) m_sendQueue->PopFront(status.m_length);
   return NextProcess_Sent;
 }
 

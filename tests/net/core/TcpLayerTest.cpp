@@ -354,4 +354,31 @@ TEST(TcpLayerFraming, HeaderGoesInFrontWithoutCopyingThePayload) {
   EXPECT_EQ(ContentOf(simpleHeader), (Bytes{0x09, 0x09, 0x2C, 0x01, 0x00, 0x00}));
 }
 
+// Each form's header as the stream diagram draws it. The compact length's last byte holds six
+// value bits, so 64 already takes two bytes.
+TEST(TcpLayerFraming, HeaderWritersGiveTheDiagramsBytes) {
+  constexpr int32_t kNotNumbered = 0;
+  struct Case {
+    int32_t messageId;
+    int length;
+    bool simplePacketMode;
+    Bytes header;
+  } cases[] = {
+      {kNotNumbered, 5, false, {0x13, 0x57, 0x05}},
+      {kNotNumbered, 64, false, {0x13, 0x57, 0xC0, 0x00}},
+      {kNotNumbered, 300, false, {0x13, 0x57, 0xAC, 0x02}},
+      {kNotNumbered, 70000, false, {0x13, 0x57, 0xF0, 0xA2, 0x04}},
+      {kNotNumbered, 300, true, {0x09, 0x09, 0x2C, 0x01, 0x00, 0x00}},
+      {0x01020304, 5, false, {0x14, 0x57, 0x04, 0x03, 0x02, 0x01, 0x05}},
+      {-2, 128, false, {0x14, 0x57, 0xFE, 0xFF, 0xFF, 0xFF, 0x80, 0x01}},
+  };
+  for (const Case& c : cases) {
+    uint8_t out[Net::kTcpFrameHeaderMaxLength];
+    const int n = c.messageId == kNotNumbered
+                      ? Net::CTcpLayer_Common::WriteFrameHeader(c.length, c.simplePacketMode, out)
+                      : Net::CTcpLayer_Common::WriteNumberedFrameHeader(c.messageId, c.length, out);
+    EXPECT_EQ(Bytes(out, out + n), c.header) << "id " << c.messageId << ", length " << c.length;
+  }
+}
+
 }  // namespace

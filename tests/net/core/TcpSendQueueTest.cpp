@@ -144,6 +144,23 @@ TEST_F(TcpSendQueueTest, PopFrontAccountsWholeAndPartialMessages) {
 }
 
 // The pieces start as a string, not a literal: gcc 12 warns falsely about "x" + std::string.
+// Sent items wait with the sending side and return for reuse at the next normalization, the
+// partly sent one included.
+TEST_F(TcpSendQueueTest, SentItemsAreReusedAfterTheNextNormalization) {
+  for (const char* text : {"one", "two", "three"}) Push(queue, text);
+  queue.NormalizePacketQueue();
+  queue.PopFront(3 + 3 + 2);
+  EXPECT_EQ(queue.GetFreeItemCount(), 2);
+  queue.PopFront(3);
+  EXPECT_EQ(queue.GetFreeItemCount(), 3);
+  EXPECT_EQ(queue.GetReadyBytes(), 0);
+  queue.NormalizePacketQueue();
+  for (const char* text : {"four", "five", "six"}) Push(queue, text);
+  EXPECT_EQ(queue.GetFreeItemCount(), 0);
+  queue.NormalizePacketQueue();
+  EXPECT_EQ(Gathered(queue), (std::vector<std::string>{"four", "five", "six"}));
+}
+
 TEST_F(TcpSendQueueTest, GatherStopsAt1023Buffers) {
   for (int i = 0; i < 2000; ++i) Push(queue, std::string("x").append(std::to_string(i)));
   queue.NormalizePacketQueue();
@@ -275,22 +292,58 @@ TEST(TcpPacketFreeListTest, ReleaseRefusesForeignAndTwiceReleasedItems) {
   list.Release(item);
 }
 
-TEST(TcpPacketFreeListTest, TrimKeepsWhatTheDemandSwungSinceTheLastTrim) {
+// Rests count items of capacity bytes each, then has demand swing by swing before the trim.
+int CountAfterTrim(int count, int capacity, int swing) {
   CTcpPacketFreeList list;
   std::vector<TcpPacketCtx*> taken;
-  for (int i = 0; i < 10; ++i) taken.push_back(list.Take());
-  for (TcpPacketCtx* item : taken) list.Release(item);  // 10 resting, highest 10, lowest 0
-  list.Trim(CTcpPacketFreeList::kTrimIntervalMs);       // not more than the interval yet
-  EXPECT_EQ(list.GetCount(), 10);
-  list.Trim(CTcpPacketFreeList::kTrimIntervalMs + 1);  // swing 10: all kept
-  EXPECT_EQ(list.GetCount(), 10);
-
-  // Demand swings by 3 in the next interval: 7 spares go.
+  for (int i = 0; i < count; ++i) {
+    taken.push_back(list.Take());
+    taken.back()->packet.SetMinCapacity(capacity);
+  }
+  for (TcpPacketCtx* item : taken) list.Release(item);
+  list.Trim(CTcpPacketFreeList::kTrimIntervalMs);  // not more than the interval yet
+  EXPECT_EQ(list.GetCount(), count);
+  list.Trim(CTcpPacketFreeList::kTrimIntervalMs + 1);  // the first interval's swing is count
+  EXPECT_EQ(list.GetCount(), count);
   taken.clear();
-  for (int i = 0; i < 3; ++i) taken.push_back(list.Take());
+  for (int i = 0; i < swing; ++i) taken.push_back(list.Take());
   for (TcpPacketCtx* item : taken) list.Release(item);
   list.Trim(2 * CTcpPacketFreeList::kTrimIntervalMs + 2);
+  return list.GetCount();
+}
+
+TEST(TcpPacketFreeListTest, TrimKeepsTheSwingAndABurstsWorth) {
+  constexpr int kFloor = CTcpPacketFreeList::kKeptItems;
+  constexpr int kBigItem = static_cast<int>(CTcpPacketFreeList::kKeptBytes / 4) - 100;
+  struct Case {
+    int count, capacity, swing, kept;
+  } cases[] = {
+      {10, 64, 3, 10},                                 // within the floor: all kept
+      {kFloor + 500, 64, 3, kFloor},                   // beyond it: the floor
+      {kFloor + 500, 64, kFloor + 200, kFloor + 200},  // a wider swing keeps more
+      {10, kBigItem, 0, 4},                            // the floor also holds kKeptBytes at most
+      {10, kBigItem, 6, 6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CountAfterTrim(c.count, c.capacity, c.swing), c.kept)
+        << c.count << " items of " << c.capacity << " bytes, swing " << c.swing;
+  }
+}
+
+TEST(TcpPacketFreeListTest, TakeAllMovesEveryItemInOrder) {
+  CTcpPacketFreeList list, other;
+  TcpPacketCtx* mine = list.Take();
+  TcpPacketCtx* first = other.Take();
+  TcpPacketCtx* second = other.Take();
+  list.Release(mine);
+  other.Release(first);
+  other.Release(second);
+  list.TakeAll(other);
+  EXPECT_EQ(other.GetCount(), 0);
   EXPECT_EQ(list.GetCount(), 3);
+  TcpPacketCtx* const expected[] = {second, first, mine};
+  for (TcpPacketCtx* item : expected) EXPECT_EQ(list.Take(), item);
+  for (TcpPacketCtx* item : expected) list.Release(item);
 }
 
 }  // namespace

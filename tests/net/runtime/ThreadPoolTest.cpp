@@ -260,4 +260,27 @@ TEST_F(ThreadPoolTest, ThreadCountChangesWhileSocketsAndEventsAreBusy) {
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kEvents));
 }
 
+// One worker whose poll would sleep for a minute: only a wake-up brings a posted event to the
+// referrer within the bounded wait. Every pass calls the heartbeat referrer's send issuing once.
+TEST_F(ThreadPoolTest, EventPostedWhileTheWorkerSleepsIsDeliveredInTheNextPass) {
+  constexpr int kLongPollMs = 60000;
+  constexpr int kEvents = 20;
+  CreatePool(0);
+  m_pool->SetWorkerPollTimeoutMs(kLongPollMs);
+  ReferrerProbe& probe = NewProbe();
+  m_pool->RegisterReferrer(&probe, true);
+  m_pool->SetDesiredThreadCount(1);
+  for (int i = 1; i <= kEvents; ++i) {
+    const int before = probe.Record().sendIssues;
+    ASSERT_TRUE(m_pool->PostCustomValueEvent(&probe, i));
+    ASSERT_TRUE(probe.WaitFor([i](const Calls& calls) {
+      return calls.events.size() >= static_cast<size_t>(i);
+    })) << "event "
+        << i;
+    // The pass the wake-up started, and at most one that was already under way.
+    EXPECT_LE(probe.Record().sendIssues - before, 2) << "event " << i;
+  }
+  EXPECT_EQ(probe.Record().events.back(), kEvents);
+}
+
 }  // namespace
