@@ -137,8 +137,10 @@ int NetNamespaceLab::AddNat(NatMapping mapping) {
   const int index = static_cast<int>(m_nats.size());
   if (!m_error.empty() || index >= kMaxNats) return -1;
   const std::string name = m_prefix + "-nat" + std::to_string(index);
+  std::string publicEnd = "n";  // built in two steps: gcc 12 warns falsely on "n" + string
+  publicEnd += std::to_string(index);
   if (!MakeNamespace(name) ||
-      !Link(name, "out", NatAddress(index) + "/24", m_public, "n" + std::to_string(index),
+      !Link(name, "out", NatAddress(index) + "/24", m_public, publicEnd,
             Address("10.24.", index, 1) + "/24") ||
       !Run("", {IpTool(), "-n", name, "route", "add", "default", "via",
                 Address("10.24.", index, 1)}) ||
@@ -214,7 +216,11 @@ bool NetNamespaceLab::Run(const std::string& ns, const std::vector<std::string>&
   close(output[0]);
   const int status = Reap(pid);
   if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  m_error = "\"" + Joined(argv) + "\"" + (ns.empty() ? "" : " in " + ns) + " failed";
+  m_error = '"';  // built in steps: gcc 12 warns falsely on literal + string chains
+  m_error += Joined(argv);
+  m_error += '"';
+  if (!ns.empty()) m_error += " in " + ns;
+  m_error += " failed";
   if (!text.empty()) m_error += ": " + text;
   while (!m_error.empty() && m_error.back() == '\n') m_error.pop_back();
   return false;
