@@ -195,9 +195,12 @@ TEST_F(PeerTest, ALeavingPeerIsRecycledAndTheSameObjectComesBack) {
   CNetPeerInfo info;
   EXPECT_FALSE(a.client->GetPeerInfo(hostB, info));
   EXPECT_TRUE(a.client->HasRecycledPeer(hostB));
-  HostIDArray groups;
-  b.client->GetLocalJoinedP2PGroups(groups);
-  EXPECT_TRUE(groups.empty());
+  // The leaver hears of its own leave on its own time.
+  EXPECT_TRUE(PumpUntil([&] {
+    HostIDArray groups;
+    b.client->GetLocalJoinedP2PGroups(groups);
+    return groups.empty();
+  }));
   server.MakeGroup(kGroup + 1, {1, 2});
   ASSERT_TRUE(PumpUntil([&] { return a.client->GetPeerInfo(hostB, info); }));
   CriticalSectionLock lock(a.client->GetCriticalSection(), true);
