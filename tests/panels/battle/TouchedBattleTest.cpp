@@ -33,10 +33,11 @@ constexpr double kMaxWait = 30.0;         // virtual seconds a node may wait for
 constexpr int kMaxFrames = 60 * 60 * 10;  // ten virtual minutes: a guard only
 constexpr uint8_t kNoSlot = 255;
 // Nodes of the layouts the finger touches.
-constexpr int kOrderButton = 1111;      // the control bar's first-contact layer
-constexpr int kNextPhaseButton = 1213;  // the control bar's phase-end layer
-constexpr int kRemoveButton = 6202;     // the brief's remove area
-constexpr int kConfirmTarget = 82;      // the result panel's confirm, as the tutorial finds it
+constexpr int kOrderButton = 1111;     // the control bar's first-contact layer
+constexpr int kRedeployButton = 1212;  // the control bar's phase-end layer
+constexpr int kNextPhaseButton = 1213;
+constexpr int kRemoveButton = 6202;  // the brief's remove area
+constexpr int kConfirmTarget = 82;   // the result panel's confirm, as the tutorial finds it
 
 // One battle kind as the client starts it and the server knows it.
 struct Kind {
@@ -56,7 +57,8 @@ struct Outcome {
   bool won = false;
   int commandsGiven = 0;  // battle commands executed through the command bar
   bool autoPlayed = false;
-  bool confirmed = false;  // the result panel's confirm was touched
+  bool redeployed = false;  // once, between two phases
+  bool confirmed = false;   // the result panel's confirm was touched
   std::vector<std::vector<CommandBytes>> commands;
   std::string back;
 };
@@ -158,11 +160,12 @@ class TouchedBattleTest : public OrderOfBattleFixture {
     }
     return kNoSlot;
   }
-  // The order of battle by touches: a unit off through its tile and the brief, its row, an empty
-  // tile, then Start (the first touch may only end the national bonus effect).
-  void Deploy(CPanelBattleSceneControl& control) {
+  // The order of battle by touches, opened by the control bar's button: a unit off through its
+  // tile and the brief, its row, an empty tile, then Start, which sends the first contact or
+  // the phase start (the first touch may only end the national bonus effect).
+  void Deploy(CPanelBattleSceneControl& control, int orderButton) {
     const CBattleMgr& manager = scene->Manager();
-    Tap(battle_panels::FindNode(&control, kOrderButton));
+    Tap(battle_panels::FindNode(&control, orderButton));
     auto* order = dynamic_cast<CPanelOrderOfBattle*>(scene->getChildByTag(kOrderOfBattleTag));
     ASSERT_NE(order, nullptr) << "the control bar's order button opens the order of battle";
     Settle();
@@ -185,7 +188,7 @@ class TouchedBattleTest : public OrderOfBattleFixture {
     ASSERT_EQ(SlotUnit(to), unit) << "the tile took the row's unit";
     engine::Node* start = order->FindChild(4);
     for (int tap = 0; tap < 2 && !served->Waiting(); ++tap) Tap(start);
-    ASSERT_TRUE(served->Waiting()) << "Start sent the first contact; popup: " << PopupText();
+    ASSERT_TRUE(served->Waiting()) << "Start sent its request; popup: " << PopupText();
   }
 
   // A pick by the finger: the first battle command that glows on the command bar with a touch
@@ -241,7 +244,7 @@ class TouchedBattleTest : public OrderOfBattleFixture {
     auto* command = dynamic_cast<CPanelBattleCommand*>(scene->getChildByTag(kCommandPanelTag));
     EXPECT_TRUE(control && command);
     if (!control || !command) return outcome;
-    Deploy(*control);
+    Deploy(*control, kOrderButton);
     if (testing::Test::HasFatalFailure()) return outcome;
     counting = true;
 
@@ -279,7 +282,15 @@ class TouchedBattleTest : public OrderOfBattleFixture {
         continue;
       }
       if (betweenPhases()) {
-        Tap(battle_panels::FindNode(control, kNextPhaseButton));
+        if (outcome.redeployed || manager.GetCalculator()->MissionByte() == 0) {
+          Tap(battle_panels::FindNode(control, kNextPhaseButton));
+          continue;
+        }
+        // The moves' nodes stay out: the server realigns from the grid without any.
+        counting = false;
+        Deploy(*control, kRedeployButton);
+        if (testing::Test::HasFatalFailure()) break;
+        counting = outcome.redeployed = true;
         continue;
       }
       if (!picking()) continue;
@@ -349,6 +360,7 @@ TEST_F(TouchedBattleTest, EachKindByTouchesAtEverySpeedIsTheServersReplay) {
       EXPECT_GT(outcome.nodes, 0u);
       EXPECT_EQ(outcome.commandsGiven, 1);
       EXPECT_TRUE(outcome.autoPlayed);
+      EXPECT_TRUE(outcome.redeployed);
       EXPECT_EQ(outcome.confirmed, outcome.won && !kind.ownResultPanel);
       EXPECT_EQ(outcome.back, kind.back);
       EXPECT_EQ(outcome.crc, outcomes[0].crc);
