@@ -224,7 +224,9 @@ TEST_F(DeployTest, MovesBeforeAPhaseStartLeaveNoTraceInTheSerials) {
       const CBattleUnitRevision* mine = client.GetUnit(0, slot);
       const CBattleUnitRevision* theirs = server.GetUnit(0, slot);
       ASSERT_EQ(mine != nullptr, theirs != nullptr) << "slot " << int(slot);
-      if (mine) EXPECT_EQ(mine->Serial(), theirs->Serial()) << "slot " << int(slot);
+      if (mine) {
+        EXPECT_EQ(mine->Serial(), theirs->Serial()) << "slot " << int(slot);
+      }
     }
     EXPECT_EQ(client.GetUnit(1, 4)->Serial(), server.GetUnit(1, 4)->Serial());
   }
