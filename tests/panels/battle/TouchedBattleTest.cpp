@@ -122,17 +122,6 @@ class TouchedBattleTest : public OrderOfBattleFixture {
   }
 
  protected:
-  devserver::BattleStart ServerStart(const Kind& kind) const {
-    devserver::BattleStart start;
-    start.setUp = kind.setUp;
-    start.seed = kind.info.Seed;
-    for (const auto& [slot, id] : kind.info.Deck) start.formation.emplace(slot, id);
-    for (const auto& [slot, unit] : kind.info.EnemyUnits) start.enemyUnits.emplace(slot, unit);
-    start.units = units;
-    start.commands = battle_scenarios::PlayerCommands();
-    return start;
-  }
-
   // A finger on the node's middle, down and up, then a frame.
   void Tap(engine::Node* node) {
     ASSERT_NE(node, nullptr);
@@ -220,7 +209,7 @@ class TouchedBattleTest : public OrderOfBattleFixture {
     director.setAnimationInterval(1.0f / 60);
     SetPlayer(kind.player);
     devserver::BattleServer server(*loader);
-    EXPECT_TRUE(server.Start(ServerStart(kind)));
+    EXPECT_TRUE(server.Start(ServerStart(kind.info, kind.setUp, units)));
     ServedBattle servedBattle(session, server);
     served = &servedBattle;
     Outcome outcome;
