@@ -99,7 +99,9 @@ void CBattleCalculator::StartPhase(const BattleDeck* deck,
   m_pickAwaited = false;
   m_attackers.clear();
   ClearOOBUnitRevisionMap();
+  MarkDeploymentSerials();
   UserUnitRealignmentStep(deck);
+  RenumberDeployedUnits();
   CheckUserRealignment(firstContact);
   ApplyNationalBonus(kPlayerSide);
   if (firstContact) {

@@ -226,6 +226,11 @@ class CBattleCalculator {
   // Appends a node; every node of the calculator goes through here.
   void PutAction(std::unique_ptr<_sBattleActionNode> node);
   uint16_t GetSerialNumber() { return ++m_serialCounter; }
+  // The serials the player's moves take during a deployment are given back at the phase start,
+  // and a unit taken off and put back keeps its own: from there the stream follows from the grid
+  // alone, as the server sees it.
+  void MarkDeploymentSerials();
+  void RenumberDeployedUnits();
   // Puts a unit into a slot; the unit that stood there is deleted. Returns the placed unit.
   CBattleUnitRevision* PlaceUnit(uint8_t side, uint8_t slot,
                                  std::unique_ptr<CBattleUnitRevision> unit);
@@ -312,6 +317,9 @@ class CBattleCalculator {
   bool m_playerWon = false;
   bool m_battleOver = false;
   uint16_t m_serialCounter = 0;
+  uint16_t m_deploymentSerials = 0;  // the counter when the deployment began
+  bool m_deploymentMarked = false;
+  std::map<uint64_t, uint16_t> m_releasedSerials;  // by unit DB id, during a deployment
   std::unique_ptr<CBattleUnitRevision> m_units[kSideCount][kSlotCount];
   _sIncreaseAbility m_nationalBonus[kSideCount][kUnitTypeCount];
   _sCombatSupportInfo m_combatSupport[kSideCount];

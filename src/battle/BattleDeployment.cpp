@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "battle/BattleCalculator.h"
 
@@ -29,9 +30,29 @@ void CBattleCalculator::CreateMoveActionNode(const CBattleUnitRevision& unit) {
 
 void CBattleCalculator::ReleasePlayerUnit(uint8_t slot) {
   std::unique_ptr<CBattleUnitRevision> unit = TakeUnit(kPlayerSide, slot);
-  if (unit && !unit->IsComputerControlled() && m_attackRecords.count(unit->UnitDBID())) {
-    const uint64_t id = unit->UnitDBID();
+  if (!unit || unit->IsComputerControlled()) return;
+  const uint64_t id = unit->UnitDBID();
+  if (m_attackRecords.count(id)) {
     m_reserve[id] = std::move(unit);
+  } else {
+    m_releasedSerials[id] = unit->Serial();
+  }
+}
+
+void CBattleCalculator::MarkDeploymentSerials() {
+  if (std::exchange(m_deploymentMarked, true)) return;
+  m_deploymentSerials = m_serialCounter;
+}
+
+void CBattleCalculator::RenumberDeployedUnits() {
+  if (!std::exchange(m_deploymentMarked, false)) return;
+  m_serialCounter = m_deploymentSerials;
+  m_releasedSerials.clear();
+  for (uint8_t slot = 0; slot < kSlotCount; ++slot) {
+    CBattleUnitRevision* unit = GetUnit(kPlayerSide, slot);
+    if (unit && !unit->IsComputerControlled() && unit->Serial() > m_deploymentSerials) {
+      unit->SetSerial(GetSerialNumber());
+    }
   }
 }
 
@@ -39,6 +60,7 @@ int CBattleCalculator::DeployUnitForOOB(uint8_t slot, const _sDBUnitInfo* unit,
                                         bool friendSupport) {
   m_actionList.ClearActionList();
   if (slot >= kSlotCount) return 0;
+  MarkDeploymentSerials();
   const auto wait = [this](uint8_t at) {
     PutAction(MakeActionNode(eBattleAction_WaitForRealignment, kPlayerSide, at));
   };
@@ -85,6 +107,8 @@ int CBattleCalculator::DeployUnitForOOB(uint8_t slot, const _sDBUnitInfo* unit,
     makeRoom();
     if (CBattleUnitRevision* placed =
             GenerateUnitRevision(kPlayerSide, slot, unit, m_levelCap, friendSupport, false)) {
+      const auto released = m_releasedSerials.find(unit->UnitDBID);
+      if (released != m_releasedSerials.end()) placed->SetSerial(released->second);
       CreateDeployActionNode(*placed, true);
     }
   }
@@ -95,6 +119,7 @@ int CBattleCalculator::DeployUnitForOOB(uint8_t slot, const _sDBUnitInfo* unit,
 int CBattleCalculator::ChangeUnitDeckForOOB(const BattleDeck& deck) {
   if (m_phase != 0) return 0;
   m_actionList.ClearActionList();
+  MarkDeploymentSerials();
   auto realignment = MakeActionNode(eBattleAction_Realignment, kPlayerSide, 0);
   for (uint8_t slot = 0; slot < kSlotCount; ++slot) {
     const CBattleUnitRevision* unit = GetUnit(kPlayerSide, slot);

@@ -79,6 +79,7 @@ class CBattleUnitRevision {
   eUnitOrigin Origin() const;
   uint64_t UnitDBID() const { return m_unitDBID; }
   uint16_t Serial() const { return m_serial; }
+  void SetSerial(uint16_t serial) { m_serial = serial; }
   uint8_t Side() const { return m_side; }
   uint8_t Slot() const { return m_slot; }
   void SetPosition(uint8_t side, uint8_t slot);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "BattleRunnerProbe.h"
@@ -174,3 +175,59 @@ TEST_F(DeployTest, PhaseStartRealignsFromTheDeckAndCountsNewcomers) {
 }
 
 }  // namespace
+
+// The server sees only the grid the player's moves made: from the first contact on, the serials
+// (and so every node) must be the same as if the grid had been sent without the moves.
+TEST_F(DeployTest, MovesBeforeAPhaseStartLeaveNoTraceInTheSerials) {
+  struct Move {
+    uint8_t slot;
+    int unit;  // -1 withdraws
+  };
+  const struct {
+    const char* name;
+    std::vector<Move> moves;
+  } cases[] = {
+      {"taken off and put back", {{0, -1}, {0, 0}}},
+      {"taken off and put elsewhere", {{0, -1}, {6, 0}}},
+      {"built and taken off", {{5, 3}, {5, -1}}},
+      {"built, replaced, then another", {{5, 3}, {5, 4}, {4, 2}}},
+      {"moved onto a free slot", {{3, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KindProbe client;
+    KindProbe server;
+    for (KindProbe* battle : {&client, &server}) {
+      battle->Init(&loader, 5);
+      battle->AddUnit(0, 0, units[0]);  // the start's deck
+      battle->AddUnit(0, 1, units[1]);
+      battle->AddComputerUnit(0, 8, kPlainSpec);
+    }
+    for (const Move& move : c.moves) {
+      client.DeployUnitForOOB(move.slot, move.unit < 0 ? nullptr : &units[move.unit], false);
+    }
+    BattleDeck grid{};
+    for (uint8_t slot = 0; slot < 8; ++slot) {
+      const CBattleUnitRevision* unit = client.GetUnit(0, slot);
+      const auto own = std::find_if(units.begin(), units.end(), [unit](const _sDBUnitInfo& u) {
+        return unit && u.UnitDBID == unit->UnitDBID();
+      });
+      if (own != units.end()) grid[slot] = &*own;
+    }
+    client.FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
+    server.FirstContactOOB(&grid, CBattleCalculator::kNoAttackerSlot, {});
+    for (KindProbe* battle : {&client, &server}) {
+      battle->TakeNodes();
+      battle->AddComputerUnit(1, 4, kPlainSpec);  // the next serial, in the enemy's deploy node
+    }
+    for (uint8_t slot = 0; slot < 9; ++slot) {
+      const CBattleUnitRevision* mine = client.GetUnit(0, slot);
+      const CBattleUnitRevision* theirs = server.GetUnit(0, slot);
+      ASSERT_EQ(mine != nullptr, theirs != nullptr) << "slot " << int(slot);
+      if (mine) {
+        EXPECT_EQ(mine->Serial(), theirs->Serial()) << "slot " << int(slot);
+      }
+    }
+    EXPECT_EQ(client.GetUnit(1, 4)->Serial(), server.GetUnit(1, 4)->Serial());
+  }
+}

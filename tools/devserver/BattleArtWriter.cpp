@@ -255,8 +255,8 @@ void writeEffectArt(const TempDir& root, const EffectArt& art) {
   if (art.writeParticle) root.write(folder + effectName(art.particleId) + ".plist", particleFile(art));
 }
 
-void writeBattleSceneLayout(const TempDir& root) {
-  const auto grid = [](int uid, float x) {
+void writeBattleSceneLayout(const TempDir& root, bool spread) {
+  const auto grid = [spread](int uid, float x) {
     std::vector<XmlElement> cells;
     for (int slot = 0; slot < 9; ++slot) {
       cells.push_back(layoutWidget("layer", {{"uid", std::to_string(slot + 1)},
@@ -266,7 +266,9 @@ void writeBattleSceneLayout(const TempDir& root) {
                                              {"height", "60"},
                                              {"alpha", "0"}}));
     }
-    return layoutWidget("layer", {{"uid", std::to_string(uid)}, {"alpha", "0"}}, cells);
+    LayoutAttributes group = {{"uid", std::to_string(uid)}, {"alpha", "0"}};
+    if (spread) group.insert(group.end(), {{"width", "1280"}, {"height", "720"}});
+    return layoutWidget("layer", group, cells);
   };
   const auto plain = [](int uid) { return layoutWidget("layer", {{"uid", std::to_string(uid)}}); };
   const XmlElement field = layoutWidget(

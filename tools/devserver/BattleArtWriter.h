@@ -106,7 +106,9 @@ struct EffectArt {
 void writeEffectArt(const TempDir& root, const EffectArt& art);
 // The battle scene's layout "ui/xml/battlescene.xml": the field layer 1000 with the tile groups
 // 1100 and 1200 and the slot groups 1300 and 1400 (nine cells each, tags 1 to 9) and the
-// warning group 1500 with 1501 to 1503, over the battle UI sheet.
-void writeBattleSceneLayout(const TempDir& root);
+// warning group 1500 with 1501 to 1503, over the battle UI sheet. The groups have no size, so
+// their cells' positions (in percent of the group) put every tile on one point, unless spread:
+// then the groups take the field's size and the tiles lie apart, for touches at their places.
+void writeBattleSceneLayout(const TempDir& root, bool spread = false);
 
 }  // namespace test_support

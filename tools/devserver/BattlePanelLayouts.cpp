@@ -10,22 +10,30 @@ void writeSceneControlLayout(const TempDir& root, const std::set<int>& omitted) 
   const LayoutBuilder b(omitted);
   XmlElement bar = LayoutLayer(
       1000, 1280, 120,
-      b.Keep({{0, LayoutLayer(0, 1280, 120)},
-              {1001, LayoutLayer(1001, 1280, 120)},
-              {1100, LayoutLayer(1100, 1280, 120,
-                           b.Keep({{1101, LayoutMenu(1101, b.Keep({{1120, LayoutButton(1120, 1)}}))},
-                                   {1110, LayoutMenu(1110, {LayoutButton(1111, 2)})}}))},
-              {1200, LayoutLayer(1200, 1280, 120,
-                           b.Keep({{1210, LayoutMenu(1210, {LayoutButton(1212, 2), LayoutButton(1213, 3)})},
-                                   {1211, LayoutLabel(1211)}}))},
-              {1300, LayoutLayer(1300, 1280, 120,
-                           {LayoutMenu(1301, b.Keep({{1310, LayoutButton(1310, 4)},
-                                               {1320, LayoutImageButton(1320, 5,
-                                                                  "image_battle_ui_main_speed")}}))})},
-              {1400, LayoutLayer(1400, 1280, 120,
-                           b.Keep({{1401, LayoutLabel(1401)},
-                                   {1402, LayoutLabel(1402)},
-                                   {1410, LayoutMenu(1410, {LayoutButton(1411, 7)})}}))}}));
+      b.Keep(
+          {{0, LayoutLayer(0, 1280, 120)},
+           {1001, LayoutLayer(1001, 1280, 120)},
+           {1100,
+            LayoutLayer(
+                1100, 1280, 120,
+                b.Keep({{1101, LayoutMenu(1101, b.Keep({{1120, LayoutButton(1120, 1)}}))},
+                        {1110, LayoutMenu(1110, {LayoutAt(LayoutButton(1111, 2), 30, 0)})}}))},
+           {1200,
+            LayoutLayer(1200, 1280, 120,
+                        b.Keep({{1210, LayoutMenu(1210, {LayoutButton(1212, 2),
+                                                         LayoutAt(LayoutButton(1213, 3), 30, 0)})},
+                                {1211, LayoutLabel(1211)}}))},
+           {1300, LayoutLayer(
+                      1300, 1280, 120,
+                      {LayoutMenu(
+                          1301, b.Keep({{1310, LayoutButton(1310, 4)},
+                                        {1320, LayoutAt(LayoutImageButton(
+                                                            1320, 5, "image_battle_ui_main_speed"),
+                                                        30, 0)}}))})},
+           {1400, LayoutLayer(1400, 1280, 120,
+                              b.Keep({{1401, LayoutLabel(1401)},
+                                      {1402, LayoutLabel(1402)},
+                                      {1410, LayoutMenu(1410, {LayoutButton(1411, 7)})}}))}}));
   std::vector<XmlElement> body = b.Keep(
       {{1000, std::move(bar)}, {2000, LayoutLayer(2000, 200, 100, b.Keep({{2001, LayoutLayer(2001, 100, 100)}}))}});
   root.write("ui/xml/panelbattlescenecontrol.xml",
@@ -88,7 +96,10 @@ void writeResultLayout(const TempDir& root, const std::set<int>& omitted) {
       {{1000, LayoutLayer(1000, 600, 600, b.Keep(std::move(rows)))},
        {2100, LayoutLayer(2100, 600, 200, {LayoutMenu(2101, {})})},
        {3000, LayoutLayer(3000, 600, 200, {LayoutMenu(3100, {}), LayoutLayer(3001, 100, 100)})},
-       {4000, LayoutMenu(4000, b.Keep({{1, LayoutButton(1, 1)}, {2, LayoutImageButton(2, 2, "image_battle_ui_main_speed")}}))},
+       {4000,
+        LayoutMenu(4000, b.Keep({{1, LayoutButton(1, 1)},
+                                 {2, LayoutAt(LayoutImageButton(2, 2, "image_battle_ui_main_speed"),
+                                              30, 0)}}))},
        {4001, LayoutLabel(4001)}});
   root.write("ui/xml/panelbattleresult.xml", layoutFile(layoutHead({}, {}), body));
 }
@@ -96,9 +107,10 @@ void writeResultLayout(const TempDir& root, const std::set<int>& omitted) {
 void writePopupLayout(const TempDir& root) {
   std::vector<XmlElement> styles;
   for (int style : {1, 2, 6, 14}) {
-    styles.push_back(LayoutLayer(style, 800, 400,
-                           {LayoutLabel(102), LayoutLabel(103), LayoutLabel(107), LayoutLabel(108),
-                            LayoutMenu(104, {LayoutButton(1, 1), LayoutButton(2, 2)})}));
+    styles.push_back(
+        LayoutLayer(style, 800, 400,
+                    {LayoutLabel(102), LayoutLabel(103), LayoutLabel(107), LayoutLabel(108),
+                     LayoutMenu(104, {LayoutButton(1, 1), LayoutAt(LayoutButton(2, 2), 30, 0)})}));
   }
   root.write("ui/xml/panel_popup.xml", layoutFile(layoutHead({}, {}), styles));
 }

@@ -268,6 +268,7 @@ inline JointOperationValues JointOperation() {
   JointOperationValues op;
   op.id = 1;
   op.phaseLimit = 12;
+  op.deckLimits = {9, 9, 9, 3};
   op.enemyUnitCount = 30;
   StageValues& first = op.stages[0];
   first.phases = 2;  // survive two phases

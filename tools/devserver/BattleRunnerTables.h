@@ -262,6 +262,7 @@ struct JointOperationValues {
   uint8_t phaseLimit = 10;
   uint8_t battleValue = 3;
   uint8_t newUnits = 2;
+  std::array<uint8_t, 4> deckLimits{};  // units of each type the order of battle admits
   uint8_t enemyUnitCount = 0;
   std::array<StageValues, 3> stages{};
 };
@@ -269,6 +270,7 @@ struct JointOperationValues {
 inline RecordBytes JointOperationRecord(const JointOperationValues& v) {
   RecordBytes r = test_support::tableRecord(kJointOperationTable);
   r.u16(0, v.id).u8(8, v.phaseLimit).u8(36, v.battleValue).u8(37, v.newUnits);
+  for (std::size_t type = 0; type < 4; ++type) r.u8(38 + type, v.deckLimits[type]);
   r.u8(42, v.enemyUnitCount);
   for (std::size_t s = 0; s < 3; ++s) {
     const StageValues& stage = v.stages[s];

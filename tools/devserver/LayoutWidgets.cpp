@@ -46,4 +46,10 @@ XmlElement LayoutGauge(int uid, const std::string& image, bool animated) {
   return layoutWidget("gaugebar", gauge);
 }
 
+XmlElement LayoutAt(XmlElement element, int x, int y) {
+  element.attributes.emplace_back("x", std::to_string(x));
+  element.attributes.emplace_back("y", std::to_string(y));
+  return element;
+}
+
 }  // namespace test_support

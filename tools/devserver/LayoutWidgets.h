@@ -30,5 +30,8 @@ XmlElement LayoutImageButton(int uid, int event, const std::string& image);
 XmlElement LayoutMenu(int uid, std::vector<XmlElement> buttons);
 // A gauge bar of the frames "<image>_bg.png", "_bar.png" and "_cover.png".
 XmlElement LayoutGauge(int uid, const std::string& image, bool animated);
+// The element placed at (x, y) in percent of its parent's size: buttons side by side take
+// touches apart.
+XmlElement LayoutAt(XmlElement element, int x, int y);
 
 }  // namespace test_support

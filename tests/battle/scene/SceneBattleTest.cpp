@@ -10,11 +10,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "battle/view/BattleTile.h"
 #include "support/battle/BattleSceneFixture.h"
 #include "support/battle/ServedBattle.h"
-#include "battle/view/BattleTile.h"
 
 namespace battle_scene_test {
 namespace {
@@ -58,17 +59,10 @@ class SceneBattleTest : public BattleSceneFixture {
     BattleSceneFixture::TearDown();
   }
 
+  // The friend's unit may be lent.
   devserver::BattleStart ServerStart(const _sBattleStartInfomation& info,
                                      devserver::BattleSetUp setUp) const {
-    devserver::BattleStart start;
-    start.setUp = setUp;
-    start.seed = info.Seed;
-    for (const auto& [slot, id] : info.Deck) start.formation.emplace(slot, id);
-    for (const auto& [slot, unit] : info.EnemyUnits) start.enemyUnits.emplace(slot, unit);
-    start.units = units;
-    start.lendable = {friendUnit};
-    start.commands = battle_scenarios::PlayerCommands();
-    return start;
+    return battle_scene_test::ServerStart(info, std::move(setUp), units, {friendUnit});
   }
 
  public:  // the table of the test names them

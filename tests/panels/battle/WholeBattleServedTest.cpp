@@ -45,17 +45,6 @@ class WholeBattleServedTest : public BattlePanelsFixture {
     WriteUnitArt();
   }
 
-  devserver::BattleStart ServerStart(const _sBattleStartInfomation& info) const {
-    devserver::BattleStart start;
-    start.setUp = battle_scenarios::PvpSetUp(units, enemy, kSeed);
-    start.seed = info.Seed;
-    for (const auto& [slot, id] : info.Deck) start.formation.emplace(slot, id);
-    for (const auto& [slot, unit] : info.EnemyUnits) start.enemyUnits.emplace(slot, unit);
-    start.units = units;
-    start.commands = battle_scenarios::PlayerCommands();
-    return start;
-  }
-
   Outcome Play(float speed) {
     SetUp();
     session = RecordingSession{};
@@ -66,7 +55,8 @@ class WholeBattleServedTest : public BattlePanelsFixture {
     SetPlayer(DeckPlayer(2500));
     const _sBattleStartInfomation info = DeckStart(eBattleKind_Versus, kSeed);
     devserver::BattleServer server(*loader);
-    EXPECT_TRUE(server.Start(ServerStart(info)));
+    EXPECT_TRUE(
+        server.Start(ServerStart(info, battle_scenarios::PvpSetUp(units, enemy, kSeed), units)));
     ServedBattle served(session, server);
     Outcome outcome;
     BattleServices services{loader, &user, &settings, &session, nullptr};

@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "battle/scene/BattleScene.h"
+#include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BattleServer.h"
 #include "support/battle/BattleDoubles.h"
 
@@ -27,6 +30,24 @@ inline BattleRequest FirstContactRequest(const CBattleMgr& manager) {
   }
   request.commandSlots = manager.BattleCommandSlots();
   return request;
+}
+
+// What the game server knows of the battle the client starts with the start information: the
+// set-up of its kind, the same seed and decks, the player's units and the battle runner's
+// commands.
+inline devserver::BattleStart ServerStart(const _sBattleStartInfomation& info,
+                                          devserver::BattleSetUp setUp,
+                                          std::vector<_sDBUnitInfo> units,
+                                          std::vector<_sDBUnitInfo> lendable = {}) {
+  devserver::BattleStart start;
+  start.setUp = std::move(setUp);
+  start.seed = info.Seed;
+  for (const auto& [slot, id] : info.Deck) start.formation.emplace(slot, id);
+  for (const auto& [slot, unit] : info.EnemyUnits) start.enemyUnits.emplace(slot, unit);
+  start.units = std::move(units);
+  start.lendable = std::move(lendable);
+  start.commands = battle_scenarios::PlayerCommands();
+  return start;
 }
 
 class ServedBattle {
