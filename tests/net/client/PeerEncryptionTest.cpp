@@ -507,7 +507,7 @@ TEST_F(PeerEncryptionTest, ForgedDamagedAndReplayedFramesAreRefused) {
 }
 
 // The owner's counters of a peer: its own pair, from zero, wrapping at 65536; gone with the
-// peer.
+// peer, and from zero again with the new keys of a rejoin that brings the recycled object back.
 TEST_F(PeerEncryptionTest, APeerHasItsOwnEncryptionCounters) {
   LoopbackServer server(Options());
   server.Withhold(PeerStep::NewDirectConnection, true);
@@ -537,6 +537,15 @@ TEST_F(PeerEncryptionTest, APeerHasItsOwnEncryptionCounters) {
   ASSERT_TRUE(PumpUntil([&] { return a.client->HasRecycledPeer(hostB); }));
   EXPECT_FALSE(a.client->NextEncryptCount(hostB, count));
   EXPECT_FALSE(a.client->NextDecryptCount(hostB));
+
+  server.MakeGroup(kGroup + 1, {1, 2});
+  ASSERT_TRUE(PumpUntil([&] {
+    return !a.client->HasRecycledPeer(hostB) && !b.client->HasRecycledPeer(hostA);
+  }));
+  ASSERT_TRUE(a.client->NextEncryptCount(hostB, count));
+  EXPECT_EQ(count, 0);
+  ASSERT_TRUE(a.client->GetExpectedDecryptCount(hostB, count));
+  EXPECT_EQ(count, 0);
 }
 
 }  // namespace
