@@ -276,6 +276,8 @@ RefCount<CRemotePeer_C> CNetClientImpl::RemotePeerRecycles_Pop(HostID id) {
   peer->recycleDeadlineMs = 0;
   peer->recycled = false;
   peer->ReleaseTrial();
+  // The rejoin brings the pair's keys anew; the counters kept beside them start again with them.
+  peer->cryptCounters = CCryptCounters();
   return peer;
 }
 

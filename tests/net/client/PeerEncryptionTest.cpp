@@ -303,6 +303,18 @@ class PeerEncryptionTest : public ::testing::Test {
       }
     }
   }
+  // A reliable relay (26) whose message is encrypted (43 or 44).
+  static bool IsReliableEncryptedRelay(const Bytes& relay) {
+    CMessage m;
+    m.UseInternalBuffer();
+    m.Write_NoTestSplitter(relay.data(), static_cast<int>(relay.size()));
+    m.SetReadOffset(1);
+    int64_t count = 0, length = 0, framedLength = 0;
+    uint8_t type = 0;
+    return relay[0] == 26 && m.ReadScalar(count) && count >= 0 && count < 1024 &&
+           m.SkipRead(static_cast<int>(count * 8)) && m.ReadScalar(length) && m.SkipRead(2) &&
+           m.ReadScalar(framedLength) && m.Read(type) && (type == 43 || type == 44);
+  }
   // The session key client c holds for its peer.
   ByteArray AesKeyOf(CryptClient& c, HostID peer) {
     CriticalSectionLock lock(c.client->GetCriticalSection(), true);
@@ -341,6 +353,8 @@ TEST_F(PeerEncryptionTest, EveryModeArrivesDecryptedBothWaysThroughTheServer) {
   const std::vector<Bytes> relays = server.Peers().relays;
   ASSERT_GE(relays.size(), 20u);
   for (const Bytes& relay : relays) EXPECT_FALSE(Contains(relay, clear));
+  // Both ways, five of each reliable encrypted kind and the group's copy.
+  EXPECT_EQ(std::count_if(relays.begin(), relays.end(), IsReliableEncryptedRelay), 21);
   EXPECT_EQ(ErrorCount(a, ErrorType::DecryptFail) + ErrorCount(b, ErrorType::DecryptFail), 0);
 }
 
@@ -350,11 +364,13 @@ TEST_F(PeerEncryptionTest, EveryModeArrivesDirectAndReliableOrderHoldsAcrossTheF
   Send(a, hostB, 1000, RmiContext::ReliableSend);  // interest in the peer starts the punch
   Send(b, hostA, 1000, RmiContext::ReliableSend);
   ASSERT_TRUE(WaitDirect());
-  const size_t relaysBefore = server.Peers().relays.size();
   SendEveryKind(0, 5);
   ExpectEveryKind(a, hostB, 0, 5, false);
   ExpectEveryKind(b, hostA, 0, 5, false);
-  EXPECT_EQ(server.Peers().relays.size(), relaysBefore);  // nothing through the server
+  // No encrypted message through the server: the engine's own traffic sent just before the path
+  // turned (a retransmission, a ping) may still reach it, and the unreliable arrivals tell
+  // their own road.
+  for (const Bytes& relay : server.Peers().relays) EXPECT_FALSE(IsReliableEncryptedRelay(relay));
 
   // Reliable messages sent while the path falls back keep their order on the relayed road.
   for (int32_t i = 0; i < 5; ++i) Send(a, hostB, 2000 + i, RmiContext::SecureReliableSend);
@@ -491,7 +507,7 @@ TEST_F(PeerEncryptionTest, ForgedDamagedAndReplayedFramesAreRefused) {
 }
 
 // The owner's counters of a peer: its own pair, from zero, wrapping at 65536; gone with the
-// peer.
+// peer, and from zero again with the new keys of a rejoin that brings the recycled object back.
 TEST_F(PeerEncryptionTest, APeerHasItsOwnEncryptionCounters) {
   LoopbackServer server(Options());
   server.Withhold(PeerStep::NewDirectConnection, true);
@@ -521,6 +537,15 @@ TEST_F(PeerEncryptionTest, APeerHasItsOwnEncryptionCounters) {
   ASSERT_TRUE(PumpUntil([&] { return a.client->HasRecycledPeer(hostB); }));
   EXPECT_FALSE(a.client->NextEncryptCount(hostB, count));
   EXPECT_FALSE(a.client->NextDecryptCount(hostB));
+
+  server.MakeGroup(kGroup + 1, {1, 2});
+  ASSERT_TRUE(PumpUntil([&] {
+    return !a.client->HasRecycledPeer(hostB) && !b.client->HasRecycledPeer(hostA);
+  }));
+  ASSERT_TRUE(a.client->NextEncryptCount(hostB, count));
+  EXPECT_EQ(count, 0);
+  ASSERT_TRUE(a.client->GetExpectedDecryptCount(hostB, count));
+  EXPECT_EQ(count, 0);
 }
 
 }  // namespace
