@@ -58,9 +58,9 @@ struct HostFixture {
     return lengths;
   }
   Bytes Received() {
-    Net::CStreamQueue& stream = host.GetReceivedStream();
+    const Net::CStreamQueue& stream = host.GetReceivedStream();
     Bytes bytes(stream.GetData(), stream.GetData() + stream.GetLength());
-    stream.PopFront(stream.GetLength());
+    host.PopReceivedStream(stream.GetLength());
     return bytes;
   }
 
