@@ -429,8 +429,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void ProcessMessage_RelayedFrame(const RefCount<ICoreSocket>& socket,
                                    CReceivedMessage& received, FavoriteLV& lv, int depth);
   void DispatchReliableStream(const RefCount<ICoreSocket>& socket, CRemotePeer_C& peer,
-                              CReceivedMessageList& messages, ErrorType error, bool relayed,
-                              FavoriteLV& lv, int depth);
+                              CReceivedMessageList& messages, ErrorType error, FavoriteLV& lv,
+                              int depth);
   void ProcessMessage_PeerUdp_ServerHolepunchAck(CReceivedMessage& received);
   void ProcessMessage_PeerUdp_PeerHolepunch(CReceivedMessage& received);
   void ProcessMessage_PeerHolepunchAck(CReceivedMessage& received);

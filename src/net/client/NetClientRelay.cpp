@@ -259,14 +259,13 @@ void CNetClientImpl::ProcessPeerUdpMessages(CReceivedMessageList& messages,
 
 void CNetClientImpl::DispatchReliableStream(const RefCount<ICoreSocket>& socket,
                                             CRemotePeer_C& peer, CReceivedMessageList& messages,
-                                            ErrorType error, bool relayed, FavoriteLV& lv,
-                                            int depth) {
+                                            ErrorType error, FavoriteLV& lv, int depth) {
   if (error != ErrorType::Ok) {
     EnqueError(ErrorInfo::From(error, peer.hostId, kStreamExtractErrorText));
   }
   for (CReceivedMessage& inner : messages) {
+    // The channel gave each message the road of its own frames.
     inner.remoteHostId = peer.hostId;
-    inner.relayed = relayed;
     inner.message.SetReadOffset(0);
     if (depth + 1 >= kMaxWrapperDepth) break;
     Dispatch(socket, inner, lv, depth + 1);
@@ -284,7 +283,7 @@ void CNetClientImpl::ProcessMessage_ReliableUdp_Frame(const RefCount<ICoreSocket
   if (!peer->reliableUdp.EnqueReceivedFrameAndGetFlushedMessages(received.message, out, error)) {
     return;
   }
-  DispatchReliableStream(socket, *peer, out, error, false, lv, depth);
+  DispatchReliableStream(socket, *peer, out, error, lv, depth);
 }
 
 void CNetClientImpl::ProcessMessage_RelayedFrame(const RefCount<ICoreSocket>& socket,
@@ -305,10 +304,11 @@ void CNetClientImpl::ProcessMessage_RelayedFrame(const RefCount<ICoreSocket>& so
   CSendFragRefs payload;
   payload.Add(bytes, header.length);
   CRemotePeerReliableUdpHelper::BuildRelayed2LongDataFrame(header.frameNumber, payload, frame);
+  frame.relayed = true;
   CReceivedMessageList out;
   ErrorType error = ErrorType::Ok;
   peer->reliableUdp.EnqueReceivedFrameAndGetFlushedMessages(frame, out, error);
-  DispatchReliableStream(socket, *peer, out, error, true, lv, depth);
+  DispatchReliableStream(socket, *peer, out, error, lv, depth);
 }
 
 // --- Hole punches -----------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "SessionFixture.h"
+#include "PeerPairFixture.h"
 #include "net/runtime/NetConfig.h"
 
 // Encrypted messages between two clients that the test server groups, on loopback: the secure
@@ -27,7 +27,6 @@ using devserver::LoopbackServer;
 using devserver::LoopbackServerOptions;
 using devserver::PeerStep;
 
-constexpr HostID kGroup = 100;
 constexpr size_t kPayloadLength = 64;
 
 struct Arrival {
@@ -57,17 +56,7 @@ class CryptEchoStub : public SessionEcho::Stub {
   std::vector<Arrival> arrivals;
 };
 
-struct CryptClient {
-  CryptClient() {
-    client->SetEventSink(&sink);
-    client->AttachProxy(&proxy);
-    client->AttachStub(&stub);
-  }
-  LockedSink sink;
-  SessionEcho::Proxy proxy;
-  CryptEchoStub stub;
-  std::unique_ptr<CNetClientImpl> client = std::make_unique<CNetClientImpl>();
-};
+using CryptClient = PeerMember<CryptEchoStub>;
 
 // The four encrypted sends.
 struct Kind {
@@ -184,72 +173,14 @@ Bytes Delivery(uint8_t type, HostID sender, const int32_t* frame, const Bytes& m
   return Bytes(m.GetData(), m.GetData() + m.GetLength());
 }
 
-class PeerEncryptionTest : public ::testing::Test {
+class PeerEncryptionTest : public PeerPairTest<CryptEchoStub> {
  protected:
-  PeerEncryptionTest() {
-    CNetConfig::P2PHolepunchIntervalMs = 20;
-    CNetConfig::ServerHolepunchIntervalMs = 20;
-    CNetConfig::ServerUdpRepunchIntervalMs = 100;
-  }
-  ~PeerEncryptionTest() override {
-    a.client.reset();
-    b.client.reset();
-    CNetConfig::P2PHolepunchIntervalMs = m_p2pInterval;
-    CNetConfig::ServerHolepunchIntervalMs = m_serverInterval;
-    CNetConfig::ServerUdpRepunchIntervalMs = m_repunch;
-  }
-
   static LoopbackServerOptions Options() {
     LoopbackServerOptions options;
     options.serverUdp = true;
     options.settings.enableEncryptedMessaging = true;
     options.settings.fastEncryptedMessageKeyLength = 512;
     return options;
-  }
-
-  void JoinGroup(LoopbackServer& server) {
-    for (CryptClient* c : {&a, &b}) {
-      CNetConnectionParam param;
-      param.serverIP = "127.0.0.1";
-      param.serverPort = server.GetPort();
-      ASSERT_TRUE(c->client->Connect(param));
-      ASSERT_TRUE(PumpUntil([&] { return c->sink.Count("OnJoinServerComplete 0 ") == 1; }));
-    }
-    server.OfferUdpSocket(1);
-    server.OfferUdpSocket(2);
-    ASSERT_TRUE(PumpUntil([&] {
-      return a.sink.Has("OnChangeServerUdpState 0") && b.sink.Has("OnChangeServerUdpState 0");
-    }));
-    hostA = a.client->GetLocalHostID();
-    hostB = b.client->GetLocalHostID();
-    server.MakeGroup(kGroup, {1, 2});
-    ASSERT_TRUE(PumpUntil([&] {
-      return a.sink.Count("OnP2PMemberJoin " + std::to_string(hostB)) == 1 &&
-             b.sink.Count("OnP2PMemberJoin " + std::to_string(hostA)) == 1;
-    }));
-  }
-  template <class Done>
-  bool PumpUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      a.client->FrameMove(1, nullptr);
-      b.client->FrameMove(1, nullptr);
-      std::this_thread::yield();
-    }
-    return done();
-  }
-  void PumpFor(std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-      a.client->FrameMove(1, nullptr);
-      b.client->FrameMove(1, nullptr);
-    }
-  }
-  bool WaitDirect() {
-    return PumpUntil([&] {
-      return a.sink.Has("OnChangeP2PRelayState " + std::to_string(hostB) + " 0") &&
-             b.sink.Has("OnChangeP2PRelayState " + std::to_string(hostA) + " 0");
-    });
   }
 
   void Send(CryptClient& from, HostID to, int32_t sequence, RmiContext& context) {
@@ -324,14 +255,6 @@ class PeerEncryptionTest : public ::testing::Test {
   int ErrorCount(CryptClient& c, ErrorType type) {
     return c.sink.Count("OnError " + std::to_string(static_cast<int>(type)) + " ");
   }
-
-  const int64_t m_p2pInterval = CNetConfig::P2PHolepunchIntervalMs;
-  const int64_t m_serverInterval = CNetConfig::ServerHolepunchIntervalMs;
-  const int64_t m_repunch = CNetConfig::ServerUdpRepunchIntervalMs;
-  CryptClient a;
-  CryptClient b;
-  HostID hostA = HostID_None;
-  HostID hostB = HostID_None;
 };
 
 TEST_F(PeerEncryptionTest, EveryModeArrivesDecryptedBothWaysThroughTheServer) {

@@ -153,6 +153,70 @@ TEST(ReliableUdpChannel, AMessageComesOutOnceItsLastFrameArrives) {
             std::vector<Bytes>{second});
 }
 
+// Each delivered message keeps the road of the frames that carried it, whichever frame
+// released it from the receive window; a message with any byte relayed counts as relayed.
+TEST(ReliableUdpChannel, EachMessageKeepsTheRelayedFlagOfItsOwnFrames) {
+  struct Arrival {
+    int32_t number;
+    Bytes bytes;
+    bool relayed;
+  };
+  struct Delivered {
+    Bytes payload;
+    bool relayed;
+  };
+  const Bytes a = FromHex("1357 02 aa01"), b = FromHex("1357 02 bb02"), c = FromHex("1357 01 cc");
+  const Bytes aHead(a.begin(), a.begin() + 3), aTail(a.begin() + 3, a.end());
+  const Bytes aa = FromHex("aa01"), bb = FromHex("bb02"), cc = FromHex("cc");
+  struct Case {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    std::vector<Delivered> delivered;  // in order, over all arrivals
+  };
+  const Case cases[] = {
+      {"direct held behind a relayed gap filler",
+       {{101, b, false}, {100, a, true}},
+       {{aa, true}, {bb, false}}},
+      {"relayed held behind a direct gap filler",
+       {{101, b, true}, {100, a, false}},
+       {{aa, false}, {bb, true}}},
+      {"two held frames of both roads",
+       {{102, c, false}, {101, b, true}, {100, a, true}},
+       {{aa, true}, {bb, true}, {cc, false}}},
+      {"a message split over a direct and a relayed frame",
+       {{101, Concat(aTail, b), false}, {100, aHead, true}},
+       {{aa, true}, {bb, false}}},
+      {"a direct message split around a relayed frame that flushes it",
+       {{100, aHead, false}, {102, c, true}, {101, Concat(aTail, b), false}},
+       {{aa, false}, {bb, false}, {cc, true}}},
+      {"a relayed frame completes a message it did not carry",
+       {{100, Concat(b, aHead), false}, {101, aTail, false}, {102, c, true}},
+       {{bb, false}, {aa, false}, {cc, true}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    ChannelFixture f;
+    std::vector<Delivered> delivered;
+    for (const Arrival& arrival : test.arrivals) {
+      ReliableUdpFrame frame = Data(arrival.number, arrival.bytes);
+      frame.relayed = arrival.relayed;
+      Net::CReceivedMessageList out;
+      ErrorType error;
+      f.channel.EnqueReceivedFrameAndGetFlushedMessages(frame, out, error);
+      EXPECT_EQ(error, ErrorType::Ok);
+      for (const Net::CReceivedMessage& m : out) {
+        delivered.push_back(
+            {Bytes(m.message.GetData(), m.message.GetData() + m.message.GetLength()), m.relayed});
+      }
+    }
+    ASSERT_EQ(delivered.size(), test.delivered.size());
+    for (size_t i = 0; i < delivered.size(); ++i) {
+      EXPECT_EQ(delivered[i].payload, test.delivered[i].payload) << i;
+      EXPECT_EQ(delivered[i].relayed, test.delivered[i].relayed) << i;
+    }
+  }
+}
+
 TEST(ReliableUdpChannel, ACorruptStreamFailsTheChannelUntilItsEngineIsReset) {
   ChannelFixture f;
   const Bytes good = Pattern(5);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ReliableUdpTestOwner.h"
@@ -58,9 +59,9 @@ struct HostFixture {
     return lengths;
   }
   Bytes Received() {
-    Net::CStreamQueue& stream = host.GetReceivedStream();
+    const Net::CStreamQueue& stream = host.GetReceivedStream();
     Bytes bytes(stream.GetData(), stream.GetData() + stream.GetLength());
-    stream.PopFront(stream.GetLength());
+    host.PopReceivedStream(stream.GetLength());
     return bytes;
   }
 
@@ -118,6 +119,35 @@ TEST(ReliableUdpHost, FramesAheadWaitAndDuplicatesCountOnce) {
   EXPECT_EQ(f.host.GetDuplicateFrameCount(), 2);
   EXPECT_EQ(f.Stats().totalReceiveDataFrameCount, 5);
   EXPECT_EQ(f.Stats().receiverWindowLength, 0);
+}
+
+// The received stream remembers which road each frame's bytes took, in stream order, however
+// the frames arrived; popping takes run bytes with the stream bytes.
+TEST(ReliableUdpHost, TheReceivedStreamKeepsTheRoadOfEachFrame) {
+  HostFixture f(500);
+  auto frame = [](int32_t number, const Bytes& bytes, bool relayed) {
+    ReliableUdpFrame data = Data(number, bytes);
+    data.relayed = relayed;
+    return data;
+  };
+  auto runs = [&f] {
+    std::vector<std::pair<int, bool>> out;
+    for (const Net::ReceivedStreamRun& run : f.host.GetReceivedStreamRuns()) {
+      out.emplace_back(run.length, run.relayed);
+    }
+    return out;
+  };
+  f.host.ProcessReceivedFrame(frame(503, {4}, true));
+  f.host.ProcessReceivedFrame(frame(502, {3, 3}, false));
+  f.host.ProcessReceivedFrame(frame(501, {2, 2}, false));
+  EXPECT_TRUE(runs().empty());
+  f.host.ProcessReceivedFrame(frame(500, {1}, true));
+  using Runs = std::vector<std::pair<int, bool>>;
+  EXPECT_EQ(runs(), (Runs{{1, true}, {4, false}, {1, true}}));
+  f.host.PopReceivedStream(3);
+  EXPECT_EQ(runs(), (Runs{{2, false}, {1, true}}));
+  EXPECT_EQ(f.Received(), (Bytes{3, 3, 4}));
+  EXPECT_TRUE(runs().empty());
 }
 
 TEST(ReliableUdpHost, FramesBeyondTheLargestWindowAndAcksOfUnsentFramesAreIgnored) {

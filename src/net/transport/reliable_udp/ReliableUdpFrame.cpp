@@ -23,6 +23,7 @@ void ReliableUdpFrame::CloneTo(ReliableUdpFrame& target) const {
   target.hasAck = hasAck;
   target.ackFrameNumber = ackFrameNumber;
   target.maySpuriousRto = maySpuriousRto;
+  target.relayed = relayed;
   target.data.UninitBuffer();
   if (data.IsNull()) return;
   target.data.UseInternalBuffer();

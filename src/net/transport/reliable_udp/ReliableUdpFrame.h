@@ -74,6 +74,7 @@ struct ReliableUdpFrame {
   int32_t ackFrameNumber = 0;   // with hasAck, and in acknowledgement frames
   bool maySpuriousRto = false;  // travels with ackFrameNumber
   ByteArrayPtr data;            // data frames: the stream bytes; null when there are none
+  bool relayed = false;         // received through the server relay; not on the wire
 
   int GetDataLength() const { return data.IsNull() ? 0 : data->GetCount(); }
   // Copies the fields into target and gives it its own copy of the data bytes.

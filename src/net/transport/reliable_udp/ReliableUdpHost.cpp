@@ -221,10 +221,29 @@ void ReliableUdpHost::SequentialReceiverWindowToStream() {
   while (!receiverWindow_.empty() && receiverWindow_.front().frameNumber == expectedFrameNumber_) {
     const ReliableUdpFrame& front = receiverWindow_.front();
     const int length = front.GetDataLength();
-    if (length > 0) receivedStream_.PushBack_Copy(front.data->GetData(), length);
+    if (length > 0) {
+      receivedStream_.PushBack_Copy(front.data->GetData(), length);
+      if (!receivedRuns_.empty() && receivedRuns_.back().relayed == front.relayed) {
+        receivedRuns_.back().length += length;
+      } else {
+        receivedRuns_.push_back({length, front.relayed});
+      }
+    }
     AddWrapping(totalReceivedStreamLength_, length);
     receiverWindow_.pop_front();
     expectedFrameNumber_ = NextFrameNumber(expectedFrameNumber_);
+  }
+}
+
+void ReliableUdpHost::PopReceivedStream(int length) {
+  length = std::min(length, receivedStream_.GetLength());
+  receivedStream_.PopFront(length);
+  while (length > 0) {
+    ReceivedStreamRun& front = receivedRuns_.front();
+    const int taken = std::min(length, front.length);
+    front.length -= taken;
+    length -= taken;
+    if (front.length == 0) receivedRuns_.pop_front();
   }
 }
 

@@ -9,6 +9,12 @@
 
 namespace Net {
 
+// A stretch of the received stream brought by frames of one road (direct or relayed).
+struct ReceivedStreamRun {
+  int length = 0;  // bytes
+  bool relayed = false;
+};
+
 struct ReliableUdpHostStats {
   int32_t receiverWindowLength = 0;  // frames held ahead of a gap
   int32_t receivedStreamLength = 0;  // bytes
@@ -47,7 +53,12 @@ class ReliableUdpHost {
   void Send(const uint8_t* bytes, int length);
 
   // Bytes received in order; the channel cuts messages from the front and pops them.
-  CStreamQueue& GetReceivedStream() { return receivedStream_; }
+  const CStreamQueue& GetReceivedStream() const { return receivedStream_; }
+  // The received stream by the road of the frames that brought it: the runs cover its bytes
+  // in order, adjacent runs differ in road.
+  const std::deque<ReceivedStreamRun>& GetReceivedStreamRuns() const { return receivedRuns_; }
+  // Removes length bytes from the front of the received stream and of its runs.
+  void PopReceivedStream(int length);
 
   // Data and acknowledgement frames; other types are ignored.
   void ProcessReceivedFrame(const ReliableUdpFrame& frame);
@@ -112,6 +123,7 @@ class ReliableUdpHost {
   int64_t duplicateFrameCountStartTimeMs_ = 0;
 
   CStreamQueue receivedStream_;
+  std::deque<ReceivedStreamRun> receivedRuns_;
   std::deque<ReliableUdpFrame> receiverWindow_;  // ascending, all after expectedFrameNumber_
   int32_t expectedFrameNumber_;
   int64_t lastAckSendTimeMs_ = 0;

@@ -107,18 +107,39 @@ bool CRemotePeerReliableUdp::EnqueReceivedFrameAndGetFlushedMessages(const Relia
   if (!host_ || failed_) return true;
   host_->ProcessReceivedFrame(frame);
 
-  CStreamQueue& stream = host_->GetReceivedStream();
-  if (stream.GetLength() == 0) return true;
+  const CStreamQueue& stream = host_->GetReceivedStream();
   CTcpLayerMessageExtractor extractor;
-  extractor.receivedData = stream.GetData();
-  extractor.receivedLength = stream.GetLength();
   extractor.outputMessages = &out;
   extractor.remoteHostId = owner_.GetHostID();
   extractor.messageMaxLength = owner_.GetMessageMaxLength();
   extractor.remoteAddr = AddrPort::Unassigned;
-  // The reliable stream always carries the ordinary frame, whatever the client's mode.
-  if (extractor.Extract(error, false) < 0) failed_ = true;
-  stream.PopFront(extractor.consumedLength);
+  // Cut run by run, so that the messages a run completes are known to end in it: a message
+  // takes the road of the frames that carried it, relayed when any of its bytes was.
+  int consumed = 0;
+  int end = 0;
+  bool relayed = false;  // of the bytes since the message under way began
+  for (const ReceivedStreamRun& run : host_->GetReceivedStreamRuns()) {
+    end += run.length;
+    relayed = relayed || run.relayed;
+    extractor.receivedData = stream.GetData() + consumed;
+    extractor.receivedLength = end - consumed;
+    extractor.consumedLength = 0;
+    const size_t first = out.size();
+    // The reliable stream always carries the ordinary frame, whatever the client's mode.
+    const int count = extractor.Extract(error, false);
+    consumed += extractor.consumedLength;
+    for (size_t i = first; i < out.size(); ++i) {
+      out[i].relayed = relayed;
+      relayed = run.relayed;
+    }
+    if (out.size() > first && consumed == end) relayed = false;
+    if (count < 0) {
+      failed_ = true;
+      consumed = stream.GetLength();
+      break;
+    }
+  }
+  host_->PopReceivedStream(consumed);
   return true;
 }
 

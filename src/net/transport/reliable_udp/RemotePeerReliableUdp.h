@@ -53,9 +53,10 @@ class CRemotePeerReliableUdp : public IReliableUdpFrameSender {
   bool EnqueReceivedFrameAndGetFlushedMessages(CMessage& message, CReceivedMessageList& out,
                                                ErrorType& error);
   // Feeds the frame to the host and puts into out (emptied first) the messages it completed,
-  // each with the peer's HostID as sender. When the stream cannot be parsed, error holds the
-  // extractor's error, failed is set and out holds the messages completed before the fault;
-  // otherwise error is Ok. Always true.
+  // each with the peer's HostID as sender and relayed when any of its bytes came in a frame
+  // marked relayed, whichever frame released it from the receive window. When the stream
+  // cannot be parsed, error holds the extractor's error, failed is set and out holds the
+  // messages completed before the fault; otherwise error is Ok. Always true.
   bool EnqueReceivedFrameAndGetFlushedMessages(const ReliableUdpFrame& frame,
                                                CReceivedMessageList& out, ErrorType& error);
 
