@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "PeerPairFixture.h"
+#include "PeerFixture.h"
 #include "net/runtime/NetConfig.h"
 
 // Encrypted messages between two clients that the test server groups, on loopback: the secure
@@ -56,7 +56,7 @@ class CryptEchoStub : public SessionEcho::Stub {
   std::vector<Arrival> arrivals;
 };
 
-using CryptClient = PeerMember<CryptEchoStub>;
+using CryptClient = PeerClientOf<CryptEchoStub>;
 
 // The four encrypted sends.
 struct Kind {
@@ -173,7 +173,7 @@ Bytes Delivery(uint8_t type, HostID sender, const int32_t* frame, const Bytes& m
   return Bytes(m.GetData(), m.GetData() + m.GetLength());
 }
 
-class PeerEncryptionTest : public PeerPairTest<CryptEchoStub> {
+class PeerEncryptionTest : public PeerGroupTest<CryptEchoStub> {
  protected:
   static LoopbackServerOptions Options() {
     LoopbackServerOptions options;
@@ -286,7 +286,7 @@ TEST_F(PeerEncryptionTest, EveryModeArrivesDirectAndReliableOrderHoldsAcrossTheF
   JoinGroup(server);
   Send(a, hostB, 1000, RmiContext::ReliableSend);  // interest in the peer starts the punch
   Send(b, hostA, 1000, RmiContext::ReliableSend);
-  ASSERT_TRUE(WaitDirect());
+  ASSERT_TRUE(WaitDirect(1));
   SendEveryKind(0, 5);
   ExpectEveryKind(a, hostB, 0, 5, false);
   ExpectEveryKind(b, hostA, 0, 5, false);

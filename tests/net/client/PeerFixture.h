@@ -58,8 +58,9 @@ inline std::vector<devserver::Bytes> UnreliableRelays(devserver::LoopbackServer&
   return unreliable;
 }
 
-struct PeerClient {
-  PeerClient() {
+template <class Stub = PeerEchoStub>
+struct PeerClientOf {
+  PeerClientOf() {
     client = std::make_unique<CNetClientImpl>();
     client->SetEventSink(&sink);
     client->AttachProxy(&proxy);
@@ -67,23 +68,28 @@ struct PeerClient {
   }
   LockedSink sink;
   SessionEcho::Proxy proxy;
-  PeerEchoStub stub;
+  Stub stub;
   std::unique_ptr<CNetClientImpl> client;
   HostID host = HostID_None;
 };
+using PeerClient = PeerClientOf<>;
 
-class PeerTest : public ::testing::Test {
+// The clients' stub is the test's own; the helpers that read what arrived need PeerEchoStub.
+template <class Stub>
+class PeerGroupTest : public ::testing::Test {
  protected:
   static constexpr HostID kGroup = 100;
   static constexpr int64_t kPunchIntervalMs = 20;
 
-  PeerTest() {
+  using Client = PeerClientOf<Stub>;
+
+  PeerGroupTest() {
     Set(CNetConfig::P2PHolepunchIntervalMs, kPunchIntervalMs);
     Set(CNetConfig::ServerHolepunchIntervalMs, kPunchIntervalMs);
     Set(CNetConfig::ServerUdpRepunchIntervalMs, 5 * kPunchIntervalMs);
   }
-  ~PeerTest() override {
-    for (PeerClient* c : m_clients) c->client.reset();
+  ~PeerGroupTest() override {
+    for (Client* c : m_clients) c->client.reset();
     for (auto restore = m_restore.rbegin(); restore != m_restore.rend(); ++restore) (*restore)();
   }
 
@@ -102,7 +108,7 @@ class PeerTest : public ::testing::Test {
 
   // The clients joined in order (connections 1, 2, ...), with UDP to the server, then grouped.
   void JoinGroup(devserver::LoopbackServer& server, bool recovery = false) {
-    for (PeerClient* c : m_clients) {
+    for (Client* c : m_clients) {
       CNetConnectionParam param;
       param.serverIP = "127.0.0.1";
       param.serverPort = server.GetPort();
@@ -115,7 +121,7 @@ class PeerTest : public ::testing::Test {
       server.OfferUdpSocket(connection);
     }
     ASSERT_TRUE(PumpUntil([&] {
-      for (PeerClient* c : m_clients) {
+      for (Client* c : m_clients) {
         if (!c->sink.Has("OnChangeServerUdpState 0")) return false;
       }
       return true;
@@ -128,8 +134,8 @@ class PeerTest : public ::testing::Test {
     }
     server.MakeGroup(kGroup, connections);
     ASSERT_TRUE(PumpUntil([&] {
-      for (PeerClient* c : m_clients) {
-        for (PeerClient* other : m_clients) {
+      for (Client* c : m_clients) {
+        for (Client* other : m_clients) {
           if (other != c && c->sink.Count(JoinLine(other->host)) != 1) return false;
         }
       }
@@ -149,7 +155,7 @@ class PeerTest : public ::testing::Test {
   bool PumpUntil(Done done) {
     const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
-      for (PeerClient* c : m_clients) c->client->FrameMove(1, nullptr);
+      for (Client* c : m_clients) c->client->FrameMove(1, nullptr);
       std::this_thread::yield();
     }
     return done();
@@ -157,11 +163,11 @@ class PeerTest : public ::testing::Test {
   void PumpFor(std::chrono::milliseconds span) {
     const auto end = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < end) {
-      for (PeerClient* c : m_clients) c->client->FrameMove(1, nullptr);
+      for (Client* c : m_clients) c->client->FrameMove(1, nullptr);
     }
   }
 
-  void Send(PeerClient& from, HostID to, int32_t sequence, bool reliable) {
+  void Send(Client& from, HostID to, int32_t sequence, bool reliable) {
     uint8_t bytes[64] = {};
     std::memcpy(bytes, &sequence, 4);
     ASSERT_TRUE(from.proxy.Echo(to,
@@ -188,7 +194,7 @@ class PeerTest : public ::testing::Test {
       EXPECT_EQ(received[i], static_cast<int32_t>(i)) << "at " << i;
     }
   }
-  bool Relayed(PeerClient& c, HostID peer) {
+  bool Relayed(Client& c, HostID peer) {
     CNetPeerInfo info;
     return c.client->GetPeerInfo(peer, info) && info.relayedP2P;
   }
@@ -205,7 +211,7 @@ class PeerTest : public ::testing::Test {
     });
   }
   template <class Change>
-  void WithPeer(PeerClient& on, HostID peer, Change change) {
+  void WithPeer(Client& on, HostID peer, Change change) {
     CriticalSectionLock lock(on.client->GetCriticalSection(), true);
     const RefCount<CRemotePeer_C> p = on.client->GetPeerByHostID_NOLOCK(peer);
     ASSERT_TRUE(p);
@@ -234,11 +240,12 @@ class PeerTest : public ::testing::Test {
   }
 
   std::vector<std::function<void()>> m_restore;
-  PeerClient a;
-  PeerClient b;
-  std::vector<PeerClient*> m_clients{&a, &b};
+  Client a;
+  Client b;
+  std::vector<Client*> m_clients{&a, &b};
   HostID hostA = HostID_None;
   HostID hostB = HostID_None;
 };
+using PeerTest = PeerGroupTest<PeerEchoStub>;
 
 }  // namespace Net

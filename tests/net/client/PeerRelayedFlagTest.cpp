@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "PeerPairFixture.h"
+#include "PeerFixture.h"
 
 // Two grouped clients on loopback: a reliable call says whether it came through the server by
 // the road it took, before and after the path between them goes direct.
@@ -28,7 +28,7 @@ class RoadStub : public SessionEcho::Stub {
   std::vector<bool> relayed_;
 };
 
-class PeerRelayedFlagTest : public PeerPairTest<RoadStub> {
+class PeerRelayedFlagTest : public PeerGroupTest<RoadStub> {
  protected:
   void SendReliable(int count) {
     const uint8_t bytes[16] = {};
@@ -47,7 +47,7 @@ TEST_F(PeerRelayedFlagTest, ReliableCallsSayTheRoadTheyTook) {
   // Relayed first: the interest asks for a direct path.
   SendReliable(5);
   ASSERT_TRUE(PumpUntil([&] { return b.stub.Get().size() >= 5; }));
-  ASSERT_TRUE(WaitDirect());
+  ASSERT_TRUE(WaitDirect(1));
   const int relayedBefore = server.Peers().delivered30;
   SendReliable(10);
   ASSERT_TRUE(PumpUntil([&] { return b.stub.Get().size() >= 15; }));
