@@ -144,6 +144,10 @@ class CBaseCampScene final : public CSceneBase,
   void RunOpenNewCampaignAction(uint16_t campaign);
   void EndOpenNewCampaignAction();
   bool IsEntering() const { return entering_; }
+  // Entries whose load chain has come to its UpdateComplete. A chain whose replies all arrive
+  // in one network pump runs from the entry to its end inside one frame, so a watcher that
+  // looks at IsEntering between frames may never see it set: it waits for this count instead.
+  uint32_t EntriesLoaded() const { return entriesLoaded_; }
 
   // ---- Previous battle.
   void SetPrevBattleInfo(uint8_t kind, uint8_t mode, uint16_t campaign, uint16_t mission);
@@ -481,6 +485,7 @@ class CBaseCampScene final : public CSceneBase,
   bool buildingLock_ = false;
   bool backKeyBlock_ = false;
   bool entering_ = false;
+  uint32_t entriesLoaded_ = 0;
   bool eventSettings_ = false;
   bool updateScheduled_ = false;
   bool storeResultWaiting_ = false;

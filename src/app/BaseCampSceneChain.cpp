@@ -185,6 +185,7 @@ void CBaseCampScene::UpdateComplete() {
     prev_.kind = kNoBattleKind;
     OnNextPVP();
   }
+  if (entering_) ++entriesLoaded_;
   entering_ = false;
   if (user.tutorial.States[0] == kTutorialFinished) BaseCampEnterFSM();
 }

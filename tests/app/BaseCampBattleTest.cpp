@@ -172,6 +172,26 @@ TEST_F(BaseCampBattleTest, CampaignStartTakesTheBattleFromTheBriefingOrTheTutori
   }
 }
 
+// Replies that all come in the pump that sent their requests end the chain in the frame the
+// scene entered: between frames it is never seen entering, and only the count shows the load.
+TEST_F(BaseCampBattleTest, AReturnLoadedWithinItsEntryFrameCountsAsLoaded) {
+  session->answer = [this](Net::RmiID id) {
+    auto* camp = dynamic_cast<CBaseCampScene*>(
+        engine::Director::instance().getRunningScene()->getChildByTag(CBaseCampScene::kTag));
+    ASSERT_NE(camp, nullptr);
+    session->locked = false;  // a reply releases the lock before it is handled
+    if (id == C2GS::Rmi_RQ_EventSettingInfo) camp->RS_EventSettingInfo();
+    if (id == C2GS::Rmi_RQ_NotifyInfo) camp->RS_NotifyInfo(_sNotifyInfo{});
+  };
+  CBaseCampScene* scene = Run(CBaseCampScene::scene(0, 0, 3, 4));
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(session->sent, (std::vector<Net::RmiID>{C2GS::Rmi_RQ_EventSettingInfo,
+                                                    C2GS::Rmi_RQ_NotifyInfo}));
+  EXPECT_FALSE(scene->IsEntering());
+  EXPECT_EQ(scene->EntriesLoaded(), 1u);
+  session->answer = nullptr;
+}
+
 TEST_F(BaseCampBattleTest, ReturnReopensByKindModeReplayAndNextBattle) {
   struct Case {
     const char* name;
@@ -212,6 +232,7 @@ TEST_F(BaseCampBattleTest, ReturnReopensByKindModeReplayAndNextBattle) {
     std::vector<int> expected = c.opened;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(opened, expected);
+    EXPECT_EQ(scene->EntriesLoaded(), 1u);
     ASSERT_GE(session->sent.size(), 2u);
     EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_NotifyInfo);
     EXPECT_EQ(session->sent.size() == 3 ? session->sent[2] : Net::RmiID{0}, c.request);

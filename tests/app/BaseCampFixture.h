@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ class RecordingBaseCampSession : public IBaseCampSession {
   }
 
   std::vector<Net::RmiID> sent;
+  // When set, called with each request's id once it is written: a reply that arrives at once.
+  std::function<void(Net::RmiID)> answer;
   std::vector<std::string> calls;
   std::deque<GameRequest> queued;
   bool locked = false;
@@ -91,6 +94,7 @@ class RecordingBaseCampSession : public IBaseCampSession {
     Net::RmiID id = 0;
     if (host.sent.size() >= 3) std::memcpy(&id, host.sent.data() + 1, sizeof id);
     sent.push_back(id);
+    if (answer) answer(id);
   }
   test_support::RmiLoopbackHost host;
   C2GS::Proxy proxy;

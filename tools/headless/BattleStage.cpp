@@ -110,7 +110,6 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
   // The banners, the level-up and the result, to the base camp's reloaded blocks.
   double bannerSeconds = 0;
   bool resultSeen = false;
-  bool entering = false;
   unsigned levelled = 0;  // the level the level-up panel showed
   bool lastPageSeen = false;
   end = Frames("battle", options_.battleLimitSeconds,
@@ -142,10 +141,9 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
                    }
                    return false;
                  }
+                 // A new base camp: its load chain after the battle has come to its end.
                  auto* back = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
-                 if (!back) return false;
-                 if (back->IsEntering()) entering = true;
-                 return entering && !back->IsEntering();
+                 return back && back->EntriesLoaded() > 0;
                },
                last);
   if (!end.ok) return end;

@@ -263,13 +263,10 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
 
 CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
   // The load chain runs while the scene is entering; its end is the first UpdateComplete.
-  bool entering = false;
   StageEnd end = Frames("base camp", options_.loginLimitSeconds,
-                        [&] {
+                        [] {
                           auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
-                          if (!camp) return false;
-                          if (camp->IsEntering()) entering = true;
-                          return entering && !camp->IsEntering();
+                          return camp && camp->EntriesLoaded() > 0;
                         },
                         [&] { return servers_ ? "last request " + LastRequest() : std::string(); });
   if (end.ok) {
