@@ -468,6 +468,7 @@ class CBaseCampScene final : public CSceneBase,
   std::shared_ptr<IBaseCampSession> session_;
   std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first
   engine::Node* mapRoot_ = nullptr;
+  engine::Vec2 mapRest_;  // where the layout put the map root; the zoom-out returns there
   engine::Node* buildingLayer_ = nullptr;
   engine::Node* middleBack_ = nullptr;
   engine::Node* backBack_ = nullptr;

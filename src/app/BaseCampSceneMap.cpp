@@ -99,6 +99,7 @@ void CBaseCampScene::BuildMap() {
   }
   DropNodesAtSceneTags(before);
   mapRoot_ = ChildOrStandIn(this, kMapRootTag, "map root");
+  mapRest_ = mapRoot_->getPosition();
   backBack_ = ChildOrStandIn(mapRoot_, kBackBackTag, "back background");
   middleBack_ = ChildOrStandIn(mapRoot_, kMiddleBackTag, "middle background");
   const bool buildingLayerGiven = mapRoot_->getChildByTag(kBuildingLayerTag) != nullptr;
