@@ -251,7 +251,7 @@ void CBaseCampScene::BuildingInfoPanelCloseAction() {
   mapRoot_->stopAllActions();
   mapRoot_->runAction(engine::Sequence::create(
       {engine::Spawn::create({engine::ScaleTo::create(kZoomSeconds, 1.0f),
-                              engine::MoveTo::create(kZoomSeconds, engine::Vec2(0, 0))}),
+                              engine::MoveTo::create(kZoomSeconds, mapRest_)}),
        engine::CallFunc::create([this] { buildingLock_ = false; })}));
 }
 

@@ -397,6 +397,10 @@ class CBaseCampScene final : public CSceneBase,
   // The map root and its four layers from the layout; an empty node stands in, with a log
   // line, for each the file does not give.
   void BuildMap();
+  // A node the layout puts at a tag the scene looks up (its panels, popups, blocker and loading
+  // image) would pass for an open panel: a quit popup never shown, taps or the back key
+  // blocked for good, a frame menu out of reach. Such nodes go, with a log line.
+  void DropNodesAtSceneTags(const std::vector<engine::Node*>& before);
   void LoadBuildingAnimationSpriteCache();
   void CreateBuildings();
   void CreateNoticeArrow(uint8_t building);
@@ -468,6 +472,7 @@ class CBaseCampScene final : public CSceneBase,
   std::shared_ptr<IBaseCampSession> session_;
   std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first
   engine::Node* mapRoot_ = nullptr;
+  engine::Vec2 mapRest_;  // where the layout put the map root; the zoom-out returns there
   engine::Node* buildingLayer_ = nullptr;
   engine::Node* middleBack_ = nullptr;
   engine::Node* backBack_ = nullptr;

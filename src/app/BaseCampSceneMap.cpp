@@ -1,6 +1,8 @@
 // The base camp's map as its layout gives it: the map root with its parallax layers, the
 // clouds, the supply crates, the notice arrows and the loading image.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/BaseCampScene.h"
 #include "app/BasecampBuildingNode.h"
@@ -91,10 +93,13 @@ void CBaseCampScene::LoadSheets() {
 }
 
 void CBaseCampScene::BuildMap() {
+  const std::vector<engine::Node*> before = getChildren();
   if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
     Warn(std::string(kLayout) + " not built");
   }
+  DropNodesAtSceneTags(before);
   mapRoot_ = ChildOrStandIn(this, kMapRootTag, "map root");
+  mapRest_ = mapRoot_->getPosition();
   backBack_ = ChildOrStandIn(mapRoot_, kBackBackTag, "back background");
   middleBack_ = ChildOrStandIn(mapRoot_, kMiddleBackTag, "middle background");
   const bool buildingLayerGiven = mapRoot_->getChildByTag(kBuildingLayerTag) != nullptr;
@@ -102,6 +107,18 @@ void CBaseCampScene::BuildMap() {
   // A stand-in starts between the scroll limits, so the map still scrolls.
   if (!buildingLayerGiven) buildingLayer_->setPositionX((kMapMinX + kMapMaxX) / 2);
   arrowLayer_ = ChildOrStandIn(mapRoot_, kArrowLayerTag, "arrow layer");
+}
+
+void CBaseCampScene::DropNodesAtSceneTags(const std::vector<engine::Node*>& before) {
+  const std::vector<engine::Node*> children = getChildren();
+  for (engine::Node* node : children) {
+    const int tag = node->getTag();
+    if (std::find(before.begin(), before.end(), node) != before.end()) continue;
+    if (tag != kLoadingImageTag && tag < kTag) continue;
+    Warn(std::string(kLayout) + ": node " + std::to_string(tag) +
+         " dropped, the scene's own tag");
+    removeChild(node, true);
+  }
 }
 
 void CBaseCampScene::LoadBuildingAnimationSpriteCache() {

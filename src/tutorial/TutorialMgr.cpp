@@ -127,6 +127,7 @@ void CTutorialMgr::Start(uint8_t tutorial) {
   TutorialHook::SetRunning(true);
   current_ = tutorial;
   step_ = 0;
+  battle_.reset();  // a battle of an earlier run is not this one's
   if (tutorial == 0) InitSequence_Basic();
   if (tutorial == 7) InitSequence_IntelligenceAgency();
   if (tutorial == 10) InitSequence_PVP();
@@ -208,6 +209,7 @@ void CTutorialMgr::Clear() {
   // zero would write that status over tutorial 0's.
   step_ = 0;
   endRequested_ = false;
+  battle_.reset();  // a late tutorial-battle reply must not start an ended tutorial's battle
   clearView();
 }
 

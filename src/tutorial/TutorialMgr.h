@@ -124,5 +124,5 @@ class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
   bool initialised_ = false;
   bool initTried_ = false;
   bool endRequested_ = false;
-  std::optional<TutorialBattle> battle_;  // kept by the last battle node
+  std::optional<TutorialBattle> battle_;  // kept by the last battle node of the running tutorial
 };

@@ -122,6 +122,26 @@ TEST_F(BaseCampSceneLayoutTest, AnArrowPointsAtANoticeOffScreenAndFadesOutOnceIt
   EXPECT_TRUE(arrow->isVisible());
 }
 
+TEST_F(BaseCampSceneLayoutTest, LayoutNodesAtTheScenesOwnTagsAreDropped) {
+  // A quit popup, the updater's modal layer and a loading image that are no such thing.
+  std::vector<test_support::XmlElement> body;
+  for (int tag : {CBaseCampScene::kQuitPopupTag, 400067, CBaseCampScene::kLoadingImageTag}) {
+    body.push_back(test_support::layoutWidget("layer", {{"uid", std::to_string(tag)}}));
+  }
+  dir.write(CBaseCampScene::kLayout, test_support::layoutFile(test_support::layoutHead({}, {}), body));
+  const engine::LogCapture logs;
+  CBaseCampScene* scene = Run();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->getChildByTag(400067), nullptr);
+  EXPECT_EQ(dynamic_cast<engine::LayerColor*>(scene->getChildByTag(CBaseCampScene::kLoadingImageTag)),
+            nullptr);
+  // The back key still reaches the real quit popup.
+  session->locked = false;  // the entry's first request answered
+  scene->keyBackClicked();
+  EXPECT_NE(dynamic_cast<CPanelPopup*>(scene->getChildByTag(CBaseCampScene::kQuitPopupTag)), nullptr);
+  EXPECT_EQ(logs.textsWithTag("CBaseCampScene").size(), 3u + 5u);  // three dropped, five stand-ins
+}
+
 TEST_F(BaseCampSceneLayoutTest, AMissingFileOrNodeLeavesAWorkingMapAndALogLine) {
   struct Case {
     const char* name;

@@ -151,6 +151,25 @@ TEST_F(BaseCampTapTest, AMissingBuildingPanelZoomsOutAndReleases) {
   EXPECT_EQ(scene->getChildByTag(CBaseCampScene::kMapRootTag)->getScale(), 1.0f);
 }
 
+TEST_F(BaseCampTapTest, TheZoomOutReturnsTheMapWhereItsLayoutPutIt) {
+  // A map root centred on the screen by its own anchor, not lying at the origin.
+  dir.write(CBaseCampScene::kLayout,
+            test_support::layoutFile(test_support::layoutHead({}, {}),
+                                     {test_support::layoutWidget(
+                                         "layer", {{"uid", "2"}, {"x", "50"}, {"y", "50"},
+                                                   {"width", "1280"}, {"height", "720"}})}));
+  CBaseCampScene* scene = Run();
+  engine::Node* root = scene->getChildByTag(CBaseCampScene::kMapRootTag);
+  const engine::Vec2 rest = root->getPosition();
+  ASSERT_NE(rest, engine::Vec2(0, 0));
+  Drag(scene, 0);
+  ASSERT_TRUE(scene->IsBuildingPanelLocked());
+  engine::Director::instance().runFor(1.0f);  // no panel for it: zoomed in and out again
+  EXPECT_FALSE(scene->IsBuildingPanelLocked());
+  EXPECT_EQ(root->getPosition(), rest);
+  EXPECT_EQ(root->getScale(), 1.0f);
+}
+
 TEST_F(BaseCampTapTest, ADisabledBuildingIgnoresTouches) {
   CBaseCampScene* scene = Run();
   CBasecampBuildingNode* node = dynamic_cast<CBasecampBuildingNode*>(scene->FindChild(10)->getParent());

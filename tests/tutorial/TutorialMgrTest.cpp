@@ -325,6 +325,21 @@ TEST_F(TutorialMgrTest, BattleRequestedUnderAHeldLockGoesOutOnceOnRelease) {
   EXPECT_EQ(env.requests.sent.size(), 1u);
 }
 
+TEST_F(TutorialMgrTest, TheBattleOfAStepLastsOnlyWhileItsTutorialRuns) {
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(4, {test_support::battleNode(1, 2, 3), Step(2)}),
+                                  tutorialScript(8, Steps({1, 2}))}));
+  env.mgr->Start(4);
+  EXPECT_EQ(env.mgr->CurrentBattle(), (TutorialBattle{2, 3}));
+  // Finished: a late tutorial-battle reply finds no battle.
+  env.mgr->Clear();
+  EXPECT_EQ(env.mgr->CurrentBattle(), std::nullopt);
+  // Another tutorial started: the old one's battle is not its own.
+  env.mgr->Start(4);
+  env.mgr->Clear();
+  env.mgr->Start(8);
+  EXPECT_EQ(env.mgr->CurrentBattle(), std::nullopt);
+}
+
 TEST_F(TutorialMgrTest, StatusOfATutorialWithoutStatusByteIsNotStored) {
   ASSERT_TRUE(env.LoadScript({}, {tutorialScript(13, {tutorialNode(1, "savestatus", false)})}));
   env.mgr->Start(13);
