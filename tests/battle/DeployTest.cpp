@@ -199,7 +199,8 @@ TEST_F(DeployTest, MovesBeforeAPhaseStartLeaveNoTraceInTheSerials) {
       {"the deck reloaded", {{0, kReloadDeck}}},
       {"moves, then the deck reloaded", {{0, kWithdraw}, {5, 3}, {1, 4}, {0, kReloadDeck}}},
       {"the deck reloaded, then moves", {{0, kReloadDeck}, {1, kWithdraw}, {4, 1}}},
-      {"a friend's unit refused and withdrawn, then another", {{3, 5, true}, {3, kWithdraw}, {6, 3}}},
+      {"a friend's unit refused and withdrawn, then another",
+       {{3, 5, true}, {3, kWithdraw}, {6, 3}}},
       {"a unit that fought taken off and put back", {{0, kWithdraw}, {3, 0}}, true},
       {"newcomers between phases", {{5, 3}, {5, 4}, {2, 2}, {2, kWithdraw}, {0, 5}}, true},
   };
