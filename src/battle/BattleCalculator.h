@@ -226,11 +226,14 @@ class CBattleCalculator {
   // Appends a node; every node of the calculator goes through here.
   void PutAction(std::unique_ptr<_sBattleActionNode> node);
   uint16_t GetSerialNumber() { return ++m_serialCounter; }
-  // The serials the player's moves take during a deployment are given back at the phase start,
-  // and a unit taken off and put back keeps its own: from there the stream follows from the grid
-  // alone, as the server sees it.
+  // The server sees only the grid a deployment ends with: a unit that stood on the grid when the
+  // deployment began keeps its serial however it was moved, taken off, put back or rebuilt by a
+  // deck change, and the serials the other units took are given back at the phase start and
+  // handed out again in slot order.
   void MarkDeploymentSerials();
   void RenumberDeployedUnits();
+  // A new player unit for a deployment move, with the serial it had when the deployment began.
+  void BuildDeployedUnit(uint8_t slot, const _sDBUnitInfo* unit, bool friendSupport);
   // Puts a unit into a slot; the unit that stood there is deleted. Returns the placed unit.
   CBattleUnitRevision* PlaceUnit(uint8_t side, uint8_t slot,
                                  std::unique_ptr<CBattleUnitRevision> unit);
@@ -319,7 +322,8 @@ class CBattleCalculator {
   uint16_t m_serialCounter = 0;
   uint16_t m_deploymentSerials = 0;  // the counter when the deployment began
   bool m_deploymentMarked = false;
-  std::map<uint64_t, uint16_t> m_releasedSerials;  // by unit DB id, during a deployment
+  // By unit DB id, the player's units on the grid when the deployment began.
+  std::map<uint64_t, uint16_t> m_deploymentGridSerials;
   std::unique_ptr<CBattleUnitRevision> m_units[kSideCount][kSlotCount];
   _sIncreaseAbility m_nationalBonus[kSideCount][kUnitTypeCount];
   _sCombatSupportInfo m_combatSupport[kSideCount];

@@ -32,28 +32,43 @@ void CBattleCalculator::ReleasePlayerUnit(uint8_t slot) {
   std::unique_ptr<CBattleUnitRevision> unit = TakeUnit(kPlayerSide, slot);
   if (!unit || unit->IsComputerControlled()) return;
   const uint64_t id = unit->UnitDBID();
-  if (m_attackRecords.count(id)) {
-    m_reserve[id] = std::move(unit);
-  } else {
-    m_releasedSerials[id] = unit->Serial();
-  }
+  if (m_attackRecords.count(id)) m_reserve[id] = std::move(unit);
 }
 
 void CBattleCalculator::MarkDeploymentSerials() {
   if (std::exchange(m_deploymentMarked, true)) return;
   m_deploymentSerials = m_serialCounter;
+  m_deploymentGridSerials.clear();
+  for (uint8_t slot = 0; slot < kSlotCount; ++slot) {
+    const CBattleUnitRevision* unit = GetUnit(kPlayerSide, slot);
+    if (unit && !unit->IsComputerControlled()) {
+      m_deploymentGridSerials[unit->UnitDBID()] = unit->Serial();
+    }
+  }
 }
 
+// Units are told apart by whether they stood on the grid, not by their serial's size, so a
+// counter that wrapped during a long deployment still numbers them as the server does.
 void CBattleCalculator::RenumberDeployedUnits() {
   if (!std::exchange(m_deploymentMarked, false)) return;
   m_serialCounter = m_deploymentSerials;
-  m_releasedSerials.clear();
   for (uint8_t slot = 0; slot < kSlotCount; ++slot) {
     CBattleUnitRevision* unit = GetUnit(kPlayerSide, slot);
-    if (unit && !unit->IsComputerControlled() && unit->Serial() > m_deploymentSerials) {
-      unit->SetSerial(GetSerialNumber());
-    }
+    if (!unit || unit->IsComputerControlled()) continue;
+    const auto stood = m_deploymentGridSerials.find(unit->UnitDBID());
+    unit->SetSerial(stood != m_deploymentGridSerials.end() ? stood->second : GetSerialNumber());
   }
+  m_deploymentGridSerials.clear();
+}
+
+void CBattleCalculator::BuildDeployedUnit(uint8_t slot, const _sDBUnitInfo* unit,
+                                          bool friendSupport) {
+  CBattleUnitRevision* placed =
+      GenerateUnitRevision(kPlayerSide, slot, unit, m_levelCap, friendSupport, false);
+  if (!placed) return;
+  const auto stood = m_deploymentGridSerials.find(placed->UnitDBID());
+  if (stood != m_deploymentGridSerials.end()) placed->SetSerial(stood->second);
+  CreateDeployActionNode(*placed, true);
 }
 
 int CBattleCalculator::DeployUnitForOOB(uint8_t slot, const _sDBUnitInfo* unit,
@@ -105,12 +120,7 @@ int CBattleCalculator::DeployUnitForOOB(uint8_t slot, const _sDBUnitInfo* unit,
     CreateMoveActionNode(*PlaceUnit(kPlayerSide, slot, std::move(back)));
   } else {
     makeRoom();
-    if (CBattleUnitRevision* placed =
-            GenerateUnitRevision(kPlayerSide, slot, unit, m_levelCap, friendSupport, false)) {
-      const auto released = m_releasedSerials.find(unit->UnitDBID);
-      if (released != m_releasedSerials.end()) placed->SetSerial(released->second);
-      CreateDeployActionNode(*placed, true);
-    }
+    BuildDeployedUnit(slot, unit, friendSupport);
   }
   complete();
   return 1;
@@ -129,11 +139,7 @@ int CBattleCalculator::ChangeUnitDeckForOOB(const BattleDeck& deck) {
   }
   PutAction(std::move(realignment));
   for (uint8_t slot = 0; slot < kSlotCount; ++slot) {
-    if (GetUnit(kPlayerSide, slot) || !deck[slot]) continue;
-    if (CBattleUnitRevision* placed =
-            GenerateUnitRevision(kPlayerSide, slot, deck[slot], m_levelCap, false, false)) {
-      CreateDeployActionNode(*placed, true);
-    }
+    if (!GetUnit(kPlayerSide, slot) && deck[slot]) BuildDeployedUnit(slot, deck[slot], false);
   }
   PutAction(MakeActionNode(eBattleAction_DeployComplete, kPlayerSide, 0));
   return 1;

@@ -176,22 +176,33 @@ TEST_F(DeployTest, PhaseStartRealignsFromTheDeckAndCountsNewcomers) {
 
 }  // namespace
 
-// The server sees only the grid the player's moves made: from the first contact on, the serials
+// The server sees only the grid the player's moves made: from the phase start on, the serials
 // (and so every node) must be the same as if the grid had been sent without the moves.
 TEST_F(DeployTest, MovesBeforeAPhaseStartLeaveNoTraceInTheSerials) {
+  constexpr int kWithdraw = -1;
+  constexpr int kReloadDeck = -2;  // the start's deck again, as the order of battle's reset does
   struct Move {
     uint8_t slot;
-    int unit;  // -1 withdraws
+    int unit;
+    bool friendSupport = false;
   };
   const struct {
     const char* name;
     std::vector<Move> moves;
+    bool betweenPhases = false;
   } cases[] = {
-      {"taken off and put back", {{0, -1}, {0, 0}}},
-      {"taken off and put elsewhere", {{0, -1}, {6, 0}}},
-      {"built and taken off", {{5, 3}, {5, -1}}},
+      {"taken off and put back", {{0, kWithdraw}, {0, 0}}},
+      {"taken off and put elsewhere", {{0, kWithdraw}, {6, 0}}},
+      {"built and taken off", {{5, 3}, {5, kWithdraw}}},
       {"built, replaced, then another", {{5, 3}, {5, 4}, {4, 2}}},
       {"moved onto a free slot", {{3, 1}}},
+      {"the deck reloaded", {{0, kReloadDeck}}},
+      {"moves, then the deck reloaded", {{0, kWithdraw}, {5, 3}, {1, 4}, {0, kReloadDeck}}},
+      {"the deck reloaded, then moves", {{0, kReloadDeck}, {1, kWithdraw}, {4, 1}}},
+      {"a friend's unit refused and withdrawn, then another",
+       {{3, 5, true}, {3, kWithdraw}, {6, 3}}},
+      {"a unit that fought taken off and put back", {{0, kWithdraw}, {3, 0}}, true},
+      {"newcomers between phases", {{5, 3}, {5, 4}, {2, 2}, {2, kWithdraw}, {0, 5}}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,9 +213,15 @@ TEST_F(DeployTest, MovesBeforeAPhaseStartLeaveNoTraceInTheSerials) {
       battle->AddUnit(0, 0, units[0]);  // the start's deck
       battle->AddUnit(0, 1, units[1]);
       battle->AddComputerUnit(0, 8, kPlainSpec);
+      if (c.betweenPhases) battle->FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
     }
     for (const Move& move : c.moves) {
-      client.DeployUnitForOOB(move.slot, move.unit < 0 ? nullptr : &units[move.unit], false);
+      if (move.unit == kReloadDeck) {
+        client.ChangeUnitDeckForOOB(BattleDeck{&units[0], &units[1]});
+      } else {
+        client.DeployUnitForOOB(move.slot, move.unit < 0 ? nullptr : &units[move.unit],
+                                move.friendSupport);
+      }
     }
     BattleDeck grid{};
     for (uint8_t slot = 0; slot < 8; ++slot) {
@@ -214,8 +231,13 @@ TEST_F(DeployTest, MovesBeforeAPhaseStartLeaveNoTraceInTheSerials) {
       });
       if (own != units.end()) grid[slot] = &*own;
     }
-    client.FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
-    server.FirstContactOOB(&grid, CBattleCalculator::kNoAttackerSlot, {});
+    if (c.betweenPhases) {
+      client.StartPhaseOOB(nullptr);
+      server.StartPhaseOOB(&grid);
+    } else {
+      client.FirstContactOOB(nullptr, CBattleCalculator::kNoAttackerSlot, {});
+      server.FirstContactOOB(&grid, CBattleCalculator::kNoAttackerSlot, {});
+    }
     for (KindProbe* battle : {&client, &server}) {
       battle->TakeNodes();
       battle->AddComputerUnit(1, 4, kPlainSpec);  // the next serial, in the enemy's deploy node
