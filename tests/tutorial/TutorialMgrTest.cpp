@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,7 @@ TEST_F(TutorialMgrTest, StartingStepsPickTheFirstNode) {
       u.tutorial.States[0] = 1;
       u.baseCamp.Buildings[0].Level = static_cast<uint8_t>(hq);
       u.battleCommand.TreePoints[0] = static_cast<uint16_t>(treePoints);
-      std::strncpy(u.basic.Profile.Name, name, sizeof u.basic.Profile.Name);
+      std::snprintf(u.basic.Profile.Name, sizeof u.basic.Profile.Name, "%s", name);
       u.basic.Profile.Nation = static_cast<uint16_t>(nation);
     };
   };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -221,11 +222,14 @@ TEST_F(ServerUdpTest, FallbackMethodTwoNeitherAsksNorPunches) {
 
 // An acknowledgement (19) the client must not answer: magic, address at server, echoed time.
 devserver::UdpBytes Ack(const Guid& magic, int32_t echoed) {
-  devserver::UdpBytes ack{static_cast<uint8_t>(ClientMessageType::ServerHolepunchAck)};
-  ack.insert(ack.end(), magic.Data(), magic.Data() + Guid::Length);
   const uint8_t address[18] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 10, 1, 2, 3, 0x34, 0x12};
-  ack.insert(ack.end(), address, address + sizeof address);
-  for (int i = 0; i < 4; ++i) ack.push_back(static_cast<uint8_t>(echoed >> (8 * i)));
+  devserver::UdpBytes ack(1 + Guid::Length + sizeof address + 4);
+  ack[0] = static_cast<uint8_t>(ClientMessageType::ServerHolepunchAck);
+  std::memcpy(ack.data() + 1, magic.Data(), Guid::Length);
+  std::memcpy(ack.data() + 1 + Guid::Length, address, sizeof address);
+  for (int i = 0; i < 4; ++i) {
+    ack[1 + Guid::Length + sizeof address + i] = static_cast<uint8_t>(echoed >> (8 * i));
+  }
   return ack;
 }
 

@@ -44,7 +44,11 @@ class ClanRankingRecorder : public CKitPanel, public IPanelClanRanking {
   void CallbackMethod(unsigned long, void*) override {}
   void SetTopClan(const std::map<uint16_t, _sClanMainInfo>& clans) override {
     std::string ids = "top clans";
-    for (const auto& [rank, clan] : clans) ids += " " + std::to_string(rank) + ":" + std::to_string(clan.Basic.ClanID);
+    for (const auto& [rank, clan] : clans)
+      ids += std::string(" ")
+                 .append(std::to_string(rank))
+                 .append(":")
+                 .append(std::to_string(clan.Basic.ClanID));
     log_.push_back(ids);
   }
   void RemoveTopClan() override {}

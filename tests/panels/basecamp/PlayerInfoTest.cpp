@@ -220,7 +220,7 @@ std::string Dump(const engine::Node* node) {
   if (node->getRotationY() == 180) out += " mirrored";
   if (!node->getChildren().empty()) {
     out += " {";
-    for (const engine::Node* child : node->getChildren()) out += " " + Dump(child);
+    for (const engine::Node* child : node->getChildren()) out.append(" ").append(Dump(child));
     out += " }";
   }
   return out;

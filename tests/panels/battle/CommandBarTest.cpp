@@ -51,7 +51,8 @@ class CommandBarTest : public BattlePanelsFixture {
   static void SetUpTestSuite() {
     BattlePanelsFixture::SetUpTestSuite();
     std::vector<std::pair<int, std::string>> notices;  // "S<id>"
-    for (int id = 11600; id <= 11604; ++id) notices.emplace_back(id, "S" + std::to_string(id));
+    for (int id = 11600; id <= 11604; ++id)
+      notices.emplace_back(id, std::string("S").append(std::to_string(id)));
     LoadTexts(*loader, 8, notices);
   }
 

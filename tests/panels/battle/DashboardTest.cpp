@@ -19,7 +19,8 @@ void LoadObjectiveTexts(CDataFileLoader& into) {
   for (int id : {20001, 20002, 20003, 20004, 20005, 20015}) texts.emplace_back(id, std::to_string(id) + ":%d");
   for (int id = 20006; id <= 20013; ++id) texts.emplace_back(id, std::to_string(id) + ":%d,%d");
   texts.emplace_back(20026, "20026:%d,%d");
-  for (int id : {20016, 20017, 20018, 20019, 20020, 20025}) texts.emplace_back(id, "T" + std::to_string(id));
+  for (int id : {20016, 20017, 20018, 20019, 20020, 20025})
+    texts.emplace_back(id, std::string("T").append(std::to_string(id)));
   texts.emplace_back(20014, "first contact");
   LoadTexts(into, 9, texts);
 }

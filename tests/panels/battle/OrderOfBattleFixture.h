@@ -34,12 +34,16 @@ class NationStandIn : public CPanelBase, public INationalBonusPanel, public IDis
   void HandlerRegisterStep() override {}
   void ShowBonusList(const std::vector<uint32_t>& entries) override {
     std::string line = "bonus";
-    for (uint32_t entry : entries) line += " " + std::to_string(entry >> 16) + "/" + std::to_string(entry & 0xFFFF);
+    for (uint32_t entry : entries)
+      line.append(" ")
+          .append(std::to_string(entry >> 16))
+          .append("/")
+          .append(std::to_string(entry & 0xFFFF));
     m_journal.push_back(line);
   }
   void OpenPopup(const std::vector<uint8_t>& nations, unsigned long, ICallBackHandler*) override {
     std::string line = "barred";
-    for (uint8_t nation : nations) line += " " + std::to_string(nation);
+    for (uint8_t nation : nations) line.append(" ").append(std::to_string(nation));
     m_journal.push_back(line);
   }
 
