@@ -7,8 +7,6 @@
 // touches the banner and confirms the result. The battle server stand-in answers every request;
 // the nodes the client played from the first contact on are the stand-in's replay, at every speed.
 
-#include <zlib.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +48,7 @@ struct Kind {
 };
 
 struct Outcome {
-  uint32_t crc = uint32_t(crc32(0, nullptr, 0));  // of the nodes from the first contact on
-  std::size_t nodes = 0;
+  NodeTally tally;  // of the nodes from the first contact on
   uint32_t serverCrc = 0;
   std::size_t serverNodes = 0;
   bool won = false;
@@ -219,14 +216,7 @@ class TouchedBattleTest : public OrderOfBattleFixture {
     if (!root) return outcome;
     scene = dynamic_cast<CBattleScene*>(root->getChildByTag(kBattleSceneTag));
     CBattleMgr& manager = scene->Manager();
-    bool counting = false;
-    double lastNode = 0;  // virtual time of the last node dispatched
-    manager.SetNodeObserver([&](const _sBattleActionNode& node) {
-      lastNode = director.getTotalTime();
-      if (!counting) return;
-      outcome.crc = uint32_t(crc32(outcome.crc, node.Data, _sBattleActionNode::kSize));
-      ++outcome.nodes;
-    });
+    outcome.tally.Watch(manager, director);
     director.getRunningScene() ? director.replaceScene(root) : director.runWithScene(root);
     Settle();
     auto* control = dynamic_cast<CPanelBattleSceneControl*>(scene->getChildByTag(kSceneControlTag));
@@ -235,7 +225,7 @@ class TouchedBattleTest : public OrderOfBattleFixture {
     if (!control || !command) return outcome;
     Deploy(*control, kOrderButton);
     if (testing::Test::HasFatalFailure()) return outcome;
-    counting = true;
+    outcome.tally.counting = true;
 
     const auto betweenPhases = [&] {
       return control->ControlState() == 2 && !control->IsSwapping() &&
@@ -249,7 +239,9 @@ class TouchedBattleTest : public OrderOfBattleFixture {
     const auto picking = [&] {
       return manager.AutoPlay() == 0 && manager.TargetWait() == CBattleMgr::eTargetWait_Pick;
     };
-    const auto waitedTooLong = [&] { return director.getTotalTime() - lastNode > kMaxWait; };
+    const auto waitedTooLong = [&] {
+      return director.getTotalTime() - outcome.tally.lastNode > kMaxWait;
+    };
     for (int guard = 0; guard < 400 && !banner(); ++guard) {
       const bool settled = director.runUntil(
           [&] {
@@ -276,10 +268,10 @@ class TouchedBattleTest : public OrderOfBattleFixture {
           continue;
         }
         // The moves' nodes stay out: the server realigns from the grid without any.
-        counting = false;
+        outcome.tally.counting = false;
         Deploy(*control, kRedeployButton);
         if (testing::Test::HasFatalFailure()) break;
-        counting = outcome.redeployed = true;
+        outcome.tally.counting = outcome.redeployed = true;
         continue;
       }
       if (!picking()) continue;
@@ -344,15 +336,16 @@ TEST_F(TouchedBattleTest, EachKindByTouchesAtEverySpeedIsTheServersReplay) {
       SCOPED_TRACE(testing::Message() << kind.name << " at speed " << speed);
       outcomes.push_back(Play(kind, speed));
       const Outcome& outcome = outcomes.back();
-      EXPECT_EQ(outcome.crc, outcome.serverCrc) << "the stand-in replayed what the client played";
-      EXPECT_EQ(outcome.nodes, outcome.serverNodes);
-      EXPECT_GT(outcome.nodes, 0u);
+      EXPECT_EQ(outcome.tally.crc, outcome.serverCrc)
+          << "the stand-in replayed what the client played";
+      EXPECT_EQ(outcome.tally.nodes, outcome.serverNodes);
+      EXPECT_GT(outcome.tally.nodes, 0u);
       EXPECT_EQ(outcome.commandsGiven, 1);
       EXPECT_TRUE(outcome.autoPlayed);
       EXPECT_TRUE(outcome.redeployed);
       EXPECT_EQ(outcome.confirmed, outcome.won && !kind.ownResultPanel);
       EXPECT_EQ(outcome.back, kind.back);
-      EXPECT_EQ(outcome.crc, outcomes[0].crc);
+      EXPECT_EQ(outcome.tally.crc, outcomes[0].tally.crc);
       EXPECT_EQ(outcome.commands, outcomes[0].commands);
       EXPECT_EQ(outcome.won, outcomes[0].won);
     }

@@ -3,8 +3,6 @@
 // stand-in, the win banner touched and the result confirmed back to the base camp. The stream the
 // client dispatched is the stand-in's replay, at every speed.
 
-#include <zlib.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,8 +27,7 @@ constexpr uint16_t kNextPhase = 3;
 constexpr uint16_t kAutoPlay = 6;
 
 struct Outcome {
-  uint32_t crc = uint32_t(crc32(0, nullptr, 0));  // of the nodes from the first contact on
-  std::size_t nodes = 0;
+  NodeTally tally;  // of the nodes from the first contact on
   uint32_t serverCrc = 0;
   std::size_t serverNodes = 0;
   bool won = false;
@@ -65,14 +62,7 @@ class WholeBattleServedTest : public BattlePanelsFixture {
     if (!root) return outcome;
     auto* scene = dynamic_cast<CBattleScene*>(root->getChildByTag(kBattleSceneTag));
     CBattleMgr& manager = scene->Manager();
-    bool started = false;
-    double lastNode = 0;  // virtual time of the last node dispatched
-    manager.SetNodeObserver([&](const _sBattleActionNode& node) {
-      lastNode = director.getTotalTime();
-      if (!started) return;
-      outcome.crc = uint32_t(crc32(outcome.crc, node.Data, _sBattleActionNode::kSize));
-      ++outcome.nodes;
-    });
+    outcome.tally.Watch(manager, director);
     director.getRunningScene() ? director.replaceScene(root) : director.runWithScene(root);
     auto* control = dynamic_cast<CPanelBattleSceneControl*>(scene->getChildByTag(kSceneControlTag));
     EXPECT_NE(control, nullptr);
@@ -81,7 +71,7 @@ class WholeBattleServedTest : public BattlePanelsFixture {
     Press(control, kAutoPlay);
     EXPECT_EQ(manager.AutoPlay(), 1);
     Press(control, kStart);
-    started = true;
+    outcome.tally.counting = true;
     // The phase-end layer is up and settled, and the scene waits for the player.
     const auto betweenPhases = [&] {
       return control->ControlState() == 2 && !control->IsSwapping() &&
@@ -91,7 +81,9 @@ class WholeBattleServedTest : public BattlePanelsFixture {
     CBattleBanner* banner = nullptr;
     // A phase of auto play runs longer than any single wait: what is bounded is the time a
     // node waits for the next one.
-    const auto nodeWaitedTooLong = [&] { return director.getTotalTime() - lastNode > kMaxWait; };
+    const auto nodeWaitedTooLong = [&] {
+      return director.getTotalTime() - outcome.tally.lastNode > kMaxWait;
+    };
     for (int guard = 0; guard < 200 && !banner; ++guard) {
       const bool settled = director.runUntil(
           [&] {
@@ -157,13 +149,14 @@ TEST_F(WholeBattleServedTest, AutoPlayedThroughThePanelsToTheBaseCampAtEverySpee
     SCOPED_TRACE(testing::Message() << "speed " << speed);
     outcomes.push_back(Play(speed));
     const Outcome& outcome = outcomes.back();
-    EXPECT_EQ(outcome.crc, outcome.serverCrc) << "the stand-in replayed what the client played";
-    EXPECT_EQ(outcome.nodes, outcome.serverNodes);
+    EXPECT_EQ(outcome.tally.crc, outcome.serverCrc)
+        << "the stand-in replayed what the client played";
+    EXPECT_EQ(outcome.tally.nodes, outcome.serverNodes);
     EXPECT_GT(outcome.commands.size(), 1u);
     EXPECT_EQ(outcome.journal, std::vector<std::string>{"base camp 1,6,0,0"});
   }
   for (const Outcome& outcome : outcomes) {
-    EXPECT_EQ(outcome.crc, outcomes[0].crc);
+    EXPECT_EQ(outcome.tally.crc, outcomes[0].tally.crc);
     EXPECT_EQ(outcome.commands, outcomes[0].commands);
     EXPECT_EQ(outcome.won, outcomes[0].won);
   }

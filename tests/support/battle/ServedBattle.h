@@ -4,6 +4,8 @@
 // sent is answered through the battle server stand-in's request-level API, and its reply reaches
 // the scene as the session routes it (the lock released first).
 
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "battle/scene/BattleScene.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BattleServer.h"
+#include "engine/Director.h"
 #include "support/battle/BattleDoubles.h"
 
 namespace battle_scene_test {
@@ -49,6 +52,24 @@ inline devserver::BattleStart ServerStart(const _sBattleStartInfomation& info,
   start.commands = battle_scenarios::PlayerCommands();
   return start;
 }
+
+// What a battle's manager dispatched: the CRC-32 and count of its nodes while `counting` is set,
+// and the virtual time of the last node either way (what a wait for the next one is bounded by).
+struct NodeTally {
+  void Watch(CBattleMgr& manager, const engine::Director& director) {
+    manager.SetNodeObserver([this, &director](const _sBattleActionNode& node) {
+      lastNode = director.getTotalTime();
+      if (!counting) return;
+      crc = uint32_t(crc32(crc, node.Data, _sBattleActionNode::kSize));
+      ++nodes;
+    });
+  }
+
+  uint32_t crc = uint32_t(crc32(0, nullptr, 0));
+  std::size_t nodes = 0;
+  bool counting = false;
+  double lastNode = 0;
+};
 
 class ServedBattle {
  public:
