@@ -22,12 +22,18 @@ namespace Net {
 // The echo calls a client got, as (sender, sequence number) in arrival order.
 class PeerEchoStub : public SessionEcho::Stub {
  public:
-  bool Echo(HostID sender, RmiContext&, const ByteArray& data) override {
+  bool Echo(HostID sender, RmiContext& context, const ByteArray& data) override {
     int32_t sequence = -1;
     if (data.GetCount() >= 4) std::memcpy(&sequence, data.GetData(), 4);
     std::lock_guard<std::mutex> hold(mutex);
     received.emplace_back(sender, sequence);
+    if (context.cameViaRelay) relayed.push_back(sequence);
     return true;
+  }
+  // The sequence numbers that came through the server, in arrival order.
+  std::vector<int32_t> Relayed() {
+    std::lock_guard<std::mutex> hold(mutex);
+    return relayed;
   }
   std::vector<std::pair<HostID, int32_t>> Get() {
     std::lock_guard<std::mutex> hold(mutex);
@@ -47,6 +53,7 @@ class PeerEchoStub : public SessionEcho::Stub {
   }
   std::mutex mutex;
   std::vector<std::pair<HostID, int32_t>> received;
+  std::vector<int32_t> relayed;
 };
 
 // Every unreliable relay (27, 28) the server got; the pairs' reliable pings come as 26.

@@ -79,7 +79,10 @@ TEST_F(PeerTest, InterestStartsThePunchAndThePathGoesDirect) {
   ASSERT_TRUE(PumpUntil([&] { return a.stub.Count() >= 35; }));
   ExpectInOrder(b.stub, hostA, 30);
   const PeerRecord after = server.Peers();
-  EXPECT_EQ(after.delivered30, before.delivered30);  // nothing more through the server
+  // Nothing more of theirs through the server (the engine's own re-sends and pings may still be).
+  for (PeerEchoStub* stub : {&a.stub, &b.stub}) {
+    for (int32_t sequence : stub->Relayed()) EXPECT_LT(sequence, 5);
+  }
   EXPECT_EQ(after.delivered31, before.delivered31);
   // However many sides reported the punch, each heard of the direct path once.
   EXPECT_EQ(after.establishes, 2);
