@@ -1,1 +1,1 @@
-set(BENCH_DEPS battle_cutscene ui game_state game_data engine system devserver)
+set(BENCH_DEPS battlescene_cutscene ui game_state game_data engine system devserver)

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "battle/cutscene/CutSceneNodeGenerator.h"
+#include "battlescene/cutscene/CutSceneNodeGenerator.h"
 #include "devserver/CutSceneSheetWriter.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "FrameOf2000Nodes.h"
-#include "battle/scene/BattleMgr.h"
-#include "battle/scene/BattleScene.h"
-#include "battle/scene/BattleStage.h"
-#include "battle/view/EffectGenerator.h"
+#include "battlescene/scene/BattleMgr.h"
+#include "battlescene/scene/BattleScene.h"
+#include "battlescene/scene/BattleStage.h"
+#include "battlescene/view/EffectGenerator.h"
 #include "data/Singleton.h"
 #include "devserver/BattleArtWriter.h"
 #include "devserver/BattleCommandLayouts.h"

@@ -1,1 +1,1 @@
-set(BENCH_DEPS battle_view ui engine game_data system devserver test_support)
+set(BENCH_DEPS battlescene_view ui engine game_data system devserver test_support)

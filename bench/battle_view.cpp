@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/view/BattleUnit.h"
-#include "battle/view/Effect.h"
-#include "battle/view/EffectGenerator.h"
+#include "battlescene/view/BattleUnit.h"
+#include "battlescene/view/Effect.h"
+#include "battlescene/view/EffectGenerator.h"
 #include "data/Singleton.h"
 #include "data/tables/UnitRecords.h"
 #include "devserver/BattleArtWriter.h"

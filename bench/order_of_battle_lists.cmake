@@ -1,1 +1,1 @@
-set(BENCH_DEPS panels_battle battle_scene battle_view battle game_data game_state net_runtime ui platform engine system devserver test_support)
+set(BENCH_DEPS panels_battle battlescene_scene battlescene_view battle game_data game_state net_runtime ui platform engine system devserver test_support)

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/scene/BattleScene.h"
-#include "battle/view/EffectGenerator.h"
+#include "battlescene/scene/BattleScene.h"
+#include "battlescene/view/EffectGenerator.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/BattleArtWriter.h"

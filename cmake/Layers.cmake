@@ -22,9 +22,9 @@ set(PROJECT_SOURCE_FOLDERS
   platform
   platform/jni
   session
-  battle/view
-  battle/scene
-  battle/cutscene
+  battlescene/view
+  battlescene/scene
+  battlescene/cutscene
   update
   tutorial
   app

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/BaseCampScene.h"
-#include "battle/scene/BaseCampReturn.h"
+#include "battlescene/scene/BaseCampReturn.h"
 #include "data/Singleton.h"
 #include "system/PlatformLog.h"
 #include "update/KelmUpdater.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "battle/scene/BattleStartInfo.h"
+#include "battlescene/scene/BattleStartInfo.h"
 
 namespace engine {
 class Scene;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/BaseCampSession.h"
-#include "battle/scene/BattleStartInfo.h"
+#include "battlescene/scene/BattleStartInfo.h"
 #include "engine/Geometry.h"
 #include "engine/RefPtr.h"
 #include "platform/RuntimeBridge.h"

@@ -1,6 +1,6 @@
 #include "app/ManagerSingletons.h"
 
-#include "battle/view/EffectGenerator.h"
+#include "battlescene/view/EffectGenerator.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "session/NetworkMgr.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/scene/BattleStartInfo.h"
+#include "battlescene/scene/BattleStartInfo.h"
 #include "engine/RefPtr.h"
 #include "state/AccountServerInfo.h"
 #include "update/CLFRecorder.h"

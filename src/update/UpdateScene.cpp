@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/view/EffectGenerator.h"
-#include "battle/view/EffectParticle.h"
+#include "battlescene/view/EffectGenerator.h"
+#include "battlescene/view/EffectParticle.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/Director.h"

@@ -8,7 +8,7 @@
 #include "app/LogInSession.h"
 #include "app/ManagerSingletons.h"
 #include "app/StartupShell.h"
-#include "battle/view/EffectGenerator.h"
+#include "battlescene/view/EffectGenerator.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/LoopbackHttpServer.h"

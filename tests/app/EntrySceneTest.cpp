@@ -3,7 +3,7 @@
 #include "app/EntryScene.h"
 #include "app/LogoScene.h"
 #include "app/ManagerSingletons.h"
-#include "battle/view/EffectGenerator.h"
+#include "battlescene/view/EffectGenerator.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/RefPtr.h"

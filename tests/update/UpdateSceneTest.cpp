@@ -1,6 +1,6 @@
 #include "UpdaterFixture.h"
-#include "battle/view/EffectGenerator.h"
-#include "battle/view/EffectParticle.h"
+#include "battlescene/view/EffectGenerator.h"
+#include "battlescene/view/EffectParticle.h"
 #include "platform/ChatHelper.h"
 #include "ui/ResourceFileManager.h"
 #include "data/Singleton.h"

@@ -11,7 +11,7 @@
 #include "HeadlessRun.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCampScene.h"
-#include "battle/scene/BattleScene.h"
+#include "battlescene/scene/BattleScene.h"
 #include "data/Singleton.h"
 #include "engine/Director.h"
 #include "engine/LabelProtocol.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/BaseCampPanels.h"
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "ui/PanelBase.h"
 
 // The battle stage's stand-ins for panels that come later.

@@ -20,7 +20,7 @@
 #include "app/LogInScene.h"
 #include "app/LogoScene.h"
 #include "app/StartupShell.h"
-#include "battle/scene/BattleScene.h"
+#include "battlescene/scene/BattleScene.h"
 #include "data/Singleton.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/DevServers.h"

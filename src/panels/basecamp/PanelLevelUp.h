@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "panels/kit/KitPanel.h"
 
 struct _sItemData;

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/scene/BattleScene.h"
+#include "battlescene/scene/BattleScene.h"
 #include "data/Singleton.h"
 #include "engine/Actions.h"
 #include "engine/Sprite.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "ui/PanelBase.h"
 
 namespace engine {

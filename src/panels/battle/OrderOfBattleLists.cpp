@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/scene/BattleScene.h"
+#include "battlescene/scene/BattleScene.h"
 #include "data/DataFileLoader.h"
 #include "data/Singleton.h"
 #include "data/tables/UnitRecords.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "battle/BattleCommandRevision.h"
-#include "battle/scene/BattleScene.h"
+#include "battlescene/scene/BattleScene.h"
 #include "data/Singleton.h"
 #include "engine/Actions.h"
 #include "engine/MenuItemSprite.h"

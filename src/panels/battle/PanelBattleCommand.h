@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "data/records/BattleRecords.h"
 #include "ui/PanelBase.h"
 

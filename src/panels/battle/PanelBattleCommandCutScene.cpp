@@ -1,6 +1,6 @@
 #include "panels/battle/PanelBattleCommandCutScene.h"
 
-#include "battle/cutscene/CutSceneNodeGenerator.h"
+#include "battlescene/cutscene/CutSceneNodeGenerator.h"
 #include "data/Singleton.h"
 #include "engine/LayerColor.h"
 #include "engine/RefPtr.h"

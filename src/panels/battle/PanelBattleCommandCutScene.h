@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "ui/PanelBase.h"
 
 // The battle-command cut scene (tag 600014): the command's title and art and the turn banner,

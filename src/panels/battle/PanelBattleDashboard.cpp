@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "battle/scene/BattleScene.h"
-#include "battle/scene/BattleStartInfo.h"
+#include "battlescene/scene/BattleScene.h"
+#include "battlescene/scene/BattleStartInfo.h"
 #include "data/DataFileLoader.h"
 #include "data/TextFormat.h"
 #include "data/tables/UnitRecords.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "ui/PanelBase.h"
 
 class CBattleScene;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "battle/scene/BaseCampReturn.h"
-#include "battle/scene/BattleScene.h"
-#include "battle/scene/BattleStartInfo.h"
+#include "battlescene/scene/BaseCampReturn.h"
+#include "battlescene/scene/BattleScene.h"
+#include "battlescene/scene/BattleStartInfo.h"
 #include "data/DataFileLoader.h"
 #include "data/Singleton.h"
 #include "data/tables/CampaignRecords.h"

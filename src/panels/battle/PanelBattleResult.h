@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "panels/battle/ResultGaugeCount.h"
 #include "panels/battle/ResultRewardRows.h"
 #include "ui/PanelBase.h"

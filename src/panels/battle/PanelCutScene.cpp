@@ -1,7 +1,7 @@
 #include "panels/battle/PanelCutScene.h"
 
-#include "battle/cutscene/CutSceneNodeGenerator.h"
-#include "battle/scene/BattleScene.h"
+#include "battlescene/cutscene/CutSceneNodeGenerator.h"
+#include "battlescene/scene/BattleScene.h"
 #include "data/DataFileLoader.h"
 #include "engine/RefPtr.h"
 #include "panels/battle/PanelNodes.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "ui/PanelBase.h"
 
 // The four-page story prologue of the battle's screen directing: the music stops while it

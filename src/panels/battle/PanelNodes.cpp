@@ -1,6 +1,6 @@
 #include "panels/battle/PanelNodes.h"
 
-#include "battle/scene/BattleScene.h"
+#include "battlescene/scene/BattleScene.h"
 #include "data/DataFileLoader.h"
 #include "engine/LabelProtocol.h"
 #include "engine/MenuItem.h"

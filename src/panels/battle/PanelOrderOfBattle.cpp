@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "battle/scene/BattleScene.h"
-#include "battle/scene/BattleStartInfo.h"
+#include "battlescene/scene/BattleScene.h"
+#include "battlescene/scene/BattleStartInfo.h"
 #include "data/tables/CampaignRecords.h"
 #include "data/tables/UnitRecords.h"
 #include "engine/Actions.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle/NationalBonusCalculator.h"
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "engine/Geometry.h"
 #include "panels/battle/OrderOfBattleRules.h"
 #include "panels/kit/UnitArt.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "battle/BattleUnitRevision.h"
-#include "battle/scene/BattleScene.h"
+#include "battlescene/scene/BattleScene.h"
 #include "data/DataFileLoader.h"
 #include "data/tables/UnitRecords.h"
 #include "engine/MenuItem.h"

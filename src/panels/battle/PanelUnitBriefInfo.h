@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "ui/PanelBase.h"
 
 class CBattleScene;

@@ -1,6 +1,6 @@
 #include "panels/battle/RegisterBattlePanels.h"
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "engine/Ref.h"
 #include "panels/battle/BattleBanner.h"
 #include "panels/battle/PanelBattleCommand.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "panels/battle/OrderOfBattleFixture.h"
-#include "battle/view/BattleTile.h"
+#include "battlescene/view/BattleTile.h"
 #include "engine/TouchDispatcher.h"
 #include "panels/battle/OrderOfBattleRules.h"
 #include "panels/battle/PanelNodes.h"

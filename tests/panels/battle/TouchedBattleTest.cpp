@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/view/BattleTile.h"
+#include "battlescene/view/BattleTile.h"
 #include "engine/TouchDispatcher.h"
 #include "panels/battle/BattleBanner.h"
 #include "panels/battle/OrderOfBattleFixture.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/scene/BattleSession.h"
-#include "battle/scene/BattleStage.h"
-#include "battle/scene/BattleUnitView.h"
+#include "battlescene/scene/BattleSession.h"
+#include "battlescene/scene/BattleStage.h"
+#include "battlescene/scene/BattleUnitView.h"
 #include "data/CallBackHandler.h"
 #include "data/tables/UnitRecords.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "battle/scene/BattleMgr.h"
-#include "battle/scene/BattleStartInfo.h"
+#include "battlescene/scene/BattleMgr.h"
+#include "battlescene/scene/BattleStartInfo.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/scene/BaseCampReturn.h"
-#include "battle/scene/BattlePanels.h"
-#include "battle/scene/BattleScene.h"
-#include "battle/view/EffectGenerator.h"
+#include "battlescene/scene/BaseCampReturn.h"
+#include "battlescene/scene/BattlePanels.h"
+#include "battlescene/scene/BattleScene.h"
+#include "battlescene/view/EffectGenerator.h"
 #include "data/Singleton.h"
 #include "devserver/BattleArtWriter.h"
 #include "devserver/TempDir.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/scene/BattleScene.h"
+#include "battlescene/scene/BattleScene.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BattleServer.h"
 #include "engine/Director.h"

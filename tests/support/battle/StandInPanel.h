@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/scene/BattlePanels.h"
+#include "battlescene/scene/BattlePanels.h"
 #include "engine/Actions.h"
 #include "platform/PanelRegistry.h"
 #include "ui/PanelBase.h"
