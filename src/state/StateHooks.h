@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "state/Subscription.h"
 #include "state/TooltipView.h"
 #include "state/UnitCardView.h"
 
@@ -13,10 +14,9 @@
 struct StateHooks {
   enum class ePoint { Tactic, Command };
 
-  // Whether tutorial n is available now (the building badges ask).
-  std::function<bool(unsigned char tutorial)> isTutorialEnabled;
-  // The top menu, when it is on screen, reschedules its recovery timer of that point kind.
-  std::function<void(ePoint point)> restartPointTimer;
+  // A point changed: the top menu, while it is on screen, reschedules its recovery timer of
+  // that kind through its subscription.
+  Subscribers<ePoint> restartPointTimer;
   // Background music: on starts track 1, off stops it.
   std::function<void(bool on)> setMusic;
   std::function<void()> stopAllEffectSounds;

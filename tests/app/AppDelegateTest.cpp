@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "support/app/AppTestEnv.h"
+#include "app/AppDelegate.h"
 #include "app/ManagerSingletons.h"
 #include "app/StartupShell.h"
 #include "battle/view/EffectGenerator.h"
@@ -10,6 +11,7 @@
 #include "devserver/LoopbackHttpServer.h"
 #include "engine/AudioEngine.h"
 #include "engine/HttpClient.h"
+#include "engine/Scene.h"
 #include "platform/ChatHelper.h"
 #include "session/NetworkMgr.h"
 #include "state/AlramRegisterMgr.h"

@@ -4,8 +4,8 @@
 #include "app/BaseCampBattleStart.h"
 #include "app/BaseCampPanels.h"
 #include "app/StartupShell.h"
-#include "platform/TutorialHook.h"
 #include "session/PanelContracts.h"
+#include "state/TutorialHook.h"
 #include "update/BattleSceneMaker.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "state/TutorialHook.h"
 #include "support/battle/BattleSceneFixture.h"
 #include "battle/scene/BattleSceneRules.h"
 #include "battle/view/BattleTile.h"
 #include "devserver/LayoutFileWriter.h"
 #include "engine/Sprite.h"
-#include "platform/TutorialHook.h"
 
 namespace battle_scene_test {
 namespace {
