@@ -8,9 +8,10 @@
 #include "state/TooltipView.h"
 #include "state/UnitCardView.h"
 
-// The calls that the client state makes outward, to the shell above it. The shell installs them
-// at start-up; tests install recording ones. Every hook left unset does nothing (a query answers
-// false, a factory makes nothing).
+// The calls that the client state makes outward, to the shell above it. The client's wiring
+// installs them at start-up (through the platform hooks); tests install recording ones. Every
+// hook left unset does nothing (a query answers false, a factory makes nothing); the point
+// changes go to whoever subscribed.
 struct StateHooks {
   enum class ePoint { Tactic, Command };
 
