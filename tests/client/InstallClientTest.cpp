@@ -145,7 +145,7 @@ class InstallClientTest : public AppTest {
     services.session = &battleSession;
     CBattleScene* battle = CBattleScene::create(services);
     EXPECT_NE(battle, nullptr);
-    camp->addChild(battle);
+    if (battle) camp->addChild(battle);
 
     EXPECT_TRUE(battle_scenarios::LoadScenarioTables(scenarioTables));
     std::map<unsigned long long, _sDBUnitInfo*> list;
@@ -161,7 +161,7 @@ class InstallClientTest : public AppTest {
     campaign.CampaignId = battle_scenarios::kCampaignId;
     campaign.MissionId = battle_scenarios::kMissionId;
     EXPECT_TRUE(setUp && setUp->InitBattleMgr(campaign));
-    camp->addChild(setUp);
+    if (setUp) camp->addChild(setUp);
     return {camp, battle, setUp};
   }
 
