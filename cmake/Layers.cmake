@@ -30,7 +30,8 @@ set(PROJECT_SOURCE_FOLDERS
   app
   panels/kit
   panels/basecamp
-  panels/battle)
+  panels/battle
+  client)
 
 # Test folders of their own beside those of the libraries below src/: the development servers,
 # the headless program and the hole punch through real NATs.

@@ -1,26 +1,16 @@
 #include "app/AppDelegate.h"
 
-#include "app/BaseCampBattleStart.h"
 #include "app/BaseCampPanels.h"
-#include "app/BaseCampScene.h"
 #include "app/EntryScene.h"
 #include "app/ManagerSingletons.h"
-#include "app/StartupShell.h"
-#include "battlescene/scene/BattleScene.h"
-#include "battlescene/scene/NetworkBattleSession.h"
 #include "data/CallBackHandler.h"
-#include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "platform/ChatHelper.h"
-#include "platform/PlatformHooks.h"
-#include "platform/RuntimeBridge.h"
 #include "platform/popups/PanelModal.h"
 #include "state/AlramRegisterMgr.h"
-#include "state/SettingInfoMgr.h"
-#include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
 
 namespace {
@@ -29,18 +19,6 @@ constexpr int kDownloadModalZOrder = 1000;
 
 void TellSceneLayer(unsigned long id) {
   if (CSceneBase* layer = AppDelegate::RunningSceneLayer()) layer->CallbackMethod(id, nullptr);
-}
-
-// A battle from the base camp, over the app's managers and server session (read when the battle
-// starts: the managers are made anew by a restart).
-engine::Scene* MakeBattleScene(const _sBattleStartInfomation& info) {
-  static CNetworkBattleSession session;  // keeps no state of its own
-  BattleServices services;
-  services.loader = &singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader();
-  services.user = singleton<CUserInfoMgr>::InstancePtr();
-  services.settings = singleton<CSettingInfoMgr>::InstancePtr();
-  services.session = &session;
-  return CBattleScene::scene(info, services);
 }
 
 // The in-place update's download modal on the running scene layer; its leaving reports
@@ -68,19 +46,10 @@ CUpdateSceneShell::Hooks WithAppUpdateScreens(CUpdateSceneShell::Hooks hooks) {
     hooks.openInPlaceModal = &OpenDownloadModal;
     hooks.closeInPlaceModal = &CloseDownloadModal;
   }
-  if (!hooks.makeBattleScene) hooks.makeBattleScene = &BaseCampBattleStart::MakeUpdaterBattleScene;
   return hooks;
 }
 
-AppDelegate::AppDelegate(AppConfig config)
-    : config_(std::move(config)), updateScreens_(WithAppUpdateScreens(config_.updateScreens)) {}
-
-AppDelegate::~AppDelegate() {
-  DeleteManagerSingletons();
-  StartupShell& shell = startupShell();
-  if (shell.updaterShell == &updateScreens_) shell.updaterShell = nullptr;
-  if (InstalledLogInSession() == &logInSession_) SetLogInSession(nullptr);
-}
+AppDelegate::~AppDelegate() { DeleteManagerSingletons(); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
   engine::Director& director = engine::Director::instance();
@@ -88,17 +57,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                           engine::ResolutionPolicy::FixedWidth);
   director.setContentScaleFactor(1.0f);
   director.setAnimationInterval(kFrameSeconds);
-
-  InstallPlatformHooks();  // the unit card views among them
-  singleton<CRuntimeBridge>::InstancePtr()->SetEntrySceneFactory(&CEntryScene::scene);
-  StartupShell& shell = startupShell();
-  shell.updater.downloadHost = config_.downloadHost;
-  shell.updaterShell = &updateScreens_;
-  shell.useUpdater = config_.useUpdater;
-  SetLogInSession(&logInSession_);
-  shell.makeBaseCampScene = [] { return CBaseCampScene::scene(); };
-  InstallBaseCampFactories();
-  BaseCampBattleStart::InstallBattleSceneMaker(&MakeBattleScene);
 
   engine::Scene* entry = CEntryScene::scene();
   if (!entry) return false;

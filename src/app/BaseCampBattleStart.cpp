@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-#include "app/BaseCampScene.h"
-#include "battlescene/scene/BaseCampReturn.h"
-#include "data/Singleton.h"
-#include "system/PlatformLog.h"
-#include "update/KelmUpdater.h"
-
 namespace BaseCampBattleStart {
 namespace {
 
@@ -21,11 +15,6 @@ void Collect(const uint8_t* record, size_t size, size_t base, size_t step, size_
     std::memcpy(&value, record + offset, sizeof value);
     if (value != 0) out.push_back(value);
   }
-}
-
-BattleSceneMaker& Maker() {
-  static BattleSceneMaker maker;
-  return maker;
 }
 
 }  // namespace
@@ -50,25 +39,4 @@ std::vector<uint16_t> JointOperationUnitTypes(const uint8_t* record, size_t size
   return types;
 }
 
-void InstallBattleSceneMaker(BattleSceneMaker maker) { Maker() = std::move(maker); }
-
-engine::Scene* MakeBattleScene(const _sBattleStartInfomation& info) {
-  if (!Maker()) {
-    engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene",
-                        "no battle scene maker: the battle start is dropped");
-    return nullptr;
-  }
-  return Maker()(info);
-}
-
-engine::Scene* MakeUpdaterBattleScene() {
-  return MakeBattleScene(singleton<CKelmUpdater>::InstancePtr()->GetBattleStartInfo());
-}
-
 }  // namespace BaseCampBattleStart
-
-void InstallBaseCampFactories() {
-  InstallBaseCampFactory([](uint8_t kind, uint8_t mode, uint16_t campaign, uint16_t mission) {
-    return CBaseCampScene::scene(kind, mode, campaign, mission);
-  });
-}

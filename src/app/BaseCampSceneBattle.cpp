@@ -9,12 +9,13 @@
 #include "system/PlatformLog.h"
 #include "data/Singleton.h"
 #include "platform/PanelRegistry.h"
-#include "platform/TutorialHook.h"
 #include "session/PanelContracts.h"
 #include "state/EventInfoMgr.h"
 #include "state/SettingInfoMgr.h"
+#include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/PanelBase.h"
+#include "update/BattleSceneMaker.h"
 #include "update/KelmUpdater.h"
 
 namespace {
@@ -208,7 +209,7 @@ void CBaseCampScene::StartBattle(const _sBattleStartInfomation& info,
   lastStart_ = info;
   lastStartArt_ = std::move(unitTypes);
   if (!startupShell().useUpdater) {
-    if (engine::Scene* battle = BaseCampBattleStart::MakeBattleScene(info)) {
+    if (engine::Scene* battle = MakeBattleScene(info)) {
       engine::Director::instance().replaceScene(battle);
     }
     return;

@@ -7,7 +7,7 @@
 
 #include "app/GameTexts.h"
 #include "app/LogInSession.h"
-#include "app/StartupShell.h"
+#include "battlescene/scene/BaseCampReturn.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/Director.h"
@@ -124,8 +124,7 @@ void CLogInScene::HandlerRegisterStep() {
 }
 
 void CLogInScene::NextScene() {
-  const auto& make = startupShell().makeBaseCampScene;
-  engine::Scene* camp = make ? make() : nullptr;
+  engine::Scene* camp = MakeBaseCampScene();
   if (!camp) {
     Log("CLogInScene::NextScene no base camp scene");
     return;

@@ -18,6 +18,13 @@ void CPanelRegistry::RegisterWithArguments(int tag, ArgumentCreator creator) {
   else creators_.erase(tag);
 }
 
+std::vector<int> CPanelRegistry::Tags() const {
+  std::vector<int> tags;
+  tags.reserve(creators_.size());
+  for (const auto& [tag, creator] : creators_) tags.push_back(tag);
+  return tags;
+}
+
 CPanelBase* CPanelRegistry::Create(int tag, CSceneBase* scene, std::initializer_list<int> arguments) const {
   const auto found = creators_.find(tag);
   if (found == creators_.end()) return nullptr;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <span>
+#include <vector>
 
 class CPanelBase;
 class CSceneBase;
@@ -27,6 +28,8 @@ class CPanelRegistry {
   void Register(int tag, Creator creator);
   void RegisterWithArguments(int tag, ArgumentCreator creator);
   bool IsRegistered(int tag) const { return creators_.count(tag) != 0; }
+  // Every registered tag, in ascending order.
+  std::vector<int> Tags() const;
   void Clear() { creators_.clear(); }
 
   // Null for an unregistered tag or a failed creation; the caller skips the panel. A creator

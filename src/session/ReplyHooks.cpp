@@ -2,11 +2,11 @@
 // decide between the load chain and a panel, and the tutorial rows.
 #include <vector>
 
-#include "platform/TutorialHook.h"
 #include "protocol/ReplyMaps.h"
 #include "protocol/SceneSinks.h"
 #include "session/NetworkMgr.h"
 #include "session/PanelContracts.h"
+#include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 

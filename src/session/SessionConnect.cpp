@@ -6,11 +6,11 @@
 #include "net/client/NetConnectionParam.h"
 #include "net/core/NamedAddrPort.h"
 #include "platform/RuntimeBridge.h"
-#include "platform/TutorialHook.h"
 #include "protocol/ProtocolVersion.h"
 #include "session/SessionCore.h"
 #include "state/ServerClock.h"
 #include "state/SettingInfoMgr.h"
+#include "state/TutorialHook.h"
 #include "system/PlatformLog.h"
 #include "ui/ControlLayer.h"
 

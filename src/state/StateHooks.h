@@ -4,19 +4,20 @@
 #include <memory>
 #include <string>
 
+#include "state/Subscription.h"
 #include "state/TooltipView.h"
 #include "state/UnitCardView.h"
 
-// The calls that the client state makes outward, to the shell above it. The shell installs them
-// at start-up; tests install recording ones. Every hook left unset does nothing (a query answers
-// false, a factory makes nothing).
+// The calls that the client state makes outward, to the shell above it. The client's wiring
+// installs them at start-up (through the platform hooks); tests install recording ones. Every
+// hook left unset does nothing (a query answers false, a factory makes nothing); the point
+// changes go to whoever subscribed.
 struct StateHooks {
   enum class ePoint { Tactic, Command };
 
-  // Whether tutorial n is available now (the building badges ask).
-  std::function<bool(unsigned char tutorial)> isTutorialEnabled;
-  // The top menu, when it is on screen, reschedules its recovery timer of that point kind.
-  std::function<void(ePoint point)> restartPointTimer;
+  // A point changed: the top menu, while it is on screen, reschedules its recovery timer of
+  // that kind through its subscription.
+  Subscribers<ePoint> restartPointTimer;
   // Background music: on starts track 1, off stops it.
   std::function<void(bool on)> setMusic;
   std::function<void()> stopAllEffectSounds;

@@ -8,15 +8,13 @@
 #include "state/ServerClock.h"
 #include "state/SettingInfoMgr.h"
 #include "state/StateHooks.h"
+#include "state/TutorialHook.h"
 
 namespace {
 
 bool FinishPassed(int64_t finish, int64_t now) { return finish != 0 && finish <= now; }
 
-bool TutorialEnabled(unsigned char tutorial) {
-  const auto& hook = stateHooks().isTutorialEnabled;
-  return hook && hook(tutorial);
-}
+bool TutorialEnabled(unsigned char tutorial) { return TutorialHook::GetEnableTutorial(tutorial); }
 
 }  // namespace
 
@@ -143,9 +141,8 @@ void CUserInfoMgr::SetPoint(uint16_t& value, uint16_t max, int64_t& clock, uint1
                             bool tactic) {
   if (value >= max && newValue < max) clock = ServerNow();
   value = newValue;
-  if (const auto& restart = stateHooks().restartPointTimer) {
-    restart(tactic ? StateHooks::ePoint::Tactic : StateHooks::ePoint::Command);
-  }
+  stateHooks().restartPointTimer.Notify(tactic ? StateHooks::ePoint::Tactic
+                                               : StateHooks::ePoint::Command);
 }
 
 void CUserInfoMgr::SetTacticPoint(unsigned short tp) {

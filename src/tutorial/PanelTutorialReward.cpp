@@ -4,7 +4,7 @@
 #include "engine/Actions.h"
 #include "engine/LayerColor.h"
 #include "engine/Ref.h"
-#include "platform/TutorialHook.h"
+#include "state/TutorialHook.h"
 #include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "ui/UnitCardView.h"

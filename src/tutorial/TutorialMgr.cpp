@@ -124,7 +124,6 @@ bool CTutorialMgr::GetEnableTutorial(uint8_t tutorial) {
 
 void CTutorialMgr::Start(uint8_t tutorial) {
   running_ = true;
-  TutorialHook::SetRunning(true);
   current_ = tutorial;
   step_ = 0;
   battle_.reset();  // a battle of an earlier run is not this one's
@@ -204,7 +203,6 @@ void CTutorialMgr::ShowNodeText(const sTutorialNode& node) {
 
 void CTutorialMgr::Clear() {
   running_ = false;
-  TutorialHook::SetRunning(false);
   // The id stays: the reply to a status saved just before a finish is stored by it, and a
   // zero would write that status over tutorial 0's.
   step_ = 0;

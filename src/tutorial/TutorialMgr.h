@@ -8,7 +8,7 @@
 #include "data/CallBackHandler.h"
 #include "engine/Geometry.h"
 #include "engine/RefPtr.h"
-#include "platform/TutorialHook.h"
+#include "state/TutorialHook.h"
 #include "tutorial/TutorialScripts.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include "engine/Timing.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
-#include "ui/TutorialState.h"
+#include "state/TutorialHook.h"
 
 CTouchScrollView* CTouchScrollView::create(const engine::Size& viewSize,
                                            CTouchScrollViewCanvas* canvas) {
@@ -89,7 +89,7 @@ bool CTouchScrollView::ccTouchBegan(engine::Touch* touch, engine::Event* event) 
 }
 
 void CTouchScrollView::ccTouchMoved(engine::Touch* touch, engine::Event* event) {
-  if (IsTutorialRunning()) return;
+  if (TutorialHook::IsRunning()) return;
   engine::ScrollView::ccTouchMoved(touch, event);
   engine::RefPtr<CTouchScrollViewCanvas> canvas(getCanvas());
   if (canvas && isTouchMoved()) {

@@ -1,7 +1,10 @@
 #include "update/UpdateSceneShell.h"
 
+#include "data/Singleton.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "update/BattleSceneMaker.h"
+#include "update/KelmUpdater.h"
 #include "update/UpdateScene.h"
 
 CUpdateScene* CUpdateSceneShell::RunningUpdateScene() {
@@ -51,7 +54,8 @@ void CUpdateSceneShell::EndUpdate(eUpdateMode mode) {
       if (hooks_.closeInPlaceModal) hooks_.closeInPlaceModal();
       break;
     case eUpdateMode_Battle:
-      if (engine::Scene* battle = hooks_.makeBattleScene ? hooks_.makeBattleScene() : nullptr) {
+      if (engine::Scene* battle =
+              MakeBattleScene(singleton<CKelmUpdater>::InstancePtr()->GetBattleStartInfo())) {
         director.replaceScene(battle);
       }
       break;

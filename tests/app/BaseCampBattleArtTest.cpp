@@ -1,7 +1,7 @@
 #include "BaseCampFixture.h"
 #include "UpdateServerFixture.h"
-#include "app/BaseCampBattleStart.h"
 #include "state/TooltipMgr.h"
+#include "update/BattleSceneMaker.h"
 #include "update/KelmUpdater.h"
 
 namespace {
@@ -18,14 +18,14 @@ class BaseCampBattleArtTest : public app_test::UpdateServerTest {
     }
     user.tutorial.States[0] = 1;
     user.eventBanner = false;
-    BaseCampBattleStart::InstallBattleSceneMaker([this](const _sBattleStartInfomation& info) {
+    InstallBattleSceneMaker([this](const _sBattleStartInfomation& info) {
       starts.push_back(info);
       return battle = engine::Scene::create();
     });
   }
   ~BaseCampBattleArtTest() override {
     director.reset();
-    BaseCampBattleStart::InstallBattleSceneMaker(nullptr);
+    InstallBattleSceneMaker(nullptr);
     InstallBaseCampSession(nullptr);
   }
   static CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }

@@ -4,8 +4,9 @@
 #include "app/BaseCampBattleStart.h"
 #include "app/BaseCampPanels.h"
 #include "app/StartupShell.h"
-#include "platform/TutorialHook.h"
 #include "session/PanelContracts.h"
+#include "state/TutorialHook.h"
+#include "update/BattleSceneMaker.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class BaseCampBattleTest : public BaseCampFixture {
   void SetUp() override {
     BaseCampFixture::SetUp();
     startupShell().useUpdater = false;  // the battle follows the start at once
-    BaseCampBattleStart::InstallBattleSceneMaker(
+    InstallBattleSceneMaker(
         [this](const _sBattleStartInfomation&) -> engine::Scene* {
           ++battles;
           return nullptr;
@@ -51,7 +52,7 @@ class BaseCampBattleTest : public BaseCampFixture {
   }
   void TearDown() override {
     startupShell() = StartupShell{};
-    BaseCampBattleStart::InstallBattleSceneMaker(nullptr);
+    InstallBattleSceneMaker(nullptr);
     BaseCampFixture::TearDown();
   }
   // The chain after a return runs to its completion: event settings, notices, completion.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "AppTestEnv.h"
+#include "support/app/AppTestEnv.h"
 #include "app/BaseCampPanels.h"
 #include "engine/Scene.h"
 #include "platform/popups/PanelModal.h"

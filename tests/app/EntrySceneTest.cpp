@@ -1,4 +1,4 @@
-#include "AppTestEnv.h"
+#include "support/app/AppTestEnv.h"
 #include "app/ChoicePanels.h"
 #include "app/EntryScene.h"
 #include "app/LogoScene.h"

@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "AppTestEnv.h"
+#include "support/app/AppTestEnv.h"
 #include "app/LogInScene.h"
 #include "app/LogInSession.h"
 #include "app/LogoScene.h"
 #include "app/NetworkMgrLogInSession.h"
 #include "app/StartupShell.h"
+#include "battlescene/scene/BaseCampReturn.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/GameDataSet.h"
@@ -232,14 +233,14 @@ class LogInSceneTest : public AppTest {
     settings->settings.languageIndex = 1;
     StartupShell& shell = startupShell();
     shell.updater.downloadHost = server.url("");
-    shell.makeBaseCampScene = [this] {
+    InstallBaseCampFactory([this](const std::optional<BattleReturn>&) {
       ++baseCamps;
       RecordingSceneLayer* layer = RecordingSceneLayer::create();
       layer->setTag(kBaseCampTag);
       engine::Scene* scene = engine::Scene::create();
       scene->addChild(layer);
       return scene;
-    };
+    });
     CPanelRegistry::Instance().Register(IUseTermsPanel::kTag, [this](CSceneBase* scene) {
       terms = new FakeTermsPanel();
       terms->initWithSceneBase(scene);

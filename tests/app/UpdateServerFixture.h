@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "AppTestEnv.h"
-#include "app/BaseCampBattleStart.h"
+#include "support/app/AppTestEnv.h"
 #include "app/StartupShell.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
@@ -16,6 +15,7 @@
 #include "devserver/UpdateServerFiles.h"
 #include "engine/HttpClient.h"
 #include "state/SettingInfoMgr.h"
+#include "update/BattleSceneMaker.h"
 #include "update/UpdateSceneShell.h"
 
 namespace app_test {
@@ -78,7 +78,7 @@ class UpdateServerTest : public AppTest {
   inline static const std::vector<std::pair<std::string, std::string>> kFolders = {
       {"campaign/", "campaign.clf"}, {"data/", "data.clf"}, {"unit/", "unit.clf"}};
   LoopbackHttpServer server;
-  CUpdateSceneShell screens{{nullptr, nullptr, &BaseCampBattleStart::MakeUpdaterBattleScene, nullptr}};
+  CUpdateSceneShell screens;
 };
 
 }  // namespace app_test

@@ -3,66 +3,11 @@
 #include "PlatformTestEnv.h"
 #include "platform/PanelRegistry.h"
 #include "platform/PlatformHooks.h"
-#include "platform/TutorialHook.h"
 #include "state/AlramRegisterMgr.h"
 #include "state/StateHooks.h"
 #include "ui/PanelBase.h"
-#include "ui/TutorialState.h"
 
 namespace {
-
-class Tutorial : public ITutorialEngine {
- public:
-  bool GetEnableTutorial(uint8_t tutorial) override { return tutorial == 4; }
-  bool IsRunning() const override { return running; }
-  void Start(uint8_t tutorial) override { log.push_back("start " + std::to_string(tutorial)); }
-  void NextStep(int steps) override { log.push_back("next " + std::to_string(steps)); }
-  void Clear() override { log.push_back("clear"); }
-  void Finish(uint8_t tutorial) override { log.push_back("finish " + std::to_string(tutorial)); }
-  uint8_t CurrentTutorial() const override { return 7; }
-  void PopupRewardUnits(const std::vector<unsigned long long>& ids) override {
-    log.push_back("reward " + std::to_string(ids.size()));
-  }
-  bool running = false;
-  std::vector<std::string> log;
-};
-
-TEST(TutorialHook, AnswersNoTutorialUntilAnEngineRegisters) {
-  EXPECT_FALSE(TutorialHook::GetEnableTutorial(4));
-  EXPECT_FALSE(TutorialHook::IsRunning());
-  TutorialHook::Start(1);
-  TutorialHook::Finish(1);
-  TutorialHook::ClearIfRunning();
-  TutorialHook::PopupRewardUnits({1});
-  EXPECT_EQ(TutorialHook::CurrentTutorial(), 0);
-  TutorialHook::SetRunning(true);
-  EXPECT_FALSE(IsTutorialRunning());
-  EXPECT_FALSE(stateHooks().isTutorialEnabled);
-
-  Tutorial tutorial;
-  RegisterTutorialEngine(&tutorial);
-  ASSERT_TRUE(stateHooks().isTutorialEnabled);
-  EXPECT_TRUE(stateHooks().isTutorialEnabled(4));
-  EXPECT_FALSE(stateHooks().isTutorialEnabled(5));
-  TutorialHook::NextStepIfRunning(1);  // not running: nothing
-  TutorialHook::ClearIfRunning();
-  tutorial.running = true;
-  TutorialHook::NextStepIfRunning(1);
-  TutorialHook::ClearIfRunning();
-  TutorialHook::Start(2);
-  TutorialHook::Finish(2);
-  TutorialHook::PopupRewardUnits({5, 6});
-  EXPECT_EQ(TutorialHook::CurrentTutorial(), 7);
-  TutorialHook::SetRunning(true);
-  EXPECT_TRUE(IsTutorialRunning());
-  EXPECT_EQ(tutorial.log, (std::vector<std::string>{"next 1", "clear", "start 2", "finish 2",
-                                                     "reward 2"}));
-
-  WithdrawTutorialEngine(&tutorial);
-  EXPECT_EQ(RegisteredTutorialEngine(), nullptr);
-  EXPECT_FALSE(stateHooks().isTutorialEnabled);
-  EXPECT_FALSE(IsTutorialRunning());
-}
 
 class Contract {
  public:

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ReplyFixture.h"
-#include "platform/TutorialHook.h"
 #include "session/PanelContracts.h"
+#include "state/TutorialHook.h"
 #include "ui/PanelBase.h"
 
 namespace {

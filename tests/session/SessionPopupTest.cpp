@@ -6,7 +6,7 @@
 #include "SessionFixture.h"
 #include "devserver/GameDataSet.h"
 #include "engine/MenuItem.h"
-#include "platform/TutorialHook.h"
+#include "state/TutorialHook.h"
 
 // The session's popups and the login road's steps.
 namespace {

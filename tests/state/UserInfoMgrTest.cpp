@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "PlayerFixture.h"
+#include "state/TutorialHook.h"
 
 namespace {
 
@@ -170,7 +171,8 @@ TEST_F(UserInfoMgrTest, SetTacticPointStoresValueAndClockWithOrWithoutTheTopMenu
   EXPECT_EQ(p.detail.TacticPoint, 10);
   EXPECT_EQ(clock, ServerNow());
   std::vector<StateHooks::ePoint> restarts;
-  stateHooks().restartPointTimer = [&](StateHooks::ePoint point) { restarts.push_back(point); };
+  const Subscription topMenu =
+      stateHooks().restartPointTimer.Subscribe([&](StateHooks::ePoint point) { restarts.push_back(point); });
   env.deviceSeconds += 500;
   p.SetTacticPoint(10);  // already below the maximum: the clock stays
   EXPECT_EQ(clock, ServerNow() - 500);
@@ -354,8 +356,10 @@ TEST_F(UserInfoMgrTest, BuildingNotices) {
   CUserInfoMgr& p = player();
   for (unsigned char b : {0, 1, 2, 3, 4, 5, 6, 7, 9}) EXPECT_FALSE(p.IsEnableBuildingNotice(b)) << int(b);
   EXPECT_TRUE(p.IsEnableBuildingNotice(8));  // the supply time 0 lies before now
-  std::set<unsigned char> enabled{11, 5};
-  stateHooks().isTutorialEnabled = [&](unsigned char n) { return enabled.count(n) != 0; };
+  struct Tutorials : ITutorialEngine {
+    bool GetEnableTutorial(uint8_t n) override { return n == 11 || n == 5; }
+  } tutorials;
+  RegisterTutorialEngine(&tutorials);
   EXPECT_TRUE(p.IsEnableBuildingNotice(1));
   EXPECT_TRUE(p.IsEnableBuildingNotice(5));
   EXPECT_FALSE(p.IsEnableBuildingNotice(2));
@@ -370,6 +374,7 @@ TEST_F(UserInfoMgrTest, BuildingNotices) {
   EXPECT_TRUE(p.IsEnableBuildingNotice(0));
   settings().transient.battleCommanderNotice = false;
   EXPECT_FALSE(p.IsEnableBuildingNotice(0));
+  WithdrawTutorialEngine(&tutorials);
 }
 
 TEST_F(UserInfoMgrTest, AutoBattleTotals) {

@@ -14,7 +14,7 @@
 #include "engine/Menu.h"
 #include "engine/TouchDispatcher.h"
 #include "platform/JavaTable.h"
-#include "platform/TutorialHook.h"
+#include "state/TutorialHook.h"
 #include "tutorial/PanelTutorialReward.h"
 
 namespace {

@@ -99,12 +99,15 @@ TEST_F(TouchScrollViewTest, TouchesReachTheCanvasInOrder) {
 
 TEST_F(TouchScrollViewTest, ARunningTutorialStopsPanning) {
   view->setContentOffset(Vec2(-100, -100));
-  SetTutorialRunning(true);
+  struct Running : ITutorialEngine {
+    bool IsRunning() const override { return true; }
+  } tutorial;
+  RegisterTutorialEngine(&tutorial);
   drag(0, Vec2(300, 300), {Vec2(320, 320), Vec2(380, 380)});
   EXPECT_EQ(view->getContentOffset(), Vec2(-100, -100));
   EXPECT_EQ(log, (Log{"selected:300,300", "excuted"}));
 
-  SetTutorialRunning(false);
+  RegisterTutorialEngine(nullptr);
   drag(0, Vec2(300, 300), {Vec2(320, 320), Vec2(380, 380)});
   EXPECT_EQ(view->getContentOffset(), Vec2(-40, -40));
 }

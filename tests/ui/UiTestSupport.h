@@ -16,9 +16,9 @@
 #include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 #include "devserver/EngineFiles.h"
+#include "state/TutorialHook.h"
 #include "support/EngineSandbox.h"
 #include "support/HandlerTarget.h"
-#include "ui/TutorialState.h"
 #include "ui/UISound.h"
 
 namespace ui_test {
@@ -32,14 +32,14 @@ class UiFixture {
  public:
   UiFixture() {
     SetUISoundHook([this](unsigned char n) { log.push_back("ui:" + std::to_string(n)); });
-    SetTutorialRunning(false);
+    RegisterTutorialEngine(nullptr);
     scene = engine::Scene::create();
     director.runWithScene(scene);
     director.step();
   }
   ~UiFixture() {
     SetUISoundHook(nullptr);
-    SetTutorialRunning(false);
+    RegisterTutorialEngine(nullptr);
   }
   UiFixture(const UiFixture&) = delete;
   UiFixture& operator=(const UiFixture&) = delete;

@@ -21,6 +21,7 @@
 #include "ui/GaugeBar.h"
 #include "ui/PanelBase.h"
 #include "update/UpdateScene.h"
+#include "update/BattleSceneMaker.h"
 #include "update/UpdateSceneShell.h"
 
 namespace update_test {
@@ -49,6 +50,7 @@ class UpdateSceneTest : public UpdaterTest {
     singleton<CTooltipMgr>::InstancePtr();
   }
   ~UpdateSceneTest() override {
+    InstallBattleSceneMaker(nullptr);
     engine::FileUtils::instance().setAssetRoot("");
     singleton<CTooltipMgr>::DestroyInstance();
     singleton<CEffectGenerator>::DestroyInstance();
@@ -143,7 +145,8 @@ TEST_F(UpdateSceneTest, StartupShowsEachFileThenPopsAfterTheTipHeld) {
 
 TEST_F(UpdateSceneTest, BattleWithNothingDueFillsTheGaugeThenShowsTheBattle) {
   engine::Scene* battle = nullptr;
-  CUpdateSceneShell battleShell({nullptr, nullptr, [&] { return battle = engine::Scene::create(); }, nullptr});
+  InstallBattleSceneMaker([&](const _sBattleStartInfomation&) { return battle = engine::Scene::create(); });
+  CUpdateSceneShell battleShell;
   updater->SetShell(&battleShell);
   ServeServerList("10207");
   ServeContent({});
@@ -159,7 +162,8 @@ TEST_F(UpdateSceneTest, BattleWithNothingDueFillsTheGaugeThenShowsTheBattle) {
 }
 
 TEST_F(UpdateSceneTest, OnlyTheBattleAndPresentationModesPrepareTheBattleEffects) {
-  CUpdateSceneShell battleShell({nullptr, nullptr, [] { return engine::Scene::create(); }, nullptr});
+  InstallBattleSceneMaker([](const _sBattleStartInfomation&) { return engine::Scene::create(); });
+  CUpdateSceneShell battleShell;
   updater->SetShell(&battleShell);
   ServeServerList("10207");
   ServeContent({});

@@ -19,8 +19,8 @@
 #include "app/EntryScene.h"
 #include "app/LogInScene.h"
 #include "app/LogoScene.h"
-#include "app/StartupShell.h"
 #include "battlescene/scene/BattleScene.h"
+#include "client/InstallClient.h"
 #include "data/Singleton.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/DevServers.h"
@@ -30,8 +30,6 @@
 #include "engine/HttpClient.h"
 #include "engine/NodeDump.h"
 #include "engine/Scene.h"
-#include "panels/battle/RegisterBattlePanels.h"
-#include "platform/JavaPlatform.h"
 #include "platform/RecordingJavaPlatform.h"
 #include "session/NetworkMgr.h"
 #include "state/SettingInfoMgr.h"
@@ -63,8 +61,7 @@ CHeadlessRun::~CHeadlessRun() {
   app_.reset();  // the managers, the session among them
   Director().reset();
   engine::HttpClient::getInstance().cancelAllRequests();
-  startupShell() = StartupShell{};
-  InstallJavaPlatform(nullptr);
+  UninstallClient();
   servers_.reset();
 }
 
@@ -193,25 +190,21 @@ void CHeadlessRun::PrewriteSettings() {
 }
 
 void CHeadlessRun::Launch() {
-  InstallJavaPlatform(&g_java);
-  RegisterBattlePanels();
   engine::HttpClientConfig http;
   http.connectTimeoutMs = 5'000;
   http.transferTimeoutMs = 10'000;
   engine::HttpClient::getInstance().setConfig(http);
-  AppConfig config;
-  config.downloadHost = updateUrl_;
-  app_ = std::make_unique<AppDelegate>(std::move(config));
+  // The update screens with progress lines.
+  shell_ = std::make_unique<CReportingUpdaterShell>([this](const std::string& line) { Line(line); });
+  ClientWiring wiring;
+  wiring.downloadHost = updateUrl_;
+  wiring.updaterShell = shell_.get();
+  wiring.javaPlatform = &g_java;
+  InstallClient(wiring);
+  app_ = std::make_unique<AppDelegate>();
   started_ = WallClock::now();
   framesAtLaunch_ = Director().getFrameCount();
   app_->applicationDidFinishLaunching();
-  // The update screens with progress lines; the base camp's hand-over noted.
-  shell_ = std::make_unique<CReportingUpdaterShell>([this](const std::string& line) { Line(line); });
-  startupShell().updaterShell = shell_.get();
-  startupShell().makeBaseCampScene = [this, make = startupShell().makeBaseCampScene] {
-    baseCamp_ = true;
-    return make ? make() : engine::Scene::create();
-  };
   NoteScene();
 }
 
@@ -250,7 +243,7 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
                             Line("login: Start pressed");
                             login->OnStart(nullptr);
                           }
-                          return baseCamp_;
+                          return dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer()) != nullptr;
                         },
                         [&] {
                           std::string last = "login step " + std::to_string(login->GetStep());

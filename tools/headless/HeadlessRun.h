@@ -110,7 +110,6 @@ class CHeadlessRun {
   size_t gameRequests_ = 0;
   std::array<bool, eNeedsLoad_Count> blocksDue_{};  // the blocks the chain still loads
   size_t blocksLoaded_ = 0;
-  bool baseCamp_ = false;  // the login handed over to the base camp
   std::chrono::steady_clock::time_point started_;  // the launch
   uint64_t framesAtLaunch_ = 0;
   Launched toBaseCamp_;

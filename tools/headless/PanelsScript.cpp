@@ -9,7 +9,6 @@
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelTopMenu.h"
-#include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
 #include "session/NetworkMgr.h"
@@ -37,7 +36,6 @@ void CPanelsScript::Prepare(const std::string& writable) {
   test_support::writeDevelopmentLayout(folder);
   test_support::writePopupBuildingLayout(folder);
   test_support::writeLevelUpLayout(folder);
-  RegisterBaseCampPanels();
 }
 
 bool CPanelsScript::Fail(const std::string& why) {

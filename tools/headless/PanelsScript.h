@@ -18,7 +18,7 @@ class CPanelsScript {
   explicit CPanelsScript(Line line) : line_(std::move(line)) {}
 
   // Writes the panels' layouts below the writable folder (the battle's level-up panel among
-  // them) and registers the base camp panels.
+  // them); the client's wiring registered the panels at launch.
   static void Prepare(const std::string& writable);
 
   // The next action once the last one is answered; true when the script has ended, failed or

@@ -9,11 +9,17 @@ BaseCampFactory& Factory() {
   return factory;
 }
 
+engine::Scene* Make(const std::optional<BattleReturn>& from) {
+  return Factory() ? Factory()(from) : nullptr;
+}
+
 }  // namespace
 
 void InstallBaseCampFactory(BaseCampFactory factory) { Factory() = std::move(factory); }
 
+engine::Scene* MakeBaseCampScene() { return Make(std::nullopt); }
+
 engine::Scene* MakeBaseCampScene(uint8_t mode, uint8_t subKind, uint16_t campaign,
                                  uint16_t mission) {
-  return Factory() ? Factory()(mode, subKind, campaign, mission) : nullptr;
+  return Make(BattleReturn{mode, subKind, campaign, mission});
 }

@@ -13,7 +13,7 @@
 #include "battlescene/view/BattleUnit.h"
 #include "battlescene/view/DamagePopUp.h"
 #include "data/DataFileLoader.h"
-#include "platform/TutorialHook.h"
+#include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 
 namespace {

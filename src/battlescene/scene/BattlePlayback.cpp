@@ -9,8 +9,8 @@
 #include "battlescene/scene/BattleUnitView.h"
 #include "data/DataFileLoader.h"
 #include "engine/EngineLog.h"
-#include "platform/TutorialHook.h"
 #include "state/SettingInfoMgr.h"
+#include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
-#include "platform/TutorialHook.h"
+#include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/ScrollMenu.h"

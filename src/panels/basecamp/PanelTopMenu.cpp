@@ -101,17 +101,17 @@ void CPanelTopMenu::HandlerRegisterStep() {
 
 void CPanelTopMenu::onEnter() {
   engine::LayerColor::onEnter();
-  stateHooks().restartPointTimer = [this](StateHooks::ePoint point) {
+  pointTimer_ = stateHooks().restartPointTimer.Subscribe([this](StateHooks::ePoint point) {
     if (point == StateHooks::ePoint::Tactic) {
       CheckTPScheduler();
     } else {
       CheckCPScheduler();
     }
-  };
+  });
 }
 
 void CPanelTopMenu::onExit() {
-  stateHooks().restartPointTimer = nullptr;
+  pointTimer_.Reset();
   engine::LayerColor::onExit();
 }
 

@@ -5,6 +5,7 @@
 #include "app/BaseCampPanels.h"
 #include "panels/basecamp/MenuActions.h"
 #include "panels/kit/KitPanel.h"
+#include "state/Subscription.h"
 
 // The bar across the top of the base camp (tag 400001, layout "ui/xml/paneltopmenu.xml"):
 // nickname, level, experience and rank; gold and credit; TP and CP with the countdown to the
@@ -99,4 +100,6 @@ class CPanelTopMenu : public CKitPanel, public IPanelTopMenu {
   uint8_t pendingKind_ = ePendingNone;
   bool pendingShortage_ = false;
   uint8_t pending_ = 0;
+  // The point changes this panel hears while it is on screen; ended with it.
+  Subscription pointTimer_;
 };

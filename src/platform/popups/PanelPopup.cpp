@@ -8,7 +8,7 @@
 #include "platform/Macro.h"
 #include "platform/popups/Placement.h"
 #include "platform/SoundManager.h"
-#include "platform/TutorialHook.h"
+#include "state/TutorialHook.h"
 #include "ui/UIGenerator.h"
 #include "ui/UIXmlParser.h"
 

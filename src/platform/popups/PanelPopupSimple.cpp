@@ -12,8 +12,8 @@
 #include "engine/Sprite.h"
 #include "platform/Macro.h"
 #include "platform/SoundManager.h"
-#include "platform/TutorialHook.h"
 #include "platform/popups/Placement.h"
+#include "state/TutorialHook.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
 

@@ -9,12 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "state/TutorialHook.h"
 #include "support/battle/BattleSceneFixture.h"
 #include "battlescene/scene/BattleSceneRules.h"
 #include "battlescene/view/BattleTile.h"
 #include "devserver/LayoutFileWriter.h"
 #include "engine/Sprite.h"
-#include "platform/TutorialHook.h"
 
 namespace battle_scene_test {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "state/TutorialHook.h"
 #include "support/battle/BattleFixture.h"
-#include "platform/TutorialHook.h"
 
 namespace battle_scene_test {
 namespace {

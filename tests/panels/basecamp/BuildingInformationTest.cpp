@@ -21,8 +21,8 @@
 #include "platform/RecordingJavaPlatform.h"
 #include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
-#include "platform/TutorialHook.h"
 #include "state/SettingInfoMgr.h"
+#include "state/TutorialHook.h"
 #include "tutorial/TutorialMgr.h"
 #include "ui/NumberdGauge.h"
 

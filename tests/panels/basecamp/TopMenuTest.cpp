@@ -10,6 +10,7 @@
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/basecamp/PurchaseRules.h"
 #include "panels/kit/KitPopups.h"
+#include "state/StateHooks.h"
 
 namespace {
 
@@ -168,6 +169,20 @@ TEST_F(TopMenuTest, RecoveryOnTheVirtualClock) {
   menu->removeFromParent();  // the hook goes with the menu
   User().SetTacticPoint(10);
   EXPECT_EQ(layer->opened, 0) << "never in the panel stack";
+}
+
+TEST_F(TopMenuTest, EachMenuOnScreenHearsThePointsUntilItLeaves) {
+  // A menu that enters before the one it follows leaves (a scene replacing its like) keeps
+  // hearing after the first has gone.
+  User().detail.TacticPoint = 600;
+  CPanelTopMenu* next = CPanelTopMenu::create(layer);
+  ASSERT_NE(next, nullptr);
+  layer->addChild(next);
+  menu->removeFromParent();
+  User().SetTacticPoint(580);
+  EXPECT_EQ(Text(next, {2000, 2300, 2302}), "05:00");
+  next->removeFromParent();
+  EXPECT_TRUE(stateHooks().restartPointTimer.Empty());
 }
 
 TEST_F(TopMenuTest, RefreshBadgesAndTargets) {

@@ -6,8 +6,8 @@
 #include "engine/MenuItem.h"
 #include "panels/battle/PanelBattleSceneControl.h"
 #include "panels/battle/PanelNodes.h"
-#include "platform/TutorialHook.h"
 #include "platform/popups/PanelPopup.h"
+#include "state/TutorialHook.h"
 
 namespace battle_scene_test {
 namespace {

@@ -41,10 +41,11 @@ class BattleSceneFixture : public BattleMgrFixture {
     test_support::writeEffectArt(writable, {});
     test_support::writeBattleSceneLayout(writable);
     RegisterStandInPanels(journal);
-    InstallBaseCampFactory([this](uint8_t mode, uint8_t subKind, uint16_t campaign,
-                                  uint16_t mission) {
-      journal.push_back("base camp " + std::to_string(mode) + "," + std::to_string(subKind) +
-                        "," + std::to_string(campaign) + "," + std::to_string(mission));
+    InstallBaseCampFactory([this](const std::optional<BattleReturn>& from) {
+      const BattleReturn back = from.value_or(BattleReturn{});
+      journal.push_back("base camp " + std::to_string(back.mode) + "," +
+                        std::to_string(back.subKind) + "," + std::to_string(back.campaign) +
+                        "," + std::to_string(back.mission));
       return engine::Scene::create();
     });
     stage.complete = nullptr;

@@ -1,7 +1,8 @@
-#include "app/AppEntry.h"
+#include "client/AppEntry.h"
 
 #include <memory>
 
+#include "client/InstallClient.h"
 #include "engine/Director.h"
 
 namespace {
@@ -13,17 +14,21 @@ std::unique_ptr<AppDelegate>& TheApplication() {
 
 namespace AppEntry {
 
-void RendererInit(int width, int height, const AppConfig& config) {
+void RendererInit(int width, int height, const ClientWiring& wiring) {
   std::unique_ptr<AppDelegate>& application = TheApplication();
   if (application) return;
+  InstallClient(wiring);
   engine::Director::instance().view().setFrameSize(
       {static_cast<float>(width), static_cast<float>(height)});
-  application = std::make_unique<AppDelegate>(config);
+  application = std::make_unique<AppDelegate>();
   application->run();
 }
 
 AppDelegate* Application() { return TheApplication().get(); }
 
-void Exit() { TheApplication().reset(); }
+void Exit() {
+  TheApplication().reset();
+  UninstallClient();
+}
 
 }  // namespace AppEntry

@@ -37,6 +37,9 @@ class RecordingSceneLayer : public CSceneBase {
   void* lastData = reinterpret_cast<void*>(1);
 };
 
+// Whether each of the ten managers exists, in teardown order.
+std::vector<bool> ManagersAlive();
+
 // A clean engine; a writable folder and an asset folder with the packaged strings (texts 1 to
 // 201 of every language: "Language <language>.<id>"), the internal popup sheet and the updater
 // sheet; the recording Java part. Every manager, the panel registry, the shell's hooks and the

@@ -1,23 +1,10 @@
-#include "platform/TutorialHook.h"
-
-#include "state/StateHooks.h"
-#include "ui/TutorialState.h"
+#include "state/TutorialHook.h"
 
 namespace {
 ITutorialEngine* g_engine = nullptr;
 }  // namespace
 
-void RegisterTutorialEngine(ITutorialEngine* engine) {
-  g_engine = engine;
-  if (engine) {
-    stateHooks().isTutorialEnabled = [](unsigned char tutorial) {
-      return TutorialHook::GetEnableTutorial(tutorial);
-    };
-  } else {
-    stateHooks().isTutorialEnabled = nullptr;
-    SetTutorialRunning(false);
-  }
-}
+void RegisterTutorialEngine(ITutorialEngine* engine) { g_engine = engine; }
 
 void WithdrawTutorialEngine(const ITutorialEngine* engine) {
   if (g_engine == engine) RegisterTutorialEngine(nullptr);
@@ -62,7 +49,5 @@ std::optional<TutorialBattle> CurrentBattle() {
 void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) {
   if (g_engine) g_engine->PopupRewardUnits(unitDbIds);
 }
-
-void SetRunning(bool running) { SetTutorialRunning(g_engine && running); }
 
 }  // namespace TutorialHook

@@ -11,31 +11,33 @@ struct TutorialBattle {
   bool operator==(const TutorialBattle&) const = default;
 };
 
-// The tutorial engine as popups, the session and scenes reach it. Until an engine registers,
-// the hook answers "no tutorial loaded": nothing is enabled or running and steps go nowhere.
+// The tutorial engine as the client state (the building badges), the toolkit (widgets that hold
+// still under a tutorial's pointer), popups, the session and scenes reach it: the one tutorial
+// hook. Until an engine registers, it answers "no tutorial loaded": nothing is enabled or
+// running and steps go nowhere; each method's default answers the same.
 class ITutorialEngine {
  public:
   virtual ~ITutorialEngine() = default;
-  virtual bool GetEnableTutorial(uint8_t tutorial) = 0;
-  virtual bool IsRunning() const = 0;
-  virtual void Start(uint8_t tutorial) = 0;
-  virtual void NextStep(int steps) = 0;
+  virtual bool GetEnableTutorial(uint8_t /*tutorial*/) { return false; }
+  // From a tutorial's start until it is cleared.
+  virtual bool IsRunning() const { return false; }
+  virtual void Start(uint8_t /*tutorial*/) {}
+  virtual void NextStep(int /*steps*/) {}
   // Ends the running tutorial without finishing it (the session does so before a quit popup).
-  virtual void Clear() = 0;
+  virtual void Clear() {}
   // The server confirmed the end of that tutorial.
-  virtual void Finish(uint8_t tutorial) = 0;
+  virtual void Finish(uint8_t /*tutorial*/) {}
   // The index of the tutorial the engine runs or ran last.
-  virtual uint8_t CurrentTutorial() const = 0;
+  virtual uint8_t CurrentTutorial() const { return 0; }
   // The tutorial whose end was sent and not yet confirmed; none by default.
   virtual std::optional<uint8_t> PendingFinish() const { return std::nullopt; }
   // The battle the last battle step asked for; none before one ran (and by default).
   virtual std::optional<TutorialBattle> CurrentBattle() const { return std::nullopt; }
   // Shows the units a tutorial step granted, by unit DB id.
-  virtual void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds) = 0;
+  virtual void PopupRewardUnits(const std::vector<unsigned long long>& /*unitDbIds*/) {}
 };
 
-// Registering also answers the client state's tutorial-availability hook through the engine;
-// null withdraws it (and clears the toolkit's tutorial-running flag).
+// Not owned; null withdraws the registered one. Main thread only.
 void RegisterTutorialEngine(ITutorialEngine* engine);
 // Withdraws the engine when it is the registered one.
 void WithdrawTutorialEngine(const ITutorialEngine* engine);
@@ -57,6 +59,4 @@ bool FinishPending();
 // The battle of the registered engine's last battle step; none without an engine.
 std::optional<TutorialBattle> CurrentBattle();
 void PopupRewardUnits(const std::vector<unsigned long long>& unitDbIds);
-// The registered engine tells the toolkit when a tutorial starts and ends.
-void SetRunning(bool running);
 }  // namespace TutorialHook

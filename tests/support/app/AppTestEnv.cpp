@@ -1,9 +1,12 @@
-#include "AppTestEnv.h"
+#include "support/app/AppTestEnv.h"
 
 #include <chrono>
 
 #include "app/ManagerSingletons.h"
 #include "app/StartupShell.h"
+#include "battlescene/scene/BaseCampReturn.h"
+#include "battlescene/view/EffectGenerator.h"
+#include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
@@ -18,9 +21,31 @@
 #include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
 #include "platform/popups/PanelPopupSimple.h"
+#include "session/NetworkMgr.h"
+#include "state/AlramRegisterMgr.h"
+#include "state/SettingInfoMgr.h"
+#include "state/TooltipMgr.h"
+#include "state/UserInfoMgr.h"
 #include "system/FileUtils.h"
+#include "tutorial/TutorialMgr.h"
+#include "ui/ResourceFileManager.h"
+#include "update/KelmUpdater.h"
 
 namespace app_test {
+
+std::vector<bool> ManagersAlive() {
+  return {singleton<CDataFileMgr>::s_Instance != nullptr,
+          singleton<CUserInfoMgr>::s_Instance != nullptr,
+          singleton<CSettingInfoMgr>::s_Instance != nullptr,
+          singleton<CNetworkMgr>::s_Instance != nullptr,
+          singleton<CResourceFileManager>::s_Instance != nullptr,
+          singleton<CEffectGenerator>::s_Instance != nullptr,
+          singleton<CTutorialMgr>::s_Instance != nullptr,
+          singleton<CTooltipMgr>::s_Instance != nullptr,
+          singleton<CKelmUpdater>::s_Instance != nullptr,
+          singleton<CAlramRegisterMgr>::s_Instance != nullptr};
+}
+
 RecordingSceneLayer* RecordingSceneLayer::create() {
   auto* layer = new RecordingSceneLayer();
   layer->init();
@@ -45,6 +70,7 @@ AppTest::~AppTest() {
   singleton<CRuntimeBridge>::DestroyInstance();
   singleton<CChatHelper>::DestroyInstance();
   startupShell() = StartupShell{};
+  InstallBaseCampFactory(nullptr);
   CPanelRegistry::Instance().Clear();
   UninstallPlatformHooks();
   InstallJavaPlatform(nullptr);

@@ -1,0 +1,280 @@
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/app/AppTestEnv.h"
+#include "app/LogInSession.h"
+#include "app/StartupShell.h"
+#include "battlescene/scene/BaseCampReturn.h"
+#include "battlescene/scene/BattlePanels.h"
+#include "battlescene/scene/BattleScene.h"
+#include "battlescene/scene/NetworkBattleSession.h"
+#include "client/AppEntry.h"
+#include "client/InstallClient.h"
+#include "data/DataFileMgr.h"
+#include "data/Singleton.h"
+#include "devserver/BaseCampMenuLayouts.h"
+#include "devserver/BattleArtWriter.h"
+#include "devserver/BattleCommandLayouts.h"
+#include "devserver/BattleRunnerScenarios.h"
+#include "devserver/BuildingPanelLayouts.h"
+#include "devserver/GameDataSet.h"
+#include "devserver/OrderOfBattleLayout.h"
+#include "devserver/PanelKitLayouts.h"
+#include "engine/AudioEngine.h"
+#include "engine/AutoreleasePool.h"
+#include "panels/basecamp/PanelBottomMenu.h"
+#include "panels/basecamp/PanelBuildingInformation.h"
+#include "panels/basecamp/PanelDevelopment.h"
+#include "panels/basecamp/PanelLevelUp.h"
+#include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelResourceFarming.h"
+#include "panels/basecamp/PanelRightMenu.h"
+#include "panels/basecamp/PanelTopMenu.h"
+#include "state/SettingInfoMgr.h"
+#include "state/UserInfoMgr.h"
+#include "platform/JavaPlatform.h"
+#include "platform/PanelRegistry.h"
+#include "state/StateHooks.h"
+#include "ui/UISound.h"
+#include "ui/rows/StoreHooks.h"
+#include "update/BattleSceneMaker.h"
+
+namespace app_test {
+namespace {
+
+// A panel the built scenes and panels open by its registry tag, with the arguments the caller
+// gives, on the scene that opens it.
+struct PanelRow {
+  // The base camp's bind to any scene layer, the battle's to a battle scene, the order of
+  // battle to one whose battle is set up.
+  enum eScene { BaseCamp, Battle, SetUpBattle };
+  const char* name;
+  int tag;
+  std::vector<int> arguments;
+  eScene scene = BaseCamp;
+};
+
+// Every registration of every built family: a new one must be added here.
+const std::vector<PanelRow> kPanels = {
+    {"top menu", CPanelTopMenu::kTag, {}},
+    {"bottom menu", CPanelBottomMenu::kTag, {}},
+    {"building information", CPanelBuildingInformation::kTag, {}},
+    {"development of building 1", CPanelDevelopment::kTag, {1}},
+    {"development, unbound", CPanelDevelopment::kTag, {}},
+    {"player information", CPanelPlayerInfo::kTag, {}},
+    {"resource farming", CPanelResourceFarming::kTag, {1, 0, 0}},
+    {"right menu", CPanelRightMenu::kTag, {}},
+    {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
+    {"dashboard", kDashboardTag, {}, PanelRow::Battle},
+    {"command bar", kCommandPanelTag, {}, PanelRow::Battle},
+    {"scene control", kSceneControlTag, {}, PanelRow::Battle},
+    {"order of battle", kOrderOfBattleTag, {}, PanelRow::SetUpBattle},
+    {"unit brief", kBriefInfoTag, {}, PanelRow::Battle},
+    {"unit cut scene", kUnitCutScenePanelKey, {}, PanelRow::Battle},
+    {"intro scenario", kIntroScenarioKey, {}, PanelRow::Battle},
+    {"win banner", kWinTag, {}, PanelRow::Battle},
+    {"lose banner", kLoseTag, {}, PanelRow::Battle},
+    {"result", kResultTag, {}, PanelRow::Battle},
+    {"command cut scene", kCommandCutSceneTag, {}, PanelRow::Battle},
+};
+
+CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
+  const CPanelRegistry& registry = CPanelRegistry::Instance();
+  const std::vector<int>& a = row.arguments;
+  switch (a.size()) {
+    case 0: return registry.Create(row.tag, scene);
+    case 1: return registry.Create(row.tag, scene, {a[0]});
+    case 3: return registry.Create(row.tag, scene, {a[0], a[1], a[2]});
+    default: return nullptr;
+  }
+}
+
+// What the wiring leaves behind, seam by seam: whether each is installed, which objects serve
+// the shared ones and the registered panel tags.
+struct WiringState {
+  std::vector<std::pair<std::string, bool>> seams;
+  const void* logInSession = nullptr;
+  const void* updaterShell = nullptr;
+  std::string downloadHost;
+  bool useUpdater = false;
+  std::vector<int> tags;
+  bool operator==(const WiringState&) const = default;
+};
+
+class InstallClientTest : public AppTest {
+ protected:
+  InstallClientTest() {
+    UninstallClient();  // the environment's Java part too: nothing is installed at first
+    test_support::writeGameDataSet(writable);
+    EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+    test_support::writePopupLayouts(writable);
+    test_support::writePlayerInfoLayout(writable);
+    test_support::writeTopMenuLayout(writable);
+    test_support::writeRightMenuLayout(writable);
+    test_support::writeBottomMenuLayout(writable);
+    test_support::writeBuildingInfoLayout(writable);
+    test_support::writeDevelopmentLayout(writable);
+    test_support::writeLevelUpLayout(writable);
+    test_support::writeResourceFarmingLayout(writable);
+    test_support::writeBattlePanelLayouts(writable);
+    test_support::writeOrderOfBattleLayout(writable);
+    test_support::writeOrderOfBattleArt(writable);
+    test_support::writeBattleUiArt(writable, {});
+    test_support::writeEffectArt(writable, {});
+    test_support::writeBattleSceneLayout(writable);
+    wiring.downloadHost = "http://127.0.0.1:1";
+    wiring.javaPlatform = &java;
+  }
+  ~InstallClientTest() override {
+    director.reset();  // the battle scene reaches the managers as it goes
+    UninstallClient();
+  }
+
+  // The scene layers the panels are made on, by PanelRow::eScene; the set-up battle is the
+  // battle runner's campaign battle over its own tables and units.
+  std::vector<CSceneBase*> Scenes() {
+    RecordingSceneLayer* camp = RecordingSceneLayer::create();
+    RunScene(camp);
+    BattleServices services;
+    services.loader = &singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader();
+    services.user = singleton<CUserInfoMgr>::InstancePtr();
+    services.settings = singleton<CSettingInfoMgr>::InstancePtr();
+    services.session = &battleSession;
+    CBattleScene* battle = CBattleScene::create(services);
+    EXPECT_NE(battle, nullptr);
+    if (battle) camp->addChild(battle);
+
+    EXPECT_TRUE(battle_scenarios::LoadScenarioTables(scenarioTables));
+    std::map<unsigned long long, _sDBUnitInfo*> list;
+    for (_sDBUnitInfo& unit : scenarioUnits) list[unit.UnitDBID] = &unit;
+    scenarioPlayer.SetUnitList(list);
+    services.loader = &scenarioTables;
+    services.user = &scenarioPlayer;
+    CBattleScene* setUp = CBattleScene::create(services);
+    EXPECT_NE(setUp, nullptr);
+    _sBattleStartInfomation campaign;
+    campaign.BattleKind = eBattleKind_Campaign;
+    campaign.Seed = 3;
+    campaign.CampaignId = battle_scenarios::kCampaignId;
+    campaign.MissionId = battle_scenarios::kMissionId;
+    EXPECT_TRUE(setUp && setUp->InitBattleMgr(campaign));
+    if (setUp) camp->addChild(setUp);
+    return {camp, battle, setUp};
+  }
+
+  WiringState State() {
+    WiringState state;
+    auto seam = [&](const char* name, bool installed) { state.seams.emplace_back(name, installed); };
+    seam("Java part", InstalledJavaPlatform() == &java);
+    const StateHooks& hooks = stateHooks();
+    seam("music", bool(hooks.setMusic));
+    seam("effect sounds", bool(hooks.stopAllEffectSounds));
+    seam("notification", bool(hooks.registerAlram));
+    seam("daily notification", bool(hooks.registerFixedAlram));
+    seam("notifications cleared", bool(hooks.clearAlram));
+    seam("tooltip view", bool(hooks.makeTooltipView));
+    seam("unit card view", bool(hooks.makeUnitCardView));
+    seam("store type", bool(storeHooks().storeType));
+    seam("price text", bool(storeHooks().priceText));
+    engine::AudioEngine::instance().clearCalls();
+    PlayUISound(3);
+    seam("UI sound", !engine::AudioEngine::instance().calls().empty());
+    seam("updater screens", startupShell().updaterShell != nullptr);
+    seam("login session", InstalledLogInSession() != nullptr);
+    seam("base camp scene", MakeBaseCampScene() != nullptr);
+    seam("base camp after a battle", MakeBaseCampScene(1, 0, 1, 1) != nullptr);
+    engine::LogCapture log;
+    MakeBattleScene(_sBattleStartInfomation{});
+    seam("battle scene", log.textsWithTag("BattleSceneMaker").empty());
+    engine::AutoreleasePool::instance().drain();  // the scenes made go while their managers live
+    state.logInSession = InstalledLogInSession();
+    state.updaterShell = startupShell().updaterShell;
+    state.downloadHost = startupShell().updater.downloadHost;
+    state.useUpdater = startupShell().useUpdater;
+    state.tags = CPanelRegistry::Instance().Tags();
+    return state;
+  }
+  static std::vector<std::string> Missing(const WiringState& state) {
+    std::vector<std::string> missing;
+    for (const auto& [name, installed] : state.seams) {
+      if (!installed) missing.push_back(name);
+    }
+    return missing;
+  }
+
+  ClientWiring wiring;
+  CNetworkBattleSession battleSession;
+  CDataFileLoader scenarioTables;
+  std::vector<_sDBUnitInfo> scenarioUnits = battle_scenarios::PlayerUnits();
+  CUserInfoMgr scenarioPlayer;
+};
+
+TEST_F(InstallClientTest, EveryRegisteredTagOfTheTableMakesItsPanel) {
+  const std::vector<CSceneBase*> scenes = Scenes();
+  InstallClient(wiring);
+  std::vector<int> tags;
+  for (const PanelRow& row : kPanels) tags.push_back(row.tag);
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  EXPECT_EQ(CPanelRegistry::Instance().Tags(), tags) << "the table names every registration";
+  for (const PanelRow& row : kPanels) {
+    SCOPED_TRACE(row.name);
+    CPanelBase* panel = Make(row, scenes[row.scene]);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getTag(), row.tag);
+  }
+}
+
+TEST_F(InstallClientTest, EveryHookIsInstalledAndTakenBack) {
+  const std::vector<std::string> none = Missing(State());
+  EXPECT_EQ(none.size(), State().seams.size()) << "nothing is installed before";
+  EXPECT_TRUE(State().tags.empty());
+  InstallClient(wiring);
+  const WiringState installed = State();
+  EXPECT_EQ(Missing(installed), std::vector<std::string>{});
+  EXPECT_EQ(installed.downloadHost, wiring.downloadHost);
+  EXPECT_TRUE(installed.useUpdater);
+  UninstallClient();
+  EXPECT_EQ(Missing(State()), none);
+  EXPECT_TRUE(State().tags.empty());
+}
+
+TEST_F(InstallClientTest, ASecondCallIsHarmlessAndAChangedWiringTakesEffect) {
+  InstallClient(wiring);
+  const WiringState once = State();
+  InstallClient(wiring);
+  EXPECT_EQ(State(), once);
+  const std::vector<CSceneBase*> scenes = Scenes();
+  for (const PanelRow& row : kPanels) {
+    SCOPED_TRACE(row.name);
+    EXPECT_NE(Make(row, scenes[row.scene]), nullptr);
+  }
+
+  CUpdateSceneShell screens;
+  ClientWiring changed = wiring;
+  changed.downloadHost = "http://127.0.0.1:2";
+  changed.useUpdater = false;
+  changed.updaterShell = &screens;
+  InstallClient(changed);
+  EXPECT_EQ(startupShell().updater.downloadHost, changed.downloadHost);
+  EXPECT_FALSE(startupShell().useUpdater);
+  EXPECT_EQ(startupShell().updaterShell, &screens);
+  InstallClient(wiring);
+  EXPECT_EQ(State(), once) << "back to the client's own screens";
+}
+
+TEST_F(InstallClientTest, TheRendererEntryReachesTheSameState) {
+  InstallClient(wiring);
+  const WiringState direct = State();
+  UninstallClient();
+  AppEntry::RendererInit(1280, 720, wiring);
+  EXPECT_EQ(State(), direct);
+  AppEntry::Exit();
+  EXPECT_EQ(Missing(State()).size(), direct.seams.size());
+}
+
+}  // namespace
+}  // namespace app_test
