@@ -178,6 +178,9 @@ class FakeSession : public ILogInSession {
     send(gameProxy, 1, context, ++serial);
     return true;
   }
+  void RequestGSWhenUnlocked(GameRequest) override {
+    ADD_FAILURE() << "the login queues no request";
+  }
   const Net::Guid& UserGuid() const override { return user; }
 
   void Note(const std::string& line) { lines.push_back(line); }
