@@ -149,35 +149,35 @@ TEST_F(TypedRequestTest, AGameRequestGoesOutAsTheSameBytesAsItsCallWrittenByHand
 }
 
 TEST_F(TypedRequestTest, AnAccountRequestGoesOutAsTheSameBytesAsItsCallWrittenByHand) {
+  struct AccountCase {
+    const char* name;
+    ISession::AccountRequest byHand;
+    std::function<bool(ISession&)> typed;
+  };
+  const AccountCase cases[] = {
+      {"RQ_LogInAS",  // travels encrypted
+       [](C2AS::Proxy& p, Net::HostID h, Net::RmiContext& c) {
+         p.RQ_LogInAS(h, c, "account-1", 3, std::string());
+       },
+       [](ISession& session) {
+         return session.SendRequest(&C2AS::Proxy::RQ_LogInAS, "account-1", 3, std::string());
+       }},
+      {"RQ_GSAddress",
+       [](C2AS::Proxy& p, Net::HostID h, Net::RmiContext& c) { p.RQ_GSAddress(h, c); },
+       [](ISession& session) { return session.SendRequest(&C2AS::Proxy::RQ_GSAddress); }},
+  };
   MockAccountServer server;
-  server.SetAnswer("RQ_LogInAS", answers::Silence());
-  server.SetAnswer("RQ_GSAddress", answers::Silence());
-  singleton<CSettingInfoMgr>::InstancePtr()->SetAccountServerInfo({"dev", "127.0.0.1", 0, 0, 0});
-  SessionSettings settings;
-  settings.accountServerPort = server.GetPort();
-  session->SetSettings(settings);
-  session->ReadyToConnectServer(CSessionCore::AccountServer);
-  ASSERT_TRUE(Settle([&] { return Count(CB_SERVER_JOINED) == 1; }));
-
-  const MockRequest logInByHand = Sent(server, [&] {
-    EXPECT_TRUE(session->RequestAS([](C2AS::Proxy& p, Net::HostID h, Net::RmiContext& c) {
-      p.RQ_LogInAS(h, c, "account-1", 3, std::string());
-    }));
-  });
-  const MockRequest logIn = Sent(server, [&] {
-    EXPECT_TRUE(session->SendRequest(&C2AS::Proxy::RQ_LogInAS, "account-1", 3, std::string()));
-  });
-  EXPECT_EQ(logIn.name, "RQ_LogInAS");
-  EXPECT_EQ(logIn.bytes, logInByHand.bytes);
-
-  const MockRequest addressByHand = Sent(server, [&] {
-    EXPECT_TRUE(session->RequestAS(
-        [](C2AS::Proxy& p, Net::HostID h, Net::RmiContext& c) { p.RQ_GSAddress(h, c); }));
-  });
-  const MockRequest address =
-      Sent(server, [&] { EXPECT_TRUE(session->SendRequest(&C2AS::Proxy::RQ_GSAddress)); });
-  EXPECT_EQ(address.name, "RQ_GSAddress");
-  EXPECT_EQ(address.bytes, addressByHand.bytes);
+  for (const AccountCase& c : cases) server.SetAnswer(c.name, answers::Silence());
+  ASSERT_NO_FATAL_FAILURE(JoinAccountServer(server));
+  for (const AccountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MockRequest byHand =
+        Sent(server, [&] { EXPECT_TRUE(session->RequestAS(c.byHand)); });
+    const MockRequest typed = Sent(server, [&] { EXPECT_TRUE(c.typed(*session)); });
+    EXPECT_EQ(typed.name, c.name);
+    EXPECT_FALSE(typed.bytes.empty());
+    EXPECT_EQ(typed.bytes, byHand.bytes);
+  }
 }
 
 TEST_F(TypedRequestTest, ATypedRequestIsRefusedUnderTheLockAndQueuedOneWaitsForItsRelease) {
