@@ -18,10 +18,10 @@
 #include "platform/PanelRegistry.h"
 #include "platform/popups/PanelModal.h"
 #include "platform/popups/PanelPopup.h"
+#include "session/Session.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
-#include "tutorial/SessionTutorialRequests.h"
 #include "tutorial/TutorialMgr.h"
 #include "ui/UIXmlParser.h"
 #include "update/KelmUpdater.h"
@@ -93,10 +93,8 @@ bool CLogInScene::init() {
     std::snprintf(text, sizeof text, "Version %d.%02d.%02d", 1, 2, 7);
     version->setString(text);
   }
-  // The tutorials' requests go out as the session's queued sends (the sender keeps no state).
-  static CSessionTutorialRequests tutorialRequests;
   CTutorialMgr& tutorial = *singleton<CTutorialMgr>::InstancePtr();
-  tutorial.SetRequests(&tutorialRequests);
+  tutorial.SetRequests(&ServerSession());
   tutorial.Init();
   return true;
 }

@@ -5,22 +5,26 @@
 
 #include "session/Session.h"
 
-// A wider session face whose requests go to the program's server session; the adapter that
-// derives from it adds the rest of its face.
+// The session singleton<CNetworkMgr> holds now, made when absent; not to be kept, since a
+// restart replaces it.
+ISession& CurrentServerSession();
+
+// A session face whose requests go to the program's server session of the moment; the adapter
+// of a wider face derives from it and adds the rest.
 template <class Face>
 class CServerSessionFace : public Face {
   static_assert(std::is_base_of_v<ISession, Face>);
 
  public:
-  bool IsLock() const override { return ServerSession().IsLock(); }
+  bool IsLock() const override { return CurrentServerSession().IsLock(); }
   bool RequestGS(const ISession::GameRequest& send) override {
-    return ServerSession().RequestGS(send);
+    return CurrentServerSession().RequestGS(send);
   }
   bool RequestAS(const ISession::AccountRequest& send) override {
-    return ServerSession().RequestAS(send);
+    return CurrentServerSession().RequestAS(send);
   }
   void RequestGSWhenUnlocked(ISession::GameRequest send) override {
-    ServerSession().RequestGSWhenUnlocked(std::move(send));
+    CurrentServerSession().RequestGSWhenUnlocked(std::move(send));
   }
-  const Net::Guid& UserGuid() const override { return ServerSession().UserGuid(); }
+  const Net::Guid& UserGuid() const override { return CurrentServerSession().UserGuid(); }
 };

@@ -2,5 +2,11 @@
 
 #include "data/Singleton.h"
 #include "session/NetworkMgr.h"
+#include "session/ServerSessionFace.h"
 
-ISession& ServerSession() { return *singleton<CNetworkMgr>::InstancePtr(); }
+ISession& CurrentServerSession() { return *singleton<CNetworkMgr>::InstancePtr(); }
+
+ISession& ServerSession() {
+  static CServerSessionFace<ISession> face;
+  return face;
+}

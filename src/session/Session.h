@@ -91,5 +91,6 @@ void ISession::SendRequestWhenUnlocked(GameRequestMethod<Params...> request, Arg
   RequestGSWhenUnlocked(GameRequestOf(request, std::forward<Args>(args)...));
 }
 
-// The program's server session (singleton<CNetworkMgr>, made when absent).
+// The program's server session: a face that follows singleton<CNetworkMgr> (made when absent),
+// so it may be kept across a restart, which replaces the session behind it.
 ISession& ServerSession();
