@@ -7,6 +7,7 @@
 
 #include "SessionFixture.h"
 #include "net/core/FastMap.h"
+#include "session/NetworkMgr.h"
 #include "session/Session.h"
 
 // A request made by the typed call (a proxy method and its arguments) against the same request
@@ -197,6 +198,19 @@ TEST_F(TypedRequestTest, ATypedRequestIsRefusedUnderTheLockAndQueuedOneWaitsForI
   });
   EXPECT_EQ(queued.name, "RQ_NotifyInfo");
   EXPECT_EQ(SerialOf(queued), SerialOf(first) + 1);
+}
+
+// A restart deletes the program's session and makes a new one; a caller that kept the face
+// reaches the new one.
+TEST_F(TypedRequestTest, TheProgramsFaceFollowsTheSessionAcrossARestart) {
+  ISession& face = ServerSession();
+  singleton<CNetworkMgr>::InstancePtr()->Lock();
+  EXPECT_TRUE(face.IsLock());
+  singleton<CNetworkMgr>::DestroyInstance();
+  EXPECT_FALSE(face.IsLock());
+  EXPECT_NE(singleton<CNetworkMgr>::s_Instance, nullptr) << "made again when reached";
+  EXPECT_EQ(&face, &ServerSession());
+  singleton<CNetworkMgr>::DestroyInstance();
 }
 
 }  // namespace
