@@ -7,7 +7,7 @@ namespace {
 
 struct BlockRow {
   const char* name;
-  SerialSend send;  // null for the check-all-reward request
+  GameRequestMethod<> send;  // null for the check-all-reward request
 };
 
 // In the order of eNeedsLoad.
@@ -45,20 +45,13 @@ uint8_t RewardWindow(int hour, int minute) {
   return 0;
 }
 
-CSessionCore::GameRequest BlockRequest(eNeedsLoad block, int64_t localSeconds,
-                                       uint8_t rewardWindow) {
+void RequestBlock(ISession& session, eNeedsLoad block, int64_t localSeconds,
+                  uint8_t rewardWindow) {
   if (block == eNeedsLoad_RewardCheck) {
-    return [localSeconds, rewardWindow](C2GS::Proxy& proxy, Net::HostID host,
-                                        Net::RmiContext& context, uint32_t serial) {
-      proxy.RQ_CheckAllReward(host, context, serial, localSeconds, rewardWindow);
-    };
+    session.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_CheckAllReward, localSeconds, rewardWindow);
+  } else {
+    session.SendRequestWhenUnlocked(kBlocks[block].send);
   }
-  return SerialRequest(kBlocks[block].send);
-}
-
-CSessionCore::GameRequest SerialRequest(SerialSend send) {
-  return [send](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
-                uint32_t serial) { (proxy.*send)(host, context, serial); };
 }
 
 const char* BlockRequestName(eNeedsLoad block) {

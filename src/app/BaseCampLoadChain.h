@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "session/SessionCore.h"
+#include "session/Session.h"
 #include "state/UserInfoMgr.h"
 
 // The pieces of the base camp's data load chain and entry sequence that depend on nothing but
@@ -14,14 +14,10 @@ namespace BaseCampLoadChain {
 // 3 from 20:58 to 23:00 (both ends included), else 0.
 uint8_t RewardWindow(int hour, int minute);
 
-// A request that carries only the serial.
-using SerialSend = bool (C2GS::Proxy::*)(Net::HostID, Net::RmiContext&, const unsigned int&);
-CSessionCore::GameRequest SerialRequest(SerialSend send);
-
-// The request that reloads a player-state block (the check-all-reward request carries the
-// local time and the window).
-CSessionCore::GameRequest BlockRequest(eNeedsLoad block, int64_t localSeconds,
-                                       uint8_t rewardWindow);
+// Queues the request that reloads a player-state block (the check-all-reward request carries
+// the local time and the window).
+void RequestBlock(ISession& session, eNeedsLoad block, int64_t localSeconds,
+                  uint8_t rewardWindow);
 // The request's name, for logs and tests.
 const char* BlockRequestName(eNeedsLoad block);
 

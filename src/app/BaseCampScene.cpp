@@ -4,7 +4,6 @@
 
 #include "app/BaseCampClanPanels.h"
 #include "app/BaseCampPanels.h"
-#include "app/BaseCampLoadChain.h"
 #include "app/BasecampBuildingNode.h"
 #include "app/SearchLightNode.h"
 #include "data/DataFileMgr.h"
@@ -139,10 +138,6 @@ void CBaseCampScene::AddPanel(CControlLayer* panel, int tag, int zOrder) {
   if (panel == nullptr) return;
   panel->setTag(tag);
   addChild(panel, zOrder);
-}
-
-void CBaseCampScene::SendIfUnlocked(const IBaseCampSession::GameRequest& send) {
-  if (!session_->IsLock()) session_->RequestGS(send);
 }
 
 // ---- Panel stack.
@@ -296,7 +291,7 @@ void CBaseCampScene::CallbackMethod(unsigned long id, void* data) {
     case 3:
       if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->CheckIsRemainDailyQuest();
       removeChildByTag(IPanelDailyQuest::kTag);
-      SendIfUnlocked(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_UserDailyQuestInfo));
+      session_->SendRequest(&C2GS::Proxy::RQ_UserDailyQuestInfo);
       break;
     case 4:
       if (auto* ranking = PanelAs<IPanelClanRanking>(IPanelClanRanking::kTag)) {

@@ -419,8 +419,6 @@ class CBaseCampScene final : public CSceneBase,
   void ForgetPrevBattle();
   void StartTutorialZeroIfEnabled();
   void AddPanel(CControlLayer* panel, int tag, int zOrder = 0);
-  // Sends with no request outstanding.
-  void SendIfUnlocked(const IBaseCampSession::GameRequest& send);
 
   // A reply's follow-ups: the sound (0 none), the popups removed, then the top menu's redraw
   // and the notice request as the flags say.

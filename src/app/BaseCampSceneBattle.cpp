@@ -1,4 +1,3 @@
-#include "app/BaseCampLoadChain.h"
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampBattleStart.h"
 #include "app/BaseCampScene.h"
@@ -42,16 +41,13 @@ void CBaseCampScene::ReopenByLastBattle() {
       if (prev_.mode <= kModeEvent) {
         OnNextBattle();
       } else if (prev_.mode == kModeChallenge) {
-        SendIfUnlocked(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_ChallengeModeInfo));
+        session_->SendRequest(&C2GS::Proxy::RQ_ChallengeModeInfo);
       }
       break;
     case 2:
       if (Settings().transient.battleRestart) {
         Settings().transient.battleRestart = false;
-        SendIfUnlocked([](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
-                          uint32_t serial) {
-          proxy.RQ_StartJointOperation(host, context, serial, 1);
-        });
+        session_->SendRequest(&C2GS::Proxy::RQ_StartJointOperation, 1);
       } else {
         openModeAnd(kJointOperationTag);
       }

@@ -40,10 +40,6 @@ constexpr uint8_t kStampCardKind = 4;
 constexpr uint16_t kFixedUnitArt[] = {318, 443, 97, 106};
 constexpr int kPostBoxTag = 400070;
 
-IBaseCampSession::GameRequest Plain(BaseCampLoadChain::SerialSend send) {
-  return BaseCampLoadChain::SerialRequest(send);
-}
-
 void AddUnitArt(CKelmUpdater& updater, uint16_t unitType) {
   if (unitType == 0) return;
   char folder[32];
@@ -81,18 +77,17 @@ void CBaseCampScene::LoadUserDataFromServer() {
   if (block != eNeedsLoad_Count) {
     const std::tm local = session_->LocalTime();
     const uint8_t window = BaseCampLoadChain::RewardWindow(local.tm_hour, local.tm_min);
-    session_->RequestGSWhenUnlocked(
-        BaseCampLoadChain::BlockRequest(block, session_->LocalSeconds(), window));
+    BaseCampLoadChain::RequestBlock(*session_, block, session_->LocalSeconds(), window);
     return;
   }
   const bool locked = session_->IsLock();
   if (user.basic.Profile.ClanID != 0 && !user.joinStatusKnown && !locked) {
-    session_->RequestGS(Plain(&C2GS::Proxy::RQ_UserClanJoinStatus));
+    session_->SendRequest(&C2GS::Proxy::RQ_UserClanJoinStatus);
     return;
   }
   if (entering_ && user.clanJoinStatus == 1 && user.IsMyClanInfoDirty(session_->ServerNow()) &&
       !locked) {
-    session_->RequestGS(Plain(&C2GS::Proxy::RQ_MyClanInfo));
+    session_->SendRequest(&C2GS::Proxy::RQ_MyClanInfo);
     return;
   }
   if (eventSettings_) {
@@ -121,10 +116,10 @@ void CBaseCampScene::LoadUserDataFromServer() {
   }
 }
 
-void CBaseCampScene::RQ_NotifyInfo() { SendIfUnlocked(Plain(&C2GS::Proxy::RQ_NotifyInfo)); }
+void CBaseCampScene::RQ_NotifyInfo() { session_->SendRequest(&C2GS::Proxy::RQ_NotifyInfo); }
 
 void CBaseCampScene::RQ_EventSettingInfo() {
-  SendIfUnlocked(Plain(&C2GS::Proxy::RQ_EventSettingInfo));
+  session_->SendRequest(&C2GS::Proxy::RQ_EventSettingInfo);
 }
 
 void CBaseCampScene::UpdateSupplyDepotImg() {

@@ -2,7 +2,6 @@
 #include <iterator>
 
 #include "app/BaseCampClanPanels.h"
-#include "app/BaseCampLoadChain.h"
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampReplySteps.h"
 #include "app/BaseCampScene.h"
@@ -32,9 +31,9 @@ uint32_t Gain(uint32_t now, uint32_t before) { return now > before ? now - befor
 // ---- The player's clan.
 
 void CBaseCampScene::RS_UserClanJoinStatus() {
-  BaseCampLoadChain::SerialSend send = &C2GS::Proxy::RQ_ClanTopRank;
+  GameRequestMethod<> send = &C2GS::Proxy::RQ_ClanTopRank;
   if (User().clanJoinStatus == kJoined) send = &C2GS::Proxy::RQ_MyClanInfo;
-  SendIfUnlocked(BaseCampLoadChain::SerialRequest(send));
+  session_->SendRequest(send);
 }
 
 void CBaseCampScene::StoreMyClan(const _sClanMainInfo& clan, unsigned int rankedClans) {
@@ -84,7 +83,7 @@ void CBaseCampScene::RQ_ClanRecommendList() {
     ClanMainPanelOpen(Amount(User(), _sUserResourceInfo::kCredit));
     return;
   }
-  SendIfUnlocked(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_ClanRecommendList));
+  session_->SendRequest(&C2GS::Proxy::RQ_ClanRecommendList);
 }
 
 void CBaseCampScene::ClanMainPanelOpen(unsigned int credit) {

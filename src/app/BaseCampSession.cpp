@@ -3,19 +3,14 @@
 #include "data/Singleton.h"
 #include "platform/RuntimeBridge.h"
 #include "session/NetworkMgr.h"
+#include "session/ServerSessionFace.h"
 
 namespace {
 
-class NetworkSession final : public IBaseCampSession {
+class NetworkSession final : public CServerSessionFace<IBaseCampSession> {
  public:
-  bool IsLock() const override { return Mgr().IsLock(); }
   size_t QueuedRequestCount() const override { return Mgr().QueuedRequestCount(); }
-  bool RequestGS(const GameRequest& send) override { return Mgr().RequestGS(send); }
-  void RequestGSWhenUnlocked(GameRequest send) override {
-    Mgr().RequestGSWhenUnlocked(std::move(send));
-  }
   int64_t ServerNow() const override { return Mgr().ServerNow(); }
-  const Net::Guid& UserGuid() const override { return Mgr().UserGuid(); }
   int64_t LocalSeconds() const override {
     return singleton<CRuntimeBridge>::InstancePtr()->GetCurrentLocalTime();
   }

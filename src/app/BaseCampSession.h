@@ -6,24 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "session/SessionCore.h"
+#include "session/Session.h"
 
-// What the base camp takes from the server session and the clocks: the request lock, the two
-// ways of sending, server and local time, and the connection around the app's background.
-// The program's link goes to CNetworkMgr; tests install their own.
-class IBaseCampSession {
+// What the base camp takes from the server session and the clocks beyond its requests: the
+// queue behind the lock, server and local time, and the connection around the app's
+// background. The program's link goes to CNetworkMgr; tests install their own.
+class IBaseCampSession : public ISession {
  public:
-  using GameRequest = CSessionCore::GameRequest;
-  virtual ~IBaseCampSession() = default;
-  virtual bool IsLock() const = 0;
   // Requests waiting for the lock's release; they go out on the next frames.
   virtual size_t QueuedRequestCount() const = 0;
-  // Sent only with no request outstanding (false otherwise).
-  virtual bool RequestGS(const GameRequest& send) = 0;
-  // Sent at once with no request outstanding, else when the lock is released.
-  virtual void RequestGSWhenUnlocked(GameRequest send) = 0;
   virtual int64_t ServerNow() const = 0;
-  virtual const Net::Guid& UserGuid() const = 0;
   // The player's Guid in its UUID text form.
   std::string UserGuidText() const { return UserGuid().ToString(); }
   // Local time in seconds and broken down (the reward window and the banner day use it).

@@ -18,10 +18,10 @@
 #include "platform/PanelRegistry.h"
 #include "platform/popups/PanelModal.h"
 #include "platform/popups/PanelPopup.h"
+#include "session/Session.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
-#include "tutorial/SessionTutorialRequests.h"
 #include "tutorial/TutorialMgr.h"
 #include "ui/UIXmlParser.h"
 #include "update/KelmUpdater.h"
@@ -93,10 +93,8 @@ bool CLogInScene::init() {
     std::snprintf(text, sizeof text, "Version %d.%02d.%02d", 1, 2, 7);
     version->setString(text);
   }
-  // The tutorials' requests go out as the session's queued sends (the sender keeps no state).
-  static CSessionTutorialRequests tutorialRequests;
   CTutorialMgr& tutorial = *singleton<CTutorialMgr>::InstancePtr();
-  tutorial.SetRequests(&tutorialRequests);
+  tutorial.SetRequests(&ServerSession());
   tutorial.Init();
   return true;
 }
@@ -206,13 +204,13 @@ void CLogInScene::RunStep(int8_t step) {
       LoadServerGroup();
       break;
     case 13:
-      SendGameRequest(&C2GS::Proxy::RQ_UserDailyQuestInfo);
+      if (session) session->SendRequest(&C2GS::Proxy::RQ_UserDailyQuestInfo);
       break;
     case 14:
-      SendGameRequest(&C2GS::Proxy::RQ_NotifyInfo);
+      if (session) session->SendRequest(&C2GS::Proxy::RQ_NotifyInfo);
       break;
     case 15:
-      SendGameRequest(&C2GS::Proxy::RQ_GameServerSettingInfo);
+      if (session) session->SendRequest(&C2GS::Proxy::RQ_GameServerSettingInfo);
       break;
     case 16:
       NextScene();
@@ -259,9 +257,7 @@ void CLogInScene::CheckAccountStatus() {
 void CLogInScene::RQ_CreateAccount() {
   step_ = 8;
   if (ILogInSession* session = InstalledLogInSession()) {
-    session->RequestAS([](C2AS::Proxy& proxy, Net::HostID host, Net::RmiContext& context) {
-      proxy.RQ_CreateAccount(host, context);
-    });
+    session->SendRequest(&C2AS::Proxy::RQ_CreateAccount);
   }
 }
 
@@ -279,39 +275,27 @@ void CLogInScene::RQ_LogInAS() {
     }
   }
   if (ILogInSession* session = InstalledLogInSession()) {
-    session->RequestAS([id, type](C2AS::Proxy& proxy, Net::HostID host, Net::RmiContext& context) {
-      proxy.RQ_LogInAS(host, context, id, type, std::string());
-    });
+    session->SendRequest(&C2AS::Proxy::RQ_LogInAS, id, type, std::string());
   }
 }
 
 void CLogInScene::RQ_GSAddress() {
   step_ = 10;
   if (ILogInSession* session = InstalledLogInSession()) {
-    session->RequestAS([](C2AS::Proxy& proxy, Net::HostID host, Net::RmiContext& context) {
-      proxy.RQ_GSAddress(host, context);
-    });
+    session->SendRequest(&C2AS::Proxy::RQ_GSAddress);
   }
 }
 
 void CLogInScene::RQ_LogInGS() {
   ILogInSession* session = InstalledLogInSession();
   if (!session) return;
-  const Net::Guid user = session->UserGuid();
-  const std::string text = Settings().GetSessionText();
-  session->RequestGS([user, text](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
-                                  uint32_t serial) {
-    proxy.RQ_LogInGS(host, context, serial, user, text, 1);
-  });
+  session->SendRequest(&C2GS::Proxy::RQ_LogInGS, session->UserGuid(), Settings().GetSessionText(),
+                       1);
 }
 
-void CLogInScene::RQ_CreateNewUser() { SendGameRequest(&C2GS::Proxy::RQ_CreateNewUser); }
-
-void CLogInScene::SendGameRequest(bool (C2GS::Proxy::*request)(Net::HostID, Net::RmiContext&,
-                                                              const unsigned int&)) {
+void CLogInScene::RQ_CreateNewUser() {
   if (ILogInSession* session = InstalledLogInSession()) {
-    session->RequestGS([request](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
-                                 uint32_t serial) { (proxy.*request)(host, context, serial); });
+    session->SendRequest(&C2GS::Proxy::RQ_CreateNewUser);
   }
 }
 

@@ -125,8 +125,6 @@ class CLogInScene : public CSceneBase, public CAuthorizationCallback, public ILo
   void RQ_LogInGS();
   void RQ_CreateNewUser();
   void LoadServerGroup();
-  void SendGameRequest(bool (C2GS::Proxy::*request)(Net::HostID, Net::RmiContext&,
-                                                   const unsigned int&));
   void StartOutsideSignIn(uint8_t type);
   // The black cover (the lists' base, the busy cover) in place of the one before.
   CPanelModal* OpenCover(int z);

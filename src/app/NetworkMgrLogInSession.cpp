@@ -15,11 +15,3 @@ void CNetworkMgrLogInSession::ReadyToConnectServer(eServer server) {
 }
 
 void CNetworkMgrLogInSession::DisconnectServer() { Session().DisconnectServer(); }
-bool CNetworkMgrLogInSession::IsLock() const { return Session().IsLock(); }
-bool CNetworkMgrLogInSession::RequestAS(const AccountRequest& send) {
-  return Session().RequestAS(send);
-}
-bool CNetworkMgrLogInSession::RequestGS(const GameRequest& send) {
-  return Session().RequestGS(send);
-}
-const Net::Guid& CNetworkMgrLogInSession::UserGuid() const { return Session().UserGuid(); }

@@ -17,6 +17,7 @@
 #include "protocol/C2AS.h"
 #include "protocol/C2GS.h"
 #include "protocol/GS2C.h"
+#include "session/Session.h"
 #include "session/SessionSettings.h"
 
 class CControlLayer;
@@ -40,7 +41,8 @@ using String = std::string;
 // retransmits the last serial, and what cannot be recovered ends in the quit popup.
 //
 // The reply overrides are written by the class above (CNetworkMgr); each begins with UnLock.
-class CSessionCore : public AS2C::Stub,
+class CSessionCore : public ISession,
+                     public AS2C::Stub,
                      public GS2C::Stub,
                      public Net::INetClientEvent,
                      public ICallBackHandler {
@@ -79,7 +81,7 @@ class CSessionCore : public AS2C::Stub,
   // Removes the lock layer and resets the clock; sends the requests queued meanwhile. While a
   // retransmit is outstanding the lock stays until its answer: the replayed reply comes first.
   void UnLock();
-  bool IsLock() const { return m_LockPanel.get() != nullptr; }
+  bool IsLock() const override { return m_LockPanel.get() != nullptr; }
   // The lock layer's pump, once per frame (seconds): dispatches what the client received, then
   // starts a pending connect or handles a time-out.
   void Update(float dt);
@@ -88,15 +90,12 @@ class CSessionCore : public AS2C::Stub,
 
   // Requests. Nothing is sent while a lock is held (false); otherwise Lock(), and the game
   // requests take the next serial. Every request goes to host 1 with ReliableSend.
-  using GameRequest =
-      std::function<void(C2GS::Proxy&, Net::HostID, Net::RmiContext&, uint32_t serial)>;
-  using AccountRequest = std::function<void(C2AS::Proxy&, Net::HostID, Net::RmiContext&)>;
-  bool RequestGS(const GameRequest& send);
-  bool RequestAS(const AccountRequest& send);
+  bool RequestGS(const GameRequest& send) override;
+  bool RequestAS(const AccountRequest& send) override;
   // For senders that must not lose a request (load chain, tutorial, battle scene): sent at once
   // when no lock is held, else kept and sent in order as the lock is released. The quit popup
   // drops what is kept.
-  void RequestGSWhenUnlocked(GameRequest send);
+  void RequestGSWhenUnlocked(GameRequest send) override;
   uint32_t RequestSerial() const { return m_RequestSerial; }
   size_t QueuedRequestCount() const { return m_Queued.size(); }
 
@@ -113,7 +112,7 @@ class CSessionCore : public AS2C::Stub,
   int64_t ServerTimeOffset() const { return m_ServerTimeOffset; }
   // Local time minus the offset.
   int64_t ServerNow() const;
-  const Net::Guid& UserGuid() const { return m_UserGuid; }
+  const Net::Guid& UserGuid() const override { return m_UserGuid; }
 
   // The running scene's first child (the scene layer), or null.
   CControlLayer* SceneLayer() const;

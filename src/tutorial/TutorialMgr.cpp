@@ -19,7 +19,7 @@
 #include "system/PlatformLog.h"
 #include "tutorial/PanelTutorialReward.h"
 #include "tutorial/PanelTutorialView.h"
-#include "tutorial/TutorialRequests.h"
+#include "session/Session.h"
 #include "tutorial/TutorialText.h"
 #include "ui/SceneBase.h"
 
@@ -175,7 +175,10 @@ void CTutorialMgr::RunNode(const sTutorialNode& node) {
     case eNode_Process: Process(static_cast<uint16_t>(node.index)); break;
     case eNode_Battle:
       battle_ = TutorialBattle{node.campaign, node.mission};
-      if (requests_) requests_->StartPVEBattle(kTutorialBattleKind, node.campaign, node.mission);
+      if (requests_) {
+        requests_->SendRequestWhenUnlocked(&C2GS::Proxy::RQ_StartPVEBattle, kTutorialBattleKind,
+                                           node.campaign, node.mission);
+      }
       break;
     case eNode_SaveStatus: SaveStatus(); break;
     case eNode_Finish: Finish(current_); break;
@@ -224,7 +227,7 @@ void CTutorialMgr::Finish(uint8_t tutorial) {
     return;
   }
   endRequested_ = true;
-  if (requests_) requests_->TutorialEnd(tutorial);
+  if (requests_) requests_->SendRequestWhenUnlocked(&C2GS::Proxy::RQ_TutorialEnd, tutorial);
   engine::platformLogf(engine::LogPriority::Info, kLogTag, "Tutorial Finite - %d success", int{tutorial});
 }
 
@@ -235,11 +238,14 @@ void CTutorialMgr::SaveStatus() {
     engine::messageBox(text, "<deposit> error");
     return;
   }
-  if (requests_) requests_->ChangeTutorialStatus(current_, Status(current_));
+  if (requests_) {
+    requests_->SendRequestWhenUnlocked(&C2GS::Proxy::RQ_ChangeTutorialStatus, current_,
+                                       Status(current_));
+  }
 }
 
 void CTutorialMgr::RequestSetNation(uint16_t nation) {
-  if (requests_) requests_->TutorialSetNation(nation);
+  if (requests_) requests_->SendRequestWhenUnlocked(&C2GS::Proxy::RQ_TutorialSetNation, nation);
 }
 
 void CTutorialMgr::CallbackMethod(unsigned long id, void* data) {

@@ -19,14 +19,16 @@ class Sprite;
 class CControlLayer;
 class CPanelTutorialView;
 class ISceneHost;
-class ITutorialRequests;
+class ISession;
 
 // Runs the tutorial scripts over the live screens (singleton<CTutorialMgr>; main thread only).
 // Made, it is the shell's tutorial engine (TutorialHook) until it goes. Panels ask
 // GetEnableTutorial, call Start and, once the player did what a step asked, NextStep(1); the
 // engine then runs the script's nodes from the next one on, each on a fresh overlay (tag
 // 400051) on the running scene's layer, which it reaches through ISceneHost and the panels'
-// FindChild. Requests go through the installed ITutorialRequests; their replies come back as
+// FindChild. Requests go out as queued sends of the installed session (a request made while
+// another is outstanding goes out, once, when that one is answered, so no tutorial step is lost
+// to a held lock); their replies come back as
 // Finish (RS_TutorialEnd), NextStep (RS_TutorialSetNation) and PopupRewardUnits
 // (RS_ChangeTutorialStatus).
 class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
@@ -55,7 +57,7 @@ class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
   bool LoadScripts(const char* bytes, size_t size, const std::string& path);
 
   // Not owned; null sends nothing.
-  void SetRequests(ITutorialRequests* requests) { requests_ = requests; }
+  void SetRequests(ISession* requests) { requests_ = requests; }
 
   // ---- ITutorialEngine
   bool GetEnableTutorial(uint8_t tutorial) override;
@@ -116,7 +118,7 @@ class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
                    const ExplainLabel* labels, size_t count);
 
   CTutorialScripts scripts_;
-  ITutorialRequests* requests_ = nullptr;
+  ISession* requests_ = nullptr;
   engine::RefPtr<CPanelTutorialView> view_;
   bool running_ = false;
   uint8_t current_ = 0;

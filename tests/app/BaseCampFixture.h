@@ -53,6 +53,10 @@ class RecordingBaseCampSession : public IBaseCampSession {
       Send(send);
     }
   }
+  bool RequestAS(const AccountRequest&) override {
+    ADD_FAILURE() << "the base camp asks nothing of the account server";
+    return false;
+  }
   int64_t ServerNow() const override { return serverNow; }
   const Net::Guid& UserGuid() const override { return guid; }
   int64_t LocalSeconds() const override { return localSeconds; }

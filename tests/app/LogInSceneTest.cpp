@@ -30,7 +30,6 @@
 #include "state/SettingInfoMgr.h"
 #include "ui/rows/ServerListMenuItem.h"
 #include "state/UserInfoMgr.h"
-#include "tutorial/SessionTutorialRequests.h"
 #include "tutorial/TutorialMgr.h"
 #include "update/KelmUpdater.h"
 
@@ -178,6 +177,9 @@ class FakeSession : public ILogInSession {
     Net::RmiContext context;
     send(gameProxy, 1, context, ++serial);
     return true;
+  }
+  void RequestGSWhenUnlocked(GameRequest) override {
+    ADD_FAILURE() << "the login queues no request";
   }
   const Net::Guid& UserGuid() const override { return user; }
 
@@ -822,9 +824,9 @@ TEST_F(LogInSceneTest, TutorialRequestsGoOutAsTheSessionsQueuedSends) {
     }
     return found;
   };
-  CSessionTutorialRequests requests;
+  ISession& requests = ServerSession();  // as the tutorial engine has it
   session.Lock();
-  requests.StartPVEBattle(5, 1, 2);
+  requests.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_StartPVEBattle, 5, 1, 2);
   EXPECT_EQ(session.QueuedRequestCount(), 1u);
   session.UnLock();  // the kept request goes out and takes the lock
   ASSERT_TRUE(Settle([&] { return !session.IsLock() && !sent("RQ_StartPVEBattle").empty(); }));
@@ -840,7 +842,7 @@ TEST_F(LogInSceneTest, TutorialRequestsGoOutAsTheSessionsQueuedSends) {
   EXPECT_EQ(campaign, 1);
   EXPECT_EQ(mission, 2);
 
-  requests.TutorialEnd(3);
+  requests.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_TutorialEnd, 3);
   ASSERT_TRUE(Settle([&] { return !session.IsLock() && !sent("RQ_TutorialEnd").empty(); }));
   EXPECT_EQ(singleton<CUserInfoMgr>::InstancePtr()->tutorial.States[3], 255);
   singleton<CNetworkMgr>::DestroyInstance();

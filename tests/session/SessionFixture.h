@@ -182,6 +182,15 @@ class SessionFixture : public ::testing::Test {
     ASSERT_TRUE(Settle([&] { return Count(CB_SERVER_JOINED) == 1; }));
     ASSERT_FALSE(session->IsLock());
   }
+  // The session joined to the account server, at the port of the settings.
+  void JoinAccountServer(devserver::MockAccountServer& server) {
+    singleton<CSettingInfoMgr>::InstancePtr()->SetAccountServerInfo({"dev", "127.0.0.1", 0, 0, 0});
+    SessionSettings settings;
+    settings.accountServerPort = server.GetPort();
+    session->SetSettings(settings);
+    session->ReadyToConnectServer(CSessionCore::AccountServer);
+    ASSERT_TRUE(Settle([&] { return Count(CB_SERVER_JOINED) == 1; }));
+  }
   // Joined and signed in as a player the server knows.
   void SignIn(devserver::MockGameServer& server) {
     server.AddPlayer(devserver::NewPlayer(kUser, server.ServerTime()));

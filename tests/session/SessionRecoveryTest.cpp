@@ -25,12 +25,7 @@ class SessionRecoveryTest : public SessionFixture {
   }
   // Joined to the account server (at the port of the settings), RQ_GSAddress outstanding.
   void JoinAccountServerAndAskForTheAddress(MockAccountServer& server) {
-    singleton<CSettingInfoMgr>::InstancePtr()->SetAccountServerInfo({"dev", "127.0.0.1", 0, 0, 0});
-    SessionSettings settings;
-    settings.accountServerPort = server.GetPort();
-    session->SetSettings(settings);
-    session->ReadyToConnectServer(CSessionCore::AccountServer);
-    ASSERT_TRUE(Settle([&] { return Count(CB_SERVER_JOINED) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(JoinAccountServer(server));
     ASSERT_TRUE(session->RequestAS([](C2AS::Proxy& p, Net::HostID h, Net::RmiContext& c) {
       p.RQ_GSAddress(h, c);
     }));

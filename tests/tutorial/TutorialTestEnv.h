@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +25,7 @@
 #include "platform/RuntimeBridge.h"
 #include "platform/SceneHost.h"
 #include "platform/SoundManager.h"
+#include "session/Session.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "support/EngineSandbox.h"
@@ -31,23 +34,23 @@
 #include "system/PlatformLog.h"
 #include "tutorial/PanelTutorialView.h"
 #include "tutorial/TutorialMgr.h"
-#include "tutorial/TutorialRequests.h"
 #include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
 #include "ui/UnitCardView.h"
 
 // Records the tutorial's requests as the session's queued sends would deliver them: while the
-// lock is held they wait, and each goes out once when it is released.
-class RecordingRequests : public ITutorialRequests {
+// lock is held they wait, and each goes out once when it is released. A request is written as
+// the proxy call it makes; the tutorial sends nothing else.
+class RecordingRequests : public ISession {
  public:
-  void TutorialEnd(uint8_t tutorial) override { Send("end " + std::to_string(tutorial)); }
-  void ChangeTutorialStatus(uint8_t tutorial, uint8_t status) override {
-    Send("status " + std::to_string(tutorial) + " " + std::to_string(status));
+  bool IsLock() const override { return locked; }
+  bool RequestGS(const GameRequest&) override { return Unexpected(); }
+  bool RequestAS(const AccountRequest&) override { return Unexpected(); }
+  void RequestGSWhenUnlocked(GameRequest send) override {
+    Net::RmiContext context;
+    send(proxy, Net::HostID_Server, context, 0);
   }
-  void StartPVEBattle(uint8_t kind, uint16_t campaign, uint16_t mission) override {
-    Send("battle " + std::to_string(kind) + " " + std::to_string(campaign) + " " + std::to_string(mission));
-  }
-  void TutorialSetNation(uint16_t nation) override { Send("nation " + std::to_string(nation)); }
+  const Net::Guid& UserGuid() const override { return guid; }
 
   void Lock() { locked = true; }
   void Release() {
@@ -61,7 +64,44 @@ class RecordingRequests : public ITutorialRequests {
   std::vector<std::string> sent;
 
  private:
-  void Send(const std::string& request) { (locked ? waiting : sent).push_back(request); }
+  class Proxy : public C2GS::Proxy {
+   public:
+    explicit Proxy(RecordingRequests& owner) : owner_(owner) {}
+    bool RQ_TutorialEnd(Net::HostID, Net::RmiContext&, const unsigned int&,
+                        const unsigned char& tutorial) override {
+      return owner_.Send("end " + std::to_string(tutorial));
+    }
+    bool RQ_ChangeTutorialStatus(Net::HostID, Net::RmiContext&, const unsigned int&,
+                                 const unsigned char& tutorial,
+                                 const unsigned char& status) override {
+      return owner_.Send("status " + std::to_string(tutorial) + " " + std::to_string(status));
+    }
+    bool RQ_StartPVEBattle(Net::HostID, Net::RmiContext&, const unsigned int&,
+                           const unsigned char& kind, const unsigned short& campaign,
+                           const unsigned short& mission) override {
+      return owner_.Send("battle " + std::to_string(kind) + " " + std::to_string(campaign) + " " +
+                         std::to_string(mission));
+    }
+    bool RQ_TutorialSetNation(Net::HostID, Net::RmiContext&, const unsigned int&,
+                              const unsigned short& nation) override {
+      return owner_.Send("nation " + std::to_string(nation));
+    }
+
+   private:
+    RecordingRequests& owner_;
+  };
+
+  bool Send(const std::string& request) {
+    (locked ? waiting : sent).push_back(request);
+    return true;
+  }
+  static bool Unexpected() {
+    ADD_FAILURE() << "the tutorial sends only queued requests";
+    return false;
+  }
+
+  Proxy proxy{*this};
+  Net::Guid guid;
 };
 
 // A panel whose FindChild answers from a table.

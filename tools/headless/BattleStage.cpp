@@ -24,7 +24,7 @@
 #include "panels/battle/PanelBattleResult.h"
 #include "panels/battle/PanelBattleSceneControl.h"
 #include "panels/kit/TagPath.h"
-#include "session/NetworkMgr.h"
+#include "session/Session.h"
 #include "state/UserInfoMgr.h"
 
 namespace {
@@ -64,11 +64,8 @@ std::string RewardPage(CPanelLevelUp* panel) {
 }  // namespace
 
 void CHeadlessBattleInformation::OnBattleStart() {
-  singleton<CNetworkMgr>::InstancePtr()->RequestGSWhenUnlocked(
-      [campaign = campaign_, mission = mission_](C2GS::Proxy& gs, Net::HostID host,
-                                                 Net::RmiContext& context, uint32_t serial) {
-        gs.RQ_StartPVEBattle(host, context, serial, kCampaignMission, campaign, mission);
-      });
+  ServerSession().SendRequestWhenUnlocked(&C2GS::Proxy::RQ_StartPVEBattle, kCampaignMission,
+                                          campaign_, mission_);
 }
 
 CHeadlessRun::StageEnd CHeadlessRun::Battle() {

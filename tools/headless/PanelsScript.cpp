@@ -109,9 +109,7 @@ bool CPanelsScript::Step(CBaseCampScene& camp) {
       return false;
     case eStep::Complete:
       gold_ = Gold();
-      SendGameRequest([](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
-        proxy.RQ_BuildingDevelopmentImmediatelyComplete(host, context, serial, kHeadquarters);
-      });
+      SendGameRequest(&C2GS::Proxy::RQ_BuildingDevelopmentImmediatelyComplete, kHeadquarters);
       step_ = eStep::Completed;
       return false;
     case eStep::Completed:
@@ -120,9 +118,7 @@ bool CPanelsScript::Step(CBaseCampScene& camp) {
       step_ = eStep::LevelUp;
       return false;
     case eStep::LevelUp:
-      SendGameRequest([](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
-        proxy.RQ_BuildingLevelUp(host, context, serial, kHeadquarters);
-      });
+      SendGameRequest(&C2GS::Proxy::RQ_BuildingLevelUp, kHeadquarters);
       step_ = eStep::LeveledUp;
       return false;
     case eStep::LeveledUp:

@@ -5,6 +5,7 @@
 #include "data/Singleton.h"
 #include "net/core/FastMap.h"
 #include "session/NetworkMgr.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -25,52 +26,36 @@ bool CNetworkBattleSession::IsLock() const { return Session().IsLock(); }
 void CNetworkBattleSession::UnLock() { Session().UnLock(); }
 
 void CNetworkBattleSession::RequestWhenUnlocked(BattleRequest request) {
-  using Send = CSessionCore::GameRequest;
-  Send send;
+  ISession& session = ServerSession();
   switch (request.kind) {
     case eBattleRequest::FirstContactOOB:
-      send = [formation = ToWire<unsigned long long>(request.formation), deck = request.deck,
-              save = request.saveFormation, friendSlot = request.friendSlot,
-              slots = request.commandSlots](C2GS::Proxy& gs, Net::HostID host,
-                                            Net::RmiContext& context, uint32_t serial) {
-        gs.RQ_FirstContactOOB(host, context, serial, deck, formation, save, friendSlot, slots);
-      };
+      session.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_FirstContactOOB, request.deck,
+                                      ToWire<unsigned long long>(request.formation),
+                                      request.saveFormation, request.friendSlot,
+                                      std::move(request.commandSlots));
       break;
     case eBattleRequest::PhaseRun:
-      send = [commands = ToWire<_sUserCommand>(request.commands)](C2GS::Proxy& gs, Net::HostID host,
-                                                   Net::RmiContext& context, uint32_t serial) {
-        gs.RQ_PhaseRun(host, context, serial, commands);
-      };
+      session.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_PhaseRun,
+                                      ToWire<_sUserCommand>(request.commands));
       break;
     case eBattleRequest::PhaseStartOOB:
-      send = [formation = ToWire<unsigned long long>(request.formation)](C2GS::Proxy& gs, Net::HostID host,
-                                                     Net::RmiContext& context, uint32_t serial) {
-        gs.RQ_PhaseStartOOB(host, context, serial, formation);
-      };
+      session.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_PhaseStartOOB,
+                                      ToWire<unsigned long long>(request.formation));
       break;
     case eBattleRequest::BattleResult:
-      send = [](C2GS::Proxy& gs, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
-        gs.RQ_BattleResult(host, context, serial);
-      };
+      session.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_BattleResult);
       break;
     case eBattleRequest::SaveOOB:
-      send = [formation = ToWire<unsigned long long>(request.formation), deck = request.deck](
-                 C2GS::Proxy& gs, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
-        gs.RQ_SaveOOB(host, context, serial, deck, formation);
-      };
+      session.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_SaveOOB, request.deck,
+                                      ToWire<unsigned long long>(request.formation));
       break;
     case eBattleRequest::FriendList:
-      send = [](C2GS::Proxy& gs, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
-        gs.RQ_FriendList(host, context, serial);
-      };
+      session.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_FriendList);
       break;
     case eBattleRequest::FriendRecommendList:
-      send = [](C2GS::Proxy& gs, Net::HostID host, Net::RmiContext& context, uint32_t serial) {
-        gs.RQ_FriendRecommendList(host, context, serial);
-      };
+      session.SendRequestWhenUnlocked(&C2GS::Proxy::RQ_FriendRecommendList);
       break;
   }
-  Session().RequestGSWhenUnlocked(std::move(send));
 }
 
 int64_t CNetworkBattleSession::ServerNow() const { return Session().ServerNow(); }

@@ -1,7 +1,6 @@
 #include "panels/basecamp/PanelBottomMenu.h"
 
 #include "app/BaseCampClanPanels.h"
-#include "app/BaseCampLoadChain.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/tables/ShopRecords.h"
@@ -181,7 +180,7 @@ void CPanelBottomMenu::OnOpenClan(engine::Ref*) {
     if (!user.IsTopClanInfoDirty(now)) {
       OpenClanRanking(scene);
     } else {
-      SendGameRequest(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_ClanTopRank));
+      SendGameRequest(&C2GS::Proxy::RQ_ClanTopRank);
     }
   } else if (!user.IsMyClanInfoDirty(now)) {
     if (status == 1) {
@@ -190,9 +189,9 @@ void CPanelBottomMenu::OnOpenClan(engine::Ref*) {
       OpenClanRanking(scene);
     }
   } else if (status == 1) {
-    SendGameRequest(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_MyClanInfo));
+    SendGameRequest(&C2GS::Proxy::RQ_MyClanInfo);
   } else if (status == 2) {
-    SendGameRequest(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_UserClanJoinStatus));
+    SendGameRequest(&C2GS::Proxy::RQ_UserClanJoinStatus);
   }
 }
 

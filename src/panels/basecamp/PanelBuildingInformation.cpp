@@ -372,24 +372,21 @@ void CPanelBuildingInformation::UpdateResources() {
 }
 
 void CPanelBuildingInformation::SendBuildingRequest(int request) const {
-  const uint16_t building = building_;
-  SendGameRequest([request, building](C2GS::Proxy& proxy, Net::HostID host,
-                                      Net::RmiContext& context, uint32_t serial) {
-    switch (request) {
-      case 2:
-        proxy.RQ_BuildingLevelUp(host, context, serial, building);
-        break;
-      case 3:
-        proxy.RQ_BuildingSpecialEffectsRecovery(host, context, serial, building);
-        break;
-      case 4:
-        proxy.RQ_BuildingDevelopmentImmediatelyComplete(host, context, serial, building);
-        break;
-      default:
-        proxy.RQ_BuildingDevelopmentComplete(host, context, serial, building);
-        break;
-    }
-  });
+  GameRequestMethod<const unsigned short&> send = &C2GS::Proxy::RQ_BuildingDevelopmentComplete;
+  switch (request) {
+    case 2:
+      send = &C2GS::Proxy::RQ_BuildingLevelUp;
+      break;
+    case 3:
+      send = &C2GS::Proxy::RQ_BuildingSpecialEffectsRecovery;
+      break;
+    case 4:
+      send = &C2GS::Proxy::RQ_BuildingDevelopmentImmediatelyComplete;
+      break;
+    default:
+      break;
+  }
+  SendGameRequest(send, building_);
 }
 
 void CPanelBuildingInformation::OnOpenDevelopmentPanel(engine::Ref*) {
@@ -448,8 +445,7 @@ void CPanelBuildingInformation::OnOpenDescriptionPopup(engine::Ref* sender) {
 }
 
 void CPanelBuildingInformation::OnOpenAchievement(engine::Ref*) {
-  SendGameRequest([](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
-                     uint32_t serial) { proxy.RQ_UserAchievementInfo(host, context, serial); });
+  SendGameRequest(&C2GS::Proxy::RQ_UserAchievementInfo);
 }
 
 void CPanelBuildingInformation::OpenFunction(int control) {

@@ -231,10 +231,7 @@ void CPanelDevelopment::OnStartUpgrade(engine::Ref*) {
   }
   const uint16_t building = data_->building;
   const uint16_t wireType = static_cast<uint16_t>(type_ - 1);  // 0 to 2 on the wire
-  SendGameRequest([building, wireType](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
-                                       uint32_t serial) {
-    proxy.RQ_BuildingDevelopment(host, context, serial, building, wireType);
-  });
+  SendGameRequest(&C2GS::Proxy::RQ_BuildingDevelopment, building, wireType);
 }
 
 void CPanelDevelopment::OnClose(engine::Ref*) { Close(); }

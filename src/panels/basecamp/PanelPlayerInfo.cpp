@@ -130,8 +130,7 @@ void CPanelPlayerInfo::SetUserInfo() {
   SetLabelAt(root, {eRanking}, Number(user.ranking.Entries[1].Rank));
   if (profile.ClanID != 0 && user.clanJoinStatus == 1) {
     if (user.IsMyClanInfoDirty(ServerNow())) {
-      SendGameRequest([](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context,
-                         uint32_t serial) { proxy.RQ_MyClanInfo(host, context, serial); });
+      SendGameRequest(&C2GS::Proxy::RQ_MyClanInfo);
     } else {
       UpdateClanName();
     }

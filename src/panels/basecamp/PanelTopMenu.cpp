@@ -52,12 +52,6 @@ std::string Countdown(int64_t seconds) {
   return text;
 }
 
-// The requests of this bar carry the serial alone.
-#define SERIAL_ONLY(request)                                                                \
-  [](C2GS::Proxy& proxy, Net::HostID host, Net::RmiContext& context, uint32_t serial) { \
-    proxy.request(host, context, serial);                                                 \
-  }
-
 void SetVisibleAt(engine::Node* root, std::initializer_list<int> path, bool visible) {
   if (engine::Node* node = FindByTagPath(root, path)) node->setVisible(visible);
 }
@@ -268,7 +262,7 @@ bool CPanelTopMenu::AskFreshCounters(ePending kind, bool shortage) {
   pendingKind_ = kind;
   pendingShortage_ = shortage;
   pending_ = 1;
-  return SendGameRequest(SERIAL_ONLY(RQ_CheckVipSystemInfo));
+  return SendGameRequest(&C2GS::Proxy::RQ_CheckVipSystemInfo);
 }
 
 void CPanelTopMenu::CheckPurchasableTP(bool shortage) {
@@ -329,7 +323,7 @@ void CPanelTopMenu::ConfirmTP() {
     OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_GoldShortage, UiText(kGoldShortageTitle),
               SystemText(kGoldShortageText), nullptr, eGoldPage, this);
   } else {
-    SendGameRequest(SERIAL_ONLY(RQ_PurchaseTP));
+    SendGameRequest(&C2GS::Proxy::RQ_PurchaseTP);
   }
 }
 
@@ -343,7 +337,7 @@ void CPanelTopMenu::ConfirmCP() {
     OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_GoldShortage, UiText(kGoldShortageTitle),
               SystemText(kGoldShortageText), nullptr, eGoldPage, this);
   } else {
-    SendGameRequest(SERIAL_ONLY(RQ_PurchaseCP));
+    SendGameRequest(&C2GS::Proxy::RQ_PurchaseCP);
   }
 }
 
@@ -378,11 +372,11 @@ void CPanelTopMenu::SetBackButtonEnable(bool enabled) {
 
 void CPanelTopMenu::OnOpenPostBox(engine::Ref*) {
   Sound(0);
-  SendGameRequest(SERIAL_ONLY(RQ_PostList));
+  SendGameRequest(&C2GS::Proxy::RQ_PostList);
 }
 
 void CPanelTopMenu::OnOpenDailyQuest(engine::Ref*) {
-  SendGameRequest(SERIAL_ONLY(RQ_UserDailyQuestInfo));
+  SendGameRequest(&C2GS::Proxy::RQ_UserDailyQuestInfo);
   Sound(0);
 }
 

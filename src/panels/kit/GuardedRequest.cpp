@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "data/Singleton.h"
-#include "session/NetworkMgr.h"
-
 namespace {
 
 GameRequestObserver& Observer() {
@@ -14,8 +11,8 @@ GameRequestObserver& Observer() {
 
 }  // namespace
 
-bool SendGameRequest(const CSessionCore::GameRequest& send) {
-  if (!singleton<CNetworkMgr>::InstancePtr()->RequestGS(send)) return false;
+bool SendGameRequest(const ISession::GameRequest& send) {
+  if (!ServerSession().RequestGS(send)) return false;
   if (Observer()) Observer()(send);
   return true;
 }

@@ -14,7 +14,7 @@ class RequestLog {
  public:
   RequestLog() {
     host.AttachProxy(&proxy);
-    SetGameRequestObserver([this](const CSessionCore::GameRequest& send) {
+    SetGameRequestObserver([this](const ISession::GameRequest& send) {
       Net::RmiContext context;
       send(proxy, 1, context, 0);
       Net::RmiID id = 0;
