@@ -24,6 +24,7 @@
 #include "platform/popups/PanelPopupDescription.h"
 #include "session/NetworkMgr.h"
 #include "support/EngineSandbox.h"
+#include "support/panels/StackLayer.h"
 #include "system/FileUtils.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
@@ -37,20 +38,7 @@ void Drop() {
   singleton<T>::DestroyInstance();
 }
 
-// A scene layer that records the panels entering and leaving.
-class StackLayer : public CSceneBase {
- public:
-  static StackLayer* create() {
-    auto* layer = new StackLayer;
-    return engine::finishCreate(layer, layer->init());
-  }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override { ++opened; }
-  void NotifyPanelClosed(CControlLayer*) override { ++closed; }
-  void CallbackMethod(unsigned long, void*) override {}
-  int opened = 0;
-  int closed = 0;
-};
+using test_support::StackLayer;
 
 // Records reports as (id, integer result or -1 without data) and what the reporter's parent
 // was during the report.
