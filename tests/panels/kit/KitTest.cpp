@@ -8,7 +8,7 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/PanelKitLayouts.h"
-#include "devserver/StringFileWriter.h"
+#include "devserver/GameDataSet.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
@@ -88,17 +88,11 @@ class KitTest : public ::testing::Test {
   KitTest() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::writePopupLayouts(dir);
-    auto texts = [](std::vector<std::pair<int, std::string>> list) {
-      std::vector<test_support::XmlElement> entries;
-      for (const auto& [id, text] : list) entries.push_back(test_support::entry("Index", id, {{"NAME", text}}));
-      return entries;
-    };
-    dir.write("string/ui.xml", test_support::stringTableFile(9, texts({{2, "Notice"}, {11656, "Lv.%d"}})));
-    dir.write("string/system.xml",
-              test_support::stringTableFile(8, texts({{6001, "%d of %d"}, {7001, "%n"}})));
     CDataFileMgr& data = *singleton<CDataFileMgr>::InstancePtr();
-    EXPECT_NE(data.LoadStringFile("string/ui.xml", true), 0);
-    EXPECT_NE(data.LoadStringFile("string/system.xml", true), 0);
+    EXPECT_NE(data.LoadStringFile(test_support::writeTexts(dir, "ui", {{2, "Notice"}, {11656, "Lv.%d"}}).c_str(), true), 0);
+    EXPECT_NE(data.LoadStringFile(
+                  test_support::writeTexts(dir, "system", {{6001, "%d of %d"}, {7001, "%n"}}).c_str(), true),
+              0);
     engine::Scene* scene = engine::Scene::create();
     layer = StackLayer::create();
     scene->addChild(layer);
