@@ -9,20 +9,11 @@
 #include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "support/EngineSandbox.h"
-#include "ui/rows/UnitMenuItem.h"
+#include "support/panels/PlainUnitRow.h"
 
 namespace {
 
-// A unit row without its pictures: holds the card and is enabled exactly when it has one.
-class PlainRow : public CUnitMenuItem {
- public:
-  static PlainRow* create() { return engine::finishCreate(new PlainRow, true); }
-  void SetCard(CUnitCard* card) override {
-    card_ = card;
-    setEnabled(card != nullptr);
-  }
-  void PurgeCard() override { SetCard(nullptr); }
-};
+using test_support::PlainUnitRow;
 
 _sDBUnitInfo Unit(uint64_t id, uint8_t level) {
   _sDBUnitInfo unit;
@@ -42,7 +33,7 @@ class UnitRowsTest : public ::testing::Test {
   UnitRowList Rows(std::initializer_list<uint64_t> ids) {
     UnitRowList rows;
     for (uint64_t id : ids) {
-      kept.emplace_back(PlainRow::create());
+      kept.emplace_back(PlainUnitRow::create());
       kept.back()->SetCard(id ? Card(id) : nullptr);
       rows.push_back(kept.back().get());
     }
@@ -55,7 +46,7 @@ class UnitRowsTest : public ::testing::Test {
   }
 
   test_support::EngineSandbox sandbox;
-  std::vector<engine::RefPtr<PlainRow>> kept;
+  std::vector<engine::RefPtr<PlainUnitRow>> kept;
 };
 
 TEST_F(UnitRowsTest, SortingGivesTheCardsBackInOrderFromTheFirstRowAndMakesNoRow) {
