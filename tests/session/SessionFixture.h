@@ -10,11 +10,11 @@
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "devserver/GameDataSet.h"
 #include "devserver/LayoutFileWriter.h"
 #include "devserver/MockAccountServer.h"
 #include "devserver/MockGameServer.h"
 #include "devserver/Monitor.h"
-#include "devserver/StringFileWriter.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
 #include "engine/LabelProtocol.h"
@@ -247,16 +247,9 @@ class SessionFixture : public ::testing::Test {
                                               {layoutWidget("button", {{"uid", "1"}, {"event", "1"}})})})}));
   }
   void WriteTexts() {
-    auto table = [](std::vector<std::pair<int, std::string>> list) {
-      std::vector<test_support::XmlElement> entries;
-      for (const auto& [id, text] : list) entries.push_back(test_support::entry("Index", id, {{"NAME", text}}));
-      return entries;
-    };
-    dir.write("string/ui.xml", test_support::stringTableFile(9, table({{2, "Notice"}})));
-    dir.write("string/system.xml",
-              test_support::stringTableFile(
-                  8, table({{500, "Connection lost"}, {501, "Session expired"},
-                            {3000, "Common A %d"}, {3001, "Common B %d"}, {3100, "Failed (%d)"}})));
+    test_support::writeTexts(dir, "ui", {{2, "Notice"}});
+    test_support::writeTexts(dir, "system", {{500, "Connection lost"}, {501, "Session expired"},
+                                             {3000, "Common A %d"}, {3001, "Common B %d"}, {3100, "Failed (%d)"}});
     CDataFileMgr& data = *singleton<CDataFileMgr>::InstancePtr();
     for (const char* file : {"string/ui.xml", "string/system.xml"}) {
       EXPECT_NE(data.LoadStringFile(file, true), 0) << file;

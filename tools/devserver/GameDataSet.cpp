@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "devserver/StringFileWriter.h"
@@ -26,6 +28,16 @@ std::string numbered(const char* format, unsigned n) {
 
 void writeTable(const TempDir& dir, const std::string& path, const TableFile& file) {
   dir.write(path, file.bytes());
+}
+
+TableFile editedTable(const RecordEdits& edits, uint8_t type, std::vector<RecordBytes> records) {
+  return recordTable(type, edits.applied(type, std::move(records)));
+}
+
+std::vector<XmlElement> textEntries(const TextsById& texts) {
+  std::vector<XmlElement> entries;
+  for (const auto& [id, text] : texts) entries.push_back(entry("Index", id, {{"NAME", text}}));
+  return entries;
 }
 
 XmlElement nameEntry(unsigned id, const std::string& text) {
@@ -54,7 +66,7 @@ XmlElement levelGroup(const char* element, unsigned id, unsigned first, unsigned
   return group(element, "Index", id, levels);
 }
 
-void writeUnits(const TempDir& dir, const GameDataSetShape& shape) {
+void writeUnits(const TempDir& dir, const GameDataSetShape& shape, const RecordEdits& edits) {
   std::vector<RecordBytes> units, upgrades;
   std::vector<XmlElement> unitTexts, upgradeTexts;
   for (unsigned u = 1; u <= shape.unitSpecs; ++u) {
@@ -74,13 +86,13 @@ void writeUnits(const TempDir& dir, const GameDataSetShape& shape) {
                                {"DESCRIPTION", name("Unit", u) + " description"},
                                {"SUBNAME", name("Unit", u) + " subname"}}));
   }
-  writeTable(dir, "data/unitspec.dat", recordTable(1, units));
-  writeTable(dir, "data/upgrade.dat", recordTable(0, upgrades));
+  writeTable(dir, "data/unitspec.dat", editedTable(edits, 1, units));
+  writeTable(dir, "data/upgrade.dat", editedTable(edits, 0, upgrades));
   dir.write("string/unitspec.xml", stringTableFile(1, unitTexts));
   dir.write("string/upgrade.xml", stringTableFile(0, upgradeTexts));
 }
 
-void writeCampaigns(const TempDir& dir, const GameDataSetShape& shape) {
+void writeCampaigns(const TempDir& dir, const GameDataSetShape& shape, const RecordEdits& edits) {
   std::vector<RecordBytes> lists;
   for (unsigned slot = 0; slot < 18; ++slot) {
     RecordBytes list = tableRecord(6);
@@ -90,7 +102,7 @@ void writeCampaigns(const TempDir& dir, const GameDataSetShape& shape) {
       list.u16(4 + 2 * n++, uint16_t(c));
     if (n) lists.push_back(list);
   }
-  writeTable(dir, "campaign/campaign/campaignlist.cdl", recordTable(6, lists));
+  writeTable(dir, "campaign/campaign/campaignlist.cdl", editedTable(edits, 6, lists));
   for (unsigned c = 1; c <= shape.campaigns; ++c) {
     std::vector<RecordBytes> missions;
     XmlElement campaign = group("NODE", "CampaignIndex", c, {element("NAME", name("Campaign", c))});
@@ -113,7 +125,7 @@ void writeCampaigns(const TempDir& dir, const GameDataSetShape& shape) {
 constexpr uint16_t kFirstLevelReward = 10001, kLastLevelReward = 10021;
 constexpr unsigned kLevelRewardText = 20400, kNextLevelRewardText = 20401;
 
-void writeShop(const TempDir& dir, const GameDataSetShape& shape) {
+void writeShop(const TempDir& dir, const GameDataSetShape& shape, const RecordEdits& edits) {
   std::vector<RecordBytes> items, packages, clanItems, clanPackages;
   std::vector<XmlElement> itemTexts, packageTexts, clanPackageTexts;
   for (unsigned i = 1; i <= shape.items; ++i) {
@@ -129,10 +141,10 @@ void writeShop(const TempDir& dir, const GameDataSetShape& shape) {
   for (uint16_t package = kFirstLevelReward; shape.playerLevelUps && package <= kLastLevelReward; ++package) {
     packages.push_back(tableRecord(4).u16(0, package).u8(19, 3).u16(20, 1).u16(22, 2).u16(24, 3));
   }
-  writeTable(dir, "data/item.dat", recordTable(21, items));
-  writeTable(dir, "data/itempackage.dat", recordTable(4, packages));
-  writeTable(dir, "data/clanshopitem.dat", recordTable(25, clanItems));
-  writeTable(dir, "data/clanshopitempackage.dat", recordTable(26, clanPackages));
+  writeTable(dir, "data/item.dat", editedTable(edits, 21, items));
+  writeTable(dir, "data/itempackage.dat", editedTable(edits, 4, packages));
+  writeTable(dir, "data/clanshopitem.dat", editedTable(edits, 25, clanItems));
+  writeTable(dir, "data/clanshopitempackage.dat", editedTable(edits, 26, clanPackages));
   dir.write("string/item.xml", stringTableFile(12, itemTexts));
   dir.write("string/itempackage.xml", stringTableFile(4, packageTexts));
   dir.write("string/clanshopitempackage.xml", stringTableFile(15, clanPackageTexts));
@@ -140,7 +152,7 @@ void writeShop(const TempDir& dir, const GameDataSetShape& shape) {
   std::vector<RecordBytes> vip;
   for (unsigned level = 0; level < 16; ++level)
     vip.push_back(tableRecord(20).u8(8, uint8_t(level)));
-  writeTable(dir, "data/vipbenefit.dat", recordTable(20, vip));
+  writeTable(dir, "data/vipbenefit.dat", editedTable(edits, 20, vip));
 
   std::vector<RecordBytes> quests;
   std::vector<XmlElement> questTexts;
@@ -148,8 +160,8 @@ void writeShop(const TempDir& dir, const GameDataSetShape& shape) {
     quests.push_back(tableRecord(22).u8(0, uint8_t(q)).u8(3, uint8_t(q)).u16(4, uint16_t(q)));
     questTexts.push_back(commonEntry(q, name("Quest", q)));
   }
-  writeTable(dir, "data/dailyquest.dat", recordTable(22, quests));
-  writeTable(dir, "data/dailyquestlist.dat", recordTable(23, {tableRecord(23)}));
+  writeTable(dir, "data/dailyquest.dat", editedTable(edits, 22, quests));
+  writeTable(dir, "data/dailyquestlist.dat", editedTable(edits, 23, {tableRecord(23)}));
   dir.write("string/dailyquest.xml", stringTableFile(13, questTexts));
 
   std::vector<RecordBytes> achievements;
@@ -158,11 +170,11 @@ void writeShop(const TempDir& dir, const GameDataSetShape& shape) {
     achievements.push_back(tableRecord(24).u8(1, uint8_t(a)).u8(2, 2));
     achievementTexts.push_back(levelGroup("NODE", a, 0, 2, "Achievement"));
   }
-  writeTable(dir, "data/achievement.dat", recordTable(24, achievements));
+  writeTable(dir, "data/achievement.dat", editedTable(edits, 24, achievements));
   dir.write("string/achievement.xml", stringTableFile(14, achievementTexts));
 }
 
-void writeBattle(const TempDir& dir) {
+void writeBattle(const TempDir& dir, const RecordEdits& edits) {
   std::vector<RecordBytes> commands;
   std::vector<XmlElement> commandTexts;
   for (unsigned command = 0; command < 3; ++command) {
@@ -178,7 +190,7 @@ void writeBattle(const TempDir& dir) {
       }
     }
   }
-  writeTable(dir, "data/battlecommand.dat", recordTable(2, commands));
+  writeTable(dir, "data/battlecommand.dat", editedTable(edits, 2, commands));
   dir.write("string/battlecommand.xml", stringTableFile(2, commandTexts));
 
   std::vector<RecordBytes> buffs;
@@ -187,7 +199,7 @@ void writeBattle(const TempDir& dir) {
       buffs.push_back(tableRecord(18).u8(2, uint8_t(kind)).u8(3, uint8_t(level)).u8(4, 2));
     }
   }
-  writeTable(dir, "data/buff.dat", recordTable(18, buffs));
+  writeTable(dir, "data/buff.dat", editedTable(edits, 18, buffs));
 
   std::vector<RecordBytes> nations;
   std::vector<XmlElement> nationTexts;
@@ -195,7 +207,7 @@ void writeBattle(const TempDir& dir) {
     nations.push_back(tableRecord(3).u16(0, uint16_t(nation)).u8(2, 4));
     nationTexts.push_back(levelGroup("NATION", nation, 1, 4, "Bonus"));
   }
-  writeTable(dir, "data/nationalbonus.dat", recordTable(3, nations));
+  writeTable(dir, "data/nationalbonus.dat", editedTable(edits, 3, nations));
   dir.write("string/nationalbonus.xml", stringTableFile(3, nationTexts));
 
   std::vector<RecordBytes> operations;
@@ -209,11 +221,11 @@ void writeBattle(const TempDir& dir) {
                                     {"PRECAUTIONS", "care"},
                                     {"TARGET", "target"}}));
   }
-  writeTable(dir, "data/jointoperation.dat", recordTable(35, operations));
+  writeTable(dir, "data/jointoperation.dat", editedTable(edits, 35, operations));
   dir.write("string/jointoperation.xml", stringTableFile(18, operationTexts));
 }
 
-void writeBuildings(const TempDir& dir, const GameDataSetShape& shape) {
+void writeBuildings(const TempDir& dir, const GameDataSetShape& shape, const RecordEdits& edits) {
   const char* files[] = {"headquarters",   "barracks",           "armory",
                          "combatsupport",  "signalcorps",        "researchlab",
                          "trainingcenter", "intelligenceagency", "supplydepot"};
@@ -230,7 +242,7 @@ void writeBuildings(const TempDir& dir, const GameDataSetShape& shape) {
       }
     }
     writeTable(dir, std::string("data/") + files[b] + ".dat",
-               recordTable(uint8_t(8 + b), {record}));
+               editedTable(edits, uint8_t(8 + b), {record}));
     texts.push_back(entry("Index", b, {{"NAME", name("Building", b)}, {"LEVEL_1", "first level"}}));
   }
   dir.write("string/building.xml", stringTableFile(7, texts));
@@ -255,7 +267,7 @@ void writeBuildings(const TempDir& dir, const GameDataSetShape& shape) {
                           .u16(6, uint16_t(row * 20 + column)));
     }
   }
-  writeTable(dir, "data/operationarea.dat", recordTable(19, cells));
+  writeTable(dir, "data/operationarea.dat", editedTable(edits, 19, cells));
 
   std::vector<U16Pairs> farming(21);
   for (unsigned list = 0; list < farming.size(); ++list) {
@@ -271,7 +283,7 @@ void writeBuildings(const TempDir& dir, const GameDataSetShape& shape) {
              seasonUnitTable(normal, bonus));
 }
 
-void writeTexts(const TempDir& dir, const GameDataSetShape& shape) {
+void writeTextTables(const TempDir& dir, const GameDataSetShape& shape) {
   std::vector<XmlElement> ui, system;
   for (unsigned id = 1; id <= shape.texts; ++id) {
     ui.push_back(nameEntry(id, name("UI", id)));
@@ -306,13 +318,60 @@ uint16_t buildingExperienceNeeded(unsigned level) {
   return level >= 1 && level <= 15 ? uint16_t(10 * level) : 0;
 }
 
-void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape) {
-  writeUnits(writable, shape);
-  writeCampaigns(writable, shape);
-  writeShop(writable, shape);
-  writeBattle(writable);
-  writeBuildings(writable, shape);
-  writeTexts(writable, shape);
+RecordEdits& RecordEdits::set(uint8_t type, size_t record, size_t offset, uint8_t value) {
+  edits_.push_back({type, record, [=](RecordBytes& bytes) { bytes.u8(offset, value); }});
+  return *this;
+}
+
+RecordEdits& RecordEdits::set(uint8_t type, size_t record, size_t offset, uint16_t value) {
+  edits_.push_back({type, record, [=](RecordBytes& bytes) { bytes.u16(offset, value); }});
+  return *this;
+}
+
+RecordEdits& RecordEdits::set(uint8_t type, size_t record, size_t offset, uint32_t value) {
+  edits_.push_back({type, record, [=](RecordBytes& bytes) { bytes.u32(offset, value); }});
+  return *this;
+}
+
+RecordEdits& RecordEdits::replace(uint8_t type, size_t record, RecordBytes bytes) {
+  edits_.push_back({type, record, [bytes](RecordBytes& old) { old = bytes; }});
+  return *this;
+}
+
+RecordEdits& RecordEdits::append(uint8_t type, RecordBytes bytes) {
+  edits_.push_back({type, kAppend, [bytes](RecordBytes& added) { added = bytes; }});
+  return *this;
+}
+
+std::vector<RecordBytes> RecordEdits::applied(uint8_t type, std::vector<RecordBytes> records) const {
+  for (const Edit& edit : edits_) {
+    if (edit.type != type) continue;
+    if (edit.record == kAppend) {
+      records.emplace_back();
+      edit.change(records.back());
+    } else if (edit.record < records.size()) {
+      edit.change(records[edit.record]);
+    } else {
+      throw std::out_of_range("table " + std::to_string(type) + " has no record " + std::to_string(edit.record));
+    }
+  }
+  return records;
+}
+
+void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape, const RecordEdits& edits) {
+  writeUnits(writable, shape, edits);
+  writeCampaigns(writable, shape, edits);
+  writeShop(writable, shape, edits);
+  writeBattle(writable, edits);
+  writeBuildings(writable, shape, edits);
+  writeTextTables(writable, shape);
+}
+
+std::string writeTexts(const TempDir& writable, const std::string& kind, const TextsById& texts) {
+  if (kind != "ui" && kind != "system") throw std::invalid_argument("no text table \"" + kind + "\"");
+  const std::string file = "string/" + kind + ".xml";
+  writable.write(file, stringTableFile(kind == "ui" ? 9 : 8, textEntries(texts)));
+  return file;
 }
 
 void writePackagedStrings(const TempDir& assets, unsigned textsPerLanguage) {

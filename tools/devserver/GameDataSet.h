@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "devserver/TableFileWriter.h"
 #include "devserver/TempDir.h"
 
 // A complete synthetic game data set: every table file of the load order, every campaign file
@@ -54,7 +59,42 @@ struct BuildingDevelopmentRow {
 BuildingDevelopmentRow buildingDevelopment(unsigned level, unsigned type);
 uint16_t buildingExperienceNeeded(unsigned level);
 
-void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape = {});
+// Changes a test makes to the set's tables of fixed-size records (those written record by record:
+// units, upgrades, the campaign list, shop, battle, building and operation-area tables), applied
+// in the order given to the records of a table type, by their position in the file (0 first),
+// before the file is written. An edit of a record the table lacks throws std::out_of_range.
+class RecordEdits {
+ public:
+  // One field, little-endian at the byte offset of the record.
+  RecordEdits& set(uint8_t type, size_t record, size_t offset, uint8_t value);
+  RecordEdits& set(uint8_t type, size_t record, size_t offset, uint16_t value);
+  RecordEdits& set(uint8_t type, size_t record, size_t offset, uint32_t value);
+  // The whole record.
+  RecordEdits& replace(uint8_t type, size_t record, RecordBytes bytes);
+  // A record after the last.
+  RecordEdits& append(uint8_t type, RecordBytes bytes);
+
+  // The records of the type with the edits made.
+  std::vector<RecordBytes> applied(uint8_t type, std::vector<RecordBytes> records) const;
+
+ private:
+  static constexpr size_t kAppend = std::numeric_limits<size_t>::max();
+  struct Edit {
+    uint8_t type;
+    size_t record;  // kAppend: a new record
+    std::function<void(RecordBytes&)> change;
+  };
+  std::vector<Edit> edits_;
+};
+
+void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape = {},
+                      const RecordEdits& edits = {});
+
+// The UI ("ui", string/ui.xml) or system ("system", string/system.xml) text table written anew
+// with just these texts; returns the file's path below the folder. Another kind throws
+// std::invalid_argument.
+using TextsById = std::vector<std::pair<int, std::string>>;
+std::string writeTexts(const TempDir& writable, const std::string& kind, const TextsById& texts);
 
 // string/system_00.xml to string/system_05.xml; file n holds language n, texts 1 to count.
 void writePackagedStrings(const TempDir& assets, unsigned textsPerLanguage = 5);

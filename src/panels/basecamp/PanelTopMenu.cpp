@@ -36,8 +36,6 @@ namespace {
 constexpr int64_t kTPPeriod = 300;  // seconds per recovered point
 constexpr int64_t kCPPeriod = 360;
 constexpr int kPurchaseTitle = 11711;     // UI text
-constexpr int kGoldShortageTitle = 105;   // UI text
-constexpr int kGoldShortageText = 3302;   // system text
 constexpr uint8_t kTopVipGrade = 15;
 constexpr int kBackButtonTarget = 20, kPlayerTarget = 77;
 
@@ -320,8 +318,7 @@ void CPanelTopMenu::ConfirmTP() {
     OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_Notice, title, FormatSystemText(50028, {600}), nullptr, 0,
               nullptr);
   } else if (user.resource.Amounts[_sUserResourceInfo::kGold] < purchase_rules::TacticPointPrice(count)) {
-    OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_GoldShortage, UiText(kGoldShortageTitle),
-              SystemText(kGoldShortageText), nullptr, eGoldPage, this);
+    OpenGoldShortage(GetSceneBase(), eGoldPage, this);
   } else {
     SendGameRequest(&C2GS::Proxy::RQ_PurchaseTP);
   }
@@ -334,8 +331,7 @@ void CPanelTopMenu::ConfirmCP() {
               nullptr, 0, nullptr);
   } else if (user.resource.Amounts[_sUserResourceInfo::kGold] <
              purchase_rules::CommandPointPrice(user.vip.CommandPointPurchases)) {
-    OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_GoldShortage, UiText(kGoldShortageTitle),
-              SystemText(kGoldShortageText), nullptr, eGoldPage, this);
+    OpenGoldShortage(GetSceneBase(), eGoldPage, this);
   } else {
     SendGameRequest(&C2GS::Proxy::RQ_PurchaseCP);
   }
@@ -346,25 +342,12 @@ void CPanelTopMenu::CallbackMethod(unsigned long id, void* data) {
   switch (id) {
     case eConfirmTP: ConfirmTP(); break;
     case eConfirmCP: ConfirmCP(); break;
-    case eGoldPage: ShowShopPage(kGoldPage, eBattleButton::Keep); break;
+    case eGoldPage: OpenShopAt(GetSceneBase(), kGoldPage, eBattleButton::Keep); break;
     default: break;
   }
 }
 
-void CPanelTopMenu::OnOpen_ShopSubCategory(uint8_t page) { ShowShopPage(page, eBattleButton::Off); }
-
-void CPanelTopMenu::ShowShopPage(uint8_t page, eBattleButton button) {
-  CSceneBase* scene = GetSceneBase();
-  if (scene == nullptr) return;
-  if (auto* open = dynamic_cast<IPanelShopCategory*>(scene->getChildByTag(kShopTag))) {
-    open->SetCategory(page);
-    return;
-  }
-  if (scene->getChildByTag(kShopTag)) return;
-  OpenInPlaceOfPanels(scene, kShopTag, button, [page](CPanelBase* shop) {
-    if (auto* pages = dynamic_cast<IPanelShopCategory*>(shop)) pages->SetCategory(page);
-  });
-}
+void CPanelTopMenu::OnOpen_ShopSubCategory(uint8_t page) { OpenShopAt(GetSceneBase(), page, eBattleButton::Off); }
 
 void CPanelTopMenu::SetBackButtonEnable(bool enabled) {
   if (auto* button = FindAs<engine::MenuItem>(this, {4000, 4100})) button->setEnabled(enabled);

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "app/BaseCampPanels.h"
-#include "panels/basecamp/MenuActions.h"
 #include "panels/kit/KitPanel.h"
 #include "state/Subscription.h"
+#include "panels/kit/KitPopups.h"
 
 // The bar across the top of the base camp (tag 400001, layout "ui/xml/paneltopmenu.xml"):
 // nickname, level, experience and rank; gold and credit; TP and CP with the countdown to the
@@ -15,7 +15,6 @@
 class CPanelTopMenu : public CKitPanel, public IPanelTopMenu {
  public:
   static constexpr int kTag = 400001;
-  static constexpr int kShopTag = 400019;
   static constexpr uint8_t kGoldPage = 1;  // shop pages: 0 main, 1 gold, 2 credit
   static constexpr int kVipTag = 400068;
   static constexpr int kOptionTag = 400071;
@@ -93,9 +92,6 @@ class CPanelTopMenu : public CKitPanel, public IPanelTopMenu {
   bool AskFreshCounters(ePending kind, bool shortage);
   void ConfirmTP();
   void ConfirmCP();
-  // The shop's page: turned on an open shop, else the shop opened on it in place of the open
-  // panels (the battle button as asked).
-  void ShowShopPage(uint8_t page, eBattleButton button);
 
   uint8_t pendingKind_ = ePendingNone;
   bool pendingShortage_ = false;

@@ -19,3 +19,35 @@ bool SendGameRequest(GameRequestMethod<Params...> request, Args&&... args) {
 // panels ask for); null removes it.
 using GameRequestObserver = std::function<void(const ISession::GameRequest& sent)>;
 void SetGameRequestObserver(GameRequestObserver observer);
+
+namespace engine {
+class Node;
+}
+
+// A request a panel must not lose to the lock (a refresh it cannot do without): sent at once
+// when the lock is free, else kept and tried again on every frame of the panel's schedule
+// until it goes out. A member of its panel: it stops with it, and a panel out of the running
+// tree (its schedule paused) sends nothing. The observer hears the request when it goes out.
+class CPendingRequest {
+ public:
+  // What one send asks of the game-server proxy; every use of the session's type is here.
+  using Request = CSessionCore::GameRequest;
+
+  // `panel` schedules the retries (not owned: the panel owns this).
+  explicit CPendingRequest(engine::Node* panel);
+  ~CPendingRequest();
+  CPendingRequest(const CPendingRequest&) = delete;
+  CPendingRequest& operator=(const CPendingRequest&) = delete;
+
+  // True when sent now; otherwise it is kept (in place of one kept before) and false.
+  bool Send(Request request);
+  bool IsPending() const { return static_cast<bool>(kept_); }
+  // Forgets a kept request.
+  void Drop();
+
+ private:
+  void Retry();
+
+  engine::Node* panel_;
+  Request kept_;
+};

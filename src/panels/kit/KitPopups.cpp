@@ -1,7 +1,12 @@
 #include "panels/kit/KitPopups.h"
 
+#include "app/BaseCampPanels.h"
+#include "app/BaseCampReplyPanels.h"
+#include "panels/kit/PanelTexts.h"
 #include "platform/PanelRegistry.h"
+#include "platform/SceneHost.h"
 #include "platform/popups/PanelPopupDescription.h"
+#include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
 
 namespace {
@@ -12,6 +17,9 @@ void PlaceTagged(CSceneBase* layer, engine::Node* panel, int tag) {
   panel->setTag(tag);
   layer->addChild(panel);
 }
+
+constexpr int kGoldShortageTitle = 105;  // UI text
+constexpr int kGoldShortageText = 3302;  // system text
 
 }  // namespace
 
@@ -42,4 +50,49 @@ CPanelBase* OpenRegisteredPanel(CSceneBase* layer, int tag, std::initializer_lis
   panel->setTag(tag);
   layer->addChild(panel);
   return panel;
+}
+
+CPanelBase* OpenInPlaceOfPanels(CSceneBase* scene, int tag, eBattleButton button,
+                                const std::function<void(CPanelBase*)>& prepare) {
+  if (scene == nullptr) return nullptr;
+  CPanelBase* panel = CPanelRegistry::Instance().Create(tag, scene);
+  if (panel == nullptr) return nullptr;
+  if (button != eBattleButton::Keep) SetBattleButton(scene, button == eBattleButton::On);
+  CloseOpenedPanels(scene);
+  if (prepare) prepare(panel);
+  panel->setTag(tag);
+  scene->addChild(panel);
+  return panel;
+}
+
+void CloseOpenedPanels(CSceneBase* scene) {
+  if (auto* host = dynamic_cast<ISceneHost*>(scene)) host->CloseAllOpenedPanel();
+}
+
+void SetBattleButton(CSceneBase* scene, bool set) {
+  if (scene == nullptr) return;
+  if (auto* bottom =
+          dynamic_cast<IPanelBottomMenu*>(scene->getChildByTag(IPanelBottomMenu::kTag))) {
+    bottom->SetBattleBtnState(set);
+  }
+}
+
+IPanelShopCategory* OpenShopAt(CSceneBase* layer, uint8_t category, eBattleButton button) {
+  if (layer == nullptr) return nullptr;
+  if (engine::Node* open = layer->getChildByTag(IPanelShop::kTag)) {
+    auto* shop = dynamic_cast<IPanelShopCategory*>(open);
+    if (shop) shop->SetCategory(category);
+    return shop;
+  }
+  IPanelShopCategory* shop = nullptr;
+  OpenInPlaceOfPanels(layer, IPanelShop::kTag, button, [&](CPanelBase* made) {
+    shop = dynamic_cast<IPanelShopCategory*>(made);
+    if (shop) shop->SetCategory(category);
+  });
+  return shop;
+}
+
+CPanelPopup* OpenGoldShortage(CSceneBase* layer, unsigned long callbackId, ICallBackHandler* handler) {
+  return OpenPopup(layer, CPanelPopup::ePopupStyle_GoldShortage, UiText(kGoldShortageTitle),
+                   SystemText(kGoldShortageText), nullptr, callbackId, handler);
 }

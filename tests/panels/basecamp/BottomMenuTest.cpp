@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "MenuRecorders.h"
-#include "PanelFixture.h"
 #include "app/BaseCampClanPanels.h"
 #include "app/BaseCampReplyPanels.h"
 #include "devserver/BaseCampMenuLayouts.h"
@@ -14,24 +13,16 @@
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "state/EventInfoMgr.h"
+#include "support/panels/PanelFixture.h"
+#include "support/panels/ShopStandIn.h"
 
 namespace {
 
+using test_support::PanelFixture;
+using test_support::ShopStandIn;
+
 using test_support::recordTable;
 using test_support::tableRecord;
-
-// A shop stand-in that remembers the category it was put on.
-class ShopStandIn : public CKitPanel, public IPanelShopCategory {
- public:
-  static ShopStandIn* create(CSceneBase* scene) {
-    auto* panel = new ShopStandIn;
-    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-  }
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-  void SetCategory(uint8_t page) override { categories.push_back(page); }
-  std::vector<int> categories;
-};
 
 // A clan ranking that logs the top clans it is given, by their clan ids.
 class ClanRankingRecorder : public CKitPanel, public IPanelClanRanking {

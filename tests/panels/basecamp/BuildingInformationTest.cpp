@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "MenuRecorders.h"
-#include "PanelFixture.h"
 #include "app/BaseCampScene.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/BuildingPanelLayouts.h"
@@ -23,10 +22,13 @@
 #include "platform/SoundManager.h"
 #include "state/SettingInfoMgr.h"
 #include "state/TutorialHook.h"
+#include "support/panels/PanelFixture.h"
 #include "tutorial/TutorialMgr.h"
 #include "ui/NumberdGauge.h"
 
 namespace {
+
+using test_support::PanelFixture;
 
 using test_support::recordTable;
 using test_support::tableRecord;

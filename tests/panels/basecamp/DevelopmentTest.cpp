@@ -5,7 +5,6 @@
 #include <tuple>
 #include <vector>
 
-#include "PanelFixture.h"
 #include "data/CallBackHandler.h"
 #include "devserver/BuildingPanelLayouts.h"
 #include "devserver/TableFileWriter.h"
@@ -14,8 +13,11 @@
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelPopupBuilding.h"
 #include "panels/kit/KitPopups.h"
+#include "support/panels/PanelFixture.h"
 
 namespace {
+
+using test_support::PanelFixture;
 
 using test_support::RecordBytes;
 

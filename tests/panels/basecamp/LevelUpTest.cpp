@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "PanelFixture.h"
 #include "devserver/TableFileWriter.h"
 #include "engine/Touch.h"
 #include "panels/basecamp/LevelRewards.h"
@@ -12,8 +11,11 @@
 #include "platform/RecordingJavaPlatform.h"
 #include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
+#include "support/panels/PanelFixture.h"
 
 namespace {
+
+using test_support::PanelFixture;
 
 using test_support::recordTable;
 using test_support::tableRecord;

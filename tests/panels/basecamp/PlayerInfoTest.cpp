@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "PanelFixture.h"
 #include "devserver/EngineFiles.h"
 #include "engine/Sprite.h"
+#include "support/panels/PanelFixture.h"
 #include "ui/GaugeBar.h"
 #include "engine/MenuItem.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
@@ -13,6 +13,8 @@
 #include "platform/popups/PanelPopupDescription.h"
 
 namespace {
+
+using test_support::PanelFixture;
 
 const engine::Color3B kWhite{235, 235, 235};
 const engine::Color3B kRed{239, 19, 19};

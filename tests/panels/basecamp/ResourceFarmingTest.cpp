@@ -4,14 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "PanelFixture.h"
+#include "devserver/StringFileWriter.h"
 #include "devserver/TableFileWriter.h"
 #include "engine/MenuItem.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/kit/KitPopups.h"
+#include "support/panels/PanelFixture.h"
 #include "ui/PanelBase.h"
 
 namespace {
+
+using test_support::PanelFixture;
 
 // Stands in for the briefing of the battle panels' family.
 class Briefing : public CPanelBase {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "PanelFixture.h"
 #include "panels/basecamp/PanelRightMenu.h"
+#include "support/panels/PanelFixture.h"
 
 namespace {
+
+using test_support::PanelFixture;
 
 class RightMenuTest : public PanelFixture {
  protected:

@@ -4,15 +4,18 @@
 #include <vector>
 
 #include "MenuRecorders.h"
-#include "PanelFixture.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/basecamp/PurchaseRules.h"
 #include "panels/kit/KitPopups.h"
 #include "state/StateHooks.h"
+#include "support/panels/PanelFixture.h"
 
 namespace {
+
+using test_support::PanelFixture;
+using test_support::StackLayer;
 
 class TopMenuTest : public PanelFixture {
  protected:

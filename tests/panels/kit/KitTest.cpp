@@ -8,7 +8,7 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/PanelKitLayouts.h"
-#include "devserver/StringFileWriter.h"
+#include "devserver/GameDataSet.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
@@ -24,6 +24,7 @@
 #include "platform/popups/PanelPopupDescription.h"
 #include "session/NetworkMgr.h"
 #include "support/EngineSandbox.h"
+#include "support/panels/StackLayer.h"
 #include "system/FileUtils.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
@@ -37,20 +38,7 @@ void Drop() {
   singleton<T>::DestroyInstance();
 }
 
-// A scene layer that records the panels entering and leaving.
-class StackLayer : public CSceneBase {
- public:
-  static StackLayer* create() {
-    auto* layer = new StackLayer;
-    return engine::finishCreate(layer, layer->init());
-  }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override { ++opened; }
-  void NotifyPanelClosed(CControlLayer*) override { ++closed; }
-  void CallbackMethod(unsigned long, void*) override {}
-  int opened = 0;
-  int closed = 0;
-};
+using test_support::StackLayer;
 
 // Records reports as (id, integer result or -1 without data) and what the reporter's parent
 // was during the report.
@@ -100,17 +88,11 @@ class KitTest : public ::testing::Test {
   KitTest() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::writePopupLayouts(dir);
-    auto texts = [](std::vector<std::pair<int, std::string>> list) {
-      std::vector<test_support::XmlElement> entries;
-      for (const auto& [id, text] : list) entries.push_back(test_support::entry("Index", id, {{"NAME", text}}));
-      return entries;
-    };
-    dir.write("string/ui.xml", test_support::stringTableFile(9, texts({{2, "Notice"}, {11656, "Lv.%d"}})));
-    dir.write("string/system.xml",
-              test_support::stringTableFile(8, texts({{6001, "%d of %d"}, {7001, "%n"}})));
     CDataFileMgr& data = *singleton<CDataFileMgr>::InstancePtr();
-    EXPECT_NE(data.LoadStringFile("string/ui.xml", true), 0);
-    EXPECT_NE(data.LoadStringFile("string/system.xml", true), 0);
+    EXPECT_NE(data.LoadStringFile(test_support::writeTexts(dir, "ui", {{2, "Notice"}, {11656, "Lv.%d"}}).c_str(), true), 0);
+    EXPECT_NE(data.LoadStringFile(
+                  test_support::writeTexts(dir, "system", {{6001, "%d of %d"}, {7001, "%n"}}).c_str(), true),
+              0);
     engine::Scene* scene = engine::Scene::create();
     layer = StackLayer::create();
     scene->addChild(layer);

@@ -2,17 +2,15 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/BuildingPanelLayouts.h"
-#include "devserver/GameDataSet.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/TempDir.h"
-#include "engine/Director.h"
 #include "engine/MenuItem.h"
-#include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "panels/basecamp/PanelArguments.h"
 #include "panels/basecamp/PanelBottomMenu.h"
@@ -24,78 +22,41 @@
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
-#include "state/ServerClock.h"
+#include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "state/UserInfoMgr.h"
-#include "support/EngineSandbox.h"
 #include "support/FuzzCheck.h"
-#include "system/FileUtils.h"
+#include "support/panels/PanelFuzzHarness.h"
 #include "ui/SceneBase.h"
 
 namespace fuzz_targets {
 
 namespace {
 
-class FuzzLayer : public CSceneBase {
- public:
-  static FuzzLayer* create() {
-    auto* layer = new FuzzLayer;
-    return engine::finishCreate(layer, layer->init());
-  }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override {}
-  void NotifyPanelClosed(CControlLayer*) override {}
-  void CallbackMethod(unsigned long, void*) override {}
-};
+using Bytes = test_support::FuzzBytes;
+using test_support::PanelFuzzHarness;
 
-// The data set, the layouts and a running scene, made once for every input.
-struct Environment {
-  Environment() {
-    engine::FileUtils::instance().setWritableRoot(dir.path());
-    test_support::GameDataSetShape shape;
-    shape.buildingDevelopments = true;
-    test_support::writeGameDataSet(dir, shape);
-    singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles();
-    test_support::writeDevelopmentLayout(dir);
-    test_support::writePopupBuildingLayout(dir);
-    test_support::writePopupLayouts(dir);
-    test_support::writePlayerInfoLayout(dir);
-    test_support::writeLevelUpLayout(dir);
-    test_support::writeTopMenuLayout(dir);
-    test_support::writeRightMenuLayout(dir);
-    test_support::writeResourceFarmingLayout(dir);
-    test_support::writeBottomMenuLayout(dir);
-    test_support::writeBuildingInfoLayout(dir);
-    engine::Scene* scene = engine::Scene::create();
-    layer = FuzzLayer::create();
-    scene->addChild(layer);
-    engine::Director::instance().runWithScene(scene);
-    engine::Director::instance().step(0);
-  }
-  test_support::EngineSandbox sandbox;
-  test_support::TempDir dir;
-  FuzzLayer* layer = nullptr;
-};
-
-// Reads little-endian values; past the end everything reads 0.
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  template <class T>
-  T Next() {
-    uint64_t value = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) value |= uint64_t(at_ < size_ ? data_[at_++] : 0) << (8 * i);
-    return static_cast<T>(value);
-  }
-  bool Bit() { return Next<uint8_t>() & 1; }
-  void Fill(char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(Next<uint8_t>());
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
+// The base camp panels' data set (with building developments), layouts and registration.
+PanelFuzzHarness& Harness() {
+  static PanelFuzzHarness harness([] {
+    test_support::PanelFuzzSetup setup;
+    setup.shape.buildingDevelopments = true;
+    setup.writeLayouts = [](const test_support::TempDir& dir) {
+      test_support::writeDevelopmentLayout(dir);
+      test_support::writePopupBuildingLayout(dir);
+      test_support::writePopupLayouts(dir);
+      test_support::writePlayerInfoLayout(dir);
+      test_support::writeLevelUpLayout(dir);
+      test_support::writeTopMenuLayout(dir);
+      test_support::writeRightMenuLayout(dir);
+      test_support::writeResourceFarmingLayout(dir);
+      test_support::writeBottomMenuLayout(dir);
+      test_support::writeBuildingInfoLayout(dir);
+    };
+    setup.registerPanels = RegisterBaseCampPanels;
+    return setup;
+  }());
+  return harness;
+}
 
 void FillPlayer(Bytes& in, int64_t now) {
   CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
@@ -271,19 +232,10 @@ void Drive(CPanelTopMenu* menu, Bytes& in) {
   menu->CallbackMethod(0, nullptr);
 }
 
-}  // namespace
-
-void FuzzPanels(const uint8_t* data, size_t size) {
-  // A fresh engine per input: the seeds also run inside a test program whose other tests
-  // reset the engine between them.
-  Environment environment;
-  CServerClock& clock = *singleton<CServerClock>::InstancePtr();
-  constexpr int64_t now = 1'800'000'000;
-  clock.SetDeviceClock([] { return now; });
-  clock.SetOffset(0);
-  Bytes in(data, size);
+// Every base camp panel opened on the layer and driven from the bytes, in a fixed order.
+void DriveAll(CSceneBase* layer, Bytes& in) {
+  constexpr int64_t now = PanelFuzzHarness::kNow;
   FillPlayer(in, now);
-  CSceneBase* layer = environment.layer;
 
   if (CPanelPlayerInfo* info = CPanelPlayerInfo::create(layer)) {
     layer->addChild(info);
@@ -354,12 +306,14 @@ void FuzzPanels(const uint8_t* data, size_t size) {
     FUZZ_CHECK(levelUp->GetStep() == 3);
     levelUp->removeFromParent();
   }
-  layer->removeAllChildren();
-  engine::Director::instance().step(0);
-  engine::Director::instance().reset();
-  singleton<CUserInfoMgr>::DestroyInstance();
-  singleton<CServerClock>::DestroyInstance();
-  singleton<CDataFileMgr>::DestroyInstance();
+}
+
+}  // namespace
+
+void FuzzPanels(const uint8_t* data, size_t size) { FuzzPanelsTree(data, size); }
+
+std::string FuzzPanelsTree(const uint8_t* data, size_t size) {
+  return Harness().Run(data, size, [](CSceneBase* layer, Bytes& in) { DriveAll(layer, in); });
 }
 
 }  // namespace fuzz_targets

@@ -11,7 +11,6 @@
 #include "data/Singleton.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/PanelKitLayouts.h"
-#include "devserver/StringFileWriter.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
 #include "engine/LabelProtocol.h"
@@ -29,27 +28,16 @@
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "support/EngineSandbox.h"
+#include "support/panels/StackLayer.h"
 #include "system/FileUtils.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
 
-// A scene layer that records its panel stack.
-class StackLayer : public CSceneBase {
- public:
-  static StackLayer* create() {
-    auto* layer = new StackLayer;
-    return engine::finishCreate(layer, layer->init());
-  }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override { ++opened; }
-  void NotifyPanelClosed(CControlLayer*) override { ++closed; }
-  void CallbackMethod(unsigned long, void*) override {}
-  int opened = 0;
-  int closed = 0;
-};
+namespace test_support {
 
-// The synthetic game data set with the texts a case names, the panels' layouts, the base camp
-// panels registered, an injected server clock at kNow and a running scene whose layer records
+// The fixture of every panel family's tests: the synthetic game data set with the texts a case
+// names, the shared popups' and the player information layouts, the base camp panels registered
+// (the menus every family's panels open beside; a family registers its own in its fixture), an injected server clock at kNow and a running scene whose layer records
 // its stack; the extra row's switch records its calls.
 class PanelFixture : public ::testing::Test {
  protected:
@@ -57,10 +45,10 @@ class PanelFixture : public ::testing::Test {
 
   PanelFixture() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
-    test_support::writeGameDataSet(dir);
+    writeGameDataSet(dir);
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
-    test_support::writePopupLayouts(dir);
-    test_support::writePlayerInfoLayout(dir);
+    writePopupLayouts(dir);
+    writePlayerInfoLayout(dir);
     CServerClock& clock = *singleton<CServerClock>::InstancePtr();
     clock.SetDeviceClock([this] { return serverNow + 100; });
     clock.SetOffset(100);
@@ -90,11 +78,8 @@ class PanelFixture : public ::testing::Test {
   }
 
   // Replaces the UI (kind "ui") or system ("system") texts by these.
-  void SetTexts(const char* kind, const std::vector<std::pair<int, std::string>>& list) {
-    std::vector<test_support::XmlElement> entries;
-    for (const auto& [id, text] : list) entries.push_back(test_support::entry("Index", id, {{"NAME", text}}));
-    const std::string file = std::string("string/") + kind + ".xml";
-    dir.write(file, test_support::stringTableFile(std::string(kind) == "ui" ? 9 : 8, entries));
+  void SetTexts(const char* kind, const TextsById& list) {
+    const std::string file = writeTexts(dir, kind, list);
     EXPECT_NE(singleton<CDataFileMgr>::InstancePtr()->LoadStringFile(file.c_str(), true), 0);
   }
 
@@ -147,9 +132,11 @@ class PanelFixture : public ::testing::Test {
     CBaseCampScene* camp = nullptr;
   };
 
-  test_support::EngineSandbox sandbox;
-  test_support::TempDir dir;
+  EngineSandbox sandbox;
+  TempDir dir;
   StackLayer* layer = nullptr;
   std::vector<bool> etcRow;
   int64_t serverNow = kNow;  // the injected server clock
 };
+
+}  // namespace test_support
