@@ -89,7 +89,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director.setContentScaleFactor(1.0f);
   director.setAnimationInterval(kFrameSeconds);
 
-  InstallPlatformHooks();  // the unit card views among them
+  InstallPlatformHooks();
   singleton<CRuntimeBridge>::InstancePtr()->SetEntrySceneFactory(&CEntryScene::scene);
   StartupShell& shell = startupShell();
   shell.updater.downloadHost = config_.downloadHost;

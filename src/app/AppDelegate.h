@@ -26,8 +26,8 @@ struct AppConfig {
 CUpdateSceneShell::Hooks WithAppUpdateScreens(CUpdateSceneShell::Hooks hooks);
 
 // The one object through which the platform glue starts, suspends, resumes and ends the game.
-// Launching configures the director, installs the shell's hooks (the platform's, the unit card
-// views, the entry scene factory of the restart path, the update screens, the login scene's
+// Launching configures the director, installs the shell's hooks (the platform's, the entry
+// scene factory of the restart path, the update screens, the login scene's
 // session) and runs the entry scene. Background and foreground reach the running scene layer with CB_APP_BACKGROUND and
 // CB_APP_FOREGROUND; going, it deletes the manager singletons. One per process; main thread
 // only.

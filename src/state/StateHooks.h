@@ -5,7 +5,6 @@
 #include <string>
 
 #include "state/TooltipView.h"
-#include "state/UnitCardView.h"
 
 // The calls that the client state makes outward, to the shell above it. The shell installs them
 // at start-up; tests install recording ones. Every hook left unset does nothing (a query answers
@@ -31,8 +30,6 @@ struct StateHooks {
   // The tooltip view for a scene, reporting to the handler; null when it cannot be made.
   std::function<std::unique_ptr<ITooltipView>(CSceneBase* scene, ICallBackHandler* handler)>
       makeTooltipView;
-  // A view of a unit card; null when it cannot be made (the card then fails to build).
-  std::function<std::unique_ptr<IUnitCardView>(eUnitCardView kind)> makeUnitCardView;
 };
 
 // The process-wide hooks; main thread only.
