@@ -10,10 +10,10 @@
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
-#include "devserver/LayoutFileWriter.h"
 #include "devserver/MockAccountServer.h"
 #include "devserver/MockGameServer.h"
 #include "devserver/Monitor.h"
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/StringFileWriter.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
@@ -117,7 +117,7 @@ class SessionFixture : public ::testing::Test {
   SessionFixture() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     InstallJavaPlatform(&java);
-    WritePopupLayout();
+    test_support::writeNoticePopupLayout(dir);
     WriteTexts();
     RunScene();
     session = new TestSession;
@@ -226,17 +226,6 @@ class SessionFixture : public ::testing::Test {
   RecordingLayer* layer = nullptr;
 
  private:
-  void WritePopupLayout() {
-    using test_support::layoutWidget;
-    auto label = [](int uid) { return layoutWidget("label", {{"uid", std::to_string(uid)}}); };
-    dir.write(CPanelPopup::kLayout,
-              test_support::layoutFile(
-                  test_support::layoutHead({}, {}),
-                  {layoutWidget("layer", {{"uid", "1"}, {"width", "800"}, {"height", "400"}},
-                                {label(102), label(103),
-                                 layoutWidget("menu", {{"uid", "104"}, {"width", "400"}, {"height", "80"}},
-                                              {layoutWidget("button", {{"uid", "1"}, {"event", "1"}})})})}));
-  }
   void WriteTexts() {
     auto table = [](std::vector<std::pair<int, std::string>> list) {
       std::vector<test_support::XmlElement> entries;
