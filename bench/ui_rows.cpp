@@ -61,7 +61,6 @@ struct RowWorld {
     folder.write("ui/image/common/icon/rows.png", test_support::pngHeaderBytes(1024, 1024));
     folder.write("ui/image/common/gauge/rows.png", test_support::pngHeaderBytes(1024, 1024));
     engine::FileUtils::instance().setWritableRoot(folder.path());
-    InstallUnitCardViews();
     for (uint64_t id = 1; id <= 100; ++id) {
       _sDBUnitInfo unit;
       unit.UnitDBID = id;

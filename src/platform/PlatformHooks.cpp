@@ -6,7 +6,6 @@
 #include "platform/popups/PanelTooltip.h"
 #include "state/StateHooks.h"
 #include "ui/UISound.h"
-#include "ui/UnitCardView.h"
 #include "ui/rows/StoreHooks.h"
 
 namespace {
@@ -30,7 +29,6 @@ void InstallPlatformHooks() {
   };
   hooks.clearAlram = [] { Bridge().clearAlram(); };
   hooks.makeTooltipView = MakeTooltipView;
-  InstallUnitCardViews();
   storeHooks().storeType = [] { return Bridge().GetAppStoreType(); };
   storeHooks().priceText = [](uint16_t packageId) { return Bridge().GetInAppPrice(packageId); };
 }
@@ -44,6 +42,5 @@ void UninstallPlatformHooks() {
   hooks.registerFixedAlram = nullptr;
   hooks.clearAlram = nullptr;
   hooks.makeTooltipView = nullptr;
-  hooks.makeUnitCardView = nullptr;
   storeHooks() = StoreHooks{};
 }

@@ -2,8 +2,7 @@
 
 // Installs what the lower layers call through their hooks: the toolkit's UI sound and the
 // client state's music, effect and notification hooks go to the sound manager and the Java
-// bridge, its tooltip manager gets the tooltip view and its unit cards the toolkit's card
-// views. The program calls it once at start-up; tests call it and UninstallPlatformHooks
-// around a case.
+// bridge, and its tooltip manager gets the tooltip view. The program calls it once at
+// start-up; tests call it and UninstallPlatformHooks around a case.
 void InstallPlatformHooks();
 void UninstallPlatformHooks();

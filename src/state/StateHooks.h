@@ -6,7 +6,6 @@
 
 #include "state/Subscription.h"
 #include "state/TooltipView.h"
-#include "state/UnitCardView.h"
 
 // The calls that the client state makes outward, to the shell above it. The client's wiring
 // installs them at start-up (through the platform hooks); tests install recording ones. Every
@@ -32,8 +31,6 @@ struct StateHooks {
   // The tooltip view for a scene, reporting to the handler; null when it cannot be made.
   std::function<std::unique_ptr<ITooltipView>(CSceneBase* scene, ICallBackHandler* handler)>
       makeTooltipView;
-  // A view of a unit card; null when it cannot be made (the card then fails to build).
-  std::function<std::unique_ptr<IUnitCardView>(eUnitCardView kind)> makeUnitCardView;
 };
 
 // The process-wide hooks; main thread only.

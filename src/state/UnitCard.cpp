@@ -1,12 +1,13 @@
 #include "state/UnitCard.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/records/BaseCampRecords.h"
 #include "state/Saturate.h"
-#include "state/StateHooks.h"
+#include "state/UnitCardWatch.h"
 #include "state/UnitExpTable.h"
 #include "state/UserInfoMgr.h"
 
@@ -18,20 +19,24 @@ CUserInfoMgr& Player() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 
 std::unique_ptr<CUnitCard> CUnitCard::create(const _sDBUnitInfo& unit) {
   std::unique_ptr<CUnitCard> card(new CUnitCard());
-  if (!card->init()) return nullptr;
   card->SetDBInfo(unit);
   return card;
 }
 
-CUnitCard::~CUnitCard() = default;
+CUnitCard::~CUnitCard() {
+  // Each watch is told once; one that a told watch drops meanwhile unlists itself (Forget).
+  while (!watches_.empty()) {
+    CUnitCardWatch* watch = watches_.back();
+    watches_.pop_back();
+    watch->card_ = nullptr;
+    const CUnitCardWatch::Heard heard = std::move(watch->heard_);
+    watch->heard_ = nullptr;
+    if (heard) heard(nullptr);
+  }
+}
 
-bool CUnitCard::init() {
-  const auto& make = stateHooks().makeUnitCardView;
-  if (!make) return true;
-  smallView_ = make(eUnitCardView::Small);
-  if (smallView_ == nullptr) return false;
-  largeView_ = make(eUnitCardView::Large);
-  return largeView_ != nullptr;
+void CUnitCard::Forget(const CUnitCardWatch* watch) {
+  watches_.erase(std::remove(watches_.begin(), watches_.end(), watch), watches_.end());
 }
 
 void CUnitCard::SetDBInfo(const _sDBUnitInfo& unit) {
@@ -63,13 +68,13 @@ void CUnitCard::Update() {
     usage_ = eUsage_Free;
   }
   isUpgradable_ = player.IsUpgradableUnit(this);
-  const bool isNew = player.IsStatusChangeUnit(eChangeUnitStatus_New, dbId);
-  for (IUnitCardView* view : {smallView_.get(), largeView_.get()}) {
-    if (view == nullptr) continue;
-    view->SetOwner(this);
-    view->SetIsMainUnit(isMainUnit_);
-    view->SetIsNotify(isUpgradable_);
-    view->SetIsNew(isNew);
+  isNew_ = player.IsStatusChangeUnit(eChangeUnitStatus_New, dbId);
+  // A told watch may drop itself or another one: only those still listed are told.
+  const std::vector<CUnitCardWatch*> watches = watches_;
+  for (CUnitCardWatch* watch : watches) {
+    if (std::find(watches_.begin(), watches_.end(), watch) == watches_.end()) continue;
+    // A copy, as the told watch may drop its own function.
+    if (const CUnitCardWatch::Heard heard = watch->heard_) heard(this);
   }
 }
 

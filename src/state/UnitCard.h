@@ -6,31 +6,26 @@
 
 #include "battle/BattleUnitRevision.h"
 #include "data/records/UnitRecords.h"
-#include "state/UnitCardView.h"
 
 struct _sUnit_Spec_Data;
+class CUnitCardWatch;
 
 // The client object of one owned unit: its server record, its battle values worked out from it,
-// the flags that lists show, and the small and large views that draw it. The player state
-// (CUserInfoMgr) owns one per unit.
+// and the flags that lists show. The player state (CUserInfoMgr) owns one per unit; whatever
+// draws a card makes its own drawing and watches the card (CUnitCardWatch) for updates.
 class CUnitCard {
  public:
   enum eUsage : uint32_t { eUsage_Free = 0, eUsage_OOB = 1, eUsage_Training = 2, eUsage_Support = 3 };
 
-  // A card for the record, or null when one of its views cannot be made.
   static std::unique_ptr<CUnitCard> create(const _sDBUnitInfo& unit);
   virtual ~CUnitCard();
   CUnitCard(const CUnitCard&) = delete;
   CUnitCard& operator=(const CUnitCard&) = delete;
 
-  // Makes the small and then the large view through the view hook; false when the hook makes
-  // none of one. Without a hook the card has no views and succeeds.
-  bool init();
-
   // Copies the record, works out the revision anew (server level cap, no combat support) and
   // runs Update.
   void SetDBInfo(const _sDBUnitInfo& unit);
-  // Recomputes the flags from the player state and refreshes the views.
+  // Recomputes the flags from the player state and tells the watches.
   void Update();
 
   const _sDBUnitInfo& GetDBInfo() const { return dbInfo_; }
@@ -57,24 +52,26 @@ class CUnitCard {
   bool IsMainUnit() const { return isMainUnit_; }
   bool IsMaxLimitRaise() const { return isMaxLimitRaise_; }
   bool IsUpgradable() const { return isUpgradable_; }
+  bool IsNew() const { return isNew_; }
   eUsage GetUsage() const { return usage_; }
-  IUnitCardView* GetSmallView() const { return smallView_.get(); }
-  IUnitCardView* GetLargeView() const { return largeView_.get(); }
 
  protected:
   CUnitCard() = default;
 
  private:
+  friend class CUnitCardWatch;
+
   const _sUnit_Spec_Data* LookUpSpec() const;
+  void Forget(const CUnitCardWatch* watch);
 
   _sDBUnitInfo dbInfo_;
   CBattleUnitRevision revision_;
   bool isMainUnit_ = false;
   bool isMaxLimitRaise_ = false;
   bool isUpgradable_ = false;
+  bool isNew_ = false;
   eUsage usage_ = eUsage_Free;
-  std::unique_ptr<IUnitCardView> smallView_;
-  std::unique_ptr<IUnitCardView> largeView_;
+  std::vector<CUnitCardWatch*> watches_;  // not owned; each unlists itself
 };
 
 // Orders for the unit lists (used with stable sorts); a card without a spec counts 0 for every

@@ -31,17 +31,15 @@ void CUserInfoMgr::SetUnitList(const std::map<unsigned long long, _sDBUnitInfo*>
   cards_.clear();
   for (const auto& [dbId, unit] : units) {
     if (unit == nullptr) continue;
-    if (auto card = CUnitCard::create(*unit)) cards_.emplace(dbId, std::move(card));
+    cards_.emplace(dbId, CUnitCard::create(*unit));
   }
   needsLoad_[eNeedsLoad_UnitList] = 0;
 }
 
 void CUserInfoMgr::AddUnitCard(const _sDBUnitInfo* unit) {
   if (unit == nullptr || cards_.count(unit->UnitDBID) != 0) return;
-  auto card = CUnitCard::create(*unit);
-  if (card == nullptr) return;
   statusSets_[eChangeUnitStatus_New].insert(unit->UnitDBID);
-  CUnitCard& added = *cards_.emplace(unit->UnitDBID, std::move(card)).first->second;
+  CUnitCard& added = *cards_.emplace(unit->UnitDBID, CUnitCard::create(*unit)).first->second;
   SaturatingAdd(basic.Profile.UnitCount, 1);
   added.Update();
 }

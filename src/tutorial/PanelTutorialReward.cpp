@@ -50,10 +50,8 @@ void CPanelTutorialReward::AddRewardUnit(const std::vector<unsigned long long>& 
     CUnitCard* card = user->GetUnitCardByDBID(unitDbIds[i]);
     if (!card) continue;
     card->Update();
-    CUnitCardView* view = GetCardView(card->GetLargeView());
+    CUnitCardView* view = MakeUnitCardView(card, eUnitCardView::Large);
     if (!view) continue;
-    engine::RefPtr<CUnitCardView> keep(view);
-    view->removeFromParent();
     engine::Node* holder = engine::Node::create();
     holder->setCascadeOpacityEnabled(true);
     holder->setCascadeColorEnabled(true);

@@ -11,7 +11,6 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "state/SettingInfoMgr.h"
-#include "state/StateHooks.h"
 #include "state/UnitCard.h"
 #include "ui/AnimationSprite.h"
 #include "ui/ResourceFileManager.h"
@@ -180,14 +179,22 @@ bool CUnitCardView::init() {
 }
 
 void CUnitCardView::SetOwner(CUnitCard* card) {
-  owner_ = card;
-  if (!card) return;
-  const CBattleUnitRevision& revision = card->GetRevision();
+  watch_.Watch(card, [this](CUnitCard* updated) {
+    if (updated) showCard(*updated);
+  });
+  if (card) showCard(*card);
+}
+
+void CUnitCardView::showCard(const CUnitCard& card) {
+  const CBattleUnitRevision& revision = card.GetRevision();
   const _sUnit_Spec_Data* spec = revision.Spec();
   const uint16_t level = revision.Level();
-  Update(card->GetSpecID(), card->GetType(), spec ? spec->nation : 0,
-         static_cast<uint8_t>(level > 255 ? 255 : level), card->GetGrade(),
-         revision.LimitRaises(), card->GetSupplyPoint());
+  Update(card.GetSpecID(), card.GetType(), spec ? spec->nation : 0,
+         static_cast<uint8_t>(level > 255 ? 255 : level), card.GetGrade(),
+         revision.LimitRaises(), card.GetSupplyPoint());
+  SetIsMainUnit(card.IsMainUnit());
+  SetIsNotify(card.IsUpgradable());
+  SetIsNew(card.IsNew());
 }
 
 void CUnitCardView::Update(uint16_t specId, uint8_t unitType, uint8_t nation, uint8_t level,
@@ -290,21 +297,10 @@ CUnitCardVipView* CUnitCardVipView::create() {
   return engine::finishCreate(view, view->init());
 }
 
-CUnitCardViewHandle::~CUnitCardViewHandle() {
-  if (view_) view_->SetOwner(nullptr);
-}
-
-CUnitCardView* GetCardView(IUnitCardView* view) {
-  auto* handle = dynamic_cast<CUnitCardViewHandle*>(view);
-  return handle ? handle->GetView() : nullptr;
-}
-
-void InstallUnitCardViews() {
-  stateHooks().makeUnitCardView = [](eUnitCardView kind) -> std::unique_ptr<IUnitCardView> {
-    CUnitCardView* view = kind == eUnitCardView::Small
-                              ? static_cast<CUnitCardView*>(CUnitCardSmallView::create())
-                              : CUnitCardLargeView::create();
-    if (!view) return nullptr;
-    return std::make_unique<CUnitCardViewHandle>(view);
-  };
+CUnitCardView* MakeUnitCardView(CUnitCard* card, eUnitCardView kind) {
+  CUnitCardView* view = kind == eUnitCardView::Small
+                            ? static_cast<CUnitCardView*>(CUnitCardSmallView::create())
+                            : CUnitCardLargeView::create();
+  if (view) view->SetOwner(card);
+  return view;
 }

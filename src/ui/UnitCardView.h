@@ -4,7 +4,7 @@
 
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
-#include "state/UnitCardView.h"
+#include "state/UnitCardWatch.h"
 
 class CUnitCard;
 
@@ -25,9 +25,10 @@ class CUnitCardView : public engine::Node {
   virtual void Update(uint16_t specId, uint8_t unitType, uint8_t nation, uint8_t level,
                       uint8_t grade, uint8_t limitRaise, uint8_t number);
 
-  // Shows the card's unit; null only forgets the card.
+  // Shows the card's unit and badges (main unit, notice when upgradable, new) and again after
+  // each of the card's updates; null forgets the card, as the card's deletion does.
   void SetOwner(CUnitCard* card);
-  CUnitCard* GetOwner() const { return owner_; }
+  CUnitCard* GetOwner() const { return watch_.GetCard(); }
 
   void SetIsNew(bool on);
   void SetIsMainUnit(bool on);
@@ -43,11 +44,12 @@ class CUnitCardView : public engine::Node {
   bool init() override;
 
  private:
+  void showCard(const CUnitCard& card);
   void updatePortrait(uint16_t specId);
   void showChild(int tag, bool on);
 
   const Layout& layout_;
-  CUnitCard* owner_ = nullptr;  // not owned
+  CUnitCardWatch watch_;
 };
 
 // 144 × 144: the card of unit lists and slots.
@@ -78,27 +80,8 @@ class CUnitCardVipView : public CUnitCardView {
   CUnitCardVipView();
 };
 
-// What a card owns of one of its views: a retained reference, through which the card tells the
-// view what to show. On release the view forgets the card, so a view still shown by a row never
-// points at a deleted card.
-class CUnitCardViewHandle final : public IUnitCardView {
- public:
-  explicit CUnitCardViewHandle(CUnitCardView* view) : view_(view) {}
-  ~CUnitCardViewHandle() override;
-  CUnitCardView* GetView() const { return view_.get(); }
+enum class eUnitCardView { Small, Large };
 
-  void SetOwner(CUnitCard* card) override { view_->SetOwner(card); }
-  void SetIsMainUnit(bool on) override { view_->SetIsMainUnit(on); }
-  void SetIsNotify(bool on) override { view_->SetIsNotify(on); }
-  void SetIsNew(bool on) override { view_->SetIsNew(on); }
-
- private:
-  engine::RefPtr<CUnitCardView> view_;
-};
-
-// The node that rows borrow from a card's view; null for views that are not card views.
-CUnitCardView* GetCardView(IUnitCardView* view);
-
-// Makes every unit card build its small and large view from these kinds (the application at
-// start-up, tests in their fixture).
-void InstallUnitCardViews();
+// A view of that kind showing the card (see SetOwner), for a row or panel to show; null when
+// it cannot be made.
+CUnitCardView* MakeUnitCardView(CUnitCard* card, eUnitCardView kind);

@@ -13,7 +13,7 @@
 #include "app/BaseCampSession.h"
 #include "data/Singleton.h"
 #include "devserver/BaseCampSceneLayout.h"
-#include "devserver/LayoutFileWriter.h"
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -21,7 +21,6 @@
 #include "platform/PanelRegistry.h"
 #include "platform/RecordingJavaPlatform.h"
 #include "platform/RuntimeBridge.h"
-#include "platform/popups/PanelPopup.h"
 #include "platform/SoundManager.h"
 #include "state/EventInfoMgr.h"
 #include "state/SettingInfoMgr.h"
@@ -153,7 +152,7 @@ class BaseCampFixture : public ::testing::Test {
   void SetUp() override {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     InstallJavaPlatform(&java);
-    WritePopupLayout();
+    test_support::writeNoticePopupLayout(dir);
     test_support::writeBaseCampSceneLayout(dir);
     session = std::make_shared<RecordingBaseCampSession>();
     InstallBaseCampSession(session);
@@ -198,19 +197,6 @@ class BaseCampFixture : public ::testing::Test {
     CPanelRegistry::Instance().Register(tag, [this, tag](CSceneBase* scene) -> CPanelBase* {
       return RecordingPanel::create(scene, &log, tag);
     });
-  }
-
-  // The common popup: two labels and one button.
-  void WritePopupLayout() {
-    using test_support::layoutWidget;
-    auto label = [](int uid) { return layoutWidget("label", {{"uid", std::to_string(uid)}}); };
-    dir.write(CPanelPopup::kLayout,
-              test_support::layoutFile(
-                  test_support::layoutHead({}, {}),
-                  {layoutWidget("layer", {{"uid", "1"}, {"width", "800"}, {"height", "400"}},
-                                {label(102), label(103),
-                                 layoutWidget("menu", {{"uid", "104"}, {"width", "400"}, {"height", "80"}},
-                                              {layoutWidget("button", {{"uid", "1"}, {"event", "1"}})})})}));
   }
 
   test_support::EngineSandbox sandbox;

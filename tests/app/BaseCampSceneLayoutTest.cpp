@@ -4,8 +4,10 @@
 #include "app/BasecampBuildingNode.h"
 #include "app/SearchLightNode.h"
 #include "devserver/BaseCampSceneLayout.h"
+#include "devserver/LayoutFileWriter.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
+#include "platform/popups/PanelPopup.h"
 #include "system/PlatformLog.h"
 #include "ui/ResourceFileManager.h"
 

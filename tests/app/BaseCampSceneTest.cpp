@@ -1,6 +1,7 @@
 #include "BaseCampFixture.h"
 #include "app/BaseCampPanels.h"
 #include "app/BasecampBuildingNode.h"
+#include "devserver/LayoutFileWriter.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"

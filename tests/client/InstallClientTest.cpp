@@ -176,7 +176,6 @@ class InstallClientTest : public AppTest {
     seam("daily notification", bool(hooks.registerFixedAlram));
     seam("notifications cleared", bool(hooks.clearAlram));
     seam("tooltip view", bool(hooks.makeTooltipView));
-    seam("unit card view", bool(hooks.makeUnitCardView));
     seam("store type", bool(storeHooks().storeType));
     seam("price text", bool(storeHooks().priceText));
     engine::AudioEngine::instance().clearCalls();

@@ -30,8 +30,6 @@ TEST_F(RendererEntryTest, LaunchWiresTheClientConfiguresTheEngineAndRunsTheEntry
   EXPECT_FLOAT_EQ(director.getAnimationInterval(), 1.0f / 60);
   director.step();
   EXPECT_EQ(RunningLayerTag(), CEntryScene::kLayerTag);
-  ASSERT_TRUE(stateHooks().makeUnitCardView);
-  EXPECT_NE(stateHooks().makeUnitCardView(eUnitCardView::Small), nullptr);
   EXPECT_EQ(startupShell().updater.downloadHost, wiring.downloadHost);
   EXPECT_NE(startupShell().updaterShell, nullptr);
   EXPECT_NE(InstalledLogInSession(), nullptr);

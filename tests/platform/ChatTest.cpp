@@ -3,18 +3,13 @@
 #include "PlatformTestEnv.h"
 #include "engine/LabelTTF.h"
 #include "platform/JavaExports.h"
+#include "support/platform/RecordingChatListener.h"
 
 namespace {
 
 CChatHelper& Chat() { return *singleton<CChatHelper>::InstancePtr(); }
 
-class Listener : public IChatCallback {
- public:
-  void OnConnectionResult(int result) override { log.push_back("connected " + std::to_string(result)); }
-  void OnEnterChannelResult(int result) override { log.push_back("entered " + std::to_string(result)); }
-  void OnDisconnected() override { log.push_back("disconnected"); }
-  std::vector<std::string> log;
-};
+using Listener = test_support::RecordingChatListener;
 
 TEST(Chat, ConnectOnlyWhileDisconnectedAndReconnectOnlyWithAListener) {
   PlatformTestEnv env;

@@ -15,6 +15,8 @@
 #include "devserver/MockAccountServer.h"
 #include "devserver/MockGameServer.h"
 #include "devserver/Monitor.h"
+#include "devserver/PanelKitLayouts.h"
+#include "devserver/StringFileWriter.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
 #include "engine/LabelProtocol.h"
@@ -117,7 +119,7 @@ class SessionFixture : public ::testing::Test {
   SessionFixture() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     InstallJavaPlatform(&java);
-    WritePopupLayout();
+    test_support::writeNoticePopupLayout(dir);
     WriteTexts();
     RunScene();
     session = new TestSession;
@@ -235,17 +237,6 @@ class SessionFixture : public ::testing::Test {
   RecordingLayer* layer = nullptr;
 
  private:
-  void WritePopupLayout() {
-    using test_support::layoutWidget;
-    auto label = [](int uid) { return layoutWidget("label", {{"uid", std::to_string(uid)}}); };
-    dir.write(CPanelPopup::kLayout,
-              test_support::layoutFile(
-                  test_support::layoutHead({}, {}),
-                  {layoutWidget("layer", {{"uid", "1"}, {"width", "800"}, {"height", "400"}},
-                                {label(102), label(103),
-                                 layoutWidget("menu", {{"uid", "104"}, {"width", "400"}, {"height", "80"}},
-                                              {layoutWidget("button", {{"uid", "1"}, {"event", "1"}})})})}));
-  }
   void WriteTexts() {
     test_support::writeTexts(dir, "ui", {{2, "Notice"}});
     test_support::writeTexts(dir, "system", {{500, "Connection lost"}, {501, "Session expired"},

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "PlayerFixture.h"
+#include "state/UnitCardWatch.h"
 #include "state/UnitExpTable.h"
 
 namespace {
@@ -66,52 +67,47 @@ TEST_F(UnitCardTest, CardWithoutSpec) {
   EXPECT_EQ(card.GainExp(1000), 0);
 }
 
-class RecordingView : public IUnitCardView {
- public:
-  explicit RecordingView(std::vector<std::string>& log) : log_(log) {}
-  void SetOwner(CUnitCard*) override { log_.push_back("owner"); }
-  void SetIsMainUnit(bool on) override { log_.push_back(on ? "main" : "not main"); }
-  void SetIsNotify(bool on) override { log_.push_back(on ? "notify" : "no notify"); }
-  void SetIsNew(bool on) override { log_.push_back(on ? "new" : "not new"); }
-
- private:
-  std::vector<std::string>& log_;
-};
-
-TEST_F(UnitCardTest, ViewsComeFromTheHook) {
+TEST_F(UnitCardTest, WatchesHearEveryUpdateUntilDroppedAndThenTheDeletion) {
   LoadSpecs({{.id = 1}});
   const _sDBUnitInfo unit = Unit(4, 1);
-  auto bare = CUnitCard::create(unit);
-  ASSERT_NE(bare, nullptr);
-  EXPECT_EQ(bare->GetSmallView(), nullptr);
-
-  std::vector<std::string> log;
-  std::vector<eUnitCardView> made;
-  bool failLarge = false;
-  stateHooks().makeUnitCardView = [&](eUnitCardView kind) -> std::unique_ptr<IUnitCardView> {
-    made.push_back(kind);
-    if (failLarge && kind == eUnitCardView::Large) return nullptr;
-    return std::make_unique<RecordingView>(log);
-  };
   player().basic.Profile.MainUnitDBID = 4;
   player().AddUnitCard(&unit);
-  EXPECT_EQ(made, (std::vector<eUnitCardView>{eUnitCardView::Small, eUnitCardView::Large}));
   CUnitCard* card = player().GetUnitCardByDBID(4);
   ASSERT_NE(card, nullptr);
-  EXPECT_NE(card->GetLargeView(), nullptr);
-  // The last update, after the unit was marked new, as each view saw it.
-  const std::vector<std::string> update{"owner", "main", "no notify", "new"};
-  ASSERT_GE(log.size(), 8u);
-  EXPECT_EQ(std::vector<std::string>(log.end() - 8, log.end() - 4), update);
-  EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), update);
+  // The flags of the last update, after the unit was marked new.
+  EXPECT_TRUE(card->IsMainUnit());
+  EXPECT_FALSE(card->IsUpgradable());
+  EXPECT_TRUE(card->IsNew());
 
-  failLarge = true;
-  EXPECT_EQ(CUnitCard::create(unit), nullptr);
-  const _sDBUnitInfo other = Unit(5, 1);
-  player().AddUnitCard(&other);
-  EXPECT_EQ(player().GetUnitCardByDBID(5), nullptr);
-  EXPECT_FALSE(player().IsStatusChangeUnit(eChangeUnitStatus_New, 5));
-  EXPECT_EQ(player().basic.Profile.UnitCount, 1);
+  std::vector<std::string> log;
+  const auto record = [&log](std::string name) {
+    return [&log, name](CUnitCard* told) {
+      log.push_back(name + (told == nullptr ? " gone" : told->IsMainUnit() ? " main" : " not main"));
+    };
+  };
+  CUnitCardWatch first;
+  CUnitCardWatch second;
+  CUnitCardWatch once;
+  first.Watch(card, record("first"));
+  second.Watch(card, record("second"));
+  once.Watch(card, [&](CUnitCard*) {
+    once.Watch(nullptr, nullptr);
+    log.push_back("once");
+  });
+  {
+    CUnitCardWatch dropped;
+    dropped.Watch(card, record("dropped"));
+  }
+  EXPECT_EQ(first.GetCard(), card);
+  player().SetMainUnitID(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"first not main", "second not main", "once"}));
+  EXPECT_EQ(once.GetCard(), nullptr);
+
+  log.clear();
+  second.Watch(nullptr, nullptr);
+  player().SetUnitList({});
+  EXPECT_EQ(log, (std::vector<std::string>{"first gone"}));
+  EXPECT_EQ(first.GetCard(), nullptr);
 }
 
 TEST_F(UnitCardTest, FlagsAndUsage) {

@@ -167,7 +167,9 @@ TEST_F(RewardTest, CardsSitInARowCentredForEveryIdAndTheCloseAdvancesOnce) {
   EXPECT_FLOAT_EQ(cards[1]->getPositionX(), 829);
   EXPECT_FLOAT_EQ(cards[0]->getPositionY(), 114);
   EXPECT_FLOAT_EQ(cards[0]->getScale(), 0.1f);
-  EXPECT_EQ(cards[0]->getChildren().front(), GetCardView(TutorialTestEnv::User().GetUnitCardByDBID(11)->GetLargeView()));
+  auto* shown = dynamic_cast<CUnitCardLargeView*>(cards[0]->getChildren().front());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetOwner(), TutorialTestEnv::User().GetUnitCardByDBID(11));
 
   TutorialTestEnv::Run(1.9f);
   Tap(engine::Vec2(640, 360));

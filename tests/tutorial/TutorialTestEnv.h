@@ -160,7 +160,6 @@ class TutorialTestEnv {
     engine::AudioEngine::instance().reset();
     engine::clearMessageBoxes();
     InstallJavaPlatform(&java);
-    InstallUnitCardViews();
     WriteArt();
     WriteLayout();
     scene = engine::Scene::create();

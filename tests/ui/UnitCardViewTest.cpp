@@ -7,7 +7,6 @@
 #include "engine/LabelTTF.h"
 #include "engine/Sprite.h"
 #include "state/SettingInfoMgr.h"
-#include "state/StateHooks.h"
 #include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "ui/UnitCardView.h"
@@ -78,10 +77,7 @@ class UnitCardViewTest : public testing::Test, public ui_test::LayoutFixture {
         1, {test_support::entry("Index", 5, {{"NAME", "Tiger"}, {"DESCRIPTION", "-"}, {"SUBNAME", "Heavy"}})});
     loader.GetStringDeposit().LoadFromBuffer(names.data(), unsigned(names.size()));
   }
-  void TearDown() override {
-    stateHooks().makeUnitCardView = nullptr;
-    ResetState();
-  }
+  void TearDown() override { ResetState(); }
   static void ResetState() {
     singleton<CUserInfoMgr>::DestroyInstance();
     singleton<CSettingInfoMgr>::DestroyInstance();
@@ -179,8 +175,7 @@ TEST_F(UnitCardViewTest, VipViewKeepsOneBadgeAndShowsTheLevel) {
   EXPECT_EQ(vip->getChildByTag(13), nullptr);
 }
 
-TEST_F(UnitCardViewTest, CardsOwnTheirViewsAndUpdateTheBadgesOfBoth) {
-  InstallUnitCardViews();
+TEST_F(UnitCardViewTest, ViewsMadeForACardFollowItsUpdates) {
   CUserInfoMgr& player = *singleton<CUserInfoMgr>::InstancePtr();
   player.gsSetting.UnitLevelCap = 200;
   _sDBUnitInfo unit;
@@ -192,8 +187,8 @@ TEST_F(UnitCardViewTest, CardsOwnTheirViewsAndUpdateTheBadgesOfBoth) {
   player.AddUnitCard(&unit);
   CUnitCard* card = player.GetUnitCardByDBID(9);
   ASSERT_NE(card, nullptr);
-  CUnitCardView* small = GetCardView(card->GetSmallView());
-  CUnitCardView* large = GetCardView(card->GetLargeView());
+  CUnitCardView* small = MakeUnitCardView(card, eUnitCardView::Small);
+  CUnitCardView* large = MakeUnitCardView(card, eUnitCardView::Large);
   ASSERT_NE(small, nullptr);
   ASSERT_NE(large, nullptr);
   EXPECT_NE(dynamic_cast<CUnitCardSmallView*>(small), nullptr);

@@ -43,31 +43,26 @@ inline _sBattleCommandSlotInfoList::Entry Slot(const uint8_t (&id)[2],
 // The units, buffs, commands, national bonuses and the signal corps.
 inline KindTables CommonTables() {
   KindTables tables;
-  for (int n = 0; n < kSpecs; ++n) {
-    battle_test::SpecValues spec;
-    spec.id = uint16_t(kFirstSpec + n);
-    spec.nation = kNations[n];
-    spec.grade = uint8_t(n % 8);
-    spec.unitType = uint8_t(n % 5);
-    spec.deployLook = uint8_t(n % 2);
-    for (int t = 0; t < 5; ++t) {
-      spec.damageShare[t] = uint16_t(t == (n + 3) % 5 ? 0 : 5000 + 900 * ((t + n) % 5));
-    }
-    for (int i = 0; i < 5; ++i) spec.preference[i] = uint8_t((n + 2 * i) % 5);
-    spec.accuracy = uint16_t(7200 + 350 * n);
-    spec.evasion = int16_t(600 + 420 * (n % 4));
-    spec.criticalRate = uint16_t(1000 + 250 * n);
-    spec.blockRate = uint16_t(900 + 300 * (n % 3));
-    spec.blockReductionMin = 15 + 4 * n;
-    spec.blockReductionMax = 50 + 8 * n;
-    spec.fireInterval = 9000 + 2500 * (n % 4);
-    spec.attackMin = 280 + 60 * n;
-    spec.attackMax = 480 + 95 * n;
-    spec.durability = 3600 + 700 * n;
-    spec.intercept[0] = uint16_t(1800 + 150 * n);
-    spec.intercept[2] = uint16_t(1100 + 120 * n);
-    spec.intercept[3] = uint16_t(800 + 90 * n);
-    tables.Spec(spec, uint8_t(8 + 3 * n));
+  const battle_test::SpecSeries series{
+      .firstId = kFirstSpec,
+      .nations = std::vector<uint8_t>(std::begin(kNations), std::end(kNations)),
+      .immuneShift = 3,
+      .damageShare = {5000, 900, 5},
+      .shareShift = 1,
+      .preferenceStride = 2,
+      .accuracy = {7200, 350},
+      .evasion = {600, 420, 4},
+      .criticalRate = {1000, 250},
+      .blockRate = {900, 300, 3},
+      .blockReductionMin = {15, 4},
+      .blockReductionMax = {50, 8},
+      .fireInterval = {9000, 2500, 4},
+      .attackMin = {280, 60},
+      .attackMax = {480, 95},
+      .durability = {3600, 700},
+      .intercept = {{1800, 150}, {}, {1100, 120}, {800, 90}}};
+  for (const battle_test::SpecValues& spec : battle_test::SyntheticSpecs(series)) {
+    tables.Spec(spec, uint8_t(8 + 3 * (spec.id - kFirstSpec)));
   }
   for (uint8_t kind = 1; kind <= 11; ++kind) {
     tables.Buff({.kind = kind,

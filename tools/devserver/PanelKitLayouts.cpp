@@ -152,6 +152,11 @@ void writeResourceFarmingLayout(const TempDir& writable) {
                                    1280, 720)}));
 }
 
+void writeNoticePopupLayout(const TempDir& writable) {
+  writable.write("ui/xml/panel_popup.xml",
+                 layoutFile(layoutHead({}, {}), {Style(1, false, {Button(1, 1)})}));
+}
+
 void writePopupLayouts(const TempDir& writable) {
   writable.write("ui/xml/panel_popup.xml",
                  layoutFile(layoutHead({}, {}),

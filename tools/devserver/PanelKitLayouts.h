@@ -10,6 +10,8 @@
 namespace test_support {
 
 void writePopupLayouts(const TempDir& writable);
+// The generic popup with its one-button notice (style 1) alone, as scene fixtures use it.
+void writeNoticePopupLayout(const TempDir& writable);
 
 // "ui/xml/panelplayerinfo.xml": root layer 1000 holding the labels 1101 to 1103 and 1105 to
 // 1107, the max-level sign 1109, the tutorial holder 1108 with one child, the item holders

@@ -140,6 +140,61 @@ inline _sDBUnitInfo DBUnit(uint64_t dbId, uint16_t specId, uint8_t level = 1,
   return unit;
 }
 
+// A value growing by a step from one synthetic spec to the next, over a cycle of that many
+// specs (0: none).
+struct Ramp {
+  int64_t base = 0;
+  int64_t step = 0;
+  int cycle = 0;
+  int64_t At(int n) const { return base + step * (cycle ? n % cycle : n); }
+};
+
+// A set of synthetic unit specs, one per nation given: spec n (from 0) has the id firstId + n,
+// grade n, unit type n % 5, deploy look n % 2, a damage share of damageShare.At(t + shareShift
+// × n) against each unit type t but none against type (n + immuneShift) % 5, the preferences
+// (n + preferenceStride × i) % 5, and every other battle value on its ramp.
+struct SpecSeries {
+  uint16_t firstId = 1;
+  std::vector<uint8_t> nations;
+  int immuneShift = 0;
+  Ramp damageShare;
+  int shareShift = 0;
+  int preferenceStride = 1;
+  Ramp accuracy, evasion, criticalRate, blockRate, blockReductionMin, blockReductionMax;
+  Ramp fireInterval, attackMin, attackMax, durability;
+  Ramp intercept[4];  // a default ramp leaves it 0
+};
+
+inline std::vector<SpecValues> SyntheticSpecs(const SpecSeries& series) {
+  std::vector<SpecValues> specs;
+  for (int n = 0; n < int(series.nations.size()); ++n) {
+    SpecValues spec;
+    spec.id = uint16_t(series.firstId + n);
+    spec.nation = series.nations[n];
+    spec.grade = uint8_t(n);
+    spec.unitType = uint8_t(n % 5);
+    spec.deployLook = uint8_t(n % 2);
+    for (int t = 0; t < 5; ++t) {
+      const bool immune = t == (n + series.immuneShift) % 5;
+      spec.damageShare[t] = uint16_t(immune ? 0 : series.damageShare.At(t + series.shareShift * n));
+    }
+    for (int i = 0; i < 5; ++i) spec.preference[i] = uint8_t((n + series.preferenceStride * i) % 5);
+    spec.accuracy = uint16_t(series.accuracy.At(n));
+    spec.evasion = int16_t(series.evasion.At(n));
+    spec.criticalRate = uint16_t(series.criticalRate.At(n));
+    spec.blockRate = uint16_t(series.blockRate.At(n));
+    spec.blockReductionMin = uint32_t(series.blockReductionMin.At(n));
+    spec.blockReductionMax = uint32_t(series.blockReductionMax.At(n));
+    spec.fireInterval = uint32_t(series.fireInterval.At(n));
+    spec.attackMin = uint32_t(series.attackMin.At(n));
+    spec.attackMax = uint32_t(series.attackMax.At(n));
+    spec.durability = uint32_t(series.durability.At(n));
+    for (int i = 0; i < 4; ++i) spec.intercept[i] = uint16_t(series.intercept[i].At(n));
+    specs.push_back(spec);
+  }
+  return specs;
+}
+
 // A calculator whose rules the tests call one by one; computer-controlled units come from the
 // placements given to it.
 class CalculatorProbe : public CBattleCalculator {
@@ -200,31 +255,22 @@ class CalculatorProbe : public CBattleCalculator {
 // Six unit specs over the five unit types and the eleven buff kinds at level 1.
 inline BattleTables SyntheticTables() {
   BattleTables tables;
-  for (uint16_t n = 0; n < 6; ++n) {
-    SpecValues spec;
-    spec.id = uint16_t(101 + n);
-    spec.nation = uint8_t(n % 2);
-    spec.grade = uint8_t(n);
-    spec.unitType = uint8_t(n % 5);
-    spec.deployLook = uint8_t(n % 2);
-    for (int t = 0; t < 5; ++t)
-      spec.damageShare[t] = uint16_t(t == (n + 2) % 5 ? 0 : 6000 + 800 * t);
-    for (int i = 0; i < 5; ++i) spec.preference[i] = uint8_t((n + i) % 5);
-    spec.accuracy = uint16_t(7000 + 400 * n);
-    spec.evasion = int16_t(800 + 350 * n);
-    spec.criticalRate = uint16_t(900 + 300 * n);
-    spec.blockRate = uint16_t(1200 + 250 * n);
-    spec.blockReductionMin = 20 + 5 * n;
-    spec.blockReductionMax = 60 + 9 * n;
-    spec.fireInterval = 10000 + 3000 * n;
-    spec.attackMin = 300 + 70 * n;
-    spec.attackMax = 520 + 110 * n;
-    spec.durability = 4000 + 900 * n;
-    spec.intercept[0] = uint16_t(1500 + 200 * n);
-    spec.intercept[2] = uint16_t(1000 + 150 * n);
-    spec.intercept[3] = uint16_t(700 + 100 * n);
-    tables.Spec(spec);
-  }
+  const SpecSeries series{.firstId = 101,
+                          .nations = {0, 1, 0, 1, 0, 1},
+                          .immuneShift = 2,
+                          .damageShare = {6000, 800, 5},
+                          .accuracy = {7000, 400},
+                          .evasion = {800, 350},
+                          .criticalRate = {900, 300},
+                          .blockRate = {1200, 250},
+                          .blockReductionMin = {20, 5},
+                          .blockReductionMax = {60, 9},
+                          .fireInterval = {10000, 3000},
+                          .attackMin = {300, 70},
+                          .attackMax = {520, 110},
+                          .durability = {4000, 900},
+                          .intercept = {{1500, 200}, {}, {1000, 150}, {700, 100}}};
+  for (const SpecValues& spec : SyntheticSpecs(series)) tables.Spec(spec);
   for (uint8_t kind = 1; kind <= 11; ++kind) {
     BuffValues buff;
     buff.kind = kind;

@@ -40,18 +40,16 @@ constexpr _tagRGBA kCoolingColor = rows::rgb(255, 70, 70);
 std::unique_ptr<CSupportUnitCard> CSupportUnitCard::create(const Net::Guid& userId,
                                                            const _sFriendInfo& info, bool isFriend) {
   std::unique_ptr<CSupportUnitCard> card(new CSupportUnitCard);
-  if (!card->init(userId, info, isFriend)) return nullptr;
+  card->init(userId, info, isFriend);
   card->Update();
   return card;
 }
 
-bool CSupportUnitCard::init(const Net::Guid& userId, const _sFriendInfo& info, bool isFriend) {
-  if (!CUnitCard::init()) return false;
+void CSupportUnitCard::init(const Net::Guid& userId, const _sFriendInfo& info, bool isFriend) {
   userId_ = userId;
   info_ = info;
   isFriend_ = isFriend;
   SetDBInfo(info_.User.MainUnit);
-  return true;
 }
 
 CSupportUserMenuItem* CSupportUserMenuItem::create(engine::Ref* target, engine::MenuHandler handler) {
@@ -108,11 +106,10 @@ void CSupportUserMenuItem::Update() {
   }
   content_->setVisible(true);
   const _sFriendInfo& lender = supportCard_->GetFriendInfo();
-  if (CUnitCardView* view = GetCardView(supportCard_->GetSmallView())) {
+  if (CUnitCardView* view = showView(eUnitCardView::Small, 1)) {
     view->setScale(0.8f);
     view->setAnchorPoint({0, 0.5f});
     view->setPosition(1, content_->getContentSize().height * 0.6f);
-    showView(view, 1);
   }
   const records::UserProfile& profile = lender.User.Profile;
   rows::SetFrame(content_, eTag_Flag, rows::NationFlagFrame(profile.Nation).c_str());

@@ -13,7 +13,6 @@
 // friend records while the order of battle still shows them.
 class CSupportUnitCard : public CUnitCard {
  public:
-  // Null when the card's views cannot be made.
   static std::unique_ptr<CSupportUnitCard> create(const Net::Guid& userId, const _sFriendInfo& info,
                                                   bool isFriend);
   const Net::Guid& GetUserID() const { return userId_; }
@@ -22,7 +21,7 @@ class CSupportUnitCard : public CUnitCard {
 
  private:
   CSupportUnitCard() = default;
-  bool init(const Net::Guid& userId, const _sFriendInfo& info, bool isFriend);
+  void init(const Net::Guid& userId, const _sFriendInfo& info, bool isFriend);
 
   Net::Guid userId_;
   _sFriendInfo info_;

@@ -76,17 +76,19 @@ void CUnitMenuItem::dropView() {
   if (engine::Node* view = content_->getChildByTag(eTag_CardView)) content_->removeChild(view);
 }
 
-void CUnitMenuItem::showView(engine::Node* view, int z) {
+CUnitCardView* CUnitMenuItem::showView(eUnitCardView kind, int z) {
   dropView();
-  if (!view) return;
-  // A view still shown by a row that was not purged moves here rather than being shared.
-  if (view->getParent()) view->removeFromParent();
-  view->setVisible(true);
-  content_->addChild(view, z, eTag_CardView);
+  CUnitCardView* view = MakeUnitCardView(card_, kind);
+  if (view) content_->addChild(view, z, eTag_CardView);
+  return view;
+}
+
+CUnitCardView* CUnitMenuItem::shownView() const {
+  return dynamic_cast<CUnitCardView*>(content_->getChildByTag(eTag_CardView));
 }
 
 void CUnitMenuItem::Update() {
-  if (card_) showView(GetCardView(card_->GetLargeView()), 1);
+  if (card_) showView(eUnitCardView::Large, 1);
 }
 
 void CUnitMenuItem::SetDamageType(uint8_t) {}
@@ -133,14 +135,13 @@ bool COOBUnitMenuItem::init(engine::Ref* target, engine::MenuHandler handler) {
 void COOBUnitMenuItem::Update() {
   content_->setVisible(card_ != nullptr);
   if (!card_) return;
-  if (CUnitCardView* view = GetCardView(card_->GetSmallView())) {
+  if (CUnitCardView* view = showView(eUnitCardView::Small, 0)) {
     const engine::Size size = content_->getContentSize();
     view->setAnchorPoint({0.5f, 0.5f});
     view->setPosition(size.width * 0.47f, size.height * 0.63f);
     view->SetIsNotify(false);
     view->SetIsNew(false);
     view->SetIsLevelUp(false);
-    showView(view, 0);
   }
   SetDamageType(5);
   const _sUnitAbility& current = card_->GetRevision().Current();
@@ -200,7 +201,7 @@ void CMuseumMenuItem::SetCard(CUnitCard* card) {
 
 void CMuseumMenuItem::Update() {
   if (!card_) return;
-  showView(GetCardView(card_->GetSmallView()), 1);
+  showView(eUnitCardView::Small, 1);
   const char* name =
       singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUnitName(card_->GetSpecID());
   unitName_ = name ? name : "";
@@ -209,7 +210,7 @@ void CMuseumMenuItem::Update() {
 void CMuseumMenuItem::setRewardCompleted(bool completed) {
   rows::ShowChild(content_, eTag_Reward, completed);
   if (!card_) return;
-  if (CUnitCardView* view = GetCardView(card_->GetSmallView())) view->SetIsNotify(false);
+  if (CUnitCardView* view = shownView()) view->SetIsNotify(false);
 }
 
 void CMuseumMenuItem::ReloadTexture() {

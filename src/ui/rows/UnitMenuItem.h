@@ -7,6 +7,8 @@
 #include "engine/MenuItemSprite.h"
 
 class CUnitCard;
+class CUnitCardView;
+enum class eUnitCardView;
 
 // The unit pick row of the unit list and material panels: a large card view on a slot, with a
 // lock overlay and a status sign. The card is not owned; its views are the card's own, so a
@@ -42,8 +44,11 @@ class CUnitMenuItem : public engine::MenuItemSprite {
   // Loads the icon, animation and gauge sheets and the look's; makes the images and the content
   // sprite (child at z -1).
   bool initLook(const Look& look, engine::Ref* target, engine::MenuHandler handler);
-  // Drops the previous card's view from the content and adds `view` at z with tag 3.
-  void showView(engine::Node* view, int z);
+  // Drops the previous card's view from the content and adds a view of that kind showing the
+  // card at z with tag 3; returns it, or null when it cannot be made.
+  CUnitCardView* showView(eUnitCardView kind, int z);
+  // The card's view that the content shows; null without one.
+  CUnitCardView* shownView() const;
   void dropView();
 
   CUnitCard* card_ = nullptr;          // not owned

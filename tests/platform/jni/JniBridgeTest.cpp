@@ -13,6 +13,7 @@
 #include "platform/Utf16.h"
 #include "platform/jni/JniJavaPlatform.h"
 #include "support/EngineSandbox.h"
+#include "support/platform/RecordingChatListener.h"
 #include "system/PlatformLog.h"
 
 namespace {
@@ -58,13 +59,7 @@ std::vector<std::string> TakeJavaCalls() {
 CRuntimeBridge& Bridge() { return *singleton<CRuntimeBridge>::InstancePtr(); }
 CChatHelper& Chat() { return *singleton<CChatHelper>::InstancePtr(); }
 
-class Listener : public IChatCallback {
- public:
-  void OnConnectionResult(int result) override { log.push_back("connected " + std::to_string(result)); }
-  void OnEnterChannelResult(int result) override { log.push_back("entered " + std::to_string(result)); }
-  void OnDisconnected() override { log.push_back("disconnected"); }
-  std::vector<std::string> log;
-};
+using Listener = test_support::RecordingChatListener;
 
 class Host : public IPurchaseHost {
  public:

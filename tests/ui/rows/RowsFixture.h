@@ -81,7 +81,6 @@ class RowsFixture : public testing::Test {
     singleton<CResourceFileManager>::DestroyInstance();
   }
   void SetUp() override {
-    InstallUnitCardViews();
     singleton<CServerClock>::InstancePtr()->SetDeviceClock([this] { return now; });
     singleton<CServerClock>::InstancePtr()->SetOffset(0);
     for (const auto& [sheet, frames] : Sheets()) WriteSheet(sheet, frames);
@@ -89,7 +88,6 @@ class RowsFixture : public testing::Test {
   }
   void TearDown() override {
     singleton<CServerClock>::InstancePtr()->SetDeviceClock(nullptr);
-    stateHooks().makeUnitCardView = nullptr;
   }
 
   // The frames of each sheet the rows load; every frame is 100 × 80 unless named in Sizes.

@@ -39,7 +39,9 @@ TEST_F(UnitRowsTest, UnitRowBindsTheLargeViewAndDropsItOnNull) {
 
   row->SetCard(card);
   EXPECT_TRUE(row->isEnabled());
-  EXPECT_EQ(content->getChildByTag(3), GetCardView(card->GetLargeView()));
+  auto* large = dynamic_cast<CUnitCardLargeView*>(content->getChildByTag(3));
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(large->GetOwner(), card);
   row->Lock();
   EXPECT_TRUE(shownOf(content, 1).visible);
 
@@ -115,7 +117,9 @@ TEST_F(UnitRowsTest, MuseumRowKeepsTheNameAndTheRewardSign) {
   row->SetCard(card);
   EXPECT_FALSE(shownOf(row->GetContent(), 4).visible);
   EXPECT_EQ(row->GetUnitName(), "Tiger");
-  EXPECT_EQ(row->GetContent()->getChildByTag(3), GetCardView(card->GetSmallView()));
+  auto* small = dynamic_cast<CUnitCardSmallView*>(row->GetContent()->getChildByTag(3));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->GetOwner(), card);
   row->SetEnableStatus(1);  // no status layer: nothing
   EXPECT_TRUE(shownOf(row->GetContent(), 1).what != "(none)");
 }
