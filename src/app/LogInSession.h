@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "protocol/C2AS.h"
 #include "protocol/C2GS.h"
 
