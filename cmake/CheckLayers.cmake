@@ -12,6 +12,7 @@
 #   target its target does not name in DEPS;
 # - it includes a project header in angle brackets or by a relative path (./, ../, /): either
 #   would reach past the rule above, so both are refused, and the header found is still checked;
+#   so is an include through a macro, which the check cannot follow;
 # - a file outside the network engine (LAYER_ENGINE_ROOT), and outside the folders allowed its
 #   internals (LAYER_INTERNAL_USERS), includes a header of the engine that is not public.
 # An include is looked up as the compiler does: a quoted one beside the including file, then in
@@ -21,7 +22,8 @@
 # the library that LAYER_PUBLIC names for it.
 #
 # For the check's own test: EXTRA_FILE (a file anywhere) is checked, alone, as a source of
-# EXTRA_TARGET, and EXTRA_DEPENDENCY ("<library> <library>") is added to the first library's DEPS.
+# EXTRA_TARGET, and EXTRA_DEPENDENCY ("<library> <library>") is added to the first library's DEPS
+# (and no file is read).
 cmake_minimum_required(VERSION 3.25)
 include(${LAYERS_DATA})
 
@@ -219,6 +221,8 @@ foreach(folder IN LISTS LAYER_SCAN)
 endforeach()
 if(EXTRA_FILE)
   set(sources ${EXTRA_FILE})
+elseif(EXTRA_DEPENDENCY)
+  set(sources "")
 else()
   file(GLOB_RECURSE sources RELATIVE ${LAYER_SOURCE_DIR} ${patterns})
 endif()
@@ -249,6 +253,12 @@ foreach(source IN LISTS sources)
   else()
     file(STRINGS ${path} brackets REGEX "^[ \t]*#[ \t]*include[ \t]*<")
     file(STRINGS ${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${path} others REGEX "^[ \t]*#[ \t]*include[ \t]*[^ \t\"<]")
+    foreach(line IN LISTS others)
+      string(STRIP "${line}" line)
+      list(APPEND faults "${source} has '${line}', an include the check cannot follow: name the \
+header in quotes or angle brackets")
+    endforeach()
   endif()
   foreach(line IN LISTS brackets)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" header "${line}")

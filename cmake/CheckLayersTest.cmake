@@ -73,7 +73,8 @@ set(holes
   "internal|src/app/Internal.cpp includes \"net/core/Core.h\" of net_core, an internal header of the network engine"
   "unclaimed|src/app/Stray.cpp includes \"net/Stray.h\", which lies in the public folder but no library claims"
   "idl|src/net/core/Hole.idl includes \"app/Scene.h\" of app, which net_core does not name in DEPS"
-  "missing|src/app/Missing.cpp includes \"app/NoSuchHeader.h\", which no folder of the project holds")
+  "missing|src/app/Missing.cpp includes \"app/NoSuchHeader.h\", which no folder of the project holds"
+  "macro|src/app/Macro.cpp has '#include SCENE_HEADER', an include the check cannot follow")
 
 set(tree ${SCRATCH}/tree)
 file(COPY ${FIXTURE}/clean/ DESTINATION ${tree})
