@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/client/NetClientEvent.h"
+#include "net/NetClientEvent.h"
 
 // The event sink of the client benchmarks: it notes the join's outcome and counts the echoed
 // calls (which no stub takes there), and ignores the rest.

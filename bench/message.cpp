@@ -1,4 +1,4 @@
-#include "net/core/Message.h"
+#include "net/Message.h"
 
 #include <benchmark/benchmark.h>
 

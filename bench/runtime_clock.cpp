@@ -3,7 +3,7 @@
 #include <random>
 
 #include "net/runtime/Clock.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "net/runtime/Random.h"
 
 namespace {

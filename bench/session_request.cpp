@@ -12,7 +12,7 @@
 #include "devserver/MockPlayer.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
-#include "net/client/NetClient.h"
+#include "net/NetClient.h"
 #include "protocol/C2GS.h"
 #include "protocol/GS2C.h"
 #include "protocol/ProtocolVersion.h"

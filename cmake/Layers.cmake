@@ -5,7 +5,10 @@
 # the last of these come tools/devserver (library `devserver`) and tests/support
 # (`test_support`), which may link everything; tests and benchmarks may link anything.
 # cmake/CheckLayers.cmake (the `check_layers` target, which every project target waits for)
-# enforces both rules, and those below.
+# enforces both rules, and those below, on every source file below src/, tests/, bench/ and
+# tools/ (headers, sources, generated-code inputs: .h, .cpp, .inc, .idl). A project header is
+# included as "<folder>/<File>.h" or beside its includer: never in angle brackets, never by a
+# relative path (../); it counts as the library whose folder holds it, however it is reached.
 set(PROJECT_SOURCE_FOLDERS
   system
   engine
@@ -56,3 +59,26 @@ set(PROJECT_PACKAGE_HEADERS
 # libraries. The battle calculator runs on the server too, without the scene graph.
 set(PROJECT_FORBIDDEN_DEPENDENCIES
   "battle engine")
+
+# The network engine's public face: the headers the game may include, in src/net/include/net/
+# (included as "net/<File>.h"), each with the engine library that implements it. The engine is
+# every library below src/net/; outside it, only its public headers may be included, except by
+# the folders of PROJECT_ENGINE_INTERNAL_USERS (tests, benchmarks, the development servers),
+# which drive its internals. A public header still counts as its own library's: a source file
+# may include it only when its target names that library in DEPS.
+set(PROJECT_ENGINE_FOLDER net)
+set(PROJECT_PUBLIC_INCLUDE_FOLDER net/include)
+set(PROJECT_PUBLIC_HEADERS
+  "net/Guid.h net_runtime"
+  "net/HostId.h net_runtime"
+  "net/FastMap.h net_core"
+  "net/Message.h net_core"
+  "net/NamedAddrPort.h net_core"
+  "net/RmiContext.h net_core"
+  "net/RmiDescriptor.h net_core"
+  "net/RmiProxy.h net_core"
+  "net/RmiStub.h net_core"
+  "net/NetClient.h net_client"
+  "net/NetClientEvent.h net_client"
+  "net/NetConnectionParam.h net_client")
+set(PROJECT_ENGINE_INTERNAL_USERS tests bench tools/devserver)

@@ -3,20 +3,40 @@ include(GoogleTest)
 # Records a target for the layer check (cmake/CheckLayers.cmake): its kind ("library", whose
 # place in the layer order counts, or "program"), its root (the folder or file below the source
 # tree that holds its sources; a file belongs to the target of the longest root it lies under)
-# and its DEPS. The target builds only after the check has passed.
-function(project_layer_target name kind root)
+# and its DEPS. The check reads files of a recorded name whether or not this build defines the
+# target (benchmarks are checked in every build).
+function(project_layer_record name kind root)
   set_property(GLOBAL APPEND PROPERTY PROJECT_LAYER_TARGETS ${name})
   set_property(GLOBAL PROPERTY PROJECT_LAYER_${name}_KIND ${kind})
   set_property(GLOBAL PROPERTY PROJECT_LAYER_${name}_ROOT ${root})
   set_property(GLOBAL PROPERTY PROJECT_LAYER_${name}_DEPS ${ARGN})
+endfunction()
+
+# Records a target for the layer check; the target builds only after the check has passed.
+function(project_layer_target name kind root)
+  project_layer_record(${name} ${kind} ${root} ${ARGN})
   add_dependencies(${name} check_layers)
 endfunction()
 
+# The folders the layer check reads, and the kinds of file in them.
+set(PROJECT_LAYER_SCAN src tests bench tools)
+set(PROJECT_LAYER_EXTENSIONS cpp h inc idl)
+
 # One static library per subsystem folder: every .cpp below src/<dir>, except in sub-folders
 # that PROJECT_SOURCE_FOLDERS names as libraries of their own. Headers are included as
-# "<dir>/<File>.h" from src/.
+# "<dir>/<File>.h" from src/. The network engine's libraries (PROJECT_ENGINE_FOLDER) export only
+# their public folder (PROJECT_PUBLIC_INCLUDE_FOLDER), src/ being their own; the game's headers
+# are all reached from src/, so their libraries export it (the layer check keeps each include
+# to the includer's DEPS).
 function(project_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(dir MATCHES "^${PROJECT_ENGINE_FOLDER}/")
+    set(exported ${CMAKE_SOURCE_DIR}/src/${PROJECT_PUBLIC_INCLUDE_FOLDER})
+    set(own ${CMAKE_SOURCE_DIR}/src)
+  else()
+    set(exported ${CMAKE_SOURCE_DIR}/src)
+    set(own "")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
   foreach(other IN LISTS PROJECT_SOURCE_FOLDERS)
     string(FIND "${other}" "${dir}/" prefix)
@@ -27,14 +47,17 @@ function(project_library name dir)
   if(NOT sources)
     # A folder whose sources have not been written yet is a header-only placeholder.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${exported} ${own})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     project_layer_target(${name} library src/${dir} ${ARG_DEPS})
     return()
   endif()
   # Libraries build when a test, benchmark or program needs them.
   add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${exported})
+  if(own)
+    target_include_directories(${name} PRIVATE ${own})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   project_layer_target(${name} library src/${dir} ${ARG_DEPS})
 endfunction()
@@ -86,7 +109,8 @@ function(project_fuzzers test_name dir)
   foreach(target IN LISTS ARG_TARGETS)
     string(TOLOWER ${target} name)
     add_executable(fuzz_${name} ${fuzz_dir}/${target}Fuzzer.cpp ${fuzz_dir}/FuzzTargets.cpp)
-    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests
+      ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBRARY} ${ARG_LINK})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
@@ -130,6 +154,15 @@ function(project_layers_write)
   string(APPEND data "set(LAYER_TEST_ONLY_FOLDERS \"${test_only}\")\n")
   string(APPEND data "set(LAYER_FORBIDDEN \"${PROJECT_FORBIDDEN_DEPENDENCIES}\")\n")
   string(APPEND data "set(LAYER_PACKAGES \"${PROJECT_PACKAGE_HEADERS}\")\n")
+  string(APPEND data "set(LAYER_SCAN \"${PROJECT_LAYER_SCAN}\")\n")
+  string(APPEND data "set(LAYER_EXTENSIONS \"${PROJECT_LAYER_EXTENSIONS}\")\n")
+  # Where the compiler looks for "<folder>/<File>.h", after the includer's own folder.
+  set(public src/${PROJECT_PUBLIC_INCLUDE_FOLDER})
+  string(APPEND data "set(LAYER_INCLUDE_ROOTS \"${public};src;tests;tools\")\n")
+  string(APPEND data "set(LAYER_PUBLIC_FOLDER \"${public}\")\n")
+  string(APPEND data "set(LAYER_PUBLIC \"${PROJECT_PUBLIC_HEADERS}\")\n")
+  string(APPEND data "set(LAYER_ENGINE_ROOT \"src/${PROJECT_ENGINE_FOLDER}\")\n")
+  string(APPEND data "set(LAYER_INTERNAL_USERS \"${PROJECT_ENGINE_INTERNAL_USERS}\")\n")
   get_property(targets GLOBAL PROPERTY PROJECT_LAYER_TARGETS)
   string(APPEND data "set(LAYER_TARGETS \"${targets}\")\n")
   foreach(target IN LISTS targets)
@@ -140,11 +173,13 @@ function(project_layers_write)
   endforeach()
   set(layers ${CMAKE_BINARY_DIR}/layers)
   file(CONFIGURE OUTPUT ${layers}/targets.cmake CONTENT "${data}" @ONLY)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
-    ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h
-    ${CMAKE_SOURCE_DIR}/bench/*.cpp ${CMAKE_SOURCE_DIR}/bench/*.h
-    ${CMAKE_SOURCE_DIR}/tools/devserver/*.cpp ${CMAKE_SOURCE_DIR}/tools/devserver/*.h)
+  set(patterns "")
+  foreach(folder IN LISTS PROJECT_LAYER_SCAN)
+    foreach(extension IN LISTS PROJECT_LAYER_EXTENSIONS)
+      list(APPEND patterns ${CMAKE_SOURCE_DIR}/${folder}/*.${extension})
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   add_custom_command(
     OUTPUT ${layers}/checked
     COMMAND ${CMAKE_COMMAND} -DLAYERS_DATA=${layers}/targets.cmake

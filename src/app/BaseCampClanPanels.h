@@ -5,7 +5,7 @@
 
 #include "data/records/AllianceWarRecords.h"
 #include "data/records/ClanRecords.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "protocol/ReplyMaps.h"
 
 struct _sDBUnitInfo;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/records/BaseCampRecords.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "protocol/ReplyMaps.h"
 
 struct _sBuildingBasicInfo;

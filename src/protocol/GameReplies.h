@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "net/core/RmiDescriptor.h"
+#include "net/RmiDescriptor.h"
 
 namespace protocol {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 namespace protocol {
 

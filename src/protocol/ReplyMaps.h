@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "net/core/FastMap.h"
-#include "net/runtime/Guid.h"
+#include "net/FastMap.h"
+#include "net/Guid.h"
 
 // The forms in which replies hand their received maps (hash maps) to the client state and the
 // scenes: ordered copies, keys ascending, GUID keys by their 16 raw bytes, lowest first.

@@ -4,8 +4,8 @@
 
 #include "data/Singleton.h"
 #include "engine/Node.h"
-#include "net/core/RmiContext.h"
-#include "net/runtime/HostId.h"
+#include "net/RmiContext.h"
+#include "net/HostId.h"
 #include "protocol/GS2C.h"
 #include "protocol/AS2C.h"
 #include "session/SessionCore.h"

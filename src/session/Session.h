@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "net/core/RmiContext.h"
-#include "net/runtime/Guid.h"
-#include "net/runtime/HostId.h"
+#include "net/RmiContext.h"
+#include "net/Guid.h"
+#include "net/HostId.h"
 #include "protocol/C2AS.h"
 #include "protocol/C2GS.h"
 

@@ -3,8 +3,8 @@
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
-#include "net/client/NetConnectionParam.h"
-#include "net/core/NamedAddrPort.h"
+#include "net/NetConnectionParam.h"
+#include "net/NamedAddrPort.h"
 #include "platform/RuntimeBridge.h"
 #include "protocol/ProtocolVersion.h"
 #include "session/SessionCore.h"

@@ -10,9 +10,9 @@
 
 #include "data/CallBackHandler.h"
 #include "engine/RefPtr.h"
-#include "net/client/NetClient.h"
-#include "net/client/NetClientEvent.h"
-#include "net/runtime/Guid.h"
+#include "net/NetClient.h"
+#include "net/NetClientEvent.h"
+#include "net/Guid.h"
 #include "protocol/AS2C.h"
 #include "protocol/C2AS.h"
 #include "protocol/C2GS.h"

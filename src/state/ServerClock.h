@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "state/Saturate.h"
 
 // The one server clock of the client (reached as singleton<CServerClock>): device seconds minus

@@ -19,7 +19,7 @@
 #include "data/records/RankingRecords.h"
 #include "data/records/SocialRecords.h"
 #include "data/records/UnitRecords.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "state/Saturate.h"
 #include "state/UnitCard.h"
 

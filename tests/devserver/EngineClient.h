@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "net/core/ReceivedMessage.h"
-#include "net/core/RmiStub.h"
+#include "net/RmiStub.h"
 #include "net/core/SessionKey.h"
 #include "protocol/C2AS.h"
 #include "protocol/C2GS.h"

@@ -8,8 +8,8 @@
 
 #include "BlockReplies.h"
 #include "devserver/Monitor.h"
-#include "net/client/NetClient.h"
-#include "net/client/NetClientEvent.h"
+#include "net/NetClient.h"
+#include "net/NetClientEvent.h"
 #include "protocol/AS2C.h"
 #include "protocol/C2AS.h"
 #include "protocol/C2GS.h"

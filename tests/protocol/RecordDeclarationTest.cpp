@@ -18,7 +18,8 @@ ToolRun Build(const test_support::TempDir& folder, const std::string& cStruct,
                               folder.path() + "'");
   if (generated.status != 0) return generated;
   return Shell(std::string(CXX_COMPILER) + " -std=c++20 -fsyntax-only -I '" + folder.path() +
-               "' -I '" + PROJECT_SOURCE_DIR + "/src' '" + folder.path() + "/Records.cpp'");
+               "' -I '" + PROJECT_SOURCE_DIR + "/src' -I '" + PROJECT_SOURCE_DIR +
+               "/src/net/include' '" + folder.path() + "/Records.cpp'");
 }
 
 const char kStruct[] =

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "WireSample.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "protocol/GameRecords.h"
 
 namespace {

@@ -41,7 +41,8 @@ TEST(ReplyRouteTable, AMatchingTableWritesSinksThatCompile) {
   folder.write("check.cpp", "#include \"SceneSinks.h\"\nstruct S : IBattleSceneSink {\n"
                             "  void Lost(int) override {}\n};\nint main() { S s; s.Lost(1); }\n");
   run = Shell(std::string(CXX_COMPILER) + " -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I '" +
-              folder.path() + "' -I '" + PROJECT_SOURCE_DIR + "/src' '" + folder.path() + "/check.cpp'");
+              folder.path() + "' -I '" + PROJECT_SOURCE_DIR + "/src' -I '" + PROJECT_SOURCE_DIR +
+              "/src/net/include' '" + folder.path() + "/check.cpp'");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Generate(folder, std::string("sink base RS_Open(unsigned char slot, int friends)\n") + kRoutes,
                      "overrides").status, 0);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/core/RmiDescriptor.h"
+#include "net/RmiDescriptor.h"
 
 namespace protocol_test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SessionFixture.h"
-#include "net/core/FastMap.h"
+#include "net/FastMap.h"
 #include "session/NetworkMgr.h"
 #include "session/Session.h"
 

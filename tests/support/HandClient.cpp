@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "net/client/HandshakeWire.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/ReceivedMessage.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/TcpLayer.h"

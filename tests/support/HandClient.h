@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 // The client's end of a connection to a test server, played by hand: a blocking socket on
 // 127.0.0.1 with the engine's stream framing, and the session-key reply built with the

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "net/core/ReceivedMessage.h"
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/RmiHost.h"
 #include "net/core/RmiRegistry.h"
 #include "net/core/SendFragRefs.h"

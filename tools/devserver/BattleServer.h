@@ -17,7 +17,7 @@
 #include "battle/BattleCalculatorForPVE.h"
 #include "battle/BattleCalculatorForPVP.h"
 #include "data/records/BattleRecords.h"
-#include "net/core/FastMap.h"
+#include "net/FastMap.h"
 
 class CDataFileLoader;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "net/core/ReceivedMessage.h"
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/SendFragRefs.h"
 
 // How a simulated client turns its engine messages into datagrams and back. The seam where the

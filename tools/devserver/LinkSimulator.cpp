@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/MessageType.h"
 
 namespace devserver {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 // A seeded network of two clients on virtual time: a datagram path each way that loses,
 // duplicates, reorders, delays and rate-limits datagrams, and a lossless, in-order path through

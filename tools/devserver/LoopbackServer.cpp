@@ -12,7 +12,7 @@
 
 #include "net/client/HandshakeWire.h"
 #include "net/core/CompactScalar.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/TcpLayer.h"
 #include "net/core/MessageAddress.h"
 #include "net/core/MessageByteArray.h"

@@ -16,11 +16,11 @@
 #include "devserver/UdpTestPeer.h"
 #include "net/core/DorozU2R.h"
 #include "net/core/NetSettings.h"
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/ZedidE2R.h"
 #include "net/runtime/AddrPort.h"
-#include "net/runtime/Guid.h"
-#include "net/runtime/HostId.h"
+#include "net/Guid.h"
+#include "net/HostId.h"
 #include "net/runtime/NetConfig.h"
 
 // The server end of the engine's connection, on 127.0.0.1 (or the host it is given), for tests and the development run:

@@ -7,7 +7,7 @@
 
 #include "devserver/LoopbackServer.h"
 #include "devserver/LoopbackServerState.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/MessageAddress.h"
 #include "net/core/MessageGuid.h"
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/ReceivedMessage.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/TcpLayer.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devserver/MockServer.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 // The account server of the game, mocked: by default it creates guest accounts (their id is
 // the upper-case text of a new Guid), signs in known account ids and answers an unknown one

@@ -8,7 +8,7 @@
 #include "data/records/BattleRecords.h"
 #include "devserver/BattleServer.h"
 #include "devserver/MockPlayer.h"
-#include "net/core/FastMap.h"
+#include "net/FastMap.h"
 
 // A battle as the mock game server follows it, and the one place where its course is decided:
 // by default a judge on the phase runs of each connection's battle; with a battle server

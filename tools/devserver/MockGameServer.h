@@ -11,7 +11,7 @@
 #include "devserver/MockBattle.h"
 #include "devserver/MockPlayer.h"
 #include "devserver/MockServer.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "protocol/GS2C.h"
 
 // The game server of the game, mocked. By default it signs in known players (an unknown one is

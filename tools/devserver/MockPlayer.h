@@ -12,8 +12,8 @@
 #include "data/records/RankingRecords.h"
 #include "data/records/UnitRecords.h"
 #include "devserver/GameDataSet.h"
-#include "net/core/FastMap.h"
-#include "net/runtime/Guid.h"
+#include "net/FastMap.h"
+#include "net/Guid.h"
 
 // Every block the game server reports of one player, as the mock game server keeps it.
 namespace devserver {

@@ -11,10 +11,10 @@
 #include "devserver/LoopbackServer.h"
 #include "devserver/Monitor.h"
 #include "devserver/RmiMessageWriter.h"
-#include "net/core/Message.h"
-#include "net/core/RmiDescriptor.h"
+#include "net/Message.h"
+#include "net/RmiDescriptor.h"
 #include "net/core/RmiMarshal.h"
-#include "net/core/RmiStub.h"
+#include "net/RmiStub.h"
 
 // The frame of the game's mock servers: a LoopbackServer (real handshake, the engine's
 // layers unwrapped) whose remote calls go to the generated server half of one request

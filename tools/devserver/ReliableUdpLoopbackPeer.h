@@ -11,7 +11,7 @@
 #include "net/core/ReceivedMessage.h"
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/CriticalSection.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
 #include "net/transport/reliable_udp/RemotePeerReliableUdp.h"

@@ -1,7 +1,7 @@
 #include "devserver/RmiMessageWriter.h"
 
-#include "net/core/RmiProxy.h"
-#include "net/core/RmiStub.h"
+#include "net/RmiProxy.h"
+#include "net/RmiStub.h"
 #include "net/core/SendFragRefs.h"
 
 namespace devserver {

@@ -4,7 +4,7 @@
 
 #include "devserver/DatagramPath.h"
 #include "net/runtime/AddrPort.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/transport/udp/UdpPacketDefragBoard.h"
 #include "net/transport/udp/UdpPacketFragBoard.h"
 

@@ -51,8 +51,8 @@ class Writer {
   void WriteHeader() {
     h_ << Banner() << "#pragma once\n\n"
        << "#include <string>\n#include <vector>\n\n"
-       << "#include \"net/core/Message.h\"\n#include \"net/core/RmiDescriptor.h\"\n"
-       << "#include \"net/core/RmiProxy.h\"\n#include \"net/core/RmiStub.h\"\n";
+       << "#include \"net/Message.h\"\n#include \"net/RmiDescriptor.h\"\n"
+       << "#include \"net/RmiProxy.h\"\n#include \"net/RmiStub.h\"\n";
     for (const std::string& include : idl_.includes) h_ << "#include \"" << include << "\"\n";
     WriteRecordDeclarations(idl_, stem_, h_);
     if (!idl_.hasInterface) return;

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "data/records/BattleRecords.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 // The phase's commands by their 0-based position in the command log.
 using BattleCommandMap = std::map<uint16_t, _sUserCommand>;

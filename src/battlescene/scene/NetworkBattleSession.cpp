@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "data/Singleton.h"
-#include "net/core/FastMap.h"
+#include "net/FastMap.h"
 #include "session/NetworkMgr.h"
 #include "session/Session.h"
 

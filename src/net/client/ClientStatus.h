@@ -8,7 +8,7 @@
 #include "net/core/NetCoreStats.h"
 #include "net/runtime/AddrPort.h"
 #include "net/transport/remote/NetPeerInfo.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 // The client's statistics records and their one-line status texts (for logs and diagnostics:
 // integers in decimal, booleans as 1 or 0, addresses in their AddrPort text form).

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "net/client/HandshakeWire.h"
+#include "net/client/MessageTypeSpace.h"
 #include "net/client/NetClientImpl.h"
 #include "net/core/MessageByteArray.h"
 #include "net/core/MessageType.h"

@@ -10,7 +10,7 @@
 #include "net/client/ClientStatus.h"
 #include "net/client/LoopbackHost.h"
 #include "net/client/NetClientManager.h"
-#include "net/client/NetClient.h"
+#include "net/NetClient.h"
 #include "net/client/NetClientWorker.h"
 #include "net/client/ServerAddressResolution.h"
 #include "net/client/ServerPing.h"
@@ -190,15 +190,6 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   bool HasRecycledPeer(HostID peer);
 
   // --- CNetClient -------------------------------------------------------------------------
-  void AttachProxy(IRmiProxy* proxy) override { CNetCoreImpl::AttachProxy(proxy); }
-  void AttachStub(IRmiStub* stub) override { CNetCoreImpl::AttachStub(stub); }
-  void DetachProxy(IRmiProxy* proxy) override { CNetCoreImpl::DetachProxy(proxy); }
-  void DetachStub(IRmiStub* stub) override { CNetCoreImpl::DetachStub(stub); }
-  void SetTag(void* tag) override { CNetCoreImpl::SetTag(tag); }
-  void* GetTag() override { return CNetCoreImpl::GetTag(); }
-  bool RunAsync(HostID host, std::function<void()> function) override {
-    return CNetCoreImpl::RunAsync(host, std::move(function));
-  }
   bool SendUserMessage(const HostID* receivers, int count, const RmiContext& context,
                        const uint8_t* data, int length) override {
     return CNetCoreImpl::SendUserMessage(receivers, count, context, data, length);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/NetSettings.h"
 
 namespace Net {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "net/client/HandshakeWire.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 
 // The pings between peers. Engine messages, type byte first; integers raw little-endian but the
 // scalar (the compact length of CompactScalar.h); the hint is the sender's 8 bytes as they are.

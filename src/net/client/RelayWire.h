@@ -5,9 +5,9 @@
 
 #include "net/client/HandshakeWire.h"
 #include "net/core/HostIdArray.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/MessageType.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 // The messages a client sends the server to relay to peers, and their deliveries. Engine
 // messages, type byte first; "scalar" is the compact length of CompactScalar.h, everything else

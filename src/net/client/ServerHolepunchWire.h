@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "net/client/HandshakeWire.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/MessageAddress.h"
 #include "net/core/MessageGuid.h"
 #include "net/runtime/AddrPort.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 // The hole punch that proves the UDP road to the server. Engine messages, type byte first, every
 // field raw little-endian; an address is its 16 bytes (IPv4 mapped) and then its uint16 port.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/Zlib.h"
 #include "net/runtime/ErrorInfo.h"

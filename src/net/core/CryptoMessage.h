@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/runtime/CryptoAes.h"
 #include "net/runtime/CryptoFast.h"
 #include "net/runtime/ErrorInfo.h"

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "net/core/LocalEvent.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/ReceivedMessage.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/runtime/RefCount.h"
 #include "net/runtime/ThreadReferrer.h"
 

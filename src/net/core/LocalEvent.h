@@ -6,7 +6,7 @@
 #include "net/runtime/ByteArray.h"
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/ErrorType.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 namespace Net {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/core/Message.h"
-#include "net/core/NamedAddrPort.h"
+#include "net/Message.h"
+#include "net/NamedAddrPort.h"
 #include "net/runtime/AddrPort.h"
 
 // Wire forms of endpoints.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/runtime/ByteArray.h"
 
 // Byte arrays on the wire: an int32 compact count, then the bytes.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/core/Message.h"
-#include "net/runtime/Guid.h"
+#include "net/Message.h"
+#include "net/Guid.h"
 
 // A Guid travels as its 16 bytes in memory order, with no count.
 namespace Net {

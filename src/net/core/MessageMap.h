@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "net/core/FastMap.h"
-#include "net/core/Message.h"
+#include "net/FastMap.h"
+#include "net/Message.h"
 
 // Maps on the wire: an int64 scalar count, then each entry as its key followed by its value.
 // Keys and values are written with `message << x` and read with `message.Read(x)` for

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/StringEncoder.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/Singleton.h"

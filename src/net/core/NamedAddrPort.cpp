@@ -1,4 +1,4 @@
-#include "net/core/NamedAddrPort.h"
+#include "net/NamedAddrPort.h"
 
 #include <utility>
 

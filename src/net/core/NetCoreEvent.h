@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/RmiHost.h"
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/Exception.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 namespace Net {
 

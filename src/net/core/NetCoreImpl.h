@@ -16,7 +16,7 @@
 #include "net/core/NetCoreEvent.h"
 #include "net/core/NetSettings.h"
 #include "net/core/ReceivedMessage.h"
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/RmiHost.h"
 #include "net/core/RmiRegistry.h"
 #include "net/core/SendFragRefs.h"
@@ -53,7 +53,8 @@ inline constexpr size_t kOutOfMemoryReserveBytes = 10000;
 // Lock order: the owner's main lock (GetCriticalSection), then the garbage-queue lock, then the
 // user work queue's spin lock. No engine lock is held while a user callback runs. The reserve
 // has a lock of its own.
-class CNetCoreImpl : public IRmiHost, public CSocketOwner {
+// IRmiHost is a virtual base: the client's face (CNetClient) shares it.
+class CNetCoreImpl : public virtual IRmiHost, public CSocketOwner {
  public:
   CNetCoreImpl();
   ~CNetCoreImpl() override;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/runtime/AddrPort.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 namespace Net {
 

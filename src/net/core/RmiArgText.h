@@ -4,13 +4,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "net/core/FastMap.h"
+#include "net/FastMap.h"
 #include "net/core/HostIdArray.h"
-#include "net/core/NamedAddrPort.h"
+#include "net/NamedAddrPort.h"
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/ByteArray.h"
 #include "net/runtime/ErrorType.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "net/runtime/LogCategory.h"
 
 // The text of remote-call arguments, handed to a stub's call notification: one overload per
@@ -39,7 +39,7 @@ void AppendTextOut(std::string& out, const ByteArray& bytes);    // the length o
 void AppendTextOut(std::string& out, const HostIDArray& hosts);  // the count only
 void AppendTextOut(std::string& out, const AddrPort& address);
 void AppendTextOut(std::string& out, const NamedAddrPort& address);
-// A Guid's text comes with the Guid (net/runtime/Guid.h).
+// A Guid's text comes with the Guid (net/Guid.h).
 
 // Records: plain fixed-layout structures such as the game's records, which have no text of
 // their own and append nothing. Types with an overload above take that overload instead.

@@ -1,4 +1,4 @@
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 
 #include "net/runtime/NetConfig.h"
 

@@ -5,7 +5,7 @@
 
 #include "net/core/HostIdArray.h"
 #include "net/runtime/ErrorInfo.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 namespace Net {
 

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "net/core/FastMap.h"
-#include "net/core/Message.h"
+#include "net/FastMap.h"
+#include "net/Message.h"
 #include "net/core/MessageAddress.h"
 #include "net/core/MessageByteArray.h"
 #include "net/core/MessageGuid.h"
 #include "net/core/MessageMap.h"
-#include "net/core/NamedAddrPort.h"
+#include "net/NamedAddrPort.h"
 #include "net/runtime/Exception.h"
 #include "net/runtime/LogCategory.h"
 

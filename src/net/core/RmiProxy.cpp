@@ -1,4 +1,4 @@
-#include "net/core/RmiProxy.h"
+#include "net/RmiProxy.h"
 
 #include "net/core/MessageType.h"
 #include "net/core/SendFragRefs.h"

@@ -5,8 +5,8 @@
 
 #include "net/core/ReceivedMessage.h"
 #include "net/core/RmiHost.h"
-#include "net/core/RmiProxy.h"
-#include "net/core/RmiStub.h"
+#include "net/RmiProxy.h"
+#include "net/RmiStub.h"
 
 namespace Net {
 

@@ -1,4 +1,4 @@
-#include "net/core/RmiStub.h"
+#include "net/RmiStub.h"
 
 #include "net/runtime/Clock.h"
 #include "net/runtime/DebugOutput.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 
 namespace Net {
 

@@ -14,7 +14,7 @@
 #include "net/runtime/ErrorInfo.h"
 #include "net/runtime/ErrorType.h"
 #include "net/runtime/FavoriteLV.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/runtime/IoFileDescriptor.h"
 #include "net/runtime/RefCount.h"
 #include "net/runtime/ThreadReferrer.h"

@@ -7,7 +7,7 @@
 #include "net/core/SendFragRefs.h"
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/ErrorType.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 // Framing of messages on a byte stream: a two-byte splitter that opens a frame and tells its
 // form, then the payload length, then the payload (one engine message, MessageType.h). Every

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/UniqueId.h"
 #include "net/runtime/ByteArray.h"
 #include "net/runtime/ObjectPool.h"

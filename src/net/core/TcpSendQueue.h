@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/TcpPacketCtx.h"
 #include "net/core/UniqueId.h"

@@ -5,7 +5,7 @@
 
 #include "net/runtime/ErrorType.h"
 #include "net/runtime/Exception.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 namespace Net {
 

@@ -6,7 +6,7 @@
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/ByteArray.h"
 #include "net/runtime/ErrorType.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/runtime/RefCount.h"
 
 namespace Net {

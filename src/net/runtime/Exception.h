@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/runtime/RefCount.h"
 
 namespace Net {

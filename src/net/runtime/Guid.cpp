@@ -1,4 +1,4 @@
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 #include "net/runtime/Random.h"
 

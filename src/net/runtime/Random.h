@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 namespace Net {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/core/NamedAddrPort.h"
+#include "net/NamedAddrPort.h"
 #include "net/runtime/AddrPort.h"
 #include "net/transport/ExtendSockAddr.h"
 

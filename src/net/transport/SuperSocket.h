@@ -8,7 +8,7 @@
 
 #include "net/core/CoreSocket.h"
 #include "net/core/ReceivedMessage.h"
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/SocketOwner.h"
 #include "net/core/StreamQueue.h"

@@ -5,7 +5,7 @@
 #include "data/records/ClanRecords.h"
 #include "engine/MenuHandler.h"
 #include "engine/MenuItemSprite.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 namespace engine {
 class LabelTTF;

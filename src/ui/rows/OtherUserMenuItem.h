@@ -7,7 +7,7 @@
 #include "data/records/SocialRecords.h"
 #include "engine/MenuHandler.h"
 #include "engine/MenuItemSprite.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "state/UnitCard.h"
 
 // Another player in the friend search, recommendation and offer lists: representative unit,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/records/PostRecords.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "ui/rows/ButtonRow.h"
 
 // One mail of the post box: the enclosed item's icon and amount, sender, message, a take button

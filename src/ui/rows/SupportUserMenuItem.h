@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "data/records/SocialRecords.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "state/UnitCard.h"
 #include "ui/rows/UnitMenuItem.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ClientFixture.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/Zlib.h"
 
 namespace Net {

@@ -5,7 +5,7 @@
 
 #include "SessionFixture.h"
 #include "net/client/HandshakeWire.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 
 namespace Net {
 namespace {

@@ -9,7 +9,7 @@
 #include "net/client/HandshakeWire.h"
 #include "net/core/CompressedMessage.h"
 #include "net/core/DorozU2R.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/SendFragRefs.h"
 #include "net/core/ZedidE2R.h"
 #include "net/runtime/Clock.h"

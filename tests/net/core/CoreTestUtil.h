@@ -8,7 +8,7 @@
 
 #include "net/core/NetCoreEvent.h"
 #include "net/core/ReceivedMessage.h"
-#include "net/core/RmiStub.h"
+#include "net/RmiStub.h"
 #include "support/FakeCoreOwner.h"
 
 namespace core_test {

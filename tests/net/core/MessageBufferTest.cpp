@@ -4,7 +4,7 @@
 #include <string>
 
 #include "MessageTestUtil.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/runtime/ByteArray.h"
 
 namespace {

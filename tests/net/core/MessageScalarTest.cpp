@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "MessageTestUtil.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 
 namespace {
 

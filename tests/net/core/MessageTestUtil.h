@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/runtime/Exception.h"
 
 namespace message_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "MessageTestUtil.h"
-#include "net/core/Message.h"
+#include "net/Message.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/core/AddressText.h"
-#include "net/core/NamedAddrPort.h"
+#include "net/NamedAddrPort.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "net/core/RmiArgText.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 namespace {
 

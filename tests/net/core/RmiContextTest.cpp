@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/runtime/NetConfig.h"
 
 namespace {

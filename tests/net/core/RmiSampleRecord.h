@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 
 // A record of the kind the game's interfaces carry: a fixed-layout structure whose wire
 // functions are written by hand beside it, in its own (here the global) namespace.

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 namespace {
 

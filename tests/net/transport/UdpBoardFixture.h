@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "net/core/CompactScalar.h"
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/SendFragRefs.h"
 #include "net/runtime/AddrPort.h"
 #include "net/transport/AddrPortConv.h"

@@ -14,7 +14,7 @@
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPanel.h"
 #include "panels/kit/KitPopups.h"

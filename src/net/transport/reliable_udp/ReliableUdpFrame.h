@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/runtime/ByteArray.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/runtime/ReliableUdpConfig.h"
 
 // Reliable-UDP frames: a numbered slice of one direction's byte stream, or an acknowledgement.

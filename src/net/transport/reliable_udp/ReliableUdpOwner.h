@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/SendFragRefs.h"
 #include "net/runtime/ErrorInfo.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 namespace Net {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/ReceivedMessage.h"
 #include "net/core/SendFragRefs.h"
 #include "net/runtime/ErrorType.h"

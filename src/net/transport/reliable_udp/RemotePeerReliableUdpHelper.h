@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/SendFragRefs.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/runtime/Random.h"
 #include "net/transport/reliable_udp/ReliableUdpFrame.h"
 

@@ -5,7 +5,7 @@
 
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/ErrorType.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 namespace Net {
 

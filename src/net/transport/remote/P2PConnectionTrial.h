@@ -5,7 +5,7 @@
 
 #include "net/core/ReceivedMessage.h"
 #include "net/runtime/AddrPort.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "net/transport/remote/PeerHolepunchWire.h"
 
 namespace Net {

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/MessageAddress.h"
 #include "net/core/MessageGuid.h"
 #include "net/runtime/AddrPort.h"
-#include "net/runtime/Guid.h"
-#include "net/runtime/HostId.h"
+#include "net/Guid.h"
+#include "net/HostId.h"
 
 // The hole punch between two peers. Engine messages, type byte first, every field raw
 // little-endian without alignment; an address is its 16 bytes (IPv4 mapped) then its uint16

@@ -8,7 +8,7 @@
 #include "net/core/SendFragRefs.h"
 #include "net/core/SessionKey.h"
 #include "net/runtime/AddrPort.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 #include "net/runtime/RefCount.h"
 #include "net/transport/SuperSocket.h"
 #include "net/transport/reliable_udp/ReliableUdpOwner.h"

@@ -7,8 +7,8 @@
 #include "net/core/SendFragRefs.h"
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/ErrorInfo.h"
-#include "net/runtime/Guid.h"
-#include "net/runtime/HostId.h"
+#include "net/Guid.h"
+#include "net/HostId.h"
 #include "net/runtime/RefCount.h"
 
 namespace Net {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "net/runtime/AddrPort.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 namespace Net {
 

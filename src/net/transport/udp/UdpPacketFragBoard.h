@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/SendFragRefs.h"
 #include "net/runtime/AddrPort.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/runtime/NetConfig.h"
 #include "net/transport/FragmentedBuffer.h"
 #include "net/transport/udp/UdpDatagram.h"

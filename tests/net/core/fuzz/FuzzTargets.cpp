@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "net/core/FastMap.h"
-#include "net/core/Message.h"
+#include "net/FastMap.h"
+#include "net/Message.h"
 #include "net/core/MessageAddress.h"
 #include "net/core/MessageByteArray.h"
 #include "net/core/MessageGuid.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 
 namespace Net {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "net/runtime/ByteArray.h"
-#include "net/runtime/Guid.h"
+#include "net/Guid.h"
 
 namespace Net {
 

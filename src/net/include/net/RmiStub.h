@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "net/core/Message.h"
+#include "net/Message.h"
 #include "net/core/ReceivedMessage.h"
 #include "net/core/RmiArgument.h"
 #include "net/core/RmiArgText.h"
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/core/RmiHost.h"
 #include "net/core/RmiMarshal.h"
 

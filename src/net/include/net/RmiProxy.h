@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "net/core/Message.h"
-#include "net/core/RmiContext.h"
+#include "net/Message.h"
+#include "net/RmiContext.h"
 #include "net/core/RmiHost.h"
 #include "net/core/RmiMarshal.h"
 

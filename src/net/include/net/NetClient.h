@@ -6,23 +6,21 @@
 #include <vector>
 
 #include "net/client/ClientStatus.h"
-#include "net/client/NetClientEvent.h"
-#include "net/client/NetConnectionParam.h"
+#include "net/NetClientEvent.h"
+#include "net/NetConnectionParam.h"
 #include "net/runtime/AddrPort.h"
 #include "net/runtime/ByteArray.h"
-#include "net/core/RmiContext.h"
+#include "net/RmiContext.h"
 #include "net/runtime/ConnectionState.h"
 #include "net/runtime/ErrorInfo.h"
-#include "net/runtime/HostId.h"
+#include "net/HostId.h"
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/core/HostIdArray.h"
 #include "net/core/NetSettings.h"
+#include "net/core/RmiHost.h"
 #include "net/transport/remote/NetPeerInfo.h"
 
 namespace Net {
-
-class IRmiProxy;
-class IRmiStub;
 
 // Whether UDP to the server works; left untouched without a server host.
 struct CServerConnectionState {
@@ -74,21 +72,14 @@ struct CP2PGroup {
 // The network client: the one object the game holds of the network engine. Every operation is
 // called on the game's thread; the events come back through the sink (and the function objects
 // of GetEventFunctions) on the thread that runs user callbacks, inside FrameMove by default.
-class CNetClient {
+// The halves of remote-call interfaces attach through its IRmiHost (net/core/RmiHost.h), shared
+// with the core it is built on; attaching a proxy is refused once a connection was started.
+class CNetClient : public virtual IRmiHost {
  public:
   // A new client; the caller owns it.
   static CNetClient* Create();
   virtual ~CNetClient() = default;
 
-  // Halves of remote-call interfaces; attaching is refused once a connection was started.
-  virtual void AttachProxy(IRmiProxy* proxy) = 0;
-  virtual void AttachStub(IRmiStub* stub) = 0;
-  virtual void DetachProxy(IRmiProxy* proxy) = 0;
-  virtual void DetachStub(IRmiStub* stub) = 0;
-  virtual void SetTag(void* tag) = 0;
-  virtual void* GetTag() = 0;
-  // Runs the function where user callbacks run, in the host's order; false for an unknown host.
-  virtual bool RunAsync(HostID host, std::function<void()> function) = 0;
   // A raw user message (OnReceiveUserMessage at the receivers).
   virtual bool SendUserMessage(const HostID* receivers, int count, const RmiContext& context,
                                const uint8_t* data, int length) = 0;
