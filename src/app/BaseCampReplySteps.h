@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "app/BaseCampReplyPanels.h"
 #include "app/BaseCampScene.h"
@@ -11,7 +13,45 @@
 
 struct _sDBUnitInfo;
 
-// The small steps the base camp's reply handlers share (the scene's reply files only).
+// What a reply family's handler reaches of the base camp scene it serves: the scene's panels,
+// its requests and the follow-ups replies share. The handlers are made by the scene
+// (CBaseCampReplies) and live as long as it does.
+class CBaseCampReplyFamily {
+ public:
+  explicit CBaseCampReplyFamily(CBaseCampScene& scene) : scene_(scene) {}
+
+ protected:
+  CBaseCampScene& Scene() const { return scene_; }
+  CUserInfoMgr& User() const { return scene_.User(); }
+  CSettingInfoMgr& Settings() const { return scene_.Settings(); }
+  IBaseCampSession& Session() const { return *scene_.session_; }
+  template <class Contract>
+  Contract* PanelAs(int tag) const {
+    return scene_.PanelAs<Contract>(tag);
+  }
+  template <class Contract>
+  Contract* OpenAs(int tag) {
+    return scene_.OpenAs<Contract>(tag);
+  }
+  void OpenByTag(int tag) { scene_.OpenByTag(tag); }
+  void AddPanel(CControlLayer* panel, int tag) { scene_.AddPanel(panel, tag); }
+  template <class F>
+  void ForShops(F call) {
+    scene_.ForShops(call);
+  }
+  void Then(unsigned then, int sound = 0, std::initializer_list<int> removals = {}) {
+    scene_.Then(then, sound, removals);
+  }
+  void SendIfUnlocked(const IBaseCampSession::GameRequest& send) { scene_.SendIfUnlocked(send); }
+  void LoadUnitArt(const std::vector<uint16_t>& unitTypes, ICallBackHandler* handler) {
+    scene_.LoadUnitArt(unitTypes, handler);
+  }
+
+ private:
+  CBaseCampScene& scene_;
+};
+
+// The small steps the base camp's reply handlers share (the reply files only).
 namespace base_camp_replies {
 
 // What follows a reply's panel call (CBaseCampScene::Then).

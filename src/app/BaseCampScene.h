@@ -36,6 +36,13 @@ class Event;
 // and walks the entry sequence, and takes the session's replies for its panels.
 class CBaseCampScene final : public CSceneBase,
                              public IBaseCampSceneSink,
+                             public IBaseCampLoadChainReplies,
+                             public IBaseCampEventsReplies,
+                             public IBaseCampArmyReplies,
+                             public IBaseCampShopReplies,
+                             public IBaseCampSocialReplies,
+                             public IBaseCampBattleStartReplies,
+                             public IBaseCampClanReplies,
                              public ISceneHost,
                              public IPurchaseHost {
  public:
@@ -74,6 +81,13 @@ class CBaseCampScene final : public CSceneBase,
 
   bool init() override;
   void HandlerRegisterStep() override {}
+  IBaseCampLoadChainReplies* LoadChainReplies() override { return this; }
+  IBaseCampEventsReplies* EventsReplies() override { return this; }
+  IBaseCampArmyReplies* ArmyReplies() override { return this; }
+  IBaseCampShopReplies* ShopReplies() override { return this; }
+  IBaseCampSocialReplies* SocialReplies() override { return this; }
+  IBaseCampBattleStartReplies* BattleStartReplies() override { return this; }
+  IBaseCampClanReplies* ClanReplies() override { return this; }
   void onEnter() override;
   void onExit() override;
   void onEnterTransitionDidFinish() override;
