@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/BaseCampReplies.h"
 #include "app/BaseCampSession.h"
 #include "battle/scene/BattleStartInfo.h"
 #include "engine/Geometry.h"
@@ -42,7 +43,6 @@ class CBaseCampScene final : public CSceneBase,
                              public IBaseCampShopReplies,
                              public IBaseCampSocialReplies,
                              public IBaseCampBattleStartReplies,
-                             public IBaseCampClanReplies,
                              public ISceneHost,
                              public IPurchaseHost {
  public:
@@ -87,7 +87,7 @@ class CBaseCampScene final : public CSceneBase,
   IBaseCampShopReplies* ShopReplies() override { return this; }
   IBaseCampSocialReplies* SocialReplies() override { return this; }
   IBaseCampBattleStartReplies* BattleStartReplies() override { return this; }
-  IBaseCampClanReplies* ClanReplies() override { return this; }
+  IBaseCampClanReplies* ClanReplies() override { return clanReplies_.get(); }
   void onEnter() override;
   void onExit() override;
   void onEnterTransitionDidFinish() override;
@@ -256,12 +256,6 @@ class CBaseCampScene final : public CSceneBase,
   void RS_FriendRecommendList(
       const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) override;
   void RS_FriendOfferList() override;
-  void RS_UserClanJoinStatus() override;
-  void RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int value) override;
-  // Closes every panel, stores the credit and opens the clan's main panel.
-  void ClanMainPanelOpen(unsigned int credit);
-  // With the player in a clan its main panel, else the recommended clans are asked for.
-  void RQ_ClanRecommendList();
   void UpdateClanShopItemList();
 
   // ---- Supply depot, museum, research, training and recruit.
@@ -308,71 +302,6 @@ class CBaseCampScene final : public CSceneBase,
   // The scene asks for the result 0.7 s later.
   void IABItemResultReady() override;
 
-  // ---- Clan, alliance war and joint operation.
-  void RS_ClanJoinCancle() override;
-  void RS_ClanCreate(const _sClanMainInfo& clan, unsigned int rankedClans,
-                     unsigned int credit) override;
-  void RS_ClanTopRank(unsigned int rankedClans) override;
-  void RS_ClanRecommendList() override;
-  void RS_ClanSearch(const _sClanMainInfo& clan) override;
-  void RS_ClanSearchError() override;
-  void RS_ClanJoin(unsigned char joinStatus) override;
-  void RS_ClanAcceptJoin(const Net::Guid& applicant) override;
-  void RS_ClanRejectJoin(const Net::Guid& applicant) override;
-  void RS_ClanExile(const Net::Guid& member) override;
-  void RS_ClanMemberChangeGrade(const Net::Guid& member, unsigned char grade) override;
-  void RS_ClanEntrust(const Net::Guid& newMaster) override;
-  void RS_ClanLeave() override;
-  void RS_ClanDisband() override;
-  void RS_ClanIntroductionChange() override;
-  void RS_ClanNoticeChange() override;
-  void RS_ClanMarkChange() override;
-  void RS_ClanJoinConditionChange() override;
-  void RS_ClanBuildingUpgrade(unsigned char building, unsigned char level,
-                              const _sClanResourceInfo& resources) override;
-  void RS_ClanShopPurchaseResource(unsigned char slot, unsigned short package,
-                                   unsigned int total, unsigned int paidBalance) override;
-  void RS_ClanShopPurchaseUnit(unsigned char slot, const _sDBUnitInfo& unit,
-                               unsigned int paidBalance) override;
-  void RS_ClanAttendance(unsigned int contribution, unsigned int clanPoint,
-                         unsigned char rewardKind, unsigned int rewardTotal,
-                         long long attendanceTime) override;
-  void RS_ClanAttendanceClanReward(const _sClanResourceInfo& reward,
-                                   long long nextRewardTime) override;
-  void RS_ATW_SeasonInfo(const _sATW_SeasonInfo& season) override;
-  void RS_ClanATW_OpponentInfo(const _sClanMainInfo& enemyClan,
-                               const protocol::OrderedMap<Net::Guid, _sClanMemberInfo>& enemyMembers,
-                               unsigned int opponents, long long warEndTime) override;
-  void RS_ClanATW_BattleLog(
-      const protocol::OrderedMap<unsigned short, _sATW_BattleLog_Node>& log) override;
-  void RS_ATW_TopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
-  void RS_ATW_PrevTopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
-  void RS_ATW_HallofFameInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
-  void RS_ATW_ClanReward(unsigned char a, unsigned int b, unsigned short c, unsigned short d,
-                         const _sClanResourceInfo& resources, const std::string& text) override;
-  void RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b, unsigned int c,
-                                 unsigned short d, unsigned int gold,
-                                 unsigned int tickets) override;
-  void RS_ATW_MemberReward(unsigned char a, unsigned short b, unsigned short c, unsigned short d,
-                           unsigned int honorPoints, unsigned int contribution,
-                           const std::string& text) override;
-  void RS_JointOperationReward(int outcome, unsigned int rank, unsigned int rankedCount,
-                               unsigned int honorPoints) override;
-  void RS_ClanJointOperationReward(int outcome, unsigned int rank, unsigned int rankedCount,
-                                   const _sClanResourceInfo& resources) override;
-  void RS_ClanJointOperationMemberReward(int outcome, unsigned int rank,
-                                         unsigned int rankedCount, unsigned int clanPoint,
-                                         unsigned int contribution) override;
-  void RS_ClanJointOperationTopRank(
-      const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
-      unsigned int rankedClans) override;
-  void RS_PrevClanJointOperationTopRank(
-      const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
-      unsigned int rankedClans) override;
-  void RS_JointOperationTopRankerInfo(
-      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
-  void RS_PrevJointOperationTopRankerInfo(
-      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
 
   // ---- Battle starts: the start information and the unit art of the battle, then the battle.
   void RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints, long long clock,
@@ -403,6 +332,8 @@ class CBaseCampScene final : public CSceneBase,
                              unsigned char commandPoints, long long resetTime) override;
 
  private:
+  friend class CBaseCampReplyFamily;
+
   CUserInfoMgr& User() const;
   CSettingInfoMgr& Settings() const;
   bool InStack(const CControlLayer* panel) const;
@@ -459,13 +390,6 @@ class CBaseCampScene final : public CSceneBase,
   void RefreshTrainingMissions();
   void ClearSelectedTraining(const char* reply);
   void UpdateStoreResult(float dt);
-  void StoreMyClan(const _sClanMainInfo& clan, unsigned int rankedClans);
-  // The clan ranking when open, else the clan search (null with neither).
-  IPanelClanJoin* ClanJoinPanel() const;
-  void ClanInfoChanged(void (IPanelClanInfoSetting::*complete)());
-  void AllianceWarEnterFSM();
-  // The open alliance-war reward panel, or a new one.
-  IPanelAllianceTotalWarReward* AllianceWarRewardPanel();
   void FriendArtArrived();
   bool IsRunningEventBattle(const _sToolEventInfo& event) const;
   // The rest of a tactic- or command-point purchase.
@@ -484,6 +408,7 @@ class CBaseCampScene final : public CSceneBase,
   void StartOpponentBattle(const _sBattleStartInfomation& info);
 
   std::shared_ptr<IBaseCampSession> session_;
+  std::unique_ptr<IBaseCampClanReplies> clanReplies_ = MakeBaseCampClanReplies(*this);
   std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first
   engine::Node* mapRoot_ = nullptr;
   engine::Vec2 mapRest_;  // where the layout put the map root; the zoom-out returns there

@@ -203,14 +203,14 @@ TEST_F(BaseCampRepliesTest, MyClanInfoWhileEnteringContinuesTheChainElseOpensThe
   session->Release();
   _sClanMainInfo clan;
   clan.Basic.ClanID = 4;
-  scene->RS_MyClanInfo(clan, 12);
+  scene->ClanReplies()->RS_MyClanInfo(clan, 12);
   EXPECT_EQ(User().loadTimes.myClan, session->serverNow);
   EXPECT_EQ(scene->getChildByTag(400077), nullptr);
   ASSERT_EQ(session->sent.size(), 2u);
   EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_EventSettingInfo);
   session->Release();
   scene->RS_EventSettingInfo();  // the chain completes: no longer entering
-  scene->RS_MyClanInfo(clan, 12);
+  scene->ClanReplies()->RS_MyClanInfo(clan, 12);
   EXPECT_NE(scene->getChildByTag(400077), nullptr);
 }
 

@@ -1,9 +1,12 @@
+// The clan family of the base camp's replies: the player's clan, its members, settings,
+// buildings, shop and attendance, the alliance war and the joint operations.
 #include <algorithm>
 #include <iterator>
 
 #include "app/BaseCampClanPanels.h"
 #include "app/BaseCampLoadChain.h"
 #include "app/BaseCampPanels.h"
+#include "app/BaseCampReplies.h"
 #include "app/BaseCampReplySteps.h"
 #include "app/BaseCampScene.h"
 #include "data/DataFileMgr.h"
@@ -12,8 +15,6 @@
 #include "session/PanelContracts.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
-
-// The clan, alliance-war and joint-operation replies.
 
 using namespace base_camp_replies;
 
@@ -27,59 +28,139 @@ const Net::Guid& OwnGuid() { return singleton<CServerClock>::InstancePtr()->GetU
 
 uint32_t Gain(uint32_t now, uint32_t before) { return now > before ? now - before : 0; }
 
+
+class CBaseCampClanReplies final : public IBaseCampClanReplies, private CBaseCampReplyFamily {
+ public:
+  using CBaseCampReplyFamily::CBaseCampReplyFamily;
+
+  void RS_UserClanJoinStatus() override;
+  void RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int value) override;
+  void RS_ClanCreate(const _sClanMainInfo& clan, unsigned int rankedClans,
+                     unsigned int credit) override;
+  void RS_ClanTopRank(unsigned int rankedClans) override;
+  void RS_ClanRecommendList() override;
+  void RS_ClanSearch(const _sClanMainInfo& clan) override;
+  void RS_ClanSearchError() override;
+  void RS_ClanJoin(unsigned char joinStatus) override;
+  void RS_ClanJoinCancle() override;
+  void RS_ClanAcceptJoin(const Net::Guid& applicant) override;
+  void RS_ClanRejectJoin(const Net::Guid& applicant) override;
+  void RS_ClanExile(const Net::Guid& member) override;
+  void RS_ClanMemberChangeGrade(const Net::Guid& member, unsigned char grade) override;
+  void RS_ClanEntrust(const Net::Guid& newMaster) override;
+  void RS_ClanLeave() override;
+  void RS_ClanDisband() override;
+  void RS_ClanIntroductionChange() override;
+  void RS_ClanNoticeChange() override;
+  void RS_ClanMarkChange() override;
+  void RS_ClanJoinConditionChange() override;
+  void RS_ClanBuildingUpgrade(unsigned char building, unsigned char level,
+                              const _sClanResourceInfo& resources) override;
+  void RS_ClanShopPurchaseResource(unsigned char slot, unsigned short package,
+                                   unsigned int total, unsigned int paidBalance) override;
+  void RS_ClanShopPurchaseUnit(unsigned char slot, const _sDBUnitInfo& unit,
+                               unsigned int paidBalance) override;
+  void RS_ClanAttendance(unsigned int contribution, unsigned int clanPoint,
+                         unsigned char rewardKind, unsigned int rewardTotal,
+                         long long attendanceTime) override;
+  void RS_ClanAttendanceClanReward(const _sClanResourceInfo& reward,
+                                   long long nextRewardTime) override;
+  void RS_ATW_SeasonInfo(const _sATW_SeasonInfo& season) override;
+  void RS_ClanATW_OpponentInfo(const _sClanMainInfo& enemyClan,
+                               const protocol::OrderedMap<Net::Guid, _sClanMemberInfo>& enemyMembers,
+                               unsigned int opponents, long long warEndTime) override;
+  void RS_ClanATW_BattleLog(
+      const protocol::OrderedMap<unsigned short, _sATW_BattleLog_Node>& log) override;
+  void RS_ATW_TopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
+  void RS_ATW_PrevTopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
+  void RS_ATW_HallofFameInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
+  void RS_ATW_ClanReward(unsigned char a, unsigned int b, unsigned short c, unsigned short d,
+                         const _sClanResourceInfo& resources, const std::string& text) override;
+  void RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b, unsigned int c,
+                                 unsigned short d, unsigned int gold,
+                                 unsigned int tickets) override;
+  void RS_ATW_MemberReward(unsigned char a, unsigned short b, unsigned short c, unsigned short d,
+                           unsigned int honorPoints, unsigned int contribution,
+                           const std::string& text) override;
+  void RS_JointOperationReward(int outcome, unsigned int rank, unsigned int rankedCount,
+                               unsigned int honorPoints) override;
+  void RS_ClanJointOperationReward(int outcome, unsigned int rank, unsigned int rankedCount,
+                                   const _sClanResourceInfo& resources) override;
+  void RS_ClanJointOperationMemberReward(int outcome, unsigned int rank,
+                                         unsigned int rankedCount, unsigned int clanPoint,
+                                         unsigned int contribution) override;
+  void RS_ClanJointOperationTopRank(
+      const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
+      unsigned int rankedClans) override;
+  void RS_PrevClanJointOperationTopRank(
+      const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
+      unsigned int rankedClans) override;
+  void RS_JointOperationTopRankerInfo(
+      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
+  void RS_PrevJointOperationTopRankerInfo(
+      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
+
+ private:
+  void StoreMyClan(const _sClanMainInfo& clan, unsigned int rankedClans);
+  // With the player in a clan its main panel, else the recommended clans are asked for.
+  void RQ_ClanRecommendList();
+  // Closes every panel, stores the credit and opens the clan's main panel.
+  void ClanMainPanelOpen(unsigned int credit);
+  // The clan ranking when open, else the clan search (null with neither).
+  IPanelClanJoin* ClanJoinPanel() const;
+  void ClanInfoChanged(void (IPanelClanInfoSetting::*complete)());
+  void AllianceWarEnterFSM();
+  // The open alliance-war reward panel, or a new one.
+  IPanelAllianceTotalWarReward* AllianceWarRewardPanel();
+};
+
 }  // namespace
 
-// ---- The player's clan.
-
-void CBaseCampScene::RS_UserClanJoinStatus() {
+void CBaseCampClanReplies::RS_UserClanJoinStatus() {
   BaseCampLoadChain::SerialSend send = &C2GS::Proxy::RQ_ClanTopRank;
   if (User().clanJoinStatus == kJoined) send = &C2GS::Proxy::RQ_MyClanInfo;
   SendIfUnlocked(BaseCampLoadChain::SerialRequest(send));
 }
 
-void CBaseCampScene::StoreMyClan(const _sClanMainInfo& clan, unsigned int rankedClans) {
+void CBaseCampClanReplies::StoreMyClan(const _sClanMainInfo& clan, unsigned int rankedClans) {
   CUserInfoMgr& user = User();
   user.SetClanMainInfo(clan);
   user.basic.Profile.ClanID = clan.Basic.ClanID;
   user.rankedClanCount = rankedClans;
-  user.loadTimes.myClan = session_->ServerNow();
+  user.loadTimes.myClan = Session().ServerNow();
 }
 
-void CBaseCampScene::RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int rankedClans) {
+void CBaseCampClanReplies::RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int rankedClans) {
   StoreMyClan(clan, rankedClans);
   // The first open panel that shows the clan takes it; with none, the clan's main panel opens
   // unless the load chain asked for it.
-  const bool shop = getChildByTag(IPanelClanShop::kTag) != nullptr;
+  const bool shop = Scene().getChildByTag(IPanelClanShop::kTag) != nullptr;
   auto* playerInfo = PanelAs<IPanelPlayerInfoClan>(IPanelPlayerInfoClan::kTag);
-  if (shop || getChildByTag(IPanelPlayerInfoClan::kTag)) {
-    UpdateClanShopItemList();
+  if (shop || Scene().getChildByTag(IPanelPlayerInfoClan::kTag)) {
+    Scene().UpdateClanShopItemList();
     if (playerInfo) playerInfo->UpdatePlayerInfoClanName();
-  } else if (getChildByTag(IPanelClanSearch::kTag)) {
+  } else if (Scene().getChildByTag(IPanelClanSearch::kTag)) {
     RQ_ClanRecommendList();
-  } else if (getChildByTag(IPanelJointOperationReward::kTag)) {
+  } else if (Scene().getChildByTag(IPanelJointOperationReward::kTag)) {
     if (auto* reward = PanelAs<IPanelJointOperationReward>(IPanelJointOperationReward::kTag)) {
       reward->RequestRewardFromServer(1);
     }
-  } else if (getChildByTag(IPanelAllianceTotalWar::kTag)) {
+  } else if (Scene().getChildByTag(IPanelAllianceTotalWar::kTag)) {
     if (auto* war = PanelAs<IPanelAllianceTotalWar>(IPanelAllianceTotalWar::kTag)) {
       war->AllianceTotalWarEnterFSM();
     }
-  } else if (getChildByTag(IPanelJointOperation::kTag)) {
+  } else if (Scene().getChildByTag(IPanelJointOperation::kTag)) {
     if (auto* joint = PanelAs<IPanelJointOperation>(IPanelJointOperation::kTag)) {
       joint->UpdateClanTopRankInfo();
     }
-  } else if (entering_) {
-    LoadUserDataFromServer();
+  } else if (Scene().IsEntering()) {
+    Scene().LoadUserDataFromServer();
   } else {
     ClanMainPanelOpen(Amount(User(), _sUserResourceInfo::kCredit));
   }
 }
 
-void CBaseCampScene::UpdateClanShopItemList() {
-  if (auto* shop = PanelAs<IPanelClanShop>(IPanelClanShop::kTag)) shop->UpdateItemList();
-}
-
-void CBaseCampScene::RQ_ClanRecommendList() {
+void CBaseCampClanReplies::RQ_ClanRecommendList() {
   if (User().clanJoinStatus == kJoined) {
     ClanMainPanelOpen(Amount(User(), _sUserResourceInfo::kCredit));
     return;
@@ -87,8 +168,8 @@ void CBaseCampScene::RQ_ClanRecommendList() {
   SendIfUnlocked(BaseCampLoadChain::SerialRequest(&C2GS::Proxy::RQ_ClanRecommendList));
 }
 
-void CBaseCampScene::ClanMainPanelOpen(unsigned int credit) {
-  CloseAllOpenedPanel();
+void CBaseCampClanReplies::ClanMainPanelOpen(unsigned int credit) {
+  Scene().CloseAllOpenedPanel();
   User().SetCredit(credit);
   if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
     bottom->SetBattleBtnState(false);
@@ -98,50 +179,50 @@ void CBaseCampScene::ClanMainPanelOpen(unsigned int credit) {
   if (auto* chat = PanelAs<IPanelChat>(IPanelChat::kTag)) chat->EnterMyGroupChannel();
 }
 
-void CBaseCampScene::RS_ClanCreate(const _sClanMainInfo& clan, unsigned int rankedClans,
+void CBaseCampClanReplies::RS_ClanCreate(const _sClanMainInfo& clan, unsigned int rankedClans,
                                    unsigned int credit) {
   StoreMyClan(clan, rankedClans);
   User().clanJoinStatus = kJoined;
   ClanMainPanelOpen(credit);  // enters the clan's chat channel too
 }
 
-void CBaseCampScene::RS_ClanTopRank(unsigned int rankedClans) {
+void CBaseCampClanReplies::RS_ClanTopRank(unsigned int rankedClans) {
   CUserInfoMgr& user = User();
   user.rankedClanCount = rankedClans;
-  user.loadTimes.topClans = session_->ServerNow();
-  CloseAllOpenedPanel();
+  user.loadTimes.topClans = Session().ServerNow();
+  Scene().CloseAllOpenedPanel();
   if (auto* ranking = OpenAs<IPanelClanRanking>(IPanelClanRanking::kTag)) {
     ranking->SetTopClan(user.GetTopClanInfo());
   }
 }
 
-void CBaseCampScene::RS_ClanRecommendList() {
+void CBaseCampClanReplies::RS_ClanRecommendList() {
   CUserInfoMgr& user = User();
-  user.loadTimes.recommendClans = session_->ServerNow();
+  user.loadTimes.recommendClans = Session().ServerNow();
   if (auto* search = PanelAs<IPanelClanSearch>(IPanelClanSearch::kTag)) {
     search->SetRecommendClanList(user.GetRecommendClanInfo());
   }
 }
 
-void CBaseCampScene::RS_ClanSearch(const _sClanMainInfo& clan) {
+void CBaseCampClanReplies::RS_ClanSearch(const _sClanMainInfo& clan) {
   if (auto* search = PanelAs<IPanelClanSearch>(IPanelClanSearch::kTag)) search->SetSearchClan(clan);
 }
 
-void CBaseCampScene::RS_ClanSearchError() {
+void CBaseCampClanReplies::RS_ClanSearchError() {
   if (auto* search = PanelAs<IPanelClanSearch>(IPanelClanSearch::kTag)) search->SetSearchClanError();
 }
 
-IPanelClanJoin* CBaseCampScene::ClanJoinPanel() const {
+IPanelClanJoin* CBaseCampClanReplies::ClanJoinPanel() const {
   if (auto* ranking = PanelAs<IPanelClanRanking>(IPanelClanRanking::kTag)) return ranking;
   return PanelAs<IPanelClanSearch>(IPanelClanSearch::kTag);
 }
 
-void CBaseCampScene::RS_ClanJoin(unsigned char joinStatus) {
+void CBaseCampClanReplies::RS_ClanJoin(unsigned char joinStatus) {
   User().clanJoinStatus = joinStatus;
   if (IPanelClanJoin* panel = ClanJoinPanel()) panel->ClanJoinApplyComplete(joinStatus);
 }
 
-void CBaseCampScene::RS_ClanJoinCancle() {
+void CBaseCampClanReplies::RS_ClanJoinCancle() {
   CUserInfoMgr& user = User();
   user.basic.Profile.ClanID = 0;
   user.ClearMyClanMemberInfo();
@@ -149,9 +230,7 @@ void CBaseCampScene::RS_ClanJoinCancle() {
   if (IPanelClanJoin* panel = ClanJoinPanel()) panel->ClanJoinCancleComplete();
 }
 
-// ---- Members.
-
-void CBaseCampScene::RS_ClanAcceptJoin(const Net::Guid& applicant) {
+void CBaseCampClanReplies::RS_ClanAcceptJoin(const Net::Guid& applicant) {
   CUserInfoMgr& user = User();
   // A repeated reply finds the applicant joined already: the member is counted once.
   const bool counted = user.GetClanMemberJoinStatus(applicant) == kJoined;
@@ -162,12 +241,12 @@ void CBaseCampScene::RS_ClanAcceptJoin(const Net::Guid& applicant) {
   if (auto* panel = PanelAs<IPanelClanAdmission>(IPanelClanAdmission::kTag)) panel->AcceptJoin();
 }
 
-void CBaseCampScene::RS_ClanRejectJoin(const Net::Guid& applicant) {
+void CBaseCampClanReplies::RS_ClanRejectJoin(const Net::Guid& applicant) {
   User().RemoveClanMemberInfo(applicant);
   if (auto* panel = PanelAs<IPanelClanAdmission>(IPanelClanAdmission::kTag)) panel->RejectJoin();
 }
 
-void CBaseCampScene::RS_ClanExile(const Net::Guid& member) {
+void CBaseCampClanReplies::RS_ClanExile(const Net::Guid& member) {
   CUserInfoMgr& user = User();
   user.RemoveClanMemberInfo(member);
   uint8_t& count = user.clanMain.Basic.MemberCount;
@@ -177,14 +256,14 @@ void CBaseCampScene::RS_ClanExile(const Net::Guid& member) {
   }
 }
 
-void CBaseCampScene::RS_ClanMemberChangeGrade(const Net::Guid& member, unsigned char grade) {
+void CBaseCampClanReplies::RS_ClanMemberChangeGrade(const Net::Guid& member, unsigned char grade) {
   User().SetClanMemberGrade(member, grade);
   if (auto* panel = PanelAs<IPanelClanUserList>(IPanelClanUserList::kTag)) {
     panel->MemberGradeChange(grade);
   }
 }
 
-void CBaseCampScene::RS_ClanEntrust(const Net::Guid& newMaster) {
+void CBaseCampClanReplies::RS_ClanEntrust(const Net::Guid& newMaster) {
   CUserInfoMgr& user = User();
   user.SetClanMemberGrade(OwnGuid(), kFormerMasterGrade);
   user.SetClanMemberGrade(newMaster, kMasterGrade);
@@ -197,42 +276,43 @@ void CBaseCampScene::RS_ClanEntrust(const Net::Guid& newMaster) {
   if (auto* main = PanelAs<IPanelClanMain>(IPanelClanMain::kTag)) main->SetClanInfo();
 }
 
-void CBaseCampScene::RS_ClanLeave() {
+void CBaseCampClanReplies::RS_ClanLeave() {
   if (auto* panel = PanelAs<IPanelClanManagement>(IPanelClanManagement::kTag)) {
     panel->SecessionComplete();
   }
   if (auto* chat = PanelAs<IPanelChat>(IPanelChat::kTag)) chat->ExitGroupChannel();
 }
 
-void CBaseCampScene::RS_ClanDisband() {
+void CBaseCampClanReplies::RS_ClanDisband() {
   if (auto* panel = PanelAs<IPanelClanManagement>(IPanelClanManagement::kTag)) {
     panel->DismissComplete();
   }
 }
 
-// ---- The clan's settings, buildings, shop and attendance.
-
-void CBaseCampScene::ClanInfoChanged(void (IPanelClanInfoSetting::*complete)()) {
+void CBaseCampClanReplies::ClanInfoChanged(void (IPanelClanInfoSetting::*complete)()) {
   if (auto* panel = PanelAs<IPanelClanInfoSetting>(IPanelClanInfoSetting::kTag)) {
     (panel->*complete)();
     panel->RequestClanInfoChangeFromServer();
   }
 }
 
-void CBaseCampScene::RS_ClanIntroductionChange() {
+void CBaseCampClanReplies::RS_ClanIntroductionChange() {
   ClanInfoChanged(&IPanelClanInfoSetting::IntroductionChangeComplete);
 }
-void CBaseCampScene::RS_ClanNoticeChange() {
+
+void CBaseCampClanReplies::RS_ClanNoticeChange() {
   ClanInfoChanged(&IPanelClanInfoSetting::NoticeChangeComplete);
 }
-void CBaseCampScene::RS_ClanMarkChange() {
+
+void CBaseCampClanReplies::RS_ClanMarkChange() {
   ClanInfoChanged(&IPanelClanInfoSetting::ClanMarkChangeComplete);
 }
-void CBaseCampScene::RS_ClanJoinConditionChange() {
+
+void CBaseCampClanReplies::RS_ClanJoinConditionChange() {
   ClanInfoChanged(&IPanelClanInfoSetting::JoinConditionChangeComplete);
 }
 
-void CBaseCampScene::RS_ClanBuildingUpgrade(unsigned char building, unsigned char level,
+void CBaseCampClanReplies::RS_ClanBuildingUpgrade(unsigned char building, unsigned char level,
                                             const _sClanResourceInfo& resources) {
   _sClanMainInfo& clan = User().clanMain;
   if (building < std::size(clan.BuildingLevels)) {
@@ -246,7 +326,7 @@ void CBaseCampScene::RS_ClanBuildingUpgrade(unsigned char building, unsigned cha
   }
 }
 
-void CBaseCampScene::RS_ClanShopPurchaseResource(unsigned char slot, unsigned short package,
+void CBaseCampClanReplies::RS_ClanShopPurchaseResource(unsigned char slot, unsigned short package,
                                                  unsigned int total, unsigned int paidBalance) {
   CUserInfoMgr& user = User();
   const CDataDeposit& data =
@@ -270,7 +350,7 @@ void CBaseCampScene::RS_ClanShopPurchaseResource(unsigned char slot, unsigned sh
   Then(kRefresh);
 }
 
-void CBaseCampScene::RS_ClanShopPurchaseUnit(unsigned char slot, const _sDBUnitInfo& unit,
+void CBaseCampClanReplies::RS_ClanShopPurchaseUnit(unsigned char slot, const _sDBUnitInfo& unit,
                                              unsigned int paidBalance) {
   User().AddUnitCard(&unit);
   if (auto* shop = PanelAs<IPanelClanShop>(IPanelClanShop::kTag)) {
@@ -280,7 +360,7 @@ void CBaseCampScene::RS_ClanShopPurchaseUnit(unsigned char slot, const _sDBUnitI
   Then(kRefresh);
 }
 
-void CBaseCampScene::RS_ClanAttendance(unsigned int contribution, unsigned int clanPoint,
+void CBaseCampClanReplies::RS_ClanAttendance(unsigned int contribution, unsigned int clanPoint,
                                        unsigned char rewardKind, unsigned int rewardTotal,
                                        long long attendanceTime) {
   User().SetClanLastAttendanceTime(attendanceTime);
@@ -290,7 +370,7 @@ void CBaseCampScene::RS_ClanAttendance(unsigned int contribution, unsigned int c
   if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->UpdateInfo();
 }
 
-void CBaseCampScene::RS_ClanAttendanceClanReward(const _sClanResourceInfo& reward,
+void CBaseCampClanReplies::RS_ClanAttendanceClanReward(const _sClanResourceInfo& reward,
                                                  long long nextRewardTime) {
   User().clanMain.ClanRewardTime = nextRewardTime;
   if (auto* main = PanelAs<IPanelClanMain>(IPanelClanMain::kTag)) {
@@ -298,22 +378,20 @@ void CBaseCampScene::RS_ClanAttendanceClanReward(const _sClanResourceInfo& rewar
   }
 }
 
-// ---- Alliance total war.
-
-void CBaseCampScene::AllianceWarEnterFSM() {
+void CBaseCampClanReplies::AllianceWarEnterFSM() {
   if (auto* war = PanelAs<IPanelAllianceTotalWar>(IPanelAllianceTotalWar::kTag)) {
     war->AllianceTotalWarEnterFSM();
   }
 }
 
-void CBaseCampScene::RS_ATW_SeasonInfo(const _sATW_SeasonInfo& season) {
+void CBaseCampClanReplies::RS_ATW_SeasonInfo(const _sATW_SeasonInfo& season) {
   CUserInfoMgr& user = User();
   user.atwSeasonNumber = season.Season;
   user.atwSeasonActive = season.Running;
   AllianceWarEnterFSM();
 }
 
-void CBaseCampScene::RS_ClanATW_OpponentInfo(
+void CBaseCampClanReplies::RS_ClanATW_OpponentInfo(
     const _sClanMainInfo& enemyClan,
     const protocol::OrderedMap<Net::Guid, _sClanMemberInfo>& enemyMembers,
     unsigned int opponents, long long warEndTime) {
@@ -326,39 +404,39 @@ void CBaseCampScene::RS_ClanATW_OpponentInfo(
   AllianceWarEnterFSM();
 }
 
-void CBaseCampScene::RS_ClanATW_BattleLog(
+void CBaseCampClanReplies::RS_ClanATW_BattleLog(
     const protocol::OrderedMap<unsigned short, _sATW_BattleLog_Node>& log) {
   if (auto* info = PanelAs<IPanelAllianceTotalWarInfo>(IPanelAllianceTotalWarInfo::kTag)) {
     info->SetBattleRecord(log);
   }
 }
 
-void CBaseCampScene::RS_ATW_TopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) {
+void CBaseCampClanReplies::RS_ATW_TopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) {
   if (auto* ranking = PanelAs<IPanelAllianceTotalWarRanking>(IPanelAllianceTotalWarRanking::kTag)) {
     ranking->RS_ATW_TopRankerInfo(clans);
   }
 }
 
-void CBaseCampScene::RS_ATW_PrevTopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) {
+void CBaseCampClanReplies::RS_ATW_PrevTopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) {
   if (auto* ranking = PanelAs<IPanelAllianceTotalWarRanking>(IPanelAllianceTotalWarRanking::kTag)) {
     ranking->RS_ATW_PrevTopRankerInfo(clans);
   }
 }
 
-void CBaseCampScene::RS_ATW_HallofFameInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) {
+void CBaseCampClanReplies::RS_ATW_HallofFameInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) {
   if (auto* ranking = PanelAs<IPanelAllianceTotalWarRanking>(IPanelAllianceTotalWarRanking::kTag)) {
     ranking->RS_ATW_HallofFameInfo(clans);
   }
 }
 
-IPanelAllianceTotalWarReward* CBaseCampScene::AllianceWarRewardPanel() {
+IPanelAllianceTotalWarReward* CBaseCampClanReplies::AllianceWarRewardPanel() {
   if (auto* open = PanelAs<IPanelAllianceTotalWarReward>(IPanelAllianceTotalWarReward::kTag)) {
     return open;
   }
   return OpenAs<IPanelAllianceTotalWarReward>(IPanelAllianceTotalWarReward::kTag);
 }
 
-void CBaseCampScene::RS_ATW_ClanReward(unsigned char a, unsigned int b, unsigned short c,
+void CBaseCampClanReplies::RS_ATW_ClanReward(unsigned char a, unsigned int b, unsigned short c,
                                        unsigned short d, const _sClanResourceInfo& resources,
                                        const std::string& text) {
   _sClanMainInfo& clan = User().clanMain;
@@ -371,7 +449,7 @@ void CBaseCampScene::RS_ATW_ClanReward(unsigned char a, unsigned int b, unsigned
   if (auto* panel = AllianceWarRewardPanel()) panel->SetClanReward(a, b, c, d, gained, text);
 }
 
-void CBaseCampScene::RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b, unsigned int c,
+void CBaseCampClanReplies::RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b, unsigned int c,
                                                unsigned short d, unsigned int gold,
                                                unsigned int tickets) {
   CUserInfoMgr& user = User();
@@ -386,7 +464,7 @@ void CBaseCampScene::RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b,
   }
 }
 
-void CBaseCampScene::RS_ATW_MemberReward(unsigned char a, unsigned short b, unsigned short c,
+void CBaseCampClanReplies::RS_ATW_MemberReward(unsigned char a, unsigned short b, unsigned short c,
                                          unsigned short d, unsigned int honorPoints,
                                          unsigned int contribution, const std::string& text) {
   CUserInfoMgr& user = User();
@@ -402,16 +480,14 @@ void CBaseCampScene::RS_ATW_MemberReward(unsigned char a, unsigned short b, unsi
   }
 }
 
-// ---- Joint operation.
-
-void CBaseCampScene::RS_JointOperationReward(int outcome, unsigned int rank,
+void CBaseCampClanReplies::RS_JointOperationReward(int outcome, unsigned int rank,
                                              unsigned int rankedCount, unsigned int honorPoints) {
   if (auto* panel = PanelAs<IPanelJointOperationReward>(IPanelJointOperationReward::kTag)) {
     panel->SetPlayerReward(outcome, rank, rankedCount, honorPoints);
   }
 }
 
-void CBaseCampScene::RS_ClanJointOperationReward(int outcome, unsigned int rank,
+void CBaseCampClanReplies::RS_ClanJointOperationReward(int outcome, unsigned int rank,
                                                  unsigned int rankedCount,
                                                  const _sClanResourceInfo& resources) {
   if (auto* panel = PanelAs<IPanelJointOperationReward>(IPanelJointOperationReward::kTag)) {
@@ -419,7 +495,7 @@ void CBaseCampScene::RS_ClanJointOperationReward(int outcome, unsigned int rank,
   }
 }
 
-void CBaseCampScene::RS_ClanJointOperationMemberReward(int outcome, unsigned int rank,
+void CBaseCampClanReplies::RS_ClanJointOperationMemberReward(int outcome, unsigned int rank,
                                                        unsigned int rankedCount,
                                                        unsigned int clanPoint,
                                                        unsigned int contribution) {
@@ -428,26 +504,30 @@ void CBaseCampScene::RS_ClanJointOperationMemberReward(int outcome, unsigned int
   }
 }
 
-void CBaseCampScene::RS_ClanJointOperationTopRank(const ClanRankMap& clans, unsigned int) {
+void CBaseCampClanReplies::RS_ClanJointOperationTopRank(const ClanRankMap& clans, unsigned int) {
   if (auto* panel = PanelAs<IPanelJointOperation>(IPanelJointOperation::kTag)) {
     panel->SetTopClan(clans);
   }
 }
 
-void CBaseCampScene::RS_PrevClanJointOperationTopRank(const ClanRankMap& clans, unsigned int) {
+void CBaseCampClanReplies::RS_PrevClanJointOperationTopRank(const ClanRankMap& clans, unsigned int) {
   if (auto* panel = PanelAs<IPanelJointOperationPrevResult>(IPanelJointOperationPrevResult::kTag)) {
     panel->SetPrevTopClan(clans);
   }
 }
 
-void CBaseCampScene::RS_JointOperationTopRankerInfo(const JointOperationRankerMap& rankers) {
+void CBaseCampClanReplies::RS_JointOperationTopRankerInfo(const JointOperationRankerMap& rankers) {
   if (auto* panel = PanelAs<IPanelJointOperation>(IPanelJointOperation::kTag)) {
     panel->SetTopRanker(rankers);
   }
 }
 
-void CBaseCampScene::RS_PrevJointOperationTopRankerInfo(const JointOperationRankerMap& rankers) {
+void CBaseCampClanReplies::RS_PrevJointOperationTopRankerInfo(const JointOperationRankerMap& rankers) {
   if (auto* panel = PanelAs<IPanelJointOperationPrevResult>(IPanelJointOperationPrevResult::kTag)) {
     panel->SetPrevTopRanker(rankers);
   }
+}
+
+std::unique_ptr<IBaseCampClanReplies> MakeBaseCampClanReplies(CBaseCampScene& scene) {
+  return std::make_unique<CBaseCampClanReplies>(scene);
 }
