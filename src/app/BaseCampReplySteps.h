@@ -43,6 +43,9 @@ class CBaseCampReplyFamily {
     scene_.Then(then, sound, removals);
   }
   void SendIfUnlocked(const IBaseCampSession::GameRequest& send) { scene_.SendIfUnlocked(send); }
+  void StoreResource(const char* reply, const _sUpgradeResourceInfo& resource) {
+    scene_.StoreResource(reply, resource);
+  }
   void LoadUnitArt(const std::vector<uint16_t>& unitTypes, ICallBackHandler* handler) {
     scene_.LoadUnitArt(unitTypes, handler);
   }

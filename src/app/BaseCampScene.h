@@ -39,8 +39,6 @@ class CBaseCampScene final : public CSceneBase,
                              public IBaseCampSceneSink,
                              public IBaseCampLoadChainReplies,
                              public IBaseCampEventsReplies,
-                             public IBaseCampArmyReplies,
-                             public IBaseCampShopReplies,
                              public IBaseCampSocialReplies,
                              public IBaseCampBattleStartReplies,
                              public ISceneHost,
@@ -83,8 +81,8 @@ class CBaseCampScene final : public CSceneBase,
   void HandlerRegisterStep() override {}
   IBaseCampLoadChainReplies* LoadChainReplies() override { return this; }
   IBaseCampEventsReplies* EventsReplies() override { return this; }
-  IBaseCampArmyReplies* ArmyReplies() override { return this; }
-  IBaseCampShopReplies* ShopReplies() override { return this; }
+  IBaseCampArmyReplies* ArmyReplies() override { return armyReplies_.get(); }
+  IBaseCampShopReplies* ShopReplies() override { return shopReplies_.get(); }
   IBaseCampSocialReplies* SocialReplies() override { return this; }
   IBaseCampBattleStartReplies* BattleStartReplies() override { return this; }
   IBaseCampClanReplies* ClanReplies() override { return clanReplies_.get(); }
@@ -182,57 +180,8 @@ class CBaseCampScene final : public CSceneBase,
   // ---- Replies for the panels.
   // Stores a reward of the item as the new total of what the item's kind counts.
   void ReceiveItem(unsigned short item, unsigned int amount);
-  void RS_ChangeMainUnit() override;
-  void RS_ChangeNickName(const std::string& nickname, unsigned int gold) override;
-  void RS_ChangeNickNameError(int code) override;
-  void RS_BattleCommandActive(unsigned short points) override;
-  void RS_BattleCommandTreeReset(unsigned int items, unsigned int points) override;
-  void RS_IntelligenceAgencyOpenBluePrint(unsigned short unit, unsigned int blueprints) override;
-  void RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int credit, unsigned int gold,
-                                             unsigned char slot, long long endTime) override;
-  void RS_IntelligenceAgencyAnalyzeComplete(unsigned char result, const _sDBUnitInfo& unit,
-                                            const _sUpgradeResourceInfo& resource) override;
-  void RS_IntelligenceAgencyDeleteBluePrint() override;
-  void RS_SellUnit(unsigned int credit) override;
-  void RS_EnhanceUnit(unsigned int credit, unsigned char grade, const _sDBUnitInfo& unit) override;
-  void RS_LimitRaiseUnit(unsigned int credit, const _sDBUnitInfo& unit) override;
-  void RS_UpgradeUnit(bool success, unsigned int credit,
-                      const _sUserUnitUpgradeResourceInfo& resources,
-                      const _sDBUnitInfo& unit) override;
-  void RS_ReserveUpgradeUnit(unsigned long long unit, unsigned char slot) override;
-  void RS_PurchaseTP(unsigned int gold, unsigned short points, long long clock,
-                     unsigned char count) override;
-  void RS_PurchaseCP(unsigned int gold, unsigned short points, long long clock,
-                     unsigned char count) override;
-  void RS_PurchaseUnitSlot(unsigned int gold, unsigned char slots) override;
-  void RS_GrowthFundPurchase(unsigned int gold) override;
-  void RS_GrowthFundRewardItem(unsigned char step) override;
-  void RS_CombatSupportUnitSet(unsigned char slot, unsigned long long unit) override;
-  void RS_BuildingLevelUp(unsigned short building, const _sBuildingBasicInfo& info) override;
-  void RS_BuildingDevelopment(unsigned short building, unsigned short kind,
-                              unsigned short material, unsigned short engineers,
-                              unsigned int credit, unsigned int endTime) override;
-  void RS_BuildingDevelopmentComplete(unsigned short building,
-                                      unsigned short experience) override;
-  void RS_BuildingDevelopmentImmediatelyComplete(unsigned short building, unsigned int gold,
-                                                 unsigned int experience) override;
-  void RS_BuildingSpecialEffectsRecovery(unsigned short building, unsigned short material,
-                                         unsigned short engineers, unsigned int credit,
-                                         unsigned int time) override;
-  void RS_SupplyDepotUpgradeResource(unsigned int credit, const _sUpgradeResourceInfo& source,
-                                     const _sUpgradeResourceInfo& target) override;
   void RS_UserMuseumInfo(const _sUserMuseumInfo& museum) override;
   void RS_IntegrateGS() override;
-  void RS_PurchaseItem(unsigned short item, bool sentToPost, unsigned int balance,
-                       unsigned int total, const _sUserVipSystemInfo& vip) override;
-  void RS_IABPurchaseItem(unsigned short item, bool sentToPost, unsigned int balance,
-                          unsigned int total, const _sUserVipSystemInfo& vip) override;
-  void RS_PurchaseItemError(int code) override;
-  void RS_IABPurchaseItemError(int code) override;
-  void RS_CheckIABStatus() override;
-  void RS_CheckIABStatusError(int code) override;
-  void RS_GetBonusGold(unsigned int gold) override;
-  void RS_GetBonusGoldError(int code) override;
   void RS_DailyQuestInfo(const _sUserDailyQuestInfo& quests) override;
   void RS_DailyQuestReward(unsigned char slot, unsigned short item, unsigned int total) override;
   void RS_UserAchievementInfo(const _sUserAchievementInfo& achievements) override;
@@ -258,27 +207,6 @@ class CBaseCampScene final : public CSceneBase,
   void RS_FriendOfferList() override;
   void UpdateClanShopItemList();
 
-  // ---- Supply depot, museum, research, training and recruit.
-  void RS_SupplyDepotGetSupplies(
-      unsigned int credit, const protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo>& supplies,
-      long long nextCollectionTime) override;
-  void RS_SupplyDepotUseVP(unsigned char kind, unsigned char index, unsigned int vp,
-                           unsigned int gold, unsigned int total, unsigned int gained) override;
-  void RS_MuseumReward(unsigned short unitSpec, unsigned int gold) override;
-  void RS_ResearchUnit(unsigned int researchMaterial, unsigned int credit,
-                       const _sDBUnitInfo& unit) override;
-  void RS_ResearchReTry(unsigned int gold, unsigned char retriesLeft,
-                        const _sDBUnitInfo& unit) override;
-  void RS_ResearchConfirm() override;
-  void RS_TrainingStart(long long endTime) override;
-  void RS_TrainingCancel() override;
-  void RS_TrainingComplete(unsigned char grade, unsigned int credit,
-                           const std::vector<const _sDBUnitInfo*>& units) override;
-  void RS_UpdateRecruitList(unsigned int seed, unsigned char boardVipLevel,
-                            long long nextFreeRefresh, unsigned int gold) override;
-  void RS_RecruitUnit(unsigned char kind, unsigned int balance, unsigned int bonusPoints,
-                      unsigned char resultSlot,
-                      const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) override;
 
   // ---- Quests, achievements, friends and rankings.
   void RS_DailyQuestCompleteReward(const _sDBUnitInfo& unit) override;
@@ -328,8 +256,6 @@ class CBaseCampScene final : public CSceneBase,
   // The last start as it went to the battle, with its unit art.
   const _sBattleStartInfomation& LastBattleStart() const { return lastStart_; }
   const std::vector<uint16_t>& LastBattleUnitArt() const { return lastStartArt_; }
-  void RS_CheckVipSystemInfo(unsigned char refreshes, unsigned char tacticPoints,
-                             unsigned char commandPoints, long long resetTime) override;
 
  private:
   friend class CBaseCampReplyFamily;
@@ -376,7 +302,6 @@ class CBaseCampScene final : public CSceneBase,
   // Opens the registered panel of the tag when it fulfils the contract.
   template <class Contract>
   Contract* OpenAs(int tag);
-  void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
   // The in-place update of the units' art; its end comes back to the handler (null: none) as
@@ -387,14 +312,9 @@ class CBaseCampScene final : public CSceneBase,
   // A new total of a building resource (category 0, index 0 or 1) or a unit upgrade resource
   // (category 1); an index out of range is logged under the reply's name.
   void StoreResource(const char* reply, const _sUpgradeResourceInfo& resource);
-  void RefreshTrainingMissions();
-  void ClearSelectedTraining(const char* reply);
   void UpdateStoreResult(float dt);
   void FriendArtArrived();
   bool IsRunningEventBattle(const _sToolEventInfo& event) const;
-  // The rest of a tactic- or command-point purchase.
-  void PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count,
-                       int64_t& recoveryClock, int64_t clock);
   void OpenShopOnCategory(uint8_t category);
   // Opens the registered panel of the tag.
   void OpenByTag(int tag);
@@ -409,6 +329,8 @@ class CBaseCampScene final : public CSceneBase,
 
   std::shared_ptr<IBaseCampSession> session_;
   std::unique_ptr<IBaseCampClanReplies> clanReplies_ = MakeBaseCampClanReplies(*this);
+  std::unique_ptr<IBaseCampArmyReplies> armyReplies_ = MakeBaseCampArmyReplies(*this);
+  std::unique_ptr<IBaseCampShopReplies> shopReplies_ = MakeBaseCampShopReplies(*this);
   std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first
   engine::Node* mapRoot_ = nullptr;
   engine::Vec2 mapRest_;  // where the layout put the map root; the zoom-out returns there

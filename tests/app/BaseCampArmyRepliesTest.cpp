@@ -57,75 +57,75 @@ std::vector<ReplyRow> Rows() {
   };
   return {
       {"RS_SupplyDepotGetSupplies", 400032,
-       [](Scene& s) { s.RS_SupplyDepotGetSupplies(kCredit, {}, 500); }, {"GetSupplies"}, false,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotGetSupplies(kCredit, {}, 500); }, {"GetSupplies"}, false,
        Nothing},
       {"RS_SupplyDepotUseVP unit resource", 400033,
-       [](Scene& s) { s.RS_SupplyDepotUseVP(1, 0, 70, kGold, 55, 5); }, {"UsedVPComplete"}, true,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(1, 0, 70, kGold, 55, 5); }, {"UsedVPComplete"}, true,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kVeteranPoints) == 70 &&
                 Res(u, _sUserResourceInfo::kGold) == kGold && u.unitUpgradeResource.Counts[1][2] == 55;
        }},
       {"RS_SupplyDepotUseVP credit", 400033,
-       [](Scene& s) { s.RS_SupplyDepotUseVP(5, 0, 70, kGold, kCredit, 5); }, {"UsedVPComplete"},
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(5, 0, 70, kGold, kCredit, 5); }, {"UsedVPComplete"},
        true, [](const CUserInfoMgr& u) { return Res(u, _sUserResourceInfo::kCredit) == kCredit; }},
       {"RS_SupplyDepotUseVP resource index out of range", 400033,
-       [](Scene& s) { s.RS_SupplyDepotUseVP(4, 10, 70, kGold, 55, 5); }, {"UsedVPComplete"}, true,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(4, 10, 70, kGold, 55, 5); }, {"UsedVPComplete"}, true,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kVeteranPoints) == 70 &&
                 std::count(std::begin(u.resource.Amounts), std::end(u.resource.Amounts), 55u) == 0;
        }},
       {"RS_SupplyDepotUseVP slot without a reward", 400033,
-       [](Scene& s) { s.RS_SupplyDepotUseVP(1, 4, 70, kGold, 55, 5); }, {"UsedVPComplete"}, true,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(1, 4, 70, kGold, 55, 5); }, {"UsedVPComplete"}, true,
        [](const CUserInfoMgr& u) {
          for (const auto& kind : u.unitUpgradeResource.Counts) {
            if (std::count(std::begin(kind), std::end(kind), 55) != 0) return false;
          }
          return true;
        }},
-      {"RS_MuseumReward", 400073, [](Scene& s) { s.RS_MuseumReward(7, kGold); },
+      {"RS_MuseumReward", 400073, [](Scene& s) { s.ArmyReplies()->RS_MuseumReward(7, kGold); },
        {"OnRecievedReward"}, true,
        [](const CUserInfoMgr& u) {
          return u.museum.States[7] == 3 && Res(u, _sUserResourceInfo::kGold) == kGold;
        }},
-      {"RS_MuseumReward out of range", 400073, [](Scene& s) { s.RS_MuseumReward(1000, kGold); },
+      {"RS_MuseumReward out of range", 400073, [](Scene& s) { s.ArmyReplies()->RS_MuseumReward(1000, kGold); },
        {"OnRecievedReward"}, true,
        [](const CUserInfoMgr& u) {
          return std::count(std::begin(u.museum.States), std::end(u.museum.States), 3) == 0;
        }},
-      {"RS_ResearchUnit", 400044, [](Scene& s) { s.RS_ResearchUnit(12, kCredit, Unit(9)); },
+      {"RS_ResearchUnit", 400044, [](Scene& s) { s.ArmyReplies()->RS_ResearchUnit(12, kCredit, Unit(9)); },
        {"OnResearchSuccess"}, false,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kResearchMaterial) == 12 &&
                 Res(u, _sUserResourceInfo::kCredit) == kCredit && u.GetUnitCardByDBID(9);
        },
        {}, 14},
-      {"RS_ResearchReTry", 400044, [](Scene& s) { s.RS_ResearchReTry(kGold, 2, Unit(9)); },
+      {"RS_ResearchReTry", 400044, [](Scene& s) { s.ArmyReplies()->RS_ResearchReTry(kGold, 2, Unit(9)); },
        {"OnReTrySuccess 2"}, false,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kGold) == kGold && u.GetUnitCardByDBID(9);
        }},
-      {"RS_ResearchConfirm", 400044, [](Scene& s) { s.RS_ResearchConfirm(); }, {"OnConfirm"}, true,
+      {"RS_ResearchConfirm", 400044, [](Scene& s) { s.ArmyReplies()->RS_ResearchConfirm(); }, {"OnConfirm"}, true,
        Nothing},
-      {"RS_TrainingStart from the deployment", 400038, [](Scene& s) { s.RS_TrainingStart(900); },
+      {"RS_TrainingStart from the deployment", 400038, [](Scene& s) { s.ArmyReplies()->RS_TrainingStart(900); },
        {"back"}, true, Nothing, {}, 27,
        [trainingSlot](const CUserInfoMgr& u) {
          return trainingSlot(u).EndTime == 900 && trainingSlot(u).TrainingMission == 12 &&
                 trainingSlot(u).TraineeUnitDBIDs[0] == 5;
        }},
-      {"RS_TrainingStart with the list", 400037, [](Scene& s) { s.RS_TrainingStart(900); },
+      {"RS_TrainingStart with the list", 400037, [](Scene& s) { s.ArmyReplies()->RS_TrainingStart(900); },
        {"update"}, true, Nothing, {}, 27},
       {"RS_TrainingCancel", 400037,
        [](Scene& s) {
          Player().baseCamp.Trainings[2].EndTime = 300;
-         s.RS_TrainingCancel();
+         s.ArmyReplies()->RS_TrainingCancel();
        },
        {"update"}, false, Nothing, {400038}, 0,
        [trainingSlot](const CUserInfoMgr& u) { return trainingSlot(u).EndTime == 0; }},
-      {"RS_TrainingComplete", 400037, [](Scene& s) { s.RS_TrainingComplete(1, kCredit, {}); },
+      {"RS_TrainingComplete", 400037, [](Scene& s) { s.ArmyReplies()->RS_TrainingComplete(1, kCredit, {}); },
        {"update"}, false,
        [](const CUserInfoMgr& u) { return Res(u, _sUserResourceInfo::kCredit) == kCredit; }, {},
        13},
-      {"RS_UpdateRecruitList", 400019, [](Scene& s) { s.RS_UpdateRecruitList(66, 3, 800, kGold); },
+      {"RS_UpdateRecruitList", 400019, [](Scene& s) { s.ShopReplies()->RS_UpdateRecruitList(66, 3, 800, kGold); },
        {"SetRecruitList"}, false,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kGold) == kGold && u.detail.RecruitBoardSeed == 66 &&
@@ -136,10 +136,10 @@ std::vector<ReplyRow> Rows() {
       {"RS_UpdateRecruitList at the VIP limit", 400019,
        [](Scene& s) {
          Player().vip.RecruitBoardRefreshes = 2;
-         s.RS_UpdateRecruitList(66, 3, 800, kGold);
+         s.ShopReplies()->RS_UpdateRecruitList(66, 3, 800, kGold);
        },
        {"SetRecruitList"}, false, [](const CUserInfoMgr& u) { return u.vip.RecruitBoardRefreshes == 2; }},
-      {"RS_RecruitUnit", 400019, [recruited](Scene& s) { s.RS_RecruitUnit(0, 50, 120, 7, recruited); },
+      {"RS_RecruitUnit", 400019, [recruited](Scene& s) { s.ShopReplies()->RS_RecruitUnit(0, 50, 120, 7, recruited); },
        {"SetRecruitResultSlot 7", "SetRecruitUnitList", "SetBonusPoint",
         "UpdateRecruitButtonForTicket"},
        false,
@@ -149,11 +149,11 @@ std::vector<ReplyRow> Rows() {
        },
        {400020}},
       {"RS_RecruitUnit in the event shop", 400097,
-       [recruited](Scene& s) { s.RS_RecruitUnit(4, kGold, 120, 7, recruited); },
+       [recruited](Scene& s) { s.ShopReplies()->RS_RecruitUnit(4, kGold, 120, 7, recruited); },
        {"SetRecruitUnitList"}, false,
        [](const CUserInfoMgr& u) { return Res(u, _sUserResourceInfo::kGold) == kGold; }},
       {"RS_RecruitUnit by tickets", 400019,
-       [recruited](Scene& s) { s.RS_RecruitUnit(2, 6, 120, 7, recruited); },
+       [recruited](Scene& s) { s.ShopReplies()->RS_RecruitUnit(2, 6, 120, 7, recruited); },
        {"SetRecruitResultSlot 7", "SetRecruitUnitList", "SetBonusPoint",
         "UpdateRecruitButtonForTicket"},
        false, [](const CUserInfoMgr& u) { return u.inventory.SpecialRecruitTickets == 6; }},
@@ -200,15 +200,15 @@ std::vector<ReplyRow> Rows() {
       {"IABItemResultForPC", 400019, [](Scene& s) { s.IABItemResultForPC(1); },
        {"IABItemResultForPC"}, false, Nothing},
       {"RS_PurchaseItem of the event shop", 400097,
-       [](Scene& s) { s.RS_PurchaseItem(kEventPackage, false, 0, 0, {}); },
+       [](Scene& s) { s.ShopReplies()->RS_PurchaseItem(kEventPackage, false, 0, 0, {}); },
        {"PurchaseItemComplete"}, true,
        [](const CUserInfoMgr& u) { return u.GetMyItemPurchaseCount(kEventPackage) == 0; }},
       {"RS_PurchaseItem limited in count and time", 400019,
-       [](Scene& s) { s.RS_PurchaseItem(kLimitedPackage, false, 0, 0, {}); },
+       [](Scene& s) { s.ShopReplies()->RS_PurchaseItem(kLimitedPackage, false, 0, 0, {}); },
        {"PurchaseItemComplete"}, true,
        [](const CUserInfoMgr& u) { return u.GetMyItemPurchaseCount(kLimitedPackage) == 1; }},
       {"RS_PurchaseItem limited in time only", 400019,
-       [](Scene& s) { s.RS_PurchaseItem(kTimedPackage, false, 0, 0, {}); },
+       [](Scene& s) { s.ShopReplies()->RS_PurchaseItem(kTimedPackage, false, 0, 0, {}); },
        {"PurchaseItemComplete"}, true,
        [](const CUserInfoMgr& u) { return u.GetMyItemPurchaseCount(kTimedPackage) == 0; }},
   };
@@ -232,7 +232,7 @@ TEST_F(BaseCampArmyRepliesTest, SuppliesAreStoredWhenTheReceivePanelClosedMeanwh
   protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo> supplies;
   supplies[0] = {1, 2, 3, 0, 44};  // unit upgrade resource kind 2, grade 3
   supplies[1] = {0, 0, 1, 0, 45};  // engineers
-  scene->RS_SupplyDepotGetSupplies(kCredit, supplies, 5000);
+  scene->ArmyReplies()->RS_SupplyDepotGetSupplies(kCredit, supplies, 5000);
   EXPECT_EQ(User().unitUpgradeResource.Counts[2][3], 44);
   EXPECT_EQ(Res(User(), _sUserResourceInfo::kEngineers), 45u);
   EXPECT_EQ(Res(User(), _sUserResourceInfo::kCredit), kCredit);
@@ -279,7 +279,7 @@ TEST_F(BaseCampArmyRepliesTest, TrainingRewardShowsLevelProgressBeforeAndAfter) 
   trained.Experience = at(5, 50);
   const _sDBUnitInfo stranger = Unit(71);  // not owned: 0 and 0
   User().resource.Amounts[_sUserResourceInfo::kCredit] = 100;
-  scene->RS_TrainingComplete(0, 160, {&trained, &stranger});
+  scene->ArmyReplies()->RS_TrainingComplete(0, 160, {&trained, &stranger});
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->units, (std::vector<uint64_t>{70, 71}));
   EXPECT_EQ(popup->before, (std::vector<unsigned>{percentAt(3, 25), 0}));
