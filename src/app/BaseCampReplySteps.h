@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "app/BaseCampReplyPanels.h"
@@ -45,6 +46,12 @@ class CBaseCampReplyFamily {
   void SendIfUnlocked(const IBaseCampSession::GameRequest& send) { scene_.SendIfUnlocked(send); }
   void StoreResource(const char* reply, const _sUpgradeResourceInfo& resource) {
     scene_.StoreResource(reply, resource);
+  }
+  CBaseCampScene::PrevBattle& Prev() const { return scene_.prev_; }
+  bool& EventSettingsAsked() const { return scene_.eventSettings_; }
+  std::vector<uint16_t> OwnedUnitTypes() const { return scene_.OwnedUnitTypes(); }
+  void StartBattle(const _sBattleStartInfomation& info, std::vector<uint16_t> unitTypes) {
+    scene_.StartBattle(info, std::move(unitTypes));
   }
   void LoadUnitArt(const std::vector<uint16_t>& unitTypes, ICallBackHandler* handler) {
     scene_.LoadUnitArt(unitTypes, handler);

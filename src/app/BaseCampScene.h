@@ -19,9 +19,6 @@
 class CBasecampBuildingNode;
 class CKelmUpdater;
 class CUserInfoMgr;
-class IPanelAllianceTotalWarReward;
-class IPanelClanInfoSetting;
-class IPanelClanJoin;
 struct _sItemData;
 class CSettingInfoMgr;
 namespace engine {
@@ -34,13 +31,10 @@ class Event;
 // The hub of the game: the scrollable map of nine buildings with the frame menus around it.
 // It keeps the stack of open panels and routes the back key, turns a building tap into the
 // building information panel, reloads stale parts of the player state one request at a time
-// and walks the entry sequence, and takes the session's replies for its panels.
+// and walks the entry sequence. It owns a handler of each reply family (CBaseCampReplies, the
+// families' files BaseCamp<Family>Replies.cpp), through which the session's replies reach it.
 class CBaseCampScene final : public CSceneBase,
-                             public IBaseCampSceneSink,
-                             public IBaseCampLoadChainReplies,
-                             public IBaseCampEventsReplies,
-                             public IBaseCampSocialReplies,
-                             public IBaseCampBattleStartReplies,
+                             public CBaseCampReplies,
                              public ISceneHost,
                              public IPurchaseHost {
  public:
@@ -66,6 +60,8 @@ class CBaseCampScene final : public CSceneBase,
   // The same after a battle: the layer knows what was played and shows the loading image.
   static engine::Scene* scene(uint8_t kind, uint8_t mode, uint16_t campaign, uint16_t mission);
   static CBaseCampScene* create();
+  // The scene's reply handlers are made with it; they keep the reference only.
+  CBaseCampScene() : CBaseCampReplies(*this) {}
 
   // The previous battle, as the return from a battle stores it.
   struct PrevBattle {
@@ -79,13 +75,6 @@ class CBaseCampScene final : public CSceneBase,
 
   bool init() override;
   void HandlerRegisterStep() override {}
-  IBaseCampLoadChainReplies* LoadChainReplies() override { return this; }
-  IBaseCampEventsReplies* EventsReplies() override { return this; }
-  IBaseCampArmyReplies* ArmyReplies() override { return armyReplies_.get(); }
-  IBaseCampShopReplies* ShopReplies() override { return shopReplies_.get(); }
-  IBaseCampSocialReplies* SocialReplies() override { return this; }
-  IBaseCampBattleStartReplies* BattleStartReplies() override { return this; }
-  IBaseCampClanReplies* ClanReplies() override { return clanReplies_.get(); }
   void onEnter() override;
   void onExit() override;
   void onEnterTransitionDidFinish() override;
@@ -130,9 +119,11 @@ class CBaseCampScene final : public CSceneBase,
   // ---- Refresh.
   void RefreshUserInfoView();
   void RefreshCurrentPanel();
+  void UpdateClanShopItemList();
 
   // ---- Load chain and entry sequence.
-  void LoadUserDataFromServer() override;
+  // Asks for the first stale block of the player state; with none, the entry goes on.
+  void LoadUserDataFromServer();
   void RQ_NotifyInfo();
   void RQ_EventSettingInfo();
   void UpdateSupplyDepotImg();
@@ -171,56 +162,13 @@ class CBaseCampScene final : public CSceneBase,
   void OnNextPVP();
   // The running event battle the previous battle belonged to, or null.
   const _sToolEventInfo* GetPrevEventBattle() const;
+  // The last start as it went to the battle, with its unit art.
+  const _sBattleStartInfomation& LastBattleStart() const { return lastStart_; }
+  const std::vector<uint16_t>& LastBattleUnitArt() const { return lastStartArt_; }
 
-  // ---- Replies that continue the chain.
-  void RS_LoadUserDataFromServer() override { LoadUserDataFromServer(); }
-  void RS_NotifyInfo(const _sNotifyInfo& notices) override;
-  void RS_EventSettingInfo() override;
-
-  // ---- Replies for the panels.
+  // ---- Rewards.
   // Stores a reward of the item as the new total of what the item's kind counts.
   void ReceiveItem(unsigned short item, unsigned int amount);
-  void RS_UserMuseumInfo(const _sUserMuseumInfo& museum) override;
-  void RS_IntegrateGS() override;
-  void RS_DailyQuestInfo(const _sUserDailyQuestInfo& quests) override;
-  void RS_DailyQuestReward(unsigned char slot, unsigned short item, unsigned int total) override;
-  void RS_UserAchievementInfo(const _sUserAchievementInfo& achievements) override;
-  void RS_PostList(const protocol::OrderedMap<Net::Guid, _sPostInfo>& posts) override;
-  void RS_PostOpen(unsigned short item, unsigned int total, unsigned char vipLevel,
-                   const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) override;
-  void PostReceiveError() override;
-  void CheckIsPostNotify(bool newPost) override;
-  void RS_OccupiedReward(unsigned int gold, unsigned int credit, unsigned int a, unsigned int b,
-                         unsigned int c, unsigned int d, unsigned char e,
-                         unsigned short f) override;
-  void RS_RankingReward(unsigned char rank, unsigned int gold, unsigned int credit,
-                        unsigned int a, unsigned int b) override;
-  void RS_ChallengeModeInfo(int day, unsigned short played,
-                            const _sUserBattleClearInfo& clear) override;
-  void RS_UserJointOperationRankingInfo(const _sUserJointOperationRankingInfo& ranking,
-                                        const _sSeasonJointOperationServerInfo& season,
-                                        long long endTime) override;
-
-  void RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) override;
-  void RS_FriendRecommendList(
-      const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) override;
-  void RS_FriendOfferList() override;
-  void UpdateClanShopItemList();
-
-
-  // ---- Quests, achievements, friends and rankings.
-  void RS_DailyQuestCompleteReward(const _sDBUnitInfo& unit) override;
-  void RS_AchievementReward(unsigned char achievement, const _sUserAchievementNode& entry,
-                            unsigned short item, unsigned int total) override;
-  void RS_AchievementTotalReward(unsigned short points, unsigned int recruitPoints,
-                                 unsigned int specialRecruitTickets) override;
-  void RS_SearchUser(const protocol::OrderedMap<Net::Guid, _sOtherUserInfo>& found) override;
-  void RS_FriendOffer() override;
-  void RS_FriendOfferAccept(const _sFriendInfo& friendInfo) override;
-  void RS_FriendOfferRefuse() override;
-  void RS_FriendDelete() override;
-  void RS_TopRankerInfo(
-      const protocol::OrderedMap<unsigned short, _sUserRankingInfo>& rankers) override;
 
   // ---- The store's results from the app (the running base camp is the purchase host).
   CSceneBase* GetPurchaseScene() override;
@@ -229,33 +177,6 @@ class CBaseCampScene final : public CSceneBase,
   void IABItemResultForPC(int code);
   // The scene asks for the result 0.7 s later.
   void IABItemResultReady() override;
-
-
-  // ---- Battle starts: the start information and the unit art of the battle, then the battle.
-  void RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints, long long clock,
-                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
-                         unsigned char mode, bool firstClear, unsigned short first,
-                         unsigned short second) override;
-  void RS_StartPVPBattle(unsigned int seed, unsigned short commandPoints, long long clock,
-                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
-                         const std::string& enemyName, unsigned char a, unsigned char b,
-                         const _sCombatSupportInfo& support,
-                         const protocol::OrderedMap<unsigned short, _sDBUnitInfo>& enemyUnits,
-                         const _sBattleCommandSlotInfoList& commands, unsigned short first,
-                         unsigned short second) override;
-  void RS_StartJointOperation(
-      unsigned int seed,
-      const protocol::OrderedMap<unsigned short, unsigned long long>& formation) override;
-  void RS_StartATWBattle(unsigned int seed,
-                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
-                         const std::string& enemyName, unsigned char a,
-                         const _sCombatSupportInfo& support,
-                         const protocol::OrderedMap<unsigned short, _sDBUnitInfo>& enemyUnits,
-                         const _sBattleCommandSlotInfoList& commands, unsigned char b,
-                         unsigned short value) override;
-  // The last start as it went to the battle, with its unit art.
-  const _sBattleStartInfomation& LastBattleStart() const { return lastStart_; }
-  const std::vector<uint16_t>& LastBattleUnitArt() const { return lastStartArt_; }
 
  private:
   friend class CBaseCampReplyFamily;
@@ -324,13 +245,8 @@ class CBaseCampScene final : public CSceneBase,
   bool ClanBadge() const;
   // Through the updater in battle mode with the units' art, or at once with the updater off.
   void StartBattle(const _sBattleStartInfomation& info, std::vector<uint16_t> unitTypes);
-  // With the art of the owned and the opponent's units.
-  void StartOpponentBattle(const _sBattleStartInfomation& info);
 
   std::shared_ptr<IBaseCampSession> session_;
-  std::unique_ptr<IBaseCampClanReplies> clanReplies_ = MakeBaseCampClanReplies(*this);
-  std::unique_ptr<IBaseCampArmyReplies> armyReplies_ = MakeBaseCampArmyReplies(*this);
-  std::unique_ptr<IBaseCampShopReplies> shopReplies_ = MakeBaseCampShopReplies(*this);
   std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first
   engine::Node* mapRoot_ = nullptr;
   engine::Vec2 mapRest_;  // where the layout put the map root; the zoom-out returns there

@@ -55,15 +55,6 @@ void CBaseCampScene::Then(unsigned then, int sound, std::initializer_list<int> r
   if (then & kNotify) RQ_NotifyInfo();
 }
 
-void CBaseCampScene::RS_UserMuseumInfo(const _sUserMuseumInfo& museum) {
-  User().SetMuseumInfo(museum);
-  if (auto* panel = PanelAs<IPanelMuseum>(IPanelMuseum::kTag)) panel->ReLoadUnitList();
-}
-
-void CBaseCampScene::RS_IntegrateGS() {
-  if (auto* panel = PanelAs<IPanelIntegrate>(IPanelIntegrate::kTag)) panel->IntegrateSuccess();
-}
-
 // ---- Shop.
 
 
@@ -145,124 +136,7 @@ void CBaseCampScene::OpenByTag(int tag) {
   AddPanel(CPanelRegistry::Instance().Create(tag, this), tag);
 }
 
-void CBaseCampScene::RS_DailyQuestInfo(const _sUserDailyQuestInfo& quests) {
-  User().SetDailyQuestInfo(quests);
-  OpenByTag(IPanelDailyQuest::kTag);
-}
-
-void CBaseCampScene::RS_DailyQuestReward(unsigned char slot, unsigned short item,
-                                         unsigned int total) {
-  CUserInfoMgr& user = User();
-  if (slot < std::size(user.dailyQuest.Quests)) {
-    user.dailyQuest.Quests[slot].Rewarded = true;
-  } else {
-    LogOutOfRange("RS_DailyQuestReward", slot);
-  }
-  ReceiveItem(item, total);
-  if (auto* panel = PanelAs<IPanelDailyQuest>(IPanelDailyQuest::kTag)) {
-    panel->DailyQuestRewardComplete();
-  }
-  if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->CheckIsRemainDailyQuest();
-  Then(kNotify);
-}
-
-void CBaseCampScene::RS_UserAchievementInfo(const _sUserAchievementInfo&) {
-  removeChildByTag(IPanelBuildingInformation::kTag);
-  OpenByTag(IPanelAchievement::kTag);
-}
-
-void CBaseCampScene::RS_PostList(const protocol::OrderedMap<Net::Guid, _sPostInfo>&) {
-  OpenByTag(IPanelPostBox::kTag);
-}
-
-void CBaseCampScene::RS_PostOpen(unsigned short item, unsigned int total, unsigned char vipLevel,
-                                 const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) {
-  CUserInfoMgr& user = User();
-  if (vipLevel > user.vip.VipLevel) {
-    user.vipLevelRaisedNotice = true;
-    user.vipPackageNotice = true;
-  }
-  ReceiveItem(item, total);
-  for (const auto& [id, unit] : units) user.AddUnitCard(&unit);
-  if (auto* box = PanelAs<IPanelPostBox>(IPanelPostBox::kTag)) box->PostReceiveComplete();
-  if (!units.empty()) OpenByTag(kRecruitUnitPopupTag);
-}
-
-void CBaseCampScene::PostReceiveError() {
-  if (auto* box = PanelAs<IPanelPostBox>(IPanelPostBox::kTag)) box->PostReceiveError();
-}
-
-void CBaseCampScene::CheckIsPostNotify(bool newPost) {
-  if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->NotifyPost(newPost);
-}
-
 // ---- Operation area, challenge and joint operation.
-
-void CBaseCampScene::RS_OccupiedReward(unsigned int gold, unsigned int credit, unsigned int a,
-                                       unsigned int b, unsigned int c, unsigned int,
-                                       unsigned char, unsigned short) {
-  CUserInfoMgr& user = User();
-  Amount(user, _sUserResourceInfo::kGold) = gold;
-  user.SetCredit(credit);
-  Amount(user, _sUserResourceInfo::kRecruitPoints) = a;
-  Amount(user, _sUserResourceInfo::kResearchMaterial) = b;
-  Amount(user, _sUserResourceInfo::kConstructionMaterial) = c;
-  RefreshUserInfoView();
-  if (auto* area = PanelAs<IPanelOperationAreaRewards>(IPanelOperationAreaRewards::kTag)) {
-    area->OccupiedRewardGetSuccess();
-  }
-}
-
-void CBaseCampScene::RS_RankingReward(unsigned char rank, unsigned int gold, unsigned int credit,
-                                      unsigned int a, unsigned int b) {
-  CUserInfoMgr& user = User();
-  Amount(user, _sUserResourceInfo::kGold) = gold;
-  user.SetCredit(credit);
-  Amount(user, _sUserResourceInfo::kRecruitPoints) = a;
-  user.inventory.SpecialRecruitTickets = b;
-  user.rankingRewardChecked = true;
-  RefreshUserInfoView();
-  if (auto* area = PanelAs<IPanelOperationAreaRewards>(IPanelOperationAreaRewards::kTag)) {
-    area->openRankRewardPanel(rank);
-  }
-}
-
-void CBaseCampScene::RS_ChallengeModeInfo(int day, unsigned short played,
-                                          const _sUserBattleClearInfo& clear) {
-  CUserInfoMgr& user = User();
-  user.detail.Counters[_sUserDetailInfo::kChallengeModeState] =
-      static_cast<uint8_t>(std::min<unsigned>(played, 0xFF));
-  user.SetBattleClearInfo(clear);
-  if (prev_.mode != 2) CloseFrontPanel();
-  auto* panel =
-      CPanelRegistry::Instance().CreateAs<IPanelSelectChallenge>(IPanelSelectChallenge::kTag, this);
-  if (panel) {
-    panel->SetChallenge(day, played, prev_.campaign, prev_.mission);
-    AddPanel(dynamic_cast<CControlLayer*>(panel), IPanelSelectChallenge::kTag);
-  }
-  prev_.mode = kNoBattleMode;
-  prev_.reopen = false;
-  prev_.campaign = 0;
-  prev_.mission = 0;
-  if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
-    bottom->SetBattleBtnState(true);
-    bottom->SetEtcMenuVisible(false);
-  }
-}
-
-void CBaseCampScene::RS_UserJointOperationRankingInfo(const _sUserJointOperationRankingInfo& ranking,
-                                                      const _sSeasonJointOperationServerInfo& season,
-                                                      long long endTime) {
-  CUserInfoMgr& user = User();
-  user.SetUserJointOperationRankingInfo(ranking);
-  user.SetUserJointOperationServerInfo(season);
-  user.jointOperationSeasonEnd = endTime;
-  if (auto* panel = PanelAs<IPanelJointOperation>(IPanelJointOperation::kTag)) {
-    panel->Update();
-  } else {
-    LoadUserDataFromServer();
-  }
-}
 
 void CBaseCampScene::StoreResource(const char* reply, const _sUpgradeResourceInfo& resource) {
   CUserInfoMgr& user = User();

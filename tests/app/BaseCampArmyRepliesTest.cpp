@@ -158,40 +158,40 @@ std::vector<ReplyRow> Rows() {
         "UpdateRecruitButtonForTicket"},
        false, [](const CUserInfoMgr& u) { return u.inventory.SpecialRecruitTickets == 6; }},
       {"RS_DailyQuestCompleteReward", 400069,
-       [](Scene& s) { s.RS_DailyQuestCompleteReward(Unit(41)); }, {"SetCompleteRewardUnit"}, false,
+       [](Scene& s) { s.EventsReplies()->RS_DailyQuestCompleteReward(Unit(41)); }, {"SetCompleteRewardUnit"}, false,
        [](const CUserInfoMgr& u) {
          return u.dailyQuest.AllCompleteRewardTaken && u.GetUnitCardByDBID(41);
        }},
-      {"RS_AchievementReward", 400074, [node](Scene& s) { s.RS_AchievementReward(3, node, 1, 2); },
+      {"RS_AchievementReward", 400074, [node](Scene& s) { s.EventsReplies()->RS_AchievementReward(3, node, 1, 2); },
        {"CompleteAchievementReward 3"}, true,
        [](const CUserInfoMgr& u) {
          return u.achievement.Points == 5 && u.achievement.PendingPoints == 5 &&
                 u.achievement.Nodes[3].Progress == 77;
        }},
       {"RS_AchievementReward out of range", 400074,
-       [node](Scene& s) { s.RS_AchievementReward(105, node, 1, 2); },
+       [node](Scene& s) { s.EventsReplies()->RS_AchievementReward(105, node, 1, 2); },
        {"CompleteAchievementReward 105"}, true,
        [](const CUserInfoMgr& u) {
          return u.achievement.Points == 5 &&
                 std::none_of(std::begin(u.achievement.Nodes), std::end(u.achievement.Nodes),
                              [](const _sUserAchievementNode& n) { return n.Progress != 0; });
        }},
-      {"RS_AchievementTotalReward", 400074, [](Scene& s) { s.RS_AchievementTotalReward(9, 10, 11); },
+      {"RS_AchievementTotalReward", 400074, [](Scene& s) { s.EventsReplies()->RS_AchievementTotalReward(9, 10, 11); },
        {"RefreshAchievementGauge"}, false,
        [](const CUserInfoMgr& u) {
          return u.achievement.PendingPoints == 9 &&
                 Res(u, _sUserResourceInfo::kRecruitPoints) == 10 &&
                 u.inventory.SpecialRecruitTickets == 11;
        }},
-      {"RS_SearchUser", 400030, [](Scene& s) { s.RS_SearchUser({}); }, {"UpdateSearchUsers"}, false,
+      {"RS_SearchUser", 400030, [](Scene& s) { s.SocialReplies()->RS_SearchUser({}); }, {"UpdateSearchUsers"}, false,
        Nothing},
-      {"RS_FriendOffer", 400030, [](Scene& s) { s.RS_FriendOffer(); }, {"OfferSucceed"}, false,
+      {"RS_FriendOffer", 400030, [](Scene& s) { s.SocialReplies()->RS_FriendOffer(); }, {"OfferSucceed"}, false,
        Nothing},
-      {"RS_FriendOfferAccept", 400029, [](Scene& s) { s.RS_FriendOfferAccept({}); },
+      {"RS_FriendOfferAccept", 400029, [](Scene& s) { s.SocialReplies()->RS_FriendOfferAccept({}); },
        {"FriendAccepted"}, false, Nothing},
-      {"RS_FriendOfferRefuse", 400029, [](Scene& s) { s.RS_FriendOfferRefuse(); }, {"OfferRefused"},
+      {"RS_FriendOfferRefuse", 400029, [](Scene& s) { s.SocialReplies()->RS_FriendOfferRefuse(); }, {"OfferRefused"},
        false, Nothing},
-      {"RS_FriendDelete", 400028, [](Scene& s) { s.RS_FriendDelete(); }, {"FriendDeleted"}, false,
+      {"RS_FriendDelete", 400028, [](Scene& s) { s.SocialReplies()->RS_FriendDelete(); }, {"FriendDeleted"}, false,
        Nothing},
       {"IABItemResult", 400019, [](Scene& s) { s.IABItemResult(3, true, "r", "s"); },
        {"IABItemResult 3"}, false, Nothing},
@@ -291,10 +291,10 @@ TEST_F(BaseCampArmyRepliesTest, TrainingRewardShowsLevelProgressBeforeAndAfter) 
 TEST_F(BaseCampArmyRepliesTest, TopRankersReachTheInformationInsideTheOperationArea) {
   Scene* scene = Run();
   RecordingPanel* area = Open(scene, IPanelOperationArea::kTag);
-  scene->RS_TopRankerInfo({});  // no information panel: nothing
+  scene->SocialReplies()->RS_TopRankerInfo({});  // no information panel: nothing
   area->addChild(ReplyPanel::create(scene, &log, IPanelOperationInfo::kTag));
   scene->addChild(ReplyPanel::create(scene, &log, IPanelOperationInfo::kTag));  // not inside
-  scene->RS_TopRankerInfo({});
+  scene->SocialReplies()->RS_TopRankerInfo({});
   EXPECT_EQ(log, (std::vector<std::string>{"400063 OpenTopRanker"}));
 }
 

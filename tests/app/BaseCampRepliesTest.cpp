@@ -113,11 +113,11 @@ std::vector<Row> Rows() {
        }},
       {"RS_IABPurchaseItemError", 400097, [](Scene& s) { s.ShopReplies()->RS_IABPurchaseItemError(3); },
        {"PurchaseItemError"}, false, Nothing},
-      {"RS_DailyQuestReward", 400069, [](Scene& s) { s.RS_DailyQuestReward(8, 0, 0); },
+      {"RS_DailyQuestReward", 400069, [](Scene& s) { s.EventsReplies()->RS_DailyQuestReward(8, 0, 0); },
        {"DailyQuestRewardComplete"}, true,
        [](const CUserInfoMgr& u) { return u.dailyQuest.Quests[8].Rewarded; }},
       {"RS_DailyQuestReward out of range", 400069,
-       [](Scene& s) { s.RS_DailyQuestReward(9, 0, 0); }, {"DailyQuestRewardComplete"}, true,
+       [](Scene& s) { s.EventsReplies()->RS_DailyQuestReward(9, 0, 0); }, {"DailyQuestRewardComplete"}, true,
        [](const CUserInfoMgr& u) {
          for (const auto& quest : u.dailyQuest.Quests) {
            if (quest.Rewarded) return false;
@@ -125,16 +125,16 @@ std::vector<Row> Rows() {
          return true;
        }},
       {"RS_OccupiedReward", 400065,
-       [](Scene& s) { s.RS_OccupiedReward(kGold, kCredit, 1, 2, 3, 0, 0, 0); },
+       [](Scene& s) { s.EventsReplies()->RS_OccupiedReward(kGold, kCredit, 1, 2, 3, 0, 0, 0); },
        {"OccupiedRewardGetSuccess"}, false,
        [](const CUserInfoMgr& u) {
          return GoldIs(u) && CreditIs(u) &&
                 u.resource.Amounts[_sUserResourceInfo::kConstructionMaterial] == 3;
        }},
-      {"RS_RankingReward", 400065, [](Scene& s) { s.RS_RankingReward(2, kGold, kCredit, 1, 2); },
+      {"RS_RankingReward", 400065, [](Scene& s) { s.EventsReplies()->RS_RankingReward(2, kGold, kCredit, 1, 2); },
        {"openRankRewardPanel 2"}, false,
        [](const CUserInfoMgr& u) { return GoldIs(u) && u.rankingRewardChecked; }},
-      {"PostReceiveError", 400070, [](Scene& s) { s.PostReceiveError(); }, {"PostReceiveError"},
+      {"PostReceiveError", 400070, [](Scene& s) { s.EventsReplies()->PostReceiveError(); }, {"PostReceiveError"},
        false, Nothing},
       {"RS_CheckVipSystemInfo", 400019, [](Scene& s) { s.ShopReplies()->RS_CheckVipSystemInfo(1, 2, 3, 77); },
        {"UpdateRecruitBtn"}, false,
@@ -169,13 +169,13 @@ TEST_F(BaseCampRepliesTest, ArtUpdateEndRedrawsTheFirstOpenFriendPanel) {
 TEST_F(BaseCampRepliesTest, ListRepliesOpenTheirPanels) {
   for (int tag : {400069, 400070, 400074, kRecruitUnitPopupTag}) RegisterRecording(tag);
   Scene* scene = Run();
-  scene->RS_DailyQuestInfo(_sUserDailyQuestInfo{});
-  scene->RS_PostList({});
-  scene->RS_UserAchievementInfo(_sUserAchievementInfo{});
+  scene->LoadChainReplies()->RS_DailyQuestInfo(_sUserDailyQuestInfo{});
+  scene->EventsReplies()->RS_PostList({});
+  scene->LoadChainReplies()->RS_UserAchievementInfo(_sUserAchievementInfo{});
   protocol::OrderedMap<unsigned long long, _sDBUnitInfo> units;
   units[8] = Unit();
   units[8].UnitDBID = 8;
-  scene->RS_PostOpen(0, 0, 0, units);
+  scene->EventsReplies()->RS_PostOpen(0, 0, 0, units);
   for (int tag : {400069, 400070, 400074, kRecruitUnitPopupTag}) {
     EXPECT_NE(scene->getChildByTag(tag), nullptr) << tag;
   }
@@ -186,7 +186,7 @@ TEST_F(BaseCampRepliesTest, JointOperationRankingGoesOnWithTheChainWhenItsPanelI
   Scene* scene = Run();
   session->Release();
   session->sent.clear();
-  scene->RS_UserJointOperationRankingInfo({}, {}, 5000);
+  scene->LoadChainReplies()->RS_UserJointOperationRankingInfo({}, {}, 5000);
   EXPECT_EQ(User().jointOperationSeasonEnd, 5000);
   ASSERT_EQ(session->sent.size(), 1u);
   EXPECT_EQ(session->sent[0], C2GS::Rmi_RQ_EventSettingInfo);
@@ -209,7 +209,7 @@ TEST_F(BaseCampRepliesTest, MyClanInfoWhileEnteringContinuesTheChainElseOpensThe
   ASSERT_EQ(session->sent.size(), 2u);
   EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_EventSettingInfo);
   session->Release();
-  scene->RS_EventSettingInfo();  // the chain completes: no longer entering
+  scene->LoadChainReplies()->RS_EventSettingInfo();  // the chain completes: no longer entering
   scene->ClanReplies()->RS_MyClanInfo(clan, 12);
   EXPECT_NE(scene->getChildByTag(400077), nullptr);
 }
