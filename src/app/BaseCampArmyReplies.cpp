@@ -37,7 +37,9 @@ constexpr unsigned kMuseumAchievementLimit = 10;  // rewards that still count fo
 // VP conversion kinds that are not unit upgrade resources.
 constexpr uint8_t kVpToResource = 4, kVpToCredit = 5, kVpToUnits = 6;
 
-const CDataFileLoader& Loader() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
+const CDataFileLoader& Loader() {
+  return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader();
+}
 
 // Progress within the unit's level in percent, plus 100 per level above `fromLevel`.
 unsigned LevelProgress(const _sDBUnitInfo& unit, uint8_t fromLevel) {
@@ -51,7 +53,6 @@ unsigned LevelProgress(const _sDBUnitInfo& unit, uint8_t fromLevel) {
   }
   return percent + 100u * static_cast<unsigned>(std::max(0, unit.Level - fromLevel));
 }
-
 
 class CBaseCampArmyReplies final : public IBaseCampArmyReplies, private CBaseCampReplyFamily {
  public:
@@ -77,11 +78,10 @@ class CBaseCampArmyReplies final : public IBaseCampArmyReplies, private CBaseCam
   void RS_ReserveUpgradeUnit(unsigned long long unit, unsigned char slot) override;
   void RS_CombatSupportUnitSet(unsigned char slot, unsigned long long unit) override;
   void RS_BuildingLevelUp(unsigned short building, const _sBuildingBasicInfo& info) override;
-  void RS_BuildingDevelopment(unsigned short building, unsigned short kind,
-                              unsigned short material, unsigned short engineers,
-                              unsigned int credit, unsigned int endTime) override;
-  void RS_BuildingDevelopmentComplete(unsigned short building,
-                                      unsigned short experience) override;
+  void RS_BuildingDevelopment(unsigned short building, unsigned short kind, unsigned short material,
+                              unsigned short engineers, unsigned int credit,
+                              unsigned int endTime) override;
+  void RS_BuildingDevelopmentComplete(unsigned short building, unsigned short experience) override;
   void RS_BuildingDevelopmentImmediatelyComplete(unsigned short building, unsigned int gold,
                                                  unsigned int experience) override;
   void RS_BuildingSpecialEffectsRecovery(unsigned short building, unsigned short material,
@@ -90,7 +90,8 @@ class CBaseCampArmyReplies final : public IBaseCampArmyReplies, private CBaseCam
   void RS_SupplyDepotUpgradeResource(unsigned int credit, const _sUpgradeResourceInfo& source,
                                      const _sUpgradeResourceInfo& target) override;
   void RS_SupplyDepotGetSupplies(
-      unsigned int credit, const protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo>& supplies,
+      unsigned int credit,
+      const protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo>& supplies,
       long long nextCollectionTime) override;
   void RS_SupplyDepotUseVP(unsigned char kind, unsigned char index, unsigned int vp,
                            unsigned int gold, unsigned int total, unsigned int gained) override;
@@ -121,7 +122,7 @@ void CBaseCampArmyReplies::RS_ChangeMainUnit() {
 
 void CBaseCampArmyReplies::RS_ChangeNickName(const std::string& nickname, unsigned int gold) {
   CUserInfoMgr& user = User();
-  char (&name)[sizeof user.basic.Profile.Name] = user.basic.Profile.Name;
+  char(&name)[sizeof user.basic.Profile.Name] = user.basic.Profile.Name;
   const size_t length = std::min(nickname.size(), sizeof name - 1);
   std::fill(std::begin(name), std::end(name), '\0');
   std::copy_n(nickname.begin(), length, name);
@@ -158,14 +159,16 @@ void CBaseCampArmyReplies::RS_BattleCommandTreeReset(unsigned int items, unsigne
 }
 
 void CBaseCampArmyReplies::RS_IntelligenceAgencyOpenBluePrint(unsigned short unit,
-                                                        unsigned int blueprints) {
+                                                              unsigned int blueprints) {
   if (auto* panel = PanelAs<IPanelIntelligenceAgency>(IPanelIntelligenceAgency::kTag)) {
     panel->OpenedBluePrint(unit, blueprints);
   }
 }
 
-void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int credit, unsigned int gold,
-                                                           unsigned char slot, long long endTime) {
+void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int credit,
+                                                                 unsigned int gold,
+                                                                 unsigned char slot,
+                                                                 long long endTime) {
   CUserInfoMgr& user = User();
   user.SetCredit(credit);
   Amount(user, _sUserResourceInfo::kGold) = gold;
@@ -177,8 +180,8 @@ void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int cr
 }
 
 void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeComplete(unsigned char result,
-                                                          const _sDBUnitInfo& unit,
-                                                          const _sUpgradeResourceInfo&) {
+                                                                const _sDBUnitInfo& unit,
+                                                                const _sUpgradeResourceInfo&) {
   if (auto* panel = PanelAs<IPanelIntelligenceAgency>(IPanelIntelligenceAgency::kTag)) {
     panel->AnalyzeComplete();
   }
@@ -199,7 +202,7 @@ void CBaseCampArmyReplies::RS_SellUnit(unsigned int credit) {
 }
 
 void CBaseCampArmyReplies::RS_EnhanceUnit(unsigned int credit, unsigned char grade,
-                                    const _sDBUnitInfo& unit) {
+                                          const _sDBUnitInfo& unit) {
   User().SetCredit(credit);
   if (auto* panel = PanelAs<IPanelEnhance>(IPanelEnhance::kTag)) {
     panel->SetEnhanceResult(grade, unit);
@@ -216,8 +219,8 @@ void CBaseCampArmyReplies::RS_LimitRaiseUnit(unsigned int credit, const _sDBUnit
 }
 
 void CBaseCampArmyReplies::RS_UpgradeUnit(bool success, unsigned int credit,
-                                    const _sUserUnitUpgradeResourceInfo& resources,
-                                    const _sDBUnitInfo& unit) {
+                                          const _sUserUnitUpgradeResourceInfo& resources,
+                                          const _sDBUnitInfo& unit) {
   CUserInfoMgr& user = User();
   user.SetCredit(credit);
   user.SetUnitUpgradeResourceInfo(resources);
@@ -247,7 +250,7 @@ void CBaseCampArmyReplies::RS_CombatSupportUnitSet(unsigned char slot, unsigned 
 }
 
 void CBaseCampArmyReplies::RS_BuildingLevelUp(unsigned short building,
-                                        const _sBuildingBasicInfo& info) {
+                                              const _sBuildingBasicInfo& info) {
   if (building >= CUserInfoMgr::kBuildings) {
     LogOutOfRange("RS_BuildingLevelUp", building);
   } else {
@@ -264,8 +267,8 @@ void CBaseCampArmyReplies::RS_BuildingLevelUp(unsigned short building,
 }
 
 void CBaseCampArmyReplies::RS_BuildingDevelopment(unsigned short building, unsigned short kind,
-                                            unsigned short material, unsigned short engineers,
-                                            unsigned int credit, unsigned int endTime) {
+                                                  unsigned short material, unsigned short engineers,
+                                                  unsigned int credit, unsigned int endTime) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kConstructionMaterial) = material;
   Amount(user, _sUserResourceInfo::kEngineers) = engineers;
@@ -286,7 +289,7 @@ void CBaseCampArmyReplies::RS_BuildingDevelopment(unsigned short building, unsig
 }
 
 void CBaseCampArmyReplies::CompleteDevelopment(const char* reply, unsigned short building,
-                                         unsigned int experience) {
+                                               unsigned int experience) {
   CUserInfoMgr& user = User();
   if (building >= CUserInfoMgr::kBuildings) {
     LogOutOfRange(reply, building);
@@ -301,14 +304,14 @@ void CBaseCampArmyReplies::CompleteDevelopment(const char* reply, unsigned short
 }
 
 void CBaseCampArmyReplies::RS_BuildingDevelopmentComplete(unsigned short building,
-                                                    unsigned short experience) {
+                                                          unsigned short experience) {
   CompleteDevelopment("RS_BuildingDevelopmentComplete", building, experience);
   Then(kRefresh | kNotify);
 }
 
 void CBaseCampArmyReplies::RS_BuildingDevelopmentImmediatelyComplete(unsigned short building,
-                                                               unsigned int gold,
-                                                               unsigned int experience) {
+                                                                     unsigned int gold,
+                                                                     unsigned int experience) {
   Amount(User(), _sUserResourceInfo::kGold) = gold;
   CompleteDevelopment("RS_BuildingDevelopmentImmediatelyComplete", building, experience);
   if (Scene().getChildByTag(IPanelBuildingUpdates::kTag)) TutorialHook::NextStepIfRunning(1);
@@ -316,9 +319,10 @@ void CBaseCampArmyReplies::RS_BuildingDevelopmentImmediatelyComplete(unsigned sh
 }
 
 void CBaseCampArmyReplies::RS_BuildingSpecialEffectsRecovery(unsigned short building,
-                                                       unsigned short material,
-                                                       unsigned short engineers,
-                                                       unsigned int credit, unsigned int time) {
+                                                             unsigned short material,
+                                                             unsigned short engineers,
+                                                             unsigned int credit,
+                                                             unsigned int time) {
   CUserInfoMgr& user = User();
   user.SetCredit(credit);
   Amount(user, _sUserResourceInfo::kConstructionMaterial) = material;
@@ -335,8 +339,8 @@ void CBaseCampArmyReplies::RS_BuildingSpecialEffectsRecovery(unsigned short buil
 }
 
 void CBaseCampArmyReplies::RS_SupplyDepotUpgradeResource(unsigned int credit,
-                                                   const _sUpgradeResourceInfo&,
-                                                   const _sUpgradeResourceInfo&) {
+                                                         const _sUpgradeResourceInfo&,
+                                                         const _sUpgradeResourceInfo&) {
   User().SetCredit(credit);
   if (auto* panel = PanelAs<IPanelSupplyDepotConvert>(IPanelSupplyDepotConvert::kTag)) {
     panel->ConvertComplete();
@@ -346,7 +350,8 @@ void CBaseCampArmyReplies::RS_SupplyDepotUpgradeResource(unsigned int credit,
 }
 
 void CBaseCampArmyReplies::RS_SupplyDepotGetSupplies(
-    unsigned int credit, const protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo>& supplies,
+    unsigned int credit,
+    const protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo>& supplies,
     long long nextCollectionTime) {
   if (auto* panel = PanelAs<IPanelSupplyDepotReceive>(IPanelSupplyDepotReceive::kTag)) {
     panel->GetSupplies(credit, supplies, nextCollectionTime);
@@ -364,8 +369,8 @@ void CBaseCampArmyReplies::RS_SupplyDepotGetSupplies(
 }
 
 void CBaseCampArmyReplies::RS_SupplyDepotUseVP(unsigned char kind, unsigned char index,
-                                         unsigned int vp, unsigned int gold,
-                                         unsigned int total, unsigned int gained) {
+                                               unsigned int vp, unsigned int gold,
+                                               unsigned int total, unsigned int gained) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kVeteranPoints) = vp;
   Amount(user, _sUserResourceInfo::kGold) = gold;
@@ -411,8 +416,8 @@ void CBaseCampArmyReplies::RS_MuseumReward(unsigned short unitSpec, unsigned int
   const uint32_t gained = gold > held ? gold - held : 0;
   held = gold;
   Then(kRefresh);
-  const auto rewarded = std::count(std::begin(user.museum.States), std::end(user.museum.States),
-                                   kMuseumRewarded);
+  const auto rewarded =
+      std::count(std::begin(user.museum.States), std::end(user.museum.States), kMuseumRewarded);
   if (rewarded <= kMuseumAchievementLimit) {
     singleton<CRuntimeBridge>::InstancePtr()->GoogleAchievements(15, 1, true);
   }
@@ -424,7 +429,7 @@ void CBaseCampArmyReplies::RS_MuseumReward(unsigned short unitSpec, unsigned int
 }
 
 void CBaseCampArmyReplies::RS_ResearchUnit(unsigned int researchMaterial, unsigned int credit,
-                                     const _sDBUnitInfo& unit) {
+                                           const _sDBUnitInfo& unit) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kResearchMaterial) = researchMaterial;
   user.SetCredit(credit);
@@ -437,7 +442,7 @@ void CBaseCampArmyReplies::RS_ResearchUnit(unsigned int researchMaterial, unsign
 }
 
 void CBaseCampArmyReplies::RS_ResearchReTry(unsigned int gold, unsigned char retriesLeft,
-                                      const _sDBUnitInfo& unit) {
+                                            const _sDBUnitInfo& unit) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kGold) = gold;
   user.AddUnitCard(&unit);
@@ -481,7 +486,8 @@ void CBaseCampArmyReplies::RS_TrainingStart(long long endTime) {
     } else {
       LogOutOfRange("RS_TrainingStart", slot);
     }
-    if (auto* layer = dynamic_cast<CControlLayer*>(Scene().getChildByTag(ITrainingUnitDeploy::kTag))) {
+    if (auto* layer =
+            dynamic_cast<CControlLayer*>(Scene().getChildByTag(ITrainingUnitDeploy::kTag))) {
       layer->keyBackClicked();
     }
   }
@@ -496,7 +502,7 @@ void CBaseCampArmyReplies::RS_TrainingCancel() {
 }
 
 void CBaseCampArmyReplies::RS_TrainingComplete(unsigned char grade, unsigned int credit,
-                                         const std::vector<const _sDBUnitInfo*>& units) {
+                                               const std::vector<const _sDBUnitInfo*>& units) {
   CUserInfoMgr& user = User();
   std::vector<uint64_t> ids;
   std::vector<unsigned> before, after;

@@ -45,8 +45,7 @@ void CopySlots(const Map& from, std::map<uint8_t, Value>& to) {
 // The start of a battle against another player's units.
 _sBattleStartInfomation OpponentStart(uint32_t seed, const Formation& formation,
                                       const std::string& name, uint8_t level,
-                                      const _sCombatSupportInfo& support,
-                                      const EnemyUnits& units,
+                                      const _sCombatSupportInfo& support, const EnemyUnits& units,
                                       const _sBattleCommandSlotInfoList& commands) {
   _sBattleStartInfomation info;
   info.Seed = seed;
@@ -59,8 +58,8 @@ _sBattleStartInfomation OpponentStart(uint32_t seed, const Formation& formation,
   return info;
 }
 
-
-class CBaseCampBattleStartReplies final : public IBaseCampBattleStartReplies, private CBaseCampReplyFamily {
+class CBaseCampBattleStartReplies final : public IBaseCampBattleStartReplies,
+                                          private CBaseCampReplyFamily {
  public:
   using CBaseCampReplyFamily::CBaseCampReplyFamily;
 
@@ -96,14 +95,14 @@ class CBaseCampBattleStartReplies final : public IBaseCampBattleStartReplies, pr
 }  // namespace
 
 void CBaseCampBattleStartReplies::RS_ChallengeModeInfo(int day, unsigned short played,
-                                          const _sUserBattleClearInfo& clear) {
+                                                       const _sUserBattleClearInfo& clear) {
   CUserInfoMgr& user = User();
   user.detail.Counters[_sUserDetailInfo::kChallengeModeState] =
       static_cast<uint8_t>(std::min<unsigned>(played, 0xFF));
   user.SetBattleClearInfo(clear);
   if (Prev().mode != 2) Scene().CloseFrontPanel();
-  auto* panel =
-      CPanelRegistry::Instance().CreateAs<IPanelSelectChallenge>(IPanelSelectChallenge::kTag, &Scene());
+  auto* panel = CPanelRegistry::Instance().CreateAs<IPanelSelectChallenge>(
+      IPanelSelectChallenge::kTag, &Scene());
   if (panel) {
     panel->SetChallenge(day, played, Prev().campaign, Prev().mission);
     AddPanel(dynamic_cast<CControlLayer*>(panel), IPanelSelectChallenge::kTag);
@@ -119,9 +118,9 @@ void CBaseCampBattleStartReplies::RS_ChallengeModeInfo(int day, unsigned short p
 }
 
 void CBaseCampBattleStartReplies::RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints,
-                                       long long clock, const Formation& formation,
-                                       unsigned char mode, bool firstClear,
-                                       unsigned short first, unsigned short second) {
+                                                    long long clock, const Formation& formation,
+                                                    unsigned char mode, bool firstClear,
+                                                    unsigned short first, unsigned short second) {
   _sBattleStartInfomation info;
   info.Seed = seed;
   CopySlots(formation, info.Deck);
@@ -157,13 +156,11 @@ void CBaseCampBattleStartReplies::RS_StartPVEBattle(unsigned int seed, unsigned 
   StartBattle(info, std::move(types));
 }
 
-void CBaseCampBattleStartReplies::RS_StartPVPBattle(unsigned int seed, unsigned short commandPoints,
-                                       long long clock, const Formation& formation,
-                                       const std::string& enemyName, unsigned char a,
-                                       unsigned char b, const _sCombatSupportInfo& support,
-                                       const EnemyUnits& enemyUnits,
-                                       const _sBattleCommandSlotInfoList& commands,
-                                       unsigned short first, unsigned short second) {
+void CBaseCampBattleStartReplies::RS_StartPVPBattle(
+    unsigned int seed, unsigned short commandPoints, long long clock, const Formation& formation,
+    const std::string& enemyName, unsigned char a, unsigned char b,
+    const _sCombatSupportInfo& support, const EnemyUnits& enemyUnits,
+    const _sBattleCommandSlotInfoList& commands, unsigned short first, unsigned short second) {
   _sBattleStartInfomation info =
       OpponentStart(seed, formation, enemyName, a, support, enemyUnits, commands);
   info.DeckCostBudget = b;
@@ -180,7 +177,8 @@ void CBaseCampBattleStartReplies::RS_StartPVPBattle(unsigned int seed, unsigned 
   StartOpponentBattle(info);
 }
 
-void CBaseCampBattleStartReplies::RS_StartJointOperation(unsigned int seed, const Formation& formation) {
+void CBaseCampBattleStartReplies::RS_StartJointOperation(unsigned int seed,
+                                                         const Formation& formation) {
   _sBattleStartInfomation info;
   info.Seed = seed;
   CopySlots(formation, info.Deck);
@@ -189,8 +187,8 @@ void CBaseCampBattleStartReplies::RS_StartJointOperation(unsigned int seed, cons
   std::vector<uint16_t> types = OwnedUnitTypes();
   const CDataDeposit& deposit =
       singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetDataDeposit();
-  const auto* row = static_cast<const _sJointOperation_Data*>(
-      deposit.GetData(1, eDataType_JointOperation));
+  const auto* row =
+      static_cast<const _sJointOperation_Data*>(deposit.GetData(1, eDataType_JointOperation));
   const std::vector<uint16_t> enemies = BaseCampBattleStart::JointOperationUnitTypes(
       reinterpret_cast<const uint8_t*>(row), row ? sizeof *row : 0);
   types.insert(types.end(), enemies.begin(), enemies.end());
@@ -198,11 +196,11 @@ void CBaseCampBattleStartReplies::RS_StartJointOperation(unsigned int seed, cons
 }
 
 void CBaseCampBattleStartReplies::RS_StartATWBattle(unsigned int seed, const Formation& formation,
-                                       const std::string& enemyName, unsigned char a,
-                                       const _sCombatSupportInfo& support,
-                                       const EnemyUnits& enemyUnits,
-                                       const _sBattleCommandSlotInfoList& commands,
-                                       unsigned char b, unsigned short value) {
+                                                    const std::string& enemyName, unsigned char a,
+                                                    const _sCombatSupportInfo& support,
+                                                    const EnemyUnits& enemyUnits,
+                                                    const _sBattleCommandSlotInfoList& commands,
+                                                    unsigned char b, unsigned short value) {
   _sBattleStartInfomation info =
       OpponentStart(seed, formation, enemyName, a, support, enemyUnits, commands);
   info.StartingFlags = b;

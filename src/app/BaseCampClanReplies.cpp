@@ -28,7 +28,6 @@ const Net::Guid& OwnGuid() { return singleton<CServerClock>::InstancePtr()->GetU
 
 uint32_t Gain(uint32_t now, uint32_t before) { return now > before ? now - before : 0; }
 
-
 class CBaseCampClanReplies final : public IBaseCampClanReplies, private CBaseCampReplyFamily {
  public:
   using CBaseCampReplyFamily::CBaseCampReplyFamily;
@@ -56,8 +55,8 @@ class CBaseCampClanReplies final : public IBaseCampClanReplies, private CBaseCam
   void RS_ClanJoinConditionChange() override;
   void RS_ClanBuildingUpgrade(unsigned char building, unsigned char level,
                               const _sClanResourceInfo& resources) override;
-  void RS_ClanShopPurchaseResource(unsigned char slot, unsigned short package,
-                                   unsigned int total, unsigned int paidBalance) override;
+  void RS_ClanShopPurchaseResource(unsigned char slot, unsigned short package, unsigned int total,
+                                   unsigned int paidBalance) override;
   void RS_ClanShopPurchaseUnit(unsigned char slot, const _sDBUnitInfo& unit,
                                unsigned int paidBalance) override;
   void RS_ClanAttendance(unsigned int contribution, unsigned int clanPoint,
@@ -66,9 +65,10 @@ class CBaseCampClanReplies final : public IBaseCampClanReplies, private CBaseCam
   void RS_ClanAttendanceClanReward(const _sClanResourceInfo& reward,
                                    long long nextRewardTime) override;
   void RS_ATW_SeasonInfo(const _sATW_SeasonInfo& season) override;
-  void RS_ClanATW_OpponentInfo(const _sClanMainInfo& enemyClan,
-                               const protocol::OrderedMap<Net::Guid, _sClanMemberInfo>& enemyMembers,
-                               unsigned int opponents, long long warEndTime) override;
+  void RS_ClanATW_OpponentInfo(
+      const _sClanMainInfo& enemyClan,
+      const protocol::OrderedMap<Net::Guid, _sClanMemberInfo>& enemyMembers, unsigned int opponents,
+      long long warEndTime) override;
   void RS_ClanATW_BattleLog(
       const protocol::OrderedMap<unsigned short, _sATW_BattleLog_Node>& log) override;
   void RS_ATW_TopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
@@ -76,9 +76,8 @@ class CBaseCampClanReplies final : public IBaseCampClanReplies, private CBaseCam
   void RS_ATW_HallofFameInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
   void RS_ATW_ClanReward(unsigned char a, unsigned int b, unsigned short c, unsigned short d,
                          const _sClanResourceInfo& resources, const std::string& text) override;
-  void RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b, unsigned int c,
-                                 unsigned short d, unsigned int gold,
-                                 unsigned int tickets) override;
+  void RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b, unsigned int c, unsigned short d,
+                                 unsigned int gold, unsigned int tickets) override;
   void RS_ATW_MemberReward(unsigned char a, unsigned short b, unsigned short c, unsigned short d,
                            unsigned int honorPoints, unsigned int contribution,
                            const std::string& text) override;
@@ -86,8 +85,8 @@ class CBaseCampClanReplies final : public IBaseCampClanReplies, private CBaseCam
                                unsigned int honorPoints) override;
   void RS_ClanJointOperationReward(int outcome, unsigned int rank, unsigned int rankedCount,
                                    const _sClanResourceInfo& resources) override;
-  void RS_ClanJointOperationMemberReward(int outcome, unsigned int rank,
-                                         unsigned int rankedCount, unsigned int clanPoint,
+  void RS_ClanJointOperationMemberReward(int outcome, unsigned int rank, unsigned int rankedCount,
+                                         unsigned int clanPoint,
                                          unsigned int contribution) override;
   void RS_ClanJointOperationTopRank(
       const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
@@ -96,9 +95,11 @@ class CBaseCampClanReplies final : public IBaseCampClanReplies, private CBaseCam
       const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
       unsigned int rankedClans) override;
   void RS_JointOperationTopRankerInfo(
-      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
+      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers)
+      override;
   void RS_PrevJointOperationTopRankerInfo(
-      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
+      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers)
+      override;
 
  private:
   void StoreMyClan(const _sClanMainInfo& clan, unsigned int rankedClans);
@@ -180,7 +181,7 @@ void CBaseCampClanReplies::ClanMainPanelOpen(unsigned int credit) {
 }
 
 void CBaseCampClanReplies::RS_ClanCreate(const _sClanMainInfo& clan, unsigned int rankedClans,
-                                   unsigned int credit) {
+                                         unsigned int credit) {
   StoreMyClan(clan, rankedClans);
   User().clanJoinStatus = kJoined;
   ClanMainPanelOpen(credit);  // enters the clan's chat channel too
@@ -209,7 +210,8 @@ void CBaseCampClanReplies::RS_ClanSearch(const _sClanMainInfo& clan) {
 }
 
 void CBaseCampClanReplies::RS_ClanSearchError() {
-  if (auto* search = PanelAs<IPanelClanSearch>(IPanelClanSearch::kTag)) search->SetSearchClanError();
+  if (auto* search = PanelAs<IPanelClanSearch>(IPanelClanSearch::kTag))
+    search->SetSearchClanError();
 }
 
 IPanelClanJoin* CBaseCampClanReplies::ClanJoinPanel() const {
@@ -313,7 +315,7 @@ void CBaseCampClanReplies::RS_ClanJoinConditionChange() {
 }
 
 void CBaseCampClanReplies::RS_ClanBuildingUpgrade(unsigned char building, unsigned char level,
-                                            const _sClanResourceInfo& resources) {
+                                                  const _sClanResourceInfo& resources) {
   _sClanMainInfo& clan = User().clanMain;
   if (building < std::size(clan.BuildingLevels)) {
     clan.BuildingLevels[building] = level;
@@ -327,7 +329,8 @@ void CBaseCampClanReplies::RS_ClanBuildingUpgrade(unsigned char building, unsign
 }
 
 void CBaseCampClanReplies::RS_ClanShopPurchaseResource(unsigned char slot, unsigned short package,
-                                                 unsigned int total, unsigned int paidBalance) {
+                                                       unsigned int total,
+                                                       unsigned int paidBalance) {
   CUserInfoMgr& user = User();
   const CDataDeposit& data =
       singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetDataDeposit();
@@ -351,7 +354,7 @@ void CBaseCampClanReplies::RS_ClanShopPurchaseResource(unsigned char slot, unsig
 }
 
 void CBaseCampClanReplies::RS_ClanShopPurchaseUnit(unsigned char slot, const _sDBUnitInfo& unit,
-                                             unsigned int paidBalance) {
+                                                   unsigned int paidBalance) {
   User().AddUnitCard(&unit);
   if (auto* shop = PanelAs<IPanelClanShop>(IPanelClanShop::kTag)) {
     shop->SetPurchasedUnit(slot, paidBalance, unit.UnitDBID);
@@ -361,8 +364,8 @@ void CBaseCampClanReplies::RS_ClanShopPurchaseUnit(unsigned char slot, const _sD
 }
 
 void CBaseCampClanReplies::RS_ClanAttendance(unsigned int contribution, unsigned int clanPoint,
-                                       unsigned char rewardKind, unsigned int rewardTotal,
-                                       long long attendanceTime) {
+                                             unsigned char rewardKind, unsigned int rewardTotal,
+                                             long long attendanceTime) {
   User().SetClanLastAttendanceTime(attendanceTime);
   if (auto* main = PanelAs<IPanelClanMain>(IPanelClanMain::kTag)) {
     main->RS_ClanAttendance(contribution, clanPoint, rewardKind, rewardTotal);
@@ -371,7 +374,7 @@ void CBaseCampClanReplies::RS_ClanAttendance(unsigned int contribution, unsigned
 }
 
 void CBaseCampClanReplies::RS_ClanAttendanceClanReward(const _sClanResourceInfo& reward,
-                                                 long long nextRewardTime) {
+                                                       long long nextRewardTime) {
   User().clanMain.ClanRewardTime = nextRewardTime;
   if (auto* main = PanelAs<IPanelClanMain>(IPanelClanMain::kTag)) {
     main->RS_ClanAttendanceClanReward(reward);
@@ -393,12 +396,11 @@ void CBaseCampClanReplies::RS_ATW_SeasonInfo(const _sATW_SeasonInfo& season) {
 
 void CBaseCampClanReplies::RS_ClanATW_OpponentInfo(
     const _sClanMainInfo& enemyClan,
-    const protocol::OrderedMap<Net::Guid, _sClanMemberInfo>& enemyMembers,
-    unsigned int opponents, long long warEndTime) {
+    const protocol::OrderedMap<Net::Guid, _sClanMemberInfo>& enemyMembers, unsigned int opponents,
+    long long warEndTime) {
   CUserInfoMgr& user = User();
   user.SetEnemyClanMainInfo(enemyClan);
-  user.SetEnemyClanMemberInfo(
-      CUserInfoMgr::MemberMap(enemyMembers.begin(), enemyMembers.end()));
+  user.SetEnemyClanMemberInfo(CUserInfoMgr::MemberMap(enemyMembers.begin(), enemyMembers.end()));
   user.atwOpponentCount = opponents;
   user.atwWarEndTime = warEndTime;
   AllianceWarEnterFSM();
@@ -411,19 +413,22 @@ void CBaseCampClanReplies::RS_ClanATW_BattleLog(
   }
 }
 
-void CBaseCampClanReplies::RS_ATW_TopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) {
+void CBaseCampClanReplies::RS_ATW_TopRankerInfo(
+    const std::map<uint16_t, _sATW_RankingInfo>& clans) {
   if (auto* ranking = PanelAs<IPanelAllianceTotalWarRanking>(IPanelAllianceTotalWarRanking::kTag)) {
     ranking->RS_ATW_TopRankerInfo(clans);
   }
 }
 
-void CBaseCampClanReplies::RS_ATW_PrevTopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) {
+void CBaseCampClanReplies::RS_ATW_PrevTopRankerInfo(
+    const std::map<uint16_t, _sATW_RankingInfo>& clans) {
   if (auto* ranking = PanelAs<IPanelAllianceTotalWarRanking>(IPanelAllianceTotalWarRanking::kTag)) {
     ranking->RS_ATW_PrevTopRankerInfo(clans);
   }
 }
 
-void CBaseCampClanReplies::RS_ATW_HallofFameInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) {
+void CBaseCampClanReplies::RS_ATW_HallofFameInfo(
+    const std::map<uint16_t, _sATW_RankingInfo>& clans) {
   if (auto* ranking = PanelAs<IPanelAllianceTotalWarRanking>(IPanelAllianceTotalWarRanking::kTag)) {
     ranking->RS_ATW_HallofFameInfo(clans);
   }
@@ -437,8 +442,8 @@ IPanelAllianceTotalWarReward* CBaseCampClanReplies::AllianceWarRewardPanel() {
 }
 
 void CBaseCampClanReplies::RS_ATW_ClanReward(unsigned char a, unsigned int b, unsigned short c,
-                                       unsigned short d, const _sClanResourceInfo& resources,
-                                       const std::string& text) {
+                                             unsigned short d, const _sClanResourceInfo& resources,
+                                             const std::string& text) {
   _sClanMainInfo& clan = User().clanMain;
   clan.AllianceWar.ClanRewardTaken = true;
   _sClanResourceInfo gained;
@@ -449,9 +454,9 @@ void CBaseCampClanReplies::RS_ATW_ClanReward(unsigned char a, unsigned int b, un
   if (auto* panel = AllianceWarRewardPanel()) panel->SetClanReward(a, b, c, d, gained, text);
 }
 
-void CBaseCampClanReplies::RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b, unsigned int c,
-                                               unsigned short d, unsigned int gold,
-                                               unsigned int tickets) {
+void CBaseCampClanReplies::RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b,
+                                                     unsigned int c, unsigned short d,
+                                                     unsigned int gold, unsigned int tickets) {
   CUserInfoMgr& user = User();
   user.SetClanMemberATW_PrevSeason_TakeReward(OwnGuid(), true);
   uint32_t& heldGold = Amount(user, _sUserResourceInfo::kGold);
@@ -465,8 +470,8 @@ void CBaseCampClanReplies::RS_ATW_MemberSeasonReward(unsigned short a, unsigned 
 }
 
 void CBaseCampClanReplies::RS_ATW_MemberReward(unsigned char a, unsigned short b, unsigned short c,
-                                         unsigned short d, unsigned int honorPoints,
-                                         unsigned int contribution, const std::string& text) {
+                                               unsigned short d, unsigned int honorPoints,
+                                               unsigned int contribution, const std::string& text) {
   CUserInfoMgr& user = User();
   user.SetClanMemberATW_Prev_TakeReward(OwnGuid(), true);
   uint32_t& honor = Amount(user, _sUserResourceInfo::kHonorPoints);
@@ -481,24 +486,25 @@ void CBaseCampClanReplies::RS_ATW_MemberReward(unsigned char a, unsigned short b
 }
 
 void CBaseCampClanReplies::RS_JointOperationReward(int outcome, unsigned int rank,
-                                             unsigned int rankedCount, unsigned int honorPoints) {
+                                                   unsigned int rankedCount,
+                                                   unsigned int honorPoints) {
   if (auto* panel = PanelAs<IPanelJointOperationReward>(IPanelJointOperationReward::kTag)) {
     panel->SetPlayerReward(outcome, rank, rankedCount, honorPoints);
   }
 }
 
 void CBaseCampClanReplies::RS_ClanJointOperationReward(int outcome, unsigned int rank,
-                                                 unsigned int rankedCount,
-                                                 const _sClanResourceInfo& resources) {
+                                                       unsigned int rankedCount,
+                                                       const _sClanResourceInfo& resources) {
   if (auto* panel = PanelAs<IPanelJointOperationReward>(IPanelJointOperationReward::kTag)) {
     panel->SetClanReward(outcome, rank, rankedCount, resources);
   }
 }
 
 void CBaseCampClanReplies::RS_ClanJointOperationMemberReward(int outcome, unsigned int rank,
-                                                       unsigned int rankedCount,
-                                                       unsigned int clanPoint,
-                                                       unsigned int contribution) {
+                                                             unsigned int rankedCount,
+                                                             unsigned int clanPoint,
+                                                             unsigned int contribution) {
   if (auto* panel = PanelAs<IPanelJointOperationReward>(IPanelJointOperationReward::kTag)) {
     panel->SetClanMemberRewrad(outcome, rank, rankedCount, clanPoint, contribution);
   }
@@ -510,7 +516,8 @@ void CBaseCampClanReplies::RS_ClanJointOperationTopRank(const ClanRankMap& clans
   }
 }
 
-void CBaseCampClanReplies::RS_PrevClanJointOperationTopRank(const ClanRankMap& clans, unsigned int) {
+void CBaseCampClanReplies::RS_PrevClanJointOperationTopRank(const ClanRankMap& clans,
+                                                            unsigned int) {
   if (auto* panel = PanelAs<IPanelJointOperationPrevResult>(IPanelJointOperationPrevResult::kTag)) {
     panel->SetPrevTopClan(clans);
   }
@@ -522,7 +529,8 @@ void CBaseCampClanReplies::RS_JointOperationTopRankerInfo(const JointOperationRa
   }
 }
 
-void CBaseCampClanReplies::RS_PrevJointOperationTopRankerInfo(const JointOperationRankerMap& rankers) {
+void CBaseCampClanReplies::RS_PrevJointOperationTopRankerInfo(
+    const JointOperationRankerMap& rankers) {
   if (auto* panel = PanelAs<IPanelJointOperationPrevResult>(IPanelJointOperationPrevResult::kTag)) {
     panel->SetPrevTopRanker(rankers);
   }

@@ -31,8 +31,8 @@ class CBaseCampEventsReplies final : public IBaseCampEventsReplies, private CBas
   void RS_OccupiedReward(unsigned int gold, unsigned int credit, unsigned int a, unsigned int b,
                          unsigned int c, unsigned int d, unsigned char e,
                          unsigned short f) override;
-  void RS_RankingReward(unsigned char rank, unsigned int gold, unsigned int credit,
-                        unsigned int a, unsigned int b) override;
+  void RS_RankingReward(unsigned char rank, unsigned int gold, unsigned int credit, unsigned int a,
+                        unsigned int b) override;
   void RS_DailyQuestCompleteReward(const _sDBUnitInfo& unit) override;
   void RS_AchievementReward(unsigned char achievement, const _sUserAchievementNode& entry,
                             unsigned short item, unsigned int total) override;
@@ -40,13 +40,12 @@ class CBaseCampEventsReplies final : public IBaseCampEventsReplies, private CBas
                                  unsigned int specialRecruitTickets) override;
 
  private:
-
 };
 
 }  // namespace
 
 void CBaseCampEventsReplies::RS_DailyQuestReward(unsigned char slot, unsigned short item,
-                                         unsigned int total) {
+                                                 unsigned int total) {
   CUserInfoMgr& user = User();
   if (slot < std::size(user.dailyQuest.Quests)) {
     user.dailyQuest.Quests[slot].Rewarded = true;
@@ -65,8 +64,9 @@ void CBaseCampEventsReplies::RS_PostList(const protocol::OrderedMap<Net::Guid, _
   OpenByTag(IPanelPostBox::kTag);
 }
 
-void CBaseCampEventsReplies::RS_PostOpen(unsigned short item, unsigned int total, unsigned char vipLevel,
-                                 const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) {
+void CBaseCampEventsReplies::RS_PostOpen(
+    unsigned short item, unsigned int total, unsigned char vipLevel,
+    const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) {
   CUserInfoMgr& user = User();
   if (vipLevel > user.vip.VipLevel) {
     user.vipLevelRaisedNotice = true;
@@ -86,9 +86,9 @@ void CBaseCampEventsReplies::CheckIsPostNotify(bool newPost) {
   if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->NotifyPost(newPost);
 }
 
-void CBaseCampEventsReplies::RS_OccupiedReward(unsigned int gold, unsigned int credit, unsigned int a,
-                                       unsigned int b, unsigned int c, unsigned int,
-                                       unsigned char, unsigned short) {
+void CBaseCampEventsReplies::RS_OccupiedReward(unsigned int gold, unsigned int credit,
+                                               unsigned int a, unsigned int b, unsigned int c,
+                                               unsigned int, unsigned char, unsigned short) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kGold) = gold;
   user.SetCredit(credit);
@@ -101,8 +101,8 @@ void CBaseCampEventsReplies::RS_OccupiedReward(unsigned int gold, unsigned int c
   }
 }
 
-void CBaseCampEventsReplies::RS_RankingReward(unsigned char rank, unsigned int gold, unsigned int credit,
-                                      unsigned int a, unsigned int b) {
+void CBaseCampEventsReplies::RS_RankingReward(unsigned char rank, unsigned int gold,
+                                              unsigned int credit, unsigned int a, unsigned int b) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kGold) = gold;
   user.SetCredit(credit);
@@ -127,8 +127,8 @@ void CBaseCampEventsReplies::RS_DailyQuestCompleteReward(const _sDBUnitInfo& uni
 }
 
 void CBaseCampEventsReplies::RS_AchievementReward(unsigned char achievement,
-                                          const _sUserAchievementNode& entry, unsigned short item,
-                                          unsigned int total) {
+                                                  const _sUserAchievementNode& entry,
+                                                  unsigned short item, unsigned int total) {
   _sUserAchievementInfo& info = User().achievement;
   info.Points = static_cast<uint16_t>(info.Points + kAchievementRewardPoints);
   info.PendingPoints = static_cast<uint16_t>(info.PendingPoints + kAchievementRewardPoints);
@@ -143,8 +143,9 @@ void CBaseCampEventsReplies::RS_AchievementReward(unsigned char achievement,
   Then(kRefresh | kNotify);
 }
 
-void CBaseCampEventsReplies::RS_AchievementTotalReward(unsigned short points, unsigned int recruitPoints,
-                                               unsigned int specialRecruitTickets) {
+void CBaseCampEventsReplies::RS_AchievementTotalReward(unsigned short points,
+                                                       unsigned int recruitPoints,
+                                                       unsigned int specialRecruitTickets) {
   CUserInfoMgr& user = User();
   user.achievement.PendingPoints = points;
   Amount(user, _sUserResourceInfo::kRecruitPoints) = recruitPoints;

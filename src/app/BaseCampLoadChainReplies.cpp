@@ -17,7 +17,8 @@ using namespace base_camp_replies;
 
 namespace {
 
-class CBaseCampLoadChainReplies final : public IBaseCampLoadChainReplies, private CBaseCampReplyFamily {
+class CBaseCampLoadChainReplies final : public IBaseCampLoadChainReplies,
+                                        private CBaseCampReplyFamily {
  public:
   using CBaseCampReplyFamily::CBaseCampReplyFamily;
 
@@ -56,9 +57,9 @@ void CBaseCampLoadChainReplies::RS_UserAchievementInfo(const _sUserAchievementIn
   OpenByTag(IPanelAchievement::kTag);
 }
 
-void CBaseCampLoadChainReplies::RS_UserJointOperationRankingInfo(const _sUserJointOperationRankingInfo& ranking,
-                                                      const _sSeasonJointOperationServerInfo& season,
-                                                      long long endTime) {
+void CBaseCampLoadChainReplies::RS_UserJointOperationRankingInfo(
+    const _sUserJointOperationRankingInfo& ranking, const _sSeasonJointOperationServerInfo& season,
+    long long endTime) {
   CUserInfoMgr& user = User();
   user.SetUserJointOperationRankingInfo(ranking);
   user.SetUserJointOperationServerInfo(season);

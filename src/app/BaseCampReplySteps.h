@@ -30,25 +30,31 @@ class CBaseCampReplyFamily {
   Contract* PanelAs(int tag) const {
     return scene_.PanelAs<Contract>(tag);
   }
+  // Opens the registered panel of the tag when it fulfils the contract.
   template <class Contract>
   Contract* OpenAs(int tag) {
-    return scene_.OpenAs<Contract>(tag);
+    auto* panel = CPanelRegistry::Instance().CreateAs<Contract>(tag, &scene_);
+    if (panel) scene_.AddPanel(dynamic_cast<CControlLayer*>(panel), tag);
+    return panel;
   }
-  void OpenByTag(int tag) { scene_.OpenByTag(tag); }
+  // Opens the registered panel of the tag.
+  void OpenByTag(int tag);
   void AddPanel(CControlLayer* panel, int tag) { scene_.AddPanel(panel, tag); }
   template <class F>
   void ForShops(F call) {
     scene_.ForShops(call);
   }
-  void Then(unsigned then, int sound = 0, std::initializer_list<int> removals = {}) {
-    scene_.Then(then, sound, removals);
-  }
+  // A reply's follow-ups: the sound (0 none), the popups removed, then the top menu's redraw
+  // and the notice request as the flags say (base_camp_replies::eThen).
+  void Then(unsigned then, int sound = 0, std::initializer_list<int> removals = {});
   void SendIfUnlocked(const IBaseCampSession::GameRequest& send) { scene_.SendIfUnlocked(send); }
   void StoreResource(const char* reply, const _sUpgradeResourceInfo& resource) {
     scene_.StoreResource(reply, resource);
   }
+  // The previous battle and the entry's flags, which the load chain's replies move on.
   CBaseCampScene::PrevBattle& Prev() const { return scene_.prev_; }
   bool& EventSettingsAsked() const { return scene_.eventSettings_; }
+  // Battle starts and unit art.
   std::vector<uint16_t> OwnedUnitTypes() const { return scene_.OwnedUnitTypes(); }
   void StartBattle(const _sBattleStartInfomation& info, std::vector<uint16_t> unitTypes) {
     scene_.StartBattle(info, std::move(unitTypes));
@@ -64,7 +70,7 @@ class CBaseCampReplyFamily {
 // The small steps the base camp's reply handlers share (the reply files only).
 namespace base_camp_replies {
 
-// What follows a reply's panel call (CBaseCampScene::Then).
+// What follows a reply's panel call (CBaseCampReplyFamily::Then).
 enum eThen : unsigned { kRefresh = 1, kNotify = 2 };
 
 // UI effect sound n; 0 plays nothing.
@@ -85,11 +91,4 @@ void CBaseCampScene::ForShops(F call) {
   for (int tag : {IPanelShop::kTag, IPanelShop::kEventShopTag}) {
     if (auto* shop = PanelAs<IPanelShop>(tag)) call(*shop);
   }
-}
-
-template <class Contract>
-Contract* CBaseCampScene::OpenAs(int tag) {
-  auto* panel = CPanelRegistry::Instance().CreateAs<Contract>(tag, this);
-  if (panel) AddPanel(dynamic_cast<CControlLayer*>(panel), tag);
-  return panel;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/BaseCampReplies.h"
@@ -214,15 +213,9 @@ class CBaseCampScene final : public CSceneBase,
   // Sends with no request outstanding.
   void SendIfUnlocked(const IBaseCampSession::GameRequest& send);
 
-  // A reply's follow-ups: the sound (0 none), the popups removed, then the top menu's redraw
-  // and the notice request as the flags say.
-  void Then(unsigned then, int sound = 0, std::initializer_list<int> removals = {});
   // Calls the shop and the event shop that are open.
   template <class F>
   void ForShops(F call);
-  // Opens the registered panel of the tag when it fulfils the contract.
-  template <class Contract>
-  Contract* OpenAs(int tag);
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
   // The in-place update of the units' art; its end comes back to the handler (null: none) as
@@ -237,8 +230,6 @@ class CBaseCampScene final : public CSceneBase,
   void FriendArtArrived();
   bool IsRunningEventBattle(const _sToolEventInfo& event) const;
   void OpenShopOnCategory(uint8_t category);
-  // Opens the registered panel of the tag.
-  void OpenByTag(int tag);
   std::vector<uint16_t> OwnedUnitTypes() const;
   // The base camp badge's test of one building.
   bool BuildingBadge(uint8_t building, int64_t now) const;
@@ -279,4 +270,3 @@ class CBaseCampScene final : public CSceneBase,
   _sBattleStartInfomation lastStart_;
   std::vector<uint16_t> lastStartArt_;
 };
-

@@ -18,7 +18,6 @@ constexpr float kStoreResultWaitSeconds = 0.7f;
 
 }  // namespace
 
-
 CSceneBase* CBaseCampScene::GetPurchaseScene() { return this; }
 
 void CBaseCampScene::IABItemResult(int code, bool ok, const std::string& receipt,

@@ -31,7 +31,9 @@ constexpr uint8_t kTutorialRecruitSlot = 3;
 constexpr uint8_t kRecruitByPoints = 0, kRecruitByGold = 1, kRecruitByTickets = 2,
                   kRecruitInEventShop = 4;
 
-const CDataFileLoader& Loader() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
+const CDataFileLoader& Loader() {
+  return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader();
+}
 
 class CBaseCampShopReplies final : public IBaseCampShopReplies, private CBaseCampReplyFamily {
  public:
@@ -64,14 +66,14 @@ class CBaseCampShopReplies final : public IBaseCampShopReplies, private CBaseCam
 
  private:
   // The rest of a tactic- or command-point purchase.
-  void PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count,
-                       int64_t& recoveryClock, int64_t clock);
+  void PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count, int64_t& recoveryClock,
+                       int64_t clock);
 };
 
 }  // namespace
 
 void CBaseCampShopReplies::RS_PurchaseTP(unsigned int gold, unsigned short points, long long clock,
-                                   unsigned char count) {
+                                         unsigned char count) {
   CUserInfoMgr& user = User();
   user.SetTacticPoint(points);
   PointsPurchased(gold, user.vip.TacticPointPurchases, count,
@@ -79,7 +81,7 @@ void CBaseCampShopReplies::RS_PurchaseTP(unsigned int gold, unsigned short point
 }
 
 void CBaseCampShopReplies::RS_PurchaseCP(unsigned int gold, unsigned short points, long long clock,
-                                   unsigned char count) {
+                                         unsigned char count) {
   CUserInfoMgr& user = User();
   user.SetCommandPoint(points);
   PointsPurchased(gold, user.vip.CommandPointPurchases, count,
@@ -87,7 +89,7 @@ void CBaseCampShopReplies::RS_PurchaseCP(unsigned int gold, unsigned short point
 }
 
 void CBaseCampShopReplies::PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count,
-                                     int64_t& recoveryClock, int64_t clock) {
+                                           int64_t& recoveryClock, int64_t clock) {
   Amount(User(), _sUserResourceInfo::kGold) = gold;
   purchases = count;
   recoveryClock = clock;
@@ -118,7 +120,8 @@ void CBaseCampShopReplies::RS_PurchaseItemError(int code) {
 }
 
 void CBaseCampShopReplies::RS_IABPurchaseItemError(int code) {
-  engine::platformLog(engine::LogPriority::Info, kLogTag, "CBaseCampScene::RS_IABPurchaseItemError");
+  engine::platformLog(engine::LogPriority::Info, kLogTag,
+                      "CBaseCampScene::RS_IABPurchaseItemError");
   RS_PurchaseItemError(code);
 }
 
@@ -139,8 +142,9 @@ void CBaseCampShopReplies::RS_GetBonusGoldError(int code) {
   if (auto* shop = PanelAs<IPanelShop>(IPanelShop::kTag)) shop->GetBonusGoldError(code);
 }
 
-void CBaseCampShopReplies::RS_CheckVipSystemInfo(unsigned char refreshes, unsigned char tacticPoints,
-                                           unsigned char commandPoints, long long resetTime) {
+void CBaseCampShopReplies::RS_CheckVipSystemInfo(unsigned char refreshes,
+                                                 unsigned char tacticPoints,
+                                                 unsigned char commandPoints, long long resetTime) {
   _sUserVipSystemInfo& vip = User().vip;
   vip.RecruitBoardRefreshes = refreshes;
   vip.TacticPointPurchases = tacticPoints;
@@ -150,7 +154,7 @@ void CBaseCampShopReplies::RS_CheckVipSystemInfo(unsigned char refreshes, unsign
 }
 
 void CBaseCampShopReplies::RS_PurchaseItem(unsigned short item, bool sentToPost, unsigned int,
-                                     unsigned int, const _sUserVipSystemInfo& vip) {
+                                           unsigned int, const _sUserVipSystemInfo& vip) {
   CUserInfoMgr& user = User();
   if (vip.VipLevel > user.vip.VipLevel) {
     user.vipLevelRaisedNotice = true;
@@ -177,13 +181,13 @@ void CBaseCampShopReplies::RS_PurchaseItem(unsigned short item, bool sentToPost,
 }
 
 void CBaseCampShopReplies::RS_IABPurchaseItem(unsigned short item, bool sentToPost,
-                                        unsigned int balance, unsigned int total,
-                                        const _sUserVipSystemInfo& vip) {
+                                              unsigned int balance, unsigned int total,
+                                              const _sUserVipSystemInfo& vip) {
   RS_PurchaseItem(item, sentToPost, balance, total, vip);
 }
 
 void CBaseCampShopReplies::RS_UpdateRecruitList(unsigned int seed, unsigned char boardVipLevel,
-                                          long long nextFreeRefresh, unsigned int gold) {
+                                                long long nextFreeRefresh, unsigned int gold) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kGold) = gold;
   user.detail.RecruitBoardSeed = seed;

@@ -33,12 +33,12 @@ class CBaseCampSocialReplies final : public IBaseCampSocialReplies, private CBas
   void RS_FriendOfferList() override;
 
  private:
-
 };
 
 }  // namespace
 
-void CBaseCampSocialReplies::RS_SearchUser(const protocol::OrderedMap<Net::Guid, _sOtherUserInfo>& found) {
+void CBaseCampSocialReplies::RS_SearchUser(
+    const protocol::OrderedMap<Net::Guid, _sOtherUserInfo>& found) {
   if (auto* panel = PanelAs<IPanelFriendSearch>(IPanelFriendSearch::kTag)) {
     panel->UpdateSearchUsers(found);
   }
@@ -71,7 +71,8 @@ void CBaseCampSocialReplies::RS_TopRankerInfo(
   if (auto* panel = dynamic_cast<IPanelOperationInfo*>(info)) panel->OpenTopRanker(rankers);
 }
 
-void CBaseCampSocialReplies::RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) {
+void CBaseCampSocialReplies::RS_FriendList(
+    const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) {
   std::vector<uint16_t> types;
   for (const auto& [guid, info] : friends) types.push_back(info.User.MainUnit.SpecID);
   LoadUnitArt(types, &Scene());
@@ -84,7 +85,8 @@ void CBaseCampSocialReplies::RS_FriendRecommendList(
 
 void CBaseCampSocialReplies::RS_FriendOfferList() {
   std::vector<uint16_t> types;
-  for (const auto& [guid, offer] : User().GetOfferUserInfo()) types.push_back(offer.MainUnit.SpecID);
+  for (const auto& [guid, offer] : User().GetOfferUserInfo())
+    types.push_back(offer.MainUnit.SpecID);
   LoadUnitArt(types, &Scene());
 }
 

@@ -5,8 +5,8 @@
 #include "data/TextFormat.h"
 #include "platform/PanelRegistry.h"
 #include "protocol/SceneSinks.h"
-#include "session/RoutedReplies.h"
 #include "session/PanelContracts.h"
+#include "session/RoutedReplies.h"
 #include "state/UserInfoMgr.h"
 #include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
@@ -61,8 +61,8 @@ bool CRoutedReplies::RS_ClanJoinCancelError(Net::HostID, Net::RmiContext&, const
 }
 
 bool CRoutedReplies::RS_ClanCreateError(Net::HostID, Net::RmiContext&, const int& code,
-                                     const bool& nameRefused, const bool& introductionRefused,
-                                     const bool& noticeRefused) {
+                                        const bool& nameRefused, const bool& introductionRefused,
+                                        const bool& noticeRefused) {
   UnLock();
   if (code == 8) {
     OpenNotice(12924, 12010);

@@ -5,8 +5,8 @@
 #include "platform/TutorialHook.h"
 #include "protocol/ReplyMaps.h"
 #include "protocol/SceneSinks.h"
-#include "session/RoutedReplies.h"
 #include "session/PanelContracts.h"
+#include "session/RoutedReplies.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 
@@ -26,8 +26,8 @@ void SetTutorialState(unsigned tutorial, uint8_t state) {
 }  // namespace
 
 bool CRoutedReplies::RS_GSAddress(Net::HostID, Net::RmiContext&, const std::string& host,
-                               const unsigned short& port, const Net::Guid& userId,
-                               const std::string& session) {
+                                  const unsigned short& port, const Net::Guid& userId,
+                                  const std::string& session) {
   UnLock();
   OnGSAddress(host, port, userId, session);  // keeps the address and sends the push id
   if (ILogInSceneSink* scene = LogInSink()) scene->RS_GSAddress();
@@ -80,7 +80,7 @@ bool CRoutedReplies::RS_RetransmitLastPacket(Net::HostID, Net::RmiContext&) {
 }
 
 bool CRoutedReplies::RS_UserOperationAreaInfo(Net::HostID, Net::RmiContext&,
-                                           const _sUserOperationAreaInfo& block) {
+                                              const _sUserOperationAreaInfo& block) {
   UnLock();
   CUserInfoMgr& user = UserInfo();
   const unsigned before = user.GetOperationAreaOccupiedCount();
@@ -96,8 +96,9 @@ bool CRoutedReplies::RS_UserOperationAreaInfo(Net::HostID, Net::RmiContext&,
   return true;
 }
 
-bool CRoutedReplies::RS_UserEventInfo(Net::HostID, Net::RmiContext&,
-                                   const Net::CFastMap<unsigned short, _sUserEventInfo>& eventProgress) {
+bool CRoutedReplies::RS_UserEventInfo(
+    Net::HostID, Net::RmiContext&,
+    const Net::CFastMap<unsigned short, _sUserEventInfo>& eventProgress) {
   UnLock();
   UserInfo().SetMyUserEventInfo(protocol::Ordered(eventProgress));
   if (BaseCampSink() == nullptr) return true;
@@ -111,7 +112,8 @@ bool CRoutedReplies::RS_UserEventInfo(Net::HostID, Net::RmiContext&,
   return true;
 }
 
-bool CRoutedReplies::RS_UserClanJoinStatus(Net::HostID, Net::RmiContext&, const unsigned char& joinStatus) {
+bool CRoutedReplies::RS_UserClanJoinStatus(Net::HostID, Net::RmiContext&,
+                                           const unsigned char& joinStatus) {
   UnLock();
   UserInfo().clanJoinStatus = joinStatus;
   ContinueAfterJoinStatus();
@@ -131,12 +133,12 @@ void CReplySteps::ContinueAfterJoinStatus() {
   }
 }
 
-bool CRoutedReplies::RS_CheckAllReward(Net::HostID, Net::RmiContext&, const bool& newPost,
-                                    const bool& attendance28, const unsigned char& rewardSet28,
-                                    const unsigned char& attendanceCount28,
-                                    const long long& attendanceValue, const bool& attendance10,
-                                    const unsigned char& attendanceCount10,
-                                    const Net::CFastMap<unsigned short, unsigned int>& newStamps) {
+bool CRoutedReplies::RS_CheckAllReward(
+    Net::HostID, Net::RmiContext&, const bool& newPost, const bool& attendance28,
+    const unsigned char& rewardSet28, const unsigned char& attendanceCount28,
+    const long long& attendanceValue, const bool& attendance10,
+    const unsigned char& attendanceCount10,
+    const Net::CFastMap<unsigned short, unsigned int>& newStamps) {
   UnLock();
   CUserInfoMgr& user = UserInfo();
   if (newPost) user.newPost = true;
@@ -157,14 +159,16 @@ bool CRoutedReplies::RS_CheckAllReward(Net::HostID, Net::RmiContext&, const bool
   return true;
 }
 
-bool CRoutedReplies::RS_TutorialEnd(Net::HostID, Net::RmiContext&, const unsigned char& tutorialId) {
+bool CRoutedReplies::RS_TutorialEnd(Net::HostID, Net::RmiContext&,
+                                    const unsigned char& tutorialId) {
   UnLock();
   SetTutorialState(tutorialId, kTutorialFinished);
   TutorialHook::Finish(tutorialId);
   return true;
 }
 
-bool CRoutedReplies::RS_TutorialSetNation(Net::HostID, Net::RmiContext&, const unsigned short& nation) {
+bool CRoutedReplies::RS_TutorialSetNation(Net::HostID, Net::RmiContext&,
+                                          const unsigned short& nation) {
   UnLock();
   CUserInfoMgr& user = UserInfo();
   user.basic.Profile.Nation = nation;
@@ -175,11 +179,10 @@ bool CRoutedReplies::RS_TutorialSetNation(Net::HostID, Net::RmiContext&, const u
   return true;
 }
 
-bool CRoutedReplies::RS_ChangeTutorialStatus(Net::HostID, Net::RmiContext&, const unsigned char& tutorialState,
-                                          const Net::CFastMap<unsigned long long, _sDBUnitInfo>& rewardUnits,
-                                          const unsigned int& credit, const unsigned int&,
-                                          const unsigned int& treeResetItems,
-                                          const unsigned int& upgradeResource) {
+bool CRoutedReplies::RS_ChangeTutorialStatus(
+    Net::HostID, Net::RmiContext&, const unsigned char& tutorialState,
+    const Net::CFastMap<unsigned long long, _sDBUnitInfo>& rewardUnits, const unsigned int& credit,
+    const unsigned int&, const unsigned int& treeResetItems, const unsigned int& upgradeResource) {
   UnLock();
   const uint8_t current = TutorialHook::CurrentTutorial();
   engine::platformLogf(engine::LogPriority::Info, "CNetworkMgr",

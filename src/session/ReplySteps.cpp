@@ -43,10 +43,12 @@ void CReplySteps::RemoveFromLayer(int tag) {
 }
 
 const char* CReplySteps::UiText(int id) {
-  return Text(singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUIString(static_cast<unsigned short>(id)));
+  return Text(singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUIString(
+      static_cast<unsigned short>(id)));
 }
 const char* CReplySteps::SystemText(int id) {
-  return Text(singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetSystemString(static_cast<unsigned short>(id)));
+  return Text(singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetSystemString(
+      static_cast<unsigned short>(id)));
 }
 
 void CReplySteps::ShowPopup(const char* title, const char* text, const char* second,
@@ -80,4 +82,3 @@ bool CReplySteps::CountFailedRepeat(Net::RmiID failure, int code) {
   OpenRestartPopup(code);
   return false;
 }
-

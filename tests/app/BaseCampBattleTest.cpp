@@ -79,7 +79,8 @@ TEST_F(BaseCampBattleTest, VersusStartFillsTheInformationAndTheArt) {
   protocol::OrderedMap<unsigned short, _sDBUnitInfo> enemies;
   enemies[1].SpecID = 50;
   enemies[2].SpecID = 51;
-  scene->BattleStartReplies()->RS_StartPVPBattle(77, 5, 1234, deck, "Rival", 12, 30, {}, enemies, {}, 150, 250);
+  scene->BattleStartReplies()->RS_StartPVPBattle(77, 5, 1234, deck, "Rival", 12, 30, {}, enemies,
+                                                 {}, 150, 250);
   const _sBattleStartInfomation& info = scene->LastBattleStart();
   EXPECT_EQ(battles, 1);
   EXPECT_EQ(info.Seed, 77u);

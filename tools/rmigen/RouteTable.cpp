@@ -410,7 +410,8 @@ class RouteParser {
     return arg;
   }
 
-  SinkMethod* FindSink(const std::string& scene, const std::string& family, const std::string& name) {
+  SinkMethod* FindSink(const std::string& scene, const std::string& family,
+                       const std::string& name) {
     for (SinkMethod& sink : table_.sinks) {
       if (sink.scene == scene && sink.family == family && sink.name == name) return &sink;
     }

@@ -36,7 +36,8 @@ std::string FamilyInterface(const std::string& family) { return "IBaseCamp" + fa
 std::string FamilyAccessor(const std::string& family) { return family + "Replies"; }
 std::string FamilyMaker(const std::string& family) { return "MakeBaseCamp" + family + "Replies"; }
 std::string FamilyMember(const std::string& family) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(family[0]))) + family.substr(1) + "_";
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(family[0]))) + family.substr(1) +
+         "_";
 }
 
 std::string Banner(const std::string& routesName) {
@@ -173,14 +174,17 @@ class OverrideWriter {
 
   GeneratedOverrides Write() {
     h_ << Banner(routesName_) << "#pragma once\n\n#include \"" << baseHeader_ << "\"\n\n";
-    for (const std::string& family : table_.families) h_ << "class " << FamilyInterface(family) << ";\n";
-    h_ << "\n// Every routed reply's override, written from the route table or by hand where the table\n"
+    for (const std::string& family : table_.families)
+      h_ << "class " << FamilyInterface(family) << ";\n";
+    h_ << "\n// Every routed reply's override, written from the route table or by hand where the "
+          "table\n"
        << "// says `hook`, on the steps replies share (" << kStepsClass << ").\n"
        << "class " << kRoutedClass << " : public " << kStepsClass << " {\n public:\n"
        << "  // One routed reply as the route table sets it, for checks of the whole table.\n"
        << "  struct RouteData {\n    enum Form { Stub, Hook, Generated };\n    const char* reply;\n"
        << "    ::Net::RmiID id;\n    bool gameServer;\n    Form form;\n"
-       << "    const char* sinkCalls;  // \"scene.Method ...\" that run with code 0 or without a code\n"
+       << "    const char* sinkCalls;  // \"scene.Method ...\" that run with code 0 or without a "
+          "code\n"
        << "  };\n  static const RouteData kRoutes[];\n  static const int kRouteCount;\n\n";
     cpp_ << Banner(routesName_) << "#include \"RoutedReplies.h\"\n\n"
          << "#include \"protocol/ReplyMaps.h\"\n#include \"protocol/SceneSinks.h\"\n";
@@ -192,7 +196,8 @@ class OverrideWriter {
       if (!route.hook) WriteDefinition(route);
     }
     h_ << "\n protected:\n"
-       << "  // Runs the override of a failure reply (a reply whose first argument is its code) with\n"
+       << "  // Runs the override of a failure reply (a reply whose first argument is its code) "
+          "with\n"
        << "  // that code and its other arguments empty; false for another id.\n"
        << "  bool DispatchFailure(::Net::RmiID reply, int code);\n";
     if (!table_.families.empty()) {
@@ -200,7 +205,8 @@ class OverrideWriter {
     }
     for (const std::string& family : table_.families) {
       h_ << "  " << FamilyInterface(family) << "* " << FamilyAccessor(family) << "() const;\n";
-      cpp_ << "\n" << FamilyInterface(family) << "* " << kRoutedClass << "::" << FamilyAccessor(family)
+      cpp_ << "\n"
+           << FamilyInterface(family) << "* " << kRoutedClass << "::" << FamilyAccessor(family)
            << "() const {\n  IBaseCampSceneSink* scene = BaseCampSink();\n  return scene ? scene->"
            << FamilyAccessor(family) << "() : nullptr;\n}\n";
     }
@@ -321,8 +327,9 @@ class OverrideWriter {
         return step.target + "." + step.method + " = " + Arguments(step.args) + ";";
       case RouteStep::Kind::Sink: {
         if (!step.family.empty()) {
-          return "if (" + FamilyInterface(step.family) + "* replies = " + FamilyAccessor(step.family) +
-                 "()) replies->" + step.method + "(" + Arguments(step.args) + ");";
+          return "if (" + FamilyInterface(step.family) +
+                 "* replies = " + FamilyAccessor(step.family) + "()) replies->" + step.method +
+                 "(" + Arguments(step.args) + ");";
         }
         const SceneNames& scene = Scene(step.target);
         return std::string("if (") + scene.sink + "* scene = " + scene.accessor + "()) scene->" +
@@ -351,8 +358,10 @@ class OverrideWriter {
   }
 
   void WriteDefinition(const Route& route) {
-    cpp_ << "\n" << Wrapped("", std::string("bool ") + kRoutedClass + "::" + route.reply + "(::Net::HostID, ::Net::RmiContext&" +
-                                   ParamList(*route.message, UsedNames(route)) + ") {")
+    cpp_ << "\n"
+         << Wrapped("", std::string("bool ") + kRoutedClass + "::" + route.reply +
+                            "(::Net::HostID, ::Net::RmiContext&" +
+                            ParamList(*route.message, UsedNames(route)) + ") {")
          << "\n  UnLock();\n";
     if (RepeatsOnFailure(route.reply + "Error")) {
       cpp_ << "  CountSuccess(" << route.interface << "::Rmi_" << route.reply << "Error);\n";
@@ -466,7 +475,8 @@ class OverrideWriter {
 std::string SinkSignature(const SinkMethod& sink, bool recorder) {
   std::string line = (recorder ? "void " : "virtual void ") + sink.name + "(";
   for (size_t i = 0; i < sink.params.size(); ++i) {
-    line += (i ? ", " : "") + sink.params[i].type + (recorder ? "" : " /*" + sink.params[i].name + "*/");
+    line += (i ? ", " : "") + sink.params[i].type +
+            (recorder ? "" : " /*" + sink.params[i].name + "*/");
   }
   return line + (recorder ? ") override {" : ") {}");
 }
@@ -478,12 +488,14 @@ std::string WriteSceneSinks(const RouteTable& table, const std::string& routesNa
   out << "#include \"protocol/ReplyMaps.h\"\n\n";
   for (const auto& [name, type] : table.aliases) out << "using " << name << " = " << type << ";\n";
   for (const std::string& family : table.families) {
-    out << "\n// The base camp's " << family << " replies: the methods that the session calls with them\n"
+    out << "\n// The base camp's " << family
+        << " replies: the methods that the session calls with them\n"
         << "// while the base camp runs; the family's handler implements those it takes.\n"
-        << "class " << FamilyInterface(family) << " {\n public:\n  virtual ~" << FamilyInterface(family)
-        << "() = default;\n";
+        << "class " << FamilyInterface(family) << " {\n public:\n  virtual ~"
+        << FamilyInterface(family) << "() = default;\n";
     for (const SinkMethod& sink : table.sinks) {
-      if (sink.scene == "base" && sink.family == family) out << Wrapped("  ", SinkSignature(sink, false)) << "\n";
+      if (sink.scene == "base" && sink.family == family)
+        out << Wrapped("  ", SinkSignature(sink, false)) << "\n";
     }
     out << "};\n";
   }
@@ -513,14 +525,16 @@ std::string WriteRecordingSinks(const RouteTable& table, const std::string& rout
   out << Banner(routesName) << "#pragma once\n\n#include <string>\n#include <vector>\n\n"
       << "#include \"protocol/SceneSinks.h\"\n";
   auto recorded = [&](const SinkMethod& sink, const std::string& indent, const std::string& calls) {
-    out << Wrapped(indent, SinkSignature(sink, true)) << "\n" << indent << "  " << calls
-        << ".push_back(\"" << sink.scene << "." << sink.name << "\");\n" << indent << "}\n";
+    out << Wrapped(indent, SinkSignature(sink, true)) << "\n"
+        << indent << "  " << calls << ".push_back(\"" << sink.scene << "." << sink.name << "\");\n"
+        << indent << "}\n";
   };
   for (const SceneNames& scene : kScenes) {
     const std::string name = std::string("CRecording") + (scene.sink + 1);
     const bool families = std::string(scene.scene) == "base" && !table.families.empty();
-    out << "\n// Notes each call as \"" << scene.scene << ".<Method>\"" << (families ? ", its families' too" : "")
-        << ".\nclass " << name << " : public " << scene.sink << " {\n public:\n"
+    out << "\n// Notes each call as \"" << scene.scene << ".<Method>\""
+        << (families ? ", its families' too" : "") << ".\nclass " << name << " : public "
+        << scene.sink << " {\n public:\n"
         << "  std::vector<std::string> calls;\n";
     for (const SinkMethod& sink : table.sinks) {
       if (sink.scene == scene.scene && sink.family.empty()) recorded(sink, "  ", "calls");
@@ -530,14 +544,15 @@ std::string WriteRecordingSinks(const RouteTable& table, const std::string& rout
       continue;
     }
     for (const std::string& family : table.families) {
-      out << "  " << FamilyInterface(family) << "* " << FamilyAccessor(family) << "() override { return &"
-          << FamilyMember(family) << "; }\n";
+      out << "  " << FamilyInterface(family) << "* " << FamilyAccessor(family)
+          << "() override { return &" << FamilyMember(family) << "; }\n";
     }
     out << "\n private:\n";
     for (const std::string& family : table.families) {
       const std::string recorder = "C" + family + "Recorder";
       out << "  class " << recorder << " : public " << FamilyInterface(family) << " {\n   public:\n"
-          << "    explicit " << recorder << "(std::vector<std::string>& calls) : calls_(calls) {}\n";
+          << "    explicit " << recorder
+          << "(std::vector<std::string>& calls) : calls_(calls) {}\n";
       for (const SinkMethod& sink : table.sinks) {
         if (sink.scene == "base" && sink.family == family) recorded(sink, "    ", "calls_");
       }
@@ -553,24 +568,30 @@ std::string WriteRecordingSinks(const RouteTable& table, const std::string& rout
 
 std::string WriteReplyFamilies(const RouteTable& table, const std::string& routesName) {
   std::ostringstream out;
-  out << Banner(routesName) << "#pragma once\n\n#include <memory>\n\n#include \"protocol/SceneSinks.h\"\n\n"
+  out << Banner(routesName)
+      << "#pragma once\n\n#include <memory>\n\n#include \"protocol/SceneSinks.h\"\n\n"
       << "class CBaseCampScene;\n\n"
       << "// Each family's handler for the scene it serves, made in the family's own file.\n";
   for (const std::string& family : table.families) {
     out << Wrapped("", "std::unique_ptr<" + FamilyInterface(family) + "> " + FamilyMaker(family) +
-                           "(CBaseCampScene& scene);") << "\n";
+                           "(CBaseCampScene& scene);")
+        << "\n";
   }
-  out << "\n// The base camp scene's reply handlers, one per family, made with the scene; the session\n"
-      << "// finds each through the scene.\nclass CBaseCampReplies : public IBaseCampSceneSink {\n public:\n"
+  out << "\n// The base camp scene's reply handlers, one per family, made with the scene; the "
+         "session\n"
+      << "// finds each through the scene.\nclass CBaseCampReplies : public IBaseCampSceneSink {\n "
+         "public:\n"
       << "  explicit CBaseCampReplies(CBaseCampScene& scene)";
   for (size_t i = 0; i < table.families.size(); ++i) {
     const std::string& family = table.families[i];
-    out << (i ? ",\n        " : "\n      : ") << FamilyMember(family) << "(" << FamilyMaker(family) << "(scene))";
+    out << (i ? ",\n        " : "\n      : ") << FamilyMember(family) << "(" << FamilyMaker(family)
+        << "(scene))";
   }
   out << " {}\n\n";
   for (const std::string& family : table.families) {
-    out << Wrapped("  ", FamilyInterface(family) + "* " + FamilyAccessor(family) + "() override { return " +
-                             FamilyMember(family) + ".get(); }") << "\n";
+    out << Wrapped("  ", FamilyInterface(family) + "* " + FamilyAccessor(family) +
+                             "() override { return " + FamilyMember(family) + ".get(); }")
+        << "\n";
   }
   out << "\n private:\n";
   for (const std::string& family : table.families) {

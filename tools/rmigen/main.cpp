@@ -80,7 +80,8 @@ int Routes(int argc, char** argv) {
   } else if (mode == "recorders") {
     written = WriteFile(outputFolder / "RecordingSinks.h", rmigen::WriteRecordingSinks(table, routesName));
   } else if (mode == "families") {
-    written = WriteFile(outputFolder / "BaseCampReplies.h", rmigen::WriteReplyFamilies(table, routesName));
+    written = WriteFile(outputFolder / "BaseCampReplies.h",
+                        rmigen::WriteReplyFamilies(table, routesName));
   } else {
     const rmigen::GeneratedOverrides code =
         rmigen::WriteReplyOverrides(table, routesName, argv[5]);

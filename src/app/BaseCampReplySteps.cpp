@@ -48,15 +48,16 @@ constexpr const char* kLogTag = "CBaseCampScene";
 
 }  // namespace
 
-void CBaseCampScene::Then(unsigned then, int sound, std::initializer_list<int> removals) {
+void CBaseCampReplyFamily::Then(unsigned then, int sound, std::initializer_list<int> removals) {
   Sound(sound);
-  for (int tag : removals) removeChildByTag(tag);
-  if (then & kRefresh) RefreshUserInfoView();
-  if (then & kNotify) RQ_NotifyInfo();
+  for (int tag : removals) scene_.removeChildByTag(tag);
+  if (then & kRefresh) scene_.RefreshUserInfoView();
+  if (then & kNotify) scene_.RQ_NotifyInfo();
 }
 
-// ---- Shop.
-
+void CBaseCampReplyFamily::OpenByTag(int tag) {
+  scene_.AddPanel(CPanelRegistry::Instance().Create(tag, &scene_), tag);
+}
 
 // ---- Rewards.
 
@@ -129,14 +130,6 @@ void CBaseCampScene::ReceiveVipPoints(unsigned int points) {
   CloseAllOpenedPanel();
   AddPanel(CPanelRegistry::Instance().Create(IPanelVip::kTag, this), IPanelVip::kTag);
 }
-
-// ---- Quests, achievements and posts.
-
-void CBaseCampScene::OpenByTag(int tag) {
-  AddPanel(CPanelRegistry::Instance().Create(tag, this), tag);
-}
-
-// ---- Operation area, challenge and joint operation.
 
 void CBaseCampScene::StoreResource(const char* reply, const _sUpgradeResourceInfo& resource) {
   CUserInfoMgr& user = User();
