@@ -38,8 +38,6 @@ class CBaseCampEventsReplies final : public IBaseCampEventsReplies, private CBas
                             unsigned short item, unsigned int total) override;
   void RS_AchievementTotalReward(unsigned short points, unsigned int recruitPoints,
                                  unsigned int specialRecruitTickets) override;
-
- private:
 };
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/PanelBase.h"
 
-using namespace base_camp_replies;
 
 namespace {
 

@@ -1,9 +1,9 @@
+// The steps the base camp's reply families share, and the scene's store of rewards.
+#include "app/BaseCampReplySteps.h"
+
 #include <algorithm>
 
-#include "app/BaseCampClanPanels.h"
-#include "app/BaseCampLoadChain.h"
 #include "app/BaseCampPanels.h"
-#include "app/BaseCampReplySteps.h"
 #include "app/BaseCampReplyPanels.h"
 #include "app/BaseCampScene.h"
 #include "data/DataFileMgr.h"
@@ -41,12 +41,6 @@ void LogOutOfRange(const char* reply, unsigned value) {
 }  // namespace base_camp_replies
 
 using namespace base_camp_replies;
-
-namespace {
-
-constexpr const char* kLogTag = "CBaseCampScene";
-
-}  // namespace
 
 void CBaseCampReplyFamily::Then(unsigned then, int sound, std::initializer_list<int> removals) {
   Sound(sound);

@@ -386,7 +386,7 @@ bool CBaseCampScene::IsNewCampaignNotify() const {
   return false;
 }
 
-// ---- Friend lists: their users' art, then the open friend panel redraws.
+// ---- Unit art: the in-place update of the units' art (friend lists, quests, battle starts).
 
 CKelmUpdater& CBaseCampScene::QueueUnitArt(const std::vector<uint16_t>& unitTypes) {
   CKelmUpdater& updater = *singleton<CKelmUpdater>::InstancePtr();

@@ -12,7 +12,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/PanelBase.h"
 
-using namespace base_camp_replies;
 
 namespace {
 
@@ -31,8 +30,6 @@ class CBaseCampSocialReplies final : public IBaseCampSocialReplies, private CBas
   void RS_FriendRecommendList(
       const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) override;
   void RS_FriendOfferList() override;
-
- private:
 };
 
 }  // namespace
