@@ -60,15 +60,15 @@ TEST(ReplyRouteTable, AMatchingTableWritesSinksThatCompile) {
 // interface, which the base camp's interface hands out; the session reaches the method there.
 TEST(ReplyRouteTable, AFamilyGroupsTheBaseCampsMethods) {
   test_support::TempDir folder;
-  const std::string routes = std::string("family Slots\n") + kRoutes;
+  const std::string routes =
+      std::string("family Slots\nsink base RS_Open(unsigned char slot, int friends)\n") + kRoutes;
   ToolRun run = Generate(folder, routes);
   ASSERT_EQ(run.status, 0) << run.output;
   folder.write("check.cpp",
                "#include \"SceneSinks.h\"\n"
                "struct Slots : IBaseCampSlotsReplies {\n"
                "  int opened = 0;\n"
-               "  void RS_Open(unsigned char, const ::protocol::OrderedMap<Net::Guid, unsigned int>&)"
-               " override { ++opened; }\n};\n"
+               "  void RS_Open(unsigned char, int) override { ++opened; }\n};\n"
                "struct Camp : IBaseCampSceneSink {\n"
                "  Slots slots;\n"
                "  IBaseCampSlotsReplies* SlotsReplies() override { return &slots; }\n};\n"
