@@ -125,7 +125,7 @@ function(layer_resolve folder header out)
   # written into (project_reply_routes).
   get_filename_component(name "${header}" NAME)
   get_filename_component(dir "${header}" DIRECTORY)
-  if(name MATCHES "^(SceneSinks\\.h|ReplyOverrides\\.inc|RecordingSinks\\.h)$"
+  if(name MATCHES "^(SceneSinks\\.h|RoutedReplies\\.h|BaseCampReplies\\.h|RecordingSinks\\.h)$"
       AND IS_DIRECTORY "${LAYER_SOURCE_DIR}/src/${dir}")
     cmake_path(SET path NORMALIZE "src/${header}")
     set(${out} "${path}" PARENT_SCOPE)

@@ -33,12 +33,13 @@ function(project_rmi target)
   endforeach()
 endfunction()
 
-# project_reply_routes(<target> <routes> SINKS|RECORDERS|OVERRIDES [<class header>]
+# project_reply_routes(<target> <routes> SINKS|RECORDERS|FAMILIES|OVERRIDES [<base header>]
 # <descriptions>): runs the interface compiler on a reply route table (tools/rmigen/README.md)
 # with the reply descriptions it routes, writing into <build>/rmigen/<top>/<folder> for the
 # calling folder <top>/<folder>: SINKS SceneSinks.h (beside the protocol's stubs), RECORDERS
-# RecordingSinks.h (for tests), OVERRIDES ReplyOverrides.inc and .cpp, the source including
-# <class header>. The build stops on any fault of the table.
+# RecordingSinks.h (for tests), FAMILIES BaseCampReplies.h (the base camp's family handlers),
+# OVERRIDES RoutedReplies.h and .cpp, the class on the one <base header> declares. The build
+# stops on any fault of the table.
 function(project_reply_routes target routes mode)
   get_filename_component(routes_path ${routes} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set(idls)
@@ -61,10 +62,13 @@ function(project_reply_routes target routes mode)
   elseif(mode STREQUAL "RECORDERS")
     set(outputs ${out}/RecordingSinks.h)
     set(arguments recorders ${routes_path} ${out} ${idls})
+  elseif(mode STREQUAL "FAMILIES")
+    set(outputs ${out}/BaseCampReplies.h)
+    set(arguments families ${routes_path} ${out} ${idls})
   else()
-    list(GET ARGN 0 class_header)
-    set(outputs ${out}/ReplyOverrides.inc ${out}/ReplyOverrides.cpp)
-    set(arguments overrides ${routes_path} ${out} ${class_header} ${idls})
+    list(GET ARGN 0 base_header)
+    set(outputs ${out}/RoutedReplies.h ${out}/RoutedReplies.cpp)
+    set(arguments overrides ${routes_path} ${out} ${base_header} ${idls})
   endif()
   add_custom_command(
     OUTPUT ${outputs}

@@ -412,6 +412,10 @@ void CBaseCampScene::RefreshCurrentPanel() {
   RefreshUserInfoView();
 }
 
+void CBaseCampScene::UpdateClanShopItemList() {
+  if (auto* shop = PanelAs<IPanelClanShop>(IPanelClanShop::kTag)) shop->UpdateItemList();
+}
+
 void CBaseCampScene::SetLoadingImageVisible(bool visible) { loadingImage_->setVisible(visible); }
 
 void CBaseCampScene::SetModalImgVisible() { SetLoadingImageVisible(true); }

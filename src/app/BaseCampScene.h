@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/BaseCampReplies.h"
 #include "app/BaseCampSession.h"
 #include "battlescene/scene/BattleStartInfo.h"
 #include "engine/Geometry.h"
@@ -18,9 +18,6 @@
 class CBasecampBuildingNode;
 class CKelmUpdater;
 class CUserInfoMgr;
-class IPanelAllianceTotalWarReward;
-class IPanelClanInfoSetting;
-class IPanelClanJoin;
 struct _sItemData;
 class CSettingInfoMgr;
 namespace engine {
@@ -33,9 +30,10 @@ class Event;
 // The hub of the game: the scrollable map of nine buildings with the frame menus around it.
 // It keeps the stack of open panels and routes the back key, turns a building tap into the
 // building information panel, reloads stale parts of the player state one request at a time
-// and walks the entry sequence, and takes the session's replies for its panels.
+// and walks the entry sequence. It owns a handler of each reply family (CBaseCampReplies, the
+// families' files BaseCamp<Family>Replies.cpp), through which the session's replies reach it.
 class CBaseCampScene final : public CSceneBase,
-                             public IBaseCampSceneSink,
+                             public CBaseCampReplies,
                              public ISceneHost,
                              public IPurchaseHost {
  public:
@@ -61,6 +59,8 @@ class CBaseCampScene final : public CSceneBase,
   // The same after a battle: the layer knows what was played and shows the loading image.
   static engine::Scene* scene(uint8_t kind, uint8_t mode, uint16_t campaign, uint16_t mission);
   static CBaseCampScene* create();
+  // The scene's reply handlers are made with it; they keep the reference only.
+  CBaseCampScene() : CBaseCampReplies(*this) {}
 
   // The previous battle, as the return from a battle stores it.
   struct PrevBattle {
@@ -118,9 +118,11 @@ class CBaseCampScene final : public CSceneBase,
   // ---- Refresh.
   void RefreshUserInfoView();
   void RefreshCurrentPanel();
+  void UpdateClanShopItemList();
 
   // ---- Load chain and entry sequence.
-  void LoadUserDataFromServer() override;
+  // Asks for the first stale block of the player state; with none, the entry goes on.
+  void LoadUserDataFromServer();
   void RQ_NotifyInfo();
   void RQ_EventSettingInfo();
   void UpdateSupplyDepotImg();
@@ -159,132 +161,13 @@ class CBaseCampScene final : public CSceneBase,
   void OnNextPVP();
   // The running event battle the previous battle belonged to, or null.
   const _sToolEventInfo* GetPrevEventBattle() const;
+  // The last start as it went to the battle, with its unit art.
+  const _sBattleStartInfomation& LastBattleStart() const { return lastStart_; }
+  const std::vector<uint16_t>& LastBattleUnitArt() const { return lastStartArt_; }
 
-  // ---- Replies that continue the chain.
-  void RS_LoadUserDataFromServer() override { LoadUserDataFromServer(); }
-  void RS_NotifyInfo(const _sNotifyInfo& notices) override;
-  void RS_EventSettingInfo() override;
-
-  // ---- Replies for the panels.
+  // ---- Rewards.
   // Stores a reward of the item as the new total of what the item's kind counts.
   void ReceiveItem(unsigned short item, unsigned int amount);
-  void RS_ChangeMainUnit() override;
-  void RS_ChangeNickName(const std::string& nickname, unsigned int gold) override;
-  void RS_ChangeNickNameError(int code) override;
-  void RS_BattleCommandActive(unsigned short points) override;
-  void RS_BattleCommandTreeReset(unsigned int items, unsigned int points) override;
-  void RS_IntelligenceAgencyOpenBluePrint(unsigned short unit, unsigned int blueprints) override;
-  void RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int credit, unsigned int gold,
-                                             unsigned char slot, long long endTime) override;
-  void RS_IntelligenceAgencyAnalyzeComplete(unsigned char result, const _sDBUnitInfo& unit,
-                                            const _sUpgradeResourceInfo& resource) override;
-  void RS_IntelligenceAgencyDeleteBluePrint() override;
-  void RS_SellUnit(unsigned int credit) override;
-  void RS_EnhanceUnit(unsigned int credit, unsigned char grade, const _sDBUnitInfo& unit) override;
-  void RS_LimitRaiseUnit(unsigned int credit, const _sDBUnitInfo& unit) override;
-  void RS_UpgradeUnit(bool success, unsigned int credit,
-                      const _sUserUnitUpgradeResourceInfo& resources,
-                      const _sDBUnitInfo& unit) override;
-  void RS_ReserveUpgradeUnit(unsigned long long unit, unsigned char slot) override;
-  void RS_PurchaseTP(unsigned int gold, unsigned short points, long long clock,
-                     unsigned char count) override;
-  void RS_PurchaseCP(unsigned int gold, unsigned short points, long long clock,
-                     unsigned char count) override;
-  void RS_PurchaseUnitSlot(unsigned int gold, unsigned char slots) override;
-  void RS_GrowthFundPurchase(unsigned int gold) override;
-  void RS_GrowthFundRewardItem(unsigned char step) override;
-  void RS_CombatSupportUnitSet(unsigned char slot, unsigned long long unit) override;
-  void RS_BuildingLevelUp(unsigned short building, const _sBuildingBasicInfo& info) override;
-  void RS_BuildingDevelopment(unsigned short building, unsigned short kind,
-                              unsigned short material, unsigned short engineers,
-                              unsigned int credit, unsigned int endTime) override;
-  void RS_BuildingDevelopmentComplete(unsigned short building,
-                                      unsigned short experience) override;
-  void RS_BuildingDevelopmentImmediatelyComplete(unsigned short building, unsigned int gold,
-                                                 unsigned int experience) override;
-  void RS_BuildingSpecialEffectsRecovery(unsigned short building, unsigned short material,
-                                         unsigned short engineers, unsigned int credit,
-                                         unsigned int time) override;
-  void RS_SupplyDepotUpgradeResource(unsigned int credit, const _sUpgradeResourceInfo& source,
-                                     const _sUpgradeResourceInfo& target) override;
-  void RS_UserMuseumInfo(const _sUserMuseumInfo& museum) override;
-  void RS_IntegrateGS() override;
-  void RS_PurchaseItem(unsigned short item, bool sentToPost, unsigned int balance,
-                       unsigned int total, const _sUserVipSystemInfo& vip) override;
-  void RS_IABPurchaseItem(unsigned short item, bool sentToPost, unsigned int balance,
-                          unsigned int total, const _sUserVipSystemInfo& vip) override;
-  void RS_PurchaseItemError(int code) override;
-  void RS_IABPurchaseItemError(int code) override;
-  void RS_CheckIABStatus() override;
-  void RS_CheckIABStatusError(int code) override;
-  void RS_GetBonusGold(unsigned int gold) override;
-  void RS_GetBonusGoldError(int code) override;
-  void RS_DailyQuestInfo(const _sUserDailyQuestInfo& quests) override;
-  void RS_DailyQuestReward(unsigned char slot, unsigned short item, unsigned int total) override;
-  void RS_UserAchievementInfo(const _sUserAchievementInfo& achievements) override;
-  void RS_PostList(const protocol::OrderedMap<Net::Guid, _sPostInfo>& posts) override;
-  void RS_PostOpen(unsigned short item, unsigned int total, unsigned char vipLevel,
-                   const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) override;
-  void PostReceiveError() override;
-  void CheckIsPostNotify(bool newPost) override;
-  void RS_OccupiedReward(unsigned int gold, unsigned int credit, unsigned int a, unsigned int b,
-                         unsigned int c, unsigned int d, unsigned char e,
-                         unsigned short f) override;
-  void RS_RankingReward(unsigned char rank, unsigned int gold, unsigned int credit,
-                        unsigned int a, unsigned int b) override;
-  void RS_ChallengeModeInfo(int day, unsigned short played,
-                            const _sUserBattleClearInfo& clear) override;
-  void RS_UserJointOperationRankingInfo(const _sUserJointOperationRankingInfo& ranking,
-                                        const _sSeasonJointOperationServerInfo& season,
-                                        long long endTime) override;
-
-  void RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) override;
-  void RS_FriendRecommendList(
-      const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) override;
-  void RS_FriendOfferList() override;
-  void RS_UserClanJoinStatus() override;
-  void RS_MyClanInfo(const _sClanMainInfo& clan, unsigned int value) override;
-  // Closes every panel, stores the credit and opens the clan's main panel.
-  void ClanMainPanelOpen(unsigned int credit);
-  // With the player in a clan its main panel, else the recommended clans are asked for.
-  void RQ_ClanRecommendList();
-  void UpdateClanShopItemList();
-
-  // ---- Supply depot, museum, research, training and recruit.
-  void RS_SupplyDepotGetSupplies(
-      unsigned int credit, const protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo>& supplies,
-      long long nextCollectionTime) override;
-  void RS_SupplyDepotUseVP(unsigned char kind, unsigned char index, unsigned int vp,
-                           unsigned int gold, unsigned int total, unsigned int gained) override;
-  void RS_MuseumReward(unsigned short unitSpec, unsigned int gold) override;
-  void RS_ResearchUnit(unsigned int researchMaterial, unsigned int credit,
-                       const _sDBUnitInfo& unit) override;
-  void RS_ResearchReTry(unsigned int gold, unsigned char retriesLeft,
-                        const _sDBUnitInfo& unit) override;
-  void RS_ResearchConfirm() override;
-  void RS_TrainingStart(long long endTime) override;
-  void RS_TrainingCancel() override;
-  void RS_TrainingComplete(unsigned char grade, unsigned int credit,
-                           const std::vector<const _sDBUnitInfo*>& units) override;
-  void RS_UpdateRecruitList(unsigned int seed, unsigned char boardVipLevel,
-                            long long nextFreeRefresh, unsigned int gold) override;
-  void RS_RecruitUnit(unsigned char kind, unsigned int balance, unsigned int bonusPoints,
-                      unsigned char resultSlot,
-                      const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) override;
-
-  // ---- Quests, achievements, friends and rankings.
-  void RS_DailyQuestCompleteReward(const _sDBUnitInfo& unit) override;
-  void RS_AchievementReward(unsigned char achievement, const _sUserAchievementNode& entry,
-                            unsigned short item, unsigned int total) override;
-  void RS_AchievementTotalReward(unsigned short points, unsigned int recruitPoints,
-                                 unsigned int specialRecruitTickets) override;
-  void RS_SearchUser(const protocol::OrderedMap<Net::Guid, _sOtherUserInfo>& found) override;
-  void RS_FriendOffer() override;
-  void RS_FriendOfferAccept(const _sFriendInfo& friendInfo) override;
-  void RS_FriendOfferRefuse() override;
-  void RS_FriendDelete() override;
-  void RS_TopRankerInfo(
-      const protocol::OrderedMap<unsigned short, _sUserRankingInfo>& rankers) override;
 
   // ---- The store's results from the app (the running base camp is the purchase host).
   CSceneBase* GetPurchaseScene() override;
@@ -294,101 +177,9 @@ class CBaseCampScene final : public CSceneBase,
   // The scene asks for the result 0.7 s later.
   void IABItemResultReady() override;
 
-  // ---- Clan, alliance war and joint operation.
-  void RS_ClanJoinCancle() override;
-  void RS_ClanCreate(const _sClanMainInfo& clan, unsigned int rankedClans,
-                     unsigned int credit) override;
-  void RS_ClanTopRank(unsigned int rankedClans) override;
-  void RS_ClanRecommendList() override;
-  void RS_ClanSearch(const _sClanMainInfo& clan) override;
-  void RS_ClanSearchError() override;
-  void RS_ClanJoin(unsigned char joinStatus) override;
-  void RS_ClanAcceptJoin(const Net::Guid& applicant) override;
-  void RS_ClanRejectJoin(const Net::Guid& applicant) override;
-  void RS_ClanExile(const Net::Guid& member) override;
-  void RS_ClanMemberChangeGrade(const Net::Guid& member, unsigned char grade) override;
-  void RS_ClanEntrust(const Net::Guid& newMaster) override;
-  void RS_ClanLeave() override;
-  void RS_ClanDisband() override;
-  void RS_ClanIntroductionChange() override;
-  void RS_ClanNoticeChange() override;
-  void RS_ClanMarkChange() override;
-  void RS_ClanJoinConditionChange() override;
-  void RS_ClanBuildingUpgrade(unsigned char building, unsigned char level,
-                              const _sClanResourceInfo& resources) override;
-  void RS_ClanShopPurchaseResource(unsigned char slot, unsigned short package,
-                                   unsigned int total, unsigned int paidBalance) override;
-  void RS_ClanShopPurchaseUnit(unsigned char slot, const _sDBUnitInfo& unit,
-                               unsigned int paidBalance) override;
-  void RS_ClanAttendance(unsigned int contribution, unsigned int clanPoint,
-                         unsigned char rewardKind, unsigned int rewardTotal,
-                         long long attendanceTime) override;
-  void RS_ClanAttendanceClanReward(const _sClanResourceInfo& reward,
-                                   long long nextRewardTime) override;
-  void RS_ATW_SeasonInfo(const _sATW_SeasonInfo& season) override;
-  void RS_ClanATW_OpponentInfo(const _sClanMainInfo& enemyClan,
-                               const protocol::OrderedMap<Net::Guid, _sClanMemberInfo>& enemyMembers,
-                               unsigned int opponents, long long warEndTime) override;
-  void RS_ClanATW_BattleLog(
-      const protocol::OrderedMap<unsigned short, _sATW_BattleLog_Node>& log) override;
-  void RS_ATW_TopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
-  void RS_ATW_PrevTopRankerInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
-  void RS_ATW_HallofFameInfo(const std::map<uint16_t, _sATW_RankingInfo>& clans) override;
-  void RS_ATW_ClanReward(unsigned char a, unsigned int b, unsigned short c, unsigned short d,
-                         const _sClanResourceInfo& resources, const std::string& text) override;
-  void RS_ATW_MemberSeasonReward(unsigned short a, unsigned int b, unsigned int c,
-                                 unsigned short d, unsigned int gold,
-                                 unsigned int tickets) override;
-  void RS_ATW_MemberReward(unsigned char a, unsigned short b, unsigned short c, unsigned short d,
-                           unsigned int honorPoints, unsigned int contribution,
-                           const std::string& text) override;
-  void RS_JointOperationReward(int outcome, unsigned int rank, unsigned int rankedCount,
-                               unsigned int honorPoints) override;
-  void RS_ClanJointOperationReward(int outcome, unsigned int rank, unsigned int rankedCount,
-                                   const _sClanResourceInfo& resources) override;
-  void RS_ClanJointOperationMemberReward(int outcome, unsigned int rank,
-                                         unsigned int rankedCount, unsigned int clanPoint,
-                                         unsigned int contribution) override;
-  void RS_ClanJointOperationTopRank(
-      const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
-      unsigned int rankedClans) override;
-  void RS_PrevClanJointOperationTopRank(
-      const protocol::OrderedMap<unsigned short, _sClanMainInfo>& clans,
-      unsigned int rankedClans) override;
-  void RS_JointOperationTopRankerInfo(
-      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
-  void RS_PrevJointOperationTopRankerInfo(
-      const protocol::OrderedMap<unsigned short, _sUserJointOperationRankingInfo>& rankers) override;
-
-  // ---- Battle starts: the start information and the unit art of the battle, then the battle.
-  void RS_StartPVEBattle(unsigned int seed, unsigned short tacticPoints, long long clock,
-                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
-                         unsigned char mode, bool firstClear, unsigned short first,
-                         unsigned short second) override;
-  void RS_StartPVPBattle(unsigned int seed, unsigned short commandPoints, long long clock,
-                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
-                         const std::string& enemyName, unsigned char a, unsigned char b,
-                         const _sCombatSupportInfo& support,
-                         const protocol::OrderedMap<unsigned short, _sDBUnitInfo>& enemyUnits,
-                         const _sBattleCommandSlotInfoList& commands, unsigned short first,
-                         unsigned short second) override;
-  void RS_StartJointOperation(
-      unsigned int seed,
-      const protocol::OrderedMap<unsigned short, unsigned long long>& formation) override;
-  void RS_StartATWBattle(unsigned int seed,
-                         const protocol::OrderedMap<unsigned short, unsigned long long>& formation,
-                         const std::string& enemyName, unsigned char a,
-                         const _sCombatSupportInfo& support,
-                         const protocol::OrderedMap<unsigned short, _sDBUnitInfo>& enemyUnits,
-                         const _sBattleCommandSlotInfoList& commands, unsigned char b,
-                         unsigned short value) override;
-  // The last start as it went to the battle, with its unit art.
-  const _sBattleStartInfomation& LastBattleStart() const { return lastStart_; }
-  const std::vector<uint16_t>& LastBattleUnitArt() const { return lastStartArt_; }
-  void RS_CheckVipSystemInfo(unsigned char refreshes, unsigned char tacticPoints,
-                             unsigned char commandPoints, long long resetTime) override;
-
  private:
+  friend class CBaseCampReplyFamily;
+
   CUserInfoMgr& User() const;
   CSettingInfoMgr& Settings() const;
   bool InStack(const CControlLayer* panel) const;
@@ -420,16 +211,9 @@ class CBaseCampScene final : public CSceneBase,
   void StartTutorialZeroIfEnabled();
   void AddPanel(CControlLayer* panel, int tag, int zOrder = 0);
 
-  // A reply's follow-ups: the sound (0 none), the popups removed, then the top menu's redraw
-  // and the notice request as the flags say.
-  void Then(unsigned then, int sound = 0, std::initializer_list<int> removals = {});
   // Calls the shop and the event shop that are open.
   template <class F>
   void ForShops(F call);
-  // Opens the registered panel of the tag when it fulfils the contract.
-  template <class Contract>
-  Contract* OpenAs(int tag);
-  void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
   void ReceiveBuildingResource(const _sItemData& row, unsigned int amount);
   void ReceiveVipPoints(unsigned int points);
   // The in-place update of the units' art; its end comes back to the handler (null: none) as
@@ -440,32 +224,16 @@ class CBaseCampScene final : public CSceneBase,
   // A new total of a building resource (category 0, index 0 or 1) or a unit upgrade resource
   // (category 1); an index out of range is logged under the reply's name.
   void StoreResource(const char* reply, const _sUpgradeResourceInfo& resource);
-  void RefreshTrainingMissions();
-  void ClearSelectedTraining(const char* reply);
   void UpdateStoreResult(float dt);
-  void StoreMyClan(const _sClanMainInfo& clan, unsigned int rankedClans);
-  // The clan ranking when open, else the clan search (null with neither).
-  IPanelClanJoin* ClanJoinPanel() const;
-  void ClanInfoChanged(void (IPanelClanInfoSetting::*complete)());
-  void AllianceWarEnterFSM();
-  // The open alliance-war reward panel, or a new one.
-  IPanelAllianceTotalWarReward* AllianceWarRewardPanel();
   void FriendArtArrived();
   bool IsRunningEventBattle(const _sToolEventInfo& event) const;
-  // The rest of a tactic- or command-point purchase.
-  void PointsPurchased(unsigned int gold, uint8_t& purchases, uint8_t count,
-                       int64_t& recoveryClock, int64_t clock);
   void OpenShopOnCategory(uint8_t category);
-  // Opens the registered panel of the tag.
-  void OpenByTag(int tag);
   std::vector<uint16_t> OwnedUnitTypes() const;
   // The base camp badge's test of one building.
   bool BuildingBadge(uint8_t building, int64_t now) const;
   bool ClanBadge() const;
   // Through the updater in battle mode with the units' art, or at once with the updater off.
   void StartBattle(const _sBattleStartInfomation& info, std::vector<uint16_t> unitTypes);
-  // With the art of the owned and the opponent's units.
-  void StartOpponentBattle(const _sBattleStartInfomation& info);
 
   std::shared_ptr<IBaseCampSession> session_;
   std::vector<engine::RefPtr<CControlLayer>> stack_;  // oldest first
@@ -500,4 +268,3 @@ class CBaseCampScene final : public CSceneBase,
   _sBattleStartInfomation lastStart_;
   std::vector<uint16_t> lastStartArt_;
 };
-

@@ -298,23 +298,6 @@ void CBaseCampScene::OpenBeginnerEvent() {
   }
 }
 
-void CBaseCampScene::RS_NotifyInfo(const _sNotifyInfo& notices) {
-  User().SetNotifyInfo(notices);
-  if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) {
-    top->NotifyDailyQuest(notices.Flags[_sNotifyInfo::kDailyQuest]);
-    top->NotifyPost(notices.Flags[_sNotifyInfo::kPost]);
-  }
-  if (prev_.reopen || prev_.kind == 1) LoadUserDataFromServer();
-}
-
-void CBaseCampScene::RS_EventSettingInfo() {
-  if (auto* bottom = PanelAs<IPanelBottomMenu>(IPanelBottomMenu::kTag)) {
-    bottom->CheckEventShopCondition();
-  }
-  eventSettings_ = false;
-  LoadUserDataFromServer();
-}
-
 // ---- Battle-button badges.
 
 namespace {
@@ -398,7 +381,7 @@ bool CBaseCampScene::IsNewCampaignNotify() const {
   return false;
 }
 
-// ---- Friend lists: their users' art, then the open friend panel redraws.
+// ---- Unit art: the in-place update of the units' art (friend lists, quests, battle starts).
 
 CKelmUpdater& CBaseCampScene::QueueUnitArt(const std::vector<uint16_t>& unitTypes) {
   CKelmUpdater& updater = *singleton<CKelmUpdater>::InstancePtr();
@@ -409,23 +392,6 @@ CKelmUpdater& CBaseCampScene::QueueUnitArt(const std::vector<uint16_t>& unitType
 void CBaseCampScene::LoadUnitArt(const std::vector<uint16_t>& unitTypes,
                                  ICallBackHandler* handler) {
   QueueUnitArt(unitTypes).StartUpdate(eUpdateMode_InPlace, handler);
-}
-
-void CBaseCampScene::RS_FriendList(const protocol::OrderedMap<Net::Guid, _sFriendInfo>& friends) {
-  std::vector<uint16_t> types;
-  for (const auto& [guid, info] : friends) types.push_back(info.User.MainUnit.SpecID);
-  LoadUnitArt(types, this);
-}
-
-void CBaseCampScene::RS_FriendRecommendList(
-    const protocol::OrderedMap<Net::Guid, _sFriendInfo>& recommended) {
-  RS_FriendList(recommended);
-}
-
-void CBaseCampScene::RS_FriendOfferList() {
-  std::vector<uint16_t> types;
-  for (const auto& [guid, offer] : User().GetOfferUserInfo()) types.push_back(offer.MainUnit.SpecID);
-  LoadUnitArt(types, this);
 }
 
 // ---- Newly opened campaigns.

@@ -5,8 +5,8 @@
 #include "data/TextFormat.h"
 #include "platform/PanelRegistry.h"
 #include "protocol/SceneSinks.h"
-#include "session/NetworkMgr.h"
 #include "session/PanelContracts.h"
+#include "session/RoutedReplies.h"
 #include "state/UserInfoMgr.h"
 #include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
@@ -17,14 +17,14 @@ constexpr int kErrorTitle = 2;
 
 }  // namespace
 
-void CNetworkMgr::ForgetMyClan() {
+void CReplySteps::ForgetMyClan() {
   CUserInfoMgr& user = UserInfo();
   user.basic.Profile.ClanID = 0;
   user.ClearMyClanMemberInfo();
   user.clanJoinStatus = 0;
 }
 
-bool CNetworkMgr::RS_UserClanJoinStatusError(Net::HostID, Net::RmiContext&, const int& code) {
+bool CRoutedReplies::RS_UserClanJoinStatusError(Net::HostID, Net::RmiContext&, const int& code) {
   UnLock();
   if (code == 8 || code == 9) {
     UserInfo().clanJoinStatus = 0;
@@ -35,34 +35,34 @@ bool CNetworkMgr::RS_UserClanJoinStatusError(Net::HostID, Net::RmiContext&, cons
   return true;
 }
 
-bool CNetworkMgr::RS_MyClanInfoError(Net::HostID, Net::RmiContext&, const int& code) {
+bool CRoutedReplies::RS_MyClanInfoError(Net::HostID, Net::RmiContext&, const int& code) {
   UnLock();
   if (code == 8 || code == 9) ForgetMyClan();
   CatchCommonProtocolError(code);
   // While the base camp's load chain runs (a block still to load) it goes on; otherwise the
   // clan is asked for again on the next visit.
   if (UserInfo().FirstNeedsLoad() != eNeedsLoad_Count) {
-    if (IBaseCampSceneSink* scene = BaseCampSink()) scene->RS_LoadUserDataFromServer();
+    if (IBaseCampLoadChainReplies* chain = LoadChainReplies()) chain->RS_LoadUserDataFromServer();
   } else {
     UserInfo().loadTimes.myClan = 0;
   }
   return true;
 }
 
-bool CNetworkMgr::RS_ClanJoinCancelError(Net::HostID, Net::RmiContext&, const int& code) {
+bool CRoutedReplies::RS_ClanJoinCancelError(Net::HostID, Net::RmiContext&, const int& code) {
   UnLock();
   if (code == 8 || code == 9) {
     ForgetMyClan();
-    if (IBaseCampSceneSink* scene = BaseCampSink()) scene->RS_ClanJoinCancle();
+    if (IBaseCampClanReplies* clan = ClanReplies()) clan->RS_ClanJoinCancle();
   } else {
     CatchCommonProtocolError(code);
   }
   return true;
 }
 
-bool CNetworkMgr::RS_ClanCreateError(Net::HostID, Net::RmiContext&, const int& code,
-                                     const bool& nameRefused, const bool& introductionRefused,
-                                     const bool& noticeRefused) {
+bool CRoutedReplies::RS_ClanCreateError(Net::HostID, Net::RmiContext&, const int& code,
+                                        const bool& nameRefused, const bool& introductionRefused,
+                                        const bool& noticeRefused) {
   UnLock();
   if (code == 8) {
     OpenNotice(12924, 12010);
@@ -78,15 +78,15 @@ bool CNetworkMgr::RS_ClanCreateError(Net::HostID, Net::RmiContext&, const int& c
   return true;
 }
 
-void CNetworkMgr::RS_ClanIntroductionChangeErrorHook(const int&) {
+void CRoutedReplies::RS_ClanIntroductionChangeErrorHook(const int&) {
   OpenCannotUseWord(IPanelPopupClan::kIntroduction);
 }
 
-void CNetworkMgr::RS_ClanNoticeChangeErrorHook(const int&) {
+void CRoutedReplies::RS_ClanNoticeChangeErrorHook(const int&) {
   OpenCannotUseWord(IPanelPopupClan::kNotice);
 }
 
-void CNetworkMgr::OpenCannotUseWord(uint8_t bits) {
+void CReplySteps::OpenCannotUseWord(uint8_t bits) {
   CControlLayer* layer = SceneLayer();
   auto* scene = dynamic_cast<CSceneBase*>(layer);
   if (scene == nullptr) return;
@@ -96,7 +96,7 @@ void CNetworkMgr::OpenCannotUseWord(uint8_t bits) {
   popup->OpenCannotUseWord(bits);
 }
 
-void CNetworkMgr::RS_UpgradeUnitErrorHook(const int&) {
+void CRoutedReplies::RS_UpgradeUnitErrorHook(const int&) {
   CControlLayer* layer = SceneLayer();
   auto* scene = dynamic_cast<CSceneBase*>(layer);
   if (scene == nullptr) return;
@@ -107,15 +107,15 @@ void CNetworkMgr::RS_UpgradeUnitErrorHook(const int&) {
   popup->OpenPopup_ImpossibleUpgrade(SystemText(30001), 0, nullptr);
 }
 
-void CNetworkMgr::RS_ClanShopPurchaseUnitErrorHook(const int&) {
+void CRoutedReplies::RS_ClanShopPurchaseUnitErrorHook(const int&) {
   ShowPopup(SystemText(12061), SystemText(12062), nullptr, 0, nullptr);
 }
 
-void CNetworkMgr::RS_ClanShopPurchaseResourceErrorHook(const int&) {
+void CRoutedReplies::RS_ClanShopPurchaseResourceErrorHook(const int&) {
   ShowPopup(SystemText(12061), SystemText(12062), nullptr, 0, nullptr);
 }
 
-bool CNetworkMgr::RS_ClanATW_OpponentInfoError(Net::HostID, Net::RmiContext&, const int& code) {
+bool CRoutedReplies::RS_ClanATW_OpponentInfoError(Net::HostID, Net::RmiContext&, const int& code) {
   UnLock();
   if (code == 12) {
     OpenAllianceWarPopup(13266, 12919, 2);
@@ -125,7 +125,7 @@ bool CNetworkMgr::RS_ClanATW_OpponentInfoError(Net::HostID, Net::RmiContext&, co
   return true;
 }
 
-bool CNetworkMgr::RS_StartATWBattleError(Net::HostID, Net::RmiContext&, const int& code) {
+bool CRoutedReplies::RS_StartATWBattleError(Net::HostID, Net::RmiContext&, const int& code) {
   UnLock();
   if (code == 12) {
     OpenAllianceWarPopup(13266, 12919, 2);
@@ -143,22 +143,22 @@ bool CNetworkMgr::RS_StartATWBattleError(Net::HostID, Net::RmiContext&, const in
   return true;
 }
 
-void CNetworkMgr::OpenAllianceWarPopup(int titleUi, int messageSystem, unsigned long callbackId) {
+void CReplySteps::OpenAllianceWarPopup(int titleUi, int messageSystem, unsigned long callbackId) {
   ShowPopup(UiText(titleUi), SystemText(messageSystem), "", callbackId,
             LayerChildAs<ICallBackHandler>(kAllianceWarPanelTag));
 }
 
-void CNetworkMgr::RS_SearchUserErrorHook(const int& code) {
+void CRoutedReplies::RS_SearchUserErrorHook(const int& code) {
   OpenNotice(kErrorTitle, 3197 + code);
 }
 
-void CNetworkMgr::RS_FriendOfferErrorHook(const int& code) {
+void CRoutedReplies::RS_FriendOfferErrorHook(const int& code) {
   OpenNotice(kErrorTitle, 3192 + code);
 }
 
-bool CNetworkMgr::RS_FriendOfferAcceptError(Net::HostID, Net::RmiContext&, const int& code) {
+bool CRoutedReplies::RS_FriendOfferAcceptError(Net::HostID, Net::RmiContext&, const int& code) {
   UnLock();
-  if (IBaseCampSceneSink* scene = BaseCampSink()) scene->RS_FriendOfferList();
+  if (IBaseCampSocialReplies* social = SocialReplies()) social->RS_FriendOfferList();
   if (code >= 8 && code <= 10) UserInfo().loadTimes.offers = 0;
   switch (code) {
     case 8: OpenNotice(kErrorTitle, 3201); break;
@@ -172,11 +172,11 @@ bool CNetworkMgr::RS_FriendOfferAcceptError(Net::HostID, Net::RmiContext&, const
   return true;
 }
 
-bool CNetworkMgr::RS_FriendDeleteError(Net::HostID, Net::RmiContext&, const int& code) {
+bool CRoutedReplies::RS_FriendDeleteError(Net::HostID, Net::RmiContext&, const int& code) {
   UnLock();
   if (code == 8 || code == 9) {
     UserInfo().loadTimes.offers = 0;
-    if (IBaseCampSceneSink* scene = BaseCampSink()) scene->RS_FriendOfferList();
+    if (IBaseCampSocialReplies* social = SocialReplies()) social->RS_FriendOfferList();
     OpenActionErrPopup(code);
   } else if (code == 10) {
     OpenNotice(kErrorTitle, 3208);

@@ -1,94 +1,21 @@
 #pragma once
 
-#include <cstdint>
-
-#include "data/Singleton.h"
-#include "engine/Node.h"
 #include "net/RmiContext.h"
-#include "net/HostId.h"
-#include "protocol/GS2C.h"
-#include "protocol/AS2C.h"
-#include "session/SessionCore.h"
-#include "ui/ControlLayer.h"
-
-class CEventInfoMgr;
-class CUserInfoMgr;
-class ILogInSceneSink;
-class IBaseCampSceneSink;
-class IBattleSceneSink;
+#include "session/RoutedReplies.h"
 
 // The server session as the game reaches it (singleton<CNetworkMgr>::InstancePtr()): the
-// session core and every reply's handling. Each reply override releases the request lock,
-// writes what the reply carries into the client state and hands the reply to the running
-// scene's sink when that scene is the one the reply belongs to; error replies show their
-// popups or pass their code on. The overrides are generated from src/protocol/Replies.routes;
-// the hand-written ones live in the Reply*.cpp and Error*.cpp files beside this one.
-class CNetworkMgr final : public CSessionCore {
+// session core (CSessionCore) with every reply's handling (CRoutedReplies, generated from
+// src/protocol/Replies.routes on the steps of CReplySteps; the overrides the table leaves to
+// hand-written code live in ReplyHooks.cpp and ErrorHooks.cpp beside this file). Each reply
+// override releases the request lock, writes what the reply carries into the client state and
+// hands the reply to the running scene's sink (the base camp's: the sink of the reply's
+// family) when that scene is the one the reply belongs to; error replies show their popups or
+// pass their code on.
+class CNetworkMgr final : public CRoutedReplies {
  public:
   CNetworkMgr() = default;
-
-  // One routed reply as the route table sets it, for checks of the whole table.
-  struct RouteData {
-    enum Form { Stub, Hook, Generated };
-    const char* reply;
-    Net::RmiID id;
-    bool gameServer;
-    Form form;
-    const char* sinkCalls;  // "scene.Method …" that run with code 0 or without a code
-  };
-  static const RouteData kRoutes[];
-  static const int kRouteCount;
-
-  // Scene layer tags by which replies find their scene.
-  static constexpr int kLogInSceneTag = 300000;
-  static constexpr int kBaseCampSceneTag = 400000;
-  static constexpr int kBattleSceneTag = 600000;
-  // What a refused reply's failure handling receives as its code: not a common code, so the
-  // common notice shows it.
-  static constexpr int kRefusedReplyCode = -1;
 
  protected:
   // The refused reply is handled as its request's failure reply.
   void OnReplyRefused(Net::RmiID reply) override;
-
- private:
-  ILogInSceneSink* LogInSink() const;
-  IBaseCampSceneSink* BaseCampSink() const;
-  IBattleSceneSink* BattleSink() const;
-  static CUserInfoMgr& UserInfo();
-  static CEventInfoMgr& EventInfo();
-
-  // The scene layer's child of that tag when it fulfils the contract, else null.
-  template <class Contract>
-  Contract* LayerChildAs(int tag) const {
-    CControlLayer* layer = SceneLayer();
-    return layer ? dynamic_cast<Contract*>(layer->getChildByTag(tag)) : nullptr;
-  }
-  void RemoveFromLayer(int tag);
-  // A popup titled by UI text titleUi with system text messageSystem; a callback id other
-  // than 0 reports to the scene layer.
-  void OpenNotice(int titleUi, int messageSystem, unsigned long layerCallback = 0, int style = 1,
-                  int z = 0);
-  void OpenBattleOverPopup();
-  // A popup on the scene layer with these texts (a null second text leaves label 107 as it
-  // is); skipped without a layer or when the popup cannot be made.
-  void ShowPopup(const char* title, const char* text, const char* second, unsigned long callbackId,
-                 ICallBackHandler* handler, int style = 1, int z = 0);
-  static const char* UiText(int id);
-  static const char* SystemText(int id);
-  // After the player's clan join status changed: the scene refreshes, or the first time the
-  // load chain goes on.
-  void ContinueAfterJoinStatus();
-  // The clan the player belonged to is gone.
-  void ForgetMyClan();
-  void OpenCannotUseWord(uint8_t bits);
-  // A second-text popup reporting to the alliance-war panel when it is open.
-  void OpenAllianceWarPopup(int titleUi, int messageSystem, unsigned long callbackId);
-  void LogReply(const char* format, int value = 0);
-  // Where a failed request is sent again by its scene: true while it may be repeated; past the
-  // core's limit the restart notice of the code shows instead (false).
-  bool CountFailedRepeat(Net::RmiID failure, int code);
-  bool DispatchFailure(Net::RmiID reply, int code);
-
-#include "session/ReplyOverrides.inc"
 };

@@ -4,9 +4,9 @@
 
 #include "protocol/ReplyMaps.h"
 #include "protocol/SceneSinks.h"
-#include "session/NetworkMgr.h"
 #include "session/PanelContracts.h"
 #include "state/TutorialHook.h"
+#include "session/RoutedReplies.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 
@@ -25,23 +25,23 @@ void SetTutorialState(unsigned tutorial, uint8_t state) {
 
 }  // namespace
 
-bool CNetworkMgr::RS_GSAddress(Net::HostID, Net::RmiContext&, const std::string& host,
-                               const unsigned short& port, const Net::Guid& userId,
-                               const std::string& session) {
+bool CRoutedReplies::RS_GSAddress(Net::HostID, Net::RmiContext&, const std::string& host,
+                                  const unsigned short& port, const Net::Guid& userId,
+                                  const std::string& session) {
   UnLock();
   OnGSAddress(host, port, userId, session);  // keeps the address and sends the push id
   if (ILogInSceneSink* scene = LogInSink()) scene->RS_GSAddress();
   return true;
 }
 
-bool CNetworkMgr::RS_LogInGS(Net::HostID, Net::RmiContext&, const long long& serverTime) {
+bool CRoutedReplies::RS_LogInGS(Net::HostID, Net::RmiContext&, const long long& serverTime) {
   UnLock();
   SetServerTimeFrom(serverTime);
   if (ILogInSceneSink* scene = LogInSink()) scene->RS_LogInGS(true);
   return true;
 }
 
-bool CNetworkMgr::RS_LogInGSError(Net::HostID, Net::RmiContext&, const int& code) {
+bool CRoutedReplies::RS_LogInGSError(Net::HostID, Net::RmiContext&, const int& code) {
   UnLock();
   if (code == 9) {
     if (ILogInSceneSink* scene = LogInSink()) scene->RS_LogInGS(false);
@@ -53,7 +53,7 @@ bool CNetworkMgr::RS_LogInGSError(Net::HostID, Net::RmiContext&, const int& code
   return true;
 }
 
-bool CNetworkMgr::RS_CreateNewUser(Net::HostID, Net::RmiContext&, const long long& serverTime) {
+bool CRoutedReplies::RS_CreateNewUser(Net::HostID, Net::RmiContext&, const long long& serverTime) {
   UnLock();
   CountSuccess(GS2C::Rmi_RS_CreateNewUserError);
   SetServerTimeFrom(serverTime);
@@ -61,91 +61,90 @@ bool CNetworkMgr::RS_CreateNewUser(Net::HostID, Net::RmiContext&, const long lon
   return true;
 }
 
-bool CNetworkMgr::RS_RestoreConnection(Net::HostID, Net::RmiContext&) {
+bool CRoutedReplies::RS_RestoreConnection(Net::HostID, Net::RmiContext&) {
   UnLock();
   OnRestoreConnection();
   return true;
 }
 
-bool CNetworkMgr::RS_RestoreConnectionError(Net::HostID, Net::RmiContext&, const int& code) {
+bool CRoutedReplies::RS_RestoreConnectionError(Net::HostID, Net::RmiContext&, const int& code) {
   UnLock();
   OnRestoreConnectionError(code);
   return true;
 }
 
-bool CNetworkMgr::RS_RetransmitLastPacket(Net::HostID, Net::RmiContext&) {
+bool CRoutedReplies::RS_RetransmitLastPacket(Net::HostID, Net::RmiContext&) {
   UnLock();
   OnRetransmitLastPacket();
   return true;
 }
 
-bool CNetworkMgr::RS_UserOperationAreaInfo(Net::HostID, Net::RmiContext&,
-                                           const _sUserOperationAreaInfo& block) {
+bool CRoutedReplies::RS_UserOperationAreaInfo(Net::HostID, Net::RmiContext&,
+                                              const _sUserOperationAreaInfo& block) {
   UnLock();
   CUserInfoMgr& user = UserInfo();
   const unsigned before = user.GetOperationAreaOccupiedCount();
   user.SetOperationAreaInfo(block);
   const unsigned after = user.GetOperationAreaOccupiedCount();
-  IBaseCampSceneSink* scene = BaseCampSink();
-  if (scene == nullptr) return true;
+  if (BaseCampSink() == nullptr) return true;
   if (auto* panel = LayerChildAs<IPanelOperationArea>(IPanelOperationArea::kTag)) {
     panel->RefreshOperationArea(static_cast<uint16_t>(before > after ? before - after : 0));
-  } else {
-    scene->RS_LoadUserDataFromServer();
+  } else if (IBaseCampLoadChainReplies* chain = LoadChainReplies()) {
+    chain->RS_LoadUserDataFromServer();
   }
   RemoveFromLayer(kOperationAreaPopupTag);
   return true;
 }
 
-bool CNetworkMgr::RS_UserEventInfo(Net::HostID, Net::RmiContext&,
-                                   const Net::CFastMap<unsigned short, _sUserEventInfo>& eventProgress) {
+bool CRoutedReplies::RS_UserEventInfo(
+    Net::HostID, Net::RmiContext&,
+    const Net::CFastMap<unsigned short, _sUserEventInfo>& eventProgress) {
   UnLock();
   UserInfo().SetMyUserEventInfo(protocol::Ordered(eventProgress));
-  IBaseCampSceneSink* scene = BaseCampSink();
-  if (scene == nullptr) return true;
+  if (BaseCampSink() == nullptr) return true;
   if (SceneLayer()->getChildByTag(IPanelSelectEventBattle::kTag) != nullptr) {
     if (auto* panel = LayerChildAs<IPanelSelectEventBattle>(IPanelSelectEventBattle::kTag)) {
       panel->UpdateEventBattleList();
     }
-  } else {
-    scene->RS_LoadUserDataFromServer();
+  } else if (IBaseCampLoadChainReplies* chain = LoadChainReplies()) {
+    chain->RS_LoadUserDataFromServer();
   }
   return true;
 }
 
-bool CNetworkMgr::RS_UserClanJoinStatus(Net::HostID, Net::RmiContext&, const unsigned char& joinStatus) {
+bool CRoutedReplies::RS_UserClanJoinStatus(Net::HostID, Net::RmiContext&,
+                                           const unsigned char& joinStatus) {
   UnLock();
   UserInfo().clanJoinStatus = joinStatus;
   ContinueAfterJoinStatus();
   return true;
 }
 
-void CNetworkMgr::ContinueAfterJoinStatus() {
+void CReplySteps::ContinueAfterJoinStatus() {
   CUserInfoMgr& user = UserInfo();
   const bool known = user.joinStatusKnown;
   user.joinStatusKnown = true;
-  if (IBaseCampSceneSink* scene = BaseCampSink()) {
-    if (known) {
-      scene->RS_UserClanJoinStatus();
-    } else {
-      scene->RS_LoadUserDataFromServer();
-    }
+  IBaseCampSceneSink* scene = BaseCampSink();
+  if (scene == nullptr) return;
+  if (known) {
+    if (IBaseCampClanReplies* clan = scene->ClanReplies()) clan->RS_UserClanJoinStatus();
+  } else if (IBaseCampLoadChainReplies* chain = scene->LoadChainReplies()) {
+    chain->RS_LoadUserDataFromServer();
   }
 }
 
-bool CNetworkMgr::RS_CheckAllReward(Net::HostID, Net::RmiContext&, const bool& newPost,
-                                    const bool& attendance28, const unsigned char& rewardSet28,
-                                    const unsigned char& attendanceCount28,
-                                    const long long& attendanceValue, const bool& attendance10,
-                                    const unsigned char& attendanceCount10,
-                                    const Net::CFastMap<unsigned short, unsigned int>& newStamps) {
+bool CRoutedReplies::RS_CheckAllReward(
+    Net::HostID, Net::RmiContext&, const bool& newPost, const bool& attendance28,
+    const unsigned char& rewardSet28, const unsigned char& attendanceCount28,
+    const long long& attendanceValue, const bool& attendance10,
+    const unsigned char& attendanceCount10,
+    const Net::CFastMap<unsigned short, unsigned int>& newStamps) {
   UnLock();
   CUserInfoMgr& user = UserInfo();
   if (newPost) user.newPost = true;
   user.SetViewEventInfo(protocol::Ordered(newStamps));
   user.SetNeedsLoad(eNeedsLoad_RewardCheck, false);
-  IBaseCampSceneSink* scene = BaseCampSink();
-  if (scene) scene->CheckIsPostNotify(user.newPost);
+  if (IBaseCampEventsReplies* events = EventsReplies()) events->CheckIsPostNotify(user.newPost);
   if (attendance10) {
     user.detail.Attendance[_sUserDetailInfo::kAttendance10Count] = attendanceCount10;
     user.attendanceB = true;
@@ -156,33 +155,34 @@ bool CNetworkMgr::RS_CheckAllReward(Net::HostID, Net::RmiContext&, const bool& n
     user.detail.TimeStamps[_sUserDetailInfo::kAttendance28Time] = attendanceValue;
     user.attendanceA = true;
   }
-  if (scene) scene->RS_LoadUserDataFromServer();
+  if (IBaseCampLoadChainReplies* chain = LoadChainReplies()) chain->RS_LoadUserDataFromServer();
   return true;
 }
 
-bool CNetworkMgr::RS_TutorialEnd(Net::HostID, Net::RmiContext&, const unsigned char& tutorialId) {
+bool CRoutedReplies::RS_TutorialEnd(Net::HostID, Net::RmiContext&,
+                                    const unsigned char& tutorialId) {
   UnLock();
   SetTutorialState(tutorialId, kTutorialFinished);
   TutorialHook::Finish(tutorialId);
   return true;
 }
 
-bool CNetworkMgr::RS_TutorialSetNation(Net::HostID, Net::RmiContext&, const unsigned short& nation) {
+bool CRoutedReplies::RS_TutorialSetNation(Net::HostID, Net::RmiContext&,
+                                          const unsigned short& nation) {
   UnLock();
   CUserInfoMgr& user = UserInfo();
   user.basic.Profile.Nation = nation;
-  IBaseCampSceneSink* scene = BaseCampSink();
-  if (scene) RemoveFromLayer(kNationSelectionTag);
+  IBaseCampLoadChainReplies* chain = LoadChainReplies();
+  if (BaseCampSink()) RemoveFromLayer(kNationSelectionTag);
   TutorialHook::NextStepIfRunning(1);
-  if (scene && user.tutorial.States[0] == kTutorialFinished) scene->LoadUserDataFromServer();
+  if (chain && user.tutorial.States[0] == kTutorialFinished) chain->LoadUserDataFromServer();
   return true;
 }
 
-bool CNetworkMgr::RS_ChangeTutorialStatus(Net::HostID, Net::RmiContext&, const unsigned char& tutorialState,
-                                          const Net::CFastMap<unsigned long long, _sDBUnitInfo>& rewardUnits,
-                                          const unsigned int& credit, const unsigned int&,
-                                          const unsigned int& treeResetItems,
-                                          const unsigned int& upgradeResource) {
+bool CRoutedReplies::RS_ChangeTutorialStatus(
+    Net::HostID, Net::RmiContext&, const unsigned char& tutorialState,
+    const Net::CFastMap<unsigned long long, _sDBUnitInfo>& rewardUnits, const unsigned int& credit,
+    const unsigned int&, const unsigned int& treeResetItems, const unsigned int& upgradeResource) {
   UnLock();
   const uint8_t current = TutorialHook::CurrentTutorial();
   engine::platformLogf(engine::LogPriority::Info, "CNetworkMgr",

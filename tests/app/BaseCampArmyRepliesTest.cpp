@@ -56,90 +56,153 @@ std::vector<ReplyRow> Rows() {
     return u.baseCamp.Trainings[2];
   };
   return {
-      {"RS_SupplyDepotGetSupplies", 400032,
-       [](Scene& s) { s.RS_SupplyDepotGetSupplies(kCredit, {}, 500); }, {"GetSupplies"}, false,
+      {"RS_SupplyDepotGetSupplies",
+       400032,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotGetSupplies(kCredit, {}, 500); },
+       {"GetSupplies"},
+       false,
        Nothing},
-      {"RS_SupplyDepotUseVP unit resource", 400033,
-       [](Scene& s) { s.RS_SupplyDepotUseVP(1, 0, 70, kGold, 55, 5); }, {"UsedVPComplete"}, true,
+      {"RS_SupplyDepotUseVP unit resource",
+       400033,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(1, 0, 70, kGold, 55, 5); },
+       {"UsedVPComplete"},
+       true,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kVeteranPoints) == 70 &&
                 Res(u, _sUserResourceInfo::kGold) == kGold && u.unitUpgradeResource.Counts[1][2] == 55;
        }},
-      {"RS_SupplyDepotUseVP credit", 400033,
-       [](Scene& s) { s.RS_SupplyDepotUseVP(5, 0, 70, kGold, kCredit, 5); }, {"UsedVPComplete"},
-       true, [](const CUserInfoMgr& u) { return Res(u, _sUserResourceInfo::kCredit) == kCredit; }},
-      {"RS_SupplyDepotUseVP resource index out of range", 400033,
-       [](Scene& s) { s.RS_SupplyDepotUseVP(4, 10, 70, kGold, 55, 5); }, {"UsedVPComplete"}, true,
+      {"RS_SupplyDepotUseVP credit",
+       400033,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(5, 0, 70, kGold, kCredit, 5); },
+       {"UsedVPComplete"},
+       true,
+       [](const CUserInfoMgr& u) { return Res(u, _sUserResourceInfo::kCredit) == kCredit; }},
+      {"RS_SupplyDepotUseVP resource index out of range",
+       400033,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(4, 10, 70, kGold, 55, 5); },
+       {"UsedVPComplete"},
+       true,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kVeteranPoints) == 70 &&
                 std::count(std::begin(u.resource.Amounts), std::end(u.resource.Amounts), 55u) == 0;
        }},
-      {"RS_SupplyDepotUseVP slot without a reward", 400033,
-       [](Scene& s) { s.RS_SupplyDepotUseVP(1, 4, 70, kGold, 55, 5); }, {"UsedVPComplete"}, true,
+      {"RS_SupplyDepotUseVP slot without a reward",
+       400033,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(1, 4, 70, kGold, 55, 5); },
+       {"UsedVPComplete"},
+       true,
        [](const CUserInfoMgr& u) {
          for (const auto& kind : u.unitUpgradeResource.Counts) {
            if (std::count(std::begin(kind), std::end(kind), 55) != 0) return false;
          }
          return true;
        }},
-      {"RS_MuseumReward", 400073, [](Scene& s) { s.RS_MuseumReward(7, kGold); },
-       {"OnRecievedReward"}, true,
+      {"RS_MuseumReward",
+       400073,
+       [](Scene& s) { s.ArmyReplies()->RS_MuseumReward(7, kGold); },
+       {"OnRecievedReward"},
+       true,
        [](const CUserInfoMgr& u) {
          return u.museum.States[7] == 3 && Res(u, _sUserResourceInfo::kGold) == kGold;
        }},
-      {"RS_MuseumReward out of range", 400073, [](Scene& s) { s.RS_MuseumReward(1000, kGold); },
-       {"OnRecievedReward"}, true,
+      {"RS_MuseumReward out of range",
+       400073,
+       [](Scene& s) { s.ArmyReplies()->RS_MuseumReward(1000, kGold); },
+       {"OnRecievedReward"},
+       true,
        [](const CUserInfoMgr& u) {
          return std::count(std::begin(u.museum.States), std::end(u.museum.States), 3) == 0;
        }},
-      {"RS_ResearchUnit", 400044, [](Scene& s) { s.RS_ResearchUnit(12, kCredit, Unit(9)); },
-       {"OnResearchSuccess"}, false,
+      {"RS_ResearchUnit",
+       400044,
+       [](Scene& s) { s.ArmyReplies()->RS_ResearchUnit(12, kCredit, Unit(9)); },
+       {"OnResearchSuccess"},
+       false,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kResearchMaterial) == 12 &&
                 Res(u, _sUserResourceInfo::kCredit) == kCredit && u.GetUnitCardByDBID(9);
        },
-       {}, 14},
-      {"RS_ResearchReTry", 400044, [](Scene& s) { s.RS_ResearchReTry(kGold, 2, Unit(9)); },
-       {"OnReTrySuccess 2"}, false,
+       {},
+       14},
+      {"RS_ResearchReTry",
+       400044,
+       [](Scene& s) { s.ArmyReplies()->RS_ResearchReTry(kGold, 2, Unit(9)); },
+       {"OnReTrySuccess 2"},
+       false,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kGold) == kGold && u.GetUnitCardByDBID(9);
        }},
-      {"RS_ResearchConfirm", 400044, [](Scene& s) { s.RS_ResearchConfirm(); }, {"OnConfirm"}, true,
+      {"RS_ResearchConfirm",
+       400044,
+       [](Scene& s) { s.ArmyReplies()->RS_ResearchConfirm(); },
+       {"OnConfirm"},
+       true,
        Nothing},
-      {"RS_TrainingStart from the deployment", 400038, [](Scene& s) { s.RS_TrainingStart(900); },
-       {"back"}, true, Nothing, {}, 27,
+      {"RS_TrainingStart from the deployment",
+       400038,
+       [](Scene& s) { s.ArmyReplies()->RS_TrainingStart(900); },
+       {"back"},
+       true,
+       Nothing,
+       {},
+       27,
        [trainingSlot](const CUserInfoMgr& u) {
          return trainingSlot(u).EndTime == 900 && trainingSlot(u).TrainingMission == 12 &&
                 trainingSlot(u).TraineeUnitDBIDs[0] == 5;
        }},
-      {"RS_TrainingStart with the list", 400037, [](Scene& s) { s.RS_TrainingStart(900); },
-       {"update"}, true, Nothing, {}, 27},
-      {"RS_TrainingCancel", 400037,
+      {"RS_TrainingStart with the list",
+       400037,
+       [](Scene& s) { s.ArmyReplies()->RS_TrainingStart(900); },
+       {"update"},
+       true,
+       Nothing,
+       {},
+       27},
+      {"RS_TrainingCancel",
+       400037,
        [](Scene& s) {
          Player().baseCamp.Trainings[2].EndTime = 300;
-         s.RS_TrainingCancel();
+         s.ArmyReplies()->RS_TrainingCancel();
        },
-       {"update"}, false, Nothing, {400038}, 0,
+       {"update"},
+       false,
+       Nothing,
+       {400038},
+       0,
        [trainingSlot](const CUserInfoMgr& u) { return trainingSlot(u).EndTime == 0; }},
-      {"RS_TrainingComplete", 400037, [](Scene& s) { s.RS_TrainingComplete(1, kCredit, {}); },
-       {"update"}, false,
-       [](const CUserInfoMgr& u) { return Res(u, _sUserResourceInfo::kCredit) == kCredit; }, {},
+      {"RS_TrainingComplete",
+       400037,
+       [](Scene& s) { s.ArmyReplies()->RS_TrainingComplete(1, kCredit, {}); },
+       {"update"},
+       false,
+       [](const CUserInfoMgr& u) { return Res(u, _sUserResourceInfo::kCredit) == kCredit; },
+       {},
        13},
-      {"RS_UpdateRecruitList", 400019, [](Scene& s) { s.RS_UpdateRecruitList(66, 3, 800, kGold); },
-       {"SetRecruitList"}, false,
+      {"RS_UpdateRecruitList",
+       400019,
+       [](Scene& s) { s.ShopReplies()->RS_UpdateRecruitList(66, 3, 800, kGold); },
+       {"SetRecruitList"},
+       false,
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kGold) == kGold && u.detail.RecruitBoardSeed == 66 &&
                 u.detail.Counters[_sUserDetailInfo::kRecruitBoardVipLevel] == 3 &&
                 u.detail.Clocks[_sUserDetailInfo::kRecruitBoardFreeRefresh] == 800;
        },
-       {400020}, 0, [](const CUserInfoMgr& u) { return u.vip.RecruitBoardRefreshes == 1; }},
-      {"RS_UpdateRecruitList at the VIP limit", 400019,
+       {400020},
+       0,
+       [](const CUserInfoMgr& u) { return u.vip.RecruitBoardRefreshes == 1; }},
+      {"RS_UpdateRecruitList at the VIP limit",
+       400019,
        [](Scene& s) {
          Player().vip.RecruitBoardRefreshes = 2;
-         s.RS_UpdateRecruitList(66, 3, 800, kGold);
+         s.ShopReplies()->RS_UpdateRecruitList(66, 3, 800, kGold);
        },
-       {"SetRecruitList"}, false, [](const CUserInfoMgr& u) { return u.vip.RecruitBoardRefreshes == 2; }},
-      {"RS_RecruitUnit", 400019, [recruited](Scene& s) { s.RS_RecruitUnit(0, 50, 120, 7, recruited); },
+       {"SetRecruitList"},
+       false,
+       [](const CUserInfoMgr& u) { return u.vip.RecruitBoardRefreshes == 2; }},
+      {"RS_RecruitUnit",
+       400019,
+       [recruited](Scene& s) { s.ShopReplies()->RS_RecruitUnit(0, 50, 120, 7, recruited); },
        {"SetRecruitResultSlot 7", "SetRecruitUnitList", "SetBonusPoint",
         "UpdateRecruitButtonForTicket"},
        false,
@@ -148,68 +211,121 @@ std::vector<ReplyRow> Rows() {
                 Res(u, _sUserResourceInfo::kBonusPoints) == 120 && u.GetUnitCardByDBID(40);
        },
        {400020}},
-      {"RS_RecruitUnit in the event shop", 400097,
-       [recruited](Scene& s) { s.RS_RecruitUnit(4, kGold, 120, 7, recruited); },
-       {"SetRecruitUnitList"}, false,
+      {"RS_RecruitUnit in the event shop",
+       400097,
+       [recruited](Scene& s) { s.ShopReplies()->RS_RecruitUnit(4, kGold, 120, 7, recruited); },
+       {"SetRecruitUnitList"},
+       false,
        [](const CUserInfoMgr& u) { return Res(u, _sUserResourceInfo::kGold) == kGold; }},
-      {"RS_RecruitUnit by tickets", 400019,
-       [recruited](Scene& s) { s.RS_RecruitUnit(2, 6, 120, 7, recruited); },
+      {"RS_RecruitUnit by tickets",
+       400019,
+       [recruited](Scene& s) { s.ShopReplies()->RS_RecruitUnit(2, 6, 120, 7, recruited); },
        {"SetRecruitResultSlot 7", "SetRecruitUnitList", "SetBonusPoint",
         "UpdateRecruitButtonForTicket"},
-       false, [](const CUserInfoMgr& u) { return u.inventory.SpecialRecruitTickets == 6; }},
-      {"RS_DailyQuestCompleteReward", 400069,
-       [](Scene& s) { s.RS_DailyQuestCompleteReward(Unit(41)); }, {"SetCompleteRewardUnit"}, false,
+       false,
+       [](const CUserInfoMgr& u) { return u.inventory.SpecialRecruitTickets == 6; }},
+      {"RS_DailyQuestCompleteReward",
+       400069,
+       [](Scene& s) { s.EventsReplies()->RS_DailyQuestCompleteReward(Unit(41)); },
+       {"SetCompleteRewardUnit"},
+       false,
        [](const CUserInfoMgr& u) {
          return u.dailyQuest.AllCompleteRewardTaken && u.GetUnitCardByDBID(41);
        }},
-      {"RS_AchievementReward", 400074, [node](Scene& s) { s.RS_AchievementReward(3, node, 1, 2); },
-       {"CompleteAchievementReward 3"}, true,
+      {"RS_AchievementReward",
+       400074,
+       [node](Scene& s) { s.EventsReplies()->RS_AchievementReward(3, node, 1, 2); },
+       {"CompleteAchievementReward 3"},
+       true,
        [](const CUserInfoMgr& u) {
          return u.achievement.Points == 5 && u.achievement.PendingPoints == 5 &&
                 u.achievement.Nodes[3].Progress == 77;
        }},
-      {"RS_AchievementReward out of range", 400074,
-       [node](Scene& s) { s.RS_AchievementReward(105, node, 1, 2); },
-       {"CompleteAchievementReward 105"}, true,
+      {"RS_AchievementReward out of range",
+       400074,
+       [node](Scene& s) { s.EventsReplies()->RS_AchievementReward(105, node, 1, 2); },
+       {"CompleteAchievementReward 105"},
+       true,
        [](const CUserInfoMgr& u) {
          return u.achievement.Points == 5 &&
                 std::none_of(std::begin(u.achievement.Nodes), std::end(u.achievement.Nodes),
                              [](const _sUserAchievementNode& n) { return n.Progress != 0; });
        }},
-      {"RS_AchievementTotalReward", 400074, [](Scene& s) { s.RS_AchievementTotalReward(9, 10, 11); },
-       {"RefreshAchievementGauge"}, false,
+      {"RS_AchievementTotalReward",
+       400074,
+       [](Scene& s) { s.EventsReplies()->RS_AchievementTotalReward(9, 10, 11); },
+       {"RefreshAchievementGauge"},
+       false,
        [](const CUserInfoMgr& u) {
          return u.achievement.PendingPoints == 9 &&
                 Res(u, _sUserResourceInfo::kRecruitPoints) == 10 &&
                 u.inventory.SpecialRecruitTickets == 11;
        }},
-      {"RS_SearchUser", 400030, [](Scene& s) { s.RS_SearchUser({}); }, {"UpdateSearchUsers"}, false,
+      {"RS_SearchUser",
+       400030,
+       [](Scene& s) { s.SocialReplies()->RS_SearchUser({}); },
+       {"UpdateSearchUsers"},
+       false,
        Nothing},
-      {"RS_FriendOffer", 400030, [](Scene& s) { s.RS_FriendOffer(); }, {"OfferSucceed"}, false,
+      {"RS_FriendOffer",
+       400030,
+       [](Scene& s) { s.SocialReplies()->RS_FriendOffer(); },
+       {"OfferSucceed"},
+       false,
        Nothing},
-      {"RS_FriendOfferAccept", 400029, [](Scene& s) { s.RS_FriendOfferAccept({}); },
-       {"FriendAccepted"}, false, Nothing},
-      {"RS_FriendOfferRefuse", 400029, [](Scene& s) { s.RS_FriendOfferRefuse(); }, {"OfferRefused"},
-       false, Nothing},
-      {"RS_FriendDelete", 400028, [](Scene& s) { s.RS_FriendDelete(); }, {"FriendDeleted"}, false,
+      {"RS_FriendOfferAccept",
+       400029,
+       [](Scene& s) { s.SocialReplies()->RS_FriendOfferAccept({}); },
+       {"FriendAccepted"},
+       false,
        Nothing},
-      {"IABItemResult", 400019, [](Scene& s) { s.IABItemResult(3, true, "r", "s"); },
-       {"IABItemResult 3"}, false, Nothing},
-      {"IABItemResult in the event shop", 400097, [](Scene& s) { s.IABItemResult(4, false, "", ""); },
-       {"IABItemResult 4"}, false, Nothing},
-      {"IABItemResultForPC", 400019, [](Scene& s) { s.IABItemResultForPC(1); },
-       {"IABItemResultForPC"}, false, Nothing},
-      {"RS_PurchaseItem of the event shop", 400097,
-       [](Scene& s) { s.RS_PurchaseItem(kEventPackage, false, 0, 0, {}); },
-       {"PurchaseItemComplete"}, true,
+      {"RS_FriendOfferRefuse",
+       400029,
+       [](Scene& s) { s.SocialReplies()->RS_FriendOfferRefuse(); },
+       {"OfferRefused"},
+       false,
+       Nothing},
+      {"RS_FriendDelete",
+       400028,
+       [](Scene& s) { s.SocialReplies()->RS_FriendDelete(); },
+       {"FriendDeleted"},
+       false,
+       Nothing},
+      {"IABItemResult",
+       400019,
+       [](Scene& s) { s.IABItemResult(3, true, "r", "s"); },
+       {"IABItemResult 3"},
+       false,
+       Nothing},
+      {"IABItemResult in the event shop",
+       400097,
+       [](Scene& s) { s.IABItemResult(4, false, "", ""); },
+       {"IABItemResult 4"},
+       false,
+       Nothing},
+      {"IABItemResultForPC",
+       400019,
+       [](Scene& s) { s.IABItemResultForPC(1); },
+       {"IABItemResultForPC"},
+       false,
+       Nothing},
+      {"RS_PurchaseItem of the event shop",
+       400097,
+       [](Scene& s) { s.ShopReplies()->RS_PurchaseItem(kEventPackage, false, 0, 0, {}); },
+       {"PurchaseItemComplete"},
+       true,
        [](const CUserInfoMgr& u) { return u.GetMyItemPurchaseCount(kEventPackage) == 0; }},
-      {"RS_PurchaseItem limited in count and time", 400019,
-       [](Scene& s) { s.RS_PurchaseItem(kLimitedPackage, false, 0, 0, {}); },
-       {"PurchaseItemComplete"}, true,
+      {"RS_PurchaseItem limited in count and time",
+       400019,
+       [](Scene& s) { s.ShopReplies()->RS_PurchaseItem(kLimitedPackage, false, 0, 0, {}); },
+       {"PurchaseItemComplete"},
+       true,
        [](const CUserInfoMgr& u) { return u.GetMyItemPurchaseCount(kLimitedPackage) == 1; }},
-      {"RS_PurchaseItem limited in time only", 400019,
-       [](Scene& s) { s.RS_PurchaseItem(kTimedPackage, false, 0, 0, {}); },
-       {"PurchaseItemComplete"}, true,
+      {"RS_PurchaseItem limited in time only",
+       400019,
+       [](Scene& s) { s.ShopReplies()->RS_PurchaseItem(kTimedPackage, false, 0, 0, {}); },
+       {"PurchaseItemComplete"},
+       true,
        [](const CUserInfoMgr& u) { return u.GetMyItemPurchaseCount(kTimedPackage) == 0; }},
   };
 }
@@ -232,7 +348,7 @@ TEST_F(BaseCampArmyRepliesTest, SuppliesAreStoredWhenTheReceivePanelClosedMeanwh
   protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo> supplies;
   supplies[0] = {1, 2, 3, 0, 44};  // unit upgrade resource kind 2, grade 3
   supplies[1] = {0, 0, 1, 0, 45};  // engineers
-  scene->RS_SupplyDepotGetSupplies(kCredit, supplies, 5000);
+  scene->ArmyReplies()->RS_SupplyDepotGetSupplies(kCredit, supplies, 5000);
   EXPECT_EQ(User().unitUpgradeResource.Counts[2][3], 44);
   EXPECT_EQ(Res(User(), _sUserResourceInfo::kEngineers), 45u);
   EXPECT_EQ(Res(User(), _sUserResourceInfo::kCredit), kCredit);
@@ -279,7 +395,7 @@ TEST_F(BaseCampArmyRepliesTest, TrainingRewardShowsLevelProgressBeforeAndAfter) 
   trained.Experience = at(5, 50);
   const _sDBUnitInfo stranger = Unit(71);  // not owned: 0 and 0
   User().resource.Amounts[_sUserResourceInfo::kCredit] = 100;
-  scene->RS_TrainingComplete(0, 160, {&trained, &stranger});
+  scene->ArmyReplies()->RS_TrainingComplete(0, 160, {&trained, &stranger});
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->units, (std::vector<uint64_t>{70, 71}));
   EXPECT_EQ(popup->before, (std::vector<unsigned>{percentAt(3, 25), 0}));
@@ -291,10 +407,10 @@ TEST_F(BaseCampArmyRepliesTest, TrainingRewardShowsLevelProgressBeforeAndAfter) 
 TEST_F(BaseCampArmyRepliesTest, TopRankersReachTheInformationInsideTheOperationArea) {
   Scene* scene = Run();
   RecordingPanel* area = Open(scene, IPanelOperationArea::kTag);
-  scene->RS_TopRankerInfo({});  // no information panel: nothing
+  scene->SocialReplies()->RS_TopRankerInfo({});  // no information panel: nothing
   area->addChild(ReplyPanel::create(scene, &log, IPanelOperationInfo::kTag));
   scene->addChild(ReplyPanel::create(scene, &log, IPanelOperationInfo::kTag));  // not inside
-  scene->RS_TopRankerInfo({});
+  scene->SocialReplies()->RS_TopRankerInfo({});
   EXPECT_EQ(log, (std::vector<std::string>{"400063 OpenTopRanker"}));
 }
 

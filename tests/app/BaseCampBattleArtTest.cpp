@@ -66,7 +66,8 @@ TEST_F(BaseCampBattleArtTest, VersusStartFetchesTheOpponentsArtThenShowsTheBattl
   singleton<CTooltipMgr>::InstancePtr()->SetAdjutantPicture(3);
   protocol::OrderedMap<unsigned short, _sDBUnitInfo> enemies;
   enemies[0].SpecID = 5;
-  scene->RS_StartPVPBattle(77, 5, 1234, {}, "Rival", 12, 30, {}, enemies, {}, 150, 250);
+  scene->BattleStartReplies()->RS_StartPVPBattle(77, 5, 1234, {}, "Rival", 12, 30, {}, enemies, {},
+                                                 150, 250);
   ASSERT_TRUE(Pump([&] { return BattleRuns(); }));
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].Seed, 77u);
@@ -84,8 +85,10 @@ TEST_F(BaseCampBattleArtTest, AStartReplyHeardTwiceDuringTheDownloadKeepsTheFirs
   ASSERT_NE(scene, nullptr);
   protocol::OrderedMap<unsigned short, _sDBUnitInfo> enemies;
   enemies[0].SpecID = 5;
-  scene->RS_StartPVPBattle(77, 5, 1234, {}, "Rival", 12, 30, {}, enemies, {}, 150, 250);
-  scene->RS_StartPVPBattle(88, 5, 1234, {}, "Other", 12, 30, {}, {}, {}, 150, 250);
+  scene->BattleStartReplies()->RS_StartPVPBattle(77, 5, 1234, {}, "Rival", 12, 30, {}, enemies, {},
+                                                 150, 250);
+  scene->BattleStartReplies()->RS_StartPVPBattle(88, 5, 1234, {}, "Other", 12, 30, {}, {}, {}, 150,
+                                                 250);
   ASSERT_TRUE(Pump([&] { return BattleRuns(); }));
   for (int frame = 0; frame < 30; ++frame) director.step();
   ASSERT_EQ(starts.size(), 1u);
@@ -103,7 +106,7 @@ TEST_F(BaseCampBattleArtTest, CampaignStartWithoutAMissionRecordFetchesTheOwnedU
   recruited.UnitDBID = 9;
   recruited.SpecID = 6;
   User().AddUnitCard(&recruited);
-  scene->RS_StartPVEBattle(41, 10, 0, {}, 0, false, 100, 100);
+  scene->BattleStartReplies()->RS_StartPVEBattle(41, 10, 0, {}, 0, false, 100, 100);
   ASSERT_TRUE(Pump([&] { return BattleRuns(); }));
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].Seed, 41u);
@@ -117,7 +120,7 @@ TEST_F(BaseCampBattleArtTest, ArtTheServerLacksStopsWithTheConnectionPopupAndNoB
   ASSERT_NE(scene, nullptr);
   protocol::OrderedMap<unsigned short, _sDBUnitInfo> enemies;
   enemies[0].SpecID = 5;
-  scene->RS_StartATWBattle(78, {}, "Rival", 12, {}, enemies, {}, 3, 900);
+  scene->BattleStartReplies()->RS_StartATWBattle(78, {}, "Rival", 12, {}, enemies, {}, 3, 900);
   ASSERT_TRUE(Pump([&] { return Updater().IsStopped(); }));
   for (int frame = 0; frame < 30; ++frame) director.step();
   EXPECT_TRUE(starts.empty());

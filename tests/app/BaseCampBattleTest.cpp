@@ -59,9 +59,9 @@ class BaseCampBattleTest : public BaseCampFixture {
   CBaseCampScene* Return(uint8_t kind, uint8_t mode, uint16_t campaign, uint16_t mission) {
     CBaseCampScene* scene = Run(CBaseCampScene::scene(kind, mode, campaign, mission));
     session->Release();
-    scene->RS_EventSettingInfo();
+    scene->LoadChainReplies()->RS_EventSettingInfo();
     session->Release();
-    scene->RS_NotifyInfo(_sNotifyInfo{});
+    scene->LoadChainReplies()->RS_NotifyInfo(_sNotifyInfo{});
     session->Release();
     return scene;
   }
@@ -80,7 +80,8 @@ TEST_F(BaseCampBattleTest, VersusStartFillsTheInformationAndTheArt) {
   protocol::OrderedMap<unsigned short, _sDBUnitInfo> enemies;
   enemies[1].SpecID = 50;
   enemies[2].SpecID = 51;
-  scene->RS_StartPVPBattle(77, 5, 1234, deck, "Rival", 12, 30, {}, enemies, {}, 150, 250);
+  scene->BattleStartReplies()->RS_StartPVPBattle(77, 5, 1234, deck, "Rival", 12, 30, {}, enemies,
+                                                 {}, 150, 250);
   const _sBattleStartInfomation& info = scene->LastBattleStart();
   EXPECT_EQ(battles, 1);
   EXPECT_EQ(info.Seed, 77u);
@@ -99,10 +100,10 @@ TEST_F(BaseCampBattleTest, VersusStartFillsTheInformationAndTheArt) {
 
 TEST_F(BaseCampBattleTest, JointOperationAndAllianceWarStarts) {
   CBaseCampScene* scene = Run();
-  scene->RS_StartJointOperation(5, {});
+  scene->BattleStartReplies()->RS_StartJointOperation(5, {});
   EXPECT_EQ(scene->LastBattleStart().BattleKind, eBattleKind_JointOperation);
   EXPECT_EQ(scene->LastBattleStart().SubKind, 6);
-  scene->RS_StartATWBattle(6, {}, "Clan", 3, {}, {}, {}, 2, 900);
+  scene->BattleStartReplies()->RS_StartATWBattle(6, {}, "Clan", 3, {}, {}, {}, 2, 900);
   EXPECT_EQ(scene->LastBattleStart().BattleKind, eBattleKind_AllianceWar);
   EXPECT_EQ(scene->LastBattleStart().StartingFlags, 2);
   EXPECT_EQ(scene->LastBattleStart().ThirdRate, 900);
@@ -157,7 +158,7 @@ TEST_F(BaseCampBattleTest, CampaignStartTakesTheBattleFromTheBriefingOrTheTutori
     battles = 0;
     CBaseCampScene* scene = Run();
     scene->addChild(RecordingPanel::Make<BriefingPanel>(scene, &log, IPanelBattleInformation::kTag));
-    scene->RS_StartPVEBattle(41, 9, 4321, {}, c.mode, false, 100, 100);
+    scene->BattleStartReplies()->RS_StartPVEBattle(41, 9, 4321, {}, c.mode, false, 100, 100);
     RegisterTutorialEngine(nullptr);
     EXPECT_EQ(battles, c.started ? 1 : 0);
     // The server charged the points either way.
@@ -181,8 +182,8 @@ TEST_F(BaseCampBattleTest, AReturnLoadedWithinItsEntryFrameCountsAsLoaded) {
         engine::Director::instance().getRunningScene()->getChildByTag(CBaseCampScene::kTag));
     ASSERT_NE(camp, nullptr);
     session->locked = false;  // a reply releases the lock before it is handled
-    if (id == C2GS::Rmi_RQ_EventSettingInfo) camp->RS_EventSettingInfo();
-    if (id == C2GS::Rmi_RQ_NotifyInfo) camp->RS_NotifyInfo(_sNotifyInfo{});
+    if (id == C2GS::Rmi_RQ_EventSettingInfo) camp->LoadChainReplies()->RS_EventSettingInfo();
+    if (id == C2GS::Rmi_RQ_NotifyInfo) camp->LoadChainReplies()->RS_NotifyInfo(_sNotifyInfo{});
   };
   CBaseCampScene* scene = Run(CBaseCampScene::scene(0, 0, 3, 4));
   ASSERT_NE(scene, nullptr);

@@ -36,7 +36,7 @@ class BaseCampEntryTest : public BaseCampFixture {
   CBaseCampScene* Enter() {
     CBaseCampScene* scene = Run();
     session->Release();
-    scene->RS_EventSettingInfo();
+    scene->LoadChainReplies()->RS_EventSettingInfo();
     return scene;
   }
   void AddStampEvent(uint16_t id, uint8_t location) {

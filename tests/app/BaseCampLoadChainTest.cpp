@@ -68,12 +68,12 @@ TEST_F(BaseCampLoadChainTest, FlagsGoOutInOrderThenEventSettings) {
     EXPECT_EQ(session->sent.back(), order[block]) << block;
     User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
     session->Release();
-    scene->RS_LoadUserDataFromServer();
+    scene->LoadChainReplies()->RS_LoadUserDataFromServer();
   }
   ASSERT_EQ(session->sent.size(), static_cast<size_t>(eNeedsLoad_Count + 1));
   EXPECT_EQ(session->sent.back(), C2GS::Rmi_RQ_EventSettingInfo);
   session->Release();
-  scene->RS_EventSettingInfo();
+  scene->LoadChainReplies()->RS_EventSettingInfo();
   EXPECT_EQ(session->sent.size(), static_cast<size_t>(eNeedsLoad_Count + 1));  // completed
 }
 
@@ -95,7 +95,7 @@ TEST_F(BaseCampLoadChainTest, ARestoreWhoseReplayWentOnSendsNoSecondStep) {
   // The retransmitted reply stored its block and sent the next step, which holds the lock.
   User().SetNeedsLoad(eNeedsLoad_Inventory, false);
   session->Release();
-  scene->RS_LoadUserDataFromServer();
+  scene->LoadChainReplies()->RS_LoadUserDataFromServer();
   ASSERT_EQ(session->sent.size(), 2u);
   scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);
   EXPECT_EQ(session->sent.size(), 2u);
@@ -153,7 +153,7 @@ TEST_F(BaseCampLoadChainTest, UnknownJoinStatusIsAskedFirst) {
 TEST_F(BaseCampLoadChainTest, AReturnFromBattleAsksTheNoticesBeforeCompleting) {
   CBaseCampScene* scene = Run(CBaseCampScene::scene(1, 6, 0, 0));
   session->Release();
-  scene->RS_EventSettingInfo();
+  scene->LoadChainReplies()->RS_EventSettingInfo();
   ASSERT_EQ(session->sent.size(), 2u);
   EXPECT_EQ(session->sent[1], C2GS::Rmi_RQ_NotifyInfo);
   EXPECT_EQ(scene->GetPrevBattle().kind, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ToolRun.h"
@@ -21,6 +23,13 @@ const char kRoutes[] =
     "RS_Open       user.SetSlot(slot), base RS_Open(low(slot), map(friends))\n"
     "RS_OpenError  8-9: action; ..7: common, base RS_Open(0, {}); *: battle Lost(code)\n"
     "RS_Old        stub\n";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // Writes the two files and runs the compiler in the given mode.
 ToolRun Generate(const test_support::TempDir& folder, const std::string& routes,
@@ -46,6 +55,38 @@ TEST(ReplyRouteTable, AMatchingTableWritesSinksThatCompile) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Generate(folder, std::string("sink base RS_Open(unsigned char slot, int friends)\n") + kRoutes,
                      "overrides").status, 0);
+}
+
+// A `family` line puts the base camp's methods of the lines after it into that family's
+// interface, which the base camp's interface hands out; the session reaches the method there.
+TEST(ReplyRouteTable, AFamilyGroupsTheBaseCampsMethods) {
+  test_support::TempDir folder;
+  const std::string routes =
+      std::string("family Slots\nsink base RS_Open(unsigned char slot, int friends)\n") + kRoutes;
+  ToolRun run = Generate(folder, routes);
+  ASSERT_EQ(run.status, 0) << run.output;
+  folder.write("check.cpp",
+               "#include \"SceneSinks.h\"\n"
+               "struct Slots : IBaseCampSlotsReplies {\n"
+               "  int opened = 0;\n"
+               "  void RS_Open(unsigned char, int) override { ++opened; }\n};\n"
+               "struct Camp : IBaseCampSceneSink {\n"
+               "  Slots slots;\n"
+               "  IBaseCampSlotsReplies* SlotsReplies() override { return &slots; }\n};\n"
+               "int main() {\n  Camp camp;\n  IBaseCampSceneSink empty;\n"
+               "  camp.SlotsReplies()->RS_Open(1, {});\n"
+               "  return camp.slots.opened == 1 && empty.SlotsReplies() == nullptr ? 0 : 1;\n}\n");
+  run = Shell(std::string(CXX_COMPILER) + " -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I '" +
+              folder.path() + "' -I '" + PROJECT_SOURCE_DIR + "/src' '" + folder.path() + "/check.cpp'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(Generate(folder, routes, "overrides").status, 0);
+  const std::string source = ReadText(folder.path() + "/RoutedReplies.cpp");
+  EXPECT_NE(source.find("if (IBaseCampSlotsReplies* replies = SlotsReplies()) replies->RS_Open("),
+            std::string::npos) << source;
+  ASSERT_EQ(Generate(folder, routes, "families").status, 0);
+  EXPECT_NE(ReadText(folder.path() + "/BaseCampReplies.h").find(
+                "std::unique_ptr<IBaseCampSlotsReplies> MakeBaseCampSlotsReplies(CBaseCampScene& scene);"),
+            std::string::npos);
 }
 
 TEST(ReplyRouteTable, FaultsStopTheBuild) {
@@ -74,6 +115,7 @@ TEST(ReplyRouteTable, FaultsStopTheBuild) {
       {"codes without a code", "expect R2C 2 1\nRS_Open 8: action\n" + error + old,
        "RS_Open has no code to choose on"},
       {"unknown step", "expect R2C 2 1\n" + open + "RS_OpenError shout\n" + old, "unknown step: shout"},
+      {"a family without a name", "expect R2C 2 1\nfamily\n" + open + error + old, "family <Name>"},
       {"expression to an inferred sink", "expect R2C 2 1\nRS_Open base RS_Open({slot + 1})\n" + error + old,
        "declare the sink method"},
   };

@@ -67,6 +67,8 @@ class RouteParser {
       const std::string body = space == std::string::npos ? "" : Trim(row.substr(space));
       if (head == "sink") {
         ParseSinkDeclaration(body);
+      } else if (head == "family") {
+        ParseFamily(body);
       } else if (head == "alias") {
         ParseAlias(body);
       } else if (head == "include") {
@@ -164,8 +166,20 @@ class RouteParser {
       sink.params.push_back({Trim(param.substr(0, cut + 1)), param.substr(cut + 1)});
     }
     sink.declared = true;
-    if (FindSink(sink.scene, sink.name)) Fail(line_, "sink " + sink.name + " declared twice");
+    if (sink.scene == "base") sink.family = family_;
+    if (FindSink(sink.scene, sink.family, sink.name)) {
+      Fail(line_, "sink " + sink.name + " declared twice");
+    }
     table_.sinks.push_back(std::move(sink));
+  }
+
+  // `family <Name>`: the base camp steps and sink lines that follow go to that family's handler.
+  void ParseFamily(const std::string& body) {
+    if (!IsIdentifier(body)) Fail(line_, "family <Name>");
+    family_ = body;
+    if (std::find(table_.families.begin(), table_.families.end(), body) == table_.families.end()) {
+      table_.families.push_back(body);
+    }
   }
 
   void ParseAlias(const std::string& body) {
@@ -310,6 +324,7 @@ class RouteParser {
     if (word == "login" || word == "base" || word == "battle") {
       step.kind = RouteStep::Kind::Sink;
       step.target = word;
+      if (word == "base") step.family = family_;
       ParseCallArgs(route, Trim(text.substr(word.size())), step);
       return step;
     }
@@ -395,9 +410,10 @@ class RouteParser {
     return arg;
   }
 
-  SinkMethod* FindSink(const std::string& scene, const std::string& name) {
+  SinkMethod* FindSink(const std::string& scene, const std::string& family,
+                       const std::string& name) {
     for (SinkMethod& sink : table_.sinks) {
-      if (sink.scene == scene && sink.name == name) return &sink;
+      if (sink.scene == scene && sink.family == family && sink.name == name) return &sink;
     }
     return nullptr;
   }
@@ -407,7 +423,7 @@ class RouteParser {
     for (const RouteClause& clause : route.clauses) {
       for (const RouteStep& step : clause.steps) {
         if (step.kind != RouteStep::Kind::Sink) continue;
-        SinkMethod* known = FindSink(step.target, step.method);
+        SinkMethod* known = FindSink(step.target, step.family, step.method);
         if (known && known->declared) {
           if (known->params.size() != step.args.size()) {
             Fail(line_, step.method + " takes " + std::to_string(known->params.size()) +
@@ -417,6 +433,7 @@ class RouteParser {
         }
         SinkMethod inferred;
         inferred.scene = step.target;
+        inferred.family = step.family;
         inferred.name = step.method;
         for (const RouteArg& arg : step.args) {
           std::string error;
@@ -442,6 +459,7 @@ class RouteParser {
 
   std::string fileName_;
   int line_ = 0;
+  std::string family_;  // of the `family` line in effect
   RouteTable table_;
   std::map<std::string, std::pair<const IdlInterface*, const IdlMessage*>> messages_;
   std::vector<RouteExpectation> expectations_;

@@ -22,6 +22,7 @@ struct RouteStep {
   };
   Kind kind = Kind::Common;
   std::string target;  // Write/Assign: "user" or "event"; Sink: the scene; Panel: the contract
+  std::string family;  // Sink of the base camp: the reply family, empty for the scene itself
   std::string method;  // Write, Sink, Panel: the method; Assign: the field path; Log: the text
   std::vector<RouteArg> args;  // Assign: the one value; Log: optional format arguments
   long long title = 0, message = 0, callbackId = 0, style = 1, z = 0;  // Popup
@@ -58,7 +59,8 @@ struct SinkParam {
 };
 
 struct SinkMethod {
-  std::string scene;  // "login", "base", "battle"
+  std::string scene;   // "login", "base", "battle"
+  std::string family;  // of the base camp's methods: the reply family, empty for the scene
   std::string name;
   std::vector<SinkParam> params;
   bool declared = false;  // by a `sink` line; else inferred from the first call
@@ -74,6 +76,7 @@ struct RouteTable {
   std::vector<const IdlInterface*> interfaces;
   std::vector<Route> routes;  // in the order of the descriptions' messages
   std::vector<SinkMethod> sinks;  // in order of first mention
+  std::vector<std::string> families;  // the base camp's reply families, in order of first mention
   std::vector<std::pair<std::string, std::string>> aliases;  // name, C++ type
   std::vector<std::string> includes;  // of the descriptions, each once
   std::vector<std::string> overrideIncludes;  // `include` lines: what the overrides use

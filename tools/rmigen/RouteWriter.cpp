@@ -14,6 +14,10 @@ struct SceneNames {
   const char* purpose;
 };
 
+// The generated class of the session's reply overrides and the hand-written one it builds on.
+constexpr const char* kRoutedClass = "CRoutedReplies";
+constexpr const char* kStepsClass = "CReplySteps";
+
 constexpr SceneNames kScenes[] = {
     {"login", "ILogInSceneSink", "LogInSink", "The login scene's"},
     {"base", "IBaseCampSceneSink", "BaseCampSink", "The base camp scene's"},
@@ -25,6 +29,15 @@ const SceneNames& Scene(const std::string& scene) {
     if (scene == names.scene) return names;
   }
   return kScenes[0];
+}
+
+// The names of a base camp reply family's interface, its accessor and its handler's maker.
+std::string FamilyInterface(const std::string& family) { return "IBaseCamp" + family + "Replies"; }
+std::string FamilyAccessor(const std::string& family) { return family + "Replies"; }
+std::string FamilyMaker(const std::string& family) { return "MakeBaseCamp" + family + "Replies"; }
+std::string FamilyMember(const std::string& family) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(family[0]))) + family.substr(1) +
+         "_";
 }
 
 std::string Banner(const std::string& routesName) {
@@ -156,14 +169,24 @@ std::string Condition(const RouteClause& clause) {
 
 class OverrideWriter {
  public:
-  OverrideWriter(const RouteTable& table, std::string routesName, std::string classHeader)
-      : table_(table), routesName_(std::move(routesName)), classHeader_(std::move(classHeader)) {}
+  OverrideWriter(const RouteTable& table, std::string routesName, std::string baseHeader)
+      : table_(table), routesName_(std::move(routesName)), baseHeader_(std::move(baseHeader)) {}
 
   GeneratedOverrides Write() {
-    h_ << Banner(routesName_)
-       << "// Included inside class CNetworkMgr: every routed reply's override, then the steps\n"
-       << "// that routes leave to hand-written code.\n public:\n";
-    cpp_ << Banner(routesName_) << "#include \"" << classHeader_ << "\"\n\n"
+    h_ << Banner(routesName_) << "#pragma once\n\n#include \"" << baseHeader_ << "\"\n\n";
+    for (const std::string& family : table_.families)
+      h_ << "class " << FamilyInterface(family) << ";\n";
+    h_ << "\n// Every routed reply's override, written from the route table or by hand where the "
+          "table\n"
+       << "// says `hook`, on the steps replies share (" << kStepsClass << ").\n"
+       << "class " << kRoutedClass << " : public " << kStepsClass << " {\n public:\n"
+       << "  // One routed reply as the route table sets it, for checks of the whole table.\n"
+       << "  struct RouteData {\n    enum Form { Stub, Hook, Generated };\n    const char* reply;\n"
+       << "    ::Net::RmiID id;\n    bool gameServer;\n    Form form;\n"
+       << "    const char* sinkCalls;  // \"scene.Method ...\" that run with code 0 or without a "
+          "code\n"
+       << "  };\n  static const RouteData kRoutes[];\n  static const int kRouteCount;\n\n";
+    cpp_ << Banner(routesName_) << "#include \"RoutedReplies.h\"\n\n"
          << "#include \"protocol/ReplyMaps.h\"\n#include \"protocol/SceneSinks.h\"\n";
     for (const std::string& include : table_.overrideIncludes) cpp_ << "#include \"" << include << "\"\n";
     for (const Route& route : table_.routes) {
@@ -171,6 +194,21 @@ class OverrideWriter {
       h_ << Wrapped("  ", "bool " + route.reply + "(::Net::HostID remote, ::Net::RmiContext& rmiContext" +
                               ParamList(*route.message, AllNames(route)) + ") override;") << "\n";
       if (!route.hook) WriteDefinition(route);
+    }
+    h_ << "\n protected:\n"
+       << "  // Runs the override of a failure reply (a reply whose first argument is its code) "
+          "with\n"
+       << "  // that code and its other arguments empty; false for another id.\n"
+       << "  bool DispatchFailure(::Net::RmiID reply, int code);\n";
+    if (!table_.families.empty()) {
+      h_ << "  // The running base camp's handler of each reply family, else null.\n";
+    }
+    for (const std::string& family : table_.families) {
+      h_ << "  " << FamilyInterface(family) << "* " << FamilyAccessor(family) << "() const;\n";
+      cpp_ << "\n"
+           << FamilyInterface(family) << "* " << kRoutedClass << "::" << FamilyAccessor(family)
+           << "() const {\n  IBaseCampSceneSink* scene = BaseCampSink();\n  return scene ? scene->"
+           << FamilyAccessor(family) << "() : nullptr;\n}\n";
     }
     h_ << "\n private:\n";
     for (const Route& route : table_.routes) {
@@ -182,6 +220,7 @@ class OverrideWriter {
         h_ << Wrapped("  ", "void " + HookName(route) + "(" + params + ");") << "\n";
       }
     }
+    h_ << "};\n";
     WriteFailureDispatch();
     WriteRouteData();
     return {h_.str(), cpp_.str()};
@@ -287,6 +326,11 @@ class OverrideWriter {
       case RouteStep::Kind::Assign:
         return step.target + "." + step.method + " = " + Arguments(step.args) + ";";
       case RouteStep::Kind::Sink: {
+        if (!step.family.empty()) {
+          return "if (" + FamilyInterface(step.family) +
+                 "* replies = " + FamilyAccessor(step.family) + "()) replies->" + step.method +
+                 "(" + Arguments(step.args) + ");";
+        }
         const SceneNames& scene = Scene(step.target);
         return std::string("if (") + scene.sink + "* scene = " + scene.accessor + "()) scene->" +
                step.method + "(" + Arguments(step.args) + ");";
@@ -314,8 +358,10 @@ class OverrideWriter {
   }
 
   void WriteDefinition(const Route& route) {
-    cpp_ << "\n" << Wrapped("", "bool CNetworkMgr::" + route.reply + "(::Net::HostID, ::Net::RmiContext&" +
-                                   ParamList(*route.message, UsedNames(route)) + ") {")
+    cpp_ << "\n"
+         << Wrapped("", std::string("bool ") + kRoutedClass + "::" + route.reply +
+                            "(::Net::HostID, ::Net::RmiContext&" +
+                            ParamList(*route.message, UsedNames(route)) + ") {")
          << "\n  UnLock();\n";
     if (RepeatsOnFailure(route.reply + "Error")) {
       cpp_ << "  CountSuccess(" << route.interface << "::Rmi_" << route.reply << "Error);\n";
@@ -386,7 +432,7 @@ class OverrideWriter {
   // Runs the override of a failure reply (a reply whose first argument is its code) with that
   // code and its other arguments empty; false for another id.
   void WriteFailureDispatch() {
-    cpp_ << "\nbool CNetworkMgr::DispatchFailure(::Net::RmiID reply, int code) {\n"
+    cpp_ << "\nbool " << kRoutedClass << "::DispatchFailure(::Net::RmiID reply, int code) {\n"
          << "  ::Net::RmiContext context;\n  switch (reply) {\n";
     for (const Route& route : table_.routes) {
       const std::vector<IdlParam>& params = route.message->params;
@@ -403,7 +449,7 @@ class OverrideWriter {
   }
 
   void WriteRouteData() {
-    cpp_ << "\nconst CNetworkMgr::RouteData CNetworkMgr::kRoutes[] = {\n";
+    cpp_ << "\nconst " << kRoutedClass << "::RouteData " << kRoutedClass << "::kRoutes[] = {\n";
     for (const Route& route : table_.routes) {
       const std::string form =
           route.stub ? "RouteData::Stub" : route.hook ? "RouteData::Hook" : "RouteData::Generated";
@@ -413,17 +459,27 @@ class OverrideWriter {
                                  "\"},")
            << "\n";
     }
-    cpp_ << "};\nconst int CNetworkMgr::kRouteCount = " << table_.routes.size() << ";\n";
+    cpp_ << "};\nconst int " << kRoutedClass << "::kRouteCount = " << table_.routes.size() << ";\n";
   }
 
   const RouteTable& table_;
   std::string routesName_;
-  std::string classHeader_;
+  std::string baseHeader_;
   std::ostringstream h_;
   std::ostringstream cpp_;
 };
 
 }  // namespace
+
+// "virtual void M(T /*a*/, …) {}" or, for a recorder, "void M(T, …) override {".
+std::string SinkSignature(const SinkMethod& sink, bool recorder) {
+  std::string line = (recorder ? "void " : "virtual void ") + sink.name + "(";
+  for (size_t i = 0; i < sink.params.size(); ++i) {
+    line += (i ? ", " : "") + sink.params[i].type +
+            (recorder ? "" : " /*" + sink.params[i].name + "*/");
+  }
+  return line + (recorder ? ") override {" : ") {}");
+}
 
 std::string WriteSceneSinks(const RouteTable& table, const std::string& routesName) {
   std::ostringstream out;
@@ -431,17 +487,33 @@ std::string WriteSceneSinks(const RouteTable& table, const std::string& routesNa
   for (const std::string& include : table.includes) out << "#include \"" << include << "\"\n";
   out << "#include \"protocol/ReplyMaps.h\"\n\n";
   for (const auto& [name, type] : table.aliases) out << "using " << name << " = " << type << ";\n";
+  for (const std::string& family : table.families) {
+    out << "\n// The base camp's " << family
+        << " replies: the methods that the session calls with them\n"
+        << "// while the base camp runs; the family's handler implements those it takes.\n"
+        << "class " << FamilyInterface(family) << " {\n public:\n  virtual ~"
+        << FamilyInterface(family) << "() = default;\n";
+    for (const SinkMethod& sink : table.sinks) {
+      if (sink.scene == "base" && sink.family == family)
+        out << Wrapped("  ", SinkSignature(sink, false)) << "\n";
+    }
+    out << "};\n";
+  }
   for (const SceneNames& scene : kScenes) {
     out << "\n// " << scene.purpose << " methods that the session calls with replies while that scene\n"
         << "// runs; the scene layer implements those it takes, the others do nothing.\n"
         << "class " << scene.sink << " {\n public:\n  virtual ~" << scene.sink << "() = default;\n";
     for (const SinkMethod& sink : table.sinks) {
-      if (sink.scene != scene.scene) continue;
-      std::string line = "virtual void " + sink.name + "(";
-      for (size_t i = 0; i < sink.params.size(); ++i) {
-        line += (i ? ", " : "") + sink.params[i].type + " /*" + sink.params[i].name + "*/";
+      if (sink.scene == scene.scene && sink.family.empty()) {
+        out << Wrapped("  ", SinkSignature(sink, false)) << "\n";
       }
-      out << Wrapped("  ", line + ") {}") << "\n";
+    }
+    if (std::string(scene.scene) == "base" && !table.families.empty()) {
+      out << "  // The handler of each reply family, found through the scene; null without one.\n";
+      for (const std::string& family : table.families) {
+        out << "  virtual " << FamilyInterface(family) << "* " << FamilyAccessor(family)
+            << "() { return nullptr; }\n";
+      }
     }
     out << "};\n";
   }
@@ -452,26 +524,86 @@ std::string WriteRecordingSinks(const RouteTable& table, const std::string& rout
   std::ostringstream out;
   out << Banner(routesName) << "#pragma once\n\n#include <string>\n#include <vector>\n\n"
       << "#include \"protocol/SceneSinks.h\"\n";
+  auto recorded = [&](const SinkMethod& sink, const std::string& indent, const std::string& calls) {
+    out << Wrapped(indent, SinkSignature(sink, true)) << "\n"
+        << indent << "  " << calls << ".push_back(\"" << sink.scene << "." << sink.name << "\");\n"
+        << indent << "}\n";
+  };
   for (const SceneNames& scene : kScenes) {
     const std::string name = std::string("CRecording") + (scene.sink + 1);
-    out << "\n// Notes each call as \"" << scene.scene << ".<Method>\".\n"
-        << "class " << name << " : public " << scene.sink << " {\n public:\n"
+    const bool families = std::string(scene.scene) == "base" && !table.families.empty();
+    out << "\n// Notes each call as \"" << scene.scene << ".<Method>\""
+        << (families ? ", its families' too" : "") << ".\nclass " << name << " : public "
+        << scene.sink << " {\n public:\n"
         << "  std::vector<std::string> calls;\n";
     for (const SinkMethod& sink : table.sinks) {
-      if (sink.scene != scene.scene) continue;
-      std::string line = "void " + sink.name + "(";
-      for (size_t i = 0; i < sink.params.size(); ++i) line += (i ? ", " : "") + sink.params[i].type;
-      out << Wrapped("  ", line + ") override {") << "\n    calls.push_back(\"" << scene.scene << "."
-          << sink.name << "\");\n  }\n";
+      if (sink.scene == scene.scene && sink.family.empty()) recorded(sink, "  ", "calls");
+    }
+    if (!families) {
+      out << "};\n";
+      continue;
+    }
+    for (const std::string& family : table.families) {
+      out << "  " << FamilyInterface(family) << "* " << FamilyAccessor(family)
+          << "() override { return &" << FamilyMember(family) << "; }\n";
+    }
+    out << "\n private:\n";
+    for (const std::string& family : table.families) {
+      const std::string recorder = "C" + family + "Recorder";
+      out << "  class " << recorder << " : public " << FamilyInterface(family) << " {\n   public:\n"
+          << "    explicit " << recorder
+          << "(std::vector<std::string>& calls) : calls_(calls) {}\n";
+      for (const SinkMethod& sink : table.sinks) {
+        if (sink.scene == "base" && sink.family == family) recorded(sink, "    ", "calls_");
+      }
+      out << "\n   private:\n    std::vector<std::string>& calls_;\n  };\n";
+    }
+    for (const std::string& family : table.families) {
+      out << "  C" << family << "Recorder " << FamilyMember(family) << "{calls};\n";
     }
     out << "};\n";
   }
   return out.str();
 }
 
+std::string WriteReplyFamilies(const RouteTable& table, const std::string& routesName) {
+  std::ostringstream out;
+  out << Banner(routesName)
+      << "#pragma once\n\n#include <memory>\n\n#include \"protocol/SceneSinks.h\"\n\n"
+      << "class CBaseCampScene;\n\n"
+      << "// Each family's handler for the scene it serves, made in the family's own file.\n";
+  for (const std::string& family : table.families) {
+    out << Wrapped("", "std::unique_ptr<" + FamilyInterface(family) + "> " + FamilyMaker(family) +
+                           "(CBaseCampScene& scene);")
+        << "\n";
+  }
+  out << "\n// The base camp scene's reply handlers, one per family, made with the scene; the "
+         "session\n"
+      << "// finds each through the scene.\nclass CBaseCampReplies : public IBaseCampSceneSink {\n "
+         "public:\n"
+      << "  explicit CBaseCampReplies(CBaseCampScene& scene)";
+  for (size_t i = 0; i < table.families.size(); ++i) {
+    const std::string& family = table.families[i];
+    out << (i ? ",\n        " : "\n      : ") << FamilyMember(family) << "(" << FamilyMaker(family)
+        << "(scene))";
+  }
+  out << " {}\n\n";
+  for (const std::string& family : table.families) {
+    out << Wrapped("  ", FamilyInterface(family) + "* " + FamilyAccessor(family) +
+                             "() override { return " + FamilyMember(family) + ".get(); }")
+        << "\n";
+  }
+  out << "\n private:\n";
+  for (const std::string& family : table.families) {
+    out << "  std::unique_ptr<" << FamilyInterface(family) << "> " << FamilyMember(family) << ";\n";
+  }
+  out << "};\n";
+  return out.str();
+}
+
 GeneratedOverrides WriteReplyOverrides(const RouteTable& table, const std::string& routesName,
-                                       const std::string& classHeader) {
-  return OverrideWriter(table, routesName, classHeader).Write();
+                                       const std::string& baseHeader) {
+  return OverrideWriter(table, routesName, baseHeader).Write();
 }
 
 }  // namespace rmigen

@@ -6,12 +6,13 @@
 // writes <output folder>/<Name>.h and <Name>.cpp, where <Name> is the description's file name,
 // which must be the interface's name. The build runs it through project_rmi (cmake/Rmi.cmake).
 //
-//   rmigen routes sinks|recorders <routes> <output folder> <description.idl>...
-//   rmigen routes overrides <routes> <output folder> <class header> <description.idl>...
+//   rmigen routes sinks|recorders|families <routes> <output folder> <description.idl>...
+//   rmigen routes overrides <routes> <output folder> <base header> <description.idl>...
 //
 // read a reply route table with the descriptions it routes and write SceneSinks.h, the
-// recording sinks of tests (RecordingSinks.h), or ReplyOverrides.inc and ReplyOverrides.cpp
-// (project_reply_routes in cmake/Rmi.cmake).
+// recording sinks of tests (RecordingSinks.h), the base camp's family handlers' owner
+// (BaseCampReplies.h), or RoutedReplies.h and RoutedReplies.cpp (project_reply_routes in
+// cmake/Rmi.cmake).
 //
 // The description language, the records and what is generated: README.md beside this file.
 
@@ -44,9 +45,11 @@ bool ReadFile(const std::filesystem::path& path, std::string& content) {
 int Routes(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[2] : "";
   const int firstDescription = mode == "overrides" ? 6 : 5;
-  if ((mode != "sinks" && mode != "recorders" && mode != "overrides") || argc <= firstDescription) {
-    std::cerr << "usage: rmigen routes sinks|recorders <routes> <output folder> <description.idl>...\n"
-              << "       rmigen routes overrides <routes> <output folder> <class header> "
+  if ((mode != "sinks" && mode != "recorders" && mode != "families" && mode != "overrides") ||
+      argc <= firstDescription) {
+    std::cerr << "usage: rmigen routes sinks|recorders|families <routes> <output folder> "
+                 "<description.idl>...\n"
+              << "       rmigen routes overrides <routes> <output folder> <base header> "
                  "<description.idl>...\n";
     return 2;
   }
@@ -76,11 +79,14 @@ int Routes(int argc, char** argv) {
     written = WriteFile(outputFolder / "SceneSinks.h", rmigen::WriteSceneSinks(table, routesName));
   } else if (mode == "recorders") {
     written = WriteFile(outputFolder / "RecordingSinks.h", rmigen::WriteRecordingSinks(table, routesName));
+  } else if (mode == "families") {
+    written = WriteFile(outputFolder / "BaseCampReplies.h",
+                        rmigen::WriteReplyFamilies(table, routesName));
   } else {
     const rmigen::GeneratedOverrides code =
         rmigen::WriteReplyOverrides(table, routesName, argv[5]);
-    written = WriteFile(outputFolder / "ReplyOverrides.inc", code.declarations) &&
-              WriteFile(outputFolder / "ReplyOverrides.cpp", code.source);
+    written = WriteFile(outputFolder / "RoutedReplies.h", code.declarations) &&
+              WriteFile(outputFolder / "RoutedReplies.cpp", code.source);
   }
   if (!written) {
     std::cerr << outputFolder.string() << ": cannot write the generated files\n";
