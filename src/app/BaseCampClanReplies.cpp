@@ -165,7 +165,7 @@ void CBaseCampClanReplies::RQ_ClanRecommendList() {
     ClanMainPanelOpen(Amount(User(), _sUserResourceInfo::kCredit));
     return;
   }
-  session_->SendRequest(&C2GS::Proxy::RQ_ClanRecommendList);
+  Session().SendRequest(&C2GS::Proxy::RQ_ClanRecommendList);
 }
 
 void CBaseCampClanReplies::ClanMainPanelOpen(unsigned int credit) {
