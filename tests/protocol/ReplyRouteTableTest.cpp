@@ -41,6 +41,13 @@ ToolRun Generate(const test_support::TempDir& folder, const std::string& routes,
                (mode == "overrides" ? "Session.h " : "") + "'" + folder.path() + "/R2C.idl'");
 }
 
+// Compiles the folder's check.cpp against the generated headers and the project's own.
+ToolRun CompileCheck(const test_support::TempDir& folder) {
+  return Shell(std::string(CXX_COMPILER) + " -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I '" +
+               folder.path() + "' -I '" + PROJECT_SOURCE_DIR + "/src' -I '" + PROJECT_SOURCE_DIR +
+               "/src/net/include' '" + folder.path() + "/check.cpp'");
+}
+
 TEST(ReplyRouteTable, AMatchingTableWritesSinksThatCompile) {
   test_support::TempDir folder;
   ToolRun run = Generate(folder, std::string("sink base RS_Open(unsigned char slot, int friends)\n") +
@@ -49,9 +56,7 @@ TEST(ReplyRouteTable, AMatchingTableWritesSinksThatCompile) {
   ASSERT_EQ(run.status, 0) << run.output;
   folder.write("check.cpp", "#include \"SceneSinks.h\"\nstruct S : IBattleSceneSink {\n"
                             "  void Lost(int) override {}\n};\nint main() { S s; s.Lost(1); }\n");
-  run = Shell(std::string(CXX_COMPILER) + " -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I '" +
-              folder.path() + "' -I '" + PROJECT_SOURCE_DIR + "/src' -I '" + PROJECT_SOURCE_DIR +
-              "/src/net/include' '" + folder.path() + "/check.cpp'");
+  run = CompileCheck(folder);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Generate(folder, std::string("sink base RS_Open(unsigned char slot, int friends)\n") + kRoutes,
                      "overrides").status, 0);
@@ -76,8 +81,7 @@ TEST(ReplyRouteTable, AFamilyGroupsTheBaseCampsMethods) {
                "int main() {\n  Camp camp;\n  IBaseCampSceneSink empty;\n"
                "  camp.SlotsReplies()->RS_Open(1, {});\n"
                "  return camp.slots.opened == 1 && empty.SlotsReplies() == nullptr ? 0 : 1;\n}\n");
-  run = Shell(std::string(CXX_COMPILER) + " -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I '" +
-              folder.path() + "' -I '" + PROJECT_SOURCE_DIR + "/src' '" + folder.path() + "/check.cpp'");
+  run = CompileCheck(folder);
   EXPECT_EQ(run.status, 0) << run.output;
   ASSERT_EQ(Generate(folder, routes, "overrides").status, 0);
   const std::string source = ReadText(folder.path() + "/RoutedReplies.cpp");
