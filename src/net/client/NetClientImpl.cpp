@@ -109,7 +109,8 @@ void CNetClientImpl::EnqueueUseIPv4AddressWarning() {
 void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
                                        CThreadPoolImpl* netWorkerPool,
                                        CThreadPoolImpl* userWorkerPool,
-                                       const AddrPort& serverAddr) {
+                                       const AddrPort& serverAddr,
+                                       bool translatorProbeDue) {
   CriticalSectionLock connectLock(m_connectLock, true);
   CriticalSectionLock lock(m_mainLock, true);
   if (m_worker.load()) {
@@ -119,6 +120,8 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   if (!HasReferrerHeart()) CreateReferrerHeart();
   m_param = param;
   if (serverAddr.IsUnicastEndpoint()) m_serverAddr = serverAddr;
+  m_translatorProbeDue = translatorProbeDue;
+  m_translatorProbe.reset();
   m_connectCount.fetch_add(1);
   SetTimerCallbackParameter(static_cast<uint32_t>(param.timerCallbackIntervalMs),
                             param.timerCallbackParallelMaxCount, param.timerCallbackContext);
