@@ -336,6 +336,62 @@ TEST(ReliableUdpHost, AcknowledgementsWaitTheDelayOrRideOnData) {
   EXPECT_EQ(f.Stats().totalAckFrameSendCount, 2);
 }
 
+// A receiver holds no acknowledgement while data keeps coming: one leaves with every second
+// frame, and with every frame that meets or fills a gap; a lone frame's still waits the delay.
+TEST(ReliableUdpHost, AcknowledgementsLeaveWithEverySecondFrameAndAroundEveryGap) {
+  HostFixture f(100, 50);
+  f.owner.nowMs = 10000;
+  const auto acks = [&] {
+    std::vector<int32_t> numbers;
+    for (const ReliableUdpFrame& frame : f.sender.Take()) {
+      EXPECT_EQ(frame.type, Net::ReliableUdpFrameType_Ack);
+      numbers.push_back(frame.ackFrameNumber);
+    }
+    return numbers;
+  };
+  const struct {
+    int32_t frame;
+    std::vector<int32_t> acks;  // sent at once
+  } steps[] = {
+      {100, {}},     // lone: waits
+      {101, {102}},  // the second
+      {103, {102}},  // ahead of 102: the gap
+      {104, {102}},
+      {102, {105}},  // fills it
+      {105, {}},
+      {105, {106}},  // a duplicate is a second frame too
+  };
+  for (const auto& step : steps) {
+    f.host.ProcessReceivedFrame(Data(step.frame, {1}));
+    EXPECT_EQ(acks(), step.acks) << "frame " << step.frame;
+  }
+  f.host.ProcessReceivedFrame(Data(106, {1}));
+  f.Run(300);
+  EXPECT_TRUE(acks().empty());
+  f.Run(1);
+  EXPECT_EQ(acks(), (std::vector<int32_t>{107}));
+}
+
+// Sends the heartbeat would make, made at once: the stream cut into frames within the window.
+TEST(ReliableUdpHost, SendNewFramesSendsWhatTheWindowHoldsAtOnce) {
+  HostFixture f;
+  f.Send(4000);
+  f.host.SendNewFrames();
+  EXPECT_EQ(f.DataLengths(), (std::vector<int>{kFrame, kFrame, kFrame}));
+  EXPECT_FALSE(f.host.IsSenderWindowEmpty());
+  f.host.SendNewFrames();
+  EXPECT_TRUE(f.DataLengths().empty());
+  f.host.ProcessReceivedFrame(Ack(103));
+  EXPECT_TRUE(f.host.IsSenderWindowEmpty());
+  f.host.SendNewFrames();
+  EXPECT_EQ(f.DataLengths(), (std::vector<int>{4000 - 3 * kFrame}));
+
+  f.owner.relayed = true;
+  f.Send(10);
+  f.host.SendNewFrames();
+  EXPECT_TRUE(f.sender.Take().empty());
+}
+
 TEST(ReliableUdpHost, WhileRelayedTheStreamGoesToTheRelayInFrames) {
   HostFixture f;
   f.owner.relayed = true;

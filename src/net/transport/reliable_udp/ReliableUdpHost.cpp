@@ -77,10 +77,7 @@ void ReliableUdpHost::Heartbeat() {
   if (lastStreamToSenderWindowTimeMs_ == 0 ||
       now - lastStreamToSenderWindowTimeMs_ > owner_.GetStreamToSenderWindowIntervalMs()) {
     lastStreamToSenderWindowTimeMs_ = now;
-    while (sendStream_.GetLength() > 0 &&
-           static_cast<int64_t>(senderWindow_.size()) < static_cast<int64_t>(congestionWindow_)) {
-      StreamToNewFrame(ReliableUdpConfig::GetFrameLength());
-    }
+    StreamToFramesInCongestionWindow();
   }
 
   int64_t index = 0;
@@ -89,12 +86,7 @@ void ReliableUdpHost::Heartbeat() {
       // Frames never sent form the window's tail; those a relay-road send made beyond the
       // congestion window wait for room.
       if (index >= static_cast<int64_t>(congestionWindow_)) break;
-      entry.lastSendTimeMs = entry.firstSendTimeMs = now;
-      entry.resendCoolTimeMs = GetRetransmissionTimeout();
-      entry.sendCount = 1;
-      DataFrame_PiggybagAck(entry.frame, now);
-      sender_.SendOneFrame(entry.frame);
-      AddWrapping(totalFirstSendCount_, 1);
+      SendFirstTime(entry, now);
     } else if (entry.resendNow) {
       SendAgain(entry, now);
     } else if (now - entry.lastSendTimeMs > entry.resendCoolTimeMs) {
@@ -115,16 +107,48 @@ void ReliableUdpHost::Heartbeat() {
 
   if (now - lastAckSendTimeMs_ > ReliableUdpConfig::DelayedAckIntervalMs && ackPending_ &&
       !relayed) {
-    ReliableUdpFrame ack;
-    ack.type = ReliableUdpFrameType_Ack;
-    ack.ackFrameNumber = expectedFrameNumber_;
-    ack.maySpuriousRto = MaySpuriousRto();
-    sender_.SendOneFrame(ack);
-    ackPending_ = false;
-    lastAckSendTimeMs_ = now;
-    AddWrapping(totalAckFrameSendCount_, 1);
+    SendAck(now);
   }
   lastHeartbeatTimeMs_ = now;
+}
+
+void ReliableUdpHost::SendNewFrames() {
+  if (owner_.IsRelayedP2P()) return;
+  const int64_t now = owner_.GetPreciseCurrentTimeMs();
+  StreamToFramesInCongestionWindow();
+  int64_t index = 0;
+  for (SenderFrame& entry : senderWindow_) {
+    if (index++ >= static_cast<int64_t>(congestionWindow_)) break;
+    if (entry.sendCount == 0) SendFirstTime(entry, now);
+  }
+}
+
+void ReliableUdpHost::StreamToFramesInCongestionWindow() {
+  while (sendStream_.GetLength() > 0 &&
+         static_cast<int64_t>(senderWindow_.size()) < static_cast<int64_t>(congestionWindow_)) {
+    StreamToNewFrame(ReliableUdpConfig::GetFrameLength());
+  }
+}
+
+void ReliableUdpHost::SendFirstTime(SenderFrame& entry, int64_t now) {
+  entry.lastSendTimeMs = entry.firstSendTimeMs = now;
+  entry.resendCoolTimeMs = GetRetransmissionTimeout();
+  entry.sendCount = 1;
+  DataFrame_PiggybagAck(entry.frame, now);
+  sender_.SendOneFrame(entry.frame);
+  AddWrapping(totalFirstSendCount_, 1);
+}
+
+void ReliableUdpHost::SendAck(int64_t now) {
+  ReliableUdpFrame ack;
+  ack.type = ReliableUdpFrameType_Ack;
+  ack.ackFrameNumber = expectedFrameNumber_;
+  ack.maySpuriousRto = MaySpuriousRto();
+  sender_.SendOneFrame(ack);
+  ackPending_ = false;
+  framesSinceAck_ = 0;
+  lastAckSendTimeMs_ = now;
+  AddWrapping(totalAckFrameSendCount_, 1);
 }
 
 void ReliableUdpHost::SendAgain(SenderFrame& entry, int64_t now) {
@@ -173,6 +197,7 @@ void ReliableUdpHost::DataFrame_PiggybagAck(ReliableUdpFrame& frame, int64_t now
   frame.maySpuriousRto = MaySpuriousRto();
   lastAckSendTimeMs_ = now;
   ackPending_ = false;
+  framesSinceAck_ = 0;
 }
 
 int64_t ReliableUdpHost::GetRetransmissionTimeout() const {
@@ -197,12 +222,19 @@ void ReliableUdpHost::ProcessDataFrame(const ReliableUdpFrame& frame) {
   if (ahead >= ReliableUdpConfig::GetMaxSendSpeedInFrameCount()) return;
   AddWrapping(totalReceiveDataFrameCount_, 1);
   if (frame.hasAck) ProcessAckFrame(frame);
-  if (!owner_.IsRelayedP2P()) ackPending_ = true;
+  const bool relayed = owner_.IsRelayedP2P();
+  if (!relayed) ackPending_ = true;
+  const bool hadGap = !receiverWindow_.empty();
   if (ahead < 0 || !ReceiverWindow_AddFrame(frame)) {
     ++duplicateFrameCount_;
-    return;
+  } else {
+    SequentialReceiverWindowToStream();
   }
-  SequentialReceiverWindowToStream();
+  // A sender whose window waits must not wait the delay: as TCP acknowledges every second
+  // segment, and every one that meets a gap or fills one, so does this receiver.
+  if (!relayed && (++framesSinceAck_ >= 2 || hadGap || !receiverWindow_.empty())) {
+    SendAck(owner_.GetPreciseCurrentTimeMs());
+  }
 }
 
 bool ReliableUdpHost::ReceiverWindow_AddFrame(const ReliableUdpFrame& frame) {
