@@ -23,6 +23,15 @@ constexpr int32_t kMinSsThresh = 5;
 // Acknowledgements in a row that remove nothing before the oldest frame is resent.
 constexpr int32_t kFastRetransmitDuplicateAcks = 3;
 
+// Most frames out at once: what a quarter of the receiving client's UDP socket buffer holds, at
+// least the fresh window. A larger burst overflows that buffer on a fast path, and its lost tail
+// brings no empty acknowledgement, only a time-out.
+int64_t MaxFramesInFlight() {
+  return std::max<int64_t>(static_cast<int64_t>(kInitialCongestionWindow),
+                           CNetConfig::UdpRecvBufferLength_Client / 4 /
+                               ReliableUdpConfig::GetFrameLength());
+}
+
 // Counters that wrap like the wire's int32 instead of overflowing.
 void AddWrapping(int32_t& total, int64_t amount) {
   total = static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(amount));
@@ -85,7 +94,7 @@ void ReliableUdpHost::Heartbeat() {
     if (entry.sendCount == 0) {
       // Frames never sent form the window's tail; those a relay-road send made beyond the
       // congestion window wait for room.
-      if (index >= static_cast<int64_t>(congestionWindow_)) break;
+      if (index >= FramesOutAtOnce()) break;
       SendFirstTime(entry, now);
     } else if (entry.resendNow) {
       SendAgain(entry, now);
@@ -118,9 +127,17 @@ void ReliableUdpHost::SendNewFrames() {
   StreamToFramesInCongestionWindow();
   int64_t index = 0;
   for (SenderFrame& entry : senderWindow_) {
-    if (index++ >= static_cast<int64_t>(congestionWindow_)) break;
-    if (entry.sendCount == 0) SendFirstTime(entry, now);
+    if (index++ >= FramesOutAtOnce()) break;
+    if (entry.sendCount == 0) {
+      SendFirstTime(entry, now);
+    } else if (entry.resendNow) {
+      SendAgain(entry, now);
+    }
   }
+}
+
+int64_t ReliableUdpHost::FramesOutAtOnce() const {
+  return std::min(static_cast<int64_t>(congestionWindow_), MaxFramesInFlight());
 }
 
 void ReliableUdpHost::StreamToFramesInCongestionWindow() {
@@ -296,7 +313,14 @@ void ReliableUdpHost::ProcessAckFrame(const ReliableUdpFrame& frame) {
   }
   if (++duplicateAckCount_ > kFastRetransmitDuplicateAcks) {
     duplicateAckCount_ = 0;
-    if (!senderWindow_.empty()) senderWindow_.front().resendNow = true;
+    if (!senderWindow_.empty()) {
+      // The receiver acknowledges every frame behind a gap: one lost frame brings many empty
+      // acknowledgements, which resend it and halve the window once, not once for every four.
+      SenderFrame& front = senderWindow_.front();
+      if (front.fastResent) return;
+      front.fastResent = true;
+      front.resendNow = true;
+    }
     congestionWindow_ = std::max(congestionWindow_ * 0.5, kInitialCongestionWindow);
   }
 }
