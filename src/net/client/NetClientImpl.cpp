@@ -155,10 +155,12 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   m_netWorkerPool = netWorkerPool;
   m_userWorkerPool = userWorkerPool;
   m_worker.store(std::make_shared<CNetClientWorker>());
-  // Registering after the worker exists: the first heartbeat finds it.
+  // Registering after the worker exists: the first heartbeat finds it. The heartbeat's pool
+  // last: a connect that fails at once lets the heartbeat release the heart, which a later
+  // registration would then refuse.
   lock.Unlock();
-  netWorkerPool->RegisterReferrer(this, true);
   userWorkerPool->RegisterReferrer(this, false);
+  netWorkerPool->RegisterReferrer(this, true);
   StartTickPoster();
 }
 
