@@ -54,6 +54,11 @@ class IThreadReferrer {
   // queued while every worker sleeps in its poll is issued at once, not at the next pass.
   // Nothing before that registration. Any thread.
   void WakeSendIssuing();
+  // Asks that pool for a pass of send issuing no later than dueMs (a clock time): output held
+  // by a delay leaves when the delay ends, and no worker spins meanwhile. Wakes no one: the
+  // caller is the issuing itself, whose worker reads the time before it sleeps again. Any
+  // thread; the earliest time asked counts until a pass takes it.
+  void IssueSendNoLaterThan(int64_t dueMs);
 
   // Writes each description line after indent spaces to the standard output.
   void PrintDebugInfo(int indent) const;
@@ -76,6 +81,8 @@ class IThreadReferrer {
 
   // The heartbeat pool's wake-up, set when the referrer registers for that role.
   std::atomic<RefCount<CIoWakeup>> m_sendWakeup;
+  // The earliest pass asked by IssueSendNoLaterThan; INT64_MAX when none.
+  std::atomic<int64_t> m_sendDueMs{INT64_MAX};
 
   std::vector<std::string> m_descriptionLines;
 };
