@@ -62,6 +62,8 @@ void CThreadPoolImpl::RegisterReferrer(IThreadReferrer* referrer, bool heartbeat
   if (heartbeatRole) {
     it->second.m_heartbeatRole = true;
     referrer->m_sendWakeup.store(m_wakeup);
+    referrer->m_heartbeatDue.store(true);
+    m_wakeup->Signal();
   } else {
     it->second.m_userTaskRole = true;
   }
@@ -119,8 +121,10 @@ bool CThreadPoolImpl::EveryThreadReferrer_Process(const ThreadPoolProcessParam& 
       if (turn.Owned()) {
         issued |= referrer.EveryRemote_IssueSendOnNeed();
         scratch.m_sendDueMs = std::min(scratch.m_sendDueMs, referrer.m_sendDueMs.exchange(INT64_MAX));
-        if (nowMs - referrer.m_lastHeartbeatTimeMs >=
-            static_cast<int64_t>(CNetConfig::HeartbeatIntervalMs)) {
+        const bool due = referrer.m_heartbeatDue.load(std::memory_order_relaxed) &&
+                         referrer.m_heartbeatDue.exchange(false);
+        if (due || nowMs - referrer.m_lastHeartbeatTimeMs >=
+                       static_cast<int64_t>(CNetConfig::HeartbeatIntervalMs)) {
           referrer.m_lastHeartbeatTimeMs = nowMs;
           referrer.ProcessHeartbeat(scratch.m_lv);
         }

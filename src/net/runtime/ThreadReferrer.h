@@ -78,6 +78,9 @@ class IThreadReferrer {
   // on one thread at a time and orders its successive holders.
   int64_t m_lastHeartbeatTimeMs = 0;
   std::atomic<int> m_heartbeatInProgress{0};
+  // Set when the referrer is given the heartbeat role: its first heartbeat (a client's connect,
+  // for one) runs in the next pass instead of a heartbeat interval later.
+  std::atomic<bool> m_heartbeatDue{false};
 
   // The heartbeat pool's wake-up, set when the referrer registers for that role.
   std::atomic<RefCount<CIoWakeup>> m_sendWakeup;

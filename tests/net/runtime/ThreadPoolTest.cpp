@@ -283,4 +283,19 @@ TEST_F(ThreadPoolTest, EventPostedWhileTheWorkerSleepsIsDeliveredInTheNextPass) 
   EXPECT_EQ(probe.Record().events.back(), kEvents);
 }
 
+// A referrer given the heartbeat role gets its first heartbeat in the next pass: a client's
+// connect is issued there. The clock stands still, so no interval can have passed.
+TEST_F(ThreadPoolTest, HeartbeatRoleGivesAHeartbeatInTheNextPass) {
+  constexpr int kLongPollMs = 60000;
+  const Net::ScopedTestClock clock(1);
+  CreatePool(0);
+  m_pool->SetWorkerPollTimeoutMs(kLongPollMs);
+  m_pool->SetDesiredThreadCount(1);
+  ReferrerProbe& probe = NewProbe();
+  m_pool->RegisterReferrer(&probe, true);
+  ASSERT_TRUE(probe.WaitFor([](const Calls& calls) { return calls.heartbeats >= 1; }));
+  EXPECT_LE(probe.Record().sendIssues, 2);
+  EXPECT_EQ(probe.Record().heartbeats, 1);
+}
+
 }  // namespace
