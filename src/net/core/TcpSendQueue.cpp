@@ -80,9 +80,8 @@ void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
   if (uniqueID.value != 0) ++m_newUniqueCount;
 }
 
-bool CTcpSendQueue::AppendToNewest(const CSendFragRefs& frags, int total,
-                                   const UniqueID& uniqueID, MessageReliability reliability,
-                                   MessagePriority priority) {
+bool CTcpSendQueue::AppendToNewest(const CSendFragRefs& frags, int total, const UniqueID& uniqueID,
+                                   MessageReliability reliability, MessagePriority priority) {
   if (m_shareBytes == 0 || m_newList.empty() || !MayShare(uniqueID, reliability, priority)) {
     return false;
   }

@@ -62,8 +62,6 @@ void CThreadPoolImpl::RegisterReferrer(IThreadReferrer* referrer, bool heartbeat
   if (heartbeatRole) {
     it->second.m_heartbeatRole = true;
     referrer->m_sendWakeup.store(m_wakeup);
-    referrer->m_heartbeatDue.store(true);
-    m_wakeup->Signal();
   } else {
     it->second.m_userTaskRole = true;
   }
@@ -120,7 +118,10 @@ bool CThreadPoolImpl::EveryThreadReferrer_Process(const ThreadPoolProcessParam& 
       HeartbeatTurn turn(referrer.m_heartbeatInProgress);
       if (turn.Owned()) {
         issued |= referrer.EveryRemote_IssueSendOnNeed();
-        scratch.m_sendDueMs = std::min(scratch.m_sendDueMs, referrer.m_sendDueMs.exchange(INT64_MAX));
+        if (referrer.m_sendDueMs.load(std::memory_order_relaxed) != INT64_MAX) {
+          scratch.m_sendDueMs =
+              std::min(scratch.m_sendDueMs, referrer.m_sendDueMs.exchange(INT64_MAX));
+        }
         const bool due = referrer.m_heartbeatDue.load(std::memory_order_relaxed) &&
                          referrer.m_heartbeatDue.exchange(false);
         if (due || nowMs - referrer.m_lastHeartbeatTimeMs >=

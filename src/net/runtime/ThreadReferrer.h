@@ -59,6 +59,10 @@ class IThreadReferrer {
   // caller is the issuing itself, whose worker reads the time before it sleeps again. Any
   // thread; the earliest time asked counts until a pass takes it.
   void IssueSendNoLaterThan(int64_t dueMs);
+  // Has the next pass of that pool run the heartbeat, however little of the heartbeat interval
+  // has passed, and wakes a worker for it: work that the heartbeat starts (a client's connect)
+  // begins at once. Any thread.
+  void RequestHeartbeat();
 
   // Writes each description line after indent spaces to the standard output.
   void PrintDebugInfo(int indent) const;
@@ -78,8 +82,7 @@ class IThreadReferrer {
   // on one thread at a time and orders its successive holders.
   int64_t m_lastHeartbeatTimeMs = 0;
   std::atomic<int> m_heartbeatInProgress{0};
-  // Set when the referrer is given the heartbeat role: its first heartbeat (a client's connect,
-  // for one) runs in the next pass instead of a heartbeat interval later.
+  // Set by RequestHeartbeat until a pass runs the heartbeat.
   std::atomic<bool> m_heartbeatDue{false};
 
   // The heartbeat pool's wake-up, set when the referrer registers for that role.

@@ -34,7 +34,9 @@ const SendOpt kUrgentUnreliable =
 // Bytes that tell every message and its offset apart on the stream.
 std::string Message(int serial, int length) {
   std::string bytes(static_cast<size_t>(length), '\0');
-  for (int i = 0; i < length; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(serial * 31 + i);
+  for (int i = 0; i < length; ++i) {
+    bytes[static_cast<size_t>(i)] = static_cast<char>(serial * 31 + i);
+  }
   return bytes;
 }
 
@@ -137,14 +139,26 @@ std::vector<Step> OptionsMix() {
   for (int i = 0; i < 600; ++i) {
     const int id = i % 7 == 0 ? 1 + i % 5 : 0;  // a few ids, replaced while they wait
     switch (i % 6) {
-      case 0: script.push_back(PushOf(40, kUnreliable)); break;
-      case 1: script.push_back(PushOf(90, Options(id, MessageReliability::Reliable,
-                                                      MessagePriority::High))); break;
-      case 2: script.push_back(PushOf(33, kUrgentUnreliable)); break;
-      case 3: script.push_back(RawOf(20)); break;
-      case 4: script.push_back(PushOf(64, Options(id, MessageReliability::Unreliable,
-                                                      MessagePriority::Medium))); break;
-      default: script.push_back(PushOf(64)); break;
+      case 0:
+        script.push_back(PushOf(40, kUnreliable));
+        break;
+      case 1:
+        script.push_back(
+            PushOf(90, Options(id, MessageReliability::Reliable, MessagePriority::High)));
+        break;
+      case 2:
+        script.push_back(PushOf(33, kUrgentUnreliable));
+        break;
+      case 3:
+        script.push_back(RawOf(20));
+        break;
+      case 4:
+        script.push_back(
+            PushOf(64, Options(id, MessageReliability::Unreliable, MessagePriority::Medium)));
+        break;
+      default:
+        script.push_back(PushOf(64));
+        break;
     }
     if (i % 50 == 49) script.push_back(SendOf(1000 + i));
     // Old enough for the clean-up to drop what waits unreliably.
@@ -161,23 +175,24 @@ TEST(TcpSendQueueSharingTest, SharedItemsPutTheSameBytesOnTheStream) {
     const char* name;
     std::vector<Step> script;
   } cases[] = {
-      {"small reliable messages, kernel sends of odd sizes",
-       Concat({Repeat(3000, PushOf(66)), {SendOf(1000), SendOf(1)}, Repeat(500, PushOf(66)),
-               {SendOf(70000)}})},
+      {"small reliable messages, kernel sends of odd sizes", Concat({Repeat(3000, PushOf(66)),
+                                                                     {SendOf(1000), SendOf(1)},
+                                                                     Repeat(500, PushOf(66)),
+                                                                     {SendOf(70000)}})},
       {"sizes around the sharing bound", SizesMix()},
       {"unique ids, unreliable, urgent and raw messages, with clean-ups", OptionsMix()},
       {"a message that fills an item exactly, then one byte",
        {PushOf(share), PushOf(1), PushOf(share - 1), PushOf(1), PushOf(1), SendOf(share + 1)}},
       // Unique ids never share: 1023 and 1024 items, and a partly sent one in front.
-      {"1023 items", Repeat(1023, PushOf(10, Options(5, MessageReliability::Reliable,
-                                                     MessagePriority::Medium)))},
+      {"1023 items",
+       Repeat(1023, PushOf(10, Options(5, MessageReliability::Reliable, MessagePriority::Medium)))},
       {"1024 items, partly sent first",
        Concat({{PushOf(10), SendOf(4)},
                [] {
                  std::vector<Step> steps;
                  for (int i = 1; i <= 1024; ++i) {
-                   steps.push_back(PushOf(10, Options(i, MessageReliability::Reliable,
-                                                      MessagePriority::Medium)));
+                   steps.push_back(PushOf(
+                       10, Options(i, MessageReliability::Reliable, MessagePriority::Medium)));
                  }
                  return steps;
                }()})},
@@ -214,11 +229,11 @@ TEST(TcpSendQueueSharingTest, OnlyConsecutiveMessagesThatStayAsTheyAreShareUpToT
   const SendOpt withId = Options(3, MessageReliability::Reliable, MessagePriority::Medium);
   push("ab", kReliable);
   push("cd", kUrgentUnreliable);
-  push("efgh", kReliable);    // 8 bytes
-  push("ijk", kReliable);     // 11 would pass the bound
-  push("l", kUnreliable);     // may go stale: alone
+  push("efgh", kReliable);  // 8 bytes
+  push("ijk", kReliable);   // 11 would pass the bound
+  push("l", kUnreliable);   // may go stale: alone
   push("m", kReliable);
-  push("n", withId);          // may be replaced: alone
+  push("n", withId);  // may be replaced: alone
   push("o", kReliable);
   push("0123456789x", kReliable);  // longer than the bound: alone
   EXPECT_EQ(queue.GetNewBytes(), 26);
@@ -227,8 +242,8 @@ TEST(TcpSendQueueSharingTest, OnlyConsecutiveMessagesThatStayAsTheyAreShareUpToT
   queue.Gather([&](const uint8_t* data, int length) {
     pieces.emplace_back(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
   });
-  EXPECT_EQ(pieces, (std::vector<std::string>{"abcdefgh", "ijk", "l", "m", "n", "o",
-                                              "0123456789x"}));
+  EXPECT_EQ(pieces,
+            (std::vector<std::string>{"abcdefgh", "ijk", "l", "m", "n", "o", "0123456789x"}));
   EXPECT_EQ(queue.GetReadyBytes(), 26);
 
   // Items already in send order take nothing more: the send path gathers them unlocked.

@@ -283,9 +283,9 @@ TEST_F(ThreadPoolTest, EventPostedWhileTheWorkerSleepsIsDeliveredInTheNextPass) 
   EXPECT_EQ(probe.Record().events.back(), kEvents);
 }
 
-// A referrer given the heartbeat role gets its first heartbeat in the next pass: a client's
-// connect is issued there. The clock stands still, so no interval can have passed.
-TEST_F(ThreadPoolTest, HeartbeatRoleGivesAHeartbeatInTheNextPass) {
+// A requested heartbeat runs in the next pass, which the request wakes a sleeping worker for.
+// The clock stands still, so no heartbeat interval can have passed.
+TEST_F(ThreadPoolTest, RequestedHeartbeatRunsInTheNextPass) {
   constexpr int kLongPollMs = 60000;
   const Net::ScopedTestClock clock(1);
   CreatePool(0);
@@ -293,9 +293,15 @@ TEST_F(ThreadPoolTest, HeartbeatRoleGivesAHeartbeatInTheNextPass) {
   m_pool->SetDesiredThreadCount(1);
   ReferrerProbe& probe = NewProbe();
   m_pool->RegisterReferrer(&probe, true);
-  ASSERT_TRUE(probe.WaitFor([](const Calls& calls) { return calls.heartbeats >= 1; }));
-  EXPECT_LE(probe.Record().sendIssues, 2);
-  EXPECT_EQ(probe.Record().heartbeats, 1);
+  for (int i = 1; i <= 3; ++i) {
+    // The worker runs its passes; between them it sleeps in its poll.
+    ASSERT_TRUE(probe.WaitFor([](const Calls& calls) { return calls.sendIssues >= 1; }));
+    const int before = probe.Record().sendIssues;
+    probe.RequestHeartbeat();
+    ASSERT_TRUE(probe.WaitFor([i](const Calls& calls) { return calls.heartbeats >= i; }));
+    EXPECT_LE(probe.Record().sendIssues - before, 2) << "request " << i;
+  }
+  EXPECT_EQ(probe.Record().heartbeats, 3);
 }
 
 }  // namespace
