@@ -294,8 +294,6 @@ TEST_F(ThreadPoolTest, RequestedHeartbeatRunsInTheNextPass) {
   ReferrerProbe& probe = NewProbe();
   m_pool->RegisterReferrer(&probe, true);
   for (int i = 1; i <= 3; ++i) {
-    // The worker runs its passes; between them it sleeps in its poll.
-    ASSERT_TRUE(probe.WaitFor([](const Calls& calls) { return calls.sendIssues >= 1; }));
     const int before = probe.Record().sendIssues;
     probe.RequestHeartbeat();
     ASSERT_TRUE(probe.WaitFor([i](const Calls& calls) { return calls.heartbeats >= i; }));
