@@ -158,7 +158,8 @@ bool CSocketOwner::EveryRemote_IssueSendOnNeed() {
       return false;
     }
     ListDelayedSocketsWhenDue(*list);
-    if (list->GetCount() == 0) return false;
+    // Sockets waiting out a delay count as listed: the pool's poll ends when the delay does.
+    if (list->GetCount() == 0) return m_delayedDueMs.load() != INT64_MAX;
     IssueSends(*list);
   }
   // A worker woken for a socket listed meanwhile found the turn taken: the wake-up passes on

@@ -107,8 +107,8 @@ class CSocketOwner : public IThreadReferrer {
     return CSendReadySockets::IsListedIn(socket, m_sendReadyListAddress.load());
   }
   // One networker pass of send issuing: drains every listed socket without waiting on a busy
-  // one, except the first of each later pass. False when nothing was listed or another thread
-  // is issuing for this core.
+  // one, except the first of each later pass. False when nothing was listed (a socket waiting
+  // out a delay counts as listed) or another thread is issuing for this core.
   bool EveryRemote_IssueSendOnNeed() override;
 
   // Garbage collection of sockets. The caller of the first four holds the main lock.
