@@ -94,6 +94,8 @@ bool CNetClientImpl::Connect(const CNetConnectionParam& param) {
     CThreadPoolImpl* userPool = nullptr;
     ChoosePools(checked, netPool, userPool);
     PrepareConnection(checked, netPool, userPool, resolution.address);
+    // The heartbeat issues the connect: in the next pass, not a heartbeat interval from now.
+    RequestHeartbeat();
     if (resolution.useIPv4AddressWarning) EnqueueUseIPv4AddressWarning();
     m_garbageCollectPoster = std::make_unique<CThreadPoolPeriodicPoster>(
         this, kCustomValueEvent_GarbageCollect, netPool, CNetConfig::GarbageCollectIntervalMs);

@@ -156,8 +156,6 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   lock.Unlock();
   netWorkerPool->RegisterReferrer(this, true);
   userWorkerPool->RegisterReferrer(this, false);
-  // The heartbeat issues the connect: not a heartbeat interval from now.
-  RequestHeartbeat();
   StartTickPoster();
 }
 
