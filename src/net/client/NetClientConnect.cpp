@@ -96,6 +96,8 @@ bool CNetClientImpl::Connect(const CNetConnectionParam& param) {
     ChoosePools(checked, netPool, userPool);
     PrepareConnection(checked, netPool, userPool, resolution.address,
                       resolution.translatorProbeDue);
+    // The heartbeat issues the connect: in the next pass, not a heartbeat interval from now.
+    RequestHeartbeat();
     m_garbageCollectPoster = std::make_unique<CThreadPoolPeriodicPoster>(
         this, kCustomValueEvent_GarbageCollect, netPool, CNetConfig::GarbageCollectIntervalMs);
   } catch (...) {
