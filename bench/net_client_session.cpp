@@ -166,11 +166,13 @@ void BM_EchoRoundTrip64(benchmark::State& state) {
   const Net::HostID to = Net::HostID_Server;
   const Net::RmiContext context = keys ? Net::RmiContext::SecureReliableSend : Net::RmiContext::ReliableSend;
   const std::vector<uint8_t> frame = Frame(64);
+  // Kept from call to call, as the proxies keep theirs per thread: a fresh one would make the
+  // send's pooled lists anew on every round trip.
+  Net::FavoriteLV lv;
   const auto engineRoundTrip = [&] {
     const int64_t before = sink.replies;
     Net::CSendFragRefs fragments;
     fragments.Add(call.data(), static_cast<int>(call.size()));
-    Net::FavoriteLV lv;
     int compressed = 0;
     Net::SendOpt options(context);
     client.Send(fragments, options, &to, 1, compressed, lv);
@@ -181,20 +183,25 @@ void BM_EchoRoundTrip64(benchmark::State& state) {
     raw.RoundTrip(frame);
   }
   std::vector<double> engineUs, rawUs;
-  int64_t allocations = 0;
+  int64_t allocations = 0, userThreadAllocations = 0;
   for (auto _ : state) {
     const int64_t allocationsBefore = test_support::AllocationCount();
+    const int64_t userThreadBefore = test_support::ThreadAllocationCount();
     double start = NowUs();
     engineRoundTrip();
     engineUs.push_back(NowUs() - start);
     allocations += test_support::AllocationCount() - allocationsBefore;
+    userThreadAllocations += test_support::ThreadAllocationCount() - userThreadBefore;
     start = NowUs();
     raw.RoundTrip(frame);
     rawUs.push_back(NowUs() - start);
   }
   test_support::ReportLatencyPercentiles(state, engineUs, rawUs);
+  // All threads, the test server's included; and the user's thread alone (send, FrameMove).
   state.counters["allocs/roundtrip"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["user_allocs/roundtrip"] =
+      static_cast<double>(userThreadAllocations) / static_cast<double>(state.iterations());
   client.Disconnect();
 }
 BENCHMARK(BM_EchoRoundTrip64)->Arg(0)->Arg(1)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -131,21 +131,27 @@ class Rig {
   sockaddr_in m_rawAddress{};
 };
 
-// Argument: the coalesce interval in ms (1 the default; a lone message waits it out).
+// Arguments: the coalesce interval in ms (1 the default), and a pause in ms before each
+// message and each raw datagram. Back to back (pause 0), every message finds the queue that
+// the last one left empty and waits out the interval; after a pause longer than the interval
+// the queue is due and the message should leave at once.
 void BM_OneWayLatency64(benchmark::State& state) {
   Rig rig;
   const std::vector<uint8_t> payload(64, 0x5A);
   const std::vector<uint8_t> datagram = EngineDatagram(payload);
+  const auto pause = std::chrono::milliseconds(state.range(1));
   std::vector<double> engineUs, rawUs;
   int64_t received = 0;
   rig.EngineSend(payload);
   rig.EngineWaitReceived(++received);
   rig.SetCoalesceInterval(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
     double start = NowUs();
     rig.EngineSend(payload);
     rig.EngineWaitReceived(++received);
     engineUs.push_back(NowUs() - start);
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
     start = NowUs();
     rig.RawSend(datagram);
     rig.RawReceive();
@@ -154,9 +160,10 @@ void BM_OneWayLatency64(benchmark::State& state) {
   test_support::ReportLatencyPercentiles(state, engineUs, rawUs);
 }
 BENCHMARK(BM_OneWayLatency64)
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(3000)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 3})
+    ->Iterations(1500)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 

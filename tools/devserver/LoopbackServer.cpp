@@ -110,9 +110,11 @@ Bytes BytesOf(const Net::CMessage& message) {
   return Bytes(message.GetData(), message.GetData() + message.GetLength());
 }
 
-Net::CMessage NewMessage(Net::ClientMessageType type) {
+// simplePacketMode: counts are written as raw 8-byte integers.
+Net::CMessage NewMessage(Net::ClientMessageType type, bool simplePacketMode = false) {
   Net::CMessage message;
   message.UseInternalBuffer();
+  message.SetSimplePacketMode(simplePacketMode);
   message.Write_POD(static_cast<uint8_t>(type));
   return message;
 }
@@ -218,7 +220,7 @@ LoopbackServer::LoopbackServer(LoopbackServerOptions options)
     : m_options(std::move(options)),
       m_key(m_options.rsaBits),
       m_publicKeyBlob(m_key.PublicKeyBlob()),
-      m_state(std::make_unique<State>(*this)) {
+      m_state(std::make_unique<State>(*this, m_options.simplePacketMode)) {
   m_state->nextHostId = m_options.firstHostId < 2 ? 2 : m_options.firstHostId;
   m_state->policy = m_options.policy;
   m_state->clockOffsetMs = m_options.clockOffsetMs;
@@ -704,7 +706,8 @@ void LoopbackServer::OnMessage(int connection, const Bytes& bytes, MessageArriva
     case static_cast<uint8_t>(Net::ClientMessageType::UnreliablePing): {
       int64_t sent = 0;
       if (!message.Read(sent)) return;
-      Net::CMessage pong = NewMessage(Net::ClientMessageType::UnreliablePong);
+      Net::CMessage pong =
+          NewMessage(Net::ClientMessageType::UnreliablePong, m_options.simplePacketMode);
       pong.Write_POD(sent);
       pong.Write_POD(Net::GetPreciseCurrentTimeMs() + m_state->clockOffsetMs);
       pong.WriteScalar(0);
@@ -798,8 +801,8 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
     case JoinPolicy::Accept: {
       join.answer = 13;
       join.hostId = m_state->nextHostId++;
-      Net::CMessage success = NewMessage(Net::ClientMessageType::NotifyServerConnectSuccess);
-      success.SetSimplePacketMode(simple);
+      Net::CMessage success =
+          NewMessage(Net::ClientMessageType::NotifyServerConnectSuccess, simple);
       success.Write_POD(static_cast<int32_t>(join.hostId));
       WriteBytes(success, m_options.replyData);
       // Where the connection came from, unless a test tells the client otherwise.
@@ -826,8 +829,8 @@ void LoopbackServer::OnSessionKeyReply(int connection, Net::CMessage& m,
     }
     case JoinPolicy::Deny: {
       join.answer = 12;
-      Net::CMessage denied = NewMessage(Net::ClientMessageType::NotifyServerDeniedConnection);
-      denied.SetSimplePacketMode(simple);
+      Net::CMessage denied =
+          NewMessage(Net::ClientMessageType::NotifyServerDeniedConnection, simple);
       WriteBytes(denied, m_options.replyData);
       replies.push_back(BytesOf(denied));
       return;

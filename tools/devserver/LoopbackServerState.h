@@ -73,10 +73,12 @@ struct LoopbackServer::State {
     bool moved = false;  // the session went to a newer connection
   };
 
-  explicit State(LoopbackServer& owner)
-      : writer([this](const Bytes& message) {
-          if (target != nullptr) target->push_back(message);
-        }),
+  State(LoopbackServer& owner, bool simplePacketMode)
+      : writer(
+            [this](const Bytes& message) {
+              if (target != nullptr) target->push_back(message);
+            },
+            simplePacketMode),
         stub(owner) {
     writer.Attach(proxy);
   }

@@ -68,7 +68,9 @@ bool ReliableUdpLoopbackPeer::Send(const uint8_t* data, int length) {
   Net::CSendFragRefs payload;
   payload.Add(data, length);
   Net::CriticalSectionLock lock(mainLock_, true);
-  return channel_->SendWithSplitter_Copy(payload);
+  if (!channel_->SendWithSplitter_Copy(payload)) return false;
+  channel_->SendNewFramesWhenIdle();  // as the client's send does
+  return true;
 }
 
 void ReliableUdpLoopbackPeer::OnMessageReceived(int, Net::CReceivedMessageList& messages,

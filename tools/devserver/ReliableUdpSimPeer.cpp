@@ -1,5 +1,6 @@
 #include "devserver/ReliableUdpSimPeer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "net/core/MessageType.h"
@@ -17,6 +18,15 @@ std::vector<uint8_t> Joined(const Net::CSendFragRefs& message) {
     bytes.insert(bytes.end(), piece.data, piece.data + piece.length);
   }
   return bytes;
+}
+
+// The reliable frame a datagram message carries (read position after its type byte), read
+// without moving the position; false for anything else.
+bool PeekFrame(Net::CMessage& message, Net::ReliableUdpFrame& frame) {
+  const int start = message.GetReadOffset();
+  const bool read = Net::ReadReliableUdpFrame(message, frame);
+  message.SetReadOffset(start);
+  return read;
 }
 
 }  // namespace
@@ -38,7 +48,11 @@ Net::HostID ReliableUdpSimPeer::GetHostID() const { return link_.HostIdOf(1 - cl
 bool ReliableUdpSimPeer::SendReliable(const uint8_t* data, int length, bool relayRoad) {
   Net::CSendFragRefs payload;
   payload.Add(data, length);
-  if (!relayRoad) return channel_.SendWithSplitter_Copy(payload);
+  if (!relayRoad) {
+    if (!channel_.SendWithSplitter_Copy(payload)) return false;
+    channel_.SendNewFramesWhenIdle();  // as the client's send does
+    return true;
+  }
   int32_t frameNumber = 0;
   if (!channel_.AllStreamToSenderWindowAndYieldFrameNumberForRelayedLongFrame(frameNumber)) {
     return false;
@@ -75,6 +89,16 @@ void ReliableUdpSimPeer::Heartbeat() {
 }
 
 void ReliableUdpSimPeer::SendByUdp(const Net::CSendFragRefs& message, const Net::SendOpt& options) {
+  const std::vector<uint8_t> bytes = Joined(message);
+  Net::CMessage m;
+  m.UseInternalBuffer();
+  m.Write_NoTestSplitter(bytes.data(), static_cast<int>(bytes.size()));
+  uint8_t type = 0;
+  Net::ReliableUdpFrame frame;
+  if (m.Read(type) && PeekFrame(m, frame) &&
+      (frame.type == Net::ReliableUdpFrameType_Ack || frame.hasAck)) {
+    framesSinceAck_ = 0;
+  }
   path_->Enqueue(message, options, link_.NowMs());
 }
 
@@ -90,6 +114,10 @@ void ReliableUdpSimPeer::OnDatagram(std::vector<uint8_t>&& datagram) {
     uint8_t type = 0;
     if (!message.Read(type) || type != static_cast<uint8_t>(Net::MessageType::ReliableUdp_Frame)) {
       continue;
+    }
+    Net::ReliableUdpFrame frame;
+    if (PeekFrame(message, frame) && frame.type == Net::ReliableUdpFrameType_Data) {
+      longestAckGap_ = std::max(longestAckGap_, ++framesSinceAck_);
     }
     Net::ErrorType error;
     if (channel_.EnqueReceivedFrameAndGetFlushedMessages(message, scratch_, error)) {

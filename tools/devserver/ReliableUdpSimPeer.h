@@ -34,6 +34,9 @@ class ReliableUdpSimPeer : public Net::IReliableUdpOwner {
   const std::vector<int64_t>& DeliveredAtMs() const { return deliveredAtMs_; }
   int32_t FallbackCount() const { return fallbackCount_; }
   int32_t StreamErrorCount() const { return streamErrorCount_; }
+  // The most data frames that came by datagram between two acknowledgements this side sent
+  // (alone or on a data frame).
+  int32_t LongestAckGap() const { return longestAckGap_; }
   const std::vector<Net::ErrorInfoPtr>& Errors() const { return errors_; }
 
   int32_t recentPingMs = 0;
@@ -67,6 +70,8 @@ class ReliableUdpSimPeer : public Net::IReliableUdpOwner {
   std::vector<Net::ErrorInfoPtr> errors_;
   int32_t fallbackCount_ = 0;
   int32_t streamErrorCount_ = 0;
+  int32_t framesSinceAck_ = 0;
+  int32_t longestAckGap_ = 0;
   Net::CReceivedMessageList scratch_;
 };
 

@@ -16,7 +16,10 @@ class RmiMessageWriter final : public Net::IRmiHost {
  public:
   using Sink = std::function<void(const std::vector<uint8_t>& message)>;
 
-  explicit RmiMessageWriter(Sink sink) : m_sink(std::move(sink)) {}
+  // simplePacketMode: the proxy writes every count as a raw 8-byte integer, as on a
+  // connection in simple packet mode.
+  explicit RmiMessageWriter(Sink sink, bool simplePacketMode = false)
+      : m_sink(std::move(sink)), m_simplePacketMode(simplePacketMode) {}
 
   // Attaches the proxy to this host (and only this host); detach it before it is destroyed.
   void Attach(Net::IRmiProxy& proxy);
@@ -27,7 +30,7 @@ class RmiMessageWriter final : public Net::IRmiHost {
 
   bool Send(const Net::CSendFragRefs& payload, const Net::SendOpt&, const Net::HostID*, int,
             int& compressedPayloadLength, Net::FavoriteLV&) override;
-  bool IsSimplePacketMode() override { return false; }
+  bool IsSimplePacketMode() override { return m_simplePacketMode; }
 
   void AttachProxy(Net::IRmiProxy*) override {}
   void AttachStub(Net::IRmiStub*) override {}
@@ -47,6 +50,7 @@ class RmiMessageWriter final : public Net::IRmiHost {
 
  private:
   Sink m_sink;
+  bool m_simplePacketMode;
   Net::CriticalSection m_lock;
 };
 

@@ -77,9 +77,10 @@ bool CNetClientImpl::Connect(const CNetConnectionParam& param) {
   if (m_worker.load()) ThrowException(kConnectWhileConnectedText);
 
   const CNetConnectionParam checked = CheckedParameters(param);
+  // The server name here, the NAT64 probe of an IPv4 literal by the worker: a resolver that
+  // does not answer the public names delays only the connect.
   const ServerAddressResolution resolution =
-      ResolveServerAddress(m_resolver, checked.serverIP, checked.serverPort,
-                           checked.publicDomainName1, checked.publicDomainName2);
+      ResolveServerName(m_resolver, checked.serverIP, checked.serverPort);
   if (!resolution.resolved) {
     ThrowException("Server name resolution failure! Error=" + resolution.errorText +
                    ", Server address=" + checked.serverIP +
@@ -93,8 +94,10 @@ bool CNetClientImpl::Connect(const CNetConnectionParam& param) {
     CThreadPoolImpl* netPool = nullptr;
     CThreadPoolImpl* userPool = nullptr;
     ChoosePools(checked, netPool, userPool);
-    PrepareConnection(checked, netPool, userPool, resolution.address);
-    if (resolution.useIPv4AddressWarning) EnqueueUseIPv4AddressWarning();
+    PrepareConnection(checked, netPool, userPool, resolution.address,
+                      resolution.translatorProbeDue);
+    // The heartbeat issues the connect: in the next pass, not a heartbeat interval from now.
+    RequestHeartbeat();
     m_garbageCollectPoster = std::make_unique<CThreadPoolPeriodicPoster>(
         this, kCustomValueEvent_GarbageCollect, netPool, CNetConfig::GarbageCollectIntervalMs);
   } catch (...) {

@@ -67,6 +67,8 @@ bool CNetClientImpl::IgnoredAfterJoin(int type) {
 bool CNetClientImpl::Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMessage& received,
                               FavoriteLV& lv, int depth) {
   CMessage& m = received.message;
+  // Every count a handler reads is in the connection's form, the handshake's included.
+  m.SetSimplePacketMode(m_simplePacketModeFlag.load());
   const int start = m.GetReadOffset();
   int8_t signedType = 0;
   if (!m.Read(signedType)) {
@@ -229,7 +231,6 @@ bool CNetClientImpl::Dispatch(const RefCount<ICoreSocket>& socket, CReceivedMess
         handled = false;
         break;
       }
-      inner.message.SetSimplePacketMode(m.IsSimplePacketMode());
       inner.remoteHostId = received.remoteHostId;
       inner.remoteAddr = received.remoteAddr;
       inner.relayed = received.relayed;
@@ -269,7 +270,6 @@ bool CNetClientImpl::DispatchInner(const RefCount<ICoreSocket>& socket,
   }
   CReceivedMessage inner;
   inner.message = std::move(bytes);
-  inner.message.SetSimplePacketMode(outer.message.IsSimplePacketMode());
   inner.remoteHostId = sender;
   inner.remoteAddr = outer.remoteAddr;
   inner.relayed = relayed;
@@ -337,7 +337,6 @@ void CNetClientImpl::ProcessMessage_S2CRoutedMulticast2(const RefCount<ICoreSock
 
 bool CNetClientImpl::ProcessMessage_Rmi(CReceivedMessage& received) {
   CMessage& message = received.message;
-  message.SetSimplePacketMode(m_simplePacketModeFlag.load());
   const int callStart = message.GetReadOffset();
   void* const hostTag = GetHostTag(received.remoteHostId);
   // The kit's server calls act on the client itself: only the server's own, never relayed.

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <new>
 
+#include "net/client/BackgroundResolution.h"
 #include "net/client/LocalAddressCache.h"
 #include "net/client/NetClientImpl.h"
 #include "net/runtime/Clock.h"
@@ -39,7 +40,7 @@ void CNetClientImpl::Heartbeat() {
     if (worker) {
       switch (worker->GetState()) {
         case CNetClientWorker::IssueConnect:
-          Heartbeat_IssueConnect();
+          Heartbeat_IssueConnect(now);
           break;
         case CNetClientWorker::Connecting:
           Heartbeat_Connecting(now);
@@ -64,7 +65,34 @@ void CNetClientImpl::Heartbeat() {
   TcpAndUdp_DoForLongInterval(now);
 }
 
-void CNetClientImpl::Heartbeat_IssueConnect() {
+bool CNetClientImpl::Heartbeat_TranslatorProbe(int64_t nowMs) {
+  if (!m_translatorProbeDue) return true;
+  CNetClientWorker& worker = *m_worker.load();
+  if (!m_translatorProbe) {
+    worker.connectIssueTimeMs = nowMs;
+    m_translatorProbe = CBackgroundResolution::Start(
+        [resolver = m_resolver, server = m_serverAddr, public1 = m_param.publicDomainName1,
+         public2 = m_param.publicDomainName2] {
+          return ProbeTranslator(resolver, server, public1, public2);
+        });
+    return false;
+  }
+  if (const std::optional<ServerAddressResolution> answer = m_translatorProbe->Answer()) {
+    m_translatorProbeDue = false;
+    m_translatorProbe.reset();
+    m_serverAddr = answer->address;
+    if (answer->useIPv4AddressWarning) EnqueueUseIPv4AddressWarning();
+    return true;
+  }
+  if (nowMs - worker.connectIssueTimeMs > CNetConfig::TcpSocketConnectTimeoutMs) {
+    m_translatorProbe.reset();
+    Heartbeat_ConnectFailCase(ETIMEDOUT, "HC: CFC");
+  }
+  return false;
+}
+
+void CNetClientImpl::Heartbeat_IssueConnect(int64_t now) {
+  if (!Heartbeat_TranslatorProbe(now)) return;
   if (IsClientLogEnabled()) Log(0, LogCategory::System, "Client NetWorker thread start");
   const RefCount<CSuperSocket>& socket = m_remoteServer->toServerTcpSocket;
   const SocketErrorCode bound = socket->Bind(static_cast<uint16_t>(0));
@@ -75,7 +103,9 @@ void CNetClientImpl::Heartbeat_IssueConnect() {
     return;
   }
   socket->RefreshLocalAddr();
-  m_worker.load()->connectIssueTimeMs = GetPreciseCurrentTimeMs();
+  // After a probe the time-out counts from the probe's start.
+  CNetClientWorker& worker = *m_worker.load();
+  if (worker.connectIssueTimeMs == 0) worker.connectIssueTimeMs = now;
   socket->SetSocketVerboseFlag(false);
   SocketErrorCode code;
   do {

@@ -109,7 +109,8 @@ void CNetClientImpl::EnqueueUseIPv4AddressWarning() {
 void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
                                        CThreadPoolImpl* netWorkerPool,
                                        CThreadPoolImpl* userWorkerPool,
-                                       const AddrPort& serverAddr) {
+                                       const AddrPort& serverAddr,
+                                       bool translatorProbeDue) {
   CriticalSectionLock connectLock(m_connectLock, true);
   CriticalSectionLock lock(m_mainLock, true);
   if (m_worker.load()) {
@@ -119,6 +120,8 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   if (!HasReferrerHeart()) CreateReferrerHeart();
   m_param = param;
   if (serverAddr.IsUnicastEndpoint()) m_serverAddr = serverAddr;
+  m_translatorProbeDue = translatorProbeDue;
+  m_translatorProbe.reset();
   m_connectCount.fetch_add(1);
   SetTimerCallbackParameter(static_cast<uint32_t>(param.timerCallbackIntervalMs),
                             param.timerCallbackParallelMaxCount, param.timerCallbackContext);
@@ -152,10 +155,12 @@ void CNetClientImpl::PrepareConnection(const CNetConnectionParam& param,
   m_netWorkerPool = netWorkerPool;
   m_userWorkerPool = userWorkerPool;
   m_worker.store(std::make_shared<CNetClientWorker>());
-  // Registering after the worker exists: the first heartbeat finds it.
+  // Registering after the worker exists: the first heartbeat finds it. The heartbeat's pool
+  // last: a connect that fails at once lets the heartbeat release the heart, which a later
+  // registration would then refuse.
   lock.Unlock();
-  netWorkerPool->RegisterReferrer(this, true);
   userWorkerPool->RegisterReferrer(this, false);
+  netWorkerPool->RegisterReferrer(this, true);
   StartTickPoster();
 }
 

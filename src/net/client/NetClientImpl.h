@@ -27,6 +27,8 @@
 
 namespace Net {
 
+class CBackgroundResolution;
+
 // The client object: the network core with the client's hosts (the server, itself), its worker
 // state machine and heartbeat, the received-message entry, the frame pump that delivers queued
 // work and local events, and the kit's own remote calls with the server.
@@ -56,10 +58,12 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // Throws "TCP socket creation failure. Did you make too many sockets already?" when the
   // server host gets no socket, and "Can't do `NetClient Connect`. …" while a worker exists.
   // serverAddr, when assigned, is the address the worker connects to (Connect resolves it
-  // first); otherwise RefreshServerAddrInfo gives it.
+  // first); otherwise RefreshServerAddrInfo gives it. translatorProbeDue: serverAddr is an
+  // IPv4 literal's, and the worker runs the NAT64 probe before it connects.
   void PrepareConnection(const CNetConnectionParam& param, CThreadPoolImpl* netWorkerPool,
                          CThreadPoolImpl* userWorkerPool,
-                         const AddrPort& serverAddr = AddrPort::Unassigned);
+                         const AddrPort& serverAddr = AddrPort::Unassigned,
+                         bool translatorProbeDue = false);
   // Undoes PrepareConnection: no pool calls the client any more, queued user work is dropped,
   // sockets are stopped and hosts forgotten. The client can then be prepared again. The pools
   // given to PrepareConnection must live until this has run (the destructor runs it too).
@@ -348,7 +352,10 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
 
  private:
   // Heartbeat steps, under the main lock.
-  void Heartbeat_IssueConnect();
+  void Heartbeat_IssueConnect(int64_t nowMs);
+  // True once the NAT64 probe of the connect is over (or none is due): it runs on a thread of
+  // its own, and its time counts toward the connect time-out.
+  bool Heartbeat_TranslatorProbe(int64_t nowMs);
   void Heartbeat_Connecting(int64_t nowMs);
   void Heartbeat_JustConnected();
   void Heartbeat_Connected(int64_t nowMs);
@@ -359,7 +366,6 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
 
   // Connection recovery, under the main lock.
   struct CAutoConnectionRecoveryContext;
-  struct AcrLookup;
   void StartAutoConnectionRecovery();
   void Heartbeat_AutoConnectionRecovery(int64_t nowMs);
   void IssueTcpConnectOrProcessAcrFailure_(int64_t nowMs);
@@ -544,6 +550,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   // Main lock unless atomic.
   CNetConnectionParam m_param;
   AddrPort m_serverAddr = AddrPort::Unassigned;
+  bool m_translatorProbeDue = false;
+  std::shared_ptr<CBackgroundResolution> m_translatorProbe;  // while the probe runs
   std::atomic<RefCount<CNetClientWorker>> m_worker;
   RefCount<CRemoteServer_C> m_remoteServer;
   RefCount<CLoopbackHost_C> m_loopbackHost;

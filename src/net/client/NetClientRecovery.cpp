@@ -1,8 +1,7 @@
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
-#include <thread>
 
+#include "net/client/BackgroundResolution.h"
 #include "net/client/HandshakeWire.h"
 #include "net/client/LocalAddressCache.h"
 #include "net/client/NetClientImpl.h"
@@ -18,19 +17,11 @@
 // message the server had not acknowledged.
 namespace Net {
 
-// The re-resolution of the server's name, run on a thread of its own so that no lookup blocks
-// the networker thread; the heartbeat takes its answer.
-struct CNetClientImpl::AcrLookup {
-  std::mutex mutex;
-  bool done = false;
-  ServerAddressResolution resolution;
-};
-
 // One recovery: waiting for a network, then attempts until one succeeds or time runs out.
 struct CNetClientImpl::CAutoConnectionRecoveryContext {
   bool waitingForNetwork = true;
   RefCount<CSuperSocket> candidateSocket;
-  std::shared_ptr<AcrLookup> lookup;  // while the candidate's address is being resolved
+  std::shared_ptr<CBackgroundResolution> lookup;  // while the candidate's address is resolved
   int64_t nextAttemptTimeMs = 0;
   int64_t startTimeMs = 0;
 };
@@ -110,12 +101,9 @@ void CNetClientImpl::Heartbeat_AutoConnectionRecovery(int64_t nowMs) {
   CAutoConnectionRecoveryContext& context = *m_acrContext;
   if (context.candidateSocket) {
     if (context.lookup) {
-      std::unique_lock<std::mutex> hold(context.lookup->mutex);
-      if (context.lookup->done) {
-        const ServerAddressResolution resolution = context.lookup->resolution;
-        hold.unlock();
+      if (const std::optional<ServerAddressResolution> answer = context.lookup->Answer()) {
         context.lookup.reset();
-        ConnectCandidate(resolution);
+        ConnectCandidate(*answer);
       }
     }
   } else if (nowMs >= context.nextAttemptTimeMs) {
@@ -144,16 +132,12 @@ void CNetClientImpl::IssueTcpConnectOrProcessAcrFailure_(int64_t) {
     ProcessAcrCandidateFailure();
     return;
   }
-  auto lookup = std::make_shared<AcrLookup>();
-  m_acrContext->lookup = lookup;
-  std::thread([lookup, resolver = m_resolver, name = m_param.serverIP, port = m_param.serverPort,
-               public1 = m_param.publicDomainName1, public2 = m_param.publicDomainName2] {
-    ServerAddressResolution resolution =
-        ResolveServerAddress(resolver, name, port, public1, public2);
-    std::lock_guard<std::mutex> hold(lookup->mutex);
-    lookup->resolution = std::move(resolution);
-    lookup->done = true;
-  }).detach();
+  // Off the networker thread: no lookup blocks it.
+  m_acrContext->lookup = CBackgroundResolution::Start(
+      [resolver = m_resolver, name = m_param.serverIP, port = m_param.serverPort,
+       public1 = m_param.publicDomainName1, public2 = m_param.publicDomainName2] {
+        return ResolveServerAddress(resolver, name, port, public1, public2);
+      });
 }
 
 void CNetClientImpl::ConnectCandidate(const ServerAddressResolution& resolution) {

@@ -29,10 +29,8 @@ std::optional<AddrPort> SystemResolve(const std::string& name, uint16_t port) {
   return address;
 }
 
-ServerAddressResolution ResolveServerAddress(const ServerNameResolver& resolve,
-                                             const std::string& serverName, uint16_t port,
-                                             const std::string& publicDomainName1,
-                                             const std::string& publicDomainName2) {
+ServerAddressResolution ResolveServerName(const ServerNameResolver& resolve,
+                                          const std::string& serverName, uint16_t port) {
   ServerAddressResolution result;
   const std::optional<AddrPort> answer = resolve(serverName, port);
   if (!answer) {
@@ -50,8 +48,18 @@ ServerAddressResolution ResolveServerAddress(const ServerNameResolver& resolve,
     result.errorText = "Unexpected at DNS lookup.";
     return result;
   }
-  if (IsIPv4Loopback(ipv4)) return result;
+  result.translatorProbeDue = !IsIPv4Loopback(ipv4);
+  return result;
+}
 
+ServerAddressResolution ProbeTranslator(const ServerNameResolver& resolve, const AddrPort& server,
+                                        const std::string& publicDomainName1,
+                                        const std::string& publicDomainName2) {
+  ServerAddressResolution result;
+  result.resolved = true;
+  result.address = server;
+  uint32_t ipv4 = 0;
+  if (!server.GetIPv4Address(ipv4)) return result;
   const std::optional<AddrPort> a = resolve(publicDomainName1, kPublicNamePort);
   if (!a) return result;
   const std::optional<AddrPort> b = resolve(publicDomainName2, kPublicNamePort);
@@ -68,6 +76,15 @@ ServerAddressResolution ResolveServerAddress(const ServerNameResolver& resolve,
   result.address.Synthesize(prefix, 12, ipv4);
   result.useIPv4AddressWarning = true;
   return result;
+}
+
+ServerAddressResolution ResolveServerAddress(const ServerNameResolver& resolve,
+                                             const std::string& serverName, uint16_t port,
+                                             const std::string& publicDomainName1,
+                                             const std::string& publicDomainName2) {
+  const ServerAddressResolution server = ResolveServerName(resolve, serverName, port);
+  if (!server.translatorProbeDue) return server;
+  return ProbeTranslator(resolve, server.address, publicDomainName1, publicDomainName2);
 }
 
 std::string UseIPv4AddressWarningText() {

@@ -32,9 +32,22 @@ struct ServerAddressResolution {
   AddrPort address = AddrPort::Unassigned;  // meaningful when resolved
   std::string errorText;                    // when not resolved
   bool useIPv4AddressWarning = false;       // the address was synthesized from a NAT64 prefix
+  bool translatorProbeDue = false;          // ResolveServerName only: ProbeTranslator is to run
 };
 
-// The server's address for the connection. A loopback IPv4 literal (127.0.0.0/8) is used as it
+// The server name alone. When it is an IPv4 literal outside 127.0.0.0/8 the address is its
+// IPv4-mapped form and translatorProbeDue is set: the public names are not looked up here.
+ServerAddressResolution ResolveServerName(const ServerNameResolver& resolve,
+                                          const std::string& serverName, uint16_t port);
+
+// The second half for the IPv4-mapped address of an answer with translatorProbeDue: looks the
+// two public names up and, when they share a translator prefix, synthesizes the server's
+// address from it (useIPv4AddressWarning). Failed lookups leave the IPv4-mapped address.
+ServerAddressResolution ProbeTranslator(const ServerNameResolver& resolve, const AddrPort& server,
+                                        const std::string& publicDomainName1,
+                                        const std::string& publicDomainName2);
+
+// Both halves at once: the server's address for the connection. A loopback IPv4 literal (127.0.0.0/8) is used as it
 // is: translating it would only make it unreachable, so the public names are not looked up.
 ServerAddressResolution ResolveServerAddress(const ServerNameResolver& resolve,
                                              const std::string& serverName, uint16_t port,

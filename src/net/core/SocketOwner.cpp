@@ -1,5 +1,6 @@
 #include "net/core/SocketOwner.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -115,15 +116,50 @@ void CSocketOwner::SendReadyList_Add(const RefCount<ICoreSocket>& socket, bool f
   if (flag) ThrowException("Unsupported yet!");
 }
 
+void CSocketOwner::SendReadyList_AddWhenDue(const RefCount<ICoreSocket>& socket, int64_t dueMs) {
+  if (!socket || !m_sendReadyList.load()) return;
+  {
+    std::lock_guard<std::mutex> lock(m_delayedLock);
+    const bool known = std::any_of(
+        m_delayedSockets.begin(), m_delayedSockets.end(),
+        [&socket](const WeakRefCount<ICoreSocket>& delayed) { return delayed.lock() == socket; });
+    if (!known) m_delayedSockets.push_back(socket);
+    if (dueMs < m_delayedDueMs.load()) m_delayedDueMs.store(dueMs);
+  }
+  IssueSendNoLaterThan(dueMs);
+}
+
+void CSocketOwner::ListDelayedSocketsWhenDue(CSendReadySockets& list) {
+  const int64_t dueMs = m_delayedDueMs.load();
+  if (dueMs == INT64_MAX) return;
+  if (dueMs > GetPreciseCurrentTimeMs()) {
+    IssueSendNoLaterThan(dueMs);  // a pass that took the asked time early asks again
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_delayedLock);
+    m_delayedTaken.swap(m_delayedSockets);
+    m_delayedDueMs.store(INT64_MAX);
+  }
+  for (const WeakRefCount<ICoreSocket>& delayed : m_delayedTaken) {
+    if (const RefCount<ICoreSocket> socket = delayed.lock()) list.AddOrSet(socket);
+  }
+  m_delayedTaken.clear();
+}
+
 bool CSocketOwner::EveryRemote_IssueSendOnNeed() {
   const RefCount<CSendReadySockets> list = m_sendReadyList.load();
-  if (!list || list->GetCount() == 0) return false;
+  if (!list) return false;
+  if (list->GetCount() == 0 && m_delayedDueMs.load() == INT64_MAX) return false;
   {
     const SendIssuingTurn turn(m_sendIssuing);
     if (!turn.Owned()) {
       m_sendIssuingMissed.store(true);
       return false;
     }
+    ListDelayedSocketsWhenDue(*list);
+    // Sockets waiting out a delay count as listed: the pool's poll ends when the delay does.
+    if (list->GetCount() == 0) return m_delayedDueMs.load() != INT64_MAX;
     IssueSends(*list);
   }
   // A worker woken for a socket listed meanwhile found the turn taken: the wake-up passes on

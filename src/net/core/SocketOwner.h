@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "net/core/CoreSocket.h"
 #include "net/core/ReceivedMessage.h"
@@ -95,14 +97,18 @@ class CSocketOwner : public IThreadReferrer {
   // coalescing, which the default configuration never makes) throws "Unsupported yet!" after
   // listing it.
   void SendReadyList_Add(const RefCount<ICoreSocket>& socket, bool flag);
+  // Lists the socket for the first pass of send issuing at or after dueMs (a clock time), and
+  // asks the pool for such a pass, without waking the issuing now: for output that waits out a
+  // delay, which would otherwise keep a worker passing until the delay ends.
+  void SendReadyList_AddWhenDue(const RefCount<ICoreSocket>& socket, int64_t dueMs);
   // The send entries' test before SendReadyList_Add: true when the socket is listed in the
   // current list already, so that adding it would change nothing. Touches no reference count.
   bool IsSendReadyListed(const ICoreSocket& socket) const {
     return CSendReadySockets::IsListedIn(socket, m_sendReadyListAddress.load());
   }
   // One networker pass of send issuing: drains every listed socket without waiting on a busy
-  // one, except the first of each later pass. False when nothing was listed or another thread
-  // is issuing for this core.
+  // one, except the first of each later pass. False when nothing was listed (a socket waiting
+  // out a delay counts as listed) or another thread is issuing for this core.
   bool EveryRemote_IssueSendOnNeed() override;
 
   // Garbage collection of sockets. The caller of the first four holds the main lock.
@@ -131,6 +137,8 @@ class CSocketOwner : public IThreadReferrer {
   void RemoveSocketRecords_NOLOCK(ICoreSocket& socket);
   // Takes every socket out of the list and drains them; the caller holds the issuing turn.
   void IssueSends(CSendReadySockets& list);
+  // Lists the delayed sockets again once the earliest delay has ended.
+  void ListDelayedSocketsWhenDue(CSendReadySockets& list);
 
   SocketMap m_socketToHostsMap;  // main lock
   std::atomic<RefCount<CSendReadySockets>> m_sendReadyList;
@@ -138,6 +146,12 @@ class CSocketOwner : public IThreadReferrer {
   std::atomic<int32_t> m_sendIssuing{0};
   std::atomic<HostID> m_volatileLocalHostID{HostID_None};
   std::atomic<bool> m_sendIssuingMissed{false};  // a thread found the issuing turn taken
+  // Sockets waiting for the end of a delay, kept out of the send-ready list so that a socket
+  // listed meanwhile still wakes the issuing; listed again once the earliest delay has ended.
+  std::mutex m_delayedLock;
+  std::vector<WeakRefCount<ICoreSocket>> m_delayedSockets;  // delayed lock
+  std::vector<WeakRefCount<ICoreSocket>> m_delayedTaken;    // the issuing turn's holder
+  std::atomic<int64_t> m_delayedDueMs{INT64_MAX};
 
   CriticalSection m_garbageQueueLock;
   std::deque<RefCount<ICoreSocket>> m_socketsToGarbage;  // garbage-queue lock

@@ -1,5 +1,6 @@
 #include "net/core/TcpSendQueue.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "net/runtime/Clock.h"
@@ -11,9 +12,23 @@ namespace Net {
 namespace {
 
 // Only unreliable messages below the urgent priorities are ever dropped for their age.
-bool MayGoStale(const TcpPacketCtx& item) {
-  return item.reliability == MessageReliability::Unreliable &&
-         item.priority != MessagePriority::Ring0 && item.priority != MessagePriority::Ring1;
+bool MayGoStale(MessageReliability reliability, MessagePriority priority) {
+  return reliability == MessageReliability::Unreliable && priority != MessagePriority::Ring0 &&
+         priority != MessagePriority::Ring1;
+}
+
+bool MayGoStale(const TcpPacketCtx& item) { return MayGoStale(item.reliability, item.priority); }
+
+// Neither replaced by a later message nor dropped for its age: what the queue does to such an
+// item it does to every message in it alike, so several may share one.
+bool MayShare(const UniqueID& uniqueID, MessageReliability reliability, MessagePriority priority) {
+  return uniqueID.value == 0 && !MayGoStale(reliability, priority);
+}
+
+void CopyFragments(const CSendFragRefs& frags, ByteArray& to) {
+  for (const CSendFragRefs::CFrag& piece : frags) {
+    if (piece.length > 0) to.AddRange(piece.data, piece.length);
+  }
 }
 
 }  // namespace
@@ -40,13 +55,12 @@ void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
     total += piece.length;
   }
   if (total > INT32_MAX - static_cast<int64_t>(m_newBytes)) ThrowInvalidArgumentException();
+  if (AppendToNewest(frags, static_cast<int>(total), uniqueID, reliability, priority)) return;
 
   TcpPacketCtx* item = m_freeItems.Take();
   try {
     item->packet.SetMinCapacity(static_cast<int>(total));
-    for (const CSendFragRefs::CFrag& piece : frags) {
-      if (piece.length > 0) item->packet.AddRange(piece.data, piece.length);
-    }
+    CopyFragments(frags, item->packet);
     if (m_freeNodes.empty()) {
       m_newList.push_back(item);
     } else {
@@ -64,6 +78,29 @@ void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
   item->enqueueTime = MayGoStale(*item) ? GetPreciseCurrentTimeMs() : 0;
   m_newBytes += static_cast<int>(total);
   if (uniqueID.value != 0) ++m_newUniqueCount;
+}
+
+bool CTcpSendQueue::AppendToNewest(const CSendFragRefs& frags, int total, const UniqueID& uniqueID,
+                                   MessageReliability reliability, MessagePriority priority) {
+  if (m_shareBytes == 0 || m_newList.empty() || !MayShare(uniqueID, reliability, priority)) {
+    return false;
+  }
+  TcpPacketCtx& newest = *m_newList.back();
+  const int length = Length(&newest);
+  if (!MayShare(newest.uniqueID, newest.reliability, newest.priority) ||
+      total > m_shareBytes - length) {
+    return false;
+  }
+  // Room first, growing by doubling up to the bound: a failed allocation leaves the item as it
+  // was, and a run of small messages does not copy the item each time.
+  const int needed = length + total;
+  if (newest.packet.GetCapacity() < needed) {
+    newest.packet.SetMinCapacity(
+        std::max(needed, std::min(2 * newest.packet.GetCapacity(), m_shareBytes)));
+  }
+  CopyFragments(frags, newest.packet);
+  m_newBytes += total;
+  return true;
 }
 
 void CTcpSendQueue::NormalizePacketQueue() {

@@ -22,6 +22,11 @@ namespace Net {
 // messages below the urgent priorities that waited too long are dropped. A message the kernel
 // has begun to take is always completed on the stream.
 //
+// Consecutive messages that can neither be replaced nor dropped share one item, up to a bound
+// of bytes: the stream carries the same bytes, while the send path gathers, and the kernel
+// walks, one buffer for many small messages instead of one each. An item holding part of a
+// message never exists: sharing only appends whole messages to the newest item.
+//
 // Senders append under their socket's queue lock. Only the holder of the socket's I/O lock
 // normalizes (under the queue lock too), gathers and pops; gathering and popping take no queue
 // lock, as appends never touch the send order. Popped items wait on a list of the popping side
@@ -31,8 +36,11 @@ class CTcpSendQueue {
  public:
   // Pieces of one gathered send at most.
   static constexpr int kMaxGatherBuffers = 1023;
+  // Bytes of messages that one item holds at most; a longer message has an item of its own.
+  static constexpr int kShareBytes = 16384;
 
-  CTcpSendQueue() = default;
+  // shareBytes 0: one item per message.
+  explicit CTcpSendQueue(int shareBytes = kShareBytes) : m_shareBytes(shareBytes) {}
   CTcpSendQueue(const CTcpSendQueue&) = delete;
   CTcpSendQueue& operator=(const CTcpSendQueue&) = delete;
   ~CTcpSendQueue();
@@ -61,7 +69,7 @@ class CTcpSendQueue {
   int GetReadyBytes() const { return m_readyBytes.load(std::memory_order_relaxed); }
   // Bytes appended since the last normalization.
   int GetNewBytes() const { return m_newBytes; }
-  // Messages in send order, not counting the partly sent one.
+  // Items in send order, not counting the partly sent one.
   int GetReadyCount() const { return static_cast<int>(m_readyList.size()); }
 
   // Frees spare items on the socket's long interval.
@@ -75,6 +83,9 @@ class CTcpSendQueue {
 
   void Append(const CSendFragRefs& frags, UniqueID uniqueID, MessageReliability reliability,
               MessagePriority priority);
+  // Appends the message to the newest waiting item when both may share one; false otherwise.
+  bool AppendToNewest(const CSendFragRefs& frags, int total, const UniqueID& uniqueID,
+                      MessageReliability reliability, MessagePriority priority);
   void CleanUpOldPackets(int64_t nowMs);
   void IndexAdd(const UniqueID& id, ItemList::iterator node);
   void IndexRemove(const UniqueID& id);
@@ -89,6 +100,8 @@ class CTcpSendQueue {
   // The appending side and the sending side each write their own fields on every message; they
   // live on separate cache lines so that the two threads do not take turns at one line.
   static constexpr size_t kCacheLine = 64;
+
+  const int m_shareBytes;
 
   // Appending side (queue lock).
   alignas(kCacheLine) CTcpPacketFreeList m_freeItems;

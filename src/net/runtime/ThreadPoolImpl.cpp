@@ -1,5 +1,6 @@
 #include "net/runtime/ThreadPoolImpl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -157,7 +158,14 @@ void CThreadPoolImpl::ProcessAllEvents(CWorkerThread& worker, CWorkResult& resul
     const int64_t startMs = GetPreciseCurrentTimeMs();
     // Read at every pass: a changed time-out and a wake-up after it take effect at once, not
     // after a sleep of the old length.
-    const int pollTimeoutMs = maxWaitMs > 0 ? m_workerPollTimeoutMs.load() : 0;
+    int pollTimeoutMs = maxWaitMs > 0 ? m_workerPollTimeoutMs.load() : 0;
+    if (scratch.m_sendDueMs != INT64_MAX && pollTimeoutMs != 0) {
+      // Sleep no longer than until queued output may leave.
+      const int64_t untilDueMs = std::max<int64_t>(0, scratch.m_sendDueMs - startMs);
+      if (pollTimeoutMs < 0 || untilDueMs < pollTimeoutMs) {
+        pollTimeoutMs = static_cast<int>(untilDueMs);
+      }
+    }
     for (bool first = true;; first = false) {
       const bool woken =
           worker.m_reactor->Poll(scratch.m_events, first ? pollTimeoutMs : batchPollTimeoutMs);

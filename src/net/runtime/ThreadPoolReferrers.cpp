@@ -1,5 +1,6 @@
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,14 +111,21 @@ bool CThreadPoolImpl::EveryThreadReferrer_Process(const ThreadPoolProcessParam& 
 
   const int64_t nowMs = GetPreciseCurrentTimeMs();
   bool issued = false;
+  scratch.m_sendDueMs = INT64_MAX;
   for (const CReferrerSnapshotEntry& entry : snapshot) {
     IThreadReferrer& referrer = *entry.m_referrer;
     if (entry.m_heartbeatRole) {
       HeartbeatTurn turn(referrer.m_heartbeatInProgress);
       if (turn.Owned()) {
         issued |= referrer.EveryRemote_IssueSendOnNeed();
-        if (nowMs - referrer.m_lastHeartbeatTimeMs >=
-            static_cast<int64_t>(CNetConfig::HeartbeatIntervalMs)) {
+        if (referrer.m_sendDueMs.load(std::memory_order_relaxed) != INT64_MAX) {
+          scratch.m_sendDueMs =
+              std::min(scratch.m_sendDueMs, referrer.m_sendDueMs.exchange(INT64_MAX));
+        }
+        const bool due = referrer.m_heartbeatDue.load(std::memory_order_relaxed) &&
+                         referrer.m_heartbeatDue.exchange(false);
+        if (due || nowMs - referrer.m_lastHeartbeatTimeMs >=
+                       static_cast<int64_t>(CNetConfig::HeartbeatIntervalMs)) {
           referrer.m_lastHeartbeatTimeMs = nowMs;
           referrer.ProcessHeartbeat(scratch.m_lv);
         }

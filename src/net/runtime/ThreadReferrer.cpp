@@ -38,6 +38,17 @@ void IThreadReferrer::WakeSendIssuing() {
   if (const RefCount<CIoWakeup> wakeup = m_sendWakeup.load()) wakeup->Signal();
 }
 
+void IThreadReferrer::RequestHeartbeat() {
+  m_heartbeatDue.store(true);
+  WakeSendIssuing();
+}
+
+void IThreadReferrer::IssueSendNoLaterThan(int64_t dueMs) {
+  int64_t asked = m_sendDueMs.load(std::memory_order_relaxed);
+  while (dueMs < asked && !m_sendDueMs.compare_exchange_weak(asked, dueMs)) {
+  }
+}
+
 void IThreadReferrer::PrintDebugInfo(int indent) const {
   for (const std::string& line : m_descriptionLines) {
     std::printf("%*s%s\n", indent, "", line.c_str());

@@ -54,6 +54,15 @@ class IThreadReferrer {
   // queued while every worker sleeps in its poll is issued at once, not at the next pass.
   // Nothing before that registration. Any thread.
   void WakeSendIssuing();
+  // Asks that pool for a pass of send issuing no later than dueMs (a clock time): output held
+  // by a delay leaves when the delay ends, and no worker spins meanwhile. Wakes no one: the
+  // caller is the issuing itself, whose worker reads the time before it sleeps again. Any
+  // thread; the earliest time asked counts until a pass takes it.
+  void IssueSendNoLaterThan(int64_t dueMs);
+  // Has the next pass of that pool run the heartbeat, however little of the heartbeat interval
+  // has passed, and wakes a worker for it: work that the heartbeat starts (a client's connect)
+  // begins at once. Any thread.
+  void RequestHeartbeat();
 
   // Writes each description line after indent spaces to the standard output.
   void PrintDebugInfo(int indent) const;
@@ -73,9 +82,13 @@ class IThreadReferrer {
   // on one thread at a time and orders its successive holders.
   int64_t m_lastHeartbeatTimeMs = 0;
   std::atomic<int> m_heartbeatInProgress{0};
+  // Set by RequestHeartbeat until a pass runs the heartbeat.
+  std::atomic<bool> m_heartbeatDue{false};
 
   // The heartbeat pool's wake-up, set when the referrer registers for that role.
   std::atomic<RefCount<CIoWakeup>> m_sendWakeup;
+  // The earliest pass asked by IssueSendNoLaterThan; INT64_MAX when none.
+  std::atomic<int64_t> m_sendDueMs{INT64_MAX};
 
   std::vector<std::string> m_descriptionLines;
 };

@@ -26,6 +26,8 @@ struct CPassScratch {
   FavoriteLV m_lv;
   std::vector<CReferrerSnapshotEntry> m_referrers;
   CIoEventStatusList m_events;
+  // The earliest send issuing the referrers asked for in the last pass; INT64_MAX when none.
+  int64_t m_sendDueMs = INT64_MAX;
 };
 
 // A worker of a pool: its reactor and, for a worker thread, the thread's identity and stop flag.

@@ -93,12 +93,13 @@ bool CSuperSocket::SendUdp(bool fromWritableEvent, CriticalSectionLock& lock,
       if (m_sendOutput->IsEmpty() &&
           !m_fragBoard->PopAnySendQueueFilledOneWithCoalesce(
               *m_sendOutput, GetPreciseCurrentTimeMs(), fromWritableEvent)) {
-        const bool waiting = m_fragBoard->HasUnbrakedPacket();
+        const int64_t dueMs = m_fragBoard->GetUnbrakedDueTimeMs();
         queueLock.Unlock();
         lock.Unlock();
-        // Only a coalesce delay holds them, and no writable event will come for it: the next
-        // pass of the send issuing tries again. Braked ones wait for the short-interval tick.
-        if (waiting) m_owner->SendReadyList_Add(shared_from_this(), false);
+        // Only a coalesce delay holds them, and no writable event will come for it: a pass of
+        // the send issuing tries again when it ends. Braked ones wait for the short-interval
+        // tick.
+        if (dueMs != INT64_MAX) m_owner->SendReadyList_AddWhenDue(shared_from_this(), dueMs);
         return true;
       }
     }

@@ -6,6 +6,7 @@
 #include "SessionFixture.h"
 #include "net/client/HandshakeWire.h"
 #include "net/Message.h"
+#include "net/transport/AddrPortConv.h"
 
 namespace Net {
 namespace {
@@ -29,6 +30,53 @@ Bytes ConnectSuccess(int32_t hostId, uint16_t port, bool padded = false) {
   for (int i = 0; i < 3; ++i) m.Write_POD(int32_t{0});
   if (padded) m.Write_POD(uint8_t{0});
   return Bytes(m.GetData(), m.GetData() + m.GetLength());
+}
+
+// The server's answers written from their field tables, byte by byte. A count is one compact
+// byte (every count here is below 64), or a raw 8-byte integer in simple packet mode.
+struct HandWrittenAnswer {
+  bool simple;
+  Bytes bytes;
+
+  void Count(uint8_t count) {
+    bytes.push_back(count);
+    if (simple) bytes.insert(bytes.end(), 7, 0);
+  }
+  void Int32(uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  }
+  void ByteArray(const Bytes& content) {
+    Count(static_cast<uint8_t>(content.size()));
+    bytes.insert(bytes.end(), content.begin(), content.end());
+  }
+  // ASCII text as UTF-16LE code units.
+  void Text(const std::string& text) {
+    Count(static_cast<uint8_t>(2 * text.size()));
+    for (const char c : text) bytes.insert(bytes.end(), {static_cast<uint8_t>(c), 0});
+  }
+};
+
+// 13: HostID, reply data, the client's address as text and port; then, outside simple packet
+// mode, the server's instance Guid, two recovery numbers and the initial ping.
+Bytes HandWrittenConnectSuccess(bool simple, uint32_t hostId, const Bytes& reply,
+                                const std::string& host, uint16_t port) {
+  HandWrittenAnswer a{simple, {13}};
+  a.Int32(hostId);
+  a.ByteArray(reply);
+  a.Text(host);
+  a.bytes.insert(a.bytes.end(), {static_cast<uint8_t>(port), static_cast<uint8_t>(port >> 8)});
+  if (!simple) {
+    a.bytes.insert(a.bytes.end(), 16, 0x5A);
+    for (int i = 0; i < 3; ++i) a.Int32(0);
+  }
+  return a.bytes;
+}
+
+// 12: the reply data alone.
+Bytes HandWrittenDenial(bool simple, const Bytes& reply) {
+  HandWrittenAnswer a{simple, {12}};
+  a.ByteArray(reply);
+  return a.bytes;
 }
 
 class HandshakeFaultTest : public ::testing::Test {
@@ -162,6 +210,37 @@ TEST_F(HandshakeFaultTest, SimplePacketModeJoins) {
   const devserver::JoinRecord join = server->GetJoin(1);
   EXPECT_TRUE(join.readable);
   EXPECT_EQ(join.internalVersion, CNetConfig::InternalNetVersion);
+}
+
+TEST_F(HandshakeFaultTest, AnswersWrittenFromTheFieldTablesAreReadInBothModes) {
+  const Bytes reply = {7, 8, 9};
+  for (const bool simple : {false, true}) {
+    for (const bool accepted : {true, false}) {
+      SCOPED_TRACE(std::string(simple ? "simple" : "normal") + (accepted ? " 13" : " 12"));
+      SessionClient fresh;
+      LoopbackServerOptions options;
+      options.simplePacketMode = simple;
+      options.policy = JoinPolicy::Silent;
+      LoopbackServer server(options);
+      CNetConnectionParam param = fresh.Param(server.GetPort());
+      param.simplePacketMode = simple;
+      ASSERT_TRUE(fresh.client->Connect(param));
+      ASSERT_TRUE(server.WaitJoin(1));
+      ASSERT_TRUE(server.GetJoin(1).readable);
+      server.Transport().SendFrame(1, accepted ? HandWrittenConnectSuccess(simple, 42, reply,
+                                                                           "10.1.2.3", 4567)
+                                               : HandWrittenDenial(simple, reply));
+      ASSERT_TRUE(fresh.WaitLine(accepted ? "OnJoinServerComplete 0 "
+                                          : "OnJoinServerComplete 9 NPDC"))
+          << ::testing::PrintToString(fresh.sink.Lines());
+      EXPECT_EQ(fresh.sink.LastReply(), ByteArray(reply.data(), static_cast<int>(reply.size())));
+      EXPECT_EQ(fresh.sink.Count("OnError"), 0);
+      if (accepted) {
+        EXPECT_EQ(fresh.client->GetLocalHostID(), 42);
+        EXPECT_EQ(fresh.client->GetPublicAddress(), FromIPPortV4("10.1.2.3", 4567));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -92,6 +92,11 @@ TEST(ServerAddressResolutionTest, Cases) {
     EXPECT_EQ(result.address, expected) << result.address.ToString();
     EXPECT_EQ(result.useIPv4AddressWarning, c.warning);
     EXPECT_EQ(network.asked, c.asked);
+    // The first half alone looks up the server name and says whether the probe is due.
+    TableNetwork first{c.network, {}};
+    const ServerAddressResolution name = ResolveServerName(first.Resolver(), c.server, 7000);
+    EXPECT_EQ(name.translatorProbeDue, c.asked.size() == 3);
+    EXPECT_EQ(first.asked, std::vector<std::string>{c.server});
   }
 }
 

@@ -47,7 +47,9 @@ class TcpSendQueueTest : public ::testing::Test {
  protected:
   // Time starts away from 0, which the queue takes for "never normalized".
   ScopedTestClock clock{100000};
-  CTcpSendQueue queue;
+  // One item per message, so that each can be seen in the gathered buffers; the sharing of
+  // items has tests of its own.
+  CTcpSendQueue queue{0};
 };
 
 TEST_F(TcpSendQueueTest, AppendedMessagesWaitUntilNormalized) {
@@ -198,7 +200,7 @@ TEST_F(TcpSendQueueTest, CleanUpDropsOnlyOldUnreliableNonUrgentMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CTcpSendQueue fresh;
+    CTcpSendQueue fresh{0};
     fresh.NormalizePacketQueue();  // the first normalization only starts the clean-up clock
     Push(fresh, "keep");
     Push(fresh, "probe", Options(77, 0, c.reliability, c.priority));

@@ -283,4 +283,23 @@ TEST_F(ThreadPoolTest, EventPostedWhileTheWorkerSleepsIsDeliveredInTheNextPass) 
   EXPECT_EQ(probe.Record().events.back(), kEvents);
 }
 
+// A requested heartbeat runs in the next pass, which the request wakes a sleeping worker for.
+// The clock stands still, so no heartbeat interval can have passed.
+TEST_F(ThreadPoolTest, RequestedHeartbeatRunsInTheNextPass) {
+  constexpr int kLongPollMs = 60000;
+  const Net::ScopedTestClock clock(1);
+  CreatePool(0);
+  m_pool->SetWorkerPollTimeoutMs(kLongPollMs);
+  m_pool->SetDesiredThreadCount(1);
+  ReferrerProbe& probe = NewProbe();
+  m_pool->RegisterReferrer(&probe, true);
+  for (int i = 1; i <= 3; ++i) {
+    const int before = probe.Record().sendIssues;
+    probe.RequestHeartbeat();
+    ASSERT_TRUE(probe.WaitFor([i](const Calls& calls) { return calls.heartbeats >= i; }));
+    EXPECT_LE(probe.Record().sendIssues - before, 2) << "request " << i;
+  }
+  EXPECT_EQ(probe.Record().heartbeats, 3);
+}
+
 }  // namespace

@@ -18,6 +18,10 @@ using reliable_udp_test::Data;
 
 constexpr int kFrame = 1282;
 
+int32_t NextFrameNumberAfter(int32_t number, int32_t count) {
+  return static_cast<int32_t>(static_cast<uint32_t>(number) + static_cast<uint32_t>(count));
+}
+
 ReliableUdpFrame Ack(int32_t next, bool maySpuriousRto = false) {
   ReliableUdpFrame frame;
   frame.type = Net::ReliableUdpFrameType_Ack;
@@ -184,6 +188,24 @@ TEST(ReliableUdpHost, TheCongestionWindowStopsAtTheLargestWindow) {
   EXPECT_DOUBLE_EQ(f.host.GetCongestionWindow(), largest);
 }
 
+// However large the window grows, no more frames are out at once than a quarter of the client's
+// UDP receive buffer holds: 409600 / 4 / 1282 = 79.
+TEST(ReliableUdpHost, AQuarterOfTheReceiveBufferIsOutAtOnce) {
+  HostFixture f(100, 50);
+  while (f.Stats().congestionWindowLength < 200) {
+    f.Send(f.Stats().congestionWindowLength * kFrame);
+    f.Tick();
+    f.sender.Take();
+    f.host.ProcessReceivedFrame(Ack(f.Stats().nextFrameNumber));
+  }
+  f.Send(300 * kFrame);
+  f.Tick();
+  EXPECT_EQ(f.DataLengths().size(), 79u);
+  f.host.ProcessReceivedFrame(Ack(NextFrameNumberAfter(f.Stats().senderWindowFirstFrameNumber, 10)));
+  f.host.SendNewFrames();
+  EXPECT_EQ(f.DataLengths().size(), 10u);
+}
+
 // The first cool time of a frame, read from when it is sent again.
 int64_t MeasuredTimeout(int32_t pingMs, bool peerSpurious) {
   HostFixture f(100, pingMs);
@@ -293,6 +315,19 @@ TEST(ReliableUdpHost, FourEmptyAcknowledgementsResendTheOldestFrame) {
   EXPECT_EQ(resent[0].frameNumber, 103);
   EXPECT_EQ(f.host.GetSsThresh(), -1);
 
+  // Later empty acknowledgements for the same frame neither resend it nor halve the window;
+  // SendNewFrames sends a marked frame at once.
+  for (int i = 0; i < 8; ++i) f.host.ProcessReceivedFrame(Ack(103));
+  EXPECT_DOUBLE_EQ(f.host.GetCongestionWindow(), 3.0);
+  f.Tick();
+  EXPECT_TRUE(f.sender.Take().empty());
+  f.host.ProcessReceivedFrame(Ack(104));
+  for (int i = 0; i < 4; ++i) f.host.ProcessReceivedFrame(Ack(104));
+  f.host.SendNewFrames();
+  const std::vector<ReliableUdpFrame> next = f.sender.Take();
+  ASSERT_FALSE(next.empty());
+  EXPECT_EQ(next[0].frameNumber, 104);
+
   // With nothing in flight, the fourth only halves the window.
   HostFixture idle(100, 50);
   idle.Send(3 * kFrame);
@@ -334,6 +369,62 @@ TEST(ReliableUdpHost, AcknowledgementsWaitTheDelayOrRideOnData) {
   EXPECT_TRUE(out[0].hasAck);
   EXPECT_EQ(out[0].ackFrameNumber, 103);
   EXPECT_EQ(f.Stats().totalAckFrameSendCount, 2);
+}
+
+// A receiver holds no acknowledgement while data keeps coming: one leaves with every second
+// frame, and with every frame that meets or fills a gap; a lone frame's still waits the delay.
+TEST(ReliableUdpHost, AcknowledgementsLeaveWithEverySecondFrameAndAroundEveryGap) {
+  HostFixture f(100, 50);
+  f.owner.nowMs = 10000;
+  const auto acks = [&] {
+    std::vector<int32_t> numbers;
+    for (const ReliableUdpFrame& frame : f.sender.Take()) {
+      EXPECT_EQ(frame.type, Net::ReliableUdpFrameType_Ack);
+      numbers.push_back(frame.ackFrameNumber);
+    }
+    return numbers;
+  };
+  const struct {
+    int32_t frame;
+    std::vector<int32_t> acks;  // sent at once
+  } steps[] = {
+      {100, {}},     // lone: waits
+      {101, {102}},  // the second
+      {103, {102}},  // ahead of 102: the gap
+      {104, {102}},
+      {102, {105}},  // fills it
+      {105, {}},
+      {105, {106}},  // a duplicate is a second frame too
+  };
+  for (const auto& step : steps) {
+    f.host.ProcessReceivedFrame(Data(step.frame, {1}));
+    EXPECT_EQ(acks(), step.acks) << "frame " << step.frame;
+  }
+  f.host.ProcessReceivedFrame(Data(106, {1}));
+  f.Run(300);
+  EXPECT_TRUE(acks().empty());
+  f.Run(1);
+  EXPECT_EQ(acks(), (std::vector<int32_t>{107}));
+}
+
+// Sends the heartbeat would make, made at once: the stream cut into frames within the window.
+TEST(ReliableUdpHost, SendNewFramesSendsWhatTheWindowHoldsAtOnce) {
+  HostFixture f;
+  f.Send(4000);
+  f.host.SendNewFrames();
+  EXPECT_EQ(f.DataLengths(), (std::vector<int>{kFrame, kFrame, kFrame}));
+  EXPECT_FALSE(f.host.IsSenderWindowEmpty());
+  f.host.SendNewFrames();
+  EXPECT_TRUE(f.DataLengths().empty());
+  f.host.ProcessReceivedFrame(Ack(103));
+  EXPECT_TRUE(f.host.IsSenderWindowEmpty());
+  f.host.SendNewFrames();
+  EXPECT_EQ(f.DataLengths(), (std::vector<int>{4000 - 3 * kFrame}));
+
+  f.owner.relayed = true;
+  f.Send(10);
+  f.host.SendNewFrames();
+  EXPECT_TRUE(f.sender.Take().empty());
 }
 
 TEST(ReliableUdpHost, WhileRelayedTheStreamGoesToTheRelayInFrames) {

@@ -87,6 +87,15 @@ void ExpectExactDelivery(ReliableUdpSimulation& sim, const std::string& name,
   }
 }
 
+// Neither side of a direct pair let more than two data frames in without acknowledging.
+void ExpectAcknowledgementEverySecondFrame(ReliableUdpSimulation& sim, const std::string& name) {
+  for (int client = 0; client < 2; ++client) {
+    ASSERT_EQ(sim.Peer(client).FallbackCount(), 0) << name << ", client " << client;
+    EXPECT_LE(sim.Peer(client).LongestAckGap(), 2) << name << ", client " << client;
+    EXPECT_GE(sim.Peer(client).LongestAckGap(), 1) << name << ", client " << client;
+  }
+}
+
 TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderOverABadLink) {
   for (const int64_t rtt : {20, 100}) {
     for (const int32_t loss : {0, 5, 10, 20}) {
@@ -96,6 +105,7 @@ TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderOverABadLink) {
         sim.Schedule(devserver::RandomTraffic(seed, 30, 2000, 10));
         EXPECT_TRUE(sim.RunUntilDelivered(kDeliveryBoundMs)) << Name(c);
         ExpectExactDelivery(sim, Name(c));
+        ExpectAcknowledgementEverySecondFrame(sim, Name(c));
       }
     }
   }
@@ -113,6 +123,7 @@ TEST(ReliableUdpSimulation, EveryMessageArrivesOnceInOrderThroughTheUdpBoards) {
     sim.Schedule(devserver::RandomTraffic(c.seed, 30, 2000, 10));
     EXPECT_TRUE(sim.RunUntilDelivered(kDeliveryBoundMs)) << Name(c);
     ExpectExactDelivery(sim, Name(c), LargestDatagram(true));
+    ExpectAcknowledgementEverySecondFrame(sim, Name(c));
     for (const devserver::UdpBoardDatagramPath* path : paths) {
       EXPECT_EQ(path->FragmentDatagramCount(), 0) << Name(c);
       EXPECT_EQ(path->RefusedCount(), 0) << Name(c);

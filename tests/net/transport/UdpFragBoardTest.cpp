@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,14 +126,18 @@ TEST_F(UdpFragBoardTest, UrgentPrioritiesPassTheCoalesceDelayAndTheBrake) {
   ASSERT_TRUE(Add(board, dest, {1}, 0));
   board.SetCoalesceInterval(dest, 1000);
   ASSERT_EQ(PopAll(board, 0).size(), 1u);  // the queue ran empty: the delay starts
+  EXPECT_EQ(board.GetUnbrakedDueTimeMs(), std::numeric_limits<int64_t>::max());
   ASSERT_TRUE(Add(board, dest, {2}, 1));
   ASSERT_TRUE(Add(board, dest, {3}, 1));
+  EXPECT_EQ(board.GetUnbrakedDueTimeMs(), 1000);  // popped at 0, then 1000 ms of delay
   Datagram datagram;
   EXPECT_FALSE(PopOne(board, 500, false, datagram));
   EXPECT_TRUE(PopOne(board, 500, true, datagram));  // the writable event lifts the delay
   ASSERT_TRUE(Add(board, dest, {4}, 600));
   EXPECT_FALSE(PopOne(board, 700, false, datagram));
+  EXPECT_EQ(board.GetUnbrakedDueTimeMs(), 1500);
   ASSERT_TRUE(Add(board, dest, {5}, 700, Options(MessagePriority::Ring1)));
+  EXPECT_EQ(board.GetUnbrakedDueTimeMs(), 0);
   ASSERT_TRUE(PopOne(board, 700, false, datagram));
   EXPECT_EQ(Parse(datagram).payload, (Bytes{5, 4}));
 
@@ -145,7 +151,7 @@ TEST_F(UdpFragBoardTest, UrgentPrioritiesPassTheCoalesceDelayAndTheBrake) {
   braked.DoForLongInterval(2000);
   ASSERT_TRUE(Add(braked, dest, {7}, 2000, Options(MessagePriority::Low)));
   EXPECT_FALSE(PopOne(braked, 5000, true, datagram));
-  EXPECT_FALSE(braked.HasUnbrakedPacket());
+  EXPECT_EQ(braked.GetUnbrakedDueTimeMs(), std::numeric_limits<int64_t>::max());
   ASSERT_TRUE(Add(braked, dest, {8}, 5000, Options(MessagePriority::Ring0)));
   EXPECT_TRUE(braked.HasRing0OrRing1Packet());
   ASSERT_TRUE(PopOne(braked, 5000, false, datagram));

@@ -23,6 +23,15 @@ constexpr int32_t kMinSsThresh = 5;
 // Acknowledgements in a row that remove nothing before the oldest frame is resent.
 constexpr int32_t kFastRetransmitDuplicateAcks = 3;
 
+// Most frames out at once: what a quarter of the receiving client's UDP socket buffer holds, at
+// least the fresh window. A larger burst overflows that buffer on a fast path, and its lost tail
+// brings no empty acknowledgement, only a time-out.
+int64_t MaxFramesInFlight() {
+  return std::max<int64_t>(static_cast<int64_t>(kInitialCongestionWindow),
+                           CNetConfig::UdpRecvBufferLength_Client / 4 /
+                               ReliableUdpConfig::GetFrameLength());
+}
+
 // Counters that wrap like the wire's int32 instead of overflowing.
 void AddWrapping(int32_t& total, int64_t amount) {
   total = static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(amount));
@@ -77,10 +86,7 @@ void ReliableUdpHost::Heartbeat() {
   if (lastStreamToSenderWindowTimeMs_ == 0 ||
       now - lastStreamToSenderWindowTimeMs_ > owner_.GetStreamToSenderWindowIntervalMs()) {
     lastStreamToSenderWindowTimeMs_ = now;
-    while (sendStream_.GetLength() > 0 &&
-           static_cast<int64_t>(senderWindow_.size()) < static_cast<int64_t>(congestionWindow_)) {
-      StreamToNewFrame(ReliableUdpConfig::GetFrameLength());
-    }
+    StreamToFramesInCongestionWindow();
   }
 
   int64_t index = 0;
@@ -88,13 +94,8 @@ void ReliableUdpHost::Heartbeat() {
     if (entry.sendCount == 0) {
       // Frames never sent form the window's tail; those a relay-road send made beyond the
       // congestion window wait for room.
-      if (index >= static_cast<int64_t>(congestionWindow_)) break;
-      entry.lastSendTimeMs = entry.firstSendTimeMs = now;
-      entry.resendCoolTimeMs = GetRetransmissionTimeout();
-      entry.sendCount = 1;
-      DataFrame_PiggybagAck(entry.frame, now);
-      sender_.SendOneFrame(entry.frame);
-      AddWrapping(totalFirstSendCount_, 1);
+      if (index >= FramesOutAtOnce()) break;
+      SendFirstTime(entry, now);
     } else if (entry.resendNow) {
       SendAgain(entry, now);
     } else if (now - entry.lastSendTimeMs > entry.resendCoolTimeMs) {
@@ -115,16 +116,56 @@ void ReliableUdpHost::Heartbeat() {
 
   if (now - lastAckSendTimeMs_ > ReliableUdpConfig::DelayedAckIntervalMs && ackPending_ &&
       !relayed) {
-    ReliableUdpFrame ack;
-    ack.type = ReliableUdpFrameType_Ack;
-    ack.ackFrameNumber = expectedFrameNumber_;
-    ack.maySpuriousRto = MaySpuriousRto();
-    sender_.SendOneFrame(ack);
-    ackPending_ = false;
-    lastAckSendTimeMs_ = now;
-    AddWrapping(totalAckFrameSendCount_, 1);
+    SendAck(now);
   }
   lastHeartbeatTimeMs_ = now;
+}
+
+void ReliableUdpHost::SendNewFrames() {
+  if (owner_.IsRelayedP2P()) return;
+  const int64_t now = owner_.GetPreciseCurrentTimeMs();
+  StreamToFramesInCongestionWindow();
+  int64_t index = 0;
+  for (SenderFrame& entry : senderWindow_) {
+    if (index++ >= FramesOutAtOnce()) break;
+    if (entry.sendCount == 0) {
+      SendFirstTime(entry, now);
+    } else if (entry.resendNow) {
+      SendAgain(entry, now);
+    }
+  }
+}
+
+int64_t ReliableUdpHost::FramesOutAtOnce() const {
+  return std::min(static_cast<int64_t>(congestionWindow_), MaxFramesInFlight());
+}
+
+void ReliableUdpHost::StreamToFramesInCongestionWindow() {
+  while (sendStream_.GetLength() > 0 &&
+         static_cast<int64_t>(senderWindow_.size()) < static_cast<int64_t>(congestionWindow_)) {
+    StreamToNewFrame(ReliableUdpConfig::GetFrameLength());
+  }
+}
+
+void ReliableUdpHost::SendFirstTime(SenderFrame& entry, int64_t now) {
+  entry.lastSendTimeMs = entry.firstSendTimeMs = now;
+  entry.resendCoolTimeMs = GetRetransmissionTimeout();
+  entry.sendCount = 1;
+  DataFrame_PiggybagAck(entry.frame, now);
+  sender_.SendOneFrame(entry.frame);
+  AddWrapping(totalFirstSendCount_, 1);
+}
+
+void ReliableUdpHost::SendAck(int64_t now) {
+  ReliableUdpFrame ack;
+  ack.type = ReliableUdpFrameType_Ack;
+  ack.ackFrameNumber = expectedFrameNumber_;
+  ack.maySpuriousRto = MaySpuriousRto();
+  sender_.SendOneFrame(ack);
+  ackPending_ = false;
+  framesSinceAck_ = 0;
+  lastAckSendTimeMs_ = now;
+  AddWrapping(totalAckFrameSendCount_, 1);
 }
 
 void ReliableUdpHost::SendAgain(SenderFrame& entry, int64_t now) {
@@ -173,6 +214,7 @@ void ReliableUdpHost::DataFrame_PiggybagAck(ReliableUdpFrame& frame, int64_t now
   frame.maySpuriousRto = MaySpuriousRto();
   lastAckSendTimeMs_ = now;
   ackPending_ = false;
+  framesSinceAck_ = 0;
 }
 
 int64_t ReliableUdpHost::GetRetransmissionTimeout() const {
@@ -197,12 +239,19 @@ void ReliableUdpHost::ProcessDataFrame(const ReliableUdpFrame& frame) {
   if (ahead >= ReliableUdpConfig::GetMaxSendSpeedInFrameCount()) return;
   AddWrapping(totalReceiveDataFrameCount_, 1);
   if (frame.hasAck) ProcessAckFrame(frame);
-  if (!owner_.IsRelayedP2P()) ackPending_ = true;
+  const bool relayed = owner_.IsRelayedP2P();
+  if (!relayed) ackPending_ = true;
+  const bool hadGap = !receiverWindow_.empty();
   if (ahead < 0 || !ReceiverWindow_AddFrame(frame)) {
     ++duplicateFrameCount_;
-    return;
+  } else {
+    SequentialReceiverWindowToStream();
   }
-  SequentialReceiverWindowToStream();
+  // A sender whose window waits must not wait the delay: as TCP acknowledges every second
+  // segment, and every one that meets a gap or fills one, so does this receiver.
+  if (!relayed && (++framesSinceAck_ >= 2 || hadGap || !receiverWindow_.empty())) {
+    SendAck(owner_.GetPreciseCurrentTimeMs());
+  }
 }
 
 bool ReliableUdpHost::ReceiverWindow_AddFrame(const ReliableUdpFrame& frame) {
@@ -264,7 +313,14 @@ void ReliableUdpHost::ProcessAckFrame(const ReliableUdpFrame& frame) {
   }
   if (++duplicateAckCount_ > kFastRetransmitDuplicateAcks) {
     duplicateAckCount_ = 0;
-    if (!senderWindow_.empty()) senderWindow_.front().resendNow = true;
+    if (!senderWindow_.empty()) {
+      // The receiver acknowledges every frame behind a gap: one lost frame brings many empty
+      // acknowledgements, which resend it and halve the window once, not once for every four.
+      SenderFrame& front = senderWindow_.front();
+      if (front.fastResent) return;
+      front.fastResent = true;
+      front.resendNow = true;
+    }
     congestionWindow_ = std::max(congestionWindow_ * 0.5, kInitialCongestionWindow);
   }
 }

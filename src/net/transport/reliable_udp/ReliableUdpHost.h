@@ -37,10 +37,13 @@ struct ReliableUdpHostStats {
 
 // The reliable UDP engine of one remote peer: an ordered, acknowledged byte stream each way over
 // frames that may be lost, duplicated or reordered. Bytes given to Send are cut into numbered
-// data frames at each heartbeat, sent within a congestion window (slow start, avoidance, fast
-// retransmit after four empty acknowledgements, time-outs that follow the peer's ping) and kept
-// until acknowledged, or until handed to the server relay while the peer is relayed. Received
-// frames are ordered into the received stream. Times come from the owner's clock.
+// data frames at each heartbeat (or at once by SendNewFrames), sent within a congestion window
+// (slow start, avoidance, fast retransmit after four empty acknowledgements, once per frame,
+// time-outs that follow the peer's ping) and kept until acknowledged, or until handed to the server relay while
+// the peer is relayed. Received frames are ordered into the received stream and acknowledged:
+// at once for every second data frame received and for every frame while the receive window
+// has a gap, otherwise on the next data frame sent or after DelayedAckIntervalMs. Times come
+// from the owner's clock.
 //
 // No lock of its own: the caller serialises every operation.
 class ReliableUdpHost {
@@ -49,8 +52,14 @@ class ReliableUdpHost {
   ReliableUdpHost(IReliableUdpOwner& owner, IReliableUdpFrameSender& sender,
                   int32_t firstFrameNumber);
 
-  // Appends to the send stream; nothing leaves before the next heartbeat.
+  // Appends to the send stream; nothing leaves before the next heartbeat or SendNewFrames.
   void Send(const uint8_t* bytes, int length);
+  // What the next heartbeat would send first, now: the send stream cut into frames while the
+  // congestion window has room, the window's frames never sent and the one a fast retransmit
+  // marked. Nothing while relayed (the heartbeat hands those frames to the relay).
+  void SendNewFrames();
+  // No frame waits for an acknowledgement.
+  bool IsSenderWindowEmpty() const { return senderWindow_.empty(); }
 
   // Bytes received in order; the channel cuts messages from the front and pops them.
   const CStreamQueue& GetReceivedStream() const { return receivedStream_; }
@@ -91,6 +100,7 @@ class ReliableUdpHost {
     int64_t firstSendTimeMs = 0;
     int32_t sendCount = 0;
     bool resendNow = false;
+    bool fastResent = false;  // empty acknowledgements resent it once already
   };
 
   void InitSSThresh();
@@ -101,6 +111,12 @@ class ReliableUdpHost {
   int RemoveFromSenderWindowBeforeExpectedFrame(int32_t number);
   // Appends a frame of up to maxLength stream bytes to the sender window.
   void StreamToNewFrame(int maxLength);
+  // Cuts the send stream into full frames while the congestion window has room.
+  void StreamToFramesInCongestionWindow();
+  void SendFirstTime(SenderFrame& entry, int64_t now);
+  // Window positions that may be out: the congestion window, bounded by MaxFramesInFlight.
+  int64_t FramesOutAtOnce() const;
+  void SendAck(int64_t now);
   void AllStreamToSenderWindow(int64_t now);
   void DataFrame_PiggybagAck(ReliableUdpFrame& frame, int64_t now);
   void SendAgain(SenderFrame& entry, int64_t now);
@@ -128,6 +144,7 @@ class ReliableUdpHost {
   int32_t expectedFrameNumber_;
   int64_t lastAckSendTimeMs_ = 0;
   bool ackPending_ = false;
+  int32_t framesSinceAck_ = 0;  // data frames received since an acknowledgement last left
 
   int32_t totalAckFrameSendCount_ = 0;
   int32_t totalSendStreamLength_ = 0;

@@ -63,6 +63,10 @@ bool CRemotePeerReliableUdp::SendWithSplitter_Copy(const CSendFragRefs& message)
   return true;
 }
 
+void CRemotePeerReliableUdp::SendNewFramesWhenIdle() {
+  if (host_ && host_->IsSenderWindowEmpty()) host_->SendNewFrames();
+}
+
 bool CRemotePeerReliableUdp::AllStreamToSenderWindowAndYieldFrameNumberForRelayedLongFrame(
     int32_t& frameNumber) {
   if (RefuseWithoutHost()) return false;
@@ -106,6 +110,8 @@ bool CRemotePeerReliableUdp::EnqueReceivedFrameAndGetFlushedMessages(const Relia
   error = ErrorType::Ok;
   if (!host_ || failed_) return true;
   host_->ProcessReceivedFrame(frame);
+  // An acknowledgement may have made room in the congestion window.
+  if (frame.hasAck || frame.type == ReliableUdpFrameType_Ack) host_->SendNewFrames();
 
   const CStreamQueue& stream = host_->GetReceivedStream();
   CTcpLayerMessageExtractor extractor;

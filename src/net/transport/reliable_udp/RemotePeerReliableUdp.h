@@ -40,6 +40,11 @@ class CRemotePeerReliableUdp : public IReliableUdpFrameSender {
   // Appends one message, framed 0x5713 <compact length> <bytes>, to the send stream (copied).
   // Without a host: queues an error event (P2PReliableUdpFailed) and returns false.
   bool SendWithSplitter_Copy(const CSendFragRefs& message);
+  // After sends: when no frame waits for an acknowledgement, the send stream leaves now
+  // (ReliableUdpHost::SendNewFrames) instead of at the next heartbeat, so a message into an idle
+  // channel is not held back; behind frames in flight the stream gathers into full frames,
+  // which leave as acknowledgements make room.
+  void SendNewFramesWhenIdle();
 
   // For a message the caller relays through the server: moves the send stream into frames and
   // stores in frameNumber the number reserved for it. Without a host: queues an error event
@@ -52,7 +57,8 @@ class CRemotePeerReliableUdp : public IReliableUdpFrameSender {
   // frame form. Returns false, changing nothing, only when the message is too short for it.
   bool EnqueReceivedFrameAndGetFlushedMessages(CMessage& message, CReceivedMessageList& out,
                                                ErrorType& error);
-  // Feeds the frame to the host and puts into out (emptied first) the messages it completed,
+  // Feeds the frame to the host (a frame carrying an acknowledgement then lets the window's new
+  // frames leave at once) and puts into out (emptied first) the messages it completed,
   // each with the peer's HostID as sender and relayed when any of its bytes came in a frame
   // marked relayed, whichever frame released it from the receive window. When the stream
   // cannot be parsed, error holds the extractor's error, failed is set and out holds the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "net/core/CompactScalar.h"
 #include "net/core/TcpLayer.h"
@@ -591,14 +592,16 @@ bool CUdpPacketFragBoard::HasRing0OrRing1Packet() const {
   return head && head->HasUrgentItem();
 }
 
-bool CUdpPacketFragBoard::HasUnbrakedPacket() const {
+int64_t CUdpPacketFragBoard::GetUnbrakedDueTimeMs() const {
+  int64_t due = std::numeric_limits<int64_t>::max();
   for (const PacketQueue* queue = m_state->round.Front(); queue;
        queue = m_state->round.Next(queue)) {
-    if (!m_state->enableSendBrake || !queue->sendBrake.IsBraking() || queue->HasUrgentItem()) {
-      return true;
+    if (queue->HasUrgentItem()) return 0;  // due at once, brake or not
+    if (!m_state->enableSendBrake || !queue->sendBrake.IsBraking()) {
+      due = std::min(due, queue->nextSendTimeMs);
     }
   }
-  return false;
+  return due;
 }
 
 }  // namespace Net

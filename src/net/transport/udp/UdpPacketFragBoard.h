@@ -113,8 +113,10 @@ class CUdpPacketFragBoard {
   bool IsSendBufferPacketEmpty(const AddrPort& dest) const;
   // The queue first in the round holds a message of priority 0 or 1.
   bool HasRing0OrRing1Packet() const;
-  // Some destination holds messages its brake lets go: only a coalesce delay holds them.
-  bool HasUnbrakedPacket() const;
+  // The earliest clock time (ms) at which a destination whose brake lets its messages go ends
+  // its coalesce delay; 0 when a message of priority 0 or 1 waits, INT64_MAX when no such
+  // destination holds messages.
+  int64_t GetUnbrakedDueTimeMs() const;
 
   // Gives an item back; a wrong guard or an item already free throws the invalid-argument
   // exception.
