@@ -8,6 +8,7 @@
 #include "devserver/BattleArtWriter.h"
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattlePanelLayouts.h"
+#include "devserver/ChoicePanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "devserver/LayoutFileWriter.h"
@@ -20,6 +21,7 @@ void writePackagedClientFiles(const TempDir& assets) {
   writePackagedStrings(assets, 201);
   writeInternalUiSheet(assets);
   writeUpdaterSheet(assets);
+  writeChoicePanelLayouts(assets);
   const std::string tutorials = syntheticTutorialFile(13, 4);
   for (int language = 0; language < 6; ++language) {
     char name[32];

@@ -1,0 +1,15 @@
+#include "panels/options/RegisterOptionPanels.h"
+
+#include "panels/options/PanelSelectGraphicQuality.h"
+#include "panels/options/PanelSelectLanguage.h"
+#include "platform/PanelRegistry.h"
+
+void RegisterOptionPanels() {
+  CPanelRegistry& registry = CPanelRegistry::Instance();
+  registry.Register(CPanelSelectLanguage::kTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelSelectLanguage::create(scene, 0, nullptr);
+  });
+  registry.Register(CPanelSelectGraphicQuality::kTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelSelectGraphicQuality::create(scene, 0, nullptr, false);
+  });
+}
