@@ -2,6 +2,7 @@
 
 #include "panels/options/PanelSelectGraphicQuality.h"
 #include "panels/options/PanelSelectLanguage.h"
+#include "panels/options/PanelUseTerms.h"
 #include "platform/PanelRegistry.h"
 
 void RegisterOptionPanels() {
@@ -11,5 +12,8 @@ void RegisterOptionPanels() {
   });
   registry.Register(CPanelSelectGraphicQuality::kTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelSelectGraphicQuality::create(scene, 0, nullptr, false);
+  });
+  registry.Register(CPanelUseTerms::kTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelUseTerms::create(scene, false);
   });
 }
