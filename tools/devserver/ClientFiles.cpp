@@ -12,8 +12,10 @@
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "devserver/LayoutFileWriter.h"
+#include "devserver/NickNameLayout.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/TutorialScriptWriter.h"
+#include "devserver/UseTermsFiles.h"
 
 namespace test_support {
 
@@ -59,6 +61,8 @@ void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs) {
   writeOrderOfBattleLayout(writable);
   writeOrderOfBattleArt(writable);
   writeBaseCampSceneLayout(writable);
+  writeUseTermsLayout(writable);
+  writeNickNameChangeLayout(writable);
   const EffectArt effects;
   writeEffectArt(writable, effects);
   for (const std::string& sound : {effects.spriteSound, effects.soundOnlySound}) {

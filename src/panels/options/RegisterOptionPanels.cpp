@@ -1,5 +1,6 @@
 #include "panels/options/RegisterOptionPanels.h"
 
+#include "panels/options/PanelNickNameChange.h"
 #include "panels/options/PanelSelectGraphicQuality.h"
 #include "panels/options/PanelSelectLanguage.h"
 #include "panels/options/PanelUseTerms.h"
@@ -16,4 +17,6 @@ void RegisterOptionPanels() {
   registry.Register(CPanelUseTerms::kTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelUseTerms::create(scene, false);
   });
+  registry.Register(CPanelNickNameChange::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelNickNameChange::create(scene); });
 }

@@ -9,7 +9,6 @@
 #include "app/LogoScene.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
-#include "devserver/ChoicePanelLayouts.h"
 #include "devserver/PanelKitLayouts.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -34,7 +33,6 @@ using app_test::RecordingSceneLayer;
 class ChoicePanelsTest : public AppTest {
  protected:
   ChoicePanelsTest() {
-    test_support::writeChoicePanelLayouts(assets);
     test_support::writePopupLayouts(writable);
     RegisterOptionPanels();
   }
