@@ -8,6 +8,7 @@
 #include "app/BaseCampReplyPanels.h"
 #include "app/ChoicePanels.h"
 #include "app/LogInScene.h"
+#include "session/PanelContracts.h"
 #include "app/LogInSession.h"
 #include "app/StartupShell.h"
 #include "battlescene/scene/BaseCampReturn.h"
@@ -24,7 +25,7 @@
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BuildingPanelLayouts.h"
 #include "devserver/GameDataSet.h"
-#include "devserver/NickNameLayout.h"
+#include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/UseTermsFiles.h"
@@ -88,6 +89,7 @@ const std::vector<PanelRow> kPanels = {
     {"graphic quality choice", IGraphicQualityChoicePanel::kTag, {}},
     {"terms of use", IUseTermsPanel::kTag, {}},
     {"nickname change", IPanelNickNameChange::kTag, {}},
+    {"coupon popup", IPanelPopupOption::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -136,6 +138,7 @@ class InstallClientTest : public AppTest {
     test_support::writeBattleSceneLayout(writable);
     test_support::writeUseTermsLayout(writable);
     test_support::writeNickNameChangeLayout(writable);
+    test_support::writeCouponPopupLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -12,7 +12,7 @@
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "devserver/LayoutFileWriter.h"
-#include "devserver/NickNameLayout.h"
+#include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/TutorialScriptWriter.h"
 #include "devserver/UseTermsFiles.h"
@@ -63,6 +63,7 @@ void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs) {
   writeBaseCampSceneLayout(writable);
   writeUseTermsLayout(writable);
   writeNickNameChangeLayout(writable);
+  writeCouponPopupLayout(writable);
   const EffectArt effects;
   writeEffectArt(writable, effects);
   for (const std::string& sound : {effects.spriteSound, effects.soundOnlySound}) {

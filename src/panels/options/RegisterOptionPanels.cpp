@@ -1,6 +1,7 @@
 #include "panels/options/RegisterOptionPanels.h"
 
 #include "panels/options/PanelNickNameChange.h"
+#include "panels/options/PanelPopupOption.h"
 #include "panels/options/PanelSelectGraphicQuality.h"
 #include "panels/options/PanelSelectLanguage.h"
 #include "panels/options/PanelUseTerms.h"
@@ -16,6 +17,9 @@ void RegisterOptionPanels() {
   });
   registry.Register(CPanelUseTerms::kTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelUseTerms::create(scene, false);
+  });
+  registry.Register(CPanelPopup_Option::kTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelPopup_Option::create(scene, 0, nullptr);
   });
   registry.Register(CPanelNickNameChange::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelNickNameChange::create(scene); });

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "devserver/NickNameLayout.h"
+#include "devserver/OptionPanelLayouts.h"
 #include "engine/EditBox.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/LabelTTF.h"
