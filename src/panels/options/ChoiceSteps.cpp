@@ -4,6 +4,7 @@
 #include "data/CallBackHandler.h"
 #include "engine/Director.h"
 #include "engine/EngineLog.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "platform/Macro.h"
 #include "platform/popups/PanelPopupSimple.h"
@@ -30,4 +31,15 @@ CPanelPopupSimple* AddSimplePopup(CSceneBase* scene) {
 
 void RestartAtEntryScene() {
   if (engine::Scene* entry = CEntryScene::scene()) engine::Director::instance().replaceScene(entry);
+}
+
+void SelectOnly(const std::vector<engine::MenuItem*>& items, size_t chosen) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!items[i]) continue;
+    if (i == chosen) {
+      items[i]->selected();
+    } else {
+      items[i]->unselected();
+    }
+  }
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 class CControlLayer;
 class CPanelPopupSimple;
 class CSceneBase;
 class ICallBackHandler;
+namespace engine {
+class MenuItem;
+}
 
 // The steps the two choice panels share.
 
@@ -16,3 +22,5 @@ int PopupResult(const void* data);
 CPanelPopupSimple* AddSimplePopup(CSceneBase* scene);
 // The client restarts in the saved settings: a new entry scene replaces the running one.
 void RestartAtEntryScene();
+// Shows the item at `chosen` selected and every other item unselected (null items skipped).
+void SelectOnly(const std::vector<engine::MenuItem*>& items, size_t chosen);

@@ -65,25 +65,18 @@ void CPanelSelectGraphicQuality::InitView() {
     if (auto* label = FindAs<engine::LabelProtocol>(this, {eContent, tag})) label->setString(Text(text));
   }
   if (engine::Node* close = FindByTagPath(this, {eContent, eCloseRow, eClose})) close->setVisible(!firstStart_);
-  for (int i = 0; i < 2; ++i) {
-    if (auto* item = FindAs<engine::MenuItem>(this, {eContent, eButtons, eFirstButton + i})) {
-      item->unselected();
-    }
-  }
+  SelectOnly(Buttons(), Buttons().size());  // none
   if (!firstStart_) SetGraphicQualitySeleted(chosen_);
+}
+
+std::vector<engine::MenuItem*> CPanelSelectGraphicQuality::Buttons() {
+  return {FindAs<engine::MenuItem>(this, {eContent, eButtons, eFirstButton}),
+          FindAs<engine::MenuItem>(this, {eContent, eButtons, eFirstButton + 1})};
 }
 
 void CPanelSelectGraphicQuality::SetGraphicQualitySeleted(uint8_t quality) {
   if (chosen_ > 1) return;
-  for (int i = 0; i < 2; ++i) {
-    auto* item = FindAs<engine::MenuItem>(this, {eContent, eButtons, eFirstButton + i});
-    if (!item) continue;
-    if (i == quality) {
-      item->selected();
-    } else {
-      item->unselected();
-    }
-  }
+  SelectOnly(Buttons(), quality);
 }
 
 void CPanelSelectGraphicQuality::OnSelectGraphicQuality(engine::Ref* sender) {

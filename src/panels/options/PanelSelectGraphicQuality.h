@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/ChoicePanels.h"
 #include "panels/kit/KitPanel.h"
+
+namespace engine {
+class MenuItem;
+}
 
 // The two graphic-quality buttons, built from the packaged layout and strings. In first-start
 // mode it cannot be closed and a confirmed choice is saved and reported to the handler; from the
@@ -45,6 +50,8 @@ class CPanelSelectGraphicQuality : public CKitPanel, public IGraphicQualityChoic
 
  private:
   void InitView();
+  // The two quality buttons (null where the layout lacks one).
+  std::vector<engine::MenuItem*> Buttons();
   void ShowSelectConfirmPopup();
   void ShowNotice();
 

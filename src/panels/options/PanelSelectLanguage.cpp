@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/PackagedText.h"
 #include "data/CallBackHandler.h"
@@ -107,15 +108,13 @@ void CPanelSelectLanguage::UpdateView() {
 void CPanelSelectLanguage::SetLanguageSeleted(uint16_t language) {
   CCScrollMenu* menu = Menu();
   if (language == 0 || !menu) return;
+  std::vector<engine::MenuItem*> items;
+  size_t chosen = menu->getChildren().size();
   for (engine::Node* child : menu->getChildren()) {
-    auto* item = dynamic_cast<engine::MenuItem*>(child);
-    if (!item) continue;
-    if (item->getTag() == language) {
-      item->selected();
-    } else {
-      item->unselected();
-    }
+    if (child->getTag() == language) chosen = items.size();
+    items.push_back(dynamic_cast<engine::MenuItem*>(child));
   }
+  SelectOnly(items, chosen);
 }
 
 void CPanelSelectLanguage::OnSelectLanguage(engine::Ref* sender) {

@@ -17,6 +17,7 @@
 #include "protocol/C2GS.h"
 #include "session/NetworkMgr.h"
 #include "support/panels/PanelFixture.h"
+#include "support/panels/ShopStandIn.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ class NameProxy : public C2GS::Proxy {
     return true;
   }
   std::vector<std::string> names;
-};
-
-// The shop of a family not built here, turned to a category.
-class StandInShop : public CKitPanel, public IPanelShopCategory {
- public:
-  static StandInShop* create(CSceneBase* scene) {
-    auto* shop = new StandInShop;
-    return engine::finishCreate(shop, shop->initWithSceneBase(scene));
-  }
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-  void SetCategory(uint8_t turnedTo) override { category = turnedTo; }
-  int category = -1;
 };
 
 class NickNameChangeTest : public PanelFixture {
@@ -205,9 +193,9 @@ TEST_P(NickNameShortageTest, NotEnoughGoldAsksForTheShop) {
   CPanelPlayerInfo* info = CPanelPlayerInfo::create(layer);
   ASSERT_NE(info, nullptr);
   layer->addChild(info, 0, CPanelPlayerInfo::kTag);
-  StandInShop* shop = nullptr;
+  test_support::ShopStandIn* shop = nullptr;
   CPanelRegistry::Instance().Register(400019, [&shop](CSceneBase* scene) -> CPanelBase* {
-    return shop = StandInShop::create(scene);
+    return shop = test_support::ShopStandIn::create(scene);
   });
   CPanelNickNameChange* panel = Open();
   ASSERT_NE(panel, nullptr);
@@ -225,7 +213,7 @@ TEST_P(NickNameShortageTest, NotEnoughGoldAsksForTheShop) {
   EXPECT_EQ(layer->getChildByTag(400019) != nullptr, GetParam().ok);
   if (GetParam().ok) {
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(shop->category, 1);
+    EXPECT_EQ(shop->categories, std::vector<int>{1});
   }
 }
 
