@@ -7,6 +7,7 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/Director.h"
+#include "engine/EngineLog.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -65,7 +66,11 @@ void CEntryScene::NextScene() {
 void CEntryScene::SelectLanguage() {
   auto* panel = CPanelRegistry::Instance().CreateAs<ILanguageChoicePanel>(
       ILanguageChoicePanel::kTag, this);
-  if (!panel) return;
+  if (!panel) {  // the language stays unchosen (0): the client speaks its first language
+    engine::engineLog("No language choice panel: the language stays unchosen");
+    SelectGraphicQuality();
+    return;
+  }
   panel->SetChoiceHandler(kLanguageChosen, this);
   auto* node = dynamic_cast<engine::Node*>(panel);
   node->setTag(ILanguageChoicePanel::kTag);
@@ -75,7 +80,11 @@ void CEntryScene::SelectLanguage() {
 void CEntryScene::SelectGraphicQuality() {
   auto* panel = CPanelRegistry::Instance().CreateAs<IGraphicQualityChoicePanel>(
       IGraphicQualityChoicePanel::kTag, this);
-  if (!panel) return;
+  if (!panel) {  // the saved quality stays
+    engine::engineLog("No graphic quality choice panel: the saved quality stays");
+    NextScene();
+    return;
+  }
   panel->SetChoiceHandler(kQualityChosen, this, true);
   auto* node = dynamic_cast<engine::Node*>(panel);
   node->setTag(IGraphicQualityChoicePanel::kTag);

@@ -30,7 +30,8 @@ class CEntryScene : public CSceneBase {
   static void InitialSinglton();
   // To the logo scene.
   void NextScene();
-  // The language panel (tag 400109), then, on its OK, the graphic-quality panel (400110).
+  // The language panel (tag 400109), then, on its OK, the graphic-quality panel (400110). A
+  // panel that cannot be made is skipped (logged): the next step runs at once.
   void SelectLanguage();
   void SelectGraphicQuality();
   // 1 language chosen, 2 quality chosen, 3 the quit popup; each acts on result 1 only.

@@ -557,6 +557,20 @@ TEST_F(LogInSceneTest, NothingSignsInBeforeTheTermsAreAccepted) {
   EXPECT_EQ(LogIn()->GetStep(), 5);
 }
 
+// A terms panel that cannot be made never holds the login: it goes on, the terms unagreed.
+TEST_F(LogInSceneTest, WithoutATermsPanelTheLoginGoesOnAndTheTermsStayUnagreed) {
+  FreshSettings(false);
+  session.Reset({});
+  CPanelRegistry::Instance().Clear();
+  director.runWithScene(CLogoScene::scene());
+  ASSERT_TRUE(Pump([&] { return LogIn() != nullptr; }));
+  director.step();
+  EXPECT_EQ(terms, nullptr);
+  EXPECT_EQ(LogIn()->GetStep(), 5);
+  EXPECT_EQ(session.lines, std::vector<std::string>{"InitNetwork"});
+  EXPECT_FALSE(singleton<CSettingInfoMgr>::s_Instance->settings.useTerms);
+}
+
 // Rows of the downloaded list that name no server (index 0) or repeat an index are not
 // offered: a choice of one would not survive the next start.
 TEST_F(LogInSceneTest, TheServerListOffersEachServerIndexOnceAndReplacesAServerNoLongerListed) {

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "support/app/AppTestEnv.h"
+#include "app/BaseCampReplyPanels.h"
+#include "app/ChoicePanels.h"
+#include "app/LogInScene.h"
+#include "session/PanelContracts.h"
 #include "app/LogInSession.h"
 #include "app/StartupShell.h"
 #include "battlescene/scene/BaseCampReturn.h"
@@ -21,8 +25,10 @@
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BuildingPanelLayouts.h"
 #include "devserver/GameDataSet.h"
+#include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/PanelKitLayouts.h"
+#include "devserver/UseTermsFiles.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "panels/basecamp/PanelBottomMenu.h"
@@ -79,6 +85,11 @@ const std::vector<PanelRow> kPanels = {
     {"lose banner", kLoseTag, {}, PanelRow::Battle},
     {"result", kResultTag, {}, PanelRow::Battle},
     {"command cut scene", kCommandCutSceneTag, {}, PanelRow::Battle},
+    {"language choice", ILanguageChoicePanel::kTag, {}},
+    {"graphic quality choice", IGraphicQualityChoicePanel::kTag, {}},
+    {"terms of use", IUseTermsPanel::kTag, {}},
+    {"nickname change", IPanelNickNameChange::kTag, {}},
+    {"coupon popup", IPanelPopupOption::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -125,6 +136,9 @@ class InstallClientTest : public AppTest {
     test_support::writeBattleUiArt(writable, {});
     test_support::writeEffectArt(writable, {});
     test_support::writeBattleSceneLayout(writable);
+    test_support::writeUseTermsLayout(writable);
+    test_support::writeNickNameChangeLayout(writable);
+    test_support::writeCouponPopupLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -8,11 +8,14 @@
 #include "devserver/BattleArtWriter.h"
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattlePanelLayouts.h"
+#include "devserver/ChoicePanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "devserver/LayoutFileWriter.h"
+#include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/TutorialScriptWriter.h"
+#include "devserver/UseTermsFiles.h"
 
 namespace test_support {
 
@@ -20,6 +23,7 @@ void writePackagedClientFiles(const TempDir& assets) {
   writePackagedStrings(assets, 201);
   writeInternalUiSheet(assets);
   writeUpdaterSheet(assets);
+  writeChoicePanelLayouts(assets);
   const std::string tutorials = syntheticTutorialFile(13, 4);
   for (int language = 0; language < 6; ++language) {
     char name[32];
@@ -57,6 +61,9 @@ void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs) {
   writeOrderOfBattleLayout(writable);
   writeOrderOfBattleArt(writable);
   writeBaseCampSceneLayout(writable);
+  writeUseTermsLayout(writable);
+  writeNickNameChangeLayout(writable);
+  writeCouponPopupLayout(writable);
   const EffectArt effects;
   writeEffectArt(writable, effects);
   for (const std::string& sound : {effects.spriteSound, effects.soundOnlySound}) {

@@ -380,6 +380,10 @@ void writePackagedStrings(const TempDir& assets, unsigned textsPerLanguage) {
     for (unsigned id = 1; id <= textsPerLanguage; ++id) {
       texts.push_back(nameEntry(id, name("Language", language, id)));
     }
+    // The choice panels' texts; 1103 takes the quality's name.
+    for (unsigned id = 1000; id <= 1107; ++id) {
+      texts.push_back(nameEntry(id, name("Language", language, id) + (id == 1103 ? " %s" : "")));
+    }
     assets.write(numbered("string/system_%02u.xml", language),
                  stringTableFile(17, {group("NODE", "LanguageIndex", language, texts)}));
   }

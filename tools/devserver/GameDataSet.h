@@ -96,7 +96,8 @@ void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape = {
 using TextsById = std::vector<std::pair<int, std::string>>;
 std::string writeTexts(const TempDir& writable, const std::string& kind, const TextsById& texts);
 
-// string/system_00.xml to string/system_05.xml; file n holds language n, texts 1 to count.
+// string/system_00.xml to string/system_05.xml; file n holds language n, texts 1 to count and
+// the choice panels' 1000 to 1107 ("Language <n>.<id>", 1103 followed by " %s").
 void writePackagedStrings(const TempDir& assets, unsigned textsPerLanguage = 5);
 
 }  // namespace test_support

@@ -33,7 +33,9 @@ void writeInternalUiSheet(const TempDir& assets) {
               "internalui_ui_title_notice.png", "internalui_ui_title_alert.png",
               "internalui_ui_title_select_language.png", "internalui_ui_popup_close_n.png",
               "internalui_ui_confirm_n.png", "internalui_ui_cancel_n.png", "internalui_ui_ok_n.png",
-              "internalui_ui_flag_bg_n.png", "internalui_ui_language_02.png",
+              "internalui_ui_flag_bg_n.png", "internalui_ui_language_01.png", "internalui_ui_language_02.png",
+              "internalui_ui_language_03.png", "internalui_ui_language_04.png",
+              "internalui_ui_language_05.png",
               // The login scene's lists.
               "internalui_ui_popup_bg.png", "internalui_ui_title_select_server.png",
               "internalui_ui_server_list_n.png", "internalui_ui_server_list_s.png",

@@ -8,6 +8,7 @@
 #include "battlescene/view/EffectGenerator.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "devserver/ChoicePanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/InternalUiSheet.h"
 #include "engine/AudioEngine.h"
@@ -57,6 +58,7 @@ AppTest::AppTest() {
   test_support::writePackagedStrings(assets, 201);
   test_support::writeInternalUiSheet(assets);
   test_support::writeUpdaterSheet(assets);
+  test_support::writeChoicePanelLayouts(assets);
   engine::FileUtils::instance().setAssetRoot(assets.path());
   engine::FileUtils::instance().setWritableRoot(writable.path());
   engine::AudioEngine::instance().reset();

@@ -41,8 +41,8 @@ class RecordingSceneLayer : public CSceneBase {
 std::vector<bool> ManagersAlive();
 
 // A clean engine; a writable folder and an asset folder with the packaged strings (texts 1 to
-// 201 of every language: "Language <language>.<id>"), the internal popup sheet and the updater
-// sheet; the recording Java part. Every manager, the panel registry, the shell's hooks and the
+// 201 of every language: "Language <language>.<id>"), the internal popup sheet, the updater
+// sheet and the choice panels' layouts; the recording Java part. Every manager, the panel registry, the shell's hooks and the
 // start-up settings are dropped afterwards.
 class AppTest : public testing::Test {
  protected:

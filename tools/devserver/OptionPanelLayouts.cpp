@@ -1,0 +1,46 @@
+#include "devserver/OptionPanelLayouts.h"
+
+#include "devserver/TagTableLayout.h"
+
+namespace test_support {
+
+namespace {
+
+constexpr const char* kSheet = "ui/nickname.plist";
+
+void writeEditSheet(const TempDir& writable) { writeFrameSheet(writable, kSheet, {{"ui_common_edit_bg.png", {400, 60}}}); }
+
+}  // namespace
+
+void writeNickNameChangeLayout(const TempDir& writable) {
+  writeEditSheet(writable);
+  const engine::Size label{600, 40};
+  const engine::Size button{120, 50};
+  writeTagTableLayout(writable, "ui/xml/panelnicknamechange.xml",
+                      {{"1000", eTagKind::Layer, 0, {1000, 600}, ""},
+                       {"1000 > 2000", eTagKind::Edit, 0, {400, 60}, "ui_common_edit_bg.png"},
+                       {"1000 > 1200", eTagKind::Label, 0, label, ""},
+                       {"1000 > 1300", eTagKind::Label, 0, label, ""},
+                       {"1000 > 1400", eTagKind::Label, 0, label, ""},
+                       {"1000 > 1500", eTagKind::Label, 0, {0, 0}, ""},  // as wide as its text
+                       {"1000 > 3000 > 3002", eTagKind::Button, 3, button, ""},
+                       {"1000 > 3000 > 3003", eTagKind::Button, 3, button, ""},
+                       {"1000 > 3100 > 3101", eTagKind::Button, 1, button, ""},
+                       {"1000 > 3100 > 3102", eTagKind::Button, 2, button, ""}},
+                      {{kSheet}});
+}
+
+void writeCouponPopupLayout(const TempDir& writable) {
+  writeEditSheet(writable);
+  const engine::Size button{120, 50};
+  writeTagTableLayout(writable, "ui/xml/panelpopup_option.xml",
+                      {{"1000", eTagKind::Layer, 0, {800, 400}, ""},
+                       {"1000 > 1001", eTagKind::Label, 0, {600, 40}, ""},
+                       {"1000 > 1100", eTagKind::Edit, 0, {400, 60}, "ui_common_edit_bg.png"},
+                       {"1000 > 1200 > 1300", eTagKind::Button, 2, button, ""},
+                       {"1000 > 1400 > 1401", eTagKind::Button, 1, button, ""},
+                       {"1000 > 1400 > 1402", eTagKind::Button, 3, button, ""}},
+                      {{kSheet}});
+}
+
+}  // namespace test_support
