@@ -14,6 +14,7 @@
 #include "battlescene/scene/NetworkBattleSession.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "panels/army/RegisterArmyPanels.h"
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "panels/battle/RegisterBattlePanels.h"
 #include "panels/kit/KitPanel.h"
@@ -84,6 +85,7 @@ void InstallClient(const ClientWiring& wiring) {
   // The panels of every built family, by the tags the scenes and panels open.
   RegisterBaseCampPanels();
   RegisterBattlePanels();
+  RegisterArmyPanels();
 }
 
 void UninstallClient() {

@@ -1,0 +1,62 @@
+#include "devserver/ArmyPanelLayouts.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devserver/TagTableLayout.h"
+
+namespace test_support {
+
+namespace {
+
+TagRow Row(std::string path, eTagKind kind, int control = 0, engine::Size size = {100, 40}) {
+  TagRow row;
+  row.path = std::move(path);
+  row.kind = kind;
+  row.control = control;
+  row.size = size;
+  return row;
+}
+
+// Buttons first .. last (tags) in the group at `path`, bound to the control.
+void AddButtons(std::vector<TagRow>& rows, const std::string& path, int first, int last, int control) {
+  for (int tag = first; tag <= last; ++tag) {
+    rows.push_back(Row(path + " > " + std::to_string(tag), eTagKind::Button, control));
+  }
+}
+
+}  // namespace
+
+void writeUnitRowArt(const TempDir& dir) {
+  const engine::Size slot{120, 160};
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* end : {"menuitem_n", "menuitem_s", "menuitem_d", "menuitem_m", "noselect", "warning"}) {
+    frames.emplace_back(std::string("image_common_unit_largeslot_") + end + ".png", slot);
+  }
+  writeFrameSheet(dir, "ui/image/common/unit/largeslot.plist", frames);
+  writeFrameSheet(dir, "ui/image/common/icon/icon.plist", {});
+  writeFrameSheet(dir, "ui/image/common/icon/animation.plist", {});
+  writeFrameSheet(dir, "ui/image/common/gauge/gauge.plist", {});
+}
+
+void writeUnitListLayout(const TempDir& dir) {
+  std::vector<TagRow> rows;
+  for (int entry = 0; entry <= 6; ++entry) {
+    rows.push_back(Row("1000 > 1100 > 1110 > " + std::to_string(entry), eTagKind::Label));
+  }
+  AddButtons(rows, "1000 > 1100 > 1140", 0, 5, 1);
+  rows.push_back(Row("1000 > 1100 > 1120", eTagKind::Menu));
+  AddButtons(rows, "1000 > 1100 > 1120", 0, 5, 2);
+  rows.push_back(Row("1000 > 1100 > 1130", eTagKind::Menu));
+  AddButtons(rows, "1000 > 1100 > 1130", 0, 4, 2);
+  rows.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
+  rows.push_back(Row("1000 > 1300 > 1310", eTagKind::Label));
+  rows.push_back(Row("1000 > 1400 > 1401", eTagKind::Button, 4));
+  rows.push_back(Row("2000 > 2100 > 2110 > 2111", eTagKind::Label));
+  rows.push_back(Row("2000 > 2100 > 2120", eTagKind::Button, 5));
+  rows.push_back(Row("2100 > 2110", eTagKind::Label));
+  writeTagTableLayout(dir, "ui/xml/panelunitlist.xml", rows, {});
+}
+
+}  // namespace test_support

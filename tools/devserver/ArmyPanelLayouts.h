@@ -1,0 +1,18 @@
+#pragma once
+
+#include "devserver/TempDir.h"
+
+// The army panels' layouts and the unit row art they show, written below the folder.
+namespace test_support {
+
+// The large unit slot sheet of the unit pick rows and the icon and gauge sheets they load.
+void writeUnitRowArt(const TempDir& dir);
+
+// "ui/xml/panelunitlist.xml": sort combo 1000 > 1100 > 1110 (entries 0 to 6) with its choices
+// (1140, buttons 0 to 5, control 1), damage-class tabs 1120 (0 to 5) and unit-type tabs 1130
+// (0 to 4, control 2), the rows' scroll menu 1200 > 1210, the count 1300 > 1310, the detail
+// button 1400 > 1401 (control 4); bar 2000 with price 2100 > 2110 > 2111 and the purchase
+// button 2100 > 2120 (control 5); bar 2100 without one.
+void writeUnitListLayout(const TempDir& dir);
+
+}  // namespace test_support
