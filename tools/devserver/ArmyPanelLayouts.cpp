@@ -59,4 +59,20 @@ void writeUnitListLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelunitlist.xml", rows, {});
 }
 
+void writeMeterialAlretLayout(const TempDir& dir) {
+  std::vector<TagRow> rows{Row("1 > 1000 > 100", eTagKind::Label)};
+  for (int group = 0; group < 3; ++group) {
+    for (int line = 0; line <= group; ++line) {
+      rows.push_back(Row("1 > 1000 > " + std::to_string(110 + group) + " > " + std::to_string(120 + line) + " > 130",
+                         eTagKind::Label));
+    }
+  }
+  rows.push_back(Row("1 > 1000 > 150", eTagKind::Button, 1));
+  rows.push_back(Row("1 > 1000 > 151", eTagKind::Button, 2));
+  rows.push_back(Row("1 > 1001 > 140", eTagKind::Label));
+  rows.push_back(Row("1 > 1001 > 141", eTagKind::Label));
+  rows.push_back(Row("1 > 1001 > 150", eTagKind::Button, 1));
+  writeTagTableLayout(dir, "ui/xml/panelpopup_meterial_alret.xml", rows, {});
+}
+
 }  // namespace test_support

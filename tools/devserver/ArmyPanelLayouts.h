@@ -15,4 +15,9 @@ void writeUnitRowArt(const TempDir& dir);
 // button 2100 > 2120 (control 5); bar 2100 without one.
 void writeUnitListLayout(const TempDir& dir);
 
+// "ui/xml/panelpopup_meterial_alret.xml": under node 1 the caution group 1000 (title 100, line
+// groups 110 to 112 whose line k is 120 + k > 130, buttons 150 and 151 for controls 1 and 2)
+// and the error group 1001 (title 140, message 141, button 150 for control 1).
+void writeMeterialAlretLayout(const TempDir& dir);
+
 }  // namespace test_support

@@ -5,6 +5,7 @@
 #include "app/BaseCampPanels.h"
 #include "data/CallBackHandler.h"
 #include "data/Singleton.h"
+#include "panels/army/PanelPopupMeterialAlret.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
@@ -231,4 +232,10 @@ void CUnitSelectList::StepDetail(bool next, IPanelUnitDetailInfo* detail) {
   if (row == nullptr) return;
   if (detail) detail->UpdateUnitInfo(RowUnit(row));
   OnRowChosen(row);
+}
+
+void CUnitSelectList::OpenUnitWarning(uint32_t callbackId, ICallBackHandler* handler, unsigned kind, int value) {
+  CSceneBase* scene = GetSceneBase();
+  if (scene == nullptr) return;
+  if (auto* popup = CPanelPopup_MeterialAlret::create(scene, callbackId, handler, kind, value)) scene->addChild(popup);
 }

@@ -84,6 +84,9 @@ class CUnitSelectList : public CKitPanel {
   // the candidates.
   void StepDetail(bool next, IPanelUnitDetailInfo* detail);
   CCScrollMenu* GetMenu() const { return menu_; }
+  // The material warning on the scene (kind 0 an error, else a caution), for a touched unit
+  // whose enable status is not 0.
+  void OpenUnitWarning(uint32_t callbackId, ICallBackHandler* handler, unsigned kind, int value);
 
   UnitRowList rows_;
   uint64_t selected_ = 0;
