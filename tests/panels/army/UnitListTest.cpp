@@ -8,6 +8,7 @@
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "engine/MenuItem.h"
+#include "panels/army/PanelPopupMeterialAlret.h"
 #include "panels/army/PanelUnitList.h"
 #include "panels/army/RegisterArmyPanels.h"
 #include "panels/kit/GuardedRequest.h"
@@ -351,6 +352,46 @@ TEST_F(UnitListTest, TutorialAnchors) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->FindChild(40), panel->GetRows().front());
   EXPECT_EQ(panel->FindChild(41), FindByTagPath(panel, {2000, 2100, 2120}));
+}
+
+}  // namespace
+
+namespace {
+
+// A list of the base whose odd units are blocked: a touch on one opens the warning's error 3.
+class OddBlockedList : public CUnitSelectList {
+ public:
+  static OddBlockedList* create(CSceneBase* scene) {
+    auto* panel = new OddBlockedList;
+    return engine::finishCreate(panel, panel->initList(scene, CPanelUnitList::kLayout));
+  }
+
+ protected:
+  SortState& Sorting() override { return sorting; }
+  uint8_t GetUnitEnableStatus(const CUnitCard& card) const override { return card.GetDBInfo().UnitDBID % 2; }
+  void OnRowChosen(CUnitMenuItem* row) override {
+    if (row->GetCard() && GetUnitEnableStatus(*row->GetCard()) == 1) return OpenUnitWarning(0, nullptr, 0, 3);
+    CUnitSelectList::OnRowChosen(row);
+  }
+  SortState sorting;
+};
+
+TEST_F(UnitListTest, ABlockedUnitShowsItsSignAndOpensTheWarning) {
+  test_support::writeMeterialAlretLayout(dir);
+  AddUnits({1, 2});
+  OddBlockedList* list = OddBlockedList::create(layer);
+  ASSERT_NE(list, nullptr);
+  layer->addChild(list);
+  ASSERT_EQ(list->GetRows().size(), kSlots);
+  // Sort 0 by level: unit 2, then unit 1 (blocked).
+  CUnitMenuItem* blocked = list->GetRows()[1];
+  EXPECT_TRUE(FindByTagPath(blocked->GetContent(), {2, 1})->isVisible());
+  EXPECT_FALSE(FindByTagPath(list->GetRows()[0]->GetContent(), {2, 1})->isVisible());
+  const size_t before = layer->getChildrenCount();
+  list->OnUnitItemSelected(blocked);
+  EXPECT_EQ(list->GetSelectedUnit(), 0u);
+  ASSERT_EQ(layer->getChildrenCount(), before + 1);
+  EXPECT_NE(dynamic_cast<CPanelPopup_MeterialAlret*>(layer->getChildren().back()), nullptr);
 }
 
 }  // namespace
