@@ -59,6 +59,30 @@ void writeUnitListLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelunitlist.xml", rows, {});
 }
 
+void writeUnitInfoLayout(const TempDir& dir) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* part : {"bg", "bar", "cover"}) {
+    frames.emplace_back(std::string("image_common_gauge_gauge_limitraise_") + part + ".png", engine::Size{40, 10});
+    frames.emplace_back(std::string("image_common_gauge_gauge_exp_") + part + ".png", engine::Size{200, 10});
+  }
+  writeFrameSheet(dir, "ui/army.plist", frames);
+  std::vector<TagRow> rows;
+  for (int tag = 1; tag <= 23; ++tag) {
+    const std::string path = "1000 > " + std::to_string(tag);
+    if (tag == 6) {
+      TagRow gauge = Row(path, eTagKind::GaugeBar, 0, {200, 10});
+      gauge.frame = "image_common_gauge_gauge_exp";
+      rows.push_back(gauge);
+    } else if (tag == 1 || tag == 8 || tag == 9 || tag == 10 || tag == 23) {
+      rows.push_back(Row(path, eTagKind::Layer, 0, {200, 60}));
+    } else {
+      rows.push_back(Row(path, eTagKind::Label));
+    }
+  }
+  rows.push_back(Row("2000 > 1", eTagKind::Button, 1));
+  writeTagTableLayout(dir, "ui/xml/panelunitinfo.xml", rows, {{"ui/army.plist"}});
+}
+
 void writeMeterialAlretLayout(const TempDir& dir) {
   std::vector<TagRow> rows{Row("1 > 1000 > 100", eTagKind::Label)};
   for (int group = 0; group < 3; ++group) {

@@ -20,4 +20,9 @@ void writeUnitListLayout(const TempDir& dir);
 // and the error group 1001 (title 140, message 141, button 150 for control 1).
 void writeMeterialAlretLayout(const TempDir& dir);
 
+// "ui/xml/panelunitinfo.xml": the stat sheet 1000 with children 1 to 23 (6 an experience gauge,
+// 1, 8, 9, 10 and 23 layers of 200 × 60), close button 2000 > 1 (control 1); its
+// sheet "ui/army.plist" holds the limit-raise gauge frames, 40 points wide.
+void writeUnitInfoLayout(const TempDir& dir);
+
 }  // namespace test_support

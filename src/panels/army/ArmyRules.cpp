@@ -1,6 +1,7 @@
 #include "panels/army/ArmyRules.h"
 
 #include <array>
+#include <iterator>
 
 #include "state/UnitExpTable.h"
 
@@ -38,6 +39,18 @@ constexpr std::array<uint32_t, kSlotPurchases> kSlotPrices = SlotPrices();
 static_assert(kSlotPrices[28] == 450 && kSlotPrices[38] == 470 && kSlotPrices[48] == 500);
 
 }  // namespace
+
+unsigned LimitRaiseNeed(unsigned raises) {
+  constexpr unsigned kNeeds[] = {1, 3, 6, 10, 12};
+  return raises < std::size(kNeeds) ? kNeeds[raises] : 0;
+}
+
+unsigned LimitRaiseGaugeFill(unsigned j, unsigned raises, unsigned points) {
+  if (j < raises) return 100;
+  if (j > raises) return 0;
+  const unsigned need = LimitRaiseNeed(raises);
+  return need ? points * 100 / need : 100;
+}
 
 std::optional<uint32_t> UnitSlotPrice(unsigned purchases) {
   if (purchases >= kSlotPurchases) return std::nullopt;

@@ -23,4 +23,11 @@ constexpr unsigned kSlotPurchases = 50;
 // The gold price of the purchase after `purchases` earlier ones; none from 50 on.
 std::optional<uint32_t> UnitSlotPrice(unsigned purchases);
 
+// The fill (percent) of limit-raise gauge j of a unit at limit raise `raises` holding `points`
+// toward the next: the raises done are full, the next shows its share of the points it needs
+// (full when it needs none: the highest raise or past the table), the rest are empty.
+unsigned LimitRaiseGaugeFill(unsigned j, unsigned raises, unsigned points);
+// The points limit raise n needs (1, 3, 6, 10, 12), 0 from 5 on.
+unsigned LimitRaiseNeed(unsigned raises);
+
 }  // namespace army_rules

@@ -42,3 +42,19 @@ TEST(ArmyRulesTest, ExperienceCountsFromTheLevelsStartAndStopsAtTheHighestLevel)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ArmyRulesTest, LimitRaiseGaugesFillByRaisesDoneAndPointsTowardTheNext) {
+  struct Case {
+    unsigned gauge, raises, points, fill;
+  };
+  const Case cases[] = {{0, 2, 4, 100}, {1, 2, 4, 100}, {2, 2, 4, 66}, {3, 2, 4, 0}, {0, 0, 0, 0},
+                        {0, 0, 1, 100}, {4, 4, 6, 50},  {5, 5, 9, 100}, {7, 7, 0, 100}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(army_rules::LimitRaiseGaugeFill(c.gauge, c.raises, c.points), c.fill)
+        << c.gauge << " " << c.raises << " " << c.points;
+  }
+}
+
+}  // namespace
