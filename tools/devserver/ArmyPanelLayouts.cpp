@@ -26,6 +26,34 @@ void AddButtons(std::vector<TagRow>& rows, const std::string& path, int first, i
   }
 }
 
+// The stat sheet's children 1 to 23 below `sheet`.
+std::vector<TagRow> SheetRows(const std::string& sheet) {
+  std::vector<TagRow> rows;
+  for (int tag = 1; tag <= 23; ++tag) {
+    const std::string path = sheet + " > " + std::to_string(tag);
+    if (tag == 6) {
+      TagRow gauge = Row(path, eTagKind::GaugeBar, 0, {200, 10});
+      gauge.frame = "image_common_gauge_gauge_exp";
+      rows.push_back(gauge);
+    } else if (tag == 1 || tag == 8 || tag == 9 || tag == 10 || tag == 23) {
+      rows.push_back(Row(path, eTagKind::Layer, 0, {200, 60}));
+    } else {
+      rows.push_back(Row(path, eTagKind::Label));
+    }
+  }
+  return rows;
+}
+
+// "ui/army.plist": the stat sheet's gauge frames.
+void WriteSheetFrames(const TempDir& dir) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* part : {"bg", "bar", "cover"}) {
+    frames.emplace_back(std::string("image_common_gauge_gauge_limitraise_") + part + ".png", engine::Size{40, 10});
+    frames.emplace_back(std::string("image_common_gauge_gauge_exp_") + part + ".png", engine::Size{200, 10});
+  }
+  writeFrameSheet(dir, "ui/army.plist", frames);
+}
+
 }  // namespace
 
 void writeUnitRowArt(const TempDir& dir) {
@@ -60,27 +88,43 @@ void writeUnitListLayout(const TempDir& dir) {
 }
 
 void writeUnitInfoLayout(const TempDir& dir) {
-  std::vector<std::pair<std::string, engine::Size>> frames;
-  for (const char* part : {"bg", "bar", "cover"}) {
-    frames.emplace_back(std::string("image_common_gauge_gauge_limitraise_") + part + ".png", engine::Size{40, 10});
-    frames.emplace_back(std::string("image_common_gauge_gauge_exp_") + part + ".png", engine::Size{200, 10});
-  }
-  writeFrameSheet(dir, "ui/army.plist", frames);
-  std::vector<TagRow> rows;
-  for (int tag = 1; tag <= 23; ++tag) {
-    const std::string path = "1000 > " + std::to_string(tag);
-    if (tag == 6) {
-      TagRow gauge = Row(path, eTagKind::GaugeBar, 0, {200, 10});
-      gauge.frame = "image_common_gauge_gauge_exp";
-      rows.push_back(gauge);
-    } else if (tag == 1 || tag == 8 || tag == 9 || tag == 10 || tag == 23) {
-      rows.push_back(Row(path, eTagKind::Layer, 0, {200, 60}));
-    } else {
-      rows.push_back(Row(path, eTagKind::Label));
-    }
-  }
+  WriteSheetFrames(dir);
+  std::vector<TagRow> rows = SheetRows("1000");
   rows.push_back(Row("2000 > 1", eTagKind::Button, 1));
   writeTagTableLayout(dir, "ui/xml/panelunitinfo.xml", rows, {{"ui/army.plist"}});
+}
+
+void writeUnitDetailLayout(const TempDir& dir) {
+  WriteSheetFrames(dir);
+  std::vector<TagRow> rows = SheetRows("3000");
+  rows.push_back(Row("3000 > 3100", eTagKind::Button, 8));
+  rows.push_back(Row("4000", eTagKind::Button, 5));
+  rows.push_back(Row("5000", eTagKind::Button, 6));
+  AddButtons(rows, "1000 > 1100", 1, 3, 1);
+  for (int i = 1; i <= 10; ++i) {
+    rows.push_back(Row("1000 > 1200 > 1210 > " + std::to_string(i), i <= 5 ? eTagKind::Layer : eTagKind::Label));
+  }
+  rows.push_back(Row("1000 > 1200 > 1220 > 1221", eTagKind::Layer));
+  for (int slot = 1; slot <= 9; ++slot) {
+    const std::string button = "1000 > 1200 > 1222 > " + std::to_string(slot);
+    rows.push_back(Row(button, eTagKind::Button, 2));
+    rows.push_back(Row(button + " > 1001", eTagKind::Label));
+    rows.push_back(Row(button + " > 1002", eTagKind::Layer));
+    rows.push_back(Row(button + " > 1003", eTagKind::Layer));
+  }
+  for (int tag = 1301; tag <= 1306; ++tag) rows.push_back(Row("1000 > 1300 > " + std::to_string(tag), eTagKind::Label));
+  for (int tag = 1310; tag <= 1314; ++tag) {
+    rows.push_back(Row("1000 > 1300 > " + std::to_string(tag), eTagKind::Layer, 0, {500, 58}));
+  }
+  for (int combo = 1401; combo <= 1405; ++combo) {
+    for (int entry = 0; entry <= 1; ++entry) {
+      rows.push_back(Row("1000 > 1400 > " + std::to_string(combo) + " > " + std::to_string(entry), eTagKind::Label));
+    }
+  }
+  rows.push_back(Row("6000 > 6100 > 1", eTagKind::Button, 7));
+  for (const char* node : {"6000 > 6200", "6000 > 6300", "6000 > 6400"}) rows.push_back(Row(node, eTagKind::Layer));
+  rows.push_back(Row("2000 > 1", eTagKind::Button, 3));
+  writeTagTableLayout(dir, "ui/xml/panelunitdetailinfo.xml", rows, {{"ui/army.plist"}});
 }
 
 void writeMeterialAlretLayout(const TempDir& dir) {

@@ -1,5 +1,6 @@
 #include "panels/army/RegisterArmyPanels.h"
 
+#include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
 #include "platform/PanelRegistry.h"
@@ -13,6 +14,9 @@ void RegisterArmyPanels() {
     }
     return CPanelUnitInfo::create(scene, static_cast<uint16_t>(arguments[0]), static_cast<uint8_t>(arguments[1]));
   });
+  // Made without a unit: the opener names it (ShowUnit).
+  registry.Register(IPanelUnitDetailInfo::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitDetailInfo::create(scene, 0); });
   registry.Register(CPanelUnitList::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitList::create(scene); });
 }

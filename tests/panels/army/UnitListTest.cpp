@@ -14,6 +14,7 @@
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/TagPath.h"
 #include "support/panels/PanelFixture.h"
+#include "support/panels/ShopStandIn.h"
 #include "ui/rows/UnitMenuItem.h"
 
 namespace {
@@ -46,16 +47,6 @@ class DetailStandIn : public CKitPanel, public IPanelUnitDetailInfo {
   std::vector<uint64_t> updates;
 };
 
-class ShopStandIn : public CKitPanel {
- public:
-  static ShopStandIn* create(CSceneBase* scene) {
-    auto* panel = new ShopStandIn;
-    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-  }
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-};
-
 class UnitListTest : public PanelFixture {
  protected:
   UnitListTest() {
@@ -75,7 +66,10 @@ class UnitListTest : public PanelFixture {
       detail = DetailStandIn::create(scene);
       return detail;
     });
-    CPanelRegistry::Instance().Register(400019, [](CSceneBase* scene) -> CPanelBase* { return ShopStandIn::create(scene); });
+    CPanelRegistry::Instance().Register(400019, [this](CSceneBase* scene) -> CPanelBase* {
+      shop = test_support::ShopStandIn::create(scene);
+      return shop;
+    });
     singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
     SetGameRequestObserver([this](const ISession::GameRequest&) { ++sent; });
   }
@@ -120,6 +114,7 @@ class UnitListTest : public PanelFixture {
   void SetGold(uint32_t gold) { User().resource.Amounts[_sUserResourceInfo::kGold] = gold; }
 
   DetailStandIn* detail = nullptr;
+  test_support::ShopStandIn* shop = nullptr;
   int sent = 0;
 };
 
@@ -319,7 +314,9 @@ TEST_F(UnitListTest, GoldEqualToThePriceBuysAndLessLeadsToTheShop) {
   Answer(*panel, CPanelUnitList::eGoldShortage, 2);
   EXPECT_EQ(layer->getChildByTag(400019), nullptr);
   Answer(*panel, CPanelUnitList::eGoldShortage, 1);
-  EXPECT_NE(layer->getChildByTag(400019), nullptr);
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(layer->getChildByTag(400019), shop);
+  EXPECT_EQ(shop->categories, std::vector<int>{1});
   ClosePopup();
 
   panel = Open();
