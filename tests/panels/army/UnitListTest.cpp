@@ -392,3 +392,21 @@ TEST_F(UnitListTest, ABlockedUnitShowsItsSignAndOpensTheWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UnitListTest, TheBaseCampRefreshesTheBarracksInFront) {
+  AddUnits({1});
+  RunningBaseCamp base;
+  ASSERT_NE(base.camp, nullptr);
+  CPanelUnitList* panel = CPanelUnitList::create(base.camp);
+  ASSERT_NE(panel, nullptr);
+  base.camp->addChild(panel, 0, CPanelUnitList::kTag);
+  ASSERT_EQ(base.camp->FrontPanel(), panel);
+  AddUnits({4});
+  base.camp->RefreshCurrentPanel();
+  EXPECT_EQ(Ids(*panel)[0], 4u);
+  EXPECT_EQ(Text(panel, {1000, 1300, 1310}), "2/20");
+}
+
+}  // namespace
