@@ -35,6 +35,7 @@ set(PROJECT_SOURCE_FOLDERS
   panels/basecamp
   panels/battle
   panels/options
+  panels/army
   client)
 
 # Test folders of their own beside those of the libraries below src/: the development servers,

@@ -4,6 +4,7 @@
 
 struct _sBuildingBasicInfo;
 struct _sBuildingBasicData;
+class ICallBackHandler;
 
 // What the base camp calls on the panels it keeps or opens, found as children of the scene
 // layer by their tags or made through the panel registry under them. Each panel library
@@ -94,6 +95,21 @@ class IPanelBeginnerEvent {
 constexpr int kUpdaterModalTag = 400067;
 // The unit arrival popup (400021): its closing makes every open panel redraw.
 constexpr int kRecruitUnitPopupTag = 400021;
+
+// CPanelUnitDetailInfo (400017) of an owned unit, made through the registry. Opened from a unit
+// list it steps through that list: callback 400017 (previous) or 400018 (next) to its handler
+// with the panel as data (an IPanelUnitDetailInfo*), 400019 after an upgrade changed the unit.
+class IPanelUnitDetailInfo {
+ public:
+  static constexpr int kTag = 400017;
+  static constexpr unsigned long kPrevious = 400017, kNext = 400018, kUpgraded = 400019;
+  virtual ~IPanelUnitDetailInfo() = default;
+  // The unit shown and the list told; `stepping` shows the previous and next buttons.
+  virtual void ShowUnit(uint64_t dbId, ICallBackHandler* handler, bool stepping) = 0;
+  virtual void UpdateUnitInfo(uint64_t dbId) = 0;
+};
+// CPanelUnitInfo, the stat sheet, tagged by openers that find it again.
+constexpr int kUnitInfoTag = 400027;
 
 // The selection panels the base camp reopens after a battle; each takes its arguments before
 // it is added.

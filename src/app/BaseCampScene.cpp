@@ -408,6 +408,9 @@ void CBaseCampScene::RefreshCurrentPanel() {
     if (front->getTag() == IPanelBuildingInformation::kTag) {
       if (auto* panel = dynamic_cast<IPanelBuildingInformation*>(front)) panel->UpdateResources();
     }
+    if (front->getTag() == IPanelUnitList::kTag) {
+      if (auto* panel = dynamic_cast<IPanelUnitList*>(front)) panel->Update();
+    }
   }
   RefreshUserInfoView();
 }

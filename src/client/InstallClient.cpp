@@ -14,6 +14,7 @@
 #include "battlescene/scene/NetworkBattleSession.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "panels/army/RegisterArmyPanels.h"
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "panels/battle/RegisterBattlePanels.h"
 #include "panels/options/RegisterOptionPanels.h"
@@ -86,6 +87,7 @@ void InstallClient(const ClientWiring& wiring) {
   RegisterBaseCampPanels();
   RegisterBattlePanels();
   RegisterOptionPanels();
+  RegisterArmyPanels();
 }
 
 void UninstallClient() {

@@ -19,6 +19,7 @@
 #include "client/InstallClient.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "devserver/ArmyPanelLayouts.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/BattleArtWriter.h"
 #include "devserver/BattleCommandLayouts.h"
@@ -31,6 +32,8 @@
 #include "devserver/UseTermsFiles.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
+#include "panels/army/PanelUnitInfo.h"
+#include "panels/army/PanelUnitList.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelDevelopment.h"
@@ -90,6 +93,9 @@ const std::vector<PanelRow> kPanels = {
     {"terms of use", IUseTermsPanel::kTag, {}},
     {"nickname change", IPanelNickNameChange::kTag, {}},
     {"coupon popup", IPanelPopupOption::kTag, {}},
+    {"barracks", CPanelUnitList::kTag, {}},
+    {"unit detail", IPanelUnitDetailInfo::kTag, {}},
+    {"stat sheet of unit kind 1 at level 5", CPanelUnitInfo::kTag, {1, 5}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -98,6 +104,7 @@ CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
   switch (a.size()) {
     case 0: return registry.Create(row.tag, scene);
     case 1: return registry.Create(row.tag, scene, {a[0]});
+    case 2: return registry.Create(row.tag, scene, {a[0], a[1]});
     case 3: return registry.Create(row.tag, scene, {a[0], a[1], a[2]});
     default: return nullptr;
   }
@@ -130,6 +137,10 @@ class InstallClientTest : public AppTest {
     test_support::writeDevelopmentLayout(writable);
     test_support::writeLevelUpLayout(writable);
     test_support::writeResourceFarmingLayout(writable);
+    test_support::writeUnitRowArt(writable);
+    test_support::writeUnitListLayout(writable);
+    test_support::writeUnitInfoLayout(writable);
+    test_support::writeUnitDetailLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
     test_support::writeOrderOfBattleLayout(writable);
     test_support::writeOrderOfBattleArt(writable);

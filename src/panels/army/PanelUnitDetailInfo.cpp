@@ -1,0 +1,227 @@
+#include "panels/army/PanelUnitDetailInfo.h"
+
+#include <cstdio>
+#include <string>
+
+#include "data/DataFileMgr.h"
+#include "data/Singleton.h"
+#include "engine/Actions.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "panels/army/Killmark.h"
+#include "panels/army/PanelUnitInfo.h"
+#include "panels/army/UpgradeRules.h"
+#include "panels/kit/KitPopups.h"
+#include "panels/kit/NodeText.h"
+#include "panels/kit/TagPath.h"
+#include "platform/Macro.h"
+#include "state/TutorialHook.h"
+#include "state/UserInfoMgr.h"
+#include "ui/SceneBase.h"
+#include "ui/UIXmlParser.h"
+
+namespace {
+
+constexpr int kSlots = 9;
+constexpr int kKillKinds = 5;
+
+const CDataFileLoader& Data() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
+const CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
+
+std::string Frame(const char* pattern, unsigned a, unsigned b = 0) {
+  char name[80];
+  std::snprintf(name, sizeof name, pattern, a, b);
+  return name;
+}
+
+void Show(engine::Node* root, std::initializer_list<int> path, bool visible) {
+  if (engine::Node* node = FindByTagPath(root, path)) node->setVisible(visible);
+}
+
+}  // namespace
+
+CPanelUnitDetailInfo* CPanelUnitDetailInfo::create(CSceneBase* scene, uint64_t dbId) {
+  auto* panel = new CPanelUnitDetailInfo;
+  return engine::finishCreate(panel, panel->initWithUnitInfo(scene, User().GetUnitDBInfoByID(dbId), eOwned));
+}
+
+CPanelUnitDetailInfo* CPanelUnitDetailInfo::create(CSceneBase* scene, const _sDBUnitInfo& unit,
+                                                   eDetailInfoOpenMode mode) {
+  auto* panel = new CPanelUnitDetailInfo;
+  return engine::finishCreate(panel, panel->initWithUnitInfo(scene, &unit, mode));
+}
+
+bool CPanelUnitDetailInfo::initWithUnitInfo(CSceneBase* scene, const _sDBUnitInfo* unit, eDetailInfoOpenMode mode) {
+  if (!CKitPanel::initWithSceneBase(scene)) return false;
+  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  ignoreAnchorPointForPosition(false);
+  setOpacity(100);
+  mode_ = mode;
+  Show(this, {4000}, mode == eOwned);
+  Show(this, {5000}, mode == eOwned);
+  ShowView(1);
+  for (int kind = 0; kind < kKillKinds; ++kind) {
+    engine::Node* holder = FindByTagPath(this, {1000, 1300, 1310 + kind});
+    killmarks_[kind] = holder ? CKillmarkViewLayer::create(static_cast<uint8_t>(kind)) : nullptr;
+    if (killmarks_[kind]) holder->addChild(killmarks_[kind]);
+  }
+  const _sUnit_Spec_Data* spec = unit ? Data().GetUnitSpecData(unit->SpecID) : nullptr;
+  if (spec) UpdateUnitInfo(*unit, *spec);
+  return true;
+}
+
+void CPanelUnitDetailInfo::HandlerRegisterStep() {
+  RegisterHandler(1, engine::menuSelector(&CPanelUnitDetailInfo::OnChangeUpgradeView));
+  RegisterHandler(3, engine::menuSelector(&CPanelUnitDetailInfo::OnClose));
+  RegisterHandler(5, engine::menuSelector(&CPanelUnitDetailInfo::OnPrev));
+  RegisterHandler(6, engine::menuSelector(&CPanelUnitDetailInfo::OnNext));
+  RegisterHandler(8, engine::menuSelector(&CPanelUnitDetailInfo::OnUnitTypeInfo));
+}
+
+void CPanelUnitDetailInfo::onEnterTransitionDidFinish() {
+  CKitPanel::onEnterTransitionDidFinish();
+  TutorialHook::NextStepIfRunning(1);
+}
+
+void CPanelUnitDetailInfo::ShowUnit(uint64_t dbId, ICallBackHandler* handler, bool stepping) {
+  handler_ = handler;
+  Show(this, {4000}, stepping);
+  Show(this, {5000}, stepping);
+  UpdateUnitInfo(dbId);
+}
+
+void CPanelUnitDetailInfo::UpdateUnitInfo(uint64_t dbId) {
+  if (dbId == 0) return;
+  const _sDBUnitInfo* unit = User().GetUnitDBInfoByID(dbId);
+  const _sUnit_Spec_Data* spec = unit ? Data().GetUnitSpecData(unit->SpecID) : nullptr;
+  if (spec) UpdateUnitInfo(*unit, *spec);
+}
+
+void CPanelUnitDetailInfo::UpdateUnitInfo(const _sDBUnitInfo& unit, const _sUnit_Spec_Data& spec) {
+  unit_ = unit;
+  spec_ = &spec;
+  UpdateProfile();
+  UpdateUpgrade();
+  UpdateRecord();
+  UpdateDetail();
+  UpdateMaxLevelReward();
+  Show(this, {3000, 3100}, upgrade_rules::HasUnitTypeInfo(spec.unitClass));
+}
+
+void CPanelUnitDetailInfo::ShowView(int tab) {
+  if (tab < 1 || tab > 3) return;
+  if (auto* toggles = FindByTagPath(this, {1000, 1100})) {
+    for (engine::Node* child : toggles->getChildren()) {
+      if (auto* item = dynamic_cast<engine::MenuItem*>(child)) {
+        child->getTag() == tab ? item->selected() : item->unselected();
+      }
+    }
+  }
+  for (int view = 1; view <= 3; ++view) Show(this, {1000, 1100 + 100 * view}, view == tab);
+}
+
+void CPanelUnitDetailInfo::OnChangeUpgradeView(engine::Ref* sender) {
+  if (auto* item = dynamic_cast<engine::Node*>(sender)) ShowView(item->getTag());
+}
+
+void CPanelUnitDetailInfo::UpdateProfile() {
+  CPanelUnitInfo::SetUnitInfo(getChildByTag(3000), unit_, *spec_, false);
+}
+
+void CPanelUnitDetailInfo::UpdateUpgrade() {
+  engine::Node* view = FindByTagPath(this, {1000, 1200});
+  if (view == nullptr) return;
+  const auto& rows = User().unitUpgradeResource.Counts;
+  for (unsigned i = 0; i < 5; ++i) {
+    SetFrameAt(view, {1210, static_cast<int>(i) + 1}, Frame("image_common_icon_icon_unit_res_%u_%u.png", spec_->unitType, i));
+    const unsigned held = spec_->unitType < std::size(rows) ? rows[spec_->unitType][i] : 0;
+    SetLabelAt(view, {1210, static_cast<int>(i) + 6}, std::to_string(held));
+  }
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    engine::Node* button = FindByTagPath(view, {1222, slot});
+    if (button == nullptr) continue;
+    const bool hasRecord = upgrade_rules::SlotUpgrade(*spec_, slot) != nullptr;
+    button->setVisible(hasRecord);
+    if (!hasRecord) continue;
+    const bool upgradable = mode_ == eOwned && upgrade_rules::CheckUpgradeCondition(unit_, *spec_, slot) == 0;
+    Show(button, {1002}, upgradable);
+    Show(button, {1003}, unit_.ReservedUpgradeSlot == slot - 1);
+    SetLabelAt(button, {1001}, std::to_string(unit_.UpgradeLevels[slot - 1]));
+  }
+}
+
+void CPanelUnitDetailInfo::UpdateRecord() {
+  engine::Node* view = FindByTagPath(this, {1000, 1300});
+  SetLabelAt(view, {1301}, std::to_string(unit_.Record));
+  for (int kind = 0; kind < kKillKinds; ++kind) {
+    SetLabelAt(view, {1302 + kind}, std::to_string(unit_.KillCounts[kind]));
+    if (killmarks_[kind]) killmarks_[kind]->setKillmarkView(unit_.KillCounts[kind]);
+  }
+}
+
+void CPanelUnitDetailInfo::UpdateDetail() {
+  // No field of the spec holds the five ratings: each combo shows its first child.
+  for (int combo = 1401; combo <= 1405; ++combo) CMacro::SelectComboItem(FindByTagPath(this, {1000, 1400, combo}), 0);
+}
+
+void CPanelUnitDetailInfo::UpdateMaxLevelReward() {
+  engine::Node* reward = getChildByTag(6000);
+  if (reward == nullptr) return;
+  reward->setVisible(mode_ == eMuseum);
+  if (mode_ != eMuseum) return;
+  const unsigned char state = User().GetMuseumUnitState(spec_->id);
+  Show(reward, {6100}, state <= 2);
+  Show(reward, {6200}, state == 3);
+  if (engine::Node* sign = reward->getChildByTag(6300)) {
+    sign->stopAllActions();
+    sign->setVisible(state == 2);
+    if (state == 2) {
+      sign->runAction(engine::RepeatForever::create(
+          engine::Sequence::create({engine::FadeIn::create(0.5f), engine::FadeOut::create(0.5f)})));
+    }
+  }
+  Show(reward, {6400}, state == 2);
+  if (auto* menu = FindByTagPath(reward, {6100})) {
+    for (engine::Node* child : menu->getChildren()) {
+      if (auto* item = dynamic_cast<engine::MenuItem*>(child)) item->setEnabled(state != 0);
+    }
+  }
+}
+
+void CPanelUnitDetailInfo::OnPrev(engine::Ref*) {
+  IPanelUnitDetailInfo* self = this;
+  if (handler_) ReportTo(handler_, kPrevious, self);
+}
+
+void CPanelUnitDetailInfo::OnNext(engine::Ref*) {
+  IPanelUnitDetailInfo* self = this;
+  if (handler_) ReportTo(handler_, kNext, self);
+}
+
+void CPanelUnitDetailInfo::OnUnitTypeInfo(engine::Ref*) {
+  if (spec_ == nullptr) return;
+  OpenRegisteredPanel(GetSceneBase(), kUnitTypeTag, {spec_->unitClass});
+}
+
+void CPanelUnitDetailInfo::CallbackMethod(unsigned long id, void*) {
+  if (id != static_cast<unsigned long>(kUpgradePanelTag) || spec_ == nullptr) return;
+  // The upgrade panel changed the unit: its record again from the player state.
+  if (const _sDBUnitInfo* unit = User().GetUnitDBInfoByID(unit_.UnitDBID)) unit_ = *unit;
+  UpdateProfile();
+  UpdateRecord();
+  UpdateUpgrade();
+  UpdateMaxLevelReward();
+  if (handler_) ReportTo(handler_, kUpgraded, nullptr);
+}
+
+engine::Node* CPanelUnitDetailInfo::FindChild(int id) {
+  if (id != 42) return CKitPanel::FindChild(id);
+  engine::Node* buttons = FindByTagPath(this, {1000, 1200, 1222});
+  if (buttons == nullptr) return nullptr;
+  for (int slot = 1; spec_ && slot <= kSlots; ++slot) {
+    if (upgrade_rules::SlotUpgrade(*spec_, slot) && upgrade_rules::CheckUpgradeCondition(unit_, *spec_, slot) == 0) {
+      return buttons->getChildByTag(slot);
+    }
+  }
+  return buttons->getChildByTag(1);
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devserver/ArmyPanelLayouts.h"
+#include "devserver/GameDataSet.h"
+#include "engine/MenuItem.h"
+#include "panels/army/Killmark.h"
+#include "panels/army/PanelUnitDetailInfo.h"
+#include "panels/army/RegisterArmyPanels.h"
+#include "panels/kit/TagPath.h"
+#include "support/panels/PanelFixture.h"
+
+namespace {
+
+using test_support::PanelFixture;
+
+constexpr uint8_t kSpecType = 1;
+constexpr size_t kSubType = 5;
+
+class Listener : public ICallBackHandler {
+ public:
+  void CallbackMethod(unsigned long id, void* data) override { heard.push_back({id, data}); }
+  std::vector<std::pair<unsigned long, void*>> heard;
+};
+
+// Units 1 (spec 1, sub type 0) and 2 (spec 2, sub type 7, no type page); every slot of the data
+// set's specs has a free three-step upgrade.
+class UnitDetailTest : public PanelFixture {
+ protected:
+  UnitDetailTest() {
+    test_support::RecordEdits edits;
+    edits.set(kSpecType, 1, kSubType, uint8_t{7});
+    test_support::writeGameDataSet(dir, {}, edits);
+    EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+    test_support::writeUnitDetailLayout(dir);
+    User().gsSetting.UnitLevelCap = 200;
+    for (uint16_t id : {1, 2}) {
+      _sDBUnitInfo unit;
+      unit.UnitDBID = id;
+      unit.SpecID = id;
+      unit.Level = static_cast<uint8_t>(10 + id);
+      unit.Record = 77;
+      unit.KillCounts[0] = 1'000'005;
+      unit.UpgradeLevels[0] = 3;  // slot 1 completed
+      unit.ReservedUpgradeSlot = 1;  // slot 2
+      User().AddUnitCard(&unit);
+    }
+  }
+  CPanelUnitDetailInfo* Open(uint64_t dbId) {
+    CPanelUnitDetailInfo* panel = CPanelUnitDetailInfo::create(layer, dbId);
+    EXPECT_NE(panel, nullptr);
+    if (panel) layer->addChild(panel, 0, IPanelUnitDetailInfo::kTag);
+    return panel;
+  }
+  static bool Visible(engine::Node* root, std::initializer_list<int> path) {
+    engine::Node* node = FindByTagPath(root, path);
+    return node && node->isVisible();
+  }
+};
+
+TEST_F(UnitDetailTest, ShowsTheUnitsSheetRecordAndSlots) {
+  CPanelUnitDetailInfo* panel = Open(1);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Text(panel, {3000, 4}), "11");
+  EXPECT_EQ(Text(panel, {1000, 1300, 1301}), "77");
+  EXPECT_EQ(Text(panel, {1000, 1300, 1302}), "1000005");
+  auto* marks = dynamic_cast<CKillmarkViewLayer*>(FindByTagPath(panel, {1000, 1300, 1310})->getChildren().front());
+  ASSERT_NE(marks, nullptr);
+  EXPECT_TRUE(marks->GetDigit(0)->isVisible());
+  EXPECT_TRUE(marks->GetDigit(6)->isVisible());
+  EXPECT_EQ(marks->GetDigit(6)->getPosition(), CKillmarkViewLayer::Position(1));
+  // Slot 1 completed: no mark; the others free: marked; slot 2 reserved.
+  EXPECT_FALSE(Visible(panel, {1000, 1200, 1222, 1, 1002}));
+  EXPECT_EQ(Text(panel, {1000, 1200, 1222, 1, 1001}), "3");
+  for (int slot = 2; slot <= 9; ++slot) EXPECT_TRUE(Visible(panel, {1000, 1200, 1222, slot, 1002})) << slot;
+  EXPECT_TRUE(Visible(panel, {1000, 1200, 1222, 2, 1003}));
+  EXPECT_FALSE(Visible(panel, {1000, 1200, 1222, 3, 1003}));
+  EXPECT_EQ(panel->FindChild(42), FindByTagPath(panel, {1000, 1200, 1222, 2}));
+  EXPECT_TRUE(Visible(panel, {4000}));
+  EXPECT_TRUE(Visible(panel, {1000, 1200}));
+  EXPECT_FALSE(Visible(panel, {1000, 1300}));
+}
+
+TEST_F(UnitDetailTest, TabsShowTheirView) {
+  CPanelUnitDetailInfo* panel = Open(1);
+  ASSERT_NE(panel, nullptr);
+  for (int tab : {2, 3, 1}) {
+    panel->OnChangeUpgradeView(FindByTagPath(panel, {1000, 1100, tab}));
+    for (int view = 1; view <= 3; ++view) EXPECT_EQ(Visible(panel, {1000, 1100 + 100 * view}), view == tab) << tab;
+  }
+}
+
+TEST_F(UnitDetailTest, TheTypeButtonOnlyForSubTypesWithAPage) {
+  CPanelUnitDetailInfo* panel = Open(1);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(Visible(panel, {3000, 3100}));
+  panel->UpdateUnitInfo(2);
+  EXPECT_FALSE(Visible(panel, {3000, 3100}));
+  EXPECT_EQ(Text(panel, {3000, 4}), "12");
+  panel->UpdateUnitInfo(0);   // nothing
+  panel->UpdateUnitInfo(99);  // no such unit: nothing
+  EXPECT_EQ(Text(panel, {3000, 4}), "12");
+}
+
+TEST_F(UnitDetailTest, StepsReachTheListAndAnUpgradeIsPassedOn) {
+  RegisterArmyPanels();
+  Listener list;
+  auto* detail = CPanelRegistry::Instance().CreateAs<IPanelUnitDetailInfo>(IPanelUnitDetailInfo::kTag, layer);
+  ASSERT_NE(detail, nullptr);
+  auto* panel = dynamic_cast<CPanelUnitDetailInfo*>(detail);
+  layer->addChild(panel);
+  detail->ShowUnit(2, &list, true);
+  EXPECT_EQ(Text(panel, {3000, 4}), "12");
+  panel->OnPrev(nullptr);
+  panel->OnNext(nullptr);
+  panel->CallbackMethod(CPanelUnitDetailInfo::kUpgradePanelTag, nullptr);
+  const std::vector<std::pair<unsigned long, void*>> expected = {
+      {IPanelUnitDetailInfo::kPrevious, detail}, {IPanelUnitDetailInfo::kNext, detail},
+      {IPanelUnitDetailInfo::kUpgraded, nullptr}};
+  EXPECT_EQ(list.heard, expected);
+  detail->ShowUnit(1, &list, false);
+  EXPECT_FALSE(Visible(panel, {4000}));
+  EXPECT_FALSE(Visible(panel, {5000}));
+}
+
+TEST_F(UnitDetailTest, TheMuseumShowsTheRewardByStateAndNoUpgradableMark) {
+  struct Case {
+    unsigned char state;
+    bool menu, enabled, received, blinking;
+  };
+  const Case cases[] = {{0, true, false, false, false}, {1, true, true, false, false},
+                        {2, true, true, false, true},   {3, false, true, true, false}};
+  for (const Case& c : cases) {
+    User().SetMuseumUnitState(1, c.state);
+    _sDBUnitInfo unit;
+    unit.SpecID = 1;
+    unit.Level = 1;
+    CPanelUnitDetailInfo* panel = CPanelUnitDetailInfo::create(layer, unit, CPanelUnitDetailInfo::eMuseum);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(Visible(panel, {6000}));
+    EXPECT_EQ(Visible(panel, {6000, 6100}), c.menu) << int(c.state);
+    EXPECT_EQ(dynamic_cast<engine::MenuItem*>(FindByTagPath(panel, {6000, 6100, 1}))->isEnabled(), c.enabled);
+    EXPECT_EQ(Visible(panel, {6000, 6200}), c.received) << int(c.state);
+    EXPECT_EQ(Visible(panel, {6000, 6300}), c.blinking) << int(c.state);
+    EXPECT_FALSE(Visible(panel, {4000}));
+    EXPECT_FALSE(Visible(panel, {1000, 1200, 1222, 2, 1002}));
+  }
+  _sDBUnitInfo unit;
+  unit.SpecID = 1;
+  CPanelUnitDetailInfo* season = CPanelUnitDetailInfo::create(layer, unit, CPanelUnitDetailInfo::eSeason);
+  ASSERT_NE(season, nullptr);
+  EXPECT_FALSE(Visible(season, {6000}));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "devserver/ArmyPanelLayouts.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devserver/TagTableLayout.h"
+
+namespace test_support {
+
+namespace {
+
+TagRow Row(std::string path, eTagKind kind, int control = 0, engine::Size size = {100, 40}) {
+  TagRow row;
+  row.path = std::move(path);
+  row.kind = kind;
+  row.control = control;
+  row.size = size;
+  return row;
+}
+
+// Buttons first .. last (tags) in the group at `path`, bound to the control.
+void AddButtons(std::vector<TagRow>& rows, const std::string& path, int first, int last, int control) {
+  for (int tag = first; tag <= last; ++tag) {
+    rows.push_back(Row(path + " > " + std::to_string(tag), eTagKind::Button, control));
+  }
+}
+
+// The stat sheet's children 1 to 23 below `sheet`.
+std::vector<TagRow> SheetRows(const std::string& sheet) {
+  std::vector<TagRow> rows;
+  for (int tag = 1; tag <= 23; ++tag) {
+    const std::string path = sheet + " > " + std::to_string(tag);
+    if (tag == 6) {
+      TagRow gauge = Row(path, eTagKind::GaugeBar, 0, {200, 10});
+      gauge.frame = "image_common_gauge_gauge_exp";
+      rows.push_back(gauge);
+    } else if (tag == 1 || tag == 8 || tag == 9 || tag == 10 || tag == 23) {
+      rows.push_back(Row(path, eTagKind::Layer, 0, {200, 60}));
+    } else {
+      rows.push_back(Row(path, eTagKind::Label));
+    }
+  }
+  return rows;
+}
+
+// "ui/army.plist": the stat sheet's gauge frames.
+void WriteSheetFrames(const TempDir& dir) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* part : {"bg", "bar", "cover"}) {
+    frames.emplace_back(std::string("image_common_gauge_gauge_limitraise_") + part + ".png", engine::Size{40, 10});
+    frames.emplace_back(std::string("image_common_gauge_gauge_exp_") + part + ".png", engine::Size{200, 10});
+  }
+  writeFrameSheet(dir, "ui/army.plist", frames);
+}
+
+}  // namespace
+
+void writeUnitRowArt(const TempDir& dir) {
+  const engine::Size slot{120, 160};
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* end : {"menuitem_n", "menuitem_s", "menuitem_d", "menuitem_m", "noselect", "warning"}) {
+    frames.emplace_back(std::string("image_common_unit_largeslot_") + end + ".png", slot);
+  }
+  writeFrameSheet(dir, "ui/image/common/unit/largeslot.plist", frames);
+  writeFrameSheet(dir, "ui/image/common/icon/icon.plist", {});
+  writeFrameSheet(dir, "ui/image/common/icon/animation.plist", {});
+  writeFrameSheet(dir, "ui/image/common/gauge/gauge.plist", {});
+}
+
+void writeUnitListLayout(const TempDir& dir) {
+  std::vector<TagRow> rows;
+  for (int entry = 0; entry <= 6; ++entry) {
+    rows.push_back(Row("1000 > 1100 > 1110 > " + std::to_string(entry), eTagKind::Label));
+  }
+  AddButtons(rows, "1000 > 1100 > 1140", 0, 5, 1);
+  rows.push_back(Row("1000 > 1100 > 1120", eTagKind::Menu));
+  AddButtons(rows, "1000 > 1100 > 1120", 0, 5, 2);
+  rows.push_back(Row("1000 > 1100 > 1130", eTagKind::Menu));
+  AddButtons(rows, "1000 > 1100 > 1130", 0, 4, 2);
+  rows.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
+  rows.push_back(Row("1000 > 1300 > 1310", eTagKind::Label));
+  rows.push_back(Row("1000 > 1400 > 1401", eTagKind::Button, 4));
+  rows.push_back(Row("2000 > 2100 > 2110 > 2111", eTagKind::Label));
+  rows.push_back(Row("2000 > 2100 > 2120", eTagKind::Button, 5));
+  rows.push_back(Row("2100 > 2110", eTagKind::Label));
+  writeTagTableLayout(dir, "ui/xml/panelunitlist.xml", rows, {});
+}
+
+void writeUnitInfoLayout(const TempDir& dir) {
+  WriteSheetFrames(dir);
+  std::vector<TagRow> rows = SheetRows("1000");
+  rows.push_back(Row("2000 > 1", eTagKind::Button, 1));
+  writeTagTableLayout(dir, "ui/xml/panelunitinfo.xml", rows, {{"ui/army.plist"}});
+}
+
+void writeUnitDetailLayout(const TempDir& dir) {
+  WriteSheetFrames(dir);
+  std::vector<TagRow> rows = SheetRows("3000");
+  rows.push_back(Row("3000 > 3100", eTagKind::Button, 8));
+  rows.push_back(Row("4000", eTagKind::Button, 5));
+  rows.push_back(Row("5000", eTagKind::Button, 6));
+  AddButtons(rows, "1000 > 1100", 1, 3, 1);
+  for (int i = 1; i <= 10; ++i) {
+    rows.push_back(Row("1000 > 1200 > 1210 > " + std::to_string(i), i <= 5 ? eTagKind::Layer : eTagKind::Label));
+  }
+  rows.push_back(Row("1000 > 1200 > 1220 > 1221", eTagKind::Layer));
+  for (int slot = 1; slot <= 9; ++slot) {
+    const std::string button = "1000 > 1200 > 1222 > " + std::to_string(slot);
+    rows.push_back(Row(button, eTagKind::Button, 2));
+    rows.push_back(Row(button + " > 1001", eTagKind::Label));
+    rows.push_back(Row(button + " > 1002", eTagKind::Layer));
+    rows.push_back(Row(button + " > 1003", eTagKind::Layer));
+  }
+  for (int tag = 1301; tag <= 1306; ++tag) rows.push_back(Row("1000 > 1300 > " + std::to_string(tag), eTagKind::Label));
+  for (int tag = 1310; tag <= 1314; ++tag) {
+    rows.push_back(Row("1000 > 1300 > " + std::to_string(tag), eTagKind::Layer, 0, {500, 58}));
+  }
+  for (int combo = 1401; combo <= 1405; ++combo) {
+    for (int entry = 0; entry <= 1; ++entry) {
+      rows.push_back(Row("1000 > 1400 > " + std::to_string(combo) + " > " + std::to_string(entry), eTagKind::Label));
+    }
+  }
+  rows.push_back(Row("6000 > 6100 > 1", eTagKind::Button, 7));
+  for (const char* node : {"6000 > 6200", "6000 > 6300", "6000 > 6400"}) rows.push_back(Row(node, eTagKind::Layer));
+  rows.push_back(Row("2000 > 1", eTagKind::Button, 3));
+  writeTagTableLayout(dir, "ui/xml/panelunitdetailinfo.xml", rows, {{"ui/army.plist"}});
+}
+
+void writeMeterialAlretLayout(const TempDir& dir) {
+  std::vector<TagRow> rows{Row("1 > 1000 > 100", eTagKind::Label)};
+  for (int group = 0; group < 3; ++group) {
+    for (int line = 0; line <= group; ++line) {
+      rows.push_back(Row("1 > 1000 > " + std::to_string(110 + group) + " > " + std::to_string(120 + line) + " > 130",
+                         eTagKind::Label));
+    }
+  }
+  rows.push_back(Row("1 > 1000 > 150", eTagKind::Button, 1));
+  rows.push_back(Row("1 > 1000 > 151", eTagKind::Button, 2));
+  rows.push_back(Row("1 > 1001 > 140", eTagKind::Label));
+  rows.push_back(Row("1 > 1001 > 141", eTagKind::Label));
+  rows.push_back(Row("1 > 1001 > 150", eTagKind::Button, 1));
+  writeTagTableLayout(dir, "ui/xml/panelpopup_meterial_alret.xml", rows, {});
+}
+
+}  // namespace test_support

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "devserver/TempDir.h"
+
+// The army panels' layouts and the unit row art they show, written below the folder.
+namespace test_support {
+
+// The large unit slot sheet of the unit pick rows and the icon and gauge sheets they load.
+void writeUnitRowArt(const TempDir& dir);
+
+// "ui/xml/panelunitlist.xml": sort combo 1000 > 1100 > 1110 (entries 0 to 6) with its choices
+// (1140, buttons 0 to 5, control 1), damage-class tabs 1120 (0 to 5) and unit-type tabs 1130
+// (0 to 4, control 2), the rows' scroll menu 1200 > 1210, the count 1300 > 1310, the detail
+// button 1400 > 1401 (control 4); bar 2000 with price 2100 > 2110 > 2111 and the purchase
+// button 2100 > 2120 (control 5); bar 2100 without one.
+void writeUnitListLayout(const TempDir& dir);
+
+// "ui/xml/panelunitdetailinfo.xml": the stat sheet as 3000 with the unit-type button 3100
+// (control 8); previous 4000 and next 5000 (controls 5, 6); tabs 1000 > 1100 > 1..3 (control 1)
+// over the views 1200 (resources 1210 > 1..10, picture 1220 > 1221, slot buttons 1222 > 1..9
+// with 1001 to 1003), 1300 (labels 1301..1306, kill-mark holders 1310..1314) and 1400
+// (combos 1401..1405 of entries 0 and 1); the reward 6000 (button 6100 > 1, 6200..6400); close
+// 2000 > 1 (control 3). Its sheet is the stat sheet's.
+void writeUnitDetailLayout(const TempDir& dir);
+
+// "ui/xml/panelpopup_meterial_alret.xml": under node 1 the caution group 1000 (title 100, line
+// groups 110 to 112 whose line k is 120 + k > 130, buttons 150 and 151 for controls 1 and 2)
+// and the error group 1001 (title 140, message 141, button 150 for control 1).
+void writeMeterialAlretLayout(const TempDir& dir);
+
+// "ui/xml/panelunitinfo.xml": the stat sheet 1000 with children 1 to 23 (6 an experience gauge,
+// 1, 8, 9, 10 and 23 layers of 200 × 60), close button 2000 > 1 (control 1); its
+// sheet "ui/army.plist" holds the limit-raise gauge frames, 40 points wide.
+void writeUnitInfoLayout(const TempDir& dir);
+
+}  // namespace test_support
