@@ -16,6 +16,7 @@
 #include "data/Singleton.h"
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "panels/battle/RegisterBattlePanels.h"
+#include "panels/battlesel/RegisterBattleSelectionPanels.h"
 #include "panels/kit/KitPanel.h"
 #include "platform/JavaPlatform.h"
 #include "platform/PanelRegistry.h"
@@ -84,6 +85,7 @@ void InstallClient(const ClientWiring& wiring) {
   // The panels of every built family, by the tags the scenes and panels open.
   RegisterBaseCampPanels();
   RegisterBattlePanels();
+  RegisterBattleSelectionPanels();
 }
 
 void UninstallClient() {

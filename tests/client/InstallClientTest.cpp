@@ -17,6 +17,7 @@
 #include "data/Singleton.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/BattleArtWriter.h"
+#include "devserver/BattleSelectionLayouts.h"
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BuildingPanelLayouts.h"
@@ -33,6 +34,9 @@
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
+#include "panels/battlesel/select/PanelSelectBattleCamp.h"
+#include "panels/battlesel/select/PanelSelectBattleMode.h"
+#include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "platform/JavaPlatform.h"
@@ -79,6 +83,9 @@ const std::vector<PanelRow> kPanels = {
     {"lose banner", kLoseTag, {}, PanelRow::Battle},
     {"result", kResultTag, {}, PanelRow::Battle},
     {"command cut scene", kCommandCutSceneTag, {}, PanelRow::Battle},
+    {"battle mode choice", CPanelSelectBattleMode::kTag, {}},
+    {"camp choice on hard", CPanelSelectBattleCamp::kTag, {2}},
+    {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -120,6 +127,7 @@ class InstallClientTest : public AppTest {
     test_support::writeLevelUpLayout(writable);
     test_support::writeResourceFarmingLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
+    test_support::writeBattleSelectionLayouts(writable);
     test_support::writeOrderOfBattleLayout(writable);
     test_support::writeOrderOfBattleArt(writable);
     test_support::writeBattleUiArt(writable, {});
