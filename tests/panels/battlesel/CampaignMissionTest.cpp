@@ -216,3 +216,48 @@ TEST_F(CampaignMissionTest, AnotherDifficultyRebuildsTheListAndTheCompleteNotice
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CampaignMissionTest, BadgesMarkNewCampaignsOfTheShownDifficultyTheOtherTabsAndTheOtherCamp) {
+  struct Case {
+    const char* name;
+    Clears clears;
+    bool campaignTab, easy, normal, hard, campTab;
+  };
+  const Case cases[] = {
+      {"the start: only the allies' first", {}, false, false, false, false, true},
+      {"first done: its second and the normal first", {{1, 2}}, true, false, true, false, true},
+      {"axis first played three times", {{1, 3}, {101, 1}}, true, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetClears(c.clears);
+    Panel* panel = Open(0, 0);
+    ASSERT_NE(panel, nullptr);
+    auto badge = [panel](std::initializer_list<int> path) {
+      engine::Node* node = FindByTagPath(panel, path);
+      return node && node->isVisible();
+    };
+    EXPECT_EQ(badge({1000, 2000, 2100, 2101, 2001}), c.campaignTab);
+    EXPECT_EQ(badge({1000, 1200, 1201, 2001}), c.easy);
+    EXPECT_EQ(badge({1000, 1200, 1202, 2001}), c.normal);
+    EXPECT_EQ(badge({1000, 1200, 1203, 2001}), c.hard);
+    EXPECT_EQ(badge({1000, 1001, 1002, 2001}), c.campTab);
+    layer->removeAllChildren();
+  }
+}
+
+TEST_F(CampaignMissionTest, AReplayPreparesTheStoredMissionsBriefingOnEntering) {
+  singleton<CSettingInfoMgr>::InstancePtr()->transient.battleRestart = true;
+  SetClears({{1, 1}});
+  Panel* panel = OpenAt(1, 2);
+  ASSERT_NE(panel, nullptr);
+  engine::Director::instance().step(0);
+  StandIn* briefing = Opened(kBriefing);
+  ASSERT_NE(briefing, nullptr);
+  EXPECT_EQ(briefing->arguments, (std::vector<int>{1, 2, 0, 0}));
+  EXPECT_TRUE(singleton<CSettingInfoMgr>::InstancePtr()->transient.battleRestart) << "the briefing's to clear";
+}
+
+}  // namespace
