@@ -118,6 +118,13 @@ TEST_F(CampaignMissionTest, TenMissionsWithFourClearsOfferTheFirstFive) {
   EXPECT_EQ(Items(panel, {1000, 3000, 3500}), (std::vector<std::string>{"1:e", "2:e", "3:e", "4:e", "5:e", "6:d",
                                                                         "7:d", "8:d", "9:d", "10:d"}));
   EXPECT_EQ(Text(panel, {1000, 3000, 3300}), "Missions");
+  // The tutorial's targets: the first campaign, missions 1 to 4.
+  EXPECT_EQ(panel->FindChild(25), FindByTagPath(panel, {1000, 2000, 2300, 1}));
+  const std::pair<int, int> targets[] = {{26, 1}, {114, 2}, {115, 3}, {116, 4}};
+  for (const auto& [target, mission] : targets) {
+    EXPECT_NE(panel->FindChild(target), nullptr);
+    EXPECT_EQ(panel->FindChild(target), FindByTagPath(panel, {1000, 3000, 3500, mission})) << target;
+  }
   EXPECT_EQ(Text(panel, {1000, 2000, 2202}), "Lv.1");
   // A mission: its art, then the briefing of campaign 1, that mission, mode 0, no limit.
   FindAs<engine::MenuItem>(panel, {1000, 3000, 3500, 5})->activate();

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "devserver/BaseCampMenuLayouts.h"
+#include "engine/Director.h"
 #include "engine/MenuItem.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/kit/GuardedRequest.h"
+#include "panels/kit/KitPopups.h"
 #include "panels/kit/TagPath.h"
 #include "session/NetworkMgr.h"
 #include "state/EventInfoMgr.h"
@@ -171,6 +174,38 @@ TEST_F(SelectBattleModeTest, TheCampChoiceOpensTheCampaignsOfTheCampAtItsDifficu
     layer->removeAllChildren();
   }
   EXPECT_EQ(CPanelRegistry::Instance().Create(kCamp, layer, {3}), nullptr) << "no difficulty 3";
+}
+
+}  // namespace
+
+namespace {
+
+// On the running base camp: the mode choice hides the bottom menu's extra row and its back key
+// shows it again with the battle button reset; the camp choice sets the battle button.
+TEST_F(SelectBattleModeTest, TheBottomMenuFollowsTheModeAndCampChoices) {
+  test_support::writeBottomMenuLayout(dir);
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  ASSERT_NE(camp, nullptr);
+  auto* bottom = dynamic_cast<IPanelBottomMenu*>(camp->getChildByTag(IPanelBottomMenu::kTag));
+  ASSERT_NE(bottom, nullptr);
+  auto* menu = dynamic_cast<engine::Node*>(bottom);
+  auto etcRow = [menu] { return menu->getChildByTag(3000) && menu->getChildByTag(3000)->isVisible(); };
+
+  ASSERT_NE(OpenRegisteredPanel(camp, kCamp), nullptr);
+  engine::Director::instance().step(0);
+  EXPECT_TRUE(bottom->GetBattleBtnState());
+  EXPECT_FALSE(etcRow());
+  camp->getChildByTag(kCamp)->removeFromParent();
+
+  CPanelBase* mode = OpenRegisteredPanel(camp, kMode);
+  ASSERT_NE(mode, nullptr);
+  engine::Director::instance().step(0);
+  EXPECT_FALSE(etcRow());
+  mode->keyBackClicked();
+  EXPECT_TRUE(etcRow());
+  EXPECT_FALSE(bottom->GetBattleBtnState());
+  EXPECT_EQ(camp->getChildByTag(kMode), nullptr);
 }
 
 }  // namespace
