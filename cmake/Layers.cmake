@@ -36,6 +36,7 @@ set(PROJECT_SOURCE_FOLDERS
   panels/battle
   panels/options
   panels/army
+  panels/battlesel
   client)
 
 # Test folders of their own beside those of the libraries below src/: the development servers,

@@ -18,6 +18,7 @@
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "panels/battle/RegisterBattlePanels.h"
 #include "panels/options/RegisterOptionPanels.h"
+#include "panels/battlesel/RegisterBattleSelectionPanels.h"
 #include "panels/kit/KitPanel.h"
 #include "platform/JavaPlatform.h"
 #include "platform/PanelRegistry.h"
@@ -88,6 +89,7 @@ void InstallClient(const ClientWiring& wiring) {
   RegisterBattlePanels();
   RegisterOptionPanels();
   RegisterArmyPanels();
+  RegisterBattleSelectionPanels();
 }
 
 void UninstallClient() {

@@ -22,6 +22,7 @@
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/BattleArtWriter.h"
+#include "devserver/BattleSelectionLayouts.h"
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BuildingPanelLayouts.h"
@@ -42,6 +43,9 @@
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
+#include "panels/battlesel/select/PanelSelectBattleCamp.h"
+#include "panels/battlesel/select/PanelSelectBattleMode.h"
+#include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "platform/JavaPlatform.h"
@@ -96,6 +100,9 @@ const std::vector<PanelRow> kPanels = {
     {"barracks", CPanelUnitList::kTag, {}},
     {"unit detail", IPanelUnitDetailInfo::kTag, {}},
     {"stat sheet of unit kind 1 at level 5", CPanelUnitInfo::kTag, {1, 5}},
+    {"battle mode choice", CPanelSelectBattleMode::kTag, {}},
+    {"camp choice on hard", CPanelSelectBattleCamp::kTag, {2}},
+    {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -142,6 +149,7 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitInfoLayout(writable);
     test_support::writeUnitDetailLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
+    test_support::writeBattleSelectionLayouts(writable);
     test_support::writeOrderOfBattleLayout(writable);
     test_support::writeOrderOfBattleArt(writable);
     test_support::writeBattleUiArt(writable, {});

@@ -1,0 +1,30 @@
+#include "panels/battlesel/RegisterBattleSelectionPanels.h"
+
+#include "panels/battlesel/select/PanelSelectBattleCamp.h"
+#include "panels/battlesel/select/PanelSelectBattleMode.h"
+#include "panels/battlesel/select/PanelSelectCampaignMission.h"
+#include "platform/PanelRegistry.h"
+
+void RegisterBattleSelectionPanels() {
+  CPanelRegistry& registry = CPanelRegistry::Instance();
+  registry.Register(CPanelSelectBattleMode::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSelectBattleMode::create(scene); });
+  // Optionally {difficulty 0..2}.
+  registry.RegisterWithArguments(
+      CPanelSelectBattleCamp::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        const int difficulty = arguments.empty() ? 0 : arguments[0];
+        if (difficulty < 0 || difficulty > 2) return nullptr;
+        return CPanelSelectBattleCamp::create(scene, static_cast<uint8_t>(difficulty));
+      });
+  // {camp 0..1, difficulty 0..2}, or none (allies, easy) and then SetMission.
+  registry.RegisterWithArguments(
+      CPanelSelectCampaignMission::kTag,
+      [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        if (arguments.empty()) return CPanelSelectCampaignMission::create(scene, 1, 0);
+        if (arguments.size() < 2 || arguments[0] < 0 || arguments[0] > 1 || arguments[1] < 0 || arguments[1] > 2) {
+          return nullptr;
+        }
+        return CPanelSelectCampaignMission::create(scene, static_cast<uint8_t>(arguments[0]),
+                                                   static_cast<uint8_t>(arguments[1]));
+      });
+}

@@ -1,0 +1,111 @@
+#include "devserver/BattleSelectionLayouts.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devserver/TagTableLayout.h"
+
+namespace test_support {
+namespace {
+
+constexpr const char* kSheet = "ui/image/basecamp/ui/battlelist/ui.plist";
+constexpr const char* kIconSheet = "ui/image/common/icon/icon.plist";
+constexpr const char* kCampaignSheet = "ui/image/basecamp/ui/battlelist/campaign.plist";
+constexpr const char* kBadgeFrame = "image_battlesel_badge.png";
+
+using Frames = std::vector<std::pair<std::string, engine::Size>>;
+
+// A button's three frames.
+void AddButtonFrames(Frames& frames, const std::string& stem, engine::Size size) {
+  for (const char* state : {"_n.png", "_s.png", "_d.png"}) frames.emplace_back(stem + state, size);
+}
+
+// The sheets the selection panels load: list pictures, icons and the campaign buttons.
+void WriteSheet(const TempDir& writable) {
+  Frames list = {{kBadgeFrame, {30, 30}},
+                 {"image_basecamp_ui_battlelist_ui_info_bg.png", {230, 32}},
+                 {"image_basecamp_ui_battlelist_ui_level_bg.png", {230, 32}}};
+  for (const char* stem : {"new", "new_axis", "complete", "complete_axis"}) {
+    AddButtonFrames(list, std::string("image_basecamp_ui_battlelist_ui_btn_mission_") + stem, {180, 120});
+  }
+  for (int difficulty = 0; difficulty < 3; ++difficulty) {
+    list.emplace_back("image_basecamp_ui_battlelist_ui_mission_difficulty_" + std::to_string(difficulty) + ".png",
+                      engine::Size{60, 20});
+  }
+  writeFrameSheet(writable, kSheet, list);
+  writeFrameSheet(writable, kIconSheet, {{"image_common_icon_icon_tp.png", {40, 40}}});
+  Frames campaigns = {{"image_basecamp_ui_battlelist_campaign_new.png", {60, 30}},
+                      {"image_basecamp_ui_battlelist_campaign_not_enough_lv.png", {200, 200}}};
+  AddButtonFrames(campaigns, "image_basecamp_ui_battlelist_campaign_btn_lock", {24, 30});
+  for (int position = 1; position <= 32; ++position) {
+    for (const char* camp : {"allies", "axis"}) {
+      AddButtonFrames(campaigns,
+                      std::string("image_basecamp_ui_battlelist_campaign_btn_") + camp + "_" + std::to_string(position),
+                      {24, 30});  // small: the sheet lays them side by side
+    }
+  }
+  writeFrameSheet(writable, kCampaignSheet, campaigns);
+}
+
+// A button at the path with its badge image.
+void AddBadgedButton(std::vector<TagRow>& rows, const std::string& path, int control) {
+  rows.push_back({path, eTagKind::Button, control, {200, 80}, ""});
+  rows.push_back({path + " > 2001", eTagKind::Image, 0, {30, 30}, kBadgeFrame});
+}
+
+}  // namespace
+
+void writeSelectBattleModeLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  for (int item = 1; item <= 5; ++item) AddBadgedButton(rows, "2 > 1000 > " + std::to_string(item), item);
+  writeTagTableLayout(writable, "ui/xml/panelselectbattlemode.xml", rows, {{kSheet}});
+}
+
+void writeSelectBattleCampLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  AddBadgedButton(rows, "1000 > 1100 > 1", 1);
+  AddBadgedButton(rows, "1000 > 1100 > 2", 2);
+  for (int box : {3000, 3001, 3002, 4000, 4001, 4002}) {
+    rows.push_back({"1000 > " + std::to_string(box) + " > 100", eTagKind::Label, 0, {200, 30}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelselectbattlecamp.xml", rows, {{kSheet}});
+}
+
+void writeSelectCampaignMissionLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  AddBadgedButton(rows, "1000 > 1001 > 1002", 1);
+  rows.push_back({"1000 > 1100", eTagKind::Image, 0, {100, 100}, kBadgeFrame});
+  rows.push_back({"1000 > 1101", eTagKind::Image, 0, {100, 100}, kBadgeFrame});
+  for (int tab = 1201; tab <= 1203; ++tab) AddBadgedButton(rows, "1000 > 1200 > " + std::to_string(tab), tab - 1197);
+  rows.push_back({"1000 > 2000", eTagKind::Layer, 0, {1200, 600}, ""});
+  rows.push_back({"1000 > 2000 > 2001", eTagKind::Layer, 0, {1200, 100}, ""});
+  rows.push_back({"1000 > 2000 > 2002 > 2005", eTagKind::Button, 9, {80, 40}, ""});
+  AddBadgedButton(rows, "1000 > 2000 > 2100 > 2101", 2);
+  rows.push_back({"1000 > 2000 > 2200", eTagKind::Image, 0, {30, 30}, kBadgeFrame});
+  rows.push_back({"1000 > 2000 > 2201", eTagKind::Label, 0, {400, 40}, ""});
+  rows.push_back({"1000 > 2000 > 2202", eTagKind::Label, 0, {400, 40}, ""});
+  rows.push_back({"1000 > 2000 > 2203", eTagKind::Layer, 0, {1200, 60}, ""});
+  rows.push_back({"1000 > 2000 > 2204 > 2210 > 2211", eTagKind::Label, 0, {200, 30}, ""});
+  rows.push_back({"1000 > 2000 > 2204 > 2210 > 2212", eTagKind::Label, 0, {200, 30}, ""});
+  rows.push_back({"1000 > 2000 > 2300", eTagKind::Menu, 0, {1200, 320}, ""});
+  rows.push_back({"1000 > 3000", eTagKind::Layer, 0, {1200, 500}, ""});
+  rows.push_back({"1000 > 3000 > 3001", eTagKind::Layer, 0, {1200, 40}, ""});
+  rows.push_back({"1000 > 3000 > 3100 > 3101", eTagKind::Button, 3, {200, 60}, ""});
+  rows.push_back({"1000 > 3000 > 3200", eTagKind::Layer, 0, {1200, 40}, ""});
+  rows.push_back({"1000 > 3000 > 3300", eTagKind::Label, 0, {400, 40}, ""});
+  rows.push_back({"1000 > 3000 > 3400", eTagKind::Layer, 0, {1200, 40}, ""});
+  rows.push_back({"1000 > 3000 > 3500", eTagKind::Menu, 0, {1200, 320}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelselectcampaignmission.xml", rows, {{kSheet}, {kIconSheet}, {kCampaignSheet}});
+}
+
+void writeBattleSelectionLayouts(const TempDir& writable) {
+  writeSelectBattleModeLayout(writable);
+  writeSelectBattleCampLayout(writable);
+  writeSelectCampaignMissionLayout(writable);
+}
+
+}  // namespace test_support
