@@ -10,12 +10,12 @@
 #include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "state/TutorialHook.h"
-#include "state/UnitCardView.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIXmlParser.h"
+#include "ui/UnitCardView.h"
 #include "ui/rows/UnitMenuItem.h"
 
 namespace {
@@ -27,9 +27,12 @@ uint64_t RowUnit(const CUnitMenuItem* row) {
   return card ? card->GetDBInfo().UnitDBID : 0;
 }
 
+// The row's card view (content child 3) shows whether the unit can be upgraded now.
 void SetNotify(CUnitMenuItem* row) {
   const CUnitCard* card = row->GetCard();
-  if (card && card->GetLargeView()) card->GetLargeView()->SetIsNotify(User().IsUpgradableUnit(card));
+  engine::Node* content = row->GetContent();
+  auto* view = content ? dynamic_cast<CUnitCardView*>(content->getChildByTag(3)) : nullptr;
+  if (card && view) view->SetIsNotify(User().IsUpgradableUnit(card));
 }
 
 }  // namespace
