@@ -31,6 +31,7 @@ set(PROJECT_SOURCE_FOLDERS
   panels/kit
   panels/basecamp
   panels/battle
+  panels/shop
   client)
 
 # Test folders of their own beside those of the libraries below src/: the development servers,

@@ -12,6 +12,7 @@
 #include "data/tables/UnitRecords.h"
 #include "platform/ChatHelper.h"
 #include "platform/PanelRegistry.h"
+#include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
 #include "session/PanelContracts.h"
 #include "state/SettingInfoMgr.h"
@@ -348,6 +349,9 @@ void CBaseCampScene::RS_PurchaseItemError(int code) {
 
 void CBaseCampScene::RS_IABPurchaseItemError(int code) {
   engine::platformLog(engine::LogPriority::Info, kLogTag, "CBaseCampScene::RS_IABPurchaseItemError");
+  if (IPurchaseKeeper* keeper = singleton<CRuntimeBridge>::InstancePtr()->GetPurchaseKeeper()) {
+    keeper->Refused(code);
+  }
   RS_PurchaseItemError(code);
 }
 
@@ -408,6 +412,9 @@ void CBaseCampScene::RS_PurchaseItem(unsigned short item, bool sentToPost, unsig
 void CBaseCampScene::RS_IABPurchaseItem(unsigned short item, bool sentToPost,
                                         unsigned int balance, unsigned int total,
                                         const _sUserVipSystemInfo& vip) {
+  if (IPurchaseKeeper* keeper = singleton<CRuntimeBridge>::InstancePtr()->GetPurchaseKeeper()) {
+    keeper->Granted(item);
+  }
   RS_PurchaseItem(item, sentToPost, balance, total, vip);
 }
 

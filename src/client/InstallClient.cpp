@@ -17,6 +17,8 @@
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "panels/battle/RegisterBattlePanels.h"
 #include "panels/kit/KitPanel.h"
+#include "panels/shop/RegisterShopPanels.h"
+#include "panels/shop/ShopPurchases.h"
 #include "platform/JavaPlatform.h"
 #include "platform/PanelRegistry.h"
 #include "platform/PlatformHooks.h"
@@ -84,10 +86,12 @@ void InstallClient(const ClientWiring& wiring) {
   // The panels of every built family, by the tags the scenes and panels open.
   RegisterBaseCampPanels();
   RegisterBattlePanels();
+  RegisterShopPanels();
 }
 
 void UninstallClient() {
   CPanelRegistry::Instance().Clear();
+  UninstallPurchaseKeeper();
   CKitPanel::SetEtcRowSwitch(nullptr);
   InstallBattleSceneMaker(nullptr);
   InstallBaseCampFactory(nullptr);

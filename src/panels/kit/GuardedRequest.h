@@ -31,7 +31,7 @@ class Node;
 class CPendingRequest {
  public:
   // What one send asks of the game-server proxy; every use of the session's type is here.
-  using Request = CSessionCore::GameRequest;
+  using Request = ISession::GameRequest;
 
   // `panel` schedules the retries (not owned: the panel owns this).
   explicit CPendingRequest(engine::Node* panel);
