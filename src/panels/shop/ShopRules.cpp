@@ -26,8 +26,8 @@ bool IsListedInShop(const _sItemPackageData& package, const _sItemData* firstIte
 
 eItemCellStyle CellStyleOf(const _sItemPackageData& package, const _sItemData& firstItem,
                            uint8_t vipLevel) {
-  if (vipLevel < package.requiredVipLevel) return eItemCell_VipLocked;
-  return firstItem.kind == kItemKindBonusGold ? eItemCell_BonusGold : eItemCell_Normal;
+  if (vipLevel < package.requiredVipLevel) return eItemCell_OfferLocked;
+  return firstItem.kind == kItemKindBonusGold ? eItemCell_BonusGold : eItemCell_Offer;
 }
 
 int PassStampIndex(uint16_t itemId) { return itemId == 754 ? 0 : itemId == 755 ? 1 : 2; }

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "data/tables/ShopRecords.h"
+#include "ui/rows/PurchaseItemCell.h"
 
 // The shop's decisions, apart from its nodes: which packages it lists and how, what confirming
 // a purchase does, and the texts of its errors and results.
 
-// A listed package's cell.
-enum eItemCellStyle : uint8_t { eItemCell_Normal = 0, eItemCell_VipLocked = 1, eItemCell_BonusGold = 2 };
 constexpr int8_t kItemKindGold = 1, kItemKindPass = 12, kItemKindBonusGold = 14;
 
 // What the player's state tells the listing of one package.

@@ -55,8 +55,8 @@ TEST(ShopRules, CellStyles) {
     uint8_t required, vip;
     int8_t kind;
     eItemCellStyle style;
-  } cases[] = {{3, 2, 1, eItemCell_VipLocked}, {3, 2, 14, eItemCell_VipLocked},
-               {3, 3, 14, eItemCell_BonusGold}, {0, 0, 1, eItemCell_Normal}};
+  } cases[] = {{3, 2, 1, eItemCell_OfferLocked}, {3, 2, 14, eItemCell_OfferLocked},
+               {3, 3, 14, eItemCell_BonusGold}, {0, 0, 1, eItemCell_Offer}};
   for (const auto& c : cases) {
     _sItemPackageData package = Package(2, 10);
     package.requiredVipLevel = c.required;
