@@ -382,8 +382,8 @@ void CBaseCampScene::RS_CheckVipSystemInfo(unsigned char refreshes, unsigned cha
   if (auto* shop = PanelAs<IPanelShop>(IPanelShop::kTag)) shop->UpdateRecruitBtn();
 }
 
-void CBaseCampScene::RS_PurchaseItem(unsigned short item, bool sentToPost, unsigned int,
-                                     unsigned int, const _sUserVipSystemInfo& vip) {
+void CBaseCampScene::RS_PurchaseItem(unsigned short item, bool sentToPost, unsigned int balance,
+                                     unsigned int newValue, const _sUserVipSystemInfo& vip) {
   CUserInfoMgr& user = User();
   if (vip.VipLevel > user.vip.VipLevel) {
     user.vipLevelRaisedNotice = true;
@@ -402,10 +402,20 @@ void CBaseCampScene::RS_PurchaseItem(unsigned short item, bool sentToPost, unsig
   // Packages limited in count (condition 1, or 3 and above: count and time) keep a record.
   const uint8_t condition = package ? package->purchaseCondition : 0;
   if (condition == 1 || condition >= 3) user.AddMyItemPurchaseInfo(item);
+  // A gold package of the gold page counts toward the first-purchase bonuses.
+  const _sItemData* first = package && package->itemCount
+      ? singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetItemData(package->itemIds[0])
+      : nullptr;
+  if (package && package->shopTab == 0 && first && first->kind == 1) {
+    ++user.detail.InAppPurchaseCount;
+    user.detail.TimeStamps[_sUserDetailInfo::kLastGoldPurchase] = session_->ServerNow();
+  }
   // Byte 11 names the shop that sold it: 0 the shop, 1 the event shop.
   const bool eventShop = package && package->hidden == 1;
   const int tag = eventShop ? IPanelShop::kEventShopTag : IPanelShop::kTag;
-  if (auto* shop = PanelAs<IPanelShop>(tag)) shop->PurchaseItemComplete();
+  if (auto* shop = PanelAs<IPanelShop>(tag)) {
+    shop->PurchaseItemComplete(item, sentToPost, balance, newValue, vip);
+  }
   Then(kRefresh | kNotify);
 }
 

@@ -23,12 +23,14 @@
 #include "devserver/GameDataSet.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/PanelKitLayouts.h"
+#include "devserver/ShopLayouts.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
+#include "panels/shop/PanelShop.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
@@ -37,6 +39,7 @@
 #include "state/UserInfoMgr.h"
 #include "platform/JavaPlatform.h"
 #include "platform/PanelRegistry.h"
+#include "platform/RuntimeBridge.h"
 #include "state/StateHooks.h"
 #include "ui/UISound.h"
 #include "ui/rows/StoreHooks.h"
@@ -68,6 +71,7 @@ const std::vector<PanelRow> kPanels = {
     {"resource farming", CPanelResourceFarming::kTag, {1, 0, 0}},
     {"right menu", CPanelRightMenu::kTag, {}},
     {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
+    {"shop", CPanelShop::kTag, {}},
     {"dashboard", kDashboardTag, {}, PanelRow::Battle},
     {"command bar", kCommandPanelTag, {}, PanelRow::Battle},
     {"scene control", kSceneControlTag, {}, PanelRow::Battle},
@@ -119,6 +123,8 @@ class InstallClientTest : public AppTest {
     test_support::writeDevelopmentLayout(writable);
     test_support::writeLevelUpLayout(writable);
     test_support::writeResourceFarmingLayout(writable);
+    test_support::writeShopLayout(writable);
+    test_support::writeShopPopupLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
     test_support::writeOrderOfBattleLayout(writable);
     test_support::writeOrderOfBattleArt(writable);
@@ -179,6 +185,8 @@ class InstallClientTest : public AppTest {
     seam("unit card view", bool(hooks.makeUnitCardView));
     seam("store type", bool(storeHooks().storeType));
     seam("price text", bool(storeHooks().priceText));
+    const CRuntimeBridge* bridge = singleton<CRuntimeBridge>::s_Instance;
+    seam("purchase keeper", bridge && bridge->GetPurchaseKeeper() != nullptr);
     engine::AudioEngine::instance().clearCalls();
     PlayUISound(3);
     seam("UI sound", !engine::AudioEngine::instance().calls().empty());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/BaseCampPanels.h"
+#include "app/BaseCampScene.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/tables/ShopRecords.h"
@@ -14,6 +15,7 @@
 #include "panels/kit/TagPath.h"
 #include "panels/shop/PanelPopupShop.h"
 #include "panels/shop/PurchaseKeeper.h"
+#include "panels/shop/PurchaseResult.h"
 #include "panels/shop/ShopPurchases.h"
 #include "panels/shop/ShopRules.h"
 #include "platform/Macro.h"
@@ -397,14 +399,29 @@ void CPanelShop::RemoveSoldOutCell(uint16_t package) {
   if (CCScrollMenu* menu = menus_[record->shopTab]) menu->setScrollOffset(0);
 }
 
-void CPanelShop::PurchaseItemComplete() {
+void CPanelShop::PurchaseItemComplete(uint16_t package, bool toPost, uint32_t balance,
+                                      uint32_t newValue, const _sUserVipSystemInfo&) {
   idle_ = true;
+  // A reply for another package than the one selected is not this panel's.
+  if (selected_ == nullptr || selected_->id != package) return;
   const _sItemData* first = FirstItemOf(selected_);
   if (first == nullptr) return;
-  RemoveSoldOutCell(selected_->id);
+  RemoveSoldOutCell(package);
+  CUserInfoMgr& user = User();
+  const ePurchaseFollowUp followUp = ApplyPurchaseResult(user, *selected_, *first, toPost, balance, newValue);
+  if (toPost) {
+    ShowNotice(11711, FormatSystemText(50030, {PackageName(*selected_)}), eCb_Result);
+    return;
+  }
+  if (followUp == ePurchaseFollowUp::RefreshGoldCells) {
+    for (CPurchaseItemCell* cell : cells_[0]) cell->UpdateInAppBillingCount();
+  }
+  if (followUp == ePurchaseFollowUp::ReloadUnits) {
+    if (auto* camp = dynamic_cast<CBaseCampScene*>(GetSceneBase())) camp->LoadUserDataFromServer();
+  }
   const char* itemName = Data().GetItemName(first->id);
-  const ResultNames names{PackageName(*selected_), itemName ? itemName : "",
-                          User().GetNumofUnitSlot(), User().detail.InAppPurchaseCount};
+  const ResultNames names{PackageName(*selected_), itemName ? itemName : "", user.GetNumofUnitSlot(),
+                          user.detail.InAppPurchaseCount};
   if (std::optional<std::string> text = PurchaseResultText(*selected_, *first, names)) {
     ShowNotice(11711, *text, eCb_Result);
   }

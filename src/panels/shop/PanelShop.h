@@ -49,7 +49,8 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   void CallbackMethod(unsigned long id, void* data) override;
 
   // IPanelShop.
-  void PurchaseItemComplete() override;
+  void PurchaseItemComplete(uint16_t package, bool toPost, uint32_t balance, uint32_t newValue,
+                            const _sUserVipSystemInfo& vip) override;
   void PurchaseItemError(int code) override;
   void CallIABModule() override;
   void CheckIABStatusError(int code) override;

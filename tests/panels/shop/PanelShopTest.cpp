@@ -156,4 +156,21 @@ TEST_F(PanelShopTest, AStorePurchaseChecksTheStatusThenTheKeeperHearsTheStore) {
   EXPECT_NE(PopupAt(400021), nullptr);
 }
 
+TEST_F(PanelShopTest, AReplyForTheSelectedPackageAppliesItAndALimitReachedRemovesTheCell) {
+  User().resource.Amounts[_sUserResourceInfo::kGold] = 1000;
+  CPanelShop* shop = Open();
+  Confirm(shop, 7);  // gold, one purchase allowed
+  EXPECT_EQ(requests.ids, std::vector<Net::RmiID>{C2GS::Rmi_RQ_PurchaseItem});
+  layer->removeChildByTag(400021);
+  _sUserVipSystemInfo vip;
+  shop->PurchaseItemComplete(8, false, 1, 2, vip);  // not the selected package: ignored
+  EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kGold], 1000u);
+  User().AddMyItemPurchaseInfo(7);  // as the base camp counts it
+  shop->PurchaseItemComplete(7, false, 930, 0, vip);
+  EXPECT_TRUE(shop->IsIdle());
+  EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kGold], 930u);
+  EXPECT_EQ(Tags(shop->CellsOfPage(0)), (std::vector<int>{5, 8, 9, 10}));
+  EXPECT_NE(PopupAt(400021), nullptr);
+}
+
 }  // namespace
