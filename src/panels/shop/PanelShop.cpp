@@ -37,6 +37,7 @@ constexpr const char* kLogTag = "CPanelShop";
 constexpr int kMainWindow = 1000, kGoldBonusMark = 1001, kVipPackageMark = 1002, kTabs = 1100;
 constexpr int kHiddenAtSetUp = 10000;
 constexpr int kResources = 9000;
+constexpr const char* kBonusGoldTimer = "bonus-gold";
 enum eCurrency : uint8_t { eCredit = 1, eGold = 2, eStore = 3, eHonor = 4 };
 
 using Style = CPanelPopup_Shop::eShop_PopupStyle;
@@ -88,6 +89,7 @@ bool CPanelShop::initWithSceneBase(CSceneBase* scene) {
   }
   UpdateResource();
   LoadItemInfo();
+  InitUpdateBonusGoldTimer();
   SetShown(this, {kMainWindow, kGoldBonusMark}, false);
   NotifyVipPackage(singleton<CSettingInfoMgr>::InstancePtr()->transient.shopBadgeNotice);
   return true;
@@ -199,6 +201,32 @@ void CPanelShop::LoadItemInfo() {
   }
 }
 
+int64_t CPanelShop::BonusGoldRemaining() {
+  const int64_t remaining = User().vip.BonusGoldTime - ServerNow();
+  bonusGoldDue_ = remaining < 0;
+  return bonusGoldDue_ ? 0 : remaining;
+}
+
+void CPanelShop::InitUpdateBonusGoldTimer() {
+  const int64_t remaining = BonusGoldRemaining();
+  if (!bonusGoldDue_ && !isScheduled(kBonusGoldTimer)) {
+    schedule(kBonusGoldTimer, [this](float dt) { RefreshBonusGoldRemainTime(dt); }, 1.0f);
+  }
+  if (bonusGoldCell_) {
+    bonusGoldCell_->SetBonusGoldItemCell(bonusGoldDue_);
+    bonusGoldCell_->SetBonusGoldRemainTime(remaining);
+  }
+}
+
+void CPanelShop::RefreshBonusGoldRemainTime(float) {
+  const int64_t remaining = BonusGoldRemaining();
+  if (bonusGoldDue_) {
+    unschedule(kBonusGoldTimer);
+    if (bonusGoldCell_) bonusGoldCell_->SetBonusGoldItemCell(true);
+  }
+  if (bonusGoldCell_) bonusGoldCell_->SetBonusGoldRemainTime(remaining);
+}
+
 void CPanelShop::ShowNotice(int titleUiText, const std::string& text, unsigned long callbackId,
                             int tag) {
   CSceneBase* scene = GetSceneBase();
@@ -269,8 +297,7 @@ void CPanelShop::GoldBonusItemSlotSelected(engine::Ref* sender) {
   if (cell == nullptr || cell->GetPackage() == nullptr) return;
   selected_ = cell->GetPackage();
   const CUserInfoMgr& user = User();
-  const bool due = user.vip.BonusGoldTime - ServerNow() < 0;
-  if (!due) {
+  if (!bonusGoldDue_) {
     ShowNotice(11715, SystemText(50023));
     return;
   }
@@ -416,6 +443,7 @@ void CPanelShop::PurchaseItemComplete(uint16_t package, bool toPost, uint32_t ba
   if (followUp == ePurchaseFollowUp::RefreshGoldCells) {
     for (CPurchaseItemCell* cell : cells_[0]) cell->UpdateInAppBillingCount();
   }
+  if (followUp == ePurchaseFollowUp::RestartBonusGold) InitUpdateBonusGoldTimer();
   if (followUp == ePurchaseFollowUp::ReloadUnits) {
     if (auto* camp = dynamic_cast<CBaseCampScene*>(GetSceneBase())) camp->LoadUserDataFromServer();
   }
@@ -440,6 +468,7 @@ void CPanelShop::GetBonusGold(unsigned int gold) {
   const _sVIPBenefits* benefits = Data().GetVIPBenefitData(user.vip.VipLevel);
   user.vip.BonusGoldTime = ServerNow() + (benefits ? benefits->bonusGoldWaitSeconds : 0);
   user.resource.Amounts[_sUserResourceInfo::kGold] = gold;
+  InitUpdateBonusGoldTimer();
 }
 
 void CPanelShop::GetBonusGoldError(int code) {

@@ -42,6 +42,8 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   void SetCategory(uint8_t category) override { ShowCategotyAtIndex(category); }
   uint8_t GetCategory() const { return category_; }
   bool IsIdle() const { return idle_; }
+  bool IsBonusGoldDue() const { return bonusGoldDue_; }
+  CPurchaseItemCell* GetBonusGoldCell() const { return bonusGoldCell_; }
   void NotifyVipPackage(bool on);
   // The cells of a package page, in the order shown.
   const std::vector<CPurchaseItemCell*>& CellsOfPage(uint8_t page) const { return cells_[page]; }
@@ -78,6 +80,11 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   void GoldBonusItemSlotSelected(engine::Ref* sender);
 
   void LoadItemInfo();
+  // The bonus gold's countdown: due once the server time passed its time, else refreshed
+  // every second until it does.
+  void InitUpdateBonusGoldTimer();
+  void RefreshBonusGoldRemainTime(float);
+  int64_t BonusGoldRemaining();
   void ConfirmPurchase();
   // A request that went out (none goes while another is outstanding) makes the panel busy.
   void SendRequestBusy(bool sent);
@@ -92,4 +99,5 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   CPurchaseItemCell* bonusGoldCell_ = nullptr;
   const _sItemPackageData* selected_ = nullptr;  // in the data tables
   bool idle_ = true;
+  bool bonusGoldDue_ = false;
 };

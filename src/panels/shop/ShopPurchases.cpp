@@ -27,10 +27,10 @@ bool CanSend() {
   return session && session->HasServerConnection() && !CurrentServerSession().IsLock();
 }
 
-IPanelShop* ShopOnBaseCamp(int tag) {
+engine::Node* BaseCampChild(int tag) {
   engine::Scene* running = engine::Director::instance().getRunningScene();
   engine::Node* camp = running ? running->getChildByTag(CBaseCampScene::kTag) : nullptr;
-  return dynamic_cast<IPanelShop*>(camp ? camp->getChildByTag(tag) : nullptr);
+  return camp ? camp->getChildByTag(tag) : nullptr;
 }
 
 }  // namespace
@@ -39,15 +39,22 @@ CPurchaseKeeper& InstallPurchaseKeeper() {
   CPurchaseKeeper::Hooks hooks;
   hooks.canSend = &CanSend;
   hooks.send = [](const PurchaseRecord& record) {
-    return SendGameRequest(&C2GS::Proxy::RQ_IABPurchaseItem, record.package, record.receipt,
-                           record.signature, record.storeCode);
+    if (!SendGameRequest(&C2GS::Proxy::RQ_IABPurchaseItem, record.package, record.receipt,
+                         record.signature, record.storeCode)) {
+      return false;
+    }
+    // The store's cover stays until the receipt is on its way.
+    if (engine::Node* cover = BaseCampChild(CRuntimeBridge::kPurchaseCoverTag)) cover->removeFromParent();
+    return true;
   };
   hooks.reportFirstSend = [](uint16_t package) {
     singleton<CRuntimeBridge>::InstancePtr()->ReportAdbrixActivity(2, 0, package);
   };
   hooks.tellShop = [](int tag, int code, bool ok, const std::string& receipt,
                       const std::string& signature) {
-    if (IPanelShop* shop = ShopOnBaseCamp(tag)) shop->IABItemResult(code, ok, receipt, signature);
+    if (auto* shop = dynamic_cast<IPanelShop*>(BaseCampChild(tag))) {
+      shop->IABItemResult(code, ok, receipt, signature);
+    }
   };
   std::unique_ptr<CPurchaseKeeper>& keeper = Installed();
   keeper = std::make_unique<CPurchaseKeeper>(engine::FileUtils::instance().getWritablePath(),

@@ -46,14 +46,14 @@ class PanelShopTest : public test_support::PanelFixture {
  protected:
   PanelShopTest() {
     // Packages 1 to 10 of the synthetic set (price 10·i, item i): 1-4 credit on page 1 (the
-    // credit page) in the orders 2, 1, 1, 0; 5 gold on page 0; 6 of the event shop; 7 limited
+    // credit page) in the orders 2, 1, 1, 0; 5 the bonus gold on page 0; 6 of the event shop; 7 limited
     // to one purchase; 8 to 10 store packages on page 0.
     test_support::RecordEdits edits;
     const uint8_t orders[] = {2, 1, 1, 0};
     for (size_t i = 0; i < 4; ++i) {
       edits.set(4, i, kCurrency, uint8_t{1}).set(4, i, kPage, uint8_t{1}).set(4, i, kOrder, orders[i]);
     }
-    edits.set(4, 4, kCurrency, uint8_t{2});
+    edits.set(4, 4, kCurrency, uint8_t{2}).set(21, 4, 4, uint8_t{14});  // item 5: bonus gold
     edits.set(4, 5, kCurrency, uint8_t{2}).set(4, 5, kShop, uint8_t{1});
     edits.set(4, 6, kCurrency, uint8_t{2}).set(4, 6, kLimit, uint8_t{1}).set(4, 6, kCount, uint8_t{1});
     for (size_t i = 7; i < 10; ++i) edits.set(4, i, kCurrency, uint8_t{3});
@@ -61,7 +61,8 @@ class PanelShopTest : public test_support::PanelFixture {
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
     test_support::writeShopLayout(dir);
     test_support::writeShopPopupLayout(dir);
-    SetTexts("system", {{3302, "short"}, {50018, "e18 %d"}, {3100, "error %d"}});
+    SetTexts("system", {{3302, "short"}, {50018, "e18 %d"}, {3100, "error %d"}, {50022, "take %d"},
+                        {50023, "wait"}});
     RegisterShopPanels();
     session.InitNetwork();
   }
@@ -171,6 +172,31 @@ TEST_F(PanelShopTest, AReplyForTheSelectedPackageAppliesItAndALimitReachedRemove
   EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kGold], 930u);
   EXPECT_EQ(Tags(shop->CellsOfPage(0)), (std::vector<int>{5, 8, 9, 10}));
   EXPECT_NE(PopupAt(400021), nullptr);
+}
+
+TEST_F(PanelShopTest, TheBonusGoldBecomesDueOnceItsTimeHasPassed) {
+  User().vip.BonusGoldTime = kNow + 1;
+  CPanelShop* shop = Open();
+  ASSERT_NE(shop->GetBonusGoldCell(), nullptr);
+  EXPECT_EQ(shop->GetBonusGoldCell()->getTag(), 5);
+  shop->GetBonusGoldCell()->activate();
+  EXPECT_EQ(Text(PopupAt(400021), {1, 103}), "wait");
+  layer->removeChildByTag(400021);
+  // At its second it is not due yet; one second later it is.
+  for (int64_t now : {kNow + 1, kNow + 2}) {
+    serverNow = now;
+    engine::Director::instance().step(1.0f);
+    EXPECT_EQ(shop->IsBonusGoldDue(), now == kNow + 2);
+  }
+  shop->GetBonusGoldCell()->activate();
+  CPanelPopup_Shop* offer = PopupAt(400021);
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(Text(offer, {1, 103}), "take 0");
+  offer->onOk(nullptr);
+  EXPECT_EQ(requests.ids, std::vector<Net::RmiID>{C2GS::Rmi_RQ_GetBonusGold});
+  shop->GetBonusGold(77);
+  EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kGold], 77u);
+  EXPECT_FALSE(shop->IsBonusGoldDue());  // the next one waits its benefit's time
 }
 
 }  // namespace
