@@ -29,7 +29,7 @@ class CPanelPopup_Shop : public CPopupPanel {
   enum eTag { eTitle = 102, eText = 103, eButtons = 104, eSecond = 107, eThird = 108 };
   // The answers beside OK (1) and Cancel (2).
   enum eAnswer { eAnswer_VipPackage = 100 };
-  static constexpr unsigned long kItemDetailId = 101, kPackageDetailId = 102;
+  static constexpr unsigned long kPackageDetailId = 102;  // the first item's detail
   static constexpr int kConfirmTag = 400020, kDetailTag = 400021;
   static constexpr const char* kLayout = "ui/xml/panelpopup_shop.xml";
 
