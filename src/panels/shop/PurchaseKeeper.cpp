@@ -80,6 +80,7 @@ void CPurchaseKeeper::StoreAnswered(int code, bool ok, const std::string& receip
 }
 
 void CPurchaseKeeper::Pump() {
+  if (inFlight_ && hooks_.connected && !hooks_.connected()) ConnectionLost();
   if (inFlight_ || records_.empty()) return;
   if (!hooks_.canSend || !hooks_.canSend() || !hooks_.send) return;
   PurchaseRecord& record = records_.front();

@@ -20,6 +20,9 @@ class CPurchaseKeeper final : public IPurchaseKeeper {
   struct Hooks {
     // The base camp runs, the request lock is free and the game server is connected.
     std::function<bool()> canSend;
+    // The game server is connected; a request in flight when it is not may be lost with the
+    // connection and goes out again once allowed (none: never assumed lost).
+    std::function<bool()> connected;
     // Sends the purchase request; false when it did not go out.
     std::function<bool(const PurchaseRecord& record)> send;
     // The analytics event of a receipt's first send.
@@ -49,7 +52,8 @@ class CPurchaseKeeper final : public IPurchaseKeeper {
   // are ignored.
   void Granted(uint16_t package) override;
   void Refused(int code) override;
-  // The request in flight may be lost with the connection: sent again once allowed.
+  // The request in flight may be lost with the connection: sent again once allowed (Pump
+  // calls it when the connected hook says so).
   void ConnectionLost();
 
   const std::vector<PurchaseRecord>& Records() const { return records_; }

@@ -22,10 +22,12 @@ std::unique_ptr<CPurchaseKeeper>& Installed() {
   return keeper;
 }
 
-bool CanSend() {
+bool Connected() {
   const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
-  return session && session->HasServerConnection() && !CurrentServerSession().IsLock();
+  return session && session->HasServerConnection();
 }
+
+bool CanSend() { return Connected() && !CurrentServerSession().IsLock(); }
 
 engine::Node* BaseCampChild(int tag) {
   engine::Scene* running = engine::Director::instance().getRunningScene();
@@ -38,6 +40,7 @@ engine::Node* BaseCampChild(int tag) {
 CPurchaseKeeper& InstallPurchaseKeeper() {
   CPurchaseKeeper::Hooks hooks;
   hooks.canSend = &CanSend;
+  hooks.connected = &Connected;
   hooks.send = [](const PurchaseRecord& record) {
     if (!SendGameRequest(&C2GS::Proxy::RQ_IABPurchaseItem, record.package, record.receipt,
                          record.signature, record.storeCode)) {

@@ -23,15 +23,17 @@ struct Recorder {
   std::vector<int> toldShops;
 
   CPurchaseKeeper::Hooks Hooks() {
-    return {[this] { return connected; },
-            [this](const PurchaseRecord& record) {
-              sent.push_back(record);
-              return true;
-            },
-            [this](uint16_t package) { reported.push_back(package); },
-            [this](int tag, int, bool, const std::string&, const std::string&) {
-              toldShops.push_back(tag);
-            }};
+    CPurchaseKeeper::Hooks hooks;
+    hooks.canSend = [this] { return connected; };
+    hooks.send = [this](const PurchaseRecord& record) {
+      sent.push_back(record);
+      return true;
+    };
+    hooks.reportFirstSend = [this](uint16_t package) { reported.push_back(package); };
+    hooks.tellShop = [this](int tag, int, bool, const std::string&, const std::string&) {
+      toldShops.push_back(tag);
+    };
+    return hooks;
   }
 };
 
@@ -115,6 +117,27 @@ TEST(PurchaseKeeper, SendsOneAtATimeOnlyWhenAllowedAndReportsOnce) {
   EXPECT_TRUE(keeper.Records().empty());
   EXPECT_TRUE(OnDisk(folder.path()).empty());
   EXPECT_EQ(recorder.reported, (std::vector<uint16_t>{1, 2}));
+}
+
+TEST(PurchaseKeeper, ARequestInFlightWhenTheConnectionDropsGoesOutAgain) {
+  test_support::TempDir folder;
+  Recorder recorder;
+  CPurchaseKeeper::Hooks hooks = recorder.Hooks();
+  hooks.connected = [&] { return recorder.connected; };
+  CPurchaseKeeper keeper(folder.path(), hooks);
+  keeper.Begin(400019, 6);
+  keeper.StoreAnswered(1, true, "r", "s");
+  keeper.Pump();
+  EXPECT_TRUE(keeper.InFlight());
+  keeper.Pump();
+  EXPECT_EQ(recorder.sent.size(), 1u);  // connected: it waits for its answer
+  recorder.connected = false;
+  keeper.Pump();
+  EXPECT_FALSE(keeper.InFlight());
+  recorder.connected = true;
+  keeper.Pump();
+  EXPECT_EQ(recorder.sent.size(), 2u);
+  EXPECT_EQ(recorder.reported, std::vector<uint16_t>{6});
 }
 
 TEST(PurchaseKeeper, AnswersWithNothingInFlightAreIgnored) {
