@@ -14,6 +14,7 @@ struct _sFriendInfo;
 struct _sOtherUserInfo;
 struct _sUpgradeResourceInfo;
 struct _sUserRankingInfo;
+struct _sUserVipSystemInfo;
 
 // The panels the base camp's replies reach, by the tag the base camp finds them under. Each
 // method updates its own panel from the values passed and the player state the base camp has
@@ -197,7 +198,9 @@ class IPanelShop {  // CPanelShop (400019) and, for the shared calls, CPanelEven
   static constexpr int kTag = 400019;
   static constexpr int kEventShopTag = 400097;
   virtual ~IPanelShop() = default;
-  virtual void PurchaseItemComplete() = 0;
+  // After the base camp stored the VIP values and the purchase counts: the reply's values.
+  virtual void PurchaseItemComplete(uint16_t package, bool toPost, uint32_t balance,
+                                    uint32_t newValue, const _sUserVipSystemInfo& vip) = 0;
   virtual void PurchaseItemError(int code) = 0;
   virtual void CallIABModule() = 0;
   virtual void CheckIABStatusError(int code) = 0;

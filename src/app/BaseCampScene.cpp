@@ -458,6 +458,9 @@ void CBaseCampScene::onExit() {
 void CBaseCampScene::update(float dt) {
   RefreshUserInfoView();
   UpdateStoreResult(dt);
+  if (IPurchaseKeeper* keeper = singleton<CRuntimeBridge>::InstancePtr()->GetPurchaseKeeper()) {
+    keeper->Pump();
+  }
   const CUserInfoMgr& user = User();
   const int64_t now = session_->ServerNow();
   const engine::Size win = engine::Director::instance().getWinSize();

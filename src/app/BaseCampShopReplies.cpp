@@ -122,6 +122,9 @@ void CBaseCampShopReplies::RS_PurchaseItemError(int code) {
 void CBaseCampShopReplies::RS_IABPurchaseItemError(int code) {
   engine::platformLog(engine::LogPriority::Info, kLogTag,
                       "CBaseCampScene::RS_IABPurchaseItemError");
+  if (IPurchaseKeeper* keeper = singleton<CRuntimeBridge>::InstancePtr()->GetPurchaseKeeper()) {
+    keeper->Refused(code);
+  }
   RS_PurchaseItemError(code);
 }
 
@@ -153,8 +156,9 @@ void CBaseCampShopReplies::RS_CheckVipSystemInfo(unsigned char refreshes,
   if (auto* shop = PanelAs<IPanelShop>(IPanelShop::kTag)) shop->UpdateRecruitBtn();
 }
 
-void CBaseCampShopReplies::RS_PurchaseItem(unsigned short item, bool sentToPost, unsigned int,
-                                           unsigned int, const _sUserVipSystemInfo& vip) {
+void CBaseCampShopReplies::RS_PurchaseItem(unsigned short item, bool sentToPost,
+                                           unsigned int balance, unsigned int newValue,
+                                           const _sUserVipSystemInfo& vip) {
   CUserInfoMgr& user = User();
   if (vip.VipLevel > user.vip.VipLevel) {
     user.vipLevelRaisedNotice = true;
@@ -173,16 +177,29 @@ void CBaseCampShopReplies::RS_PurchaseItem(unsigned short item, bool sentToPost,
   // Packages limited in count (condition 1, or 3 and above: count and time) keep a record.
   const uint8_t condition = package ? package->purchaseCondition : 0;
   if (condition == 1 || condition >= 3) user.AddMyItemPurchaseInfo(item);
+  // A gold package of the gold page counts toward the first-purchase bonuses.
+  const _sItemData* first = package && package->itemCount
+      ? singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetItemData(package->itemIds[0])
+      : nullptr;
+  if (package && package->shopTab == 0 && first && first->kind == 1) {
+    ++user.detail.InAppPurchaseCount;
+    user.detail.TimeStamps[_sUserDetailInfo::kLastGoldPurchase] = Session().ServerNow();
+  }
   // Byte 11 names the shop that sold it: 0 the shop, 1 the event shop.
   const bool eventShop = package && package->hidden == 1;
   const int tag = eventShop ? IPanelShop::kEventShopTag : IPanelShop::kTag;
-  if (auto* shop = PanelAs<IPanelShop>(tag)) shop->PurchaseItemComplete();
+  if (auto* shop = PanelAs<IPanelShop>(tag)) {
+    shop->PurchaseItemComplete(item, sentToPost, balance, newValue, vip);
+  }
   Then(kRefresh | kNotify);
 }
 
 void CBaseCampShopReplies::RS_IABPurchaseItem(unsigned short item, bool sentToPost,
                                               unsigned int balance, unsigned int total,
                                               const _sUserVipSystemInfo& vip) {
+  if (IPurchaseKeeper* keeper = singleton<CRuntimeBridge>::InstancePtr()->GetPurchaseKeeper()) {
+    keeper->Granted(item);
+  }
   RS_PurchaseItem(item, sentToPost, balance, total, vip);
 }
 

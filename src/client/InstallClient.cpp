@@ -20,6 +20,8 @@
 #include "panels/options/RegisterOptionPanels.h"
 #include "panels/battlesel/RegisterBattleSelectionPanels.h"
 #include "panels/kit/KitPanel.h"
+#include "panels/shop/RegisterShopPanels.h"
+#include "panels/shop/ShopPurchases.h"
 #include "platform/JavaPlatform.h"
 #include "platform/PanelRegistry.h"
 #include "platform/PlatformHooks.h"
@@ -90,10 +92,12 @@ void InstallClient(const ClientWiring& wiring) {
   RegisterOptionPanels();
   RegisterArmyPanels();
   RegisterBattleSelectionPanels();
+  RegisterShopPanels();
 }
 
 void UninstallClient() {
   CPanelRegistry::Instance().Clear();
+  UninstallPurchaseKeeper();
   CKitPanel::SetEtcRowSwitch(nullptr);
   InstallBattleSceneMaker(nullptr);
   InstallBaseCampFactory(nullptr);

@@ -140,6 +140,10 @@ void CRuntimeBridge::gotoEntryScene() {
 void CRuntimeBridge::IABItemResult(int code, bool ok, const std::string& receipt,
                                    const std::string& signature) {
   Log("IABItemResult");
+  if (purchaseKeeper_) {
+    purchaseKeeper_->StoreAnswered(code, ok, receipt, signature);
+    return;
+  }
   if (!purchaseHost_) {
     Log("IABItemResult: no base camp scene");
     return;

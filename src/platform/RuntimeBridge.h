@@ -31,6 +31,19 @@ class IPurchaseHost {
   virtual void IABItemResultReady() = 0;
 };
 
+// The keeper of paid store purchases, one per application: the bridge hands it every store
+// answer before any scene hears of it; the running base camp drives its sends (every frame
+// after its load chain) and hands it the server's answers.
+class IPurchaseKeeper {
+ public:
+  virtual ~IPurchaseKeeper() = default;
+  virtual void StoreAnswered(int code, bool ok, const std::string& receipt,
+                             const std::string& signature) = 0;
+  virtual void Pump() = 0;
+  virtual void Granted(uint16_t package) = 0;
+  virtual void Refused(int code) = 0;
+};
+
 enum eNaverCafeTap { eNaverCafeTap_Notice = 0, eNaverCafeTap_Event = 2 };
 
 // The native side of the app's Java runtime bridge (reached as singleton<CRuntimeBridge>; main
@@ -78,9 +91,12 @@ class CRuntimeBridge {
   void SetEntrySceneFactory(std::function<engine::Scene*()> factory) {
     entryScene_ = std::move(factory);
   }
-  // To the purchase host; logged and dropped without one.
+  // To the purchase keeper when one is installed (it tells the shops), else to the purchase
+  // host; logged and dropped without either.
   void IABItemResult(int code, bool ok, const std::string& receipt, const std::string& signature);
   void IABItemResultReady();
+  void SetPurchaseKeeper(IPurchaseKeeper* keeper) { purchaseKeeper_ = keeper; }
+  IPurchaseKeeper* GetPurchaseKeeper() const { return purchaseKeeper_; }
   void SetPurchaseHost(IPurchaseHost* host) { purchaseHost_ = host; }
   void WithdrawPurchaseHost(const IPurchaseHost* host) {
     if (purchaseHost_ == host) purchaseHost_ = nullptr;
@@ -92,5 +108,6 @@ class CRuntimeBridge {
  private:
   CAuthorizationCallback* authorization_ = nullptr;  // not owned
   IPurchaseHost* purchaseHost_ = nullptr;             // not owned
+  IPurchaseKeeper* purchaseKeeper_ = nullptr;         // not owned
   std::function<engine::Scene*()> entryScene_;
 };

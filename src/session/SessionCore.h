@@ -148,6 +148,9 @@ class CSessionCore : public ISession,
   // Both stubs: a reply the protocol refused releases the lock and goes to OnReplyRefused.
   void OnRmiRefused(Net::HostID remote, Net::RmiID rmiId, Net::RmiRefusal reason) override;
 
+  // Connected to the game server (a store purchase waits for it).
+  bool HasServerConnection() const { return m_NetClient && m_NetClient->HasServerConnection(); }
+
  protected:
   CSessionCore();
   ~CSessionCore() override;

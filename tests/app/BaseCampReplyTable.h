@@ -98,7 +98,9 @@ class ReplyPanel : public RecordingPanel,
   }
   void ReLoadUnitList() override { Record("ReLoadUnitList"); }
   void OnRecievedReward() override { Record("OnRecievedReward"); }
-  void PurchaseItemComplete() override { Record("PurchaseItemComplete"); }
+  void PurchaseItemComplete(uint16_t, bool, uint32_t, uint32_t, const _sUserVipSystemInfo&) override {
+    Record("PurchaseItemComplete");
+  }
   void PurchaseItemError(int) override { Record("PurchaseItemError"); }
   void CallIABModule() override { Record("CallIABModule"); }
   void CheckIABStatusError(int) override { Record("CheckIABStatusError"); }

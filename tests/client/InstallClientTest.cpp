@@ -31,6 +31,7 @@
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/UseTermsFiles.h"
+#include "devserver/ShopLayouts.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -39,6 +40,7 @@
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
+#include "panels/shop/PanelShop.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
@@ -50,6 +52,7 @@
 #include "state/UserInfoMgr.h"
 #include "platform/JavaPlatform.h"
 #include "platform/PanelRegistry.h"
+#include "platform/RuntimeBridge.h"
 #include "state/StateHooks.h"
 #include "ui/UISound.h"
 #include "ui/rows/StoreHooks.h"
@@ -81,6 +84,7 @@ const std::vector<PanelRow> kPanels = {
     {"resource farming", CPanelResourceFarming::kTag, {1, 0, 0}},
     {"right menu", CPanelRightMenu::kTag, {}},
     {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
+    {"shop", CPanelShop::kTag, {}},
     {"dashboard", kDashboardTag, {}, PanelRow::Battle},
     {"command bar", kCommandPanelTag, {}, PanelRow::Battle},
     {"scene control", kSceneControlTag, {}, PanelRow::Battle},
@@ -148,6 +152,8 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitListLayout(writable);
     test_support::writeUnitInfoLayout(writable);
     test_support::writeUnitDetailLayout(writable);
+    test_support::writeShopLayout(writable);
+    test_support::writeShopPopupLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
     test_support::writeBattleSelectionLayouts(writable);
     test_support::writeOrderOfBattleLayout(writable);
@@ -211,6 +217,8 @@ class InstallClientTest : public AppTest {
     seam("tooltip view", bool(hooks.makeTooltipView));
     seam("store type", bool(storeHooks().storeType));
     seam("price text", bool(storeHooks().priceText));
+    const CRuntimeBridge* bridge = singleton<CRuntimeBridge>::s_Instance;
+    seam("purchase keeper", bridge && bridge->GetPurchaseKeeper() != nullptr);
     engine::AudioEngine::instance().clearCalls();
     PlayUISound(3);
     seam("UI sound", !engine::AudioEngine::instance().calls().empty());

@@ -1,0 +1,12 @@
+#include "panels/shop/RegisterShopPanels.h"
+
+#include "panels/shop/PanelShop.h"
+#include "panels/shop/ShopPurchases.h"
+#include "platform/PanelRegistry.h"
+
+void RegisterShopPanels() {
+  // Before any shop: the store's answers and the receipts kept from a previous run go through it.
+  InstallPurchaseKeeper();
+  CPanelRegistry::Instance().Register(
+      CPanelShop::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelShop::create(scene); });
+}

@@ -1,0 +1,202 @@
+#include "panels/shop/PanelShop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "devserver/ShopLayouts.h"
+#include "panels/kit/GuardedRequest.h"
+#include "panels/kit/KitPopups.h"
+#include "panels/shop/PanelPopupShop.h"
+#include "panels/shop/RegisterShopPanels.h"
+#include "support/RmiLoopbackHost.h"
+#include "support/panels/PanelFixture.h"
+#include "ui/rows/PurchaseItemCell.h"
+
+namespace {
+
+// Every request the shop sends, by its RMI id.
+class Requests {
+ public:
+  Requests() {
+    host_.AttachProxy(&proxy_);
+    SetGameRequestObserver([this](const ISession::GameRequest& send) {
+      host_.sent.clear();
+      Net::RmiContext context;
+      send(proxy_, 1, context, 0);
+      Net::RmiID id = 0;
+      if (host_.sent.size() >= 1 + sizeof id) std::memcpy(&id, host_.sent.data() + 1, sizeof id);
+      ids.push_back(id);
+    });
+  }
+  ~Requests() {
+    SetGameRequestObserver(nullptr);
+    host_.DetachProxy(&proxy_);
+  }
+  std::vector<Net::RmiID> ids;
+
+ private:
+  test_support::RmiLoopbackHost host_;
+  C2GS::Proxy proxy_;
+};
+
+constexpr size_t kCurrency = 12, kPage = 10, kOrder = 8, kShop = 11, kLimit = 17, kCount = 18;
+
+class PanelShopTest : public test_support::PanelFixture {
+ protected:
+  PanelShopTest() {
+    // Packages 1 to 10 of the synthetic set (price 10·i, item i): 1-4 credit on page 1 (the
+    // credit page) in the orders 2, 1, 1, 0; 5 the bonus gold on page 0; 6 of the event shop; 7 limited
+    // to one purchase; 8 to 10 store packages on page 0.
+    test_support::RecordEdits edits;
+    const uint8_t orders[] = {2, 1, 1, 0};
+    for (size_t i = 0; i < 4; ++i) {
+      edits.set(4, i, kCurrency, uint8_t{1}).set(4, i, kPage, uint8_t{1}).set(4, i, kOrder, orders[i]);
+    }
+    edits.set(4, 4, kCurrency, uint8_t{2}).set(21, 4, 4, uint8_t{14});  // item 5: bonus gold
+    edits.set(4, 5, kCurrency, uint8_t{2}).set(4, 5, kShop, uint8_t{1});
+    edits.set(4, 6, kCurrency, uint8_t{2}).set(4, 6, kLimit, uint8_t{1}).set(4, 6, kCount, uint8_t{1});
+    for (size_t i = 7; i < 10; ++i) edits.set(4, i, kCurrency, uint8_t{3});
+    test_support::writeGameDataSet(dir, {}, edits);
+    EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+    test_support::writeShopLayout(dir);
+    test_support::writeShopPopupLayout(dir);
+    SetTexts("system", {{3302, "short"}, {50018, "e18 %d"}, {3100, "error %d"}, {50022, "take %d"},
+                        {50023, "wait"}});
+    RegisterShopPanels();
+    session.InitNetwork();
+  }
+
+  CPanelShop* Open() {
+    CPanelShop* shop = CPanelShop::create(layer);
+    EXPECT_NE(shop, nullptr);
+    layer->addChild(shop, 0, CPanelShop::kTag);
+    return shop;
+  }
+  static std::vector<int> Tags(const std::vector<CPurchaseItemCell*>& cells) {
+    std::vector<int> tags;
+    for (const CPurchaseItemCell* cell : cells) tags.push_back(cell->getTag());
+    return tags;
+  }
+  CPanelPopup_Shop* PopupAt(int tag) const {
+    return dynamic_cast<CPanelPopup_Shop*>(layer->getChildByTag(tag));
+  }
+  void Confirm(CPanelShop* shop, int package) {
+    for (uint8_t page = 0; page < CPanelShop::kPackagePages; ++page) {
+      for (CPurchaseItemCell* cell : shop->CellsOfPage(page)) {
+        if (cell->getTag() == package) cell->activate();
+      }
+    }
+    CPanelPopup_Shop* detail = PopupAt(CPanelPopup_Shop::kDetailTag);
+    ASSERT_NE(detail, nullptr);
+    detail->onOk(nullptr);
+  }
+
+  CNetworkMgr& session = *singleton<CNetworkMgr>::InstancePtr();
+  Requests requests;
+};
+
+TEST_F(PanelShopTest, PackagesAreListedByPageInDisplayOrderKeepingTheTableOrderOfEquals) {
+  CPanelShop* shop = Open();
+  EXPECT_EQ(Tags(shop->CellsOfPage(1)), (std::vector<int>{4, 2, 3, 1}));
+  // Gold and store packages on page 0; the event shop's and unpriced ones not here.
+  EXPECT_EQ(Tags(shop->CellsOfPage(0)), (std::vector<int>{5, 7, 8, 9, 10}));
+}
+
+TEST_F(PanelShopTest, CategoriesSwitchPageAndTabAndTheKitOpenerFindsTheShop) {
+  CPanelShop* shop = Open();
+  shop->ShowCategotyAtIndex(2);
+  EXPECT_TRUE(FindByTagPath(shop, {1000, 4000})->isVisible());
+  EXPECT_FALSE(FindByTagPath(shop, {1000, 2000})->isVisible());
+  EXPECT_TRUE(FindByTagPath(shop, {1000, 1100, 1103})->isVisible());
+  EXPECT_FALSE(FindByTagPath(shop, {1000, 1100, 1101})->isVisible());
+  shop->ShowCategotyAtIndex(9);  // no such category
+  EXPECT_EQ(shop->GetCategory(), 2);
+  IPanelShopCategory* opened = OpenShopAt(layer, 1, eBattleButton::Keep);
+  EXPECT_EQ(opened, static_cast<IPanelShopCategory*>(shop));
+  EXPECT_EQ(shop->GetCategory(), 1);
+}
+
+TEST_F(PanelShopTest, ConfirmingBuysWhenTheCreditCoversThePriceElseOffersTheCreditPage) {
+  const struct {
+    uint32_t credit;
+    bool bought;
+  } cases[] = {{40, true}, {39, false}};  // package 4 costs 40
+  for (const auto& c : cases) {
+    requests.ids.clear();
+    User().resource.Amounts[_sUserResourceInfo::kCredit] = c.credit;
+    CPanelShop* shop = Open();
+    Confirm(shop, 4);
+    if (c.bought) {
+      EXPECT_EQ(requests.ids, std::vector<Net::RmiID>{C2GS::Rmi_RQ_PurchaseItem});
+      EXPECT_FALSE(shop->IsIdle());
+      shop->keyBackClicked();  // ignored while the purchase is under way
+      EXPECT_EQ(layer->getChildByTag(CPanelShop::kTag), shop);
+      shop->PurchaseItemError(15);
+      EXPECT_TRUE(shop->IsIdle());
+      EXPECT_EQ(Text(PopupAt(400021), {1, 103}), "e18 15");
+    } else {
+      EXPECT_TRUE(requests.ids.empty());
+      CPanelPopup_Shop* shortage = PopupAt(CPanelPopup_Shop::kConfirmTag);
+      ASSERT_NE(shortage, nullptr);
+      EXPECT_EQ(shortage->GetStyle(), CPanelPopup_Shop::eStyle_CreditShortage);
+      shortage->onOk(nullptr);
+      EXPECT_EQ(shop->GetCategory(), 2);
+    }
+    layer->removeAllChildren();
+    session.UnLock();
+  }
+}
+
+TEST_F(PanelShopTest, AStorePurchaseChecksTheStatusThenTheKeeperHearsTheStore) {
+  CPanelShop* shop = Open();
+  Confirm(shop, 8);
+  EXPECT_EQ(requests.ids, std::vector<Net::RmiID>{C2GS::Rmi_RQ_CheckIABStatus});
+  shop->IABItemResult(1, false, "", "");
+  EXPECT_TRUE(shop->IsIdle());
+  EXPECT_NE(PopupAt(400021), nullptr);
+}
+
+TEST_F(PanelShopTest, AReplyForTheSelectedPackageAppliesItAndALimitReachedRemovesTheCell) {
+  User().resource.Amounts[_sUserResourceInfo::kGold] = 1000;
+  CPanelShop* shop = Open();
+  Confirm(shop, 7);  // gold, one purchase allowed
+  EXPECT_EQ(requests.ids, std::vector<Net::RmiID>{C2GS::Rmi_RQ_PurchaseItem});
+  layer->removeChildByTag(400021);
+  _sUserVipSystemInfo vip;
+  shop->PurchaseItemComplete(8, false, 1, 2, vip);  // not the selected package: ignored
+  EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kGold], 1000u);
+  User().AddMyItemPurchaseInfo(7);  // as the base camp counts it
+  shop->PurchaseItemComplete(7, false, 930, 0, vip);
+  EXPECT_TRUE(shop->IsIdle());
+  EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kGold], 930u);
+  EXPECT_EQ(Tags(shop->CellsOfPage(0)), (std::vector<int>{5, 8, 9, 10}));
+  EXPECT_NE(PopupAt(400021), nullptr);
+}
+
+TEST_F(PanelShopTest, TheBonusGoldBecomesDueOnceItsTimeHasPassed) {
+  User().vip.BonusGoldTime = kNow + 1;
+  CPanelShop* shop = Open();
+  ASSERT_NE(shop->GetBonusGoldCell(), nullptr);
+  EXPECT_EQ(shop->GetBonusGoldCell()->getTag(), 5);
+  shop->GetBonusGoldCell()->activate();
+  EXPECT_EQ(Text(PopupAt(400021), {1, 103}), "wait");
+  layer->removeChildByTag(400021);
+  // At its second it is not due yet; one second later it is.
+  for (int64_t now : {kNow + 1, kNow + 2}) {
+    serverNow = now;
+    engine::Director::instance().step(1.0f);
+    EXPECT_EQ(shop->IsBonusGoldDue(), now == kNow + 2);
+  }
+  shop->GetBonusGoldCell()->activate();
+  CPanelPopup_Shop* offer = PopupAt(400021);
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(Text(offer, {1, 103}), "take 0");
+  offer->onOk(nullptr);
+  EXPECT_EQ(requests.ids, std::vector<Net::RmiID>{C2GS::Rmi_RQ_GetBonusGold});
+  shop->GetBonusGold(77);
+  EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kGold], 77u);
+  EXPECT_FALSE(shop->IsBonusGoldDue());  // the next one waits its benefit's time
+}
+
+}  // namespace

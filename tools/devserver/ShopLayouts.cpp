@@ -1,0 +1,57 @@
+#include "devserver/ShopLayouts.h"
+
+#include <string>
+#include <vector>
+
+#include "devserver/TagTableLayout.h"
+
+namespace test_support {
+
+void writeShopPopupLayout(const TempDir& writable) {
+  writeFrameSheet(writable, "ui/image/basecamp/ui/shop/package.plist", {{"pkg.png", {120, 120}}});
+  writeFrameSheet(writable, "ui/image/common/icon/icon.plist", {{"coin.png", {30, 30}}});
+  // The package cells' buttons too (CPurchaseItemCell).
+  std::vector<std::pair<std::string, engine::Size>> ui = {{"vip_bg.png", {150, 150}}};
+  for (const char* stem : {"image_basecamp_ui_shop_ui_btn_item", "image_basecamp_ui_shop_ui_btn_item_gold_bonus",
+                           "image_basecamp_ui_shop_ui_eventshop_item"}) {
+    for (const char* end : {"_n.png", "_s.png", "_d.png"}) ui.push_back({std::string(stem) + end, {200, 260}});
+  }
+  writeFrameSheet(writable, "ui/image/basecamp/ui/shop/ui.plist", ui);
+  std::vector<TagRow> rows;
+  for (int style : {1, 2, 3, 4, 6, 7, 8, 9, 14, 15, 16, 17, 18}) {
+    const std::string node = std::to_string(style) + " > ";
+    const bool detail = style == 8 || style == 9;
+    rows.push_back({node + "102", detail ? eTagKind::Image : eTagKind::Label, 0, {300, 40},
+                    detail ? "pkg.png" : ""});
+    rows.push_back({node + "103", eTagKind::Label, 0, {300, 40}, ""});
+    rows.push_back({node + "107", eTagKind::Label, 0, {100, 40}, ""});
+    rows.push_back({node + "108", detail ? eTagKind::Image : eTagKind::Label, 0, {100, 40},
+                    detail ? "coin.png" : ""});
+    rows.push_back({node + "104 > 1", eTagKind::Button, 1, {100, 40}, ""});
+    rows.push_back({node + "104 > 2", eTagKind::Button, 2, {100, 40}, ""});
+    if (detail) {
+      rows.push_back({node + "105 > 3", eTagKind::Button, 3, {100, 40}, ""});
+      rows.push_back({node + "105 > 5", eTagKind::Button, 5, {100, 40}, ""});
+    }
+  }
+  writeTagTableLayout(writable, "ui/xml/panelpopup_shop.xml", rows,
+                      {{"ui/image/basecamp/ui/shop/package.plist"}, {"ui/image/common/icon/icon.plist"}});
+}
+
+void writeShopLayout(const TempDir& writable) {
+  std::vector<TagRow> rows = {{"1000 > 1001", eTagKind::Label, 0, {40, 40}, ""},
+                              {"1000 > 1002", eTagKind::Label, 0, {40, 40}, ""}};
+  for (int k = 0; k < 7; ++k) {
+    const std::string page = "1000 > " + std::to_string(2000 + 1000 * k);
+    rows.push_back({k == 0 ? page : page + " > " + std::to_string(2100 + 1000 * k),
+                    k == 0 ? eTagKind::Layer : eTagKind::Menu, 0, {1280, 500}, ""});
+    rows.push_back({"1000 > 1100 > " + std::to_string(1101 + k), eTagKind::Label, 0, {40, 40}, ""});
+    rows.push_back({"1000 > 1200 > " + std::to_string(1 + k), eTagKind::Button, 1 + k, {100, 40}, ""});
+  }
+  rows.push_back({"10000", eTagKind::Label, 0, {40, 40}, ""});
+  rows.push_back({"9000 > 9001 > 9002", eTagKind::Label, 0, {80, 40}, ""});
+  rows.push_back({"9000 > 9003 > 9004", eTagKind::Label, 0, {80, 40}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelshop.xml", rows, {});
+}
+
+}  // namespace test_support

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "devserver/TempDir.h"
+
+// The shop family's layouts, written from their tables of nodes by tag.
+namespace test_support {
+
+// "ui/xml/panelpopup_shop.xml": one child per style (1, 2, 3, 4, 6, 7, 8, 9, 14, 15, 16, 17,
+// 18), each with the title 102, text 103, second text 107 and third 108 (pictures in the
+// package details 8 and 9), and the menu 104 with OK (button 1, control 1) and Cancel
+// (button 2, control 2); the details also carry the contents button (control 3) and the
+// item detail button (control 5) in menu 105. The sheets the details load, with the frames
+// "pkg.png" and "coin.png", and the package cells' button frames.
+void writeShopPopupLayout(const TempDir& writable);
+
+// "ui/xml/panelshop.xml": main window 1000 with the marks 1001 and 1002, the pages 2000 to
+// 8000 (category k at 2000 + 1000·k), the package lists 3100 to 8100 (menus 1280 × 500) in
+// pages 3000 to 8000, the tab markers 1100 > 1101..1107, the tab buttons 1200 > 1..7
+// (controls 1 to 7); node 10000; the resource labels 9000 > 9001 > 9002 and 9003 > 9004.
+void writeShopLayout(const TempDir& writable);
+
+}  // namespace test_support
