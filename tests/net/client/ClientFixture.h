@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/client/NetClientImpl.h"
+#include "net/client/ServerAddressResolution.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/ThreadPool.h"
 #include "net/runtime/ThreadPoolImpl.h"
@@ -105,9 +106,13 @@ inline bool PrepareThreadedConnection(CNetClientImpl& client, uint16_t serverPor
   param.serverIP = "127.0.0.1";
   param.serverPort = serverPort;
   param.netWorkerThreadModel = ThreadModel::UseExternalThreadPool;
-  client.PrepareConnection(param, &netPool, &userPool);
-  std::string error;
-  return client.RefreshServerAddrInfo(error);
+  // Resolved before the pools know the client, as Connect does: a heartbeat that ran before a
+  // later resolution would issue the connect to no address.
+  const ServerAddressResolution resolution =
+      ResolveServerName(SystemResolve, param.serverIP, param.serverPort);
+  if (!resolution.resolved) return false;
+  client.PrepareConnection(param, &netPool, &userPool, resolution.address);
+  return true;
 }
 
 }  // namespace Net
