@@ -1,5 +1,8 @@
 #include "devserver/OptionPanelLayouts.h"
 
+#include <string>
+#include <vector>
+
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -41,6 +44,26 @@ void writeCouponPopupLayout(const TempDir& writable) {
                        {"1000 > 1400 > 1401", eTagKind::Button, 1, button, ""},
                        {"1000 > 1400 > 1402", eTagKind::Button, 3, button, ""}},
                       {{kSheet}});
+}
+
+void writeOptionLayout(const TempDir& writable) {
+  const engine::Size button{120, 50};
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1000, 600}, ""}};
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back({"1000 > 1100 > " + std::to_string(1101 + i), eTagKind::Button, 3 + i, button, ""});
+  }
+  for (int i = 0; i < 4; ++i) {
+    rows.push_back({"1000 > 1200 > 1210 > " + std::to_string(1211 + i), eTagKind::Button, 10 + i, button, ""});
+  }
+  for (int i = 0; i < 5; ++i) {
+    rows.push_back({"1000 > 1200 > 1220 > " + std::to_string(1221 + i), eTagKind::Button, 14 + i, button, ""});
+  }
+  rows.push_back({"1000 > 1300 > 1310 > 1311", eTagKind::Button, 30, button, ""});
+  rows.push_back({"1000 > 1300 > 1310 > 1312", eTagKind::Button, 31, button, ""});
+  rows.push_back({"1000 > 1400", eTagKind::Layer, 0, {800, 400}, ""});
+  rows.push_back({"1000 > 1500 > 1501", eTagKind::Button, 1, button, ""});
+  rows.push_back({"1000 > 1500 > 1502", eTagKind::Button, 2, button, ""});
+  writeTagTableLayout(writable, "ui/xml/paneloption.xml", rows, {});
 }
 
 }  // namespace test_support

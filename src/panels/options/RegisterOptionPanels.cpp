@@ -1,6 +1,7 @@
 #include "panels/options/RegisterOptionPanels.h"
 
 #include "panels/options/PanelNickNameChange.h"
+#include "panels/options/PanelOption.h"
 #include "panels/options/PanelPopupOption.h"
 #include "panels/options/PanelSelectGraphicQuality.h"
 #include "panels/options/PanelSelectLanguage.h"
@@ -9,6 +10,7 @@
 
 void RegisterOptionPanels() {
   CPanelRegistry& registry = CPanelRegistry::Instance();
+  registry.Register(CPanelOption::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelOption::create(scene); });
   registry.Register(CPanelSelectLanguage::kTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelSelectLanguage::create(scene, 0, nullptr);
   });
