@@ -97,6 +97,7 @@ const std::vector<PanelRow> kPanels = {
     {"terms of use", IUseTermsPanel::kTag, {}},
     {"nickname change", IPanelNickNameChange::kTag, {}},
     {"options", IPanelIntegrate::kTag, {}},
+    {"clan chat", IPanelChat::kTag, {}},
     {"coupon popup", IPanelPopupOption::kTag, {}},
     {"barracks", CPanelUnitList::kTag, {}},
     {"unit detail", IPanelUnitDetailInfo::kTag, {}},
@@ -160,6 +161,7 @@ class InstallClientTest : public AppTest {
     test_support::writeNickNameChangeLayout(writable);
     test_support::writeCouponPopupLayout(writable);
     test_support::writeOptionLayout(writable);
+    test_support::writeChatLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -66,4 +66,26 @@ void writeOptionLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/paneloption.xml", rows, {});
 }
 
+void writeChatLayout(const TempDir& writable) {
+  writeEditSheet(writable);
+  writeFrameSheet(writable, "ui/image/basecamp/ui/main/panel.plist",
+                  {{"image_basecamp_ui_main_panel_chat_message_bg_1.png", {300, 60}},
+                   {"image_basecamp_ui_main_panel_chat_message_bg_2.png", {300, 60}}});
+  const engine::Size button{120, 50};
+  writeTagTableLayout(writable, "ui/xml/panelchat.xml",
+                      {{"1000", eTagKind::Layer, 0, {600, 60}, ""},
+                       {"1000 > 1050 > 1051", eTagKind::Button, 1, button, ""},
+                       {"1000 > 1100 > 1110", eTagKind::Layer, 0, {80, 40}, ""},
+                       {"1000 > 1100 > 1110 > 1111", eTagKind::Image, 0, {20, 20}, "ui_common_edit_bg.png"},
+                       {"1000 > 1200", eTagKind::Layer, 0, {500, 40}, ""},
+                       {"1000 > 1200 > 1210", eTagKind::Label, 0, {0, 0}, ""},  // as wide as their texts
+                       {"1000 > 1200 > 1220", eTagKind::Label, 0, {0, 0}, ""},
+                       {"2000", eTagKind::Layer, 0, {700, 600}, ""},
+                       {"2000 > 2100", eTagKind::ScrollView, 0, {600, 400}, ""},
+                       {"2000 > 2200", eTagKind::Edit, 0, {400, 60}, "ui_common_edit_bg.png"},
+                       {"2000 > 2300", eTagKind::Label, 0, {0, 0}, ""},
+                       {"2000 > 2400 > 2401", eTagKind::Button, 2, button, ""}},
+                      {{kSheet}});
+}
+
 }  // namespace test_support
