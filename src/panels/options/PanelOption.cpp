@@ -8,6 +8,7 @@
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
+#include "panels/options/CreditShow.h"
 #include "panels/options/PanelPopupOption.h"
 #include "panels/options/PanelSelectGraphicQuality.h"
 #include "panels/options/PanelSelectLanguage.h"
@@ -230,6 +231,7 @@ void CPanelOption::RunCreditAction() {
   modal->SetOpacity(255);
   modal->SetEvent(eCreditsTouched, this, false);
   modal->setTag(kCreditsTag);
+  AddCreditShow(modal);
   modal->runAction(engine::Sequence::create(
       {engine::DelayTime::create(kCreditsSeconds), engine::CallFunc::create([this] { EndCreditAction(); })}));
   scene->addChild(modal);

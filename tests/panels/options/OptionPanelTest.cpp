@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devserver/OptionPanelLayouts.h"
+#include "devserver/TagTableLayout.h"
 #include "engine/MenuItem.h"
 #include "engine/Touch.h"
 #include "panels/kit/GuardedRequest.h"
@@ -241,6 +242,38 @@ TEST_F(OptionPanelTest, TheCreditsEndByTimeByTouchOrWithThePanel) {
     EXPECT_FALSE(IsOpen(CPanelOption::kCreditsTag));
     EXPECT_EQ(MusicHeading(), 1);
     if (IsOpen(CPanelOption::kTag)) panel->removeFromParent();
+  }
+}
+
+TEST_F(OptionPanelTest, TheCreditPicturesFadeOnTheirOwnTimers) {
+  test_support::writeFrameSheet(dir, "ui/image/basecamp/ui/main/credit.plist",
+                                {{"image_basecamp_ui_credit_bg.jpg", {800, 500}},
+                                 {"image_basecamp_ui_credit_text_02.png", {400, 100}}});
+  CPanelOption* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->OnCredit(nullptr);
+  engine::Node* cover = layer->getChildByTag(CPanelOption::kCreditsTag);
+  ASSERT_NE(cover, nullptr);
+  ASSERT_EQ(cover->getChildren().size(), 3u);  // the dimming layer, the background, page 2
+  engine::Node* background = cover->getChildByTag(1);
+  engine::Node* dim = cover->getChildByTag(2);
+  engine::Node* page = cover->getChildren().back();
+  struct Moment {
+    float at;  // seconds from the start
+    int background, dim, page;
+  };
+  // Page 2: hidden 5 s, in by 6 s, out from 8 s to 9 s.
+  const Moment moments[] = {{0.5f, 0, 0, 0}, {2, 255, 178, 0}, {7, 255, 178, 255}, {9.5f, 255, 178, 0}, {33.5f, 0, 0, 0}};
+  float now = 0;
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.at);
+    while (now < m.at) {
+      Frame(0.25f);
+      now += 0.25f;
+    }
+    EXPECT_EQ(background->getOpacity(), m.background);
+    EXPECT_EQ(dim->getOpacity(), m.dim);
+    EXPECT_EQ(page->getOpacity(), m.page);
   }
 }
 
