@@ -142,7 +142,16 @@ void CPanelOption::OnConfirm(engine::Ref*) {
   settings.Save();
   Bridge().SetPushStatus(edited_.push);
   singleton<CUserInfoMgr>::InstancePtr()->CalcUpgradableStatusUnit();
+  UpdateUnitSlotNotify();
   Close();
+}
+
+void CPanelOption::UpdateUnitSlotNotify() {
+  CSceneBase* scene = GetSceneBase();
+  if (!scene) return;
+  for (int tag : IUnitSlotNotify::kTags) {
+    if (auto* panel = dynamic_cast<IUnitSlotNotify*>(scene->getChildByTag(tag))) panel->CheckAllUnitSlotNotify();
+  }
 }
 
 void CPanelOption::OnSettingTab(engine::Ref*) { ShowOptionTabAtIndex(0); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/BaseCampPanels.h"
 #include "app/BaseCampReplyPanels.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPanel.h"
@@ -82,6 +83,8 @@ class CPanelOption : public CKitPanel, public IPanelIntegrate, public CAuthoriza
   void OnLoginWithFacebook(engine::Ref* sender);
   void OnLoginWithGoogle(engine::Ref* sender);
 
+  // Every open unit panel redraws its upgradable badges.
+  void UpdateUnitSlotNotify();
   void RunCreditAction();
   void EndCreditAction();
   bool IsSignInBusy() const { return busy_; }

@@ -37,6 +37,12 @@ class IntegrateProxy : public C2GS::Proxy {
   std::vector<std::string> links;
 };
 
+// A unit panel as the options find it, counting its badge redraws.
+struct UnitPanelStandIn : engine::Node, IUnitSlotNotify {
+  void CheckAllUnitSlotNotify() override { ++redraws; }
+  int redraws = 0;
+};
+
 class OptionPanelTest : public PanelFixture {
  protected:
   OptionPanelTest() {
@@ -127,6 +133,24 @@ TEST_F(OptionPanelTest, OnlyConfirmSavesTheEditedSettings) {
     const std::vector<std::string> lines = java.CallLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), c.pushStatus), *c.pushStatus ? 1 : 0);
   }
+}
+
+TEST_F(OptionPanelTest, ConfirmRedrawsTheOpenUnitPanelsBadges) {
+  auto add = [this](int tag) {
+    auto* panel = new UnitPanelStandIn;
+    layer->addChild(panel, 0, tag);
+    panel->release();  // the layer holds it
+    return panel;
+  };
+  UnitPanelStandIn* barracks = add(400005);
+  UnitPanelStandIn* research = add(400045);
+  UnitPanelStandIn* untagged = add(400007);
+  CPanelOption* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->OnConfirm(nullptr);
+  EXPECT_EQ(barracks->redraws, 1);
+  EXPECT_EQ(research->redraws, 1);
+  EXPECT_EQ(untagged->redraws, 0);
 }
 
 TEST_F(OptionPanelTest, TheUpgradeNoticeAsksBeforeItFlips) {
