@@ -48,6 +48,17 @@ class IPanelRightMenu {
   virtual void UpdateGrowthFund() = 0;
 };
 
+// The unit panels with upgradable badges on their rows (the barracks 400005, the sale 400006,
+// the material and base choices 400008, 400009, 400011, 400012, training 400039, main unit
+// 400024, support deploy 400026, research material 400045), redrawn after the options change
+// the unit-upgrade notice.
+class IUnitSlotNotify {
+ public:
+  static constexpr int kTags[] = {400005, 400006, 400009, 400012, 400008, 400011, 400039, 400024, 400026, 400045};
+  virtual ~IUnitSlotNotify() = default;
+  virtual void CheckAllUnitSlotNotify() = 0;
+};
+
 // CPanelBuildingInformation (400003), opened by a building tap.
 class IPanelBuildingInformation {
  public:

@@ -100,6 +100,8 @@ const std::vector<PanelRow> kPanels = {
     {"graphic quality choice", IGraphicQualityChoicePanel::kTag, {}},
     {"terms of use", IUseTermsPanel::kTag, {}},
     {"nickname change", IPanelNickNameChange::kTag, {}},
+    {"options", IPanelIntegrate::kTag, {}},
+    {"clan chat", IPanelChat::kTag, {}},
     {"coupon popup", IPanelPopupOption::kTag, {}},
     {"barracks", CPanelUnitList::kTag, {}},
     {"unit detail", IPanelUnitDetailInfo::kTag, {}},
@@ -164,6 +166,8 @@ class InstallClientTest : public AppTest {
     test_support::writeUseTermsLayout(writable);
     test_support::writeNickNameChangeLayout(writable);
     test_support::writeCouponPopupLayout(writable);
+    test_support::writeOptionLayout(writable);
+    test_support::writeChatLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

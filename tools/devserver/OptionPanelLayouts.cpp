@@ -1,5 +1,8 @@
 #include "devserver/OptionPanelLayouts.h"
 
+#include <string>
+#include <vector>
+
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -40,6 +43,48 @@ void writeCouponPopupLayout(const TempDir& writable) {
                        {"1000 > 1200 > 1300", eTagKind::Button, 2, button, ""},
                        {"1000 > 1400 > 1401", eTagKind::Button, 1, button, ""},
                        {"1000 > 1400 > 1402", eTagKind::Button, 3, button, ""}},
+                      {{kSheet}});
+}
+
+void writeOptionLayout(const TempDir& writable) {
+  const engine::Size button{120, 50};
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1000, 600}, ""}};
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back({"1000 > 1100 > " + std::to_string(1101 + i), eTagKind::Button, 3 + i, button, ""});
+  }
+  for (int i = 0; i < 4; ++i) {
+    rows.push_back({"1000 > 1200 > 1210 > " + std::to_string(1211 + i), eTagKind::Button, 10 + i, button, ""});
+  }
+  for (int i = 0; i < 5; ++i) {
+    rows.push_back({"1000 > 1200 > 1220 > " + std::to_string(1221 + i), eTagKind::Button, 14 + i, button, ""});
+  }
+  rows.push_back({"1000 > 1300 > 1310 > 1311", eTagKind::Button, 30, button, ""});
+  rows.push_back({"1000 > 1300 > 1310 > 1312", eTagKind::Button, 31, button, ""});
+  rows.push_back({"1000 > 1400", eTagKind::Layer, 0, {800, 400}, ""});
+  rows.push_back({"1000 > 1500 > 1501", eTagKind::Button, 1, button, ""});
+  rows.push_back({"1000 > 1500 > 1502", eTagKind::Button, 2, button, ""});
+  writeTagTableLayout(writable, "ui/xml/paneloption.xml", rows, {});
+}
+
+void writeChatLayout(const TempDir& writable) {
+  writeEditSheet(writable);
+  writeFrameSheet(writable, "ui/image/basecamp/ui/main/panel.plist",
+                  {{"image_basecamp_ui_main_panel_chat_message_bg_1.png", {300, 60}},
+                   {"image_basecamp_ui_main_panel_chat_message_bg_2.png", {300, 60}}});
+  const engine::Size button{120, 50};
+  writeTagTableLayout(writable, "ui/xml/panelchat.xml",
+                      {{"1000", eTagKind::Layer, 0, {600, 60}, ""},
+                       {"1000 > 1050 > 1051", eTagKind::Button, 1, button, ""},
+                       {"1000 > 1100 > 1110", eTagKind::Layer, 0, {80, 40}, ""},
+                       {"1000 > 1100 > 1110 > 1111", eTagKind::Image, 0, {20, 20}, "ui_common_edit_bg.png"},
+                       {"1000 > 1200", eTagKind::Layer, 0, {500, 40}, ""},
+                       {"1000 > 1200 > 1210", eTagKind::Label, 0, {0, 0}, ""},  // as wide as their texts
+                       {"1000 > 1200 > 1220", eTagKind::Label, 0, {0, 0}, ""},
+                       {"2000", eTagKind::Layer, 0, {700, 600}, ""},
+                       {"2000 > 2100", eTagKind::ScrollView, 0, {600, 400}, ""},
+                       {"2000 > 2200", eTagKind::Edit, 0, {400, 60}, "ui_common_edit_bg.png"},
+                       {"2000 > 2300", eTagKind::Label, 0, {0, 0}, ""},
+                       {"2000 > 2400 > 2401", eTagKind::Button, 2, button, ""}},
                       {{kSheet}});
 }
 

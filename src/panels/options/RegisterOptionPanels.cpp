@@ -1,6 +1,8 @@
 #include "panels/options/RegisterOptionPanels.h"
 
+#include "panels/options/PanelChat.h"
 #include "panels/options/PanelNickNameChange.h"
+#include "panels/options/PanelOption.h"
 #include "panels/options/PanelPopupOption.h"
 #include "panels/options/PanelSelectGraphicQuality.h"
 #include "panels/options/PanelSelectLanguage.h"
@@ -9,6 +11,8 @@
 
 void RegisterOptionPanels() {
   CPanelRegistry& registry = CPanelRegistry::Instance();
+  registry.Register(CPanelChat::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelChat::create(scene); });
+  registry.Register(CPanelOption::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelOption::create(scene); });
   registry.Register(CPanelSelectLanguage::kTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelSelectLanguage::create(scene, 0, nullptr);
   });
