@@ -37,6 +37,7 @@ set(PROJECT_SOURCE_FOLDERS
   panels/options
   panels/army
   panels/battlesel
+  panels/clan
   client)
 
 # Test folders of their own beside those of the libraries below src/: the development servers,

@@ -19,6 +19,7 @@
 #include "panels/battle/RegisterBattlePanels.h"
 #include "panels/options/RegisterOptionPanels.h"
 #include "panels/battlesel/RegisterBattleSelectionPanels.h"
+#include "panels/clan/RegisterClanPanels.h"
 #include "panels/kit/KitPanel.h"
 #include "platform/JavaPlatform.h"
 #include "platform/PanelRegistry.h"
@@ -90,6 +91,7 @@ void InstallClient(const ClientWiring& wiring) {
   RegisterOptionPanels();
   RegisterArmyPanels();
   RegisterBattleSelectionPanels();
+  RegisterClanPanels();
 }
 
 void UninstallClient() {

@@ -26,6 +26,7 @@
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BuildingPanelLayouts.h"
+#include "devserver/ClanPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
@@ -103,6 +104,7 @@ const std::vector<PanelRow> kPanels = {
     {"battle mode choice", CPanelSelectBattleMode::kTag, {}},
     {"camp choice on hard", CPanelSelectBattleCamp::kTag, {2}},
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
+    {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -158,6 +160,7 @@ class InstallClientTest : public AppTest {
     test_support::writeUseTermsLayout(writable);
     test_support::writeNickNameChangeLayout(writable);
     test_support::writeCouponPopupLayout(writable);
+    test_support::writeClanPopupLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

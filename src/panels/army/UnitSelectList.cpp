@@ -10,7 +10,7 @@
 #include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "state/TutorialHook.h"
-#include "state/UnitCardView.h"
+#include "ui/UnitCardView.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/SceneBase.h"
@@ -29,7 +29,10 @@ uint64_t RowUnit(const CUnitMenuItem* row) {
 
 void SetNotify(CUnitMenuItem* row) {
   const CUnitCard* card = row->GetCard();
-  if (card && card->GetLargeView()) card->GetLargeView()->SetIsNotify(User().IsUpgradableUnit(card));
+  // The row's card view is its content's child 3.
+  engine::Node* content = row->GetContent();
+  auto* view = content ? dynamic_cast<CUnitCardView*>(content->getChildByTag(3)) : nullptr;
+  if (card && view) view->SetIsNotify(User().IsUpgradableUnit(card));
 }
 
 }  // namespace

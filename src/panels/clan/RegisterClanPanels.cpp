@@ -1,0 +1,11 @@
+#include "panels/clan/RegisterClanPanels.h"
+
+#include "panels/clan/PanelPopupClan.h"
+#include "platform/PanelRegistry.h"
+
+void RegisterClanPanels() {
+  CPanelRegistry& registry = CPanelRegistry::Instance();
+  registry.Register(IPanelPopupClan::kRegistryTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelPopup_Clan::create(scene, 0, nullptr);
+  });
+}
