@@ -17,6 +17,7 @@
 #include "battlescene/scene/NetworkBattleSession.h"
 #include "client/AppEntry.h"
 #include "client/InstallClient.h"
+#include "app/BaseCampClanPanels.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/ArmyPanelLayouts.h"
@@ -105,6 +106,7 @@ const std::vector<PanelRow> kPanels = {
     {"camp choice on hard", CPanelSelectBattleCamp::kTag, {2}},
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
     {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
+    {"clan main", IPanelClanMain::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -161,6 +163,7 @@ class InstallClientTest : public AppTest {
     test_support::writeNickNameChangeLayout(writable);
     test_support::writeCouponPopupLayout(writable);
     test_support::writeClanPopupLayout(writable);
+    test_support::writeClanMainLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -15,7 +15,10 @@ constexpr const char* kEditFrame = "ui_clan_edit_bg.png";
 void writeClanSheet(const TempDir& writable) {
   std::vector<std::pair<std::string, engine::Size>> frames = {{kEditFrame, {400, 60}},
                                                               {"image_common_icon_icon_clan_point.png", {30, 30}},
-                                                              {"image_common_icon_icon_credit.png", {30, 30}}};
+                                                              {"image_common_icon_icon_credit.png", {30, 30}},
+                                                              {"clan_gauge_bg.png", {300, 20}},
+                                                              {"clan_gauge_bar.png", {300, 20}},
+                                                              {"clan_gauge_cover.png", {300, 20}}};
   for (int index = 0; index < 6; ++index) {
     frames.push_back({"image_basecamp_ui_clan_button_check_long_" + std::to_string(index) + "_s.png", {120, 50}});
   }
@@ -63,6 +66,29 @@ void writeClanPopupLayout(const TempDir& writable) {
     rows.push_back({At(view, "500 > 2"), eTagKind::Button, 1, button, ""});
   }
   writeTagTableLayout(writable, "ui/xml/panelpopup_clan.xml", rows, {{kSheet}});
+}
+
+void writeClanMainLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  const engine::Size label{300, 40};
+  const engine::Size button{120, 50};
+  std::vector<TagRow> rows = {{"1", eTagKind::Layer, 0, {1280, 720}, ""},
+                              {"1 > 1000", eTagKind::Layer, 0, {10, 10}, ""},
+                              {"1 > 1100 > 1101", eTagKind::Label, 0, {600, 80}, ""},
+                              {"1 > 1200 > 1201", eTagKind::Layer, 0, {500, 150}, ""},
+                              {"1 > 2100 > 2102", eTagKind::Button, 0, button, ""},
+                              {"1 > 100", eTagKind::GaugeBar, 0, {300, 20}, "clan_gauge"},
+                              {"1 > 101", eTagKind::Label, 0, label, ""}};
+  for (int tag = 2001; tag <= 2010; ++tag) rows.push_back({"1 > 2000 > " + std::to_string(tag), eTagKind::Label, 0, label, ""});
+  for (int tag = 3000; tag <= 3004; ++tag) rows.push_back({"1 > " + std::to_string(tag), eTagKind::Label, 0, label, ""});
+  for (int control = 1; control <= 8; ++control) {
+    rows.push_back({"1 > 5000 > " + std::to_string(5000 + control), eTagKind::Button, control, button, ""});
+  }
+  rows.push_back({"4000 > 4100 > 4110", eTagKind::Button, 7, button, ""});
+  rows.push_back({"4000 > 4100 > 4110 > 4200", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_credit.png"});
+  rows.push_back({"4000 > 4100 > 4120", eTagKind::Button, 1, button, ""});
+  rows.push_back({"4000 > 4100 > 4120 > 4200", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_credit.png"});
+  writeTagTableLayout(writable, "ui/xml/panelclanmain.xml", rows, {{kSheet}});
 }
 
 }  // namespace test_support

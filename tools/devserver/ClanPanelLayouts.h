@@ -12,5 +12,11 @@ namespace test_support {
 // (view 9) and 301 (view 11) of the frame "ui_clan_edit_bg.png" in the sheet "ui/clan.plist",
 // written too with the limit frames and the icons the dialog adds.
 void writeClanPopupLayout(const TempDir& writable);
+// The clan main's layout "ui/xml/panelclanmain.xml": below the content 1 the row anchor 1000,
+// the notice 1100 > 1101, the level holder 1200 > 1201, the contributor labels 2000 > 2001..2010
+//, the item 2100 > 2102, the resource labels 3000..3004, the countdown gauge 100 and
+// label 101, the buttons of controls 1..8 in 1 > 5000 > 5001..5008; the badges 4000 > 4100 >
+// 4110 > 4200 (attendance, control 7) and 4000 > 4100 > 4120 > 4200 (management, control 1).
+void writeClanMainLayout(const TempDir& writable);
 
 }  // namespace test_support

@@ -14,6 +14,7 @@
 #include "panels/kit/KitPopups.h"
 #include "state/ServerClock.h"
 #include "support/panels/PanelFixture.h"
+#include "ClanTestGuids.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ class SettingsStandIn : public engine::Node, public IClanJoinConditionTarget {
   std::vector<std::string> writes;
 };
 
-Net::Guid GuidOf(uint32_t n) {
-  Net::PNGUID value{};
-  value.Data1 = n;
-  return Net::Guid(value);
-}
-const Net::Guid kMe = GuidOf(1);
 
 class PanelPopupClanTest : public PanelFixture {
  protected:
@@ -52,7 +47,7 @@ class PanelPopupClanTest : public PanelFixture {
     SetTexts("system", {{12011, "Refused:\\nwords"}, {12031, "G1"}, {12032, "G2"}, {12033, "G3"},
                         {12034, "G4"}, {12035, "G5"}});
     RegisterClanPanels();
-    singleton<CServerClock>::InstancePtr()->SetUserGuid(kMe);
+    singleton<CServerClock>::InstancePtr()->SetUserGuid(kOwnGuid);
   }
 
   // As an opener makes it through the registry, answering to `reports` with the id.
@@ -64,8 +59,8 @@ class PanelPopupClanTest : public PanelFixture {
   }
   void SetOwnGrade(std::optional<uint8_t> grade) {
     CUserInfoMgr::MemberMap members;
-    if (grade) members[kMe].Grade = *grade;
-    members[GuidOf(9)].Grade = 4;
+    if (grade) members[kOwnGuid].Grade = *grade;
+    members[ClanGuidOf(9)].Grade = 4;
     User().SetMyClanMemberInfo(members);
   }
   static engine::MenuItem* Item(CPanelPopup_Clan* popup, std::initializer_list<int> path) {
