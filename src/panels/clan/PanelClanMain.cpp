@@ -48,7 +48,9 @@ std::string FieldText(const char (&field)[N]) {
 }
 
 // The player's balance of a reward kind, and how a new balance is stored; kinds without a
-// balance read 0 and store nothing.
+// balance read 0, store nothing and gain nothing.
+bool HasBalance(uint8_t kind) { return kind >= 1 && kind <= 7; }
+
 uint32_t RewardBalance(uint8_t kind) {
   CUserInfoMgr& user = User();
   switch (kind) {
@@ -246,7 +248,7 @@ void CPanelClanMain::RS_ClanAttendance(uint32_t contribution, uint32_t clanPoint
   const _sClanMemberInfo* me = Me();
   const uint32_t contributionGain = GainOf(contribution, me ? me->Contribution : 0);
   const uint32_t pointGain = GainOf(GainOf(clanPoint, me ? me->ClanPoints : 0), bonus);
-  const uint32_t rewardGain = GainOf(rewardTotal, RewardBalance(rewardKind));
+  const uint32_t rewardGain = HasBalance(rewardKind) ? GainOf(rewardTotal, RewardBalance(rewardKind)) : 0;
   StoreRewardBalance(rewardKind, rewardTotal);
   user.SetMyClanContributiveness(contribution);
   user.SetMyClanPoint(clanPoint);

@@ -257,7 +257,7 @@ TEST_F(ClanMainTest, GainsBelowTheOldValuesShowZero) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(Text(dialog, {14, 101}), "0");
   EXPECT_EQ(Text(dialog, {14, 102}), "0");
-  EXPECT_EQ(Text(dialog, {14, 103}), "7");
+  EXPECT_EQ(Text(dialog, {14, 103}), "0");
 }
 
 }  // namespace
@@ -290,6 +290,44 @@ TEST_F(ClanMainTest, TheBottomMenuClanButtonOpensTheClanMainWhenTheClanIsFresh) 
     EXPECT_EQ(proxy.names, c.sent);
     if (engine::Node* main = camp->getChildByTag(IPanelClanMain::kTag)) main->removeFromParent();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each reward kind reads and stores its own balance; a kind without one gains nothing.
+TEST_F(ClanMainTest, TheRewardKindSelectsTheBalanceThatGains) {
+  struct Case {
+    uint8_t kind;
+    uint32_t* balance;  // null: no balance
+    const char* shown;
+  };
+  CUserInfoMgr& user = User();
+  uint16_t& armour = user.unitUpgradeResource.Counts[1][0];
+  const Case cases[] = {{1, &user.resource.Amounts[_sUserResourceInfo::kRecruitPoints], "40"},
+                        {2, &user.resource.Amounts[_sUserResourceInfo::kCredit], "40"},
+                        {7, &user.resource.Amounts[8], "40"},
+                        {8, nullptr, "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    if (c.balance) *c.balance = 100;
+    CPanelClanMain* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    panel->RS_ClanAttendance(0, 0, c.kind, 140);
+    EXPECT_EQ(Text(Dialog(), {14, 103}), c.shown);
+    if (c.balance) {
+      EXPECT_EQ(*c.balance, 140u);
+    }
+    Dialog()->removeFromParent();
+    panel->removeFromParent();
+  }
+  armour = 30;
+  CPanelClanMain* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->RS_ClanAttendance(0, 0, 4, 35);  // kind 4: the unit-upgrade resource of type 1, grade 0
+  EXPECT_EQ(Text(Dialog(), {14, 103}), "5");
+  EXPECT_EQ(armour, 35);
 }
 
 }  // namespace
