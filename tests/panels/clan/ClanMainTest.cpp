@@ -331,3 +331,29 @@ TEST_F(ClanMainTest, TheRewardKindSelectsTheBalanceThatGains) {
 }
 
 }  // namespace
+
+namespace {
+
+// The war button opens the war panel only for a clan at war; the ranking asks for the list when
+// it is stale; screens of families not registered leave the clan main in place.
+TEST_F(ClanMainTest, WarRankingAndScreensNotRegisteredLeaveTheMainInPlace) {
+  SetTexts("system", {{12916, "No war"}});
+  CPanelClanMain* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->OnClanRaid(nullptr);
+  EXPECT_EQ(PopupText(), "No war");
+  ClosePopup();
+  User().clanMain.AllianceWar.WarID = 7;
+  panel->OnClanRaid(nullptr);
+  EXPECT_EQ(PopupText(), "(none)");
+  proxy.names.clear();
+  panel->OnClanRank(nullptr);
+  EXPECT_EQ(proxy.names, std::vector<std::string>{"top rank"});
+  panel->OnClanShop(nullptr);
+  panel->OnClanMember(nullptr);
+  panel->OnClanBuildingEnter(nullptr);
+  panel->OnClanManageMent(nullptr);
+  EXPECT_EQ(layer->getChildByTag(IPanelClanMain::kTag), panel);
+}
+
+}  // namespace
