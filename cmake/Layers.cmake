@@ -38,6 +38,7 @@ set(PROJECT_SOURCE_FOLDERS
   panels/army
   panels/battlesel
   panels/shop
+  panels/clan
   client)
 
 # Test folders of their own beside those of the libraries below src/: the development servers,

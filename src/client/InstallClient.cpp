@@ -19,6 +19,7 @@
 #include "panels/battle/RegisterBattlePanels.h"
 #include "panels/options/RegisterOptionPanels.h"
 #include "panels/battlesel/RegisterBattleSelectionPanels.h"
+#include "panels/clan/RegisterClanPanels.h"
 #include "panels/kit/KitPanel.h"
 #include "panels/shop/RegisterShopPanels.h"
 #include "panels/shop/ShopPurchases.h"
@@ -93,6 +94,7 @@ void InstallClient(const ClientWiring& wiring) {
   RegisterArmyPanels();
   RegisterBattleSelectionPanels();
   RegisterShopPanels();
+  RegisterClanPanels();
 }
 
 void UninstallClient() {

@@ -17,6 +17,7 @@
 #include "battlescene/scene/NetworkBattleSession.h"
 #include "client/AppEntry.h"
 #include "client/InstallClient.h"
+#include "app/BaseCampClanPanels.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/ArmyPanelLayouts.h"
@@ -26,6 +27,7 @@
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BuildingPanelLayouts.h"
+#include "devserver/ClanPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
@@ -109,6 +111,8 @@ const std::vector<PanelRow> kPanels = {
     {"battle mode choice", CPanelSelectBattleMode::kTag, {}},
     {"camp choice on hard", CPanelSelectBattleCamp::kTag, {2}},
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
+    {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
+    {"clan main", IPanelClanMain::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -168,6 +172,8 @@ class InstallClientTest : public AppTest {
     test_support::writeCouponPopupLayout(writable);
     test_support::writeOptionLayout(writable);
     test_support::writeChatLayout(writable);
+    test_support::writeClanPopupLayout(writable);
+    test_support::writeClanMainLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

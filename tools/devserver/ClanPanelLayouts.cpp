@@ -1,0 +1,94 @@
+#include "devserver/ClanPanelLayouts.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devserver/TagTableLayout.h"
+
+namespace test_support {
+namespace {
+
+constexpr const char* kSheet = "ui/clan.plist";
+constexpr const char* kEditFrame = "ui_clan_edit_bg.png";
+
+void writeClanSheet(const TempDir& writable) {
+  std::vector<std::pair<std::string, engine::Size>> frames = {{kEditFrame, {400, 60}},
+                                                              {"image_common_icon_icon_clan_point.png", {30, 30}},
+                                                              {"image_common_icon_icon_credit.png", {30, 30}},
+                                                              {"clan_gauge_bg.png", {300, 20}},
+                                                              {"clan_gauge_bar.png", {300, 20}},
+                                                              {"clan_gauge_cover.png", {300, 20}}};
+  for (int index = 0; index < 6; ++index) {
+    frames.push_back({"image_basecamp_ui_clan_button_check_long_" + std::to_string(index) + "_s.png", {120, 50}});
+  }
+  writeFrameSheet(writable, kSheet, frames);
+}
+
+std::string At(int view, const std::string& rest) { return std::to_string(view) + " > " + rest; }
+
+}  // namespace
+
+void writeClanPopupLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  const engine::Size label{500, 40};
+  const engine::Size button{120, 50};
+  // The labels each view fills.
+  const std::vector<std::pair<int, std::vector<int>>> labels = {
+      {1, {101}}, {2, {}}, {3, {101, 102, 103}}, {4, {}}, {5, {101, 102}}, {6, {101, 102, 103, 104, 105}},
+      {7, {100, 101, 102, 103}}, {8, {101}}, {9, {101, 102, 103, 104}}, {10, {101, 102, 103}},
+      {11, {101}}, {12, {101, 102}}, {13, {101, 102, 103}}, {14, {101, 102, 103, 104, 105, 106}},
+      {15, {100, 101, 102, 103}}, {16, {103}}};
+  std::vector<TagRow> rows;
+  for (const auto& [view, tags] : labels) {
+    rows.push_back({std::to_string(view), eTagKind::Layer, 0, {800, 500}, ""});
+    for (int tag : tags) rows.push_back({At(view, std::to_string(tag)), eTagKind::Label, 0, label, ""});
+    if (view == 2) {
+      for (int tap = 1; tap <= 3; ++tap) {
+        rows.push_back({At(2, "200 > " + std::to_string(tap)), eTagKind::Button, 3, button, ""});
+        rows.push_back({At(2, "200 > " + std::to_string(tap) + " > 101"), eTagKind::Label, 0, label, ""});
+      }
+      rows.push_back({At(2, "201 > 1"), eTagKind::Button, 4, button, ""});
+      rows.push_back({At(2, "201 > 2"), eTagKind::Button, 4, button, ""});
+      rows.push_back({At(2, "201 > 2 > 2"), eTagKind::Image, 0, button,
+                      "image_basecamp_ui_clan_button_check_long_0_s.png"});
+    }
+    if (view == 5) {
+      for (int tap = 1; tap <= 5; ++tap) {
+        rows.push_back({At(5, "200 > " + std::to_string(tap)), eTagKind::Button, 5, button, ""});
+        rows.push_back({At(5, "200 > " + std::to_string(tap) + " > 103"), eTagKind::Label, 0, label, ""});
+      }
+    }
+    if (view == 8) rows.push_back({At(8, "400"), eTagKind::Layer, 0, {10, 10}, ""});
+    if (view == 9) rows.push_back({At(9, "300"), eTagKind::Edit, 0, {400, 60}, kEditFrame});
+    if (view == 11) rows.push_back({At(11, "301"), eTagKind::Edit, 0, {400, 60}, kEditFrame});
+    rows.push_back({At(view, "500 > 1"), eTagKind::Button, 2, button, ""});
+    rows.push_back({At(view, "500 > 2"), eTagKind::Button, 1, button, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelpopup_clan.xml", rows, {{kSheet}});
+}
+
+void writeClanMainLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  const engine::Size label{300, 40};
+  const engine::Size button{120, 50};
+  std::vector<TagRow> rows = {{"1", eTagKind::Layer, 0, {1280, 720}, ""},
+                              {"1 > 1000", eTagKind::Layer, 0, {10, 10}, ""},
+                              {"1 > 1100 > 1101", eTagKind::Label, 0, {600, 80}, ""},
+                              {"1 > 1200 > 1201", eTagKind::Layer, 0, {500, 150}, ""},
+                              {"1 > 2100 > 2102", eTagKind::Button, 0, button, ""},
+                              {"1 > 100", eTagKind::GaugeBar, 0, {300, 20}, "clan_gauge"},
+                              {"1 > 101", eTagKind::Label, 0, label, ""}};
+  for (int tag = 2001; tag <= 2010; ++tag) rows.push_back({"1 > 2000 > " + std::to_string(tag), eTagKind::Label, 0, label, ""});
+  for (int tag = 3000; tag <= 3004; ++tag) rows.push_back({"1 > " + std::to_string(tag), eTagKind::Label, 0, label, ""});
+  for (int control = 1; control <= 8; ++control) {
+    rows.push_back({"1 > 5000 > " + std::to_string(5000 + control), eTagKind::Button, control, button, ""});
+  }
+  rows.push_back({"4000 > 4100 > 4110", eTagKind::Button, 7, button, ""});
+  rows.push_back({"4000 > 4100 > 4110 > 4200", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_credit.png"});
+  rows.push_back({"4000 > 4100 > 4120", eTagKind::Button, 1, button, ""});
+  rows.push_back({"4000 > 4100 > 4120 > 4200", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_credit.png"});
+  writeTagTableLayout(writable, "ui/xml/panelclanmain.xml", rows, {{kSheet}});
+}
+
+}  // namespace test_support

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "devserver/TempDir.h"
+
+namespace test_support {
+
+// The clan dialog's layout "ui/xml/panelpopup_clan.xml" below the writable folder: views 1..16,
+// each with the labels it fills (100..106), the OK (control 1) and Cancel (2) buttons 500 > 2 and
+// 500 > 1; view 2 the join-type taps 200 > 1..3 (control 3, each with label 101) and the
+// level-limit taps 201 > 1..2 (control 4; tap 2 holds the frame item 2); view 5 the grade taps
+// 200 > 1..5 (control 5, each with label 103); view 8 the row anchor 400; the edit boxes 300
+// (view 9) and 301 (view 11) of the frame "ui_clan_edit_bg.png" in the sheet "ui/clan.plist",
+// written too with the limit frames and the icons the dialog adds.
+void writeClanPopupLayout(const TempDir& writable);
+// The clan main's layout "ui/xml/panelclanmain.xml": below the content 1 the row anchor 1000,
+// the notice 1100 > 1101, the level holder 1200 > 1201, the contributor labels 2000 > 2001..2010
+//, the item 2100 > 2102, the resource labels 3000..3004, the countdown gauge 100 and
+// label 101, the buttons of controls 1..8 in 1 > 5000 > 5001..5008; the badges 4000 > 4100 >
+// 4110 > 4200 (attendance, control 7) and 4000 > 4100 > 4120 > 4200 (management, control 1).
+void writeClanMainLayout(const TempDir& writable);
+
+}  // namespace test_support
