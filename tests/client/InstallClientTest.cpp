@@ -43,6 +43,7 @@
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
+#include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
@@ -103,6 +104,7 @@ const std::vector<PanelRow> kPanels = {
     {"battle mode choice", CPanelSelectBattleMode::kTag, {}},
     {"camp choice on hard", CPanelSelectBattleCamp::kTag, {2}},
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
+    {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -113,6 +115,7 @@ CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
     case 1: return registry.Create(row.tag, scene, {a[0]});
     case 2: return registry.Create(row.tag, scene, {a[0], a[1]});
     case 3: return registry.Create(row.tag, scene, {a[0], a[1], a[2]});
+    case 4: return registry.Create(row.tag, scene, {a[0], a[1], a[2], a[3]});
     default: return nullptr;
   }
 }

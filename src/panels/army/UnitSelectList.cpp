@@ -10,7 +10,7 @@
 #include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "state/TutorialHook.h"
-#include "state/UnitCardView.h"
+#include "ui/UnitCardView.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/SceneBase.h"
