@@ -29,7 +29,10 @@ uint64_t RowUnit(const CUnitMenuItem* row) {
 
 void SetNotify(CUnitMenuItem* row) {
   const CUnitCard* card = row->GetCard();
-  if (card && card->GetLargeView()) card->GetLargeView()->SetIsNotify(User().IsUpgradableUnit(card));
+  engine::Node* content = row->GetContent();
+  // The row's content shows the card's view under tag 3.
+  auto* view = content ? dynamic_cast<CUnitCardView*>(content->getChildByTag(3)) : nullptr;
+  if (card && view) view->SetIsNotify(User().IsUpgradableUnit(card));
 }
 
 }  // namespace
