@@ -47,6 +47,7 @@
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
+#include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
@@ -113,6 +114,7 @@ const std::vector<PanelRow> kPanels = {
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
     {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
     {"clan main", IPanelClanMain::kTag, {}},
+    {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -123,6 +125,7 @@ CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
     case 1: return registry.Create(row.tag, scene, {a[0]});
     case 2: return registry.Create(row.tag, scene, {a[0], a[1]});
     case 3: return registry.Create(row.tag, scene, {a[0], a[1], a[2]});
+    case 4: return registry.Create(row.tag, scene, {a[0], a[1], a[2], a[3]});
     default: return nullptr;
   }
 }

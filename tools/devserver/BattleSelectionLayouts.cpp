@@ -13,6 +13,7 @@ constexpr const char* kSheet = "ui/image/basecamp/ui/battlelist/ui.plist";
 constexpr const char* kIconSheet = "ui/image/common/icon/icon.plist";
 constexpr const char* kCampaignSheet = "ui/image/basecamp/ui/battlelist/campaign.plist";
 constexpr const char* kBadgeFrame = "image_battlesel_badge.png";
+constexpr const char* kEditFrame = "image_battlesel_edit_bg.png";
 
 using Frames = std::vector<std::pair<std::string, engine::Size>>;
 
@@ -25,7 +26,8 @@ void AddButtonFrames(Frames& frames, const std::string& stem, engine::Size size)
 void WriteSheet(const TempDir& writable) {
   Frames list = {{kBadgeFrame, {30, 30}},
                  {"image_basecamp_ui_battlelist_ui_info_bg.png", {230, 32}},
-                 {"image_basecamp_ui_battlelist_ui_level_bg.png", {230, 32}}};
+                 {"image_basecamp_ui_battlelist_ui_level_bg.png", {230, 32}},
+                 {kEditFrame, {200, 40}}};
   for (const char* stem : {"new", "new_axis", "complete", "complete_axis"}) {
     AddButtonFrames(list, std::string("image_basecamp_ui_battlelist_ui_btn_mission_") + stem, {180, 120});
   }
@@ -34,7 +36,13 @@ void WriteSheet(const TempDir& writable) {
                       engine::Size{60, 20});
   }
   writeFrameSheet(writable, kSheet, list);
-  writeFrameSheet(writable, kIconSheet, {{"image_common_icon_icon_tp.png", {40, 40}}});
+  Frames icons = {{"image_common_icon_icon_tp.png", {40, 40}}};
+  for (const char* icon : {"xp", "credit", "vp", "rp", "ticket", "gold", "construct", "engineer"}) {
+    icons.emplace_back(std::string("image_common_icon_icon_") + icon + ".png", engine::Size{50, 50});
+  }
+  AddButtonFrames(icons, "image_common_icon_icon_res", {50, 50});
+  AddButtonFrames(icons, "image_common_unit_largeslot_empty", {50, 50});
+  writeFrameSheet(writable, kIconSheet, icons);
   Frames campaigns = {{"image_basecamp_ui_battlelist_campaign_new.png", {60, 30}},
                       {"image_basecamp_ui_battlelist_campaign_not_enough_lv.png", {200, 200}}};
   AddButtonFrames(campaigns, "image_basecamp_ui_battlelist_campaign_btn_lock", {24, 30});
@@ -102,10 +110,43 @@ void writeSelectCampaignMissionLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelselectcampaignmission.xml", rows, {{kSheet}, {kIconSheet}, {kCampaignSheet}});
 }
 
+void writeBattleInformationLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  for (int label : {1100, 1200, 1400}) rows.push_back({"2 > 1000 > " + std::to_string(label), eTagKind::Label, 0, {400, 40}, ""});
+  rows.push_back({"2 > 1000 > 1300", eTagKind::Image, 0, {100, 100}, kBadgeFrame});
+  rows.push_back({"2 > 1000 > 1500 > 1501 > 1502", eTagKind::Button, 2, {40, 40}, ""});
+  rows.push_back({"2 > 1000 > 1500 > 1501 > 1503", eTagKind::Button, 2, {40, 40}, ""});
+  for (int label : {2100, 2200, 2201, 2202, 2203, 2300, 2301, 2600}) {
+    rows.push_back({"2 > 2000 > " + std::to_string(label), eTagKind::Label, 0, {200, 30}, ""});
+  }
+  rows.push_back({"2 > 2000 > 2400", eTagKind::Menu, 0, {600, 120}, ""});
+  rows.push_back({"2 > 2000 > 2500", eTagKind::Menu, 0, {600, 60}, ""});
+  rows.push_back({"2 > 2000 > 2700", eTagKind::Image, 0, {30, 30}, kBadgeFrame});
+  rows.push_back({"2 > 2000 > 2701", eTagKind::Image, 0, {30, 30}, kBadgeFrame});
+  rows.push_back({"2 > 2000 > 2800 > 2", eTagKind::Button, 4, {200, 60}, ""});
+  for (int control : {1, 3, 7}) rows.push_back({"2 > 3000 > " + std::to_string(control), eTagKind::Button, control, {80, 40}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelbattleinformation.xml", rows, {{kSheet}, {kIconSheet}});
+}
+
+void writeAutoBattlePopupLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  rows.push_back({"1", eTagKind::Layer, 0, {500, 300}, ""});
+  rows.push_back({"1 > 106", eTagKind::Edit, 0, {200, 40}, kEditFrame});
+  rows.push_back({"1 > 111", eTagKind::Label, 0, {200, 30}, ""});
+  for (int control = 1; control <= 4; ++control) {
+    rows.push_back({"1 > " + std::to_string(control), eTagKind::Button, control, {80, 40}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelpopup_autobattle.xml", rows, {{kSheet}});
+}
+
 void writeBattleSelectionLayouts(const TempDir& writable) {
   writeSelectBattleModeLayout(writable);
   writeSelectBattleCampLayout(writable);
   writeSelectCampaignMissionLayout(writable);
+  writeBattleInformationLayout(writable);
+  writeAutoBattlePopupLayout(writable);
 }
 
 }  // namespace test_support

@@ -17,6 +17,14 @@ void writeSelectBattleCampLayout(const TempDir& writable);
 // the campaign tab 1000 > 2000 > 2100 > 2101 control 2, the story button in 2002 control 9,
 // the scroll menus 2300 and 3500), with the sheets of its campaign and mission buttons.
 void writeSelectCampaignMissionLayout(const TempDir& writable);
+// "ui/xml/panelbattleinformation.xml": the briefing's nodes below 2 > 1000 (labels 1100, 1200,
+// 1400, portrait 1300, arrows 1500 > 1501 > 1502 / 1503) and 2 > 2000 (labels 2100, 2200..2203,
+// 2300, 2301, 2600, menus 2400 and 2500, badges 2700 / 2701, the tutorial's 2800 > 2), buttons
+// controls 1..4 and 7 in 2 > 3000, with the icon sheet of its reward buttons.
+void writeBattleInformationLayout(const TempDir& writable);
+// "ui/xml/panelpopup_autobattle.xml": the body 1 with the edit box 106, the total label 111
+// and the buttons 1 > 1..4 (controls alike).
+void writeAutoBattlePopupLayout(const TempDir& writable);
 // All of the above.
 void writeBattleSelectionLayouts(const TempDir& writable);
 

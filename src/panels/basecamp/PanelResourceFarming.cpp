@@ -233,7 +233,8 @@ void CPanelResourceFarming::CallbackMethod(unsigned long id, void*) {
   if (id != CB_UPDATE_COMPLETE) return;
   CSceneBase* scene = GetSceneBase();
   if (scene == nullptr) return;
-  // The briefing is its own family's panel; this one stays open underneath.
-  OpenRegisteredPanel(scene, kBriefingTag);
+  // The briefing is its own family's panel (a campaign mission, no series limit); this one stays
+  // open underneath.
+  OpenRegisteredPanel(scene, kBriefingTag, {campaign_, mission_, 0, 0});
   singleton<CSettingInfoMgr>::InstancePtr()->transient.nextBattlePanel = nextBattlePanel_;
 }

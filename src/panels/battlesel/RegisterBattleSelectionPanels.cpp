@@ -1,5 +1,8 @@
 #include "panels/battlesel/RegisterBattleSelectionPanels.h"
 
+#include <algorithm>
+
+#include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
@@ -26,5 +29,17 @@ void RegisterBattleSelectionPanels() {
         }
         return CPanelSelectCampaignMission::create(scene, static_cast<uint8_t>(arguments[0]),
                                                    static_cast<uint8_t>(arguments[1]));
+      });
+  // {campaign, mission, mode 0..2, limit}: the limit is what is left of the series' allowance,
+  // taken into 1..255 (a count at or below 0 still lets one battle be asked for).
+  registry.RegisterWithArguments(
+      IPanelBattleInformation::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        if (arguments.size() < 4 || arguments[0] < 0 || arguments[0] > 0xFFFF || arguments[1] < 0 ||
+            arguments[1] > 0xFFFF || arguments[2] < 0 || arguments[2] > 2) {
+          return nullptr;
+        }
+        return CPanelBattleInformation::create(scene, static_cast<uint16_t>(arguments[0]),
+                                               static_cast<uint16_t>(arguments[1]), static_cast<uint8_t>(arguments[2]),
+                                               static_cast<uint8_t>(std::clamp(arguments[3], 1, 255)));
       });
 }

@@ -14,7 +14,10 @@ enum eNationPanelTag : int {
   kNationalBonusPanelTag = 400050,
   // Registry key of the barred-nations popup; on screen it carries the generic popup's tag 400047.
   kDisableNationPopupKey = 400202,
-  kDisableNationPopupTag = 400047
+  kDisableNationPopupTag = 400047,
+  // Registry key of the popup that enables the nations a mission asks for; on screen 400047.
+  kEnableNationPopupKey = 400203,
+  kEnableNationPopupTag = 400047
 };
 
 // The reached national bonus levels as flag buttons with the picture and texts of the chosen one.
@@ -31,5 +34,14 @@ class IDisableNationPopup {
  public:
   virtual ~IDisableNationPopup() = default;
   virtual void OpenPopup(const std::vector<uint8_t>& nations, unsigned long callbackId,
+                         ICallBackHandler* handler) = 0;
+};
+
+// The nations a mission asks for, offered for enabling before its battle; confirming reports 1
+// to the handler with the callback id, anything else 2.
+class IEnableNationPopup {
+ public:
+  virtual ~IEnableNationPopup() = default;
+  virtual void OpenPopup(uint16_t campaign, uint16_t mission, unsigned long callbackId,
                          ICallBackHandler* handler) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devserver/StringFileWriter.h"
@@ -16,13 +17,15 @@ namespace {
 
 using test_support::PanelFixture;
 
-// Stands in for the briefing of the battle panels' family.
+// Stands in for the briefing of the battle panels' family: the arguments it was made with.
 class Briefing : public CPanelBase {
  public:
-  static Briefing* create(CSceneBase* scene) {
+  static Briefing* create(CSceneBase* scene, std::vector<int> arguments) {
     auto* panel = new Briefing;
+    panel->arguments = std::move(arguments);
     return engine::finishCreate(panel, panel->initWithSceneBase(scene));
   }
+  std::vector<int> arguments;
   void HandlerRegisterStep() override {}
   void CallbackMethod(unsigned long, void*) override {}
 };
@@ -43,8 +46,10 @@ class ResourceFarmingTest : public PanelFixture {
     SetTexts("ui", {{11657, "Closed"}, {11656, "%d-%d"}});
     SetTexts("system", {{10011, "Level too low"}, {10012, "Clear the easier one"}, {10013, "Clear the one before"}});
     User().basic.Profile.Level = 10;
-    CPanelRegistry::Instance().Register(CPanelResourceFarming::kBriefingTag,
-                                        [](CSceneBase* scene) -> CPanelBase* { return Briefing::create(scene); });
+    CPanelRegistry::Instance().RegisterWithArguments(
+        CPanelResourceFarming::kBriefingTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+          return Briefing::create(scene, {arguments.begin(), arguments.end()});
+        });
   }
   // The campaign lists name 1 and 19 (base difficulty), 2 and 20 (the next step), and two more
   // to load: 31, the harder campaign 1 (difficulty byte 1, level 10), and 201 of the
@@ -160,7 +165,11 @@ TEST_F(ResourceFarmingTest, PlayableFirstClosedGreyedAfterAndATapExplainsOrOpens
     engine::Node sender;
     sender.setTag(0);
     panel->OnMission(&sender);  // no updater here: the art counts as present
-    EXPECT_NE(layer->getChildByTag(CPanelResourceFarming::kBriefingTag), nullptr);
+    auto* briefing = dynamic_cast<Briefing*>(layer->getChildByTag(CPanelResourceFarming::kBriefingTag));
+    ASSERT_NE(briefing, nullptr);
+    const _sBattleID& battle = panel->GetFarmingList()[0];
+    EXPECT_EQ(briefing->arguments, (std::vector<int>{battle.campaignId, battle.missionIndex, 0, 0}))
+        << "a campaign mission without a series limit";
     EXPECT_EQ(singleton<CSettingInfoMgr>::InstancePtr()->transient.nextBattlePanel, next);
     EXPECT_EQ(panel->getParent(), layer) << "the farming panel stays underneath";
     layer->removeChildByTag(CPanelResourceFarming::kBriefingTag);
