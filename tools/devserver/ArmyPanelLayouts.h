@@ -33,4 +33,10 @@ void writeMeterialAlretLayout(const TempDir& dir);
 // sheet "ui/army.plist" holds the limit-raise gauge frames, 40 points wide.
 void writeUnitInfoLayout(const TempDir& dir);
 
+// "ui/xml/panelpopup_unitupgrade.xml": under node 1000 the background switch 1100 (1101, 1102),
+// the button switch 1300 (1310 with OK 1 and Cancel 2 for controls 1 and 2, 1320 with OK 1) and
+// the content switch 1200: 1210 (label 1), 1220 (labels 1, 3, 4, icon 2 with label 1), 1230
+// (labels 1, 3, icon 2) and 1240 (labels 1, 2).
+void writeUnitUpgradePopupLayout(const TempDir& dir);
+
 }  // namespace test_support

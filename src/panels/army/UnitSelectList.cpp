@@ -10,12 +10,12 @@
 #include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "state/TutorialHook.h"
-#include "state/UnitCardView.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIXmlParser.h"
+#include "ui/UnitCardView.h"
 #include "ui/rows/UnitMenuItem.h"
 
 namespace {
@@ -28,8 +28,11 @@ uint64_t RowUnit(const CUnitMenuItem* row) {
 }
 
 void SetNotify(CUnitMenuItem* row) {
+  // The row's content shows the card's view as child 3.
   const CUnitCard* card = row->GetCard();
-  if (card && card->GetLargeView()) card->GetLargeView()->SetIsNotify(User().IsUpgradableUnit(card));
+  engine::Node* content = row->GetContent();
+  auto* view = content ? dynamic_cast<CUnitCardView*>(content->getChildByTag(3)) : nullptr;
+  if (card && view) view->SetIsNotify(User().IsUpgradableUnit(card));
 }
 
 }  // namespace
