@@ -184,4 +184,32 @@ void writeUnitUpgradePopupLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelpopup_unitupgrade.xml", rows, {{"ui/armyupgrade.plist"}});
 }
 
+void writeUnitUpgradeLayout(const TempDir& dir) {
+  std::vector<TagRow> rows;
+  for (int tag : {1010, 1020, 1040, 1050, 1071}) rows.push_back(Row("1000 > " + std::to_string(tag), eTagKind::Label));
+  rows.push_back(Icon("1000 > 1030"));
+  rows.push_back(Row("1000 > 1030 > 1032", eTagKind::Label));
+  rows.push_back(Icon("1000 > 1060"));
+  rows.push_back(Row("1000 > 1060 > 1062", eTagKind::Label));
+  rows.push_back(Row("1000 > 1070", eTagKind::Layer));
+  rows.push_back(Row("1000 > 1080", eTagKind::Menu, 0, {600, 80}));
+  rows.push_back(Row("1000 > 1100 > 1", eTagKind::Button, 2));
+  for (int tag : {1110, 1120}) rows.push_back(Row("1000 > " + std::to_string(tag), eTagKind::Layer));
+  rows.push_back(Row("2000 > 2010 > 2", eTagKind::Layer));
+  for (int tag = 2021; tag <= 2031; ++tag) rows.push_back(Row("2000 > 2020 > " + std::to_string(tag), eTagKind::Layer));
+  for (int tag : {2101, 2102}) rows.push_back(Row("2000 > 2100 > " + std::to_string(tag), eTagKind::Layer));
+  const std::pair<const char*, int> buttons[] = {{"3100 > 1", 1}, {"3100 > 2", 3}, {"3200 > 1", 3},
+                                                 {"3200 > 2", 6}, {"3300 > 1", 4}, {"3400 > 1", 6}};
+  for (const auto& [path, control] : buttons) rows.push_back(Row(std::string("3000 > ") + path, eTagKind::Button, control));
+  for (int i = 0; i < 5; ++i) {
+    TagRow icon = Row("4000 > " + std::to_string(4011 + i), eTagKind::Image, 0, {60, 60});
+    icon.frame = "image_common_icon_icon_unit_res_0_0.png";
+    rows.push_back(icon);
+    rows.push_back(Row("4000 > " + std::to_string(4021 + i), eTagKind::Label));
+  }
+  rows.push_back(Row("4000 > 4020", eTagKind::Label));
+  WriteUpgradeFrames(dir);
+  writeTagTableLayout(dir, "ui/xml/panelunitupgrade.xml", rows, {{"ui/armyupgrade.plist"}});
+}
+
 }  // namespace test_support
