@@ -217,8 +217,11 @@ bool CPanelUnitUpgrade::RefreshInformation(const _sDBUnitInfo& unit) {
   const unsigned cur = unit.UpgradeLevels[slot_];
   const unsigned max = upgrade_rules::StepCount(*upgrade_);
   if (cur >= max) {
-    // Finished: the step reached in full, and this panel leaves (kept alive by the caller's
-    // frame until the refresh returns); nothing reads a step record past the last.
+    // Finished: the step reached in full, and this panel leaves; nothing reads a step record
+    // past the last. Its parent held the last reference: the frame's pool keeps it alive until
+    // the caller (a reply or the animation's last action) has returned.
+    retain();
+    autorelease();
     if (auto* popup = CPanelPopup_UnitUpgrade::create(GetSceneBase())) {
       popup->OpenPopup(unit, *upgrade_, static_cast<uint8_t>(cur), 0, nullptr);
       GetSceneBase()->addChild(popup);

@@ -183,6 +183,8 @@ TEST_F(UnitUpgradeTest, RequestsAndTheDeadBackKey) {
   EXPECT_EQ(panel->getParent(), nullptr);
 }
 
+// The panel is held by its parent only, as on the scene: leaving at the end of the animation
+// must not free it under its own running action (the sanitizer watches).
 TEST_F(UnitUpgradeTest, TheLastStepAnimatesShowsTheStepAndLeaves) {
   struct Case {
     bool success;
@@ -194,14 +196,17 @@ TEST_F(UnitUpgradeTest, TheLastStepAnimatesShowsTheStepAndLeaves) {
     Opener opener;
     CPanelUnitUpgrade* panel = Open(&opener);
     ASSERT_NE(panel, nullptr);
-    panel->retain();
+    engine::Director::instance().step(0);  // the creation's reference given up
     SetUnit(10, c.stepAfter, 1, 9);
     panel->StartAnimation(c.success);
     EXPECT_NE(panel->getChildByTag(CPanelUnitUpgrade::kModalTag), nullptr);
     EXPECT_TRUE(Visible(panel, {2000}));
     for (int frame = 0; frame < 60; ++frame) engine::Director::instance().step(0.1f);
-    EXPECT_EQ(panel->getChildByTag(CPanelUnitUpgrade::kModalTag), nullptr) << c.success;
-    EXPECT_EQ(panel->getParent() == nullptr, c.leaves) << c.success;
+    auto* open = dynamic_cast<CPanelUnitUpgrade*>(layer->getChildByTag(CPanelUnitUpgrade::kTag));
+    EXPECT_EQ(open == nullptr, c.leaves) << c.success;
+    if (open) {
+      EXPECT_EQ(open->getChildByTag(CPanelUnitUpgrade::kModalTag), nullptr) << c.success;
+    }
     CPanelPopup_UnitUpgrade* popup = Popup();
     EXPECT_EQ(popup != nullptr, c.leaves) << c.success;
     if (popup) {
@@ -210,8 +215,7 @@ TEST_F(UnitUpgradeTest, TheLastStepAnimatesShowsTheStepAndLeaves) {
     }
     // Once when the blinking ends, once by the refresh.
     EXPECT_EQ(opener.heard, (std::vector<unsigned long>{CPanelUnitUpgrade::kTag, CPanelUnitUpgrade::kTag}));
-    panel->removeFromParent();
-    panel->release();
+    if (open) open->removeFromParent();
   }
 }
 
