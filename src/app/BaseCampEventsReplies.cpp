@@ -2,6 +2,8 @@
 // achievements and their rewards, and the rewards of battles.
 #include <memory>
 
+#include <vector>
+
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampReplies.h"
 #include "app/BaseCampReplyPanels.h"
@@ -73,7 +75,11 @@ void CBaseCampEventsReplies::RS_PostOpen(
   Scene().ReceiveItem(item, total);
   for (const auto& [id, unit] : units) user.AddUnitCard(&unit);
   if (auto* box = PanelAs<IPanelPostBox>(IPanelPostBox::kTag)) box->PostReceiveComplete();
-  if (!units.empty()) OpenByTag(kRecruitUnitPopupTag);
+  if (units.empty()) return;
+  std::vector<uint64_t> ids;
+  for (const auto& [id, unit] : units) ids.push_back(id);
+  // Without the popup the units are in the player state all the same.
+  if (auto* popup = OpenAs<IPanelRecruitUnitPopup>(kRecruitUnitPopupTag)) popup->Present(ids, nullptr);
 }
 
 void CBaseCampEventsReplies::PostReceiveError() {

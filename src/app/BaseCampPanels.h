@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 struct _sBuildingBasicInfo;
 struct _sBuildingBasicData;
@@ -109,6 +110,16 @@ class IPanelBeginnerEvent {
 constexpr int kUpdaterModalTag = 400067;
 // The unit arrival popup (400021): its closing makes every open panel redraw.
 constexpr int kRecruitUnitPopupTag = 400021;
+
+// CPanelRecruitUnitPopup, made through the registry under kRecruitUnitPopupTag by every opener:
+// presents the units of these DB ids in order (ids without a card are left out); after the last
+// its confirm reports 8 (data: an int 1) to the handler when one is given.
+class IPanelRecruitUnitPopup {
+ public:
+  static constexpr int kTag = kRecruitUnitPopupTag;
+  virtual ~IPanelRecruitUnitPopup() = default;
+  virtual void Present(std::span<const uint64_t> unitDBIDs, ICallBackHandler* handler) = 0;
+};
 
 // CPanelUnitDetailInfo (400017) of an owned unit, made through the registry. Opened from a unit
 // list it steps through that list: callback 400017 (previous) or 400018 (next) to its handler

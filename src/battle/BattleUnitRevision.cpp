@@ -21,7 +21,13 @@ constexpr uint16_t kGrowthPercent[kGradeRows][kLimitRaiseColumns] = {
 // Target weights of the unit specification's preference list, most preferred first.
 constexpr uint8_t kPreferenceWeights[kUnitTypeCount] = {50, 45, 35, 30, 25};
 
-// Grades and limit raises beyond the table count as its last row and column.
+uint32_t GrowPerLevel(uint32_t value, uint16_t level) {
+  const int64_t v = value;
+  return ClampToU32(v + (int64_t(level) - 1) * v * 9 / 100);
+}
+
+}  // namespace
+
 float GrowthFactor(uint8_t grade, uint8_t limitRaises) {
   const int row = std::min<int>(grade, kGradeRows - 1);
   const int column = std::min<int>(limitRaises, kLimitRaiseColumns - 1);
@@ -29,13 +35,6 @@ float GrowthFactor(uint8_t grade, uint8_t limitRaises) {
 }
 
 float LevelFactor(uint16_t level) { return float(int(level) - 1) / 100.0f + 1.0f; }
-
-uint32_t GrowPerLevel(uint32_t value, uint16_t level) {
-  const int64_t v = value;
-  return ClampToU32(v + (int64_t(level) - 1) * v * 9 / 100);
-}
-
-}  // namespace
 
 CBattleUnitRevision::CBattleUnitRevision(const CDataFileLoader* loader, const _sDBUnitInfo& unit,
                                          uint8_t levelCap, uint8_t side, uint8_t slot,

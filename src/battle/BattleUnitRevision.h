@@ -21,6 +21,11 @@ enum eUnitOrigin : uint8_t {
   eUnitOrigin_Friend = 2
 };
 
+// The factor a unit's base abilities grow by with its grade and limit raises (grades and limit
+// raises beyond the table count as its last row and column), and with its level.
+float GrowthFactor(uint8_t grade, uint8_t limitRaises);
+float LevelFactor(uint16_t level);
+
 // One unit as the battle rules see it: abilities worked out from its spec, level, limit raises,
 // upgrades, combat support and national bonus; its durability, fire timing and buffs. It reads
 // the static tables through the loader it was built with and knows nothing of the calculator.

@@ -280,20 +280,53 @@ TEST_F(BaseCampRepliesTest, ArtUpdateEndRedrawsTheFirstOpenFriendPanel) {
   EXPECT_EQ(log, (std::vector<std::string>{"400029 UpdateOffers"}));
 }
 
+// The recruit popup's stand-in: records the units it is given.
+class RecruitStandIn : public RecordingPanel, public IPanelRecruitUnitPopup {
+ public:
+  void Present(std::span<const uint64_t> ids, ICallBackHandler* handler) override {
+    std::string text = handler ? "Present to a handler" : "Present";
+    for (uint64_t id : ids) text += " " + std::to_string(id);
+    Record(text);
+  }
+};
+
 TEST_F(BaseCampRepliesTest, ListRepliesOpenTheirPanels) {
-  for (int tag : {400069, 400070, 400074, kRecruitUnitPopupTag}) RegisterRecording(tag);
+  for (int tag : {400069, 400070, 400074}) RegisterRecording(tag);
+  CPanelRegistry::Instance().Register(kRecruitUnitPopupTag, [this](CSceneBase* scene) -> CPanelBase* {
+    return RecordingPanel::Make<RecruitStandIn>(scene, &log, kRecruitUnitPopupTag);
+  });
   Scene* scene = Run();
   scene->LoadChainReplies()->RS_DailyQuestInfo(_sUserDailyQuestInfo{});
   scene->EventsReplies()->RS_PostList({});
   scene->LoadChainReplies()->RS_UserAchievementInfo(_sUserAchievementInfo{});
   protocol::OrderedMap<unsigned long long, _sDBUnitInfo> units;
-  units[8] = Unit();
-  units[8].UnitDBID = 8;
+  for (unsigned long long id : {8ull, 3ull}) {
+    units[id] = Unit();
+    units[id].UnitDBID = id;
+  }
+  log.clear();
   scene->EventsReplies()->RS_PostOpen(0, 0, 0, units);
   for (int tag : {400069, 400070, 400074, kRecruitUnitPopupTag}) {
     EXPECT_NE(scene->getChildByTag(tag), nullptr) << tag;
   }
   EXPECT_NE(User().GetUnitCardByDBID(8), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"400021 Present 3 8"})) << "the new units in the reply map's order";
+}
+
+TEST_F(BaseCampRepliesTest, APostWithoutUnitsOrWithoutThePopupOpensNone) {
+  Scene* scene = Run();
+  protocol::OrderedMap<unsigned long long, _sDBUnitInfo> units;
+  units[8] = Unit();
+  units[8].UnitDBID = 8;
+  scene->EventsReplies()->RS_PostOpen(0, 0, 0, units);
+  EXPECT_EQ(scene->getChildByTag(kRecruitUnitPopupTag), nullptr);
+  EXPECT_NE(User().GetUnitCardByDBID(8), nullptr) << "the units are kept all the same";
+  RegisterRecording(kRecruitUnitPopupTag);
+  scene->EventsReplies()->RS_PostOpen(0, 0, 0, {});
+  EXPECT_EQ(scene->getChildByTag(kRecruitUnitPopupTag), nullptr);
+  units[8].Level = 2;
+  scene->EventsReplies()->RS_PostOpen(0, 0, 0, units);
+  EXPECT_EQ(scene->getChildByTag(kRecruitUnitPopupTag), nullptr) << "a panel that is not the popup is not opened";
 }
 
 TEST_F(BaseCampRepliesTest, JointOperationRankingGoesOnWithTheChainWhenItsPanelIsClosed) {

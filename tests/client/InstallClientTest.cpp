@@ -109,6 +109,7 @@ const std::vector<PanelRow> kPanels = {
     {"barracks", CPanelUnitList::kTag, {}},
     {"unit detail", IPanelUnitDetailInfo::kTag, {}},
     {"stat sheet of unit kind 1 at level 5", CPanelUnitInfo::kTag, {1, 5}},
+    {"upgrade popup", IPanelPopupUnitUpgrade::kRegistryTag, {}},
     {"battle mode choice", CPanelSelectBattleMode::kTag, {}},
     {"camp choice on hard", CPanelSelectBattleCamp::kTag, {2}},
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
@@ -158,6 +159,7 @@ class InstallClientTest : public AppTest {
     test_support::writeLevelUpLayout(writable);
     test_support::writeResourceFarmingLayout(writable);
     test_support::writeUnitRowArt(writable);
+    test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);
     test_support::writeUnitInfoLayout(writable);
     test_support::writeUnitDetailLayout(writable);

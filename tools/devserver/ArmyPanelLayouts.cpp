@@ -54,6 +54,31 @@ void WriteSheetFrames(const TempDir& dir) {
   writeFrameSheet(dir, "ui/army.plist", frames);
 }
 
+// "ui/armyupgrade.plist": the upgrade panels' icons, 60 points square.
+void WriteUpgradeFrames(const TempDir& dir) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* state : {"n", "d"}) {
+    frames.emplace_back(std::string("image_common_button_upgrade_0000_") + state + ".png", engine::Size{60, 60});
+  }
+  for (const char* name : {"image_common_icon_icon_gold.png", "image_common_icon_icon_credit.png",
+                           "image_common_panel_popup_single_item_bg.png"}) {
+    frames.emplace_back(name, engine::Size{60, 60});
+  }
+  for (int type = 0; type < 4; ++type) {
+    for (int i = 0; i < 5; ++i) {
+      frames.emplace_back("image_common_icon_icon_unit_res_" + std::to_string(type) + "_" + std::to_string(i) + ".png",
+                          engine::Size{60, 60});
+    }
+  }
+  writeFrameSheet(dir, "ui/armyupgrade.plist", frames);
+}
+
+TagRow Icon(std::string path) {
+  TagRow row = Row(std::move(path), eTagKind::Image, 0, {60, 60});
+  row.frame = "image_common_button_upgrade_0000_n.png";
+  return row;
+}
+
 }  // namespace
 
 void writeUnitRowArt(const TempDir& dir) {
@@ -141,6 +166,50 @@ void writeMeterialAlretLayout(const TempDir& dir) {
   rows.push_back(Row("1 > 1001 > 141", eTagKind::Label));
   rows.push_back(Row("1 > 1001 > 150", eTagKind::Button, 1));
   writeTagTableLayout(dir, "ui/xml/panelpopup_meterial_alret.xml", rows, {});
+}
+
+void writeUnitUpgradePopupLayout(const TempDir& dir) {
+  std::vector<TagRow> rows{Row("1000 > 1100 > 1101", eTagKind::Layer), Row("1000 > 1100 > 1102", eTagKind::Layer),
+                           Row("1000 > 1300 > 1310 > 1", eTagKind::Button, 1),
+                           Row("1000 > 1300 > 1310 > 2", eTagKind::Button, 2),
+                           Row("1000 > 1300 > 1320 > 1", eTagKind::Button, 1),
+                           Row("1000 > 1200 > 1210 > 1", eTagKind::Label)};
+  for (int tag : {1, 3, 4}) rows.push_back(Row("1000 > 1200 > 1220 > " + std::to_string(tag), eTagKind::Label));
+  rows.push_back(Icon("1000 > 1200 > 1220 > 2"));
+  rows.push_back(Row("1000 > 1200 > 1220 > 2 > 1", eTagKind::Label));
+  for (int tag : {1, 3}) rows.push_back(Row("1000 > 1200 > 1230 > " + std::to_string(tag), eTagKind::Label));
+  rows.push_back(Icon("1000 > 1200 > 1230 > 2"));
+  for (int tag : {1, 2}) rows.push_back(Row("1000 > 1200 > 1240 > " + std::to_string(tag), eTagKind::Label));
+  WriteUpgradeFrames(dir);
+  writeTagTableLayout(dir, "ui/xml/panelpopup_unitupgrade.xml", rows, {{"ui/armyupgrade.plist"}});
+}
+
+void writeUnitUpgradeLayout(const TempDir& dir) {
+  std::vector<TagRow> rows;
+  for (int tag : {1010, 1020, 1040, 1050, 1071}) rows.push_back(Row("1000 > " + std::to_string(tag), eTagKind::Label));
+  rows.push_back(Icon("1000 > 1030"));
+  rows.push_back(Row("1000 > 1030 > 1032", eTagKind::Label));
+  rows.push_back(Icon("1000 > 1060"));
+  rows.push_back(Row("1000 > 1060 > 1062", eTagKind::Label));
+  rows.push_back(Row("1000 > 1070", eTagKind::Layer));
+  rows.push_back(Row("1000 > 1080", eTagKind::Menu, 0, {600, 80}));
+  rows.push_back(Row("1000 > 1100 > 1", eTagKind::Button, 2));
+  for (int tag : {1110, 1120}) rows.push_back(Row("1000 > " + std::to_string(tag), eTagKind::Layer));
+  rows.push_back(Row("2000 > 2010 > 2", eTagKind::Layer));
+  for (int tag = 2021; tag <= 2031; ++tag) rows.push_back(Row("2000 > 2020 > " + std::to_string(tag), eTagKind::Layer));
+  for (int tag : {2101, 2102}) rows.push_back(Row("2000 > 2100 > " + std::to_string(tag), eTagKind::Layer));
+  const std::pair<const char*, int> buttons[] = {{"3100 > 1", 1}, {"3100 > 2", 3}, {"3200 > 1", 3},
+                                                 {"3200 > 2", 6}, {"3300 > 1", 4}, {"3400 > 1", 6}};
+  for (const auto& [path, control] : buttons) rows.push_back(Row(std::string("3000 > ") + path, eTagKind::Button, control));
+  for (int i = 0; i < 5; ++i) {
+    TagRow icon = Row("4000 > " + std::to_string(4011 + i), eTagKind::Image, 0, {60, 60});
+    icon.frame = "image_common_icon_icon_unit_res_0_0.png";
+    rows.push_back(icon);
+    rows.push_back(Row("4000 > " + std::to_string(4021 + i), eTagKind::Label));
+  }
+  rows.push_back(Row("4000 > 4020", eTagKind::Label));
+  WriteUpgradeFrames(dir);
+  writeTagTableLayout(dir, "ui/xml/panelunitupgrade.xml", rows, {{"ui/armyupgrade.plist"}});
 }
 
 }  // namespace test_support

@@ -33,4 +33,18 @@ void writeMeterialAlretLayout(const TempDir& dir);
 // sheet "ui/army.plist" holds the limit-raise gauge frames, 40 points wide.
 void writeUnitInfoLayout(const TempDir& dir);
 
+// "ui/xml/panelpopup_unitupgrade.xml": under node 1000 the background switch 1100 (1101, 1102),
+// the button switch 1300 (1310 with OK 1 and Cancel 2 for controls 1 and 2, 1320 with OK 1) and
+// the content switch 1200: 1210 (label 1), 1220 (labels 1, 3, 4, icon 2 with label 1), 1230
+// (labels 1, 3, icon 2) and 1240 (labels 1, 2).
+void writeUnitUpgradePopupLayout(const TempDir& dir);
+
+// "ui/xml/panelunitupgrade.xml": the information group 1000 (labels 1010, 1020, 1040, 1050,
+// 1071, icons 1030 > 1032 and 1060 > 1062, requirement holder 1070, requirement menu 1080, close
+// 1100 > 1 for control 2, signs 1110 and 1120), the effect group 2000 (2010 > 2, 2020 > 2021..2031,
+// 2100 > 2101, 2102), the button group 3000 (3100: start 1 and reserve 2, controls 1 and 3; 3200:
+// reserve 1 and why 2, controls 3 and 6; 3300: cancel 1, control 4; 3400: why 1, control 6) and
+// the resource bar 4000 (icons 4011..4015, credit 4020, counts 4021..4025).
+void writeUnitUpgradeLayout(const TempDir& dir);
+
 }  // namespace test_support

@@ -19,7 +19,7 @@ struct _sUpgradeLevelData {
 // Table 0: one upgrade track of a unit (each unit specification names nine).
 struct _sUpgrade_Spec_Data {
   uint16_t id;
-  uint16_t reserved2;
+  uint16_t iconNumber;  // of the upgrade's button art
   uint16_t abilityIndex;
   uint16_t levelCount;
   _sUpgradeLevelData levels[16];

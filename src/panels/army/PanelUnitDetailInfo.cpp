@@ -9,7 +9,9 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "panels/army/Killmark.h"
+#include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelUnitInfo.h"
+#include "panels/army/PanelUnitUpgrade.h"
 #include "panels/army/UpgradeRules.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
@@ -72,6 +74,7 @@ bool CPanelUnitDetailInfo::initWithUnitInfo(CSceneBase* scene, const _sDBUnitInf
 
 void CPanelUnitDetailInfo::HandlerRegisterStep() {
   RegisterHandler(1, engine::menuSelector(&CPanelUnitDetailInfo::OnChangeUpgradeView));
+  RegisterHandler(2, engine::menuSelector(&CPanelUnitDetailInfo::OnSelectUpgrade));
   RegisterHandler(3, engine::menuSelector(&CPanelUnitDetailInfo::OnClose));
   RegisterHandler(5, engine::menuSelector(&CPanelUnitDetailInfo::OnPrev));
   RegisterHandler(6, engine::menuSelector(&CPanelUnitDetailInfo::OnNext));
@@ -186,6 +189,33 @@ void CPanelUnitDetailInfo::UpdateMaxLevelReward() {
       if (auto* item = dynamic_cast<engine::MenuItem*>(child)) item->setEnabled(state != 0);
     }
   }
+}
+
+void CPanelUnitDetailInfo::OnSelectUpgrade(engine::Ref* sender) {
+  auto* button = dynamic_cast<engine::Node*>(sender);
+  CSceneBase* scene = GetSceneBase();
+  if (button == nullptr || spec_ == nullptr || scene == nullptr) return;
+  const int slot = button->getTag();
+  // A slot without an upgrade record opens nothing.
+  const _sUpgrade_Spec_Data* upgrade = upgrade_rules::SlotUpgrade(*spec_, slot);
+  if (upgrade == nullptr) return;
+  const uint8_t step = unit_.UpgradeLevels[slot - 1];
+  if (mode_ == eOwned && step < upgrade_rules::StepCount(*upgrade)) {
+    if (auto* panel = CPanelUnitUpgrade::create(scene, unit_.UnitDBID, static_cast<uint8_t>(slot - 1))) {
+      panel->setTag(kUpgradePanelTag);
+      panel->SetOpenerHandler(this);
+      scene->addChild(panel);
+    }
+    return;
+  }
+  auto* popup = CPanelPopup_UnitUpgrade::create(scene);
+  if (popup == nullptr) return;
+  if (mode_ == eOwned) {
+    popup->OpenPopup(unit_, *upgrade, step, 0, this);
+  } else {
+    popup->OpenPopup_UpgradeInfo(*upgrade, 0, this);
+  }
+  scene->addChild(popup);
 }
 
 void CPanelUnitDetailInfo::OnPrev(engine::Ref*) {

@@ -17,7 +17,8 @@ struct _sUnit_Spec_Data;
 // 1310..1314), the detail view (1400: ratings 1401..1405) and, from the museum, the max-level
 // reward (6000). Opened from a list it steps through it: 400017 (previous) and 400018 (next)
 // reach the list, which answers with UpdateUnitInfo; 400019 after an upgrade refreshed it.
-// Controls: 1 tabs, 3 close, 5 previous (node 4000), 6 next (node 5000), 8 unit type (3000 > 3100).
+// Controls: 1 tabs, 2 an upgrade slot (owned: its upgrade panel, 400018, or the finished step;
+// otherwise the upgrade's information), 3 close, 5 previous (node 4000), 6 next (node 5000), 8 unit type (3000 > 3100).
 class CPanelUnitDetailInfo : public CKitPanel, public IPanelUnitDetailInfo {
  public:
   static constexpr const char* kLayout = "ui/xml/panelunitdetailinfo.xml";
@@ -44,6 +45,7 @@ class CPanelUnitDetailInfo : public CKitPanel, public IPanelUnitDetailInfo {
   const _sDBUnitInfo& GetUnit() const { return unit_; }
 
   void OnChangeUpgradeView(engine::Ref* sender);
+  void OnSelectUpgrade(engine::Ref* sender);
   void OnPrev(engine::Ref*);
   void OnNext(engine::Ref*);
   void OnClose(engine::Ref*) { Close(); }

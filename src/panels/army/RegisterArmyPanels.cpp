@@ -1,5 +1,6 @@
 #include "panels/army/RegisterArmyPanels.h"
 
+#include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
@@ -17,6 +18,8 @@ void RegisterArmyPanels() {
   // Made without a unit: the opener names it (ShowUnit).
   registry.Register(IPanelUnitDetailInfo::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitDetailInfo::create(scene, 0); });
+  registry.Register(IPanelPopupUnitUpgrade::kRegistryTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_UnitUpgrade::create(scene); });
   registry.Register(CPanelUnitList::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitList::create(scene); });
 }

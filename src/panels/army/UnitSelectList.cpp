@@ -29,6 +29,7 @@ uint64_t RowUnit(const CUnitMenuItem* row) {
 
 // The row's card view (content child 3) shows whether the unit can be upgraded now.
 void SetNotify(CUnitMenuItem* row) {
+  // The row's content shows the card's view as child 3.
   const CUnitCard* card = row->GetCard();
   engine::Node* content = row->GetContent();
   auto* view = content ? dynamic_cast<CUnitCardView*>(content->getChildByTag(3)) : nullptr;

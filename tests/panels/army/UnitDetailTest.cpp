@@ -8,7 +8,9 @@
 #include "devserver/GameDataSet.h"
 #include "engine/MenuItem.h"
 #include "panels/army/Killmark.h"
+#include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelUnitDetailInfo.h"
+#include "panels/army/PanelUnitUpgrade.h"
 #include "panels/army/RegisterArmyPanels.h"
 #include "panels/kit/TagPath.h"
 #include "support/panels/PanelFixture.h"
@@ -36,6 +38,8 @@ class UnitDetailTest : public PanelFixture {
     test_support::writeGameDataSet(dir, {}, edits);
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
     test_support::writeUnitDetailLayout(dir);
+    test_support::writeUnitUpgradeLayout(dir);
+    test_support::writeUnitUpgradePopupLayout(dir);
     User().gsSetting.UnitLevelCap = 200;
     for (uint16_t id : {1, 2}) {
       _sDBUnitInfo unit;
@@ -153,6 +157,42 @@ TEST_F(UnitDetailTest, TheMuseumShowsTheRewardByStateAndNoUpgradableMark) {
   CPanelUnitDetailInfo* season = CPanelUnitDetailInfo::create(layer, unit, CPanelUnitDetailInfo::eSeason);
   ASSERT_NE(season, nullptr);
   EXPECT_FALSE(Visible(season, {6000}));
+}
+
+TEST_F(UnitDetailTest, ASlotOpensItsUpgradeOrTheFinishedStep) {
+  struct Case {
+    const char* name;
+    int slot;
+    bool museum;
+    bool upgradePanel;
+    int popupContent;  // 0 none
+  };
+  const Case cases[] = {
+      {"a slot with steps left", 2, false, true, 0},
+      {"a finished slot", 1, false, false, 1220},
+      {"a museum entry's slot", 2, true, false, 1230},
+  };
+  for (const Case& c : cases) {
+    CPanelUnitDetailInfo* panel =
+        c.museum ? CPanelUnitDetailInfo::create(layer, *User().GetUnitDBInfoByID(1), CPanelUnitDetailInfo::eMuseum)
+                 : Open(1);
+    ASSERT_NE(panel, nullptr) << c.name;
+    if (c.museum) layer->addChild(panel);
+    panel->OnSelectUpgrade(FindByTagPath(panel, {1000, 1200, 1222, c.slot}));
+    auto* upgrade = dynamic_cast<CPanelUnitUpgrade*>(layer->getChildByTag(CPanelUnitUpgrade::kTag));
+    EXPECT_EQ(upgrade != nullptr, c.upgradePanel) << c.name;
+    CPanelPopup_UnitUpgrade* popup = nullptr;
+    for (engine::Node* child : layer->getChildren()) {
+      if (auto* found = dynamic_cast<CPanelPopup_UnitUpgrade*>(child)) popup = found;
+    }
+    EXPECT_EQ(popup != nullptr, c.popupContent != 0) << c.name;
+    if (popup) {
+      EXPECT_TRUE(FindByTagPath(popup, {1000, 1200, c.popupContent})->isVisible()) << c.name;
+    }
+    if (upgrade) upgrade->removeFromParent();
+    if (popup) popup->removeFromParent();
+    panel->removeFromParent();
+  }
 }
 
 }  // namespace
