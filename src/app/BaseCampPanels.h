@@ -22,9 +22,10 @@ class IPanelTopMenu {
   virtual void NotifyPost(bool on) = 0;
   virtual void NotifyDailyQuest(bool on) = 0;
   virtual void CheckIsRemainDailyQuest() = 0;
-  // Offers TP for purchase (true: the player is short of it); a top menu without the offer
-  // does nothing.
+  // Offers TP or CP for purchase (true: the player is short of it); a top menu without the
+  // offer does nothing.
   virtual void CheckPurchasableTP(bool shortOfTp) { (void)shortOfTp; }
+  virtual void CheckPurchasableCP(bool shortOfCp) { (void)shortOfCp; }
 };
 
 // CPanelBottomMenu (400002), created with the scene and never closed.

@@ -39,7 +39,7 @@ class CPanelPopup_UnitUpgrade : public CKitPanel, public IPanelPopupUnitUpgrade 
                  unsigned long callbackId, ICallBackHandler* handler);
   void OpenPopup_MuseumReward(uint32_t gold, unsigned long callbackId, ICallBackHandler* handler) override;
 
-  // The value text of step record k for the unit (its spec looked up); empty without the spec.
+  // The value text of step record k for the unit (its unit spec looked up); empty without the unit spec.
   static std::string GetUpgradeEffectString(const _sDBUnitInfo& unit, const _sUpgrade_Spec_Data& upgrade, uint8_t k);
 
   void OnOk(engine::Ref*) { Answer(1); }

@@ -163,7 +163,7 @@ void CPanelUnitDetailInfo::UpdateRecord() {
 }
 
 void CPanelUnitDetailInfo::UpdateDetail() {
-  // No field of the spec holds the five ratings: each combo shows its first child.
+  // No field of the unit spec holds the five ratings: each combo shows its first child.
   for (int combo = 1401; combo <= 1405; ++combo) CMacro::SelectComboItem(FindByTagPath(this, {1000, 1400, combo}), 0);
 }
 

@@ -23,7 +23,7 @@ class CPanelUnitInfo : public CKitPanel {
 
   // A full unit record (a null one gives an empty sheet).
   static CPanelUnitInfo* create(CSceneBase* scene, const _sDBUnitInfo* unit);
-  // A unit kind at a level (a dummy record); null when the kind is not in the spec table.
+  // A unit kind at a level (a dummy record); null when the kind is not in the unit spec table.
   static CPanelUnitInfo* create(CSceneBase* scene, uint16_t specId, uint8_t level);
   bool initWithUnitInfo(CSceneBase* scene, const _sDBUnitInfo* unit, bool dummy);
   void HandlerRegisterStep() override;

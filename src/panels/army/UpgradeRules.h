@@ -20,7 +20,7 @@ enum eUpgradeCondition : uint8_t {
   eResource = 6,     // one of the five research resources of the unit's type
 };
 
-// The upgrade record of slot 1 to 9 of the spec; null without one.
+// The upgrade record of slot 1 to 9 of the unit spec; null without one.
 const _sUpgrade_Spec_Data* SlotUpgrade(const _sUnit_Spec_Data& spec, int slot);
 // The steps the record describes: its count, never more than it holds.
 unsigned StepCount(const _sUpgrade_Spec_Data& upgrade);

@@ -52,8 +52,8 @@ class CPanelTopMenu : public CKitPanel, public IPanelTopMenu {
   // Stale daily counters first ask the server (RQ_CheckVipSystemInfo) and stop; the scene calls
   // again after the reply (the re-entry never asks again). Then the limit notice or the price
   // question.
-  void CheckPurchasableTP(bool shortage);
-  void CheckPurchasableCP(bool shortage);
+  void CheckPurchasableTP(bool shortage) override;
+  void CheckPurchasableCP(bool shortage) override;
   uint8_t GetPendingKind() const { return pendingKind_; }
   bool GetPendingShortage() const { return pendingShortage_; }
   bool IsPending() const { return pending_ != 0; }
