@@ -100,10 +100,11 @@ class IPanelStampEvent {
   virtual void RunItemGetAni() = 0;
 };
 
-// CPanelBeginnerEvent, tagged 400115 by the base camp; its close reports callback 6.
+// CPanelBeginnerEvent: made under this registry key and added without a tag (400115 is the
+// unit type list's); its close reports callback 6.
 class IPanelBeginnerEvent {
  public:
-  static constexpr int kTag = 400115;
+  static constexpr int kKey = 400205;
   virtual ~IPanelBeginnerEvent() = default;
 };
 

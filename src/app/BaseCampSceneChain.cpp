@@ -282,13 +282,13 @@ void CBaseCampScene::OpenBeginnerEvent() {
   CUserInfoMgr& user = User();
   if (CheckEventBannerReview()) {
     user.eventBanner = true;
-    CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelBeginnerEvent::kTag, this);
+    CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelBeginnerEvent::kKey, this);
     if (panel == nullptr) return;
     const engine::RefPtr<CPanelBase> keep(panel);
     CloseAllOpenedPanel();
     user.EndAutoBattle();
     ForgetPrevBattle();
-    AddPanel(panel, IPanelBeginnerEvent::kTag);
+    AddPanel(panel, engine::kInvalidTag);
     return;
   }
   if (!user.beginnerEventSeen) {
