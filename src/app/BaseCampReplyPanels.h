@@ -313,6 +313,24 @@ class IPanelFriendList {  // CPanelFriendList
   virtual void FriendDeleted() = 0;
 };
 
+// CPanelTopRanking, opened by the operation information once its rankers' art has arrived.
+class IPanelTopRanking {
+ public:
+  static constexpr int kTag = 400061;
+  virtual ~IPanelTopRanking() = default;
+  virtual void SetTopRanker(
+      const protocol::OrderedMap<unsigned short, _sUserRankingInfo>& rankers) = 0;
+};
+
+// CPanelPopup_RankingReward: made under this registry key and added without a tag by the
+// operation area after the ranking-reward reply; shows the reply's grade (0-based).
+class IPanelPopupRankingReward {
+ public:
+  static constexpr int kKey = 400204;
+  virtual ~IPanelPopupRankingReward() = default;
+  virtual void SetGrade(uint8_t grade) = 0;
+};
+
 // CPanelOperationInfo, a child of the operation area (400065), not of the scene.
 class IPanelOperationInfo {
  public:
