@@ -212,4 +212,36 @@ void writeUnitUpgradeLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelunitupgrade.xml", rows, {{"ui/armyupgrade.plist"}});
 }
 
+void writeRecruitUnitPopupLayout(const TempDir& dir) {
+  WriteSheetFrames(dir);
+  std::vector<std::pair<std::string, engine::Size>> frames{
+      {"image_common_panel_recruit_draft_conveyer_belt.png", {100, 40}}};
+  for (int n = 0; n <= 5; ++n) {
+    const std::string number = std::to_string(n);
+    frames.emplace_back("image_common_panel_recruit_animation_draft_" + number + ".png", engine::Size{200, 200});
+    frames.emplace_back("image_common_panel_recruit_animation_draft_raise_" + number + ".png", engine::Size{100, 100});
+    frames.emplace_back("image_common_panel_recruit_animation_draft_info_raise_" + number + ".png",
+                        engine::Size{100, 30});
+  }
+  writeFrameSheet(dir, "ui/recruit.plist", frames);
+  std::vector<std::pair<std::string, engine::Size>> button;
+  for (const char* state : {"n", "s", "d"}) {
+    button.emplace_back(std::string("image_common_button_unitlist_confirm_") + state + ".png", engine::Size{80, 40});
+  }
+  writeFrameSheet(dir, "ui/image/common/button/unitlist.plist", button);
+  std::vector<TagRow> rows{Row("1000", eTagKind::Layer, 0, {1000, 600})};
+  for (const char* card : {"1000 > 4000", "1000 > 5000"}) {
+    rows.push_back(Row(card, eTagKind::Layer, 0, {300, 500}));
+    std::vector<TagRow> sheet = SheetRows(card);
+    sheet.pop_back();  // 23 is the grade flash here
+    rows.insert(rows.end(), sheet.begin(), sheet.end());
+    for (int tag = 23; tag <= 26; ++tag) {
+      TagRow effect = Row(std::string(card) + " > " + std::to_string(tag), eTagKind::Image, 0, {100, 100});
+      effect.frame = "image_common_panel_recruit_animation_draft_0.png";
+      rows.push_back(effect);
+    }
+  }
+  writeTagTableLayout(dir, "ui/xml/panelrecruitunitpopup.xml", rows, {{"ui/army.plist"}, {"ui/recruit.plist"}});
+}
+
 }  // namespace test_support

@@ -47,4 +47,11 @@ void writeUnitUpgradePopupLayout(const TempDir& dir);
 // the resource bar 4000 (icons 4011..4015, credit 4020, counts 4021..4025).
 void writeUnitUpgradeLayout(const TempDir& dir);
 
+// "ui/xml/panelrecruitunitpopup.xml": the belt node 1000 (1000 × 600) with the two card nodes
+// 4000 and 5000 (300 × 500) holding the stat sheet's children 1 to 22 and the effects 23 to 26
+// (images); its sheet "ui/recruit.plist" holds the belt (100 × 40), the raise pictures and
+// captions 1 to 5, the grade flashes 0 to 4, and "ui/image/common/button/unitlist.plist" the
+// confirm button (80 × 40).
+void writeRecruitUnitPopupLayout(const TempDir& dir);
+
 }  // namespace test_support

@@ -1,6 +1,7 @@
 #include "panels/army/RegisterArmyPanels.h"
 
 #include "panels/army/PanelPopupUnitUpgrade.h"
+#include "panels/army/PanelRecruitUnitPopup.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
@@ -22,4 +23,7 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_UnitUpgrade::create(scene); });
   registry.Register(CPanelUnitList::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitList::create(scene); });
+  // Made without units: the opener presents them (Present).
+  registry.Register(IPanelRecruitUnitPopup::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelRecruitUnitPopup::create(scene); });
 }
