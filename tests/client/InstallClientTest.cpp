@@ -38,6 +38,8 @@
 #include "engine/AutoreleasePool.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
+#include "panels/army/PanelUnitTypeDetailInfo.h"
+#include "panels/army/PanelUnitTypeInfoList.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelDevelopment.h"
@@ -110,6 +112,9 @@ const std::vector<PanelRow> kPanels = {
     {"unit detail", IPanelUnitDetailInfo::kTag, {}},
     {"stat sheet of unit kind 1 at level 5", CPanelUnitInfo::kTag, {1, 5}},
     {"upgrade popup", IPanelPopupUnitUpgrade::kRegistryTag, {}},
+    {"recruit belt", kRecruitUnitPopupTag, {}},
+    {"unit type guide", CPanelUnitTypeInfoList::kTag, {}},
+    {"unit type page of sub type 36", CPanelUnitTypeDetailInfo::kTag, {36}},
     {"battle mode choice", CPanelSelectBattleMode::kTag, {}},
     {"camp choice on hard", CPanelSelectBattleCamp::kTag, {2}},
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
@@ -163,6 +168,8 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitListLayout(writable);
     test_support::writeUnitInfoLayout(writable);
     test_support::writeUnitDetailLayout(writable);
+    test_support::writeRecruitUnitPopupLayout(writable);
+    test_support::writeUnitTypeLayouts(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeBattlePanelLayouts(writable);

@@ -1,5 +1,6 @@
 #include "devserver/ArmyPanelLayouts.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,6 +243,53 @@ void writeRecruitUnitPopupLayout(const TempDir& dir) {
     }
   }
   writeTagTableLayout(dir, "ui/xml/panelrecruitunitpopup.xml", rows, {{"ui/army.plist"}, {"ui/recruit.plist"}});
+}
+
+void writeUnitTypeLayouts(const TempDir& dir) {
+  auto numbered = [](const char* stem, int n) {
+    char name[112];
+    std::snprintf(name, sizeof name, "%s%02d.png", stem, n);
+    return std::string(name);
+  };
+  const engine::Size picture{100, 60};
+  std::vector<std::pair<std::string, engine::Size>> list{
+      {"image_basecamp_ui_unittype_list_type_button_title_bg.png", picture}};
+  for (const char* state : {"n", "s", "d"}) {
+    list.emplace_back(std::string("image_basecamp_ui_unittype_list_type_button_") + state + ".png",
+                      engine::Size{200, 150});
+  }
+  std::vector<std::pair<std::string, engine::Size>> detail;
+  for (int s = 0; s < 44; ++s) {
+    list.emplace_back(numbered("image_basecamp_ui_unittype_list_type_button_title_", s), picture);
+    for (const char* stem : {"image_basecamp_ui_unittype_detail_type_img_", "image_basecamp_ui_unittype_detail_type_title_detail_",
+                             "image_basecamp_ui_unittype_detail_type_ingame_img_"}) {
+      detail.emplace_back(numbered(stem, s), picture);
+    }
+  }
+  for (int n = 0; n <= 4; ++n) {
+    detail.emplace_back("image_basecamp_ui_unittype_detail_target_priority_" + std::to_string(n) + ".png", picture);
+    detail.emplace_back("image_basecamp_ui_unittype_detail_unit_deploy_" + std::to_string(n) + ".png", picture);
+  }
+  writeFrameSheet(dir, "ui/image/basecamp/ui/unittype/list.plist", list);
+  writeFrameSheet(dir, "ui/image/basecamp/ui/unittype/detail.plist", detail);
+
+  std::vector<TagRow> rows{Row("1000 > 1200 > 1210", eTagKind::Menu)};
+  AddButtons(rows, "1000 > 1200 > 1210", 1, 4, 1);
+  rows.push_back(Row("1000 > 1200 > 1220", eTagKind::Menu, 0, {900, 500}));
+  writeTagTableLayout(dir, "ui/xml/panelunittypeinfolist.xml", rows, {});
+
+  rows.clear();
+  for (int tag : {1100, 1200, 1500, 1700, 1800}) {
+    TagRow image = Row("1000 > " + std::to_string(tag), eTagKind::Image, 0, picture);
+    image.frame = "image_basecamp_ui_unittype_detail_unit_deploy_0.png";
+    rows.push_back(image);
+  }
+  for (const char* label : {"1300 > 1310", "1400 > 1410", "1400 > 1411", "1400 > 1412", "1600", "1900 > 1910"}) {
+    rows.push_back(Row(std::string("1000 > ") + label, eTagKind::Label));
+  }
+  rows.push_back(Row("2000 > 1", eTagKind::Button, 1));
+  writeTagTableLayout(dir, "ui/xml/panelunittypedetailinfo.xml", rows,
+                      {{"ui/image/basecamp/ui/unittype/detail.plist"}});
 }
 
 }  // namespace test_support

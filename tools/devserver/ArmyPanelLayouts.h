@@ -54,4 +54,12 @@ void writeUnitUpgradeLayout(const TempDir& dir);
 // confirm button (80 × 40).
 void writeRecruitUnitPopupLayout(const TempDir& dir);
 
+// The unit type guide: "ui/xml/panelunittypeinfolist.xml" with the group tabs 1000 > 1200 >
+// 1210 > 1..4 (control 1) and the grid 1000 > 1200 > 1220 (a scroll menu); and
+// "ui/xml/panelunittypedetailinfo.xml" with, under 1000, images 1100, 1200, 1500, 1700, 1800
+// and labels 1300 > 1310, 1400 > 1410..1412, 1600, 1900 > 1910, close 2000 > 1 (control 1).
+// Their sheets "ui/image/basecamp/ui/unittype/list.plist" and "detail.plist" hold the grid
+// button (200 × 150) and every numbered picture of sub types 0 to 43.
+void writeUnitTypeLayouts(const TempDir& dir);
+
 }  // namespace test_support

@@ -5,6 +5,8 @@
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
+#include "panels/army/PanelUnitTypeDetailInfo.h"
+#include "panels/army/PanelUnitTypeInfoList.h"
 #include "platform/PanelRegistry.h"
 
 void RegisterArmyPanels() {
@@ -26,4 +28,12 @@ void RegisterArmyPanels() {
   // Made without units: the opener presents them (Present).
   registry.Register(IPanelRecruitUnitPopup::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelRecruitUnitPopup::create(scene); });
+  registry.Register(CPanelUnitTypeInfoList::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitTypeInfoList::create(scene); });
+  // The page of a sub type: {sub type}; none or a negative one shows the layout only.
+  registry.RegisterWithArguments(
+      CPanelUnitTypeDetailInfo::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] > 0xFF)) return nullptr;
+        return CPanelUnitTypeDetailInfo::create(scene, arguments.empty() ? -1 : arguments[0]);
+      });
 }

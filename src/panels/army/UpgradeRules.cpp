@@ -6,6 +6,7 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/tables/UnitRecords.h"
+#include "panels/army/UnitTypeTable.h"
 #include "state/UserInfoMgr.h"
 
 namespace upgrade_rules {
@@ -50,9 +51,7 @@ eUpgradeCondition CheckUpgradeCondition(const _sDBUnitInfo& unit, const _sUnit_S
 }
 
 bool HasUnitTypeInfo(unsigned subType) {
-  if (subType > 43) return false;
-  constexpr unsigned kWithout[] = {7, 9, 12, 13, 22, 24, 25, 27, 28, 30, 34, 40, 41, 42, 43};
-  return std::find(std::begin(kWithout), std::end(kWithout), subType) == std::end(kWithout);
+  return subType <= 0xFF && unit_types::Info(static_cast<int>(subType)).priority != unit_types::kNone;
 }
 
 }  // namespace upgrade_rules
