@@ -147,6 +147,7 @@ void writeUnitDetailLayout(const TempDir& dir) {
       rows.push_back(Row("1000 > 1400 > " + std::to_string(combo) + " > " + std::to_string(entry), eTagKind::Label));
     }
   }
+  rows.push_back(Row("1000 > 1400 > 1406", eTagKind::ScrollView, 0, {400, 200}));
   rows.push_back(Row("6000 > 6100 > 1", eTagKind::Button, 7));
   for (const char* node : {"6000 > 6200", "6000 > 6300", "6000 > 6400"}) rows.push_back(Row(node, eTagKind::Layer));
   rows.push_back(Row("2000 > 1", eTagKind::Button, 3));

@@ -19,7 +19,7 @@ void writeUnitListLayout(const TempDir& dir);
 // (control 8); previous 4000 and next 5000 (controls 5, 6); tabs 1000 > 1100 > 1..3 (control 1)
 // over the views 1200 (resources 1210 > 1..10, picture 1220 > 1221, slot buttons 1222 > 1..9
 // with 1001 to 1003), 1300 (labels 1301..1306, kill-mark holders 1310..1314) and 1400
-// (combos 1401..1405 of entries 0 and 1); the reward 6000 (button 6100 > 1, 6200..6400); close
+// (combos 1401..1405 of entries 0 and 1, the description's scroll view 1406 of 400 × 200); the reward 6000 (button 6100 > 1, 6200..6400); close
 // 2000 > 1 (control 3). Its sheet is the stat sheet's.
 void writeUnitDetailLayout(const TempDir& dir);
 

@@ -6,15 +6,19 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/Actions.h"
+#include "engine/LabelTTF.h"
 #include "engine/MenuItem.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "panels/army/Killmark.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitUpgrade.h"
 #include "panels/army/UpgradeRules.h"
+#include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
+#include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "state/TutorialHook.h"
@@ -26,6 +30,12 @@ namespace {
 
 constexpr int kSlots = 9;
 constexpr int kKillKinds = 5;
+constexpr int kResources = 5;
+constexpr uint8_t kMuseumCollected = 1;
+constexpr int kRewardTitle = 11406;  // UI text
+constexpr int kNotAtMaxLevel = 1011;  // system text
+constexpr float kDescriptionFont = 26;
+const engine::Color3B kDescriptionColour{235, 235, 235};
 
 const CDataFileLoader& Data() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
 const CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
@@ -38,6 +48,11 @@ std::string Frame(const char* pattern, unsigned a, unsigned b = 0) {
 
 void Show(engine::Node* root, std::initializer_list<int> path, bool visible) {
   if (engine::Node* node = FindByTagPath(root, path)) node->setVisible(visible);
+}
+
+// An opened panel moved to its z-order among the scene's children.
+void PlaceAt(engine::Node* opened, int z) {
+  if (opened && opened->getParent()) opened->getParent()->reorderChild(opened, z);
 }
 
 }  // namespace
@@ -76,8 +91,10 @@ void CPanelUnitDetailInfo::HandlerRegisterStep() {
   RegisterHandler(1, engine::menuSelector(&CPanelUnitDetailInfo::OnChangeUpgradeView));
   RegisterHandler(2, engine::menuSelector(&CPanelUnitDetailInfo::OnSelectUpgrade));
   RegisterHandler(3, engine::menuSelector(&CPanelUnitDetailInfo::OnClose));
+  RegisterHandler(4, engine::menuSelector(&CPanelUnitDetailInfo::OnIconClicked));
   RegisterHandler(5, engine::menuSelector(&CPanelUnitDetailInfo::OnPrev));
   RegisterHandler(6, engine::menuSelector(&CPanelUnitDetailInfo::OnNext));
+  RegisterHandler(7, engine::menuSelector(&CPanelUnitDetailInfo::OnMuseumMaxLevelReward));
   RegisterHandler(8, engine::menuSelector(&CPanelUnitDetailInfo::OnUnitTypeInfo));
 }
 
@@ -165,6 +182,18 @@ void CPanelUnitDetailInfo::UpdateRecord() {
 void CPanelUnitDetailInfo::UpdateDetail() {
   // No field of the unit spec holds the five ratings: each combo shows its first child.
   for (int combo = 1401; combo <= 1405; ++combo) CMacro::SelectComboItem(FindByTagPath(this, {1000, 1400, combo}), 0);
+  auto* scroll = FindAs<engine::ScrollView>(this, {1000, 1400, 1406});
+  if (scroll == nullptr) return;
+  const char* description = Data().GetUnitDescription(spec_->id);
+  engine::LabelTTF* text = engine::LabelTTF::create(description ? description : "", "Droid sans", kDescriptionFont,
+                                                    engine::Size(scroll->getViewSize().width, 0),
+                                                    engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+  text->setColor(kDescriptionColour);
+  text->setAnchorPoint({0, 0});
+  text->setPosition({0, 0});
+  scroll->setContainer(text);
+  // Its top at the top of the view.
+  scroll->setContentOffset({0, scroll->getViewSize().height - text->getContentSize().height});
 }
 
 void CPanelUnitDetailInfo::UpdateMaxLevelReward() {
@@ -231,6 +260,36 @@ void CPanelUnitDetailInfo::OnNext(engine::Ref*) {
 void CPanelUnitDetailInfo::OnUnitTypeInfo(engine::Ref*) {
   if (spec_ == nullptr) return;
   OpenRegisteredPanel(GetSceneBase(), kUnitTypeTag, {spec_->unitClass});
+}
+
+void CPanelUnitDetailInfo::OnIconClicked(engine::Ref* sender) {
+  auto* icon = dynamic_cast<engine::Node*>(sender);
+  if (icon == nullptr || spec_ == nullptr || icon->getTag() < 1 || icon->getTag() > kResources) return;
+  // Icon a shows resource a - 1 of the unit's type (UpdateUpgrade): both openings name that one.
+  const auto resource = static_cast<unsigned char>(icon->getTag() - 1);
+  const auto type = static_cast<unsigned char>(spec_->unitType);
+  if (icon->getTag() == 3 || icon->getTag() == 4) {
+    const engine::Size size = icon->getContentSize();
+    const char* name = Data().GetUnitResourceName(type, resource);
+    const char* description = Data().GetUnitResourceDescription(type, resource);
+    OpenDescriptionAt(GetSceneBase(), name ? name : "", description ? description : "",
+                      icon->convertToWorldSpace(engine::Vec2(size.width * 0.5f, -size.height - 5)));
+    return;
+  }
+  // A battle started from there returns to the barracks (opener 3).
+  PlaceAt(OpenRegisteredPanel(GetSceneBase(), kFarmingTag, {1, resource, type, 3}), 3);
+}
+
+void CPanelUnitDetailInfo::OnMuseumMaxLevelReward(engine::Ref*) {
+  if (spec_ == nullptr) return;
+  if (User().GetMuseumUnitState(spec_->id) == kMuseumCollected) {
+    PlaceAt(OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_Notice, UiText(kRewardTitle),
+                      SystemText(kNotAtMaxLevel), nullptr, 0, nullptr),
+            100);
+    return;
+  }
+  // The scene takes the reply (the reward popup, the museum's redraw).
+  SendGameRequest(&C2GS::Proxy::RQ_MuseumReward, uint16_t{spec_->id});
 }
 
 void CPanelUnitDetailInfo::CallbackMethod(unsigned long id, void*) {

@@ -18,12 +18,16 @@ struct _sUnit_Spec_Data;
 // reward (6000). Opened from a list it steps through it: 400017 (previous) and 400018 (next)
 // reach the list, which answers with UpdateUnitInfo; 400019 after an upgrade refreshed it.
 // Controls: 1 tabs, 2 an upgrade slot (owned: its upgrade panel, 400018, or the finished step;
-// otherwise the upgrade's information), 3 close, 5 previous (node 4000), 6 next (node 5000), 8 unit type (3000 > 3100).
+// otherwise the upgrade's information), 3 close, 4 a research resource icon (tags 1..5: where
+// it is farmed, 400056, or for the third and fourth its description), 5 previous (node 4000),
+// 6 next (node 5000), 7 the museum's max-level reward, 8 unit type (3000 > 3100). The detail
+// view's scroll view 1400 > 1406 holds the unit description.
 class CPanelUnitDetailInfo : public CKitPanel, public IPanelUnitDetailInfo {
  public:
   static constexpr const char* kLayout = "ui/xml/panelunitdetailinfo.xml";
   static constexpr int kUnitTypeTag = 400116;
   static constexpr int kUpgradePanelTag = 400018;
+  static constexpr int kFarmingTag = 400056;
   // 0 an owned unit from a list, 1 a museum entry, 2 a season-list entry.
   enum eDetailInfoOpenMode : uint8_t { eOwned = 0, eMuseum = 1, eSeason = 2 };
 
@@ -50,6 +54,8 @@ class CPanelUnitDetailInfo : public CKitPanel, public IPanelUnitDetailInfo {
   void OnNext(engine::Ref*);
   void OnClose(engine::Ref*) { Close(); }
   void OnUnitTypeInfo(engine::Ref*);
+  void OnIconClicked(engine::Ref* sender);
+  void OnMuseumMaxLevelReward(engine::Ref*);
 
  private:
   void UpdateUnitInfo(const _sDBUnitInfo& unit, const _sUnit_Spec_Data& spec);

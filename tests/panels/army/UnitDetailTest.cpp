@@ -6,12 +6,15 @@
 
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/GameDataSet.h"
+#include "engine/LabelTTF.h"
 #include "engine/MenuItem.h"
+#include "engine/ScrollView.h"
 #include "panels/army/Killmark.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitUpgrade.h"
 #include "panels/army/RegisterArmyPanels.h"
+#include "panels/kit/GuardedRequest.h"
 #include "panels/kit/TagPath.h"
 #include "support/panels/PanelFixture.h"
 
@@ -21,6 +24,19 @@ using test_support::PanelFixture;
 
 constexpr uint8_t kSpecType = 1;
 constexpr size_t kSubType = 5;
+
+const CDataFileLoader& Data() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
+
+// Stands in for a panel of another family.
+class PlainPanel : public CKitPanel {
+ public:
+  static PlainPanel* create(CSceneBase* scene) {
+    auto* panel = new PlainPanel;
+    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
+  }
+  void HandlerRegisterStep() override {}
+  void CallbackMethod(unsigned long, void*) override {}
+};
 
 class Listener : public ICallBackHandler {
  public:
@@ -193,6 +209,73 @@ TEST_F(UnitDetailTest, ASlotOpensItsUpgradeOrTheFinishedStep) {
     if (popup) popup->removeFromParent();
     panel->removeFromParent();
   }
+}
+
+TEST_F(UnitDetailTest, ResourceIconsOpenTheirFarmingOrDescription) {
+  std::vector<std::vector<int>> farmed;
+  CPanelRegistry::Instance().RegisterWithArguments(
+      CPanelUnitDetailInfo::kFarmingTag, [&farmed](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        farmed.emplace_back(arguments.begin(), arguments.end());
+        return PlainPanel::create(scene);
+      });
+  CPanelUnitDetailInfo* panel = Open(1);
+  ASSERT_NE(panel, nullptr);
+  const int type = Data().GetUnitSpecData(1)->unitType;
+  struct Case {
+    int icon;
+    bool description;
+  };
+  for (const Case c : {Case{1, false}, Case{2, false}, Case{3, true}, Case{4, true}, Case{5, false}}) {
+    panel->OnIconClicked(FindByTagPath(panel, {1000, 1200, 1210, c.icon}));
+    EXPECT_EQ(layer->getChildByTag(400035) != nullptr, c.description) << c.icon;
+    if (engine::Node* bubble = layer->getChildByTag(400035)) bubble->removeFromParent();
+  }
+  // Each farming names the resource its icon shows (icon a: resource a - 1).
+  EXPECT_EQ(farmed, (std::vector<std::vector<int>>{{1, 0, type, 3}, {1, 1, type, 3}, {1, 4, type, 3}}));
+  EXPECT_EQ(layer->getChildByTag(CPanelUnitDetailInfo::kFarmingTag)->getZOrder(), 3);
+}
+
+TEST_F(UnitDetailTest, TheMuseumRewardAsksTheServerOnceReached) {
+  singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
+  int sent = 0;
+  SetGameRequestObserver([&sent](const ISession::GameRequest&) { ++sent; });
+  SetTexts("system", {{1011, "Reach the maximum level first"}});
+  struct Case {
+    unsigned char state;
+    int requests;
+    std::string popup;
+  };
+  const Case cases[] = {{1, 0, "Reach the maximum level first"}, {2, 1, "(none)"}};
+  for (const Case& c : cases) {
+    sent = 0;
+    User().SetMuseumUnitState(1, c.state);
+    _sDBUnitInfo unit;
+    unit.SpecID = 1;
+    CPanelUnitDetailInfo* panel = CPanelUnitDetailInfo::create(layer, unit, CPanelUnitDetailInfo::eMuseum);
+    ASSERT_NE(panel, nullptr);
+    layer->addChild(panel);
+    panel->OnMuseumMaxLevelReward(nullptr);
+    EXPECT_EQ(sent, c.requests) << int(c.state);
+    EXPECT_EQ(PopupText(), c.popup) << int(c.state);
+    ClosePopup();
+    panel->removeFromParent();
+  }
+  SetGameRequestObserver(nullptr);
+}
+
+TEST_F(UnitDetailTest, TheDescriptionScrollsFromItsTop) {
+  CPanelUnitDetailInfo* panel = Open(1);
+  ASSERT_NE(panel, nullptr);
+  auto* scroll = dynamic_cast<engine::ScrollView*>(FindByTagPath(panel, {1000, 1400, 1406}));
+  ASSERT_NE(scroll, nullptr);
+  auto* text = dynamic_cast<engine::LabelTTF*>(scroll->getContainer());
+  ASSERT_NE(text, nullptr);
+  const char* description = Data().GetUnitDescription(1);
+  EXPECT_EQ(text->getString(), description ? description : "");
+  EXPECT_EQ(text->getFontSize(), 26.0f);
+  EXPECT_EQ(text->getDimensions().width, 400.0f);
+  EXPECT_EQ(text->getColor(), (engine::Color3B{235, 235, 235}));
+  EXPECT_FLOAT_EQ(scroll->getContentOffset().y, 200.0f - text->getContentSize().height);
 }
 
 }  // namespace
