@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "app/BaseCampPanels.h"
 #include "panels/kit/KitPanel.h"
 #include "panels/kit/UnitArt.h"
 #include "panels/kit/UnitRows.h"
@@ -19,7 +20,7 @@ class IPanelUnitDetailInfo;
 // new units (callback 10000) refill the rows. Touches are claimed on the list's children only.
 //
 // Each list supplies its listing, eligibility, choice, sort cycle and filters.
-class CUnitSelectList : public CKitPanel {
+class CUnitSelectList : public CKitPanel, public IUnitSlotNotify {
  public:
   // The choice a list class keeps between its openings.
   struct SortState {
@@ -32,8 +33,9 @@ class CUnitSelectList : public CKitPanel {
   void CallbackMethod(unsigned long id, void* data) override;
   void onEnterTransitionDidFinish() override;
 
-  // Every row with a card shows the upgradable badge as the player state tells.
-  void CheckAllUnitSlotNotify();
+  // Every row with a card shows the upgradable badge as the player state tells (also when the
+  // options changed the notice).
+  void CheckAllUnitSlotNotify() override;
   const UnitRowList& GetRows() const { return rows_; }
   uint64_t GetSelectedUnit() const { return selected_; }
   const SortState& GetSorting() { return Sorting(); }

@@ -7,12 +7,14 @@
 #include "app/BaseCampPanels.h"
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/GameDataSet.h"
+#include "devserver/TagTableLayout.h"
 #include "engine/MenuItem.h"
 #include "panels/army/PanelPopupMeterialAlret.h"
 #include "panels/army/PanelUnitList.h"
 #include "panels/army/RegisterArmyPanels.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/TagPath.h"
+#include "state/SettingInfoMgr.h"
 #include "support/panels/PanelFixture.h"
 #include "support/panels/ShopStandIn.h"
 #include "ui/rows/UnitMenuItem.h"
@@ -24,6 +26,7 @@ using test_support::PanelFixture;
 constexpr uint8_t kBarracksType = 9;
 constexpr size_t kSlotsAtLevel1 = 616;  // the barracks record's slot counts by level
 constexpr uint8_t kSlots = 20;
+constexpr int kNoticeTag = 11;  // the card view's upgradable badge
 
 // Stands in for the unit detail of the family's later panels: records what the list asks.
 class DetailStandIn : public CKitPanel, public IPanelUnitDetailInfo {
@@ -407,6 +410,31 @@ TEST_F(UnitListTest, TheBaseCampRefreshesTheBarracksInFront) {
   base.camp->RefreshCurrentPanel();
   EXPECT_EQ(Ids(*panel)[0], 4u);
   EXPECT_EQ(Text(panel, {1000, 1300, 1310}), "2/20");
+}
+
+TEST_F(UnitListTest, TheOptionsRedrawTheUpgradableBadges) {
+  std::vector<std::pair<std::string, engine::Size>> badgeFrames;
+  for (int i = 0; i < 5; ++i) badgeFrames.emplace_back("image_common_icon_animation_notice_" + std::to_string(i) + ".png", engine::Size{20, 20});
+  test_support::writeFrameSheet(dir, "ui/image/common/icon/animation.plist", badgeFrames);
+  AddUnits({1});
+  User().GetUnitCardByDBID(1)->SetReservedUpgradeSlot(9);  // none reserved
+  CPanelUnitList* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::InstancePtr();
+  auto badge = [panel] {
+    engine::Node* view = panel->GetRows().at(0)->GetContent()->getChildByTag(3);
+    engine::Node* notice = view ? view->getChildByTag(kNoticeTag) : nullptr;
+    return notice && notice->isVisible();
+  };
+  // The data set's slots are free: with the notice on every unit is upgradable.
+  for (const bool notice : {true, false, true}) {
+    settings.settings.unitUpgradeNotify = notice;
+    // As the options panel reaches it: by its tag on the scene.
+    auto* notify = dynamic_cast<IUnitSlotNotify*>(layer->getChildByTag(IUnitSlotNotify::kTags[0]));
+    ASSERT_NE(notify, nullptr);
+    notify->CheckAllUnitSlotNotify();
+    EXPECT_EQ(badge(), notice);
+  }
 }
 
 }  // namespace
