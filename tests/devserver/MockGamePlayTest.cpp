@@ -626,4 +626,46 @@ TEST_F(Developing, DevelopmentCostsAndGainsByTheDataSetAndPointsByTodaysPrice) {
             "RS_CheckVipSystemInfo(0, 2, 0, 1700086400)");
 }
 
+TEST_F(Play, UnitSlotsAreSoldByThePriceTableUpToTheLastPurchase) {
+  // 1000 gold: purchases 0 to 7 cost 60, 72, 86, 102, 120, 140, 161 and 184; 208 is too much.
+  const std::pair<uint32_t, unsigned> bought[] = {{940, 1}, {868, 2}, {782, 3}, {680, 4},
+                                                  {560, 5}, {420, 6}, {259, 7}, {75, 8}};
+  for (const auto& [gold, purchases] : bought) {
+    EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_PurchaseUnitSlot(kServer, c, s); }),
+              "RS_PurchaseUnitSlot(" + std::to_string(gold) + ", " + std::to_string(purchases) + ")");
+  }
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_PurchaseUnitSlot(kServer, c, s); }), "RS_PurchaseUnitSlotError(7)");
+  // The last purchase (49) at 504 gold, gold equal to the price; none after it.
+  std::optional<MockPlayer> player = server.PlayerOf(kUser);
+  ASSERT_TRUE(player);
+  player->vip.UnitSlotPurchases = 49;
+  player->resources.Amounts[_sUserResourceInfo::kGold] = 504;
+  server.AddPlayer(*player);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_PurchaseUnitSlot(kServer, c, s); }), "RS_PurchaseUnitSlot(0, 50)");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_PurchaseUnitSlot(kServer, c, s); }), "RS_PurchaseUnitSlotError(2)");
+}
+
+TEST_F(Play, UpgradesTakeTheirStepsWithARepeatableOutcome) {
+  // Unit 1, slot 0: steps 0, 1, 2 succeed unless (1 + 0 + step) % 5 == 4 (step 3: none left).
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::string reply =
+        Send([](P& p, C& c, unsigned s) { p.RQ_UpgradeUnit(kServer, c, s, 1ull, uint16_t{0}); });
+    EXPECT_EQ(reply.rfind("RS_UpgradeUnit(true, ", 0), 0u) << reply;
+  }
+  std::optional<MockPlayer> player = server.PlayerOf(kUser);
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->units.find(1)->second.UpgradeLevels[0], 3);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_UpgradeUnit(kServer, c, s, 1ull, uint16_t{0}); }),
+            "RS_UpgradeUnitError(2)")
+      << "every step taken";
+  // Unit 1, slot 3, step 0: (1 + 3 + 0) % 5 == 4 fails and keeps the step.
+  const std::string failed = Send([](P& p, C& c, unsigned s) { p.RQ_UpgradeUnit(kServer, c, s, 1ull, uint16_t{3}); });
+  EXPECT_EQ(failed.rfind("RS_UpgradeUnit(false, ", 0), 0u) << failed;
+  EXPECT_EQ(server.PlayerOf(kUser)->units.find(1)->second.UpgradeLevels[3], 0);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_UpgradeUnit(kServer, c, s, 1ull, uint16_t{9}); }),
+            "RS_UpgradeUnitError(2)");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_UpgradeUnit(kServer, c, s, 999ull, uint16_t{0}); }),
+            "RS_UpgradeUnitError(3)");
+}
+
 }  // namespace

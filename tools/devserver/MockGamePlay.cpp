@@ -254,7 +254,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(BattleCommandActive),
       EMPTY(BattleCommandTreeReset),
       EMPTY(SellUnit),
-      EMPTY(UpgradeUnit),
       EMPTY(TrainingStart),
       EMPTY(TrainingComplete),
       EMPTY(TrainingCancel),
@@ -278,7 +277,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(SupplyDepotUseVP),
       EMPTY(TutorialSetNation),
       EMPTY(PurchaseCP),
-      EMPTY(PurchaseUnitSlot),
       EMPTY(GetBonusGold),
       EMPTY(CheckIABStatus),
       EMPTY(UpdateRecruitList),
@@ -311,6 +309,7 @@ void MockGameServer::SetPlayAnswers() {
   };
 #undef EMPTY
   for (const auto& [id, play] : empties) SetAnswer(id, ForPlayer(play));
+  SetArmyPlays();
 
   // A clan setting changed as the request names it, acknowledged.
   const auto ClanChange = []<class T>(void (*set)(_sClanMainInfo&, const T&),
