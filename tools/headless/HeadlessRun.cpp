@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "ArmyStage.h"
 #include "PanelsScript.h"
 #include "BattleStage.h"
 #include "ReportingUpdaterShell.h"
@@ -275,17 +276,20 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
 
 CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
   CPanelsScript::Prepare(writable_);
+  CArmyStage::Prepare(writable_);
   CPanelsScript script([this](const std::string& line) { Line(line); });
+  CArmyStage army([this](const std::string& line) { Line(line); });  // after the headquarters' level-up
   bool left = false;  // the base camp is no longer the running scene
   StageEnd end = Frames("panels", options_.loginLimitSeconds,
                         [&] {
                           auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
                           left = camp == nullptr;
-                          return left || script.Step(*camp);
+                          return left || (script.Step(*camp) && (!script.Failure().empty() || army.Step(*camp)));
                         },
-                        [&] { return script.Waiting(); });
+                        [&] { return script.Waiting() + army.Waiting(); });
   if (end.ok && left) end = {false, "FAILED at panels: the base camp left"};
   if (end.ok && !script.Failure().empty()) end = {false, "FAILED at panels: " + script.Failure()};
+  if (end.ok && !army.Failure().empty()) end = {false, "FAILED at army: " + army.Failure()};
   summary = script.Summary();
   return end;
 }
