@@ -232,4 +232,37 @@ TEST_F(RecruitUnitPopupTest, TheRegistryMakesItForEveryOpener) {
   EXPECT_EQ(CPanelRegistry::Instance().Create(kRecruitUnitPopupTag, layer), nullptr);
 }
 
+// Counts the refills the base camp asks of it.
+class CountingList : public CKitPanel {
+ public:
+  static CountingList* create(CSceneBase* scene) {
+    auto* panel = new CountingList;
+    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
+  }
+  void HandlerRegisterStep() override {}
+  void CallbackMethod(unsigned long id, void*) override { refills += id == CB_SERVER_JOINED; }
+  int refills = 0;
+};
+
+TEST_F(RecruitUnitPopupTest, ItsCloseRefillsEveryOpenListOnce) {
+  AddUnit(11);
+  RunningBaseCamp base;
+  ASSERT_NE(base.camp, nullptr);
+  RegisterArmyPanels();
+  CountingList* lists[] = {CountingList::create(base.camp), CountingList::create(base.camp)};
+  for (int i = 0; i < 2; ++i) base.camp->addChild(lists[i], 0, 400005 + i);
+  auto* popup = dynamic_cast<CPanelRecruitUnitPopup*>(CPanelRegistry::Instance().Create(kRecruitUnitPopupTag, base.camp));
+  ASSERT_NE(popup, nullptr);
+  base.camp->addChild(popup, 10, kRecruitUnitPopupTag);
+  const uint64_t ids[] = {11};
+  popup->Present(ids, nullptr);
+  Arrive();
+  EXPECT_EQ(lists[0]->refills + lists[1]->refills, 0);
+  popup->SkipButtonClicked(nullptr);
+  EXPECT_EQ(base.camp->getChildByTag(kRecruitUnitPopupTag), nullptr);
+  EXPECT_EQ(base.camp->getChildByTag(CPanelRecruitUnitPopup::kModalTag), nullptr);
+  EXPECT_EQ(lists[0]->refills, 1);
+  EXPECT_EQ(lists[1]->refills, 1);
+}
+
 }  // namespace
