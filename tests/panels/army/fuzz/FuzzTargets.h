@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Entry functions shared by the libFuzzer programs and the seed-corpus test. Each takes any
+// bytes, must never crash, and aborts when an invariant breaks.
+namespace fuzz_targets {
+
+// The bytes fill the player's units (records of any spec, level, experience, limit raise,
+// upgrade steps and kill counts) and the state the army panels read (slots bought, gold,
+// credit, research resources, museum states, level cap); the barracks is opened and driven
+// through its refreshes, sorts, taps, detail steps and purchase, the unit detail of a record in
+// any mode through its tabs, slots and icons, the stat sheet in both forms, the upgrade effect
+// texts, the recruit belt with any ids and the unit type guide with any sub type.
+void FuzzArmy(const uint8_t* data, size_t size);
+// As FuzzArmy, returning the node tree that the input left (before the harness resets).
+std::string FuzzArmyTree(const uint8_t* data, size_t size);
+
+}  // namespace fuzz_targets
