@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "PopupListener.h"
 #include "devserver/ArmyPanelLayouts.h"
 #include "panels/army/PanelPopupMeterialAlret.h"
 #include "panels/kit/TagPath.h"
@@ -12,16 +13,7 @@ namespace {
 
 using test_support::PanelFixture;
 
-// Records each answer and closes the front panel as the handlers of the lists may.
-class Listener : public ICallBackHandler {
- public:
-  void CallbackMethod(unsigned long id, void* data) override {
-    answers.push_back({id, data ? *static_cast<int*>(data) : -1});
-    if (popup) popup->Close();
-  }
-  std::vector<std::pair<unsigned long, int>> answers;
-  CPanelBase* popup = nullptr;
-};
+using army_test::Listener;
 
 class MeterialAlretTest : public PanelFixture {
  protected:

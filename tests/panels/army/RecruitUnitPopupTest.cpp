@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "PopupListener.h"
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "engine/Sprite.h"
@@ -23,16 +24,7 @@ constexpr size_t kGrade = 3;  // byte of the spec record
 // The layout's geometry: belt node 1000 wide, 600 high; cards 300 wide; belt sprites 100 wide.
 constexpr float kWidth = 1000, kHeight = 600, kCard = 300, kBeltWidth = 100;
 
-// Records each report and closes the front panel as the shop's handler may.
-class Listener : public ICallBackHandler {
- public:
-  void CallbackMethod(unsigned long id, void* data) override {
-    reports.push_back({id, data ? *static_cast<int*>(data) : -1});
-    if (front) front->Close();
-  }
-  std::vector<std::pair<unsigned long, int>> reports;
-  CPanelBase* front = nullptr;
-};
+using army_test::Listener;
 
 class RecruitUnitPopupTest : public PanelFixture {
  protected:
@@ -78,7 +70,7 @@ TEST_F(RecruitUnitPopupTest, OneUnitArrivesAndTheFirstConfirmClosesWithOneReport
   Listener listener;
   CPanelRecruitUnitPopup* popup = Open({11}, &listener);
   ASSERT_NE(popup, nullptr);
-  listener.front = popup;
+  listener.popup = popup;
   ASSERT_NE(Modal(), nullptr);
   EXPECT_LT(Modal()->getZOrder(), popup->getZOrder());
   EXPECT_FALSE(Visible(popup, {1000, 100})) << "no button while it opens";
@@ -100,7 +92,7 @@ TEST_F(RecruitUnitPopupTest, OneUnitArrivesAndTheFirstConfirmClosesWithOneReport
   popup->SkipButtonClicked(nullptr);
   EXPECT_EQ(layer->getChildByTag(CPanelRecruitUnitPopup::kTag), nullptr);
   EXPECT_EQ(Modal(), nullptr);
-  EXPECT_EQ(listener.reports, (std::vector<std::pair<unsigned long, int>>{{8, 1}}));
+  EXPECT_EQ(listener.answers, (std::vector<std::pair<unsigned long, int>>{{8, 1}}));
 }
 
 TEST_F(RecruitUnitPopupTest, TheBeltStaysEdgeToEdgeAcrossMoves) {
@@ -209,7 +201,7 @@ TEST_F(RecruitUnitPopupTest, UnitsWithoutACardAreLeftOut) {
   Listener listener;
   popup = Open({99}, &listener);
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(listener.reports, (std::vector<std::pair<unsigned long, int>>{{8, 1}}));
+  EXPECT_EQ(listener.answers, (std::vector<std::pair<unsigned long, int>>{{8, 1}}));
   EXPECT_EQ(popup->getParent(), nullptr);
 }
 
