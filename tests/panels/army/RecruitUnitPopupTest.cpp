@@ -13,6 +13,7 @@
 #include "panels/army/PanelRecruitUnitPopup.h"
 #include "panels/army/RegisterArmyPanels.h"
 #include "panels/kit/TagPath.h"
+#include "state/TutorialHook.h"
 #include "support/panels/PanelFixture.h"
 
 namespace {
@@ -255,6 +256,28 @@ TEST_F(RecruitUnitPopupTest, ItsCloseRefillsEveryOpenListOnce) {
   EXPECT_EQ(base.camp->getChildByTag(CPanelRecruitUnitPopup::kModalTag), nullptr);
   EXPECT_EQ(lists[0]->refills, 1);
   EXPECT_EQ(lists[1]->refills, 1);
+}
+
+// A running tutorial counting its steps.
+struct RunningTutorial : ITutorialEngine {
+  bool IsRunning() const override { return true; }
+  void NextStep(int steps) override { this->steps += steps; }
+  int steps = 0;
+};
+
+TEST_F(RecruitUnitPopupTest, ARunningTutorialStepsWhenTheButtonComesAndWhenItLeaves) {
+  RunningTutorial tutorial;
+  RegisterTutorialEngine(&tutorial);
+  AddUnit(11);
+  CPanelRecruitUnitPopup* popup = Open({11});
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(tutorial.steps, 0);
+  Run(1.25f);
+  EXPECT_EQ(tutorial.steps, 1) << "the confirm button shown";
+  Run(2.05f);
+  popup->SkipButtonClicked(nullptr);
+  EXPECT_EQ(tutorial.steps, 2) << "the popup left";
+  WithdrawTutorialEngine(&tutorial);
 }
 
 }  // namespace
