@@ -44,7 +44,8 @@ class CPanelRecruitUnitPopup : public CKitPanel, public IPanelRecruitUnitPopup {
   void onExit() override;
 
   // Starts the belt with the ids that have a card (refreshed first); with none it reports and
-  // closes at once. Later calls are ignored.
+  // closes at once. Later calls are ignored. Called once the popup is on the scene: the modal
+  // layer goes under it there.
   void Present(std::span<const uint64_t> unitDBIDs, ICallBackHandler* handler) override;
 
   void SkipButtonClicked(engine::Ref*);
