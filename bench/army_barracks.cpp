@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchPanels.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/ArmyPanelLayouts.h"
@@ -25,24 +26,8 @@ constexpr uint8_t kBarracksType = 9;
 constexpr size_t kSlotsAtLevel1 = 616;  // the barracks record's byte
 constexpr unsigned kUnits = 500;
 
-class Layer : public CSceneBase {
- public:
-  static Layer* create() {
-    auto* layer = new Layer;
-    return engine::finishCreate(layer, layer->init());
-  }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override {}
-  void NotifyPanelClosed(CControlLayer*) override {}
-  void CallbackMethod(unsigned long, void*) override {}
-};
-
-// The reference: a panel with nothing of its own, its layout built into it.
-class BarePanel : public CPanelBase {
- public:
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-};
+using bench_panels::BarePanel;
+using bench_panels::Layer;
 
 // The barracks at its most: 255 slots of level 1 and 51 purchases make the cap of 510, holding
 // 500 units; no updater, so the rows are made on opening (the art callback comes at once).

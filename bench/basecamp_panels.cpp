@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "BenchPanels.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/BuildingPanelLayouts.h"
@@ -32,24 +33,8 @@ namespace {
 
 constexpr int kFarmingMissions = 100;
 
-class Layer : public CSceneBase {
- public:
-  static Layer* create() {
-    auto* layer = new Layer;
-    return engine::finishCreate(layer, layer->init());
-  }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override {}
-  void NotifyPanelClosed(CControlLayer*) override {}
-  void CallbackMethod(unsigned long, void*) override {}
-};
-
-// The reference: a panel with nothing of its own, its layout built into it.
-class BarePanel : public CPanelBase {
- public:
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-};
+using bench_panels::BarePanel;
+using bench_panels::Layer;
 
 // The data set with its building developments, every farming list of kFarmingMissions
 // missions of the first campaign, the panels' layouts and a running scene.
