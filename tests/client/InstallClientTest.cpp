@@ -34,6 +34,7 @@
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/UseTermsFiles.h"
 #include "devserver/ShopLayouts.h"
+#include "devserver/SocialPanelLayouts.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -115,6 +116,7 @@ const std::vector<PanelRow> kPanels = {
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
     {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
     {"clan main", IPanelClanMain::kTag, {}},
+    {"post box", IPanelPostBox::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -179,6 +181,7 @@ class InstallClientTest : public AppTest {
     test_support::writeChatLayout(writable);
     test_support::writeClanPopupLayout(writable);
     test_support::writeClanMainLayout(writable);
+    test_support::writePostBoxLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

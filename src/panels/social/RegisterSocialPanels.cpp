@@ -1,0 +1,9 @@
+#include "panels/social/RegisterSocialPanels.h"
+
+#include "panels/social/PanelPostBox.h"
+#include "platform/PanelRegistry.h"
+
+void RegisterSocialPanels() {
+  CPanelRegistry& registry = CPanelRegistry::Instance();
+  registry.Register(IPanelPostBox::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelPostBox::create(scene); });
+}

@@ -1,0 +1,60 @@
+#include "devserver/SocialPanelLayouts.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devserver/TagTableLayout.h"
+
+namespace test_support {
+
+namespace {
+
+const engine::Size kButton{120, 50};
+
+void AddButtonFrames(std::vector<std::pair<std::string, engine::Size>>& frames, const std::string& stem,
+                     engine::Size size) {
+  for (const char* end : {"_n.png", "_s.png", "_d.png"}) frames.push_back({stem + end, size});
+}
+
+}  // namespace
+
+void writeSocialRowArt(const TempDir& writable) {
+  std::vector<std::pair<std::string, engine::Size>> frames = {
+      {"image_basecamp_ui_main_panel_postbox_list_bg.png", {670, 106}},
+      {"image_basecamp_ui_main_panel_daily_list_bg.png", {670, 106}},
+      {"image_basecamp_ui_main_panel_daily_list_complete.png", {100, 60}},
+      {"image_basecamp_ui_main_panel_daily_progress_bar_1.png", {40, 20}},
+      {"image_basecamp_ui_main_panel_daily_progress_bar_2.png", {40, 20}}};
+  AddButtonFrames(frames, "image_basecamp_ui_main_panel_btn_postbox_take", {202, 68});
+  AddButtonFrames(frames, "image_basecamp_ui_main_panel_btn_daily_recieve", {202, 68});
+  writeFrameSheet(writable, "ui/image/basecamp/ui/main/panel.plist", frames);
+  writeFrameSheet(writable, "ui/image/common/icon/reward.plist",
+                  {{"image_common_icon_icon_vp.png", {30, 30}}, {"image_common_icon_icon_construct.png", {30, 30}},
+                   {"image_common_icon_icon_engineer.png", {30, 30}}});
+}
+
+void writeRewardResourceLayout(const TempDir& writable) {
+  writeTagTableLayout(writable, "ui/xml/panelpopup_rewardresource.xml",
+                      {{"1000 > 1001", eTagKind::Label, 0, {300, 40}, ""},
+                       {"1000 > 1002", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_construct.png"},
+                       {"1000 > 1003", eTagKind::Label, 0, {300, 80}, ""},
+                       {"1000 > 1100 > 1101", eTagKind::Layer, 0, {40, 40}, ""},
+                       {"1000 > 1200 > 1", eTagKind::Button, 1, kButton, ""},
+                       {"1000 > 1200 > 2", eTagKind::Button, 2, kButton, ""}},
+                      {{"ui/image/common/icon/reward.plist"}});
+}
+
+void writePostBoxLayout(const TempDir& writable) {
+  writeTagTableLayout(writable, "ui/xml/panelpostbox.xml",
+                      {{"1000 > 1050 > 1", eTagKind::Button, 1, kButton, ""},
+                       {"1000 > 1100 > 1", eTagKind::Button, 2, kButton, ""},
+                       {"1000 > 1100 > 2", eTagKind::Button, 2, kButton, ""},
+                       {"1000 > 1110", eTagKind::Layer, 0, {20, 20}, ""},
+                       {"1000 > 1200", eTagKind::ScrollView, 0, {680, 450}, ""},
+                       {"1000 > 2000 > 1", eTagKind::Button, 3, kButton, ""},
+                       {"1000 > 2100 > 1", eTagKind::Button, 3, kButton, ""}},
+                      {{"ui/image/basecamp/ui/main/panel.plist"}});
+}
+
+}  // namespace test_support
