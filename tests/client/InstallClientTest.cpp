@@ -117,6 +117,7 @@ const std::vector<PanelRow> kPanels = {
     {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
     {"clan main", IPanelClanMain::kTag, {}},
     {"post box", IPanelPostBox::kTag, {}},
+    {"daily quests", IPanelDailyQuest::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -182,6 +183,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanPopupLayout(writable);
     test_support::writeClanMainLayout(writable);
     test_support::writePostBoxLayout(writable);
+    test_support::writeDailyQuestLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

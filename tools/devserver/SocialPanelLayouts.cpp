@@ -57,4 +57,31 @@ void writePostBoxLayout(const TempDir& writable) {
                       {{"ui/image/basecamp/ui/main/panel.plist"}});
 }
 
+void writeDailyQuestLayout(const TempDir& writable) {
+  std::vector<TagRow> rows = {{"1000 > 1050 > 1", eTagKind::Button, 1, kButton, ""},
+                              {"1000 > 1060 > 1", eTagKind::Button, 2, kButton, ""},
+                              {"1000 > 1300 > 1", eTagKind::Button, 3, kButton, ""},
+                              {"1000 > 1100", eTagKind::ScrollView, 0, {700, 450}, ""},
+                              {"1000 > 1200 > 1220", eTagKind::Label, 0, {100, 30}, ""},
+                              {"1000 > 1250", eTagKind::Layer, 0, {100, 30}, ""}};
+  for (int bar = 1201; bar <= 1209; ++bar) {
+    rows.push_back({"1000 > 1200 > " + std::to_string(bar), eTagKind::Image, 0, {40, 20},
+                    "image_basecamp_ui_main_panel_daily_progress_bar_2.png"});
+  }
+  writeTagTableLayout(writable, "ui/xml/paneldailyquest.xml", rows, {{"ui/image/basecamp/ui/main/panel.plist"}});
+}
+
+void writeDailyQuestPopupLayout(const TempDir& writable) {
+  writeFrameSheet(writable, "ui/image/basecamp/ui/shop/itemicon.plist",
+                  {{"image_basecamp_ui_shop_itemicon_0000.png", {80, 80}},
+                   {"image_basecamp_ui_shop_itemicon_0011.png", {80, 80}}});
+  writeTagTableLayout(writable, "ui/xml/panelpopup_dailyquest.xml",
+                      {{"1 > 100", eTagKind::Image, 0, {80, 80}, "image_basecamp_ui_shop_itemicon_0000.png"},
+                       {"1 > 110", eTagKind::Label, 0, {80, 30}, ""},
+                       {"1 > 111", eTagKind::Label, 0, {300, 60}, ""},
+                       {"1 > 120 > 1", eTagKind::Button, 1, kButton, ""},
+                       {"1 > 120 > 2", eTagKind::Button, 2, kButton, ""}},
+                      {{"ui/image/basecamp/ui/shop/itemicon.plist"}});
+}
+
 }  // namespace test_support

@@ -14,4 +14,10 @@ void writeRewardResourceLayout(const TempDir& writable);
 // ui/xml/panelpostbox.xml: close (1), the two tabs (2), each tab's receive-all (3), the list.
 void writePostBoxLayout(const TempDir& writable);
 
+// ui/xml/paneldailyquest.xml: close (1), description (2), the total reward (3), the list, the
+// nine bars with their label and the all-done node.
+void writeDailyQuestLayout(const TempDir& writable);
+// ui/xml/panelpopup_dailyquest.xml: the reward's icon, amount and message, close (1), confirm (2).
+void writeDailyQuestPopupLayout(const TempDir& writable);
+
 }  // namespace test_support

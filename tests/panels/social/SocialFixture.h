@@ -26,7 +26,7 @@ inline Net::Guid GuidOf(uint32_t n) {
 // The items of the tests, by id (record id − 1 of the item table).
 enum eItem : uint16_t {
   eVp10 = 1, eVp11, eUnit, eConstruction10, eUpgrade10, eCredit100, eBadBaseIndex, eTacticPoints,
-  eCommandPoints, eBadUpgradeKind
+  eCommandPoints, eBadUpgradeKind, eBooster2Days
 };
 
 // The social requests the panels send, in order, by name and their argument.
@@ -91,6 +91,7 @@ class SocialFixture : public test_support::PanelFixture {
                         .u8(6, row.resourceKind).u8(7, row.index).u32(8, row.amount)
                         .u16(14, uint16_t(row.kind == 16 ? 1 : 0)));
     }
+    edits.append(21, tableRecord(21).u16(0, eBooster2Days).u16(2, 11).u8(4, 10).u32(8, 1).u32(12, 172800));
     return edits;
   }
 
