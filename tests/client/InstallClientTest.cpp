@@ -118,6 +118,7 @@ const std::vector<PanelRow> kPanels = {
     {"clan main", IPanelClanMain::kTag, {}},
     {"post box", IPanelPostBox::kTag, {}},
     {"daily quests", IPanelDailyQuest::kTag, {}},
+    {"achievements", IPanelAchievement::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -184,6 +185,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanMainLayout(writable);
     test_support::writePostBoxLayout(writable);
     test_support::writeDailyQuestLayout(writable);
+    test_support::writeAchievementLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -84,4 +84,43 @@ void writeDailyQuestPopupLayout(const TempDir& writable) {
                       {{"ui/image/basecamp/ui/shop/itemicon.plist"}});
 }
 
+void writeAchievementLayout(const TempDir& writable) {
+  const std::string art = "image_basecamp_building_headquters_achievement_";
+  std::vector<std::pair<std::string, engine::Size>> frames = {{art + "list_bg.png", {700, 120}},
+                                                             {art + "number_bg.png", {80, 30}}};
+  AddButtonFrames(frames, art + "reward_receive", {142, 68});
+  for (const char* side : {"left", "right", "top"}) AddButtonFrames(frames, art + "reward_" + side, {60, 60});
+  writeFrameSheet(writable, "ui/image/basecamp/building/headquters.plist", frames);
+  std::vector<std::pair<std::string, engine::Size>> gauges;
+  for (const char* stem : {"image_common_gauge_gauge_achv", "image_common_gauge_gauge_achv_graph"}) {
+    for (const char* end : {"_bg.png", "_bar.png", "_cover.png"}) gauges.push_back({std::string(stem) + end, {300, 20}});
+  }
+  writeFrameSheet(writable, "ui/image/common/gauge/gauge.plist", gauges);
+  std::vector<TagRow> rows = {{"1000 > 1600 > 1", eTagKind::Button, 6, kButton, ""},
+                              {"1000 > 1700", eTagKind::Label, 0, {100, 30}, ""},
+                              {"1000 > 1750 > 1751", eTagKind::Button, 5, kButton, ""},
+                              {"1000 > 1900", eTagKind::Label, 0, {200, 30}, ""}};
+  for (int tab = 0; tab < 4; ++tab) {
+    rows.push_back({"1000 > 1100 > " + std::to_string(tab + 1), eTagKind::Button, tab + 1, kButton, ""});
+    rows.push_back({"1000 > " + std::to_string(1210 + tab), eTagKind::Layer, 0, {20, 20}, ""});
+    rows.push_back({"1000 > 1300 > " + std::to_string(1301 + tab), eTagKind::ScrollView, 0, {700, 450}, ""});
+  }
+  for (int step = 1; step <= 7; ++step) {
+    rows.push_back({"1000 > " + std::to_string(1700 + step), eTagKind::Image, 0, {60, 60}, art + "reward_left_n.png"});
+    rows.push_back({"1000 > " + std::to_string(1720 + step), eTagKind::Label, 0, {60, 30}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelachievement.xml", rows,
+                      {{"ui/image/basecamp/building/headquters.plist"}, {"ui/image/common/gauge/gauge.plist"}});
+}
+
+void writeAchievementPopupLayout(const TempDir& writable) {
+  writeTagTableLayout(writable, "ui/xml/panelpopup_achievement.xml",
+                      {{"1 > 101", eTagKind::Label, 0, {300, 40}, ""},
+                       {"1 > 102", eTagKind::Image, 0, {80, 80}, "image_basecamp_ui_shop_itemicon_0000.png"},
+                       {"1 > 103", eTagKind::Label, 0, {300, 60}, ""},
+                       {"1 > 120 > 1", eTagKind::Button, 1, kButton, ""},
+                       {"1 > 120 > 2", eTagKind::Button, 2, kButton, ""}},
+                      {{"ui/image/basecamp/ui/shop/itemicon.plist"}});
+}
+
 }  // namespace test_support

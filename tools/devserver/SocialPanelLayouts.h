@@ -20,4 +20,10 @@ void writeDailyQuestLayout(const TempDir& writable);
 // ui/xml/panelpopup_dailyquest.xml: the reward's icon, amount and message, close (1), confirm (2).
 void writeDailyQuestPopupLayout(const TempDir& writable);
 
+// ui/xml/panelachievement.xml: the four tabs (1 to 4), the total reward (5), help (6), the
+// lists, badges, step sprites and labels, with the headquarters' and gauge art they use.
+void writeAchievementLayout(const TempDir& writable);
+// ui/xml/panelpopup_achievement.xml: title, icon, text, OK (1) and Cancel (2).
+void writeAchievementPopupLayout(const TempDir& writable);
+
 }  // namespace test_support

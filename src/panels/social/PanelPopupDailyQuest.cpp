@@ -24,7 +24,7 @@ CPanelPopup_DailyQuest* CPanelPopup_DailyQuest::create(CSceneBase* scene) {
 }
 
 bool CPanelPopup_DailyQuest::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
+  if (!CRewardConfirmPopup::initWithSceneBase(scene)) return false;
   if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
@@ -32,13 +32,12 @@ bool CPanelPopup_DailyQuest::initWithSceneBase(CSceneBase* scene) {
 }
 
 void CPanelPopup_DailyQuest::HandlerRegisterStep() {
-  RegisterHandler(eCloseControl, engine::menuSelector(&CPanelPopup_DailyQuest::OnClose));
-  RegisterHandler(eConfirmControl, engine::menuSelector(&CPanelPopup_DailyQuest::OnConfirm));
+  RegisterHandler(eCloseControl, engine::menuSelector(&CRewardConfirmPopup::OnClose));
+  RegisterHandler(eConfirmControl, engine::menuSelector(&CRewardConfirmPopup::OnConfirm));
 }
 
 void CPanelPopup_DailyQuest::OpenReceiveReward(uint16_t itemId, unsigned long callbackId, ICallBackHandler* handler) {
-  callbackId_ = callbackId;
-  handler_ = handler;
+  SetAnswer(callbackId, handler);
   const _sItemData* item = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetItemData(itemId);
   if (item == nullptr) return;
   SetFrameAt(this, {eContent, eIcon}, FormatText(kIconFormat, {int(item->icon)}));
@@ -46,11 +45,3 @@ void CPanelPopup_DailyQuest::OpenReceiveReward(uint16_t itemId, unsigned long ca
   SetLabelAt(this, {eContent, eAmount}, std::to_string(timed ? item->durationSeconds / kDaySeconds : item->amount));
   SetLabelAt(this, {eContent, eMessage}, SystemText(kRewardMessage));
 }
-
-void CPanelPopup_DailyQuest::Answer(int answer) {
-  if (!isVisible()) return;
-  CloseAndReport(handler_, callbackId_, &answer);
-}
-
-void CPanelPopup_DailyQuest::OnConfirm(engine::Ref*) { Answer(eConfirm); }
-void CPanelPopup_DailyQuest::OnClose(engine::Ref*) { Answer(eClose); }

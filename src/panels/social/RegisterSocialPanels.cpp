@@ -1,5 +1,6 @@
 #include "panels/social/RegisterSocialPanels.h"
 
+#include "panels/social/PanelAchievement.h"
 #include "panels/social/PanelDailyQuest.h"
 #include "panels/social/PanelPostBox.h"
 #include "platform/PanelRegistry.h"
@@ -9,4 +10,6 @@ void RegisterSocialPanels() {
   registry.Register(IPanelPostBox::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelPostBox::create(scene); });
   registry.Register(IPanelDailyQuest::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelDailyQuest::create(scene); });
+  registry.Register(IPanelAchievement::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelAchievement::create(scene); });
 }

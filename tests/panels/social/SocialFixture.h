@@ -32,6 +32,8 @@ enum eItem : uint16_t {
 // The social requests the panels send, in order, by name and their argument.
 class SocialProxy : public C2GS::Proxy {
  public:
+  using C2GS::Proxy::RQ_AchievementReward;
+  using C2GS::Proxy::RQ_AchievementTotalReward;
   using C2GS::Proxy::RQ_DailyQuestCompleteReward;
   using C2GS::Proxy::RQ_DailyQuestReward;
   using C2GS::Proxy::RQ_PostOpen;
@@ -43,6 +45,13 @@ class SocialProxy : public C2GS::Proxy {
   }
   bool RQ_DailyQuestCompleteReward(Net::HostID, Net::RmiContext&, const unsigned int&) override {
     return Sent("all quests");
+  }
+  bool RQ_AchievementReward(Net::HostID, Net::RmiContext&, const unsigned int&, const unsigned char& achievement,
+                            const unsigned char& level) override {
+    return Sent("achievement " + std::to_string(achievement) + " " + std::to_string(level));
+  }
+  bool RQ_AchievementTotalReward(Net::HostID, Net::RmiContext&, const unsigned int&) override {
+    return Sent("achievement total");
   }
   bool Sent(std::string name) {
     names.push_back(std::move(name));
