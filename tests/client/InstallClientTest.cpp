@@ -119,6 +119,8 @@ const std::vector<PanelRow> kPanels = {
     {"post box", IPanelPostBox::kTag, {}},
     {"daily quests", IPanelDailyQuest::kTag, {}},
     {"achievements", IPanelAchievement::kTag, {}},
+    {"attendance board", IPanelAttendance::kTag, {}},
+    {"stamp event board, event to be set", IPanelStampEvent::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -186,6 +188,8 @@ class InstallClientTest : public AppTest {
     test_support::writePostBoxLayout(writable);
     test_support::writeDailyQuestLayout(writable);
     test_support::writeAchievementLayout(writable);
+    test_support::writeAttendanceLayout(writable);
+    test_support::writeStampEventLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -20,7 +20,14 @@ void AddButtonFrames(std::vector<std::pair<std::string, engine::Size>>& frames, 
 }  // namespace
 
 void writeSocialRowArt(const TempDir& writable) {
+  const std::string board = "image_basecamp_ui_main_panel_";
   std::vector<std::pair<std::string, engine::Size>> frames = {
+      {board + "attendance_slot_complete.png", {90, 90}},
+      {board + "attendance_slot_today.png", {90, 90}},
+      {board + "attendance_check.png", {60, 60}},
+      {board + "attendance_reward_bg.png", {300, 300}},
+      {board + "common_event_slot_cover.png", {90, 90}},
+      {board + "common_event_title_bg_3.png", {400, 60}},
       {"image_basecamp_ui_main_panel_postbox_list_bg.png", {670, 106}},
       {"image_basecamp_ui_main_panel_daily_list_bg.png", {670, 106}},
       {"image_basecamp_ui_main_panel_daily_list_complete.png", {100, 60}},
@@ -28,6 +35,9 @@ void writeSocialRowArt(const TempDir& writable) {
       {"image_basecamp_ui_main_panel_daily_progress_bar_2.png", {40, 20}}};
   AddButtonFrames(frames, "image_basecamp_ui_main_panel_btn_postbox_take", {202, 68});
   AddButtonFrames(frames, "image_basecamp_ui_main_panel_btn_daily_recieve", {202, 68});
+  for (const char* slot : {"attendance_special_slot_normal", "attendance_slot_normal", "common_event_slot"}) {
+    AddButtonFrames(frames, board + slot, {90, 90});
+  }
   writeFrameSheet(writable, "ui/image/basecamp/ui/main/panel.plist", frames);
   writeFrameSheet(writable, "ui/image/common/icon/reward.plist",
                   {{"image_common_icon_icon_vp.png", {30, 30}}, {"image_common_icon_icon_construct.png", {30, 30}},
@@ -51,7 +61,7 @@ void writePostBoxLayout(const TempDir& writable) {
                        {"1000 > 1100 > 1", eTagKind::Button, 2, kButton, ""},
                        {"1000 > 1100 > 2", eTagKind::Button, 2, kButton, ""},
                        {"1000 > 1110", eTagKind::Layer, 0, {20, 20}, ""},
-                       {"1000 > 1200", eTagKind::ScrollView, 0, {680, 450}, ""},
+                       {"1000 > 1200", eTagKind::Menu, 0, {680, 450}, ""},
                        {"1000 > 2000 > 1", eTagKind::Button, 3, kButton, ""},
                        {"1000 > 2100 > 1", eTagKind::Button, 3, kButton, ""}},
                       {{"ui/image/basecamp/ui/main/panel.plist"}});
@@ -61,7 +71,7 @@ void writeDailyQuestLayout(const TempDir& writable) {
   std::vector<TagRow> rows = {{"1000 > 1050 > 1", eTagKind::Button, 1, kButton, ""},
                               {"1000 > 1060 > 1", eTagKind::Button, 2, kButton, ""},
                               {"1000 > 1300 > 1", eTagKind::Button, 3, kButton, ""},
-                              {"1000 > 1100", eTagKind::ScrollView, 0, {700, 450}, ""},
+                              {"1000 > 1100", eTagKind::Menu, 0, {700, 450}, ""},
                               {"1000 > 1200 > 1220", eTagKind::Label, 0, {100, 30}, ""},
                               {"1000 > 1250", eTagKind::Layer, 0, {100, 30}, ""}};
   for (int bar = 1201; bar <= 1209; ++bar) {
@@ -103,7 +113,7 @@ void writeAchievementLayout(const TempDir& writable) {
   for (int tab = 0; tab < 4; ++tab) {
     rows.push_back({"1000 > 1100 > " + std::to_string(tab + 1), eTagKind::Button, tab + 1, kButton, ""});
     rows.push_back({"1000 > " + std::to_string(1210 + tab), eTagKind::Layer, 0, {20, 20}, ""});
-    rows.push_back({"1000 > 1300 > " + std::to_string(1301 + tab), eTagKind::ScrollView, 0, {700, 450}, ""});
+    rows.push_back({"1000 > 1300 > " + std::to_string(1301 + tab), eTagKind::Menu, 0, {700, 450}, ""});
   }
   for (int step = 1; step <= 7; ++step) {
     rows.push_back({"1000 > " + std::to_string(1700 + step), eTagKind::Image, 0, {60, 60}, art + "reward_left_n.png"});
@@ -121,6 +131,29 @@ void writeAchievementPopupLayout(const TempDir& writable) {
                        {"1 > 120 > 1", eTagKind::Button, 1, kButton, ""},
                        {"1 > 120 > 2", eTagKind::Button, 2, kButton, ""}},
                       {{"ui/image/basecamp/ui/shop/itemicon.plist"}});
+}
+
+void writeAttendanceLayout(const TempDir& writable) {
+  std::vector<TagRow> rows = {{"3000 > 1", eTagKind::Button, 1, kButton, ""}};
+  for (const char* board : {"1000", "2000"}) {
+    const std::string node = std::string(board) + " > ";
+    rows.push_back({node + "1100", eTagKind::Label, 0, {400, 40}, ""});
+    rows.push_back({node + "1101", eTagKind::Label, 0, {400, 40}, ""});
+    rows.push_back({node + "1200", eTagKind::Menu, 0, {700, 400}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelattendance.xml", rows, {{"ui/image/basecamp/ui/main/panel.plist"}});
+}
+
+void writeStampEventLayout(const TempDir& writable) {
+  std::vector<TagRow> rows = {{"3000 > 1", eTagKind::Button, 1, kButton, ""},
+                              {"3000 > 2", eTagKind::Button, 2, kButton, ""}};
+  for (const char* board : {"100", "101"}) {
+    const std::string node = std::string(board) + " > ";
+    rows.push_back({node + "1000", eTagKind::Image, 0, {400, 60}, "image_basecamp_ui_main_panel_common_event_title_bg_3.png"});
+    rows.push_back({node + "1001", eTagKind::Label, 0, {400, 40}, ""});
+    rows.push_back({node + "1002", eTagKind::Menu, 0, {700, 200}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelstampevent.xml", rows, {{"ui/image/basecamp/ui/main/panel.plist"}});
 }
 
 }  // namespace test_support

@@ -26,4 +26,11 @@ void writeAchievementLayout(const TempDir& writable);
 // ui/xml/panelpopup_achievement.xml: title, icon, text, OK (1) and Cancel (2).
 void writeAchievementPopupLayout(const TempDir& writable);
 
+// ui/xml/panelattendance.xml: close (1), both boards with their title, text and slot menu, and
+// the slots' and marks' art.
+void writeAttendanceLayout(const TempDir& writable);
+// ui/xml/panelstampevent.xml: close (1), detail (2), boards 100 and 101 with title art, title
+// and the stamp menu, and the stamps' art.
+void writeStampEventLayout(const TempDir& writable);
+
 }  // namespace test_support

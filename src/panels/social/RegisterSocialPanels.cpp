@@ -1,8 +1,10 @@
 #include "panels/social/RegisterSocialPanels.h"
 
 #include "panels/social/PanelAchievement.h"
+#include "panels/social/PanelAttendance.h"
 #include "panels/social/PanelDailyQuest.h"
 #include "panels/social/PanelPostBox.h"
+#include "panels/social/PanelStampEvent.h"
 #include "platform/PanelRegistry.h"
 
 void RegisterSocialPanels() {
@@ -12,4 +14,9 @@ void RegisterSocialPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelDailyQuest::create(scene); });
   registry.Register(IPanelAchievement::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelAchievement::create(scene); });
+  // The openers set the board's kind and event after the registry made it.
+  registry.Register(IPanelAttendance::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelAttendance::create(scene, false); });
+  registry.Register(IPanelStampEvent::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelStampEvent::create(scene, 0, false); });
 }

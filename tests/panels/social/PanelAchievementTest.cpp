@@ -47,7 +47,7 @@ class PanelAchievementTest : public SocialFixture {
     // Achievement a: tab a % 4, levels 0 to 2 (achievement 5: to 20), each a reward of 100
     // credits for 10 counted.
     singleton<CDataFileMgr>::DestroyInstance();
-    test_support::RecordEdits edits = Items();
+    test_support::RecordEdits edits = SocialItems();
     for (uint8_t a = 0; a < 105; ++a) {
       test_support::RecordBytes record = test_support::tableRecord(24);
       record.u8(0, uint8_t(a % 4)).u8(1, a).u8(2, a == 5 ? 20 : 2).u8(3, 1);

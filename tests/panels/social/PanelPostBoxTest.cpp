@@ -69,6 +69,7 @@ TEST_F(PanelPostBoxTest, ExpiredPostsLeaveThePlayerStateOnEitherTab) {
   AddPost(4, 2, eCredit100, 0);  // expiring now: still listed
   CPanelPostBox* box = Open();
   EXPECT_EQ(Listed(box), (std::vector<int>{3}));
+  EXPECT_EQ(FindByTagPath(box, {CPanelPostBox::eContent, CPanelPostBox::eList})->getChildrenCount(), 1u);
   EXPECT_EQ(User().GetPostInfo().size(), 2u) << "both expired posts went, the friend's too";
   EXPECT_TRUE(FindByTagPath(box, {CPanelPostBox::eContent, CPanelPostBox::eFriendBadge})->isVisible());
   EXPECT_TRUE(User().notify.Flags[_sNotifyInfo::kPost]);

@@ -60,28 +60,8 @@ class SocialProxy : public C2GS::Proxy {
   std::vector<std::string> names;
 };
 
-// The panel fixture with the items above in the data set, the social layouts and panels, and
-// the requests recorded; each sent request is answered at once (the lock released) unless
-// `holdLock` is set.
-class SocialFixture : public test_support::PanelFixture {
- protected:
-  SocialFixture() {
-    singleton<CDataFileMgr>::DestroyInstance();
-    test_support::writeGameDataSet(dir, {}, Items());
-    EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
-    test_support::writeSocialRowArt(dir);
-    test_support::writeRewardResourceLayout(dir);
-    RegisterSocialPanels();
-    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
-    SetGameRequestObserver([this](const ISession::GameRequest& send) {
-      Net::RmiContext context;
-      send(proxy, 1, context, 0);
-      if (!holdLock) singleton<CNetworkMgr>::InstancePtr()->UnLock();
-    });
-  }
-  ~SocialFixture() override { SetGameRequestObserver(nullptr); }
-
-  static test_support::RecordEdits Items() {
+// The items above in the item table.
+inline test_support::RecordEdits SocialItems() {
     using test_support::tableRecord;
     struct Row {
       eItem id;
@@ -102,7 +82,29 @@ class SocialFixture : public test_support::PanelFixture {
     }
     edits.append(21, tableRecord(21).u16(0, eBooster2Days).u16(2, 11).u8(4, 10).u32(8, 1).u32(12, 172800));
     return edits;
+}
+
+// The panel fixture with the items above in the data set, the social layouts and panels, and
+// the requests recorded; each sent request is answered at once (the lock released) unless
+// `holdLock` is set.
+class SocialFixture : public test_support::PanelFixture {
+ protected:
+  SocialFixture() {
+    singleton<CDataFileMgr>::DestroyInstance();
+    test_support::writeGameDataSet(dir, {}, SocialItems());
+    EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+    test_support::writeSocialRowArt(dir);
+    test_support::writeRewardResourceLayout(dir);
+    RegisterSocialPanels();
+    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
+    SetGameRequestObserver([this](const ISession::GameRequest& send) {
+      Net::RmiContext context;
+      send(proxy, 1, context, 0);
+      if (!holdLock) singleton<CNetworkMgr>::InstancePtr()->UnLock();
+    });
   }
+  ~SocialFixture() override { SetGameRequestObserver(nullptr); }
+
 
   // `count` units owned in `slots` slots (five per slot purchase, barracks unbuilt).
   void SetUnits(unsigned count, uint8_t slotPurchases) {
