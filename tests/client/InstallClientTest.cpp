@@ -44,6 +44,7 @@
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/shop/PanelShop.h"
+#include "panels/social/PanelRankings.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
@@ -121,6 +122,9 @@ const std::vector<PanelRow> kPanels = {
     {"achievements", IPanelAchievement::kTag, {}},
     {"attendance board", IPanelAttendance::kTag, {}},
     {"stamp event board, event to be set", IPanelStampEvent::kTag, {}},
+    {"top rankers", IPanelTopRanking::kTag, {}},
+    {"ranking grades", CPanelRankingReward::kTag, {}},
+    {"grade reward popup", IPanelPopupRankingReward::kKey, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -190,6 +194,7 @@ class InstallClientTest : public AppTest {
     test_support::writeAchievementLayout(writable);
     test_support::writeAttendanceLayout(writable);
     test_support::writeStampEventLayout(writable);
+    test_support::writeRankingLayouts(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

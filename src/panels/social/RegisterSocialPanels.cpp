@@ -4,6 +4,7 @@
 #include "panels/social/PanelAttendance.h"
 #include "panels/social/PanelDailyQuest.h"
 #include "panels/social/PanelPostBox.h"
+#include "panels/social/PanelRankings.h"
 #include "panels/social/PanelStampEvent.h"
 #include "platform/PanelRegistry.h"
 
@@ -19,4 +20,12 @@ void RegisterSocialPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelAttendance::create(scene, false); });
   registry.Register(IPanelStampEvent::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelStampEvent::create(scene, 0, false); });
+  registry.Register(IPanelTopRanking::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelTopRanking::create(scene); });
+  registry.Register(CPanelRankingReward::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelRankingReward::create(scene); });
+  // Made under its key with grade 0; the opener sets the reply's grade.
+  registry.Register(IPanelPopupRankingReward::kKey, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelPopup_RankingReward::create(scene, 0, nullptr, 0);
+  });
 }
