@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "PanelsScript.h"
+#include "SocialStage.h"
 #include "BattleStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
@@ -275,17 +276,20 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
 
 CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
   CPanelsScript::Prepare(writable_);
+  CSocialStage::Prepare(writable_);
   CPanelsScript script([this](const std::string& line) { Line(line); });
+  CSocialStage social([this](const std::string& line) { Line(line); });
   bool left = false;  // the base camp is no longer the running scene
   StageEnd end = Frames("panels", options_.loginLimitSeconds,
                         [&] {
                           auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
                           left = camp == nullptr;
-                          return left || script.Step(*camp);
+                          return left || (script.Step(*camp) && (!script.Failure().empty() || social.Step(*camp)));
                         },
-                        [&] { return script.Waiting(); });
+                        [&] { return script.Waiting() + social.Waiting(); });
   if (end.ok && left) end = {false, "FAILED at panels: the base camp left"};
   if (end.ok && !script.Failure().empty()) end = {false, "FAILED at panels: " + script.Failure()};
+  if (end.ok && !social.Failure().empty()) end = {false, "FAILED at social: " + social.Failure()};
   summary = script.Summary();
   return end;
 }
