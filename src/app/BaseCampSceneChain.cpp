@@ -299,7 +299,12 @@ void CBaseCampScene::OpenBeginnerEvent() {
   if (CheckEventBannerReview()) {
     user.eventBanner = true;
     CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelBeginnerEvent::kKey, this);
-    if (panel == nullptr) return;
+    if (panel == nullptr) {
+      // As if the pages had closed.
+      engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene", "no beginner event pages: the entry goes on");
+      CallbackMethod(kBeginnerEventClosed, nullptr);
+      return;
+    }
     const engine::RefPtr<CPanelBase> keep(panel);
     CloseAllOpenedPanel();
     user.EndAutoBattle();

@@ -122,6 +122,7 @@ const std::vector<PanelRow> kPanels = {
     {"achievements", IPanelAchievement::kTag, {}},
     {"attendance board", IPanelAttendance::kTag, {}},
     {"stamp event board, event to be set", IPanelStampEvent::kTag, {}},
+    {"beginner event pages", IPanelBeginnerEvent::kKey, {}},
     {"top rankers", IPanelTopRanking::kTag, {}},
     {"ranking grades", CPanelRankingReward::kTag, {}},
     {"grade reward popup", IPanelPopupRankingReward::kKey, {}},
@@ -195,6 +196,7 @@ class InstallClientTest : public AppTest {
     test_support::writeAttendanceLayout(writable);
     test_support::writeStampEventLayout(writable);
     test_support::writeRankingLayouts(writable);
+    test_support::writeBeginnerEventLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -180,4 +180,12 @@ void writeRankingLayouts(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelpopup_rankingreward.xml", popup, {{"ui/image/basecamp/ui/operationarea/ui.plist"}});
 }
 
+void writeBeginnerEventLayout(const TempDir& writable) {
+  writeFrameSheet(writable, "event/event_beginner.plist",
+                  {{"event_beginner_01.jpg", {1280, 720}}, {"event_beginner_02.jpg", {1280, 720}}});
+  writeTagTableLayout(writable, "ui/xml/panelbeginnerevent.xml",
+                      {{"1000", eTagKind::Layer, 0, {1280, 720}, ""}, {"2000 > 1", eTagKind::Button, 1, kButton, ""}},
+                      {});
+}
+
 }  // namespace test_support

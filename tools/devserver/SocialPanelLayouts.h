@@ -38,4 +38,8 @@ void writeStampEventLayout(const TempDir& writable);
 // the operation area's and top ranker art.
 void writeRankingLayouts(const TempDir& writable);
 
+// ui/xml/panelbeginnerevent.xml (close 1, the content node) and event/event_beginner.plist
+// with the two pages.
+void writeBeginnerEventLayout(const TempDir& writable);
+
 }  // namespace test_support

@@ -2,6 +2,7 @@
 
 #include "panels/social/PanelAchievement.h"
 #include "panels/social/PanelAttendance.h"
+#include "panels/social/PanelBeginnerEvent.h"
 #include "panels/social/PanelDailyQuest.h"
 #include "panels/social/PanelPostBox.h"
 #include "panels/social/PanelRankings.h"
@@ -20,6 +21,9 @@ void RegisterSocialPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelAttendance::create(scene, false); });
   registry.Register(IPanelStampEvent::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelStampEvent::create(scene, 0, false); });
+  // Under its key: the base camp adds the pages without a tag.
+  registry.Register(IPanelBeginnerEvent::kKey,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelBeginnerEvent::create(scene); });
   registry.Register(IPanelTopRanking::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelTopRanking::create(scene); });
   registry.Register(CPanelRankingReward::kTag,
