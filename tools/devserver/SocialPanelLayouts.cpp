@@ -35,6 +35,7 @@ void writeSocialRowArt(const TempDir& writable) {
       {"image_basecamp_ui_main_panel_daily_progress_bar_2.png", {40, 20}}};
   AddButtonFrames(frames, "image_basecamp_ui_main_panel_btn_postbox_take", {202, 68});
   AddButtonFrames(frames, "image_basecamp_ui_main_panel_btn_daily_recieve", {202, 68});
+  for (const char* event : {"event_slot", "event_battle", "event_shop"}) AddButtonFrames(frames, board + event, {300, 120});
   for (const char* slot : {"attendance_special_slot_normal", "attendance_slot_normal", "common_event_slot"}) {
     AddButtonFrames(frames, board + slot, {90, 90});
   }
@@ -185,6 +186,23 @@ void writeBeginnerEventLayout(const TempDir& writable) {
                   {{"event_beginner_01.jpg", {1280, 720}}, {"event_beginner_02.jpg", {1280, 720}}});
   writeTagTableLayout(writable, "ui/xml/panelbeginnerevent.xml",
                       {{"1000", eTagKind::Layer, 0, {1280, 720}, ""}, {"2000 > 1", eTagKind::Button, 1, kButton, ""}},
+                      {});
+}
+
+void writeEventLayouts(const TempDir& writable) {
+  for (int picture = 1; picture <= 6; ++picture) {
+    const std::string n = "0" + std::to_string(picture);
+    std::vector<std::pair<std::string, engine::Size>> frames = {{"event_large_" + n + ".jpg", {1000, 600}}};
+    AddButtonFrames(frames, "event_small_" + n, {300, 120});
+    writeFrameSheet(writable, "event/event_" + n + ".plist", frames);
+  }
+  writeTagTableLayout(writable, "ui/xml/panelevent.xml",
+                      {{"2000 > 1", eTagKind::Button, 1, kButton, ""}, {"1000 > 1100", eTagKind::Menu, 0, {700, 500}, ""}},
+                      {});
+  writeTagTableLayout(writable, "ui/xml/paneleventbanner.xml",
+                      {{"1000", eTagKind::Layer, 0, {1000, 600}, ""},
+                       {"1200 > 1", eTagKind::Button, 1, kButton, ""},
+                       {"1200 > 2", eTagKind::Button, 2, kButton, ""}},
                       {});
 }
 

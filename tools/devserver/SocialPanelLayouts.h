@@ -42,4 +42,9 @@ void writeRankingLayouts(const TempDir& writable);
 // with the two pages.
 void writeBeginnerEventLayout(const TempDir& writable);
 
+// ui/xml/panelevent.xml (close 1, the list) and ui/xml/paneleventbanner.xml (detail 1, close 2,
+// the content node and the button menu 1200), with the banners' and buttons' art for pictures
+// 1 to 6.
+void writeEventLayouts(const TempDir& writable);
+
 }  // namespace test_support
