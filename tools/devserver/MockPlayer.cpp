@@ -56,7 +56,6 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
 
   for (uint8_t q = 0; q < 9; ++q) player.dailyQuests.Quests[q].QuestID = q + 1;
   player.dailyQuests.Time = now;
-  player.dailyQuests.Quests[0].Progress = 1;  // the first quest done, its reward waiting
 
   std::snprintf(player.ranking.Head.Name, sizeof player.ranking.Head.Name, "%s", profile.Name);
   player.ranking.Head.MainUnitSpecID = 1;
@@ -70,12 +69,13 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     Net::Guid postId = userId;
     postId.Data()[15] ^= p;  // distinct from the player's id and from each other
     _sPostInfo& post = player.posts[postId];
-    post.Kind = 1;  // an ordinary post: the post box's first tab
     post.ItemID = kWelcomePostItem;
     post.TitleKind = 1;  // the item's name
     post.SenderKind = 1;
     post.ExpiryTime = now + 7 * 86400;
   }
+  for (auto& [id, post] : player.posts) post.Kind = 1;  // ordinary posts: the post box's first tab
+  player.dailyQuests.Quests[0].Progress = 1;            // the first quest done, its reward waiting
   return player;
 }
 
