@@ -39,6 +39,7 @@ set(PROJECT_SOURCE_FOLDERS
   panels/battlesel
   panels/shop
   panels/clan
+  panels/social
   client)
 
 # Test folders of their own beside those of the libraries below src/: the development servers,

@@ -309,7 +309,7 @@ void CBaseCampScene::CallbackMethod(unsigned long id, void* data) {
         OpenShopOnCategory(1);
       }
       break;
-    case 6:
+    case kBeginnerEventClosed:
       if (!User().beginnerEventSeen) {
         OpenEventBanner();
       } else {

@@ -129,6 +129,13 @@ class CBaseCampScene final : public CSceneBase,
   void UpdateMyUnit();
   void UpdateComplete();
   void BaseCampEnterFSM();
+  // The callback id of the beginner event pages' close.
+  static constexpr unsigned long kBeginnerEventClosed = 6;
+  // The entry sequence run on from the step (the boards it opened call it as they close).
+  void ContinueEnterFSM(uint8_t step) {
+    enterStep_ = step;
+    BaseCampEnterFSM();
+  }
   void OpenAttendancePanel();
   void OpenStampEvent(uint16_t event);
   uint16_t CheckStampEventOpen(uint8_t location) const;

@@ -222,7 +222,15 @@ void CBaseCampScene::OpenAttendancePanel() {
   }
   auto* panel =
       CPanelRegistry::Instance().CreateAs<IPanelAttendance>(IPanelAttendance::kTag, this);
-  if (panel == nullptr) return;
+  if (panel == nullptr) {
+    // As if the board had closed: its attendance counts as shown and the entry goes on.
+    engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene", "no attendance board: the entry goes on");
+    CUserInfoMgr& user = User();
+    const bool beginner = user.attendanceB;
+    (beginner ? user.attendanceB : user.attendanceA) = false;
+    ContinueEnterFSM(beginner ? 2 : 3);
+    return;
+  }
   panel->SetBeginnerAttendance(User().attendanceB);
   User().EndAutoBattle();
   ForgetPrevBattle();
@@ -233,7 +241,15 @@ void CBaseCampScene::OpenAttendancePanel() {
 void CBaseCampScene::OpenStampEvent(uint16_t event) {
   auto* panel =
       CPanelRegistry::Instance().CreateAs<IPanelStampEvent>(IPanelStampEvent::kTag, this);
-  if (panel == nullptr || !panel->SetStampEvent(event)) return;
+  if (panel == nullptr || !panel->SetStampEvent(event)) {
+    // The event's stamp is spent either way, so the sequence looks for the next one.
+    if (panel == nullptr) {
+      engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene", "no stamp event board: the entry goes on");
+    }
+    User().DeleteViewEventInfo(event);
+    ContinueEnterFSM(3);
+    return;
+  }
   panel->RunItemGetAni();
   AddPanel(dynamic_cast<CControlLayer*>(panel), IPanelStampEvent::kTag);
 }
@@ -283,7 +299,12 @@ void CBaseCampScene::OpenBeginnerEvent() {
   if (CheckEventBannerReview()) {
     user.eventBanner = true;
     CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelBeginnerEvent::kKey, this);
-    if (panel == nullptr) return;
+    if (panel == nullptr) {
+      // As if the pages had closed.
+      engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene", "no beginner event pages: the entry goes on");
+      CallbackMethod(kBeginnerEventClosed, nullptr);
+      return;
+    }
     const engine::RefPtr<CPanelBase> keep(panel);
     CloseAllOpenedPanel();
     user.EndAutoBattle();

@@ -22,6 +22,7 @@
 #include "panels/clan/RegisterClanPanels.h"
 #include "panels/kit/KitPanel.h"
 #include "panels/shop/RegisterShopPanels.h"
+#include "panels/social/RegisterSocialPanels.h"
 #include "panels/shop/ShopPurchases.h"
 #include "platform/JavaPlatform.h"
 #include "platform/PanelRegistry.h"
@@ -95,6 +96,7 @@ void InstallClient(const ClientWiring& wiring) {
   RegisterBattleSelectionPanels();
   RegisterShopPanels();
   RegisterClanPanels();
+  RegisterSocialPanels();
 }
 
 void UninstallClient() {

@@ -34,6 +34,7 @@
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/UseTermsFiles.h"
 #include "devserver/ShopLayouts.h"
+#include "devserver/SocialPanelLayouts.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -45,6 +46,7 @@
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/shop/PanelShop.h"
+#include "panels/social/PanelRankings.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
@@ -120,6 +122,15 @@ const std::vector<PanelRow> kPanels = {
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
     {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
     {"clan main", IPanelClanMain::kTag, {}},
+    {"post box", IPanelPostBox::kTag, {}},
+    {"daily quests", IPanelDailyQuest::kTag, {}},
+    {"achievements", IPanelAchievement::kTag, {}},
+    {"attendance board", IPanelAttendance::kTag, {}},
+    {"stamp event board, event to be set", IPanelStampEvent::kTag, {}},
+    {"beginner event pages", IPanelBeginnerEvent::kKey, {}},
+    {"top rankers", IPanelTopRanking::kTag, {}},
+    {"ranking grades", CPanelRankingReward::kTag, {}},
+    {"grade reward popup", IPanelPopupRankingReward::kKey, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -186,6 +197,13 @@ class InstallClientTest : public AppTest {
     test_support::writeChatLayout(writable);
     test_support::writeClanPopupLayout(writable);
     test_support::writeClanMainLayout(writable);
+    test_support::writePostBoxLayout(writable);
+    test_support::writeDailyQuestLayout(writable);
+    test_support::writeAchievementLayout(writable);
+    test_support::writeAttendanceLayout(writable);
+    test_support::writeStampEventLayout(writable);
+    test_support::writeRankingLayouts(writable);
+    test_support::writeBeginnerEventLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -669,3 +669,24 @@ TEST_F(Play, UpgradesTakeTheirStepsWithARepeatableOutcome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Play, TheDailyQuestsUnitComesOnceAndTheAchievementTotalGrantsItsPoints) {
+  const std::string unit = Send([](P& p, C& c, unsigned s) { p.RQ_DailyQuestCompleteReward(kServer, c, s); });
+  EXPECT_EQ(unit.rfind("RS_DailyQuestCompleteReward(", 0), 0u) << unit;
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_DailyQuestCompleteReward(kServer, c, s); }),
+            "RS_DailyQuestCompleteRewardError(8)");
+  const std::string first = Send([](P& p, C& c, unsigned s) { p.RQ_AchievementTotalReward(kServer, c, s); });
+  const std::string second = Send([](P& p, C& c, unsigned s) { p.RQ_AchievementTotalReward(kServer, c, s); });
+  // "RS_AchievementTotalReward(0, <recruit points>, 1)": 300 more points each time.
+  const auto points = [](const std::string& reply) {
+    const size_t from = reply.find(", ") + 2;
+    return std::stoul(reply.substr(from, reply.rfind(", ") - from));
+  };
+  ASSERT_EQ(first.rfind("RS_AchievementTotalReward(0, ", 0), 0u) << first;
+  EXPECT_EQ(first.substr(first.size() - 4), ", 1)") << first;
+  EXPECT_EQ(points(second), points(first) + 300) << first << " " << second;
+}
+
+}  // namespace

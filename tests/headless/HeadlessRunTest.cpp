@@ -119,8 +119,15 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                         "development 3 started, completed for 8 gold, experience 19, headquarters level 1 -> 2)"),
               std::string::npos)
         << last;
+    // The social stage: the development player's three welcome posts received at once (2
+    // credits each), the first daily quest's reward taken, the beginner board leading to the
+    // regular one.
+    for (const char* line : {"social: 3 posts received, credit 99940 -> 99946", "social: daily quest of slot 0 rewarded",
+                             "social: attendance boards beginner -> regular"}) {
+      EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+    }
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
-                                "RQ_BuildingLevelUp"}) {
+                                "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The barracks after the level-up: a new player's barracks holds no slot until five are

@@ -249,8 +249,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(BBMFriendInvite),
       EMPTY(BBMFriendInviteReward),
       EMPTY(BBMAdvanceReservationReward),
-      EMPTY(DailyQuestCompleteReward),
-      EMPTY(AchievementTotalReward),
       EMPTY(BattleCommandActive),
       EMPTY(BattleCommandTreeReset),
       EMPTY(SellUnit),
@@ -857,6 +855,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
   };
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
+  SetSocialPlayAnswers();
 }
 
 }  // namespace devserver

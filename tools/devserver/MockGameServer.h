@@ -110,6 +110,8 @@ class MockGameServer final : public MockServer {
   void SetPlayAnswers();
   // The barracks: unit slots and upgrades (MockArmyPlays.cpp).
   void SetArmyPlays();
+  // The post, quests and achievements (MockSocialPlays.cpp).
+  void SetSocialPlayAnswers();
 
   struct LastReply {
     uint32_t serial = 0;

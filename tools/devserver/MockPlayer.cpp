@@ -74,6 +74,8 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     post.SenderKind = 1;
     post.ExpiryTime = now + 7 * 86400;
   }
+  for (auto& [id, post] : player.posts) post.Kind = 1;  // ordinary posts: the post box's first tab
+  player.dailyQuests.Quests[0].Progress = 1;            // the first quest done, its reward waiting
   return player;
 }
 

@@ -12,6 +12,7 @@
 
 #include "ArmyStage.h"
 #include "PanelsScript.h"
+#include "SocialStage.h"
 #include "BattleStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
@@ -107,6 +108,7 @@ int CHeadlessRun::Run() {
   }
   std::string panels;
   if (end.ok) end = Panels(panels);
+  if (end.ok) end = Families();
   if (end.ok) {
     end = Battle();
     if (options_.dump) Dump("battle");
@@ -274,23 +276,37 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
   return end;
 }
 
-CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
-  CPanelsScript::Prepare(writable_);
-  CArmyStage::Prepare(writable_);
-  CPanelsScript script([this](const std::string& line) { Line(line); });
-  CArmyStage army([this](const std::string& line) { Line(line); });  // after the headquarters' level-up
+template <class Stage>
+CHeadlessRun::StageEnd CHeadlessRun::Script(const char* stage, Stage& script) {
   bool left = false;  // the base camp is no longer the running scene
-  StageEnd end = Frames("panels", options_.loginLimitSeconds,
+  StageEnd end = Frames(stage, options_.loginLimitSeconds,
                         [&] {
                           auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
                           left = camp == nullptr;
-                          return left || (script.Step(*camp) && (!script.Failure().empty() || army.Step(*camp)));
+                          return left || script.Step(*camp);
                         },
-                        [&] { return script.Waiting() + army.Waiting(); });
-  if (end.ok && left) end = {false, "FAILED at panels: the base camp left"};
-  if (end.ok && !script.Failure().empty()) end = {false, "FAILED at panels: " + script.Failure()};
-  if (end.ok && !army.Failure().empty()) end = {false, "FAILED at army: " + army.Failure()};
+                        [&] { return script.Waiting(); });
+  if (end.ok && left) end = {false, "FAILED at " + std::string(stage) + ": the base camp left"};
+  if (end.ok && !script.Failure().empty()) end = {false, "FAILED at " + std::string(stage) + ": " + script.Failure()};
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
+  CPanelsScript::Prepare(writable_);
+  CPanelsScript script([this](const std::string& line) { Line(line); });
+  StageEnd end = Script("panels", script);
   summary = script.Summary();
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::Families() {
+  const auto line = [this](const std::string& text) { Line(text); };
+  CArmyStage::Prepare(writable_);
+  CSocialStage::Prepare(writable_);
+  CArmyStage army(line);  // after the headquarters' level-up
+  CSocialStage social(line);
+  StageEnd end = Script("army", army);
+  if (end.ok) end = Script("social", social);
   return end;
 }
 

@@ -71,6 +71,12 @@ class CHeadlessRun {
   StageEnd BaseCamp();
   // The scripted player of the base camp's panels (PanelsScript.h); what it did in summary.
   StageEnd Panels(std::string& summary);
+  // The panel families' scripted players (<Family>Stage.h), one after the other.
+  StageEnd Families();
+  // Frames of a script's steps (Step, Failure, Waiting) on the running base camp until it
+  // reports its end; fails when the base camp leaves or the script fails.
+  template <class Stage>
+  StageEnd Script(const char* stage, Stage& script);
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CBaseCampScene;
+
+// The scripted player of the post, quest and board panels on the loaded base camp through the
+// real session, after the panels script: the top menu's post box receives every post at once,
+// the daily quests take the reward of the first quest (its confirmation answered), and the
+// bottom menu's attendance button shows the beginner board, which leads to the regular one.
+// Each action waits for the reply of the one before; a check that fails ends the stage.
+class CSocialStage {
+ public:
+  using Line = std::function<void(const std::string&)>;
+  explicit CSocialStage(Line line) : line_(std::move(line)) {}
+
+  // Writes the panels' layouts below the writable folder.
+  static void Prepare(const std::string& writable);
+
+  // The next action once the last one is answered; true when the stage has ended.
+  bool Step(CBaseCampScene& camp);
+  const std::string& Failure() const { return failure_; }
+  std::string Waiting() const;
+
+ private:
+  enum class eStep { OpenPosts, PostsListed, PostsReceived, OpenQuests, QuestsListed, QuestTaken, Attendance, Done };
+
+  bool Fail(const std::string& why);
+  void Note(const std::string& text);
+
+  Line line_;
+  eStep step_ = eStep::OpenPosts;
+  std::string failure_;
+  size_t posts_ = 0;
+  uint32_t credit_ = 0;
+};
