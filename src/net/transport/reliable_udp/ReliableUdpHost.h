@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "net/core/StreamQueue.h"
+#include "net/transport/reliable_udp/RecyclingQueue.h"
 #include "net/transport/reliable_udp/ReliableUdpFrame.h"
 #include "net/transport/reliable_udp/ReliableUdpOwner.h"
 
@@ -65,7 +66,7 @@ class ReliableUdpHost {
   const CStreamQueue& GetReceivedStream() const { return receivedStream_; }
   // The received stream by the road of the frames that brought it: the runs cover its bytes
   // in order, adjacent runs differ in road.
-  const std::deque<ReceivedStreamRun>& GetReceivedStreamRuns() const { return receivedRuns_; }
+  const RecyclingQueue<ReceivedStreamRun>& GetReceivedStreamRuns() const { return receivedRuns_; }
   // Removes length bytes from the front of the received stream and of its runs.
   void PopReceivedStream(int length);
 
@@ -108,6 +109,8 @@ class ReliableUdpHost {
   void ProcessAckFrame(const ReliableUdpFrame& frame);
   bool ReceiverWindow_AddFrame(const ReliableUdpFrame& frame);
   void SequentialReceiverWindowToStream();
+  // The frame's bytes onto the received stream, the next expected frame number after it.
+  void AppendToReceivedStream(const ReliableUdpFrame& frame);
   int RemoveFromSenderWindowBeforeExpectedFrame(int32_t number);
   // Appends a frame of up to maxLength stream bytes to the sender window.
   void StreamToNewFrame(int maxLength);
@@ -128,7 +131,7 @@ class ReliableUdpHost {
   IReliableUdpFrameSender& sender_;
 
   CStreamQueue sendStream_;
-  std::deque<SenderFrame> senderWindow_;
+  RecyclingQueue<SenderFrame> senderWindow_;
   double congestionWindow_ = 3.0;  // frames
   int32_t nextFrameNumber_;
   int64_t lastHeartbeatTimeMs_ = 0;
@@ -139,7 +142,7 @@ class ReliableUdpHost {
   int64_t duplicateFrameCountStartTimeMs_ = 0;
 
   CStreamQueue receivedStream_;
-  std::deque<ReceivedStreamRun> receivedRuns_;
+  RecyclingQueue<ReceivedStreamRun> receivedRuns_;
   std::deque<ReliableUdpFrame> receiverWindow_;  // ascending, all after expectedFrameNumber_
   int32_t expectedFrameNumber_;
   int64_t lastAckSendTimeMs_ = 0;
