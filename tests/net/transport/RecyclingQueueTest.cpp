@@ -44,7 +44,9 @@ TEST(RecyclingQueueTest, FollowsADequeThroughPushesPopsAndRemovals) {
       }
       ASSERT_EQ(queue.size(), model.size()) << c.name << " step " << step;
       ASSERT_EQ(queue.empty(), model.empty()) << c.name;
-      if (!model.empty()) ASSERT_EQ(*queue.back(), model.back()) << c.name;
+      if (!model.empty()) {
+        ASSERT_EQ(*queue.back(), model.back()) << c.name;
+      }
     }
     std::vector<int> contents;
     for (const std::unique_ptr<int>& item : queue) contents.push_back(*item);
