@@ -121,10 +121,18 @@ void ReliableUdpHost::Heartbeat() {
   lastHeartbeatTimeMs_ = now;
 }
 
-void ReliableUdpHost::SendNewFrames() {
+void ReliableUdpHost::SendNewFrames() { SendWithinWindow(false); }
+
+void ReliableUdpHost::SendFullFrames() { SendWithinWindow(true); }
+
+bool ReliableUdpHost::HasFullFrame() const {
+  return sendStream_.GetLength() >= ReliableUdpConfig::GetFrameLength();
+}
+
+void ReliableUdpHost::SendWithinWindow(bool fullFramesOnly) {
   if (owner_.IsRelayedP2P()) return;
   const int64_t now = owner_.GetPreciseCurrentTimeMs();
-  StreamToFramesInCongestionWindow();
+  StreamToFramesInCongestionWindow(fullFramesOnly);
   int64_t index = 0;
   for (SenderFrame& entry : senderWindow_) {
     if (index++ >= FramesOutAtOnce()) break;
@@ -140,10 +148,12 @@ int64_t ReliableUdpHost::FramesOutAtOnce() const {
   return std::min(static_cast<int64_t>(congestionWindow_), MaxFramesInFlight());
 }
 
-void ReliableUdpHost::StreamToFramesInCongestionWindow() {
-  while (sendStream_.GetLength() > 0 &&
+void ReliableUdpHost::StreamToFramesInCongestionWindow(bool fullFramesOnly) {
+  const int frameLength = ReliableUdpConfig::GetFrameLength();
+  const int least = fullFramesOnly ? frameLength : 1;
+  while (sendStream_.GetLength() >= least &&
          static_cast<int64_t>(senderWindow_.size()) < static_cast<int64_t>(congestionWindow_)) {
-    StreamToNewFrame(ReliableUdpConfig::GetFrameLength());
+    StreamToNewFrame(frameLength);
   }
 }
 

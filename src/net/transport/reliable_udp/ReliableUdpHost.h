@@ -59,6 +59,12 @@ class ReliableUdpHost {
   // congestion window has room, the window's frames never sent and the one a fast retransmit
   // marked. Nothing while relayed (the heartbeat hands those frames to the relay).
   void SendNewFrames();
+  // The same for full frames only: a partial tail of the send stream waits for the heartbeat or
+  // an acknowledgement, so that small messages behind frames in flight share a frame (as TCP's
+  // rule for small segments), while a full frame never waits for a timer.
+  void SendFullFrames();
+  // Whether the send stream holds a full frame's bytes.
+  bool HasFullFrame() const;
   // No frame waits for an acknowledgement.
   bool IsSenderWindowEmpty() const { return senderWindow_.empty(); }
 
@@ -114,8 +120,10 @@ class ReliableUdpHost {
   int RemoveFromSenderWindowBeforeExpectedFrame(int32_t number);
   // Appends a frame of up to maxLength stream bytes to the sender window.
   void StreamToNewFrame(int maxLength);
-  // Cuts the send stream into full frames while the congestion window has room.
-  void StreamToFramesInCongestionWindow();
+  // Cuts the send stream into frames while the congestion window has room: every byte, or with
+  // fullFramesOnly no partial tail.
+  void StreamToFramesInCongestionWindow(bool fullFramesOnly = false);
+  void SendWithinWindow(bool fullFramesOnly);
   void SendFirstTime(SenderFrame& entry, int64_t now);
   // Window positions that may be out: the congestion window, bounded by MaxFramesInFlight.
   int64_t FramesOutAtOnce() const;
