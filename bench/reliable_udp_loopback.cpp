@@ -180,9 +180,13 @@ void BM_ReliableUdpBesideTcp(benchmark::State& state) {
     run.allocations += test_support::AllocationCount() - allocations;
     return done;
   };
-  if (!udpBatch() || !tcpBatch()) {  // warm-up: pools, queue items, windows, buffers
-    state.SkipWithError("the warm-up did not arrive");
-    return;
+  // Warm-up: pools, queue items, windows, buffers. A few batches, for the window to reach the
+  // size it keeps and the pools the number of frames that many in flight take.
+  for (int warm = 0; warm < 4; ++warm) {
+    if (!udpBatch() || !tcpBatch()) {
+      state.SkipWithError("the warm-up did not arrive");
+      return;
+    }
   }
   Run udp, reference, rawUdp;
   int64_t messages = 0;
