@@ -26,7 +26,8 @@ constexpr Net::HostID kGroup = 100;
 constexpr int kWarmUpSends = 5000;
 constexpr int kMeasuredSends = 5000;
 
-// Counts what arrives; the peer side sends each message back.
+// Counts what arrives; the peer side sends each message back as it was sent (a received
+// message's context does not tell how it travelled).
 class EchoSink : public Net::INetClientEvent {
  public:
   void OnError(Net::ErrorInfo*) override {}
@@ -49,20 +50,15 @@ class EchoSink : public Net::INetClientEvent {
     directPeers += direct ? 1 : 0;
   }
   void OnSynchronizeServerTime() override {}
-  void OnReceiveUserMessage(Net::HostID sender, const Net::RmiContext& context, uint8_t* data,
+  void OnReceiveUserMessage(Net::HostID sender, const Net::RmiContext&, uint8_t* data,
                             int length) override {
     ++received;
-    if (echo) {
-      self->SendUserMessage(&sender, 1,
-                            context.reliability == Net::MessageReliability::Reliable
-                                ? Net::RmiContext::ReliableSend
-                                : Net::RmiContext::UnreliableSend,
-                            data, length);
-    }
+    if (echo) self->SendUserMessage(&sender, 1, *echoContext, data, length);
   }
 
   Net::CNetClientImpl* self = nullptr;
   bool echo = false;
+  const Net::RmiContext* echoContext = &Net::RmiContext::ReliableSend;
   bool joined = false;
   bool direct = false;
   Net::HostID peer = Net::HostID_None;  // the last peer that joined
@@ -159,6 +155,7 @@ void BM_PeerRoundTrip(benchmark::State& state) {
   Pair pair(direct);
   const Net::RmiContext& context =
       reliable ? Net::RmiContext::ReliableSend : Net::RmiContext::UnreliableSend;
+  pair.sinks[1].echoContext = &context;
   int64_t lost = 0;
   for (auto _ : state) {
     if (!pair.RoundTrip(context)) ++lost;

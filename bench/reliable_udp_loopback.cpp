@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +17,8 @@
 #include "devserver/ReliableUdpLoopbackPeer.h"
 #include "net/core/CompactScalar.h"
 #include "net/core/SendFragRefs.h"
+#include "net/runtime/NetConfig.h"
+#include "net/runtime/ReliableUdpConfig.h"
 #include "net/runtime/ThreadPool.h"
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
@@ -22,7 +28,9 @@
 // Reliable UDP between two engine UDP sockets on the loopback beside the TCP engine on the
 // loopback, in the same run, both on a networker pool of one thread as in the client: one-way
 // batches of messages of one size, messages/s and MB/s of payload, their ratio (reliable UDP /
-// TCP), and each engine's allocations per message once warm.
+// TCP), and each engine's allocations per message once warm. A third figure bounds what reliable
+// UDP can reach here: plain blocking sockets on one thread send and receive the same number of
+// datagrams of a full frame's size (the MTU), with no acknowledgements.
 namespace {
 
 using test_support::NowUs;
@@ -64,6 +72,58 @@ class TcpRig {
   Net::RefCount<Net::CSuperSocket> m_socket;
 };
 
+// Two plain UDP sockets on 127.0.0.1 with the client's buffer sizes; one thread sends and
+// receives, a receive-buffer's worth at a time, so that the loopback drops nothing.
+class RawUdpPair {
+ public:
+  RawUdpPair() {
+    for (int& descriptor : m_sockets) {
+      descriptor = socket(AF_INET, SOCK_DGRAM, 0);
+      setsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &Net::CNetConfig::UdpSendBufferLength_Client,
+                 sizeof(int));
+      setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &Net::CNetConfig::UdpRecvBufferLength_Client,
+                 sizeof(int));
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        throw std::runtime_error("raw bind failed");
+      }
+    }
+    socklen_t length = sizeof m_to;
+    getsockname(m_sockets[1], reinterpret_cast<sockaddr*>(&m_to), &length);
+  }
+  ~RawUdpPair() {
+    for (const int descriptor : m_sockets) close(descriptor);
+  }
+  // count datagrams of length bytes from one socket to the other; false on a failure.
+  bool Transfer(int64_t count, size_t length) {
+    std::vector<uint8_t> datagram(length, 0x33);
+    const int64_t burst = std::max<int64_t>(
+        1, Net::CNetConfig::UdpRecvBufferLength_Client / 4 / static_cast<int64_t>(length));
+    for (int64_t done = 0; done < count;) {
+      const int64_t now = std::min(burst, count - done);
+      for (int64_t i = 0; i < now; ++i) {
+        if (sendto(m_sockets[0], datagram.data(), length, 0, reinterpret_cast<sockaddr*>(&m_to),
+                   sizeof m_to) != static_cast<ssize_t>(length)) {
+          return false;
+        }
+      }
+      for (int64_t i = 0; i < now; ++i) {
+        if (recv(m_sockets[1], datagram.data(), length, 0) != static_cast<ssize_t>(length)) {
+          return false;
+        }
+      }
+      done += now;
+    }
+    return true;
+  }
+
+ private:
+  int m_sockets[2] = {-1, -1};
+  sockaddr_in m_to{};
+};
+
 // Framed bytes of one message on the TCP stream: 13 57, compact length, payload.
 int64_t TcpFramedLength(size_t payload) {
   uint8_t scalar[Net::kCompactScalarMaxLength];
@@ -87,7 +147,16 @@ void BM_ReliableUdpBesideTcp(benchmark::State& state) {
     return;
   }
   TcpRig tcp;
+  RawUdpPair raw;
   const std::vector<uint8_t> payload(size, 0x33);
+  // The data frames a batch fills: its stream bytes (the reliable stream frames messages as
+  // TCP does) over a frame's share of them.
+  const int64_t frames =
+      (batch * TcpFramedLength(size) + Net::ReliableUdpConfig::GetFrameLength() - 1) /
+      Net::ReliableUdpConfig::GetFrameLength();
+  const auto rawBatch = [&] {
+    return raw.Transfer(frames, static_cast<size_t>(Net::CNetConfig::MtuLength));
+  };
   int64_t udpDelivered = 0, tcpBytes = 0;
 
   auto udpBatch = [&] {
@@ -111,14 +180,18 @@ void BM_ReliableUdpBesideTcp(benchmark::State& state) {
     run.allocations += test_support::AllocationCount() - allocations;
     return done;
   };
-  if (!udpBatch() || !tcpBatch()) {  // warm-up: pools, queue items, windows, buffers
-    state.SkipWithError("the warm-up did not arrive");
-    return;
+  // Warm-up: pools, queue items, windows, buffers. A few batches, for the window to reach the
+  // size it keeps and the pools the number of frames that many in flight take.
+  for (int warm = 0; warm < 4; ++warm) {
+    if (!udpBatch() || !tcpBatch()) {
+      state.SkipWithError("the warm-up did not arrive");
+      return;
+    }
   }
-  Run udp, reference;
+  Run udp, reference, rawUdp;
   int64_t messages = 0;
   for (auto _ : state) {
-    if (!timed(udp, udpBatch) || !timed(reference, tcpBatch)) {
+    if (!timed(udp, udpBatch) || !timed(reference, tcpBatch) || !timed(rawUdp, rawBatch)) {
       state.SkipWithError("a batch did not arrive");
       return;
     }
@@ -130,6 +203,8 @@ void BM_ReliableUdpBesideTcp(benchmark::State& state) {
   state.counters["rudp_MBps"] = bytes / udp.us;
   state.counters["tcp_MBps"] = bytes / reference.us;
   state.counters["rate_ratio"] = reference.us / udp.us;
+  state.counters["raw_udp_MBps"] = bytes / rawUdp.us;
+  state.counters["rate_ratio_raw_udp"] = rawUdp.us / udp.us;
   state.counters["rudp_allocs_per_msg"] =
       static_cast<double>(udp.allocations) / static_cast<double>(messages);
   state.counters["tcp_allocs_per_msg"] =

@@ -69,7 +69,7 @@ bool ReliableUdpLoopbackPeer::Send(const uint8_t* data, int length) {
   payload.Add(data, length);
   Net::CriticalSectionLock lock(mainLock_, true);
   if (!channel_->SendWithSplitter_Copy(payload)) return false;
-  channel_->SendNewFramesWhenIdle();  // as the client's send does
+  channel_->SendReadyFrames();  // as the client's send does
   return true;
 }
 

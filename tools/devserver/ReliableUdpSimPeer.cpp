@@ -50,7 +50,7 @@ bool ReliableUdpSimPeer::SendReliable(const uint8_t* data, int length, bool rela
   payload.Add(data, length);
   if (!relayRoad) {
     if (!channel_.SendWithSplitter_Copy(payload)) return false;
-    channel_.SendNewFramesWhenIdle();  // as the client's send does
+    channel_.SendReadyFrames();  // as the client's send does
     return true;
   }
   int32_t frameNumber = 0;

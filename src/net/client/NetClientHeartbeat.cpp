@@ -263,6 +263,14 @@ void CNetClientImpl::TcpAndUdp_DoForLongInterval(int64_t nowMs) {
     // The destination queue may be newer than the interval set for the server.
     ApplyServerCoalesceInterval();
   }
+  for (const auto& [id, host] : m_authedHosts) {
+    if (host->GetLeanType() != LeanType::RemotePeer || host->garbaged) continue;
+    auto& peer = static_cast<CRemotePeer_C&>(*host);
+    if (!peer.udpSocket) continue;
+    uint32_t peerQueued = 0;
+    peer.udpSocket->DoForLongInterval(nowMs, peerQueued);
+    ApplyPeerCoalesceInterval(peer);
+  }
   CriticalSectionLock stats(m_statsLock, true);
   m_stats.sendQueueTcpTotalBytes = queued;
   m_stats.sendQueueTotalBytes = queued;

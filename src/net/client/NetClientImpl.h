@@ -472,6 +472,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void EnqueServerUdpChanged(ErrorType reason);
   // The server host's coalesce interval, given to its UDP socket's queue toward the server.
   void ApplyServerCoalesceInterval();
+  // The peer's effective coalesce interval, refreshed, to its socket's queue toward the peer.
+  void ApplyPeerCoalesceInterval(CRemotePeer_C& peer);
   // The address of an IPv4 or IPv6 literal; unassigned for anything else (a host name from the
   // server is not looked up on the networker thread).
   static AddrPort FromLiteral(const std::string& host, uint16_t port);

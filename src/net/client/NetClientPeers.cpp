@@ -351,6 +351,7 @@ bool CNetClientImpl::S2CStub::NotifyDirectP2PEstablish(HostID, RmiContext&, cons
   peer->lastUnreliablePingMs = unreliablePingMs < 1 ? 1 : unreliablePingMs;
   peer->recentReliablePingMs = LagFiltered(peer->recentReliablePingMs, peer->lastReliablePingMs);
   peer->recentPingMs = LagFiltered(peer->recentPingMs, peer->lastUnreliablePingMs);
+  c.ApplyPeerCoalesceInterval(*peer);
   peer->SetRelayedP2P(false);
   peer->ReleaseTrial();
   c.EnqueuePeerDirect(peer);

@@ -169,7 +169,7 @@ bool CNetClientImpl::Send_BroadcastLayer(const CSendFragRefs& message,
       if (!options.engineInternal) ++peer.udpSendTrialCount;
       if (reliable) {
         served |= peer.reliableUdp.SendWithSplitter_Copy(wire);
-        peer.reliableUdp.SendNewFramesWhenIdle();
+        peer.reliableUdp.SendReadyFrames();
       } else {
         peer.SendUdp(wire, options);
         served = true;

@@ -157,6 +157,13 @@ ErrorType CNetClientImpl::SetCoalesceIntervalToAuto(HostID host) {
   return ErrorType::Ok;
 }
 
+void CNetClientImpl::ApplyPeerCoalesceInterval(CRemotePeer_C& peer) {
+  if (!peer.udpSocket) return;
+  // Automatic, the interval follows the peer's smoothed ping; set by hand, it stays.
+  peer.SetManualOrAutoCoalesceInterval(peer.coalesceIntervalMs);
+  peer.udpSocket->SetCoalesceInterval(peer.sendToAddr, peer.coalesceIntervalMs);
+}
+
 void CNetClientImpl::ApplyServerCoalesceInterval() {
   CRemoteServer_C& server = *m_remoteServer;
   if (!server.toServerUdpSocket) return;

@@ -74,6 +74,16 @@ TEST_F(PeerTest, InterestStartsThePunchAndThePathGoesDirect) {
   CDirectP2PInfo info;
   EXPECT_TRUE(a.client->GetDirectP2PInfo(hostB, info));
   EXPECT_FALSE(Relayed(a, hostB));
+  // Each side's queue toward the other coalesces by an automatic step of the peer's ping (0 ms
+  // under 10 ms, as on the loopback; 30, 150 or 300 for slower ones), not by the 1 ms a new
+  // queue starts with. The ping may move meanwhile, so any step will do.
+  for (auto [side, peer] : {std::pair{&a, hostB}, std::pair{&b, hostA}}) {
+    WithPeer(*side, peer, [](CRemotePeer_C& p) {
+      const int32_t interval = p.udpSocket->GetCoalesceInterval(p.sendToAddr);
+      EXPECT_TRUE(interval == 0 || interval == 30 || interval == 150 || interval == 300)
+          << interval << " ms, ping " << p.recentPingMs;
+    });
+  }
   ExchangeReliable(5, 25);
   for (int32_t i = 100; i < 110; ++i) Send(b, hostA, i, false);
   ASSERT_TRUE(PumpUntil([&] { return a.stub.Count() >= 35; }));

@@ -427,6 +427,26 @@ TEST(ReliableUdpHost, SendNewFramesSendsWhatTheWindowHoldsAtOnce) {
   EXPECT_TRUE(f.sender.Take().empty());
 }
 
+// Behind a frame in flight only full frames leave at once, as TCP sends full segments; the
+// partial tail gathers more until an acknowledgement makes the window empty.
+TEST(ReliableUdpHost, SendFullFramesLeavesThePartialTailBehindFramesInFlight) {
+  HostFixture f;
+  f.Send(10);
+  f.host.SendNewFrames();
+  EXPECT_EQ(f.DataLengths(), (std::vector<int>{10}));
+  f.Send(kFrame + 20);
+  EXPECT_TRUE(f.host.HasFullFrame());
+  f.host.SendFullFrames();
+  EXPECT_EQ(f.DataLengths(), (std::vector<int>{kFrame}));
+  EXPECT_FALSE(f.host.HasFullFrame());
+  f.host.SendFullFrames();
+  EXPECT_TRUE(f.DataLengths().empty());
+  f.host.ProcessReceivedFrame(Ack(102));
+  EXPECT_TRUE(f.host.IsSenderWindowEmpty());
+  f.host.SendNewFrames();
+  EXPECT_EQ(f.DataLengths(), (std::vector<int>{20}));
+}
+
 TEST(ReliableUdpHost, WhileRelayedTheStreamGoesToTheRelayInFrames) {
   HostFixture f;
   f.owner.relayed = true;

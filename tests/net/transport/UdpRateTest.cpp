@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "net/transport/udp/RecentSpeedMeasurer.h"
@@ -158,6 +161,62 @@ TEST(UdpLossMeasurerTest, FiltersDuplicatesWithinAWindow) {
     measurer.AddPacketID(id);
   }
   EXPECT_TRUE(measurer.AddPacketID(7));
+}
+
+// The duplicate filter and the loss share beside a std::set that keeps the same windows: a
+// seeded mix of new numbers, repeats, numbers across the int32 wrap and bursts that overflow a
+// window, with windows started again now and then.
+TEST(UdpLossMeasurerTest, FilterFollowsASetThroughWindows) {
+  constexpr size_t kMax = CUnreliableMessageLossMeasurer::kMaxPacketIDsPerWindow;
+  std::mt19937 random(7);
+  CUnreliableMessageLossMeasurer measurer;
+  std::set<int32_t> window;
+  int64_t minOffset = 0, maxOffset = 0;
+  bool valid = false;
+  int32_t base = 0;
+  int32_t next = kInt32Max - 3000;
+  for (int step = 0; step < 40000; ++step) {
+    const int draw = static_cast<int>(random() % 1000);
+    if (draw == 0) {
+      measurer.ResetUnreliableMessagingLossRatioVars();
+      window.clear();
+      valid = false;
+      continue;
+    }
+    int32_t id;
+    if (draw < 200 && !window.empty()) {
+      id = *std::next(window.begin(), static_cast<std::ptrdiff_t>(random() % window.size()));
+    } else if (draw < 260) {
+      id = static_cast<int32_t>(random());  // far from the others
+    } else {
+      next = static_cast<int32_t>(static_cast<uint32_t>(next) + 1 + random() % 3);
+      id = next;
+    }
+    if (window.size() >= kMax && !window.contains(id)) {
+      window.clear();
+      valid = false;
+    }
+    const bool fresh = window.insert(id).second;
+    ASSERT_EQ(measurer.AddPacketID(id), fresh) << "step " << step;
+    if (!fresh) continue;
+    measurer.UpdateUnreliableMessagingLossRatioVars(id);
+    if (!valid) {
+      base = id;
+      minOffset = maxOffset = 0;
+      valid = true;
+    } else {
+      const int64_t offset =
+          static_cast<int32_t>(static_cast<uint32_t>(id) - static_cast<uint32_t>(base));
+      minOffset = std::min(minOffset, offset);
+      maxOffset = std::max(maxOffset, offset);
+    }
+    const int64_t span = maxOffset - minOffset + 1;
+    const int64_t percent =
+        !valid || span < 10
+            ? 0
+            : std::clamp<int64_t>(100 - static_cast<int64_t>(window.size()) * 100 / span, 0, 100);
+    ASSERT_EQ(measurer.GetUnreliableMessagingLossRatioPercent(), percent) << "step " << step;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "net/transport/reliable_udp/ReliableUdpFrame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Net {
@@ -11,6 +12,8 @@ bool ReadData(CMessage& message, int64_t n, ByteArrayPtr& data) {
   data.UninitBuffer();
   if (n == 0) return true;
   data.UseInternalBuffer();
+  // Room for a full frame whatever this one holds: recycled by the pool, no array grows again.
+  data->SetMinCapacity(std::max(static_cast<int>(n), ReliableUdpConfig::GetFrameLength()));
   data->SetCount(static_cast<int>(n));
   return message.Read_NoTestSplitter(data->GetData(), static_cast<int>(n));
 }

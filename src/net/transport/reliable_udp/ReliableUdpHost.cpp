@@ -121,10 +121,18 @@ void ReliableUdpHost::Heartbeat() {
   lastHeartbeatTimeMs_ = now;
 }
 
-void ReliableUdpHost::SendNewFrames() {
+void ReliableUdpHost::SendNewFrames() { SendWithinWindow(false); }
+
+void ReliableUdpHost::SendFullFrames() { SendWithinWindow(true); }
+
+bool ReliableUdpHost::HasFullFrame() const {
+  return sendStream_.GetLength() >= ReliableUdpConfig::GetFrameLength();
+}
+
+void ReliableUdpHost::SendWithinWindow(bool fullFramesOnly) {
   if (owner_.IsRelayedP2P()) return;
   const int64_t now = owner_.GetPreciseCurrentTimeMs();
-  StreamToFramesInCongestionWindow();
+  StreamToFramesInCongestionWindow(fullFramesOnly);
   int64_t index = 0;
   for (SenderFrame& entry : senderWindow_) {
     if (index++ >= FramesOutAtOnce()) break;
@@ -140,10 +148,12 @@ int64_t ReliableUdpHost::FramesOutAtOnce() const {
   return std::min(static_cast<int64_t>(congestionWindow_), MaxFramesInFlight());
 }
 
-void ReliableUdpHost::StreamToFramesInCongestionWindow() {
-  while (sendStream_.GetLength() > 0 &&
+void ReliableUdpHost::StreamToFramesInCongestionWindow(bool fullFramesOnly) {
+  const int frameLength = ReliableUdpConfig::GetFrameLength();
+  const int least = fullFramesOnly ? frameLength : 1;
+  while (sendStream_.GetLength() >= least &&
          static_cast<int64_t>(senderWindow_.size()) < static_cast<int64_t>(congestionWindow_)) {
-    StreamToNewFrame(ReliableUdpConfig::GetFrameLength());
+    StreamToNewFrame(frameLength);
   }
 }
 
@@ -184,6 +194,8 @@ void ReliableUdpHost::StreamToNewFrame(int maxLength) {
   entry.frame.type = ReliableUdpFrameType_Data;
   entry.frame.frameNumber = nextFrameNumber_;
   entry.frame.data.UseInternalBuffer();
+  // Every frame's array can take a full frame: recycled by the pool, none grows again.
+  entry.frame.data->SetMinCapacity(ReliableUdpConfig::GetFrameLength());
   entry.frame.data->AddRange(sendStream_.GetData(), length);
   senderWindow_.push_back(std::move(entry));
   sendStream_.PopFront(length);
@@ -194,7 +206,7 @@ void ReliableUdpHost::AllStreamToSenderWindow(int64_t now) {
   while (sendStream_.GetLength() > 0) StreamToNewFrame(ReliableUdpConfig::GetFrameLength());
   // A direct peer's frames leave by UDP at the heartbeat and stay until acknowledged.
   if (!owner_.IsRelayedP2P()) return;
-  std::erase_if(senderWindow_, [&](SenderFrame& entry) {
+  senderWindow_.EraseIf([&](SenderFrame& entry) {
     DataFrame_PiggybagAck(entry.frame, now);
     return sender_.SendOneFrame(entry.frame);
   });
@@ -242,7 +254,9 @@ void ReliableUdpHost::ProcessDataFrame(const ReliableUdpFrame& frame) {
   const bool relayed = owner_.IsRelayedP2P();
   if (!relayed) ackPending_ = true;
   const bool hadGap = !receiverWindow_.empty();
-  if (ahead < 0 || !ReceiverWindow_AddFrame(frame)) {
+  if (ahead == 0 && !hadGap) {
+    AppendToReceivedStream(frame);  // in order with nothing held: the window is not needed
+  } else if (ahead < 0 || !ReceiverWindow_AddFrame(frame)) {
     ++duplicateFrameCount_;
   } else {
     SequentialReceiverWindowToStream();
@@ -268,20 +282,23 @@ bool ReliableUdpHost::ReceiverWindow_AddFrame(const ReliableUdpFrame& frame) {
 
 void ReliableUdpHost::SequentialReceiverWindowToStream() {
   while (!receiverWindow_.empty() && receiverWindow_.front().frameNumber == expectedFrameNumber_) {
-    const ReliableUdpFrame& front = receiverWindow_.front();
-    const int length = front.GetDataLength();
-    if (length > 0) {
-      receivedStream_.PushBack_Copy(front.data->GetData(), length);
-      if (!receivedRuns_.empty() && receivedRuns_.back().relayed == front.relayed) {
-        receivedRuns_.back().length += length;
-      } else {
-        receivedRuns_.push_back({length, front.relayed});
-      }
-    }
-    AddWrapping(totalReceivedStreamLength_, length);
+    AppendToReceivedStream(receiverWindow_.front());
     receiverWindow_.pop_front();
-    expectedFrameNumber_ = NextFrameNumber(expectedFrameNumber_);
   }
+}
+
+void ReliableUdpHost::AppendToReceivedStream(const ReliableUdpFrame& frame) {
+  const int length = frame.GetDataLength();
+  if (length > 0) {
+    receivedStream_.PushBack_Copy(frame.data->GetData(), length);
+    if (!receivedRuns_.empty() && receivedRuns_.back().relayed == frame.relayed) {
+      receivedRuns_.back().length += length;
+    } else {
+      receivedRuns_.push_back({length, frame.relayed});
+    }
+  }
+  AddWrapping(totalReceivedStreamLength_, length);
+  expectedFrameNumber_ = NextFrameNumber(expectedFrameNumber_);
 }
 
 void ReliableUdpHost::PopReceivedStream(int length) {

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "net/core/StreamQueue.h"
+#include "net/transport/reliable_udp/RecyclingQueue.h"
 #include "net/transport/reliable_udp/ReliableUdpFrame.h"
 #include "net/transport/reliable_udp/ReliableUdpOwner.h"
 
@@ -58,6 +59,12 @@ class ReliableUdpHost {
   // congestion window has room, the window's frames never sent and the one a fast retransmit
   // marked. Nothing while relayed (the heartbeat hands those frames to the relay).
   void SendNewFrames();
+  // The same for full frames only: a partial tail of the send stream waits for the heartbeat or
+  // an acknowledgement, so that small messages behind frames in flight share a frame (as TCP's
+  // rule for small segments), while a full frame never waits for a timer.
+  void SendFullFrames();
+  // Whether the send stream holds a full frame's bytes.
+  bool HasFullFrame() const;
   // No frame waits for an acknowledgement.
   bool IsSenderWindowEmpty() const { return senderWindow_.empty(); }
 
@@ -65,7 +72,7 @@ class ReliableUdpHost {
   const CStreamQueue& GetReceivedStream() const { return receivedStream_; }
   // The received stream by the road of the frames that brought it: the runs cover its bytes
   // in order, adjacent runs differ in road.
-  const std::deque<ReceivedStreamRun>& GetReceivedStreamRuns() const { return receivedRuns_; }
+  const RecyclingQueue<ReceivedStreamRun>& GetReceivedStreamRuns() const { return receivedRuns_; }
   // Removes length bytes from the front of the received stream and of its runs.
   void PopReceivedStream(int length);
 
@@ -108,11 +115,15 @@ class ReliableUdpHost {
   void ProcessAckFrame(const ReliableUdpFrame& frame);
   bool ReceiverWindow_AddFrame(const ReliableUdpFrame& frame);
   void SequentialReceiverWindowToStream();
+  // The frame's bytes onto the received stream, the next expected frame number after it.
+  void AppendToReceivedStream(const ReliableUdpFrame& frame);
   int RemoveFromSenderWindowBeforeExpectedFrame(int32_t number);
   // Appends a frame of up to maxLength stream bytes to the sender window.
   void StreamToNewFrame(int maxLength);
-  // Cuts the send stream into full frames while the congestion window has room.
-  void StreamToFramesInCongestionWindow();
+  // Cuts the send stream into frames while the congestion window has room: every byte, or with
+  // fullFramesOnly no partial tail.
+  void StreamToFramesInCongestionWindow(bool fullFramesOnly = false);
+  void SendWithinWindow(bool fullFramesOnly);
   void SendFirstTime(SenderFrame& entry, int64_t now);
   // Window positions that may be out: the congestion window, bounded by MaxFramesInFlight.
   int64_t FramesOutAtOnce() const;
@@ -128,7 +139,7 @@ class ReliableUdpHost {
   IReliableUdpFrameSender& sender_;
 
   CStreamQueue sendStream_;
-  std::deque<SenderFrame> senderWindow_;
+  RecyclingQueue<SenderFrame> senderWindow_;
   double congestionWindow_ = 3.0;  // frames
   int32_t nextFrameNumber_;
   int64_t lastHeartbeatTimeMs_ = 0;
@@ -139,7 +150,7 @@ class ReliableUdpHost {
   int64_t duplicateFrameCountStartTimeMs_ = 0;
 
   CStreamQueue receivedStream_;
-  std::deque<ReceivedStreamRun> receivedRuns_;
+  RecyclingQueue<ReceivedStreamRun> receivedRuns_;
   std::deque<ReliableUdpFrame> receiverWindow_;  // ascending, all after expectedFrameNumber_
   int32_t expectedFrameNumber_;
   int64_t lastAckSendTimeMs_ = 0;

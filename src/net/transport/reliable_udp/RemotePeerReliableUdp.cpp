@@ -63,8 +63,13 @@ bool CRemotePeerReliableUdp::SendWithSplitter_Copy(const CSendFragRefs& message)
   return true;
 }
 
-void CRemotePeerReliableUdp::SendNewFramesWhenIdle() {
-  if (host_ && host_->IsSenderWindowEmpty()) host_->SendNewFrames();
+void CRemotePeerReliableUdp::SendReadyFrames() {
+  if (!host_) return;
+  if (host_->IsSenderWindowEmpty()) {
+    host_->SendNewFrames();
+  } else if (host_->HasFullFrame()) {
+    host_->SendFullFrames();
+  }
 }
 
 bool CRemotePeerReliableUdp::AllStreamToSenderWindowAndYieldFrameNumberForRelayedLongFrame(

@@ -42,9 +42,10 @@ class CRemotePeerReliableUdp : public IReliableUdpFrameSender {
   bool SendWithSplitter_Copy(const CSendFragRefs& message);
   // After sends: when no frame waits for an acknowledgement, the send stream leaves now
   // (ReliableUdpHost::SendNewFrames) instead of at the next heartbeat, so a message into an idle
-  // channel is not held back; behind frames in flight the stream gathers into full frames,
-  // which leave as acknowledgements make room.
-  void SendNewFramesWhenIdle();
+  // channel is not held back; behind frames in flight the full frames the stream holds leave
+  // now while the window has room (ReliableUdpHost::SendFullFrames), and a partial tail gathers
+  // more until acknowledgements or the heartbeat send it.
+  void SendReadyFrames();
 
   // For a message the caller relays through the server: moves the send stream into frames and
   // stores in frameNumber the number reserved for it. Without a host: queues an error event

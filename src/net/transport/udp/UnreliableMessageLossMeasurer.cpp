@@ -4,11 +4,61 @@
 
 namespace Net {
 
+namespace {
+
+constexpr size_t kFirstSlotCount = 64;
+
+}  // namespace
+
 bool CUnreliableMessageLossMeasurer::AddPacketID(int32_t id) {
-  if (m_receivedIDs.size() >= kMaxPacketIDsPerWindow && !m_receivedIDs.contains(id)) {
+  if (m_count >= kMaxPacketIDsPerWindow && !Contains(id)) {
     ResetUnreliableMessagingLossRatioVars();
   }
-  return m_receivedIDs.insert(id).second;
+  return Insert(id);
+}
+
+size_t CUnreliableMessageLossMeasurer::SlotOf(int32_t id) const {
+  // Fibonacci hashing: consecutive numbers, the usual input, spread over the table.
+  const uint32_t mixed = static_cast<uint32_t>(id) * 2654435769u;
+  return static_cast<size_t>(mixed) & (m_slots.size() - 1);
+}
+
+bool CUnreliableMessageLossMeasurer::Contains(int32_t id) const {
+  if (m_slots.empty()) return false;
+  for (size_t i = SlotOf(id);; i = (i + 1) & (m_slots.size() - 1)) {
+    const Slot& slot = m_slots[i];
+    if (slot.stamp != m_stamp) return false;
+    if (slot.id == id) return true;
+  }
+}
+
+bool CUnreliableMessageLossMeasurer::Insert(int32_t id) {
+  if (m_slots.empty()) Grow();
+  for (size_t i = SlotOf(id);; i = (i + 1) & (m_slots.size() - 1)) {
+    Slot& slot = m_slots[i];
+    if (slot.stamp != m_stamp) {
+      if ((m_count + 1) * 2 > m_slots.size()) {
+        Grow();
+        return Insert(id);
+      }
+      slot = {id, m_stamp};
+      ++m_count;
+      return true;
+    }
+    if (slot.id == id) return false;
+  }
+}
+
+void CUnreliableMessageLossMeasurer::Grow() {
+  std::vector<Slot> old;
+  old.swap(m_slots);
+  m_slots.assign(old.empty() ? kFirstSlotCount : old.size() * 2, Slot{});
+  const uint32_t oldStamp = m_stamp;
+  m_stamp = 1;
+  m_count = 0;
+  for (const Slot& slot : old) {
+    if (slot.stamp == oldStamp) Insert(slot.id);
+  }
 }
 
 void CUnreliableMessageLossMeasurer::UpdateUnreliableMessagingLossRatioVars(int32_t id) {
@@ -26,7 +76,11 @@ void CUnreliableMessageLossMeasurer::UpdateUnreliableMessagingLossRatioVars(int3
 }
 
 void CUnreliableMessageLossMeasurer::ResetUnreliableMessagingLossRatioVars() {
-  m_receivedIDs.clear();
+  if (++m_stamp == 0) {  // after 2^32 windows: no slot may keep a stamp that comes round again
+    for (Slot& slot : m_slots) slot.stamp = 0;
+    m_stamp = 1;
+  }
+  m_count = 0;
   m_minOffset = m_maxOffset = 0;
   m_valid = false;
 }
@@ -35,7 +89,7 @@ int32_t CUnreliableMessageLossMeasurer::GetUnreliableMessagingLossRatioPercent()
   if (!m_valid) return 0;
   const int64_t span = m_maxOffset - m_minOffset + 1;
   if (span < 10) return 0;
-  const int64_t percent = 100 - static_cast<int64_t>(m_receivedIDs.size()) * 100 / span;
+  const int64_t percent = 100 - static_cast<int64_t>(m_count) * 100 / span;
   return static_cast<int32_t>(std::clamp<int64_t>(percent, 0, 100));
 }
 
