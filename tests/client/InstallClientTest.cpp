@@ -115,6 +115,8 @@ const std::vector<PanelRow> kPanels = {
     {"campaign selection, to be set", CPanelSelectCampaignMission::kTag, {}},
     {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
     {"clan main", IPanelClanMain::kTag, {}},
+    {"clan creation form", IPanelClanInfoSetting::kTag, {1}},
+    {"own clan's settings", IPanelClanInfoSetting::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -179,6 +181,7 @@ class InstallClientTest : public AppTest {
     test_support::writeChatLayout(writable);
     test_support::writeClanPopupLayout(writable);
     test_support::writeClanMainLayout(writable);
+    test_support::writeClanInfoSettingLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -18,7 +18,10 @@ void writeClanSheet(const TempDir& writable) {
                                                               {"image_common_icon_icon_credit.png", {30, 30}},
                                                               {"clan_gauge_bg.png", {300, 20}},
                                                               {"clan_gauge_bar.png", {300, 20}},
-                                                              {"clan_gauge_cover.png", {300, 20}}};
+                                                              {"clan_gauge_cover.png", {300, 20}},
+                                                              {"image_common_icon_icon_join_all.png", {40, 40}},
+                                                              {"image_common_icon_icon_join_condition.png", {40, 40}},
+                                                              {"image_common_icon_icon_join_locked.png", {40, 40}}};
   for (int index = 0; index < 6; ++index) {
     frames.push_back({"image_basecamp_ui_clan_button_check_long_" + std::to_string(index) + "_s.png", {120, 50}});
   }
@@ -89,6 +92,34 @@ void writeClanMainLayout(const TempDir& writable) {
   rows.push_back({"4000 > 4100 > 4120", eTagKind::Button, 1, button, ""});
   rows.push_back({"4000 > 4100 > 4120 > 4200", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_credit.png"});
   writeTagTableLayout(writable, "ui/xml/panelclanmain.xml", rows, {{kSheet}});
+}
+
+void writeClanInfoSettingLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  const engine::Size label{300, 40};
+  const engine::Size button{120, 50};
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
+                              {"1000 > 1001", eTagKind::Layer, 0, {10, 10}, ""},
+                              {"1000 > 1002", eTagKind::Layer, 0, {10, 10}, ""},
+                              {"1000 > 1100 > 1101", eTagKind::Edit, 0, {400, 60}, kEditFrame},
+                              {"1000 > 1100 > 1102", eTagKind::Label, 0, {0, 0}, ""},
+                              {"1000 > 1100 > 1130", eTagKind::Layer, 0, {10, 10}, ""},
+                              {"1000 > 1100 > 1132", eTagKind::Label, 0, label, ""},
+                              {"1000 > 1100 > 1133", eTagKind::Menu, 0, {100, 100}, ""},
+                              {"1000 > 1100 > 1133 > 1", eTagKind::Button, 5, button, ""},
+                              {"1000 > 1100 > 1140", eTagKind::Image, 0, {40, 40}, "image_common_icon_icon_join_all.png"},
+                              {"1000 > 1100 > 1141", eTagKind::Label, 0, label, ""},
+                              {"1000 > 1100 > 1142", eTagKind::Label, 0, label, ""},
+                              {"1000 > 1100 > 1143", eTagKind::Label, 0, label, ""}};
+  for (int text : {1110, 1120}) {
+    rows.push_back({"1000 > 1100 > " + std::to_string(text + 1), eTagKind::Edit, 0, {400, 60}, kEditFrame});
+    rows.push_back({"1000 > 1100 > " + std::to_string(text + 2), eTagKind::Label, 0, {100, 0}, ""});
+    rows.push_back({"1000 > 1100 > " + std::to_string(text + 3), eTagKind::Label, 0, label, ""});
+  }
+  for (const auto& [tag, control] : std::vector<std::pair<int, int>>{{1201, 1}, {1202, 2}, {1203, 3}, {1204, 4}, {1206, 6}}) {
+    rows.push_back({"1000 > 1200 > " + std::to_string(tag), eTagKind::Button, control, button, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelclaninfosetting.xml", rows, {{kSheet}});
 }
 
 }  // namespace test_support

@@ -19,4 +19,12 @@ void writeClanPopupLayout(const TempDir& writable);
 // 4110 > 4200 (attendance, control 7) and 4000 > 4100 > 4120 > 4200 (management, control 1).
 void writeClanMainLayout(const TempDir& writable);
 
+// The clan settings form's layout "ui/xml/panelclaninfosetting.xml": content 1000 with the groups
+// 1001 and 1002, the form 1100 (name box 1101 and label 1102, introduction 1111..1113, notice
+// 1121..1123, mark place 1130, caption 1132 and menu 1133 > 1 of control 5, join icon 1140 and
+// labels 1141..1143) and the buttons 1200 > 1201 (control 1), 1202 (create, control 2), 1203,
+// 1204 and 1206 (controls 3, 4 and 6). Label 1102 measures its text; 1112 and 1122 are 100 points
+// wide and as tall as their lines.
+void writeClanInfoSettingLayout(const TempDir& writable);
+
 }  // namespace test_support

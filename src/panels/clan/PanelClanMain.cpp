@@ -37,15 +37,6 @@ constexpr int kRowZ = 10;
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 int64_t Now() { return singleton<CServerClock>::InstancePtr()->Now(); }
-const _sClanMemberInfo* Me() {
-  return User().GetMyClanMemberInfo(singleton<CServerClock>::InstancePtr()->GetUserGuid());
-}
-
-// The text of a fixed field, up to its first zero byte.
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 
 // The player's balance of a reward kind, and how a new balance is stored; kinds without a
 // balance read 0, store nothing and gain nothing.
@@ -130,7 +121,7 @@ void CPanelClanMain::SetClanInfo() {
 }
 
 void CPanelClanMain::SetClanNotice() {
-  SetLabelAt(this, {eContent, eNotice, eNoticeText}, FieldText(User().clanMain.Basic.Notice));
+  SetLabelAt(this, {eContent, eNotice, eNoticeText}, ClanText(User().clanMain.Basic.Notice));
 }
 
 void CPanelClanMain::SetClanBenefit() {
@@ -184,7 +175,7 @@ void CPanelClanMain::SetClanManageButtonNotice(bool on) {
 }
 
 void CPanelClanMain::CheckClanManageNotify() {
-  SetClanManageButtonNotice(HasApplicantsToManage(User().GetMyClanMembers(), Me()));
+  SetClanManageButtonNotice(HasApplicantsToManage(User().GetMyClanMembers(), OwnClanMember()));
 }
 
 void CPanelClanMain::StopClanAttendance() {
@@ -231,7 +222,7 @@ void CPanelClanMain::OnClanRank(engine::Ref*) {
 
 void CPanelClanMain::OnClanAttendance(engine::Ref*) {
   CUserInfoMgr& user = User();
-  switch (AttendanceStep(user.clanMain.AttendanceReferenceTime, Now(), Me(), user.IsClanAttendence())) {
+  switch (AttendanceStep(user.clanMain.AttendanceReferenceTime, Now(), OwnClanMember(), user.IsClanAttendence())) {
     case eAttendanceStep::ReloadClan: SendGameRequest(&C2GS::Proxy::RQ_MyClanInfo); break;
     case eAttendanceStep::JoinedToday: Notice(kNoticeTitle, kJoinedTodayText); break;
     case eAttendanceStep::Attend: SendGameRequest(&C2GS::Proxy::RQ_ClanAttendance); break;
@@ -245,7 +236,7 @@ void CPanelClanMain::RS_ClanAttendance(uint32_t contribution, uint32_t clanPoint
   CUserInfoMgr& user = User();
   const _sClanMainInfo& clan = user.clanMain;
   const uint16_t bonus = ClanAttendanceBonus(clan.AttendanceCount, clan.AttendanceColumn);
-  const _sClanMemberInfo* me = Me();
+  const _sClanMemberInfo* me = OwnClanMember();
   const uint32_t contributionGain = GainOf(contribution, me ? me->Contribution : 0);
   const uint32_t pointGain = GainOf(GainOf(clanPoint, me ? me->ClanPoints : 0), bonus);
   const uint32_t rewardGain = HasBalance(rewardKind) ? GainOf(rewardTotal, RewardBalance(rewardKind)) : 0;
@@ -263,7 +254,7 @@ void CPanelClanMain::RS_ClanAttendance(uint32_t contribution, uint32_t clanPoint
 }
 
 void CPanelClanMain::ClannAttendanceClanReward() {
-  const _sClanMemberInfo* me = Me();
+  const _sClanMemberInfo* me = OwnClanMember();
   if (me == nullptr || me->Grade > kRewardGrades) return;
   if (User().clanMain.ClanRewardTime >= Now()) return;
   SendGameRequest(&C2GS::Proxy::RQ_ClanAttendanceClanReward);

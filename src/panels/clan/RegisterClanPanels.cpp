@@ -1,5 +1,6 @@
 #include "panels/clan/RegisterClanPanels.h"
 
+#include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelClanMain.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "platform/PanelRegistry.h"
@@ -10,4 +11,10 @@ void RegisterClanPanels() {
     return CPanelPopup_Clan::create(scene, 0, nullptr);
   });
   registry.Register(IPanelClanMain::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanMain::create(scene); });
+  // Argument 1 opens the creation form, none or 0 the own clan's settings.
+  registry.RegisterWithArguments(IPanelClanInfoSetting::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+    const bool creation = arguments.size() == 1 && arguments[0] == 1;
+    if (arguments.size() > 1 || (arguments.size() == 1 && !creation && arguments[0] != 0)) return nullptr;
+    return CPanelClanInfoSetting::create(scene, creation);
+  });
 }
