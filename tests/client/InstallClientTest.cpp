@@ -46,6 +46,7 @@
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
+#include "panels/clan/PanelClanSupply.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
@@ -117,6 +118,7 @@ const std::vector<PanelRow> kPanels = {
     {"clan main", IPanelClanMain::kTag, {}},
     {"clan creation form", IPanelClanInfoSetting::kTag, {1}},
     {"own clan's settings", IPanelClanInfoSetting::kTag, {}},
+    {"clan supply notice", CPanelClanSupply::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -182,6 +184,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanPopupLayout(writable);
     test_support::writeClanMainLayout(writable);
     test_support::writeClanInfoSettingLayout(writable);
+    test_support::writeClanSupplyLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -122,4 +122,11 @@ void writeClanInfoSettingLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelclaninfosetting.xml", rows, {{kSheet}});
 }
 
+void writeClanSupplyLayout(const TempDir& writable) {
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {600, 400}, ""}};
+  for (int tag = 1001; tag <= 1007; ++tag) rows.push_back({"1000 > " + std::to_string(tag), eTagKind::Label, 0, {200, 40}, ""});
+  rows.push_back({"1000 > 1100", eTagKind::Button, 1, {120, 50}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelclansupply.xml", rows, {});
+}
+
 }  // namespace test_support

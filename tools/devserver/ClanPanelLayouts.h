@@ -26,5 +26,8 @@ void writeClanMainLayout(const TempDir& writable);
 // 1204 and 1206 (controls 3, 4 and 6). Label 1102 measures its text; 1112 and 1122 are 100 points
 // wide and as tall as their lines.
 void writeClanInfoSettingLayout(const TempDir& writable);
+// The clan supply notice's layout "ui/xml/panelclansupply.xml": the labels 1000 > 1001..1007 and
+// the close button 1000 > 1100 (control 1).
+void writeClanSupplyLayout(const TempDir& writable);
 
 }  // namespace test_support

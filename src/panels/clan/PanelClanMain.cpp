@@ -8,6 +8,7 @@
 #include "engine/LabelAtlas.h"
 #include "engine/MenuItem.h"
 #include "panels/clan/ClanMainRules.h"
+#include "panels/clan/PanelClanSupply.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
@@ -262,13 +263,15 @@ void CPanelClanMain::ClannAttendanceClanReward() {
 
 void CPanelClanMain::RS_ClanAttendanceClanReward(const _sClanResourceInfo& resources) {
   _sClanMainInfo& clan = User().clanMain;
-  std::vector<int> gains;
+  uint32_t gains[5] = {};
   for (int i = 0; i < 5; ++i) {
-    gains.push_back(static_cast<int>(GainOf(resources.Amounts[i], clan.Resources.Amounts[i])));
+    gains[i] = GainOf(resources.Amounts[i], clan.Resources.Amounts[i]);
     clan.Resources.Amounts[i] = resources.Amounts[i];
   }
-  // The supply notice: attendance count, column and the five gains.
-  OpenRegisteredPanel(GetSceneBase(), kSupplyTag,
-                      {clan.AttendanceCount, clan.AttendanceColumn, gains[0], gains[1], gains[2], gains[3], gains[4]});
+  CSceneBase* scene = GetSceneBase();
+  if (CPanelClanSupply* supply = scene ? CPanelClanSupply::create(scene) : nullptr) {
+    supply->UpdateInfo(clan.AttendanceCount, clan.AttendanceColumn, gains);
+    scene->addChild(supply, 0, CPanelClanSupply::kTag);
+  }
   SetClanResources();
 }

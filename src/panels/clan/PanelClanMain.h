@@ -24,7 +24,7 @@ class CPanelClanMain : public CKitPanel, public IPanelClanMain {
   static constexpr unsigned long kAttendanceResultId = 1;
   // Tags of the screens it opens (those of panels not built here go through the registry).
   static constexpr int kManagementTag = 400079, kUserListTag = 400078, kShopTag = 400087,
-                       kBuildingsTag = 400086, kSupplyTag = 400088, kRankingTag = 400081;
+                       kBuildingsTag = 400086, kRankingTag = 400081;
 
   static CPanelClanMain* create(CSceneBase* scene);
   bool initWithSceneBase(CSceneBase* scene) override;

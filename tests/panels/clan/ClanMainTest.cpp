@@ -12,6 +12,7 @@
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/clan/ClanMainRules.h"
 #include "panels/clan/PanelClanMain.h"
+#include "panels/clan/PanelClanSupply.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/clan/RegisterClanPanels.h"
 #include "panels/kit/GuardedRequest.h"
@@ -246,6 +247,24 @@ TEST_F(ClanMainTest, TheAttendanceReplyShowsTheGainsAndTheRewardFollowsForHighGr
     EXPECT_EQ(proxy.names, c.sent);
     panel->removeFromParent();
   }
+}
+
+TEST_F(ClanMainTest, TheClanRewardShowsTheSupplyWithEachResourceGain) {
+  test_support::writeClanSupplyLayout(dir);
+  User().clanMain.AttendanceCount = 17;
+  User().clanMain.AttendanceColumn = 4;
+  User().clanMain.Resources = {{100, 200, 300, 400, 500}};
+  CPanelClanMain* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->RS_ClanAttendanceClanReward({{150, 200, 250, 4'000'000'400u, 501}});  // one unchanged, one fell
+  auto* supply = dynamic_cast<CPanelClanSupply*>(layer->getChildByTag(400088));
+  ASSERT_NE(supply, nullptr);
+  std::vector<std::string> shown;
+  for (int tag = 1001; tag <= 1007; ++tag) shown.push_back(Text(supply, {1000, tag}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Count 17", "17", "50", "0", "0", "4000000000", "1"}));
+  EXPECT_EQ(Text(panel, {1, 3003}), "4000000400 pts");
+  supply->keyBackClicked();
+  EXPECT_EQ(layer->getChildByTag(400088), nullptr);
 }
 
 TEST_F(ClanMainTest, GainsBelowTheOldValuesShowZero) {
