@@ -46,6 +46,7 @@
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
+#include "panels/clan/PanelClanMarkSetting.h"
 #include "panels/clan/PanelClanSupply.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
@@ -119,6 +120,7 @@ const std::vector<PanelRow> kPanels = {
     {"clan creation form", IPanelClanInfoSetting::kTag, {1}},
     {"own clan's settings", IPanelClanInfoSetting::kTag, {}},
     {"clan supply notice", CPanelClanSupply::kTag, {}},
+    {"clan mark choice from 3, 0, 7", CPanelClanMarkSetting::kTag, {3, 0, 7}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -185,6 +187,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanMainLayout(writable);
     test_support::writeClanInfoSettingLayout(writable);
     test_support::writeClanSupplyLayout(writable);
+    test_support::writeClanMarkSettingLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -25,6 +25,15 @@ void writeClanSheet(const TempDir& writable) {
   for (int index = 0; index < 6; ++index) {
     frames.push_back({"image_basecamp_ui_clan_button_check_long_" + std::to_string(index) + "_s.png", {120, 50}});
   }
+  for (const char* state : {"n", "s", "d"}) {
+    frames.push_back({std::string("image_basecamp_ui_clan_panel_clanmark_") + state + ".png", {100, 100}});
+  }
+  frames.push_back({"image_basecamp_ui_clan_panel_clanmark_select.png", {100, 100}});
+  for (int layer = 0; layer < 3; ++layer) {
+    for (int id = 0; id < 10; ++id) {
+      frames.push_back({"image_common_clanmark_clanmark_" + std::to_string(layer) + "_00" + std::to_string(id) + ".png", {90, 90}});
+    }
+  }
   writeFrameSheet(writable, kSheet, frames);
 }
 
@@ -127,6 +136,16 @@ void writeClanSupplyLayout(const TempDir& writable) {
   for (int tag = 1001; tag <= 1007; ++tag) rows.push_back({"1000 > " + std::to_string(tag), eTagKind::Label, 0, {200, 40}, ""});
   rows.push_back({"1000 > 1100", eTagKind::Button, 1, {120, 50}, ""});
   writeTagTableLayout(writable, "ui/xml/panelclansupply.xml", rows, {});
+}
+
+void writeClanMarkSettingLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
+                              {"1000 > 1100 > 1110", eTagKind::Layer, 0, {10, 10}, ""}};
+  for (int row = 1101; row <= 1103; ++row) rows.push_back({"1000 > 1100 > " + std::to_string(row), eTagKind::Menu, 0, {1000, 110}, ""});
+  rows.push_back({"1000 > 1200 > 1201", eTagKind::Button, 1, {120, 50}, ""});
+  rows.push_back({"1000 > 1200 > 1202", eTagKind::Button, 2, {120, 50}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelclanmarksetting.xml", rows, {{kSheet}});
 }
 
 }  // namespace test_support

@@ -29,5 +29,10 @@ void writeClanInfoSettingLayout(const TempDir& writable);
 // The clan supply notice's layout "ui/xml/panelclansupply.xml": the labels 1000 > 1001..1007 and
 // the close button 1000 > 1100 (control 1).
 void writeClanSupplyLayout(const TempDir& writable);
+// The clan mark choice's layout "ui/xml/panelclanmarksetting.xml": the preview place
+// 1000 > 1100 > 1110, the choice rows 1101..1103 (scroll menus) beside it and the buttons
+// 1000 > 1200 > 1201 (control 1) and 1202 (control 2); the sheet holds the choice buttons' frames
+// and the images of layers 0..2, ids 0..9.
+void writeClanMarkSettingLayout(const TempDir& writable);
 
 }  // namespace test_support

@@ -8,6 +8,7 @@
 #include "engine/Touch.h"
 #include "panels/clan/ClanMainRules.h"
 #include "panels/clan/PanelClanMain.h"
+#include "panels/clan/PanelClanMarkSetting.h"
 #include "panels/kit/EditBoxes.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
@@ -204,7 +205,10 @@ CPanelPopup_Clan* CPanelClanInfoSetting::OpenClanDialog(unsigned long callbackId
 }
 
 void CPanelClanInfoSetting::OnChangeMark(engine::Ref*) {
-  OpenRegisteredPanel(GetSceneBase(), kMarkSettingTag, {mark_.Layers[0], mark_.Layers[1], mark_.Layers[2]});
+  CSceneBase* scene = GetSceneBase();
+  if (CPanelClanMarkSetting* choice = scene ? CPanelClanMarkSetting::create(scene, mark_) : nullptr) {
+    scene->addChild(choice, 0, CPanelClanMarkSetting::kTag);
+  }
 }
 
 void CPanelClanInfoSetting::OnChangeJoinSetting(engine::Ref*) {

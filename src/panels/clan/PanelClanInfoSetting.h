@@ -34,8 +34,6 @@ class CPanelClanInfoSetting : public CKitPanel,
   enum eControl : uint16_t { eClose = 1, eConfirm, eChangeGreetings, eChangeNotice, eChangeMark, eChangeJoinSetting };
   // The clan dialog's callback ids.
   enum eCallback : unsigned long { kJoinSettingId = 1, kCreateApplyId = 2, kSummaryId = 3 };
-  // The mark choice, opened through the registry with the three layer ids.
-  static constexpr int kMarkSettingTag = 400080;
   static constexpr float kNameWidth = 280, kTextHeight = 130;  // points a typed text may take
   // The changed settings' bits in the summary.
   enum eChanged : uint8_t { kMarkBit = 1, kIntroductionBit = 2, kNoticeBit = 4, kJoinConditionBit = 8 };

@@ -2,6 +2,7 @@
 
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelClanMain.h"
+#include "panels/clan/PanelClanMarkSetting.h"
 #include "panels/clan/PanelClanSupply.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "platform/PanelRegistry.h"
@@ -18,5 +19,15 @@ void RegisterClanPanels() {
     const bool creation = arguments.size() == 1 && arguments[0] == 1;
     if (arguments.size() > 1 || (arguments.size() == 1 && !creation && arguments[0] != 0)) return nullptr;
     return CPanelClanInfoSetting::create(scene, creation);
+  });
+  // The mark choice takes the three layer ids of the mark it starts from.
+  registry.RegisterWithArguments(CPanelClanMarkSetting::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+    if (arguments.size() != 3) return nullptr;
+    _sClanMarkInfo mark;
+    for (size_t layer = 0; layer < 3; ++layer) {
+      if (arguments[layer] < 0 || arguments[layer] > 0xFF) return nullptr;
+      mark.Layers[layer] = static_cast<uint8_t>(arguments[layer]);
+    }
+    return CPanelClanMarkSetting::create(scene, mark);
   });
 }

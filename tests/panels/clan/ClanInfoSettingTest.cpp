@@ -14,6 +14,7 @@
 #include "engine/Touch.h"
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelClanMain.h"
+#include "panels/clan/PanelClanMarkSetting.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/clan/RegisterClanPanels.h"
 #include "panels/kit/GuardedRequest.h"
@@ -22,6 +23,7 @@
 #include "session/NetworkMgr.h"
 #include "state/ServerClock.h"
 #include "support/panels/PanelFixture.h"
+#include "ui/rows/ClanMark.h"
 #include "ClanTestGuids.h"
 
 namespace {
@@ -79,6 +81,7 @@ class ClanInfoSettingTest : public PanelFixture {
     test_support::writeClanInfoSettingLayout(dir);
     test_support::writeClanPopupLayout(dir);
     test_support::writeClanMainLayout(dir);
+    test_support::writeClanMarkSettingLayout(dir);
     SetTexts("ui", {{2, "Notice"}, {109, "No limit"}, {620, "Anyone"}, {621, "Apply"}, {622, "Closed"},
                     {12903, "Introduction"}, {12904, "Notice"}, {12905, "Mark"}, {12906, "Join condition"},
                     {12912, "Lv.%d or above"}, {12952, "%d credit"}});
@@ -418,6 +421,66 @@ TEST_F(ClanInfoSettingTest, TappingATextOpensItsBoxWithTheShownText) {
   notice->pressReturn();
   EXPECT_EQ(panel->ChangedBits(), CPanelClanInfoSetting::kNoticeBit);
   EXPECT_EQ(Form(panel, 1122), "War at nine!");
+}
+
+// The mark choice, opened from the form's mark button.
+class ClanMarkSettingTest : public ClanInfoSettingTest {
+ protected:
+  CPanelClanMarkSetting* OpenChoice(CPanelClanInfoSetting* form) {
+    form->OnChangeMark(nullptr);
+    return dynamic_cast<CPanelClanMarkSetting*>(layer->getChildByTag(CPanelClanMarkSetting::kTag));
+  }
+  // The buttons of the layer's row whose selection frame shows.
+  static std::vector<int> Selected(CPanelClanMarkSetting* choice, int layer) {
+    std::vector<int> shown;
+    for (int id = 0; id < 10; ++id) {
+      if (FindByTagPath(choice, {1000, 1100, 1101 + layer, id, 3000})->isVisible()) shown.push_back(id);
+    }
+    return shown;
+  }
+  static std::string Preview(CPanelClanMarkSetting* choice, int layer) {
+    for (engine::Node* child : FindByTagPath(choice, {1000, 1100})->getChildren()) {
+      if (auto* mark = dynamic_cast<CClanMark*>(child)) {
+        auto* image = dynamic_cast<engine::Sprite*>(mark->getChildByTag(1000 + layer));
+        return image ? image->getDisplayFrameName() : "(no image)";
+      }
+    }
+    return "(no preview)";
+  }
+  static engine::Ref* Button(CPanelClanMarkSetting* choice, int layer, int id) {
+    return FindByTagPath(choice, {1000, 1100, 1101 + layer, id});
+  }
+};
+
+TEST_F(ClanMarkSettingTest, TheChoiceStartsAtTheMarkAndChangesOnlyTheChosenLayer) {
+  User().clanMain.Mark = {{3, 0, 7}};
+  CPanelClanInfoSetting* form = Open(false);
+  ASSERT_NE(form, nullptr);
+  CPanelClanMarkSetting* choice = OpenChoice(form);
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(Selected(choice, 0), std::vector<int>{3});
+  EXPECT_EQ(Selected(choice, 1), std::vector<int>{0});
+  EXPECT_EQ(Selected(choice, 2), std::vector<int>{7});
+  EXPECT_EQ(Preview(choice, 0), "image_common_clanmark_clanmark_0_003.png");
+  EXPECT_EQ(Preview(choice, 2), "image_common_clanmark_clanmark_2_007.png");
+  choice->OnSelectedMarkItem(Button(choice, 1, 5));
+  EXPECT_EQ(Selected(choice, 1), std::vector<int>{5});
+  EXPECT_EQ(Preview(choice, 1), "image_common_clanmark_clanmark_1_005.png");
+  EXPECT_EQ(Preview(choice, 0), "image_common_clanmark_clanmark_0_003.png");
+  choice->OnSelectedMarkItem(Button(choice, 2, 7));  // the chosen one again
+  EXPECT_EQ(Selected(choice, 2), std::vector<int>{7});
+  // The back key hands nothing back.
+  choice->keyBackClicked();
+  EXPECT_EQ(SettingsProxy::Mark(form->Mark()), "3.0.7");
+  EXPECT_EQ(form->ChangedBits(), 0);
+  // Confirming does, and the form counts the mark as changed.
+  choice = OpenChoice(form);
+  ASSERT_NE(choice, nullptr);
+  choice->OnSelectedMarkItem(Button(choice, 0, 9));
+  choice->OnConfirm(nullptr);
+  EXPECT_EQ(layer->getChildByTag(CPanelClanMarkSetting::kTag), nullptr);
+  EXPECT_EQ(SettingsProxy::Mark(form->Mark()), "9.0.7");
+  EXPECT_EQ(form->ChangedBits(), CPanelClanInfoSetting::kMarkBit);
 }
 
 }  // namespace
