@@ -120,6 +120,7 @@ const std::vector<PanelRow> kPanels = {
     {"clan creation form", IPanelClanInfoSetting::kTag, {1}},
     {"own clan's settings", IPanelClanInfoSetting::kTag, {}},
     {"clan supply notice", CPanelClanSupply::kTag, {}},
+    {"clan shop", IPanelClanShop::kTag, {}},
     {"clan mark choice from 3, 0, 7", CPanelClanMarkSetting::kTag, {3, 0, 7}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
@@ -188,6 +189,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanInfoSettingLayout(writable);
     test_support::writeClanSupplyLayout(writable);
     test_support::writeClanMarkSettingLayout(writable);
+    test_support::writeClanShopLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

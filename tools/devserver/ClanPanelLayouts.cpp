@@ -29,6 +29,12 @@ void writeClanSheet(const TempDir& writable) {
     frames.push_back({std::string("image_basecamp_ui_clan_panel_clanmark_") + state + ".png", {100, 100}});
   }
   frames.push_back({"image_basecamp_ui_clan_panel_clanmark_select.png", {100, 100}});
+  for (const char* frame : {"image_basecamp_ui_clan_button_shop_n.png", "image_basecamp_ui_clan_button_shop_s.png",
+                            "image_basecamp_ui_clan_button_shop_d.png", "image_basecamp_ui_clan_panel_shop_btn_bg.png",
+                            "image_basecamp_ui_clan_panel_shop_item_bg.png", "image_basecamp_ui_clan_panel_shop_btn_sold.png",
+                            "image_common_icon_icon_construct.png", "image_common_icon_icon_gold.png"}) {
+    frames.push_back({frame, {100, 100}});
+  }
   for (int layer = 0; layer < 3; ++layer) {
     for (int id = 0; id < 10; ++id) {
       frames.push_back({"image_common_clanmark_clanmark_" + std::to_string(layer) + "_00" + std::to_string(id) + ".png", {90, 90}});
@@ -146,6 +152,33 @@ void writeClanMarkSettingLayout(const TempDir& writable) {
   rows.push_back({"1000 > 1200 > 1201", eTagKind::Button, 1, {120, 50}, ""});
   rows.push_back({"1000 > 1200 > 1202", eTagKind::Button, 2, {120, 50}, ""});
   writeTagTableLayout(writable, "ui/xml/panelclanmarksetting.xml", rows, {{kSheet}});
+}
+
+void writeClanShopLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  const std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
+                                    {"1000 > 1100", eTagKind::Menu, 0, {1000, 200}, ""},
+                                    {"1000 > 1200", eTagKind::Menu, 0, {1000, 200}, ""},
+                                    {"2000 > 2001", eTagKind::Label, 0, {200, 40}, ""},
+                                    {"2000 > 2002", eTagKind::Label, 0, {200, 40}, ""}};
+  writeTagTableLayout(writable, "ui/xml/panelclanshop.xml", rows, {{kSheet}});
+}
+
+void writeClanShopPopupLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  std::vector<TagRow> rows;
+  for (int style = 1; style <= 4; ++style) {
+    rows.push_back({std::to_string(style), eTagKind::Layer, 0, {800, 500}, ""});
+    for (int label : {102, 103, 107, 108, 109}) rows.push_back({At(style, std::to_string(label)), eTagKind::Label, 0, {400, 40}, ""});
+    rows.push_back({At(style, "105"), eTagKind::Layer, 0, {200, 200}, ""});
+    rows.push_back({At(style, "106"), eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_clan_point.png"});
+    for (int control = 1; control <= 3; ++control) {
+      rows.push_back({At(style, "500 > " + std::to_string(control)), eTagKind::Button, control, {120, 50}, ""});
+    }
+  }
+  rows.push_back({"4 > 300 > 301", eTagKind::Image, 0, {100, 100}, "image_common_icon_icon_clan_point.png"});
+  rows.push_back({"4 > 300 > 302", eTagKind::Label, 0, {100, 40}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelpopup_clanshop.xml", rows, {{kSheet}});
 }
 
 }  // namespace test_support

@@ -34,5 +34,13 @@ void writeClanSupplyLayout(const TempDir& writable);
 // 1000 > 1200 > 1201 (control 1) and 1202 (control 2); the sheet holds the choice buttons' frames
 // and the images of layers 0..2, ids 0..9.
 void writeClanMarkSettingLayout(const TempDir& writable);
+// The clan shop's layout "ui/xml/panelclanshop.xml": the unit list 1000 > 1100 and the resource
+// list 1000 > 1200 (scroll menus), the labels 2000 > 2001 (time left) and 2002 (clan points); the
+// sheet holds the slot rows' frames.
+void writeClanShopLayout(const TempDir& writable);
+// The clan shop dialog's layout "ui/xml/panelpopup_clanshop.xml": styles 1..4, each with the labels
+// 102, 103, 107..109, the goods holder 105, the price icon 106 and the buttons 500 > 1..3
+// (controls 1..3); style 4 also the contents image 300 > 301 and label 300 > 302.
+void writeClanShopPopupLayout(const TempDir& writable);
 
 }  // namespace test_support

@@ -3,6 +3,7 @@
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelClanMain.h"
 #include "panels/clan/PanelClanMarkSetting.h"
+#include "panels/clan/PanelClanShop.h"
 #include "panels/clan/PanelClanSupply.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "platform/PanelRegistry.h"
@@ -13,6 +14,7 @@ void RegisterClanPanels() {
     return CPanelPopup_Clan::create(scene, 0, nullptr);
   });
   registry.Register(IPanelClanMain::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanMain::create(scene); });
+  registry.Register(IPanelClanShop::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanShop::create(scene); });
   registry.Register(CPanelClanSupply::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanSupply::create(scene); });
   // Argument 1 opens the creation form, none or 0 the own clan's settings.
   registry.RegisterWithArguments(IPanelClanInfoSetting::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
