@@ -121,6 +121,7 @@ const std::vector<PanelRow> kPanels = {
     {"own clan's settings", IPanelClanInfoSetting::kTag, {}},
     {"clan supply notice", CPanelClanSupply::kTag, {}},
     {"clan shop", IPanelClanShop::kTag, {}},
+    {"clan buildings", IPanelClanBuildingInfo::kTag, {}},
     {"clan mark choice from 3, 0, 7", CPanelClanMarkSetting::kTag, {3, 0, 7}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
@@ -190,6 +191,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanSupplyLayout(writable);
     test_support::writeClanMarkSettingLayout(writable);
     test_support::writeClanShopLayout(writable);
+    test_support::writeClanBuildingInfoLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -181,4 +181,37 @@ void writeClanShopPopupLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelpopup_clanshop.xml", rows, {{kSheet}});
 }
 
+void writeClanBuildingInfoLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  const engine::Size label{300, 40};
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1280, 720}, ""}};
+  for (int building = 0; building < 6; ++building) {
+    rows.push_back({"1000 > 1100 > " + std::to_string(building), eTagKind::Button, 1, {150, 80}, ""});
+  }
+  for (int level = 0; level <= 11; ++level) {
+    rows.push_back({"1000 > 1200 > 1210 > " + std::to_string(level), eTagKind::Layer, 0, {10, 10}, ""});
+  }
+  for (int tag = 1211; tag <= 1221; ++tag) rows.push_back({"1000 > 1200 > " + std::to_string(tag), eTagKind::Label, 0, label, ""});
+  rows.push_back({"1000 > 1300 > 1301", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_construct.png"});
+  rows.push_back({"1000 > 1300 > 1302", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_construct.png"});
+  for (int tag = 1303; tag <= 1310; ++tag) rows.push_back({"1000 > 1300 > " + std::to_string(tag), eTagKind::Label, 0, label, ""});
+  rows.push_back({"1000 > 1300 > 1311", eTagKind::Layer, 0, {10, 10}, ""});
+  rows.push_back({"1000 > 1300 > 1312", eTagKind::Menu, 0, {200, 60}, ""});
+  rows.push_back({"1000 > 1300 > 1312 > 1", eTagKind::Button, 2, {120, 50}, ""});
+  rows.push_back({"1000 > 1300 > 1320", eTagKind::Label, 0, label, ""});
+  for (int tag = 1401; tag <= 1405; ++tag) rows.push_back({"1000 > 1400 > " + std::to_string(tag), eTagKind::Label, 0, label, ""});
+  writeTagTableLayout(writable, "ui/xml/panelclanbuildinginfo.xml", rows, {{kSheet}});
+}
+
+void writeClanBuildingPopupLayout(const TempDir& writable) {
+  std::vector<TagRow> rows;
+  for (int style = 1; style <= 2; ++style) {
+    rows.push_back({std::to_string(style), eTagKind::Layer, 0, {800, 500}, ""});
+    for (int tag : {102, 103, 105, 106, 107, 108}) rows.push_back({At(style, std::to_string(tag)), eTagKind::Label, 0, {400, 40}, ""});
+    rows.push_back({At(style, "500 > 1"), eTagKind::Button, 1, {120, 50}, ""});
+    rows.push_back({At(style, "500 > 2"), eTagKind::Button, 2, {120, 50}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelpopup_clanbuildinginfo.xml", rows, {});
+}
+
 }  // namespace test_support

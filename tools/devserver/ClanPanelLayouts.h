@@ -42,5 +42,13 @@ void writeClanShopLayout(const TempDir& writable);
 // 102, 103, 107..109, the goods holder 105, the price icon 106 and the buttons 500 > 1..3
 // (controls 1..3); style 4 also the contents image 300 > 301 and label 300 > 302.
 void writeClanShopPopupLayout(const TempDir& writable);
+// The clan buildings' layout "ui/xml/panelclanbuildinginfo.xml": the building buttons
+// 1000 > 1100 > 0..5 (control 1), the level switch 1000 > 1200 > 1210 > 0..11, the effect labels
+// 1211..1221, below 1000 > 1300 the images 1301 and 1302, the labels 1303..1310, the node 1311, the
+// upgrade menu 1312 > 1 (control 2) and the label 1320; the resource labels 1000 > 1400 > 1401..1405.
+void writeClanBuildingInfoLayout(const TempDir& writable);
+// Its dialog "ui/xml/panelpopup_clanbuildinginfo.xml": styles 1 and 2 with the labels 102, 103,
+// 105..108 and OK 500 > 1 (control 1), Cancel 500 > 2 (control 2).
+void writeClanBuildingPopupLayout(const TempDir& writable);
 
 }  // namespace test_support

@@ -9,8 +9,6 @@
 #include "engine/MenuItem.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -57,47 +55,21 @@ CPanelPopup_ClanShop* CPanelPopup_ClanShop::create(CSceneBase* scene) {
   return engine::finishCreate(popup, popup->initWithSceneBase(scene));
 }
 
-bool CPanelPopup_ClanShop::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
-  ignoreAnchorPointForPosition(false);
-  return true;
-}
-
 void CPanelPopup_ClanShop::HandlerRegisterStep() {
-  RegisterHandler(eOk, engine::menuSelector(&CPanelPopup_ClanShop::onOk));
-  RegisterHandler(eCancel, engine::menuSelector(&CPanelPopup_ClanShop::onCancel));
+  CClanStyledPopup::HandlerRegisterStep();
   RegisterHandler(eContentsInfo, engine::menuSelector(&CPanelPopup_ClanShop::onContentsInfo));
-}
-
-void CPanelPopup_ClanShop::Answer(int answer) {
-  if (!isVisible()) return;
-  CloseAndReport(handler_, callbackId_, &answer);
 }
 
 void CPanelPopup_ClanShop::onContentsInfo(engine::Ref* sender) {
   auto* button = dynamic_cast<engine::Node*>(sender);
-  if (!isVisible() || button == nullptr || handler_ == nullptr) return;
+  if (!isVisible() || button == nullptr || Handler() == nullptr) return;
   int tag = button->getTag();
-  ReportTo(handler_, kContentsId, &tag);
+  ReportTo(Handler(), kContentsId, &tag);
 }
-
-void CPanelPopup_ClanShop::SetPopupStyle(int style) { CMacro::SelectComboItem(this, style); }
 
 void CPanelPopup_ClanShop::Store(uint16_t clanItemId, unsigned long callbackId, ICallBackHandler* handler) {
   clanItemId_ = clanItemId;
-  callbackId_ = callbackId;
-  handler_ = handler;
-}
-
-void CPanelPopup_ClanShop::OpenPopupPanel(int style, const std::string& title, const std::string& text,
-                                          unsigned long callbackId, ICallBackHandler* handler) {
-  Store(clanItemId_, callbackId, handler);
-  SetLabelAt(this, {style, eTitle}, title);
-  SetLabelAt(this, {style, eText}, text);
-  SetPopupStyle(style);
+  SetAnswer(callbackId, handler);
 }
 
 bool CPanelPopup_ClanShop::Records(const _sClanItemPackageData*& item, const _sClanItemData*& goods) const {

@@ -1,5 +1,6 @@
 #include "panels/clan/RegisterClanPanels.h"
 
+#include "panels/clan/PanelClanBuildingInfo.h"
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelClanMain.h"
 #include "panels/clan/PanelClanMarkSetting.h"
@@ -14,6 +15,7 @@ void RegisterClanPanels() {
     return CPanelPopup_Clan::create(scene, 0, nullptr);
   });
   registry.Register(IPanelClanMain::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanMain::create(scene); });
+  registry.Register(IPanelClanBuildingInfo::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanBuildingInfo::create(scene); });
   registry.Register(IPanelClanShop::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanShop::create(scene); });
   registry.Register(CPanelClanSupply::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanSupply::create(scene); });
   // Argument 1 opens the creation form, none or 0 the own clan's settings.
