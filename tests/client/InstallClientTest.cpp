@@ -122,6 +122,8 @@ const std::vector<PanelRow> kPanels = {
     {"clan supply notice", CPanelClanSupply::kTag, {}},
     {"clan shop", IPanelClanShop::kTag, {}},
     {"clan buildings", IPanelClanBuildingInfo::kTag, {}},
+    {"clan management", IPanelClanManagement::kTag, {}},
+    {"clan admission", IPanelClanAdmission::kTag, {}},
     {"clan mark choice from 3, 0, 7", CPanelClanMarkSetting::kTag, {3, 0, 7}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
@@ -192,6 +194,8 @@ class InstallClientTest : public AppTest {
     test_support::writeClanMarkSettingLayout(writable);
     test_support::writeClanShopLayout(writable);
     test_support::writeClanBuildingInfoLayout(writable);
+    test_support::writeClanManagementLayout(writable);
+    test_support::writeClanAdmissionLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

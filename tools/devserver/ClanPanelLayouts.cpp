@@ -32,7 +32,9 @@ void writeClanSheet(const TempDir& writable) {
   for (const char* frame : {"image_basecamp_ui_clan_button_shop_n.png", "image_basecamp_ui_clan_button_shop_s.png",
                             "image_basecamp_ui_clan_button_shop_d.png", "image_basecamp_ui_clan_panel_shop_btn_bg.png",
                             "image_basecamp_ui_clan_panel_shop_item_bg.png", "image_basecamp_ui_clan_panel_shop_btn_sold.png",
-                            "image_common_icon_icon_construct.png", "image_common_icon_icon_gold.png"}) {
+                            "image_common_icon_icon_construct.png", "image_common_icon_icon_gold.png",
+                            "image_basecamp_ui_clan_button_menuitem_n.png", "image_basecamp_ui_clan_button_menuitem_s.png",
+                            "image_basecamp_ui_clan_button_menuitem_d.png"}) {
     frames.push_back({frame, {100, 100}});
   }
   for (int layer = 0; layer < 3; ++layer) {
@@ -212,6 +214,32 @@ void writeClanBuildingPopupLayout(const TempDir& writable) {
     rows.push_back({At(style, "500 > 2"), eTagKind::Button, 2, {120, 50}, ""});
   }
   writeTagTableLayout(writable, "ui/xml/panelpopup_clanbuildinginfo.xml", rows, {});
+}
+
+void writeClanManagementLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
+                              {"1000 > 1001", eTagKind::Label, 0, {400, 40}, ""}};
+  for (int set : {1110, 1120}) {
+    for (int item = 1; item <= 7; ++item) {
+      rows.push_back({"1000 > 1100 > " + std::to_string(set) + " > " + std::to_string(item), eTagKind::Button, item, {150, 60}, ""});
+    }
+    rows.push_back({"1000 > 1100 > " + std::to_string(set) + " > 1 > 4000", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_clan_point.png"});
+  }
+  for (int control = 8; control <= 10; ++control) {
+    rows.push_back({"1000 > 1200 > " + std::to_string(control), eTagKind::Button, control, {150, 60}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelclanmanagement.xml", rows, {{kSheet}});
+}
+
+void writeClanAdmissionLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
+                              {"1000 > 1200 > 1210", eTagKind::Menu, 0, {800, 500}, ""}};
+  for (int control = 2; control <= 4; ++control) {
+    rows.push_back({"1000 > 1300 > " + std::to_string(control), eTagKind::Button, control, {150, 60}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelclanadmission.xml", rows, {{kSheet}});
 }
 
 }  // namespace test_support

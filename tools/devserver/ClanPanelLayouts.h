@@ -50,5 +50,12 @@ void writeClanBuildingInfoLayout(const TempDir& writable);
 // Its dialog "ui/xml/panelpopup_clanbuildinginfo.xml": styles 1 and 2 with the labels 102, 103,
 // 105..108 and OK 500 > 1 (control 1), Cancel 500 > 2 (control 2).
 void writeClanBuildingPopupLayout(const TempDir& writable);
+// The clan management's layout "ui/xml/panelclanmanagement.xml": the title 1000 > 1001, the button
+// sets 1000 > 1100 > 1110 and 1120 with the items 1..7 (controls 1..7, item 1 holding the badge
+// 4000) and the buttons 1000 > 1200 > 8..10 (controls 8..10).
+void writeClanManagementLayout(const TempDir& writable);
+// The clan admission's layout "ui/xml/panelclanadmission.xml": the row list 1000 > 1200 > 1210 (a
+// scroll menu) and the buttons 1000 > 1300 > 2..4 (controls 2..4); the sheet holds the rows' frames.
+void writeClanAdmissionLayout(const TempDir& writable);
 
 }  // namespace test_support

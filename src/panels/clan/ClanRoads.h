@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
+class CClanUserMenuItem;
 class CPanelBase;
+class CSceneBase;
 class ICallBackHandler;
 
 // The road back from a clan screen: the opener hears CallbackMethod(1) when the screen was
@@ -11,3 +15,10 @@ void LeaveToClanMain(CPanelBase* screen, ICallBackHandler* opener = nullptr);
 // The shop level: clan building 0's own level, the one the row draws read too (the clan's
 // separate shop levels are never written by any reply).
 unsigned ClanShopLevel();
+
+// The member lists' selection after a tap on `tapped`: the old selection is shown unselected; the
+// selected row tapped again clears the selection, another row becomes it and is shown selected.
+CClanUserMenuItem* ToggleSelection(CClanUserMenuItem* selected, CClanUserMenuItem* tapped);
+
+// The stat sheet of a member's representative unit (through the registry), with UI sound 4.
+void OpenMemberUnitInfo(CSceneBase* scene, const CClanUserMenuItem& row);

@@ -1,6 +1,8 @@
 #include "panels/clan/RegisterClanPanels.h"
 
+#include "panels/clan/PanelClanAdmission.h"
 #include "panels/clan/PanelClanBuildingInfo.h"
+#include "panels/clan/PanelClanManagement.h"
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelClanMain.h"
 #include "panels/clan/PanelClanMarkSetting.h"
@@ -15,6 +17,10 @@ void RegisterClanPanels() {
     return CPanelPopup_Clan::create(scene, 0, nullptr);
   });
   registry.Register(IPanelClanMain::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanMain::create(scene); });
+  // Opened through the registry the admission has no opener to go back to: its back key opens
+  // a new clan main.
+  registry.Register(IPanelClanAdmission::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanAdmission::create(scene, nullptr); });
+  registry.Register(IPanelClanManagement::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanManagement::create(scene); });
   registry.Register(IPanelClanBuildingInfo::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanBuildingInfo::create(scene); });
   registry.Register(IPanelClanShop::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanShop::create(scene); });
   registry.Register(CPanelClanSupply::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanSupply::create(scene); });
