@@ -124,6 +124,8 @@ const std::vector<PanelRow> kPanels = {
     {"clan buildings", IPanelClanBuildingInfo::kTag, {}},
     {"clan management", IPanelClanManagement::kTag, {}},
     {"clan admission", IPanelClanAdmission::kTag, {}},
+    {"clan member list", IPanelClanUserList::kTag, {}},
+    {"clan member list for grade changes", IPanelClanUserList::kTag, {3}},
     {"clan mark choice from 3, 0, 7", CPanelClanMarkSetting::kTag, {3, 0, 7}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
@@ -196,6 +198,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanBuildingInfoLayout(writable);
     test_support::writeClanManagementLayout(writable);
     test_support::writeClanAdmissionLayout(writable);
+    test_support::writeClanUserListLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -242,4 +242,18 @@ void writeClanAdmissionLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelclanadmission.xml", rows, {{kSheet}});
 }
 
+void writeClanUserListLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
+                              {"1000 > 1200 > 1210", eTagKind::Menu, 0, {800, 500}, ""}};
+  for (int mode = 0; mode <= 3; ++mode) {
+    rows.push_back({"1000 > 1100 > 1110 > " + std::to_string(mode), eTagKind::Layer, 0, {10, 10}, ""});
+    rows.push_back({"2000 > " + std::to_string(mode), eTagKind::Layer, 0, {10, 10}, ""});
+  }
+  for (int control = 3; control <= 6; ++control) {
+    rows.push_back({"1000 > 1300 > " + std::to_string(control), eTagKind::Button, control, {150, 60}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelclanuserlist.xml", rows, {{kSheet}});
+}
+
 }  // namespace test_support

@@ -57,5 +57,9 @@ void writeClanManagementLayout(const TempDir& writable);
 // The clan admission's layout "ui/xml/panelclanadmission.xml": the row list 1000 > 1200 > 1210 (a
 // scroll menu) and the buttons 1000 > 1300 > 2..4 (controls 2..4); the sheet holds the rows' frames.
 void writeClanAdmissionLayout(const TempDir& writable);
+// The clan member list's layout "ui/xml/panelclanuserlist.xml": the mode switches
+// 1000 > 1100 > 1110 > 0..3 and 2000 > 0..3, the row list 1000 > 1200 > 1210 (a scroll menu) and
+// the buttons 1000 > 1300 > 3..6 (controls 3..6).
+void writeClanUserListLayout(const TempDir& writable);
 
 }  // namespace test_support

@@ -10,6 +10,7 @@
 #include "panels/clan/PanelClanBuildingInfo.h"
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelClanMain.h"
+#include "panels/clan/PanelClanUserList.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
@@ -18,7 +19,6 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
-#include "system/PlatformLog.h"
 #include "ui/SceneBase.h"
 #include "ui/UIXmlParser.h"
 
@@ -116,12 +116,9 @@ void CPanelClanManagement::onBuildingDevelop(engine::Ref*) {
 }
 
 void CPanelClanManagement::OpenUserList(eUserListMode mode) {
-  // The member list comes through the registry until it is built here.
-  if (OpenRegisteredPanel(GetSceneBase(), IPanelClanUserList::kTag, {mode}) == nullptr) {
-    engine::platformLog(engine::LogPriority::Warn, "ClanManagement", "no member list: the management stays");
-    return;
+  if (CSceneBase* scene = GetSceneBase()) {
+    HideForScreen(CPanelClanUserList::create(scene, static_cast<CPanelClanUserList::eMode>(mode), this), IPanelClanUserList::kTag);
   }
-  ShowWithMain(false);
 }
 
 void CPanelClanManagement::onSetting(engine::Ref*) {

@@ -8,6 +8,7 @@
 #include "panels/clan/PanelClanMarkSetting.h"
 #include "panels/clan/PanelClanShop.h"
 #include "panels/clan/PanelClanSupply.h"
+#include "panels/clan/PanelClanUserList.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "platform/PanelRegistry.h"
 
@@ -20,6 +21,14 @@ void RegisterClanPanels() {
   // Opened through the registry the admission has no opener to go back to: its back key opens
   // a new clan main.
   registry.Register(IPanelClanAdmission::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanAdmission::create(scene, nullptr); });
+  // The member list takes its mode (0 to 3; none: 0).
+  registry.RegisterWithArguments(IPanelClanUserList::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+    if (arguments.size() > 1 || (arguments.size() == 1 && (arguments[0] < 0 || arguments[0] > CPanelClanUserList::eGradeChange))) {
+      return nullptr;
+    }
+    const auto mode = static_cast<CPanelClanUserList::eMode>(arguments.empty() ? 0 : arguments[0]);
+    return CPanelClanUserList::create(scene, mode);
+  });
   registry.Register(IPanelClanManagement::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanManagement::create(scene); });
   registry.Register(IPanelClanBuildingInfo::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanBuildingInfo::create(scene); });
   registry.Register(IPanelClanShop::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanShop::create(scene); });

@@ -10,6 +10,7 @@
 #include "panels/clan/PanelClanAdmission.h"
 #include "panels/clan/PanelClanMain.h"
 #include "panels/clan/PanelClanManagement.h"
+#include "panels/clan/PanelClanUserList.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/clan/RegisterClanPanels.h"
 #include "panels/kit/GuardedRequest.h"
@@ -284,6 +285,172 @@ TEST_F(ClanManagementTest, AnAcceptErrorDropsTheApplicantAndARejectAfterItSendsN
   Popup()->onOk(nullptr);
   EXPECT_TRUE(Rows(admission).empty());
   EXPECT_FALSE(FindByTagPath(panel, {1000, 1100, 1110, 1, 4000})->isVisible()) << "no applicant left";
+}
+
+}  // namespace
+
+namespace {
+
+class MemberProxy : public C2GS::Proxy {
+ public:
+  using C2GS::Proxy::RQ_ClanEntrust;
+  using C2GS::Proxy::RQ_ClanExile;
+  using C2GS::Proxy::RQ_ClanMemberChangeGrade;
+  bool RQ_ClanExile(Net::HostID, Net::RmiContext&, const unsigned int&, const Net::Guid& who) override {
+    return Sent("ban " + std::to_string(who.Data()[0]));
+  }
+  bool RQ_ClanEntrust(Net::HostID, Net::RmiContext&, const unsigned int&, const Net::Guid& who) override {
+    return Sent("entrust " + std::to_string(who.Data()[0]));
+  }
+  bool RQ_ClanMemberChangeGrade(Net::HostID, Net::RmiContext&, const unsigned int&, const Net::Guid& who,
+                                const unsigned char& grade) override {
+    return Sent("grade " + std::to_string(who.Data()[0]) + " " + std::to_string(grade));
+  }
+  bool Sent(const std::string& line) {
+    lines.push_back(line);
+    return true;
+  }
+  std::vector<std::string> lines;
+};
+
+class ClanUserListTest : public ClanManagementTest {
+ protected:
+  ClanUserListTest() {
+    test_support::writeClanUserListLayout(dir);
+    SetTexts("ui", {{110, "Notice"}, {12911, "Banned"}, {12945, "Entrusted"}, {11604, "Lv.%d"}, {610, "Master"},
+                    {611, "Elder"}, {12953, "Your grade: %s"}});
+    SetTexts("system", {{12056, "Not that one"}, {12054, "is out"}, {12055, "The role is given"}});
+    SetGameRequestObserver([this](const ISession::GameRequest& send) {
+      Net::RmiContext context;
+      send(members, 1, context, 0);
+      singleton<CNetworkMgr>::InstancePtr()->UnLock();
+    });
+    // (grade, level): the player (0, 5), then (3, 20), (3, 40), (1, 10); an applicant is not listed.
+    CUserInfoMgr::MemberMap map;
+    map[kOwnGuid] = Member("Me", 0, 1, 5);
+    map[ClanGuidOf(2)] = Member("Bo", 3, 1, 20);
+    map[ClanGuidOf(3)] = Member("Cy", 3, 1, 40);
+    map[ClanGuidOf(4)] = Member("Di", 1, 1, 10);
+    map[ClanGuidOf(5)] = Member("Eve", 5, 2, 31);
+    User().SetMyClanMemberInfo(map);
+  }
+  CPanelClanUserList* OpenList(CPanelClanUserList::eMode mode, ICallBackHandler* back = nullptr) {
+    CPanelClanUserList* list = CPanelClanUserList::create(layer, mode, back);
+    EXPECT_NE(list, nullptr);
+    if (list) layer->addChild(list, 0, IPanelClanUserList::kTag);
+    return list;
+  }
+  static std::vector<std::string> Names(CPanelClanUserList* list) {
+    std::vector<std::string> names;
+    for (CClanUserMenuItem* row : list->Rows()) names.push_back(row->GetClanMemberInfo().Name);
+    return names;
+  }
+  static CClanUserMenuItem* RowOf(CPanelClanUserList* list, const std::string& name) {
+    for (CClanUserMenuItem* row : list->Rows()) {
+      if (row->GetClanMemberInfo().Name == name) return row;
+    }
+    return nullptr;
+  }
+
+  MemberProxy members;
+};
+
+TEST_F(ClanUserListTest, MembersAreListedByGradeThenHighestLevel) {
+  CPanelClanUserList* list = OpenList(CPanelClanUserList::eMembers);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Me", "Di", "Cy", "Bo"}));
+  EXPECT_TRUE(FindByTagPath(list, {2000, 0})->isVisible());
+  EXPECT_FALSE(FindByTagPath(list, {2000, 3})->isVisible());
+  EXPECT_EQ(FindByTagPath(list, {1000, 1200, 1210})->getChildrenCount(), 4u);
+}
+
+TEST_F(ClanUserListTest, AGradeIsChangedOnlyForAnotherMemberAndToAnotherGrade) {
+  CPanelClanUserList* list = OpenList(CPanelClanUserList::eGradeChange);
+  ASSERT_NE(list, nullptr);
+  // The player's own row, then a master's row.
+  for (const char* refused : {"Me", "Di"}) {
+    SCOPED_TRACE(refused);
+    if (std::string(refused) == "Di") {
+      User().SetClanMemberGrade(ClanGuidOf(4), 0);
+      list->UpdateList();
+    }
+    list->onUserItemSelected(RowOf(list, refused));
+    list->onGradeChange(nullptr);
+    EXPECT_EQ(PopupText(), "Not that one");
+    ClosePopup();
+    list->onUserItemSelected(RowOf(list, refused));
+  }
+  list->onUserItemSelected(RowOf(list, "Cy"));
+  list->onGradeChange(nullptr);
+  CPanelPopup_Clan* dialog = dynamic_cast<CPanelPopup_Clan*>(layer->getChildByTag(CPanelPopup_Clan::kFindTag));
+  ASSERT_NE(dialog, nullptr);
+  dialog->OnConfirm(nullptr);  // the grade it has already
+  EXPECT_TRUE(members.lines.empty());
+  list->onGradeChange(nullptr);
+  dialog = dynamic_cast<CPanelPopup_Clan*>(layer->getChildByTag(CPanelPopup_Clan::kFindTag));
+  ASSERT_NE(dialog, nullptr);
+  dialog->OnSelectedGrade(FindByTagPath(dialog, {5, 200, 4}));
+  dialog->OnConfirm(nullptr);
+  EXPECT_EQ(members.lines, std::vector<std::string>{"grade 3 4"}) << "the dialog's choice, though it has left";
+  User().SetClanMemberGrade(ClanGuidOf(3), 4);
+  IPanelClanUserList* contract = list;
+  contract->MemberGradeChange(4);
+  ASSERT_EQ(DialogView(), CPanelPopup_Clan::eGradeChangeConfirm);
+  Dialog()->OnConfirm(nullptr);
+  EXPECT_EQ(list->Selected(), nullptr);
+  EXPECT_EQ(RowOf(list, "Cy")->GetClanMemberInfo().Grade, 4);
+}
+
+TEST_F(ClanUserListTest, EntrustingSkipsTheMasterAndSwitchesTheManagementToGrade1) {
+  CPanelClanManagement* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->onMandate(nullptr);
+  auto* list = dynamic_cast<CPanelClanUserList*>(layer->getChildByTag(IPanelClanUserList::kTag));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Mode(), CPanelClanUserList::eMandate);
+  EXPECT_FALSE(panel->isVisible());
+  list->onUserItemSelected(RowOf(list, "Me"));
+  list->onMandate(nullptr);
+  EXPECT_EQ(Dialog(), nullptr) << "the master's row";
+  list->onUserItemSelected(RowOf(list, "Di"));
+  list->onMandate(nullptr);
+  ASSERT_EQ(DialogView(), CPanelPopup_Clan::eMasterMandate);
+  Dialog()->OnConfirm(nullptr);
+  EXPECT_EQ(members.lines, std::vector<std::string>{"entrust 4"});
+  User().SetClanMemberGrade(kOwnGuid, 2);
+  User().SetClanMemberGrade(ClanGuidOf(4), 0);
+  IPanelClanUserList* contract = list;
+  contract->MasterMandateComplete();
+  EXPECT_EQ(PopupText(), "The role is given");
+  Popup()->onOk(nullptr);
+  EXPECT_EQ(panel->Mode(), CPanelClanManagement::eGrade1);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Di", "Me", "Cy", "Bo"}));
+  EXPECT_EQ(list->Selected(), nullptr);
+  list->keyBackClicked();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(layer->getChildByTag(IPanelClanUserList::kTag), nullptr);
+}
+
+TEST_F(ClanUserListTest, ABanIsAskedConfirmedAndListedAnew) {
+  CPanelClanUserList* list = OpenList(CPanelClanUserList::eBan);
+  ASSERT_NE(list, nullptr);
+  list->onBanMember(nullptr);
+  EXPECT_EQ(Dialog(), nullptr);
+  list->onUserItemSelected(RowOf(list, "Bo"));
+  list->onBanMember(nullptr);
+  ASSERT_EQ(DialogView(), CPanelPopup_Clan::eMemberBan);
+  Dialog()->OnCancel(nullptr);
+  EXPECT_TRUE(members.lines.empty());
+  list->onBanMember(nullptr);
+  Dialog()->OnConfirm(nullptr);
+  EXPECT_EQ(members.lines, std::vector<std::string>{"ban 2"});
+  User().RemoveClanMemberInfo(ClanGuidOf(2));
+  IPanelClanUserList* contract = list;
+  contract->MemberBanComplete();
+  ASSERT_EQ(DialogView(), CPanelPopup_Clan::eApplyConfirm);
+  EXPECT_EQ(Text(Dialog(), {7, 102}), "Bo");
+  Dialog()->OnConfirm(nullptr);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Me", "Di", "Cy"}));
 }
 
 }  // namespace
