@@ -627,3 +627,37 @@ TEST_F(Developing, DevelopmentCostsAndGainsByTheDataSetAndPointsByTodaysPrice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Play, AttendanceTheClanRewardAndARejectionAnswerOncePerDueTime) {
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendance(kServer, c, s); }), "RS_ClanAttendanceError(4)");
+  CreateClan();
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendance(kServer, c, s); }).rfind("RS_ClanAttendance(10, 10, 2, ", 0), 0u);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendance(kServer, c, s); }), "RS_ClanAttendanceError(7)");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendanceClanReward(kServer, c, s); })
+                .rfind("RS_ClanAttendanceClanReward(", 0),
+            0u);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendanceClanReward(kServer, c, s); }),
+            "RS_ClanAttendanceClanRewardError(7)");
+  const MockPlayer player = *server.PlayerOf(kUser);
+  EXPECT_EQ(player.clan.Resources.Amounts[4], 10u);
+  EXPECT_EQ(player.clanMembers.find(kUser)->second.Contribution, 10u);
+
+  // An applicant is turned away once; a member or a stranger is no applicant.
+  Net::PNGUID raw{};
+  raw.Data1 = 77;
+  const Net::Guid applicant(raw);
+  MockPlayer withApplicant = player;
+  withApplicant.clanMembers[applicant].JoinStatus = 2;
+  server.AddPlayer(withApplicant);
+  const auto reject = [&](const Net::Guid& who) {
+    return Send([&](P& p, C& c, unsigned s) { p.RQ_ClanRejectJoin(kServer, c, s, who); });
+  };
+  EXPECT_EQ(reject(kUser), "RS_ClanRejectJoinError(3)");
+  EXPECT_EQ(reject(applicant).rfind("RS_ClanRejectJoin(", 0), 0u);
+  EXPECT_EQ(reject(applicant), "RS_ClanRejectJoinError(3)");
+  EXPECT_EQ(server.PlayerOf(kUser)->clanMembers.count(applicant), 0u);
+}
+
+}  // namespace

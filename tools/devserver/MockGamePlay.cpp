@@ -303,9 +303,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(ClanJointOperationTopRank),
       EMPTY(ClanPrevJointOperationTopRank),
       EMPTY(ClanRecommendList),
-      EMPTY(ClanRejectJoin),
-      EMPTY(ClanAttendance),
-      EMPTY(ClanAttendanceClanReward),
       EMPTY(ClanChannelInvite),
       EMPTY(ClanATW_BattleLog),
   };
@@ -858,6 +855,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
   };
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
+  SetClanPlays();
 }
 
 }  // namespace devserver
