@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "ui/SceneBase.h"
+
 class CClanUserMenuItem;
 class CPanelBase;
-class CSceneBase;
 class ICallBackHandler;
 
 // The road back from a clan screen: the opener hears CallbackMethod(1) when the screen was
@@ -22,3 +23,9 @@ CClanUserMenuItem* ToggleSelection(CClanUserMenuItem* selected, CClanUserMenuIte
 
 // The stat sheet of a member's representative unit (through the registry), with UI sound 4.
 void OpenMemberUnitInfo(CSceneBase* scene, const CClanUserMenuItem& row);
+
+// The clan panel of the type open on the scene under the tag, or null.
+template <class Panel>
+Panel* OpenClanPanel(CSceneBase* scene, int tag) {
+  return scene ? dynamic_cast<Panel*>(scene->getChildByTag(tag)) : nullptr;
+}

@@ -29,11 +29,6 @@ constexpr int kAcceptQuestion = 12036, kAcceptedText = 12040, kRejectedText = 12
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 
-template <class Panel>
-Panel* OpenOn(CSceneBase* scene, int tag) {
-  return scene ? dynamic_cast<Panel*>(scene->getChildByTag(tag)) : nullptr;
-}
-
 }  // namespace
 
 CPanelClanAdmission* CPanelClanAdmission::create(CSceneBase* scene, ICallBackHandler* backHandler) {
@@ -78,8 +73,8 @@ void CPanelClanAdmission::UpdateList() {
 }
 
 void CPanelClanAdmission::UpdateClanManageNotify() {
-  if (auto* main = OpenOn<CPanelClanMain>(GetSceneBase(), IPanelClanMain::kTag)) main->CheckClanManageNotify();
-  if (auto* management = OpenOn<CPanelClanManagement>(GetSceneBase(), IPanelClanManagement::kTag)) {
+  if (auto* main = OpenClanPanel<CPanelClanMain>(GetSceneBase(), IPanelClanMain::kTag)) main->CheckClanManageNotify();
+  if (auto* management = OpenClanPanel<CPanelClanManagement>(GetSceneBase(), IPanelClanManagement::kTag)) {
     management->CheckAdmissionNotify();
   }
 }
@@ -119,7 +114,7 @@ void CPanelClanAdmission::CallbackMethod(unsigned long id, void* data) {
       break;
     case kAcceptedId:
       UpdateList();
-      if (auto* main = OpenOn<CPanelClanMain>(GetSceneBase(), IPanelClanMain::kTag)) main->SetClanInfo();
+      if (auto* main = OpenClanPanel<CPanelClanMain>(GetSceneBase(), IPanelClanMain::kTag)) main->SetClanInfo();
       break;
     case kRejectedId:
       UpdateList();

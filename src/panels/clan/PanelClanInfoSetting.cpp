@@ -7,6 +7,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Touch.h"
 #include "panels/clan/ClanMainRules.h"
+#include "panels/clan/ClanRoads.h"
 #include "panels/clan/PanelClanMain.h"
 #include "panels/clan/PanelClanMarkSetting.h"
 #include "panels/kit/EditBoxes.h"
@@ -259,8 +260,7 @@ void CPanelClanInfoSetting::RequestClanInfoChangeFromServer() {
 }
 
 void CPanelClanInfoSetting::RefreshClanMain(bool noticeOnly) {
-  CSceneBase* scene = GetSceneBase();
-  auto* main = scene ? dynamic_cast<CPanelClanMain*>(scene->getChildByTag(IPanelClanMain::kTag)) : nullptr;
+  auto* main = OpenClanPanel<CPanelClanMain>(GetSceneBase(), IPanelClanMain::kTag);
   if (main == nullptr) return;
   if (noticeOnly) {
     main->SetClanNotice();

@@ -6,6 +6,7 @@
 #include "data/Singleton.h"
 #include "engine/MenuItem.h"
 #include "panels/clan/ClanMainRules.h"
+#include "panels/clan/ClanRoads.h"
 #include "panels/clan/PanelClanAdmission.h"
 #include "panels/clan/PanelClanBuildingInfo.h"
 #include "panels/clan/PanelClanInfoSetting.h"
@@ -169,10 +170,8 @@ void CPanelClanManagement::DismissComplete() {
 
 void CPanelClanManagement::CleanUp() {
   CSceneBase* scene = GetSceneBase();
-  if (auto* bottom = scene ? dynamic_cast<IPanelBottomMenu*>(scene->getChildByTag(IPanelBottomMenu::kTag)) : nullptr) {
-    bottom->SetEtcMenuVisible(true);
-  }
-  if (auto* main = scene ? dynamic_cast<CPanelClanMain*>(scene->getChildByTag(IPanelClanMain::kTag)) : nullptr) {
+  if (auto* bottom = OpenClanPanel<IPanelBottomMenu>(scene, IPanelBottomMenu::kTag)) bottom->SetEtcMenuVisible(true);
+  if (auto* main = OpenClanPanel<CPanelClanMain>(scene, IPanelClanMain::kTag)) {
     main->StopClanAttendance();
     main->removeFromParent();
   }

@@ -4,6 +4,7 @@
 
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
+#include "panels/clan/ClanRoads.h"
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
@@ -102,9 +103,7 @@ void CPanelClanMarkSetting::OnSelectedMarkItem(engine::Ref* sender) {
 }
 
 void CPanelClanMarkSetting::OnConfirm(engine::Ref*) {
-  CSceneBase* scene = GetSceneBase();
-  auto* settings = scene ? dynamic_cast<CPanelClanInfoSetting*>(scene->getChildByTag(IPanelClanInfoSetting::kTag)) : nullptr;
-  if (settings) {
+  if (auto* settings = OpenClanPanel<CPanelClanInfoSetting>(GetSceneBase(), IPanelClanInfoSetting::kTag)) {
     settings->SetClanMark(static_cast<uint8_t>(chosen_[0]), static_cast<uint8_t>(chosen_[1]),
                           static_cast<uint8_t>(chosen_[2]));
   }

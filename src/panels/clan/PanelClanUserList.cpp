@@ -31,11 +31,6 @@ constexpr int kNotChangeable = 12056, kBannedText = 12054, kMandatedText = 12055
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 
-template <class Panel>
-Panel* OpenOn(CSceneBase* scene, int tag) {
-  return scene ? dynamic_cast<Panel*>(scene->getChildByTag(tag)) : nullptr;
-}
-
 }  // namespace
 
 CPanelClanUserList* CPanelClanUserList::create(CSceneBase* scene, eMode mode, ICallBackHandler* backHandler) {
@@ -147,7 +142,7 @@ void CPanelClanUserList::onGradeChange(engine::Ref*) {
 
 void CPanelClanUserList::Refreshed() {
   UpdateList();
-  if (auto* main = OpenOn<CPanelClanMain>(GetSceneBase(), IPanelClanMain::kTag)) main->SetClanInfo();
+  if (auto* main = OpenClanPanel<CPanelClanMain>(GetSceneBase(), IPanelClanMain::kTag)) main->SetClanInfo();
 }
 
 void CPanelClanUserList::CallbackMethod(unsigned long id, void* data) {
@@ -170,7 +165,7 @@ void CPanelClanUserList::CallbackMethod(unsigned long id, void* data) {
     }
     case kMandatedId:
       Refreshed();
-      if (auto* management = OpenOn<CPanelClanManagement>(GetSceneBase(), IPanelClanManagement::kTag)) {
+      if (auto* management = OpenClanPanel<CPanelClanManagement>(GetSceneBase(), IPanelClanManagement::kTag)) {
         management->SetManagementMode(CPanelClanManagement::eGrade1);
       }
       break;

@@ -19,19 +19,18 @@
 #include "state/ServerClock.h"
 #include "support/panels/PanelFixture.h"
 #include "ClanTestGuids.h"
+#include "ClanTestRequests.h"
 
 namespace {
 
 using test_support::PanelFixture;
 
-class UpgradeProxy : public C2GS::Proxy {
+class UpgradeProxy : public RecordingProxy {
  public:
   using C2GS::Proxy::RQ_ClanBuildingUpgrade;
   bool RQ_ClanBuildingUpgrade(Net::HostID, Net::RmiContext&, const unsigned int&, const unsigned char& building) override {
-    lines.push_back("upgrade " + std::to_string(building));
-    return true;
+    return Sent("upgrade " + std::to_string(building));
   }
-  std::vector<std::string> lines;
 };
 
 struct BackHandler : ICallBackHandler {
@@ -61,19 +60,10 @@ class ClanBuildingTest : public PanelFixture {
     test_support::writeClanPopupLayout(dir);
     SetTexts("ui", {{12983, "Top level"}});
     SetTexts("system", {{12057, "Only the master"}});
-    RegisterClanPanels();
-    singleton<CServerClock>::InstancePtr()->SetUserGuid(kOwnGuid);
-    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
-    SetGameRequestObserver([this](const ISession::GameRequest& send) {
-      Net::RmiContext context;
-      send(proxy, 1, context, 0);
-      singleton<CNetworkMgr>::InstancePtr()->UnLock();
-    });
     User().clanJoinStatus = 1;
     User().clanMain.Resources = {{50, 100, 1, 1, 20}};
     SetOwnGrade(0);
   }
-  ~ClanBuildingTest() override { SetGameRequestObserver(nullptr); }
 
   void SetOwnGrade(std::optional<uint8_t> grade) {
     CUserInfoMgr::MemberMap members;
@@ -106,6 +96,7 @@ class ClanBuildingTest : public PanelFixture {
   }
 
   UpgradeProxy proxy;
+  ClanRequests requests{proxy};
 };
 
 TEST_F(ClanBuildingTest, CostsLevelsAndTheUpgradeByLevel) {

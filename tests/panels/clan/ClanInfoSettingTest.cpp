@@ -25,13 +25,14 @@
 #include "support/panels/PanelFixture.h"
 #include "ui/rows/ClanMark.h"
 #include "ClanTestGuids.h"
+#include "ClanTestRequests.h"
 
 namespace {
 
 using test_support::PanelFixture;
 
 // The settings requests the form sends, written out in order.
-class SettingsProxy : public C2GS::Proxy {
+class SettingsProxy : public RecordingProxy {
  public:
   using C2GS::Proxy::RQ_ClanCreate;
   using C2GS::Proxy::RQ_ClanIntroductionChange;
@@ -62,11 +63,6 @@ class SettingsProxy : public C2GS::Proxy {
   static std::string Condition(const _sClanJoinConditionInfo& condition) {
     return std::to_string(condition.JoinMode) + "/" + std::to_string(condition.ConditionValue);
   }
-  bool Sent(const std::string& line) {
-    lines.push_back(line);
-    return true;
-  }
-  std::vector<std::string> lines;
 };
 
 std::string Repeated(const std::string& piece, int count) {
@@ -86,14 +82,6 @@ class ClanInfoSettingTest : public PanelFixture {
                     {12903, "Introduction"}, {12904, "Notice"}, {12905, "Mark"}, {12906, "Join condition"},
                     {12912, "Lv.%d or above"}, {12952, "%d credit"}});
     SetTexts("system", {{12000, "Clan name"}, {12001, "Write here"}, {12063, "Name too long"}});
-    RegisterClanPanels();
-    singleton<CServerClock>::InstancePtr()->SetUserGuid(kOwnGuid);
-    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
-    SetGameRequestObserver([this](const ISession::GameRequest& send) {
-      Net::RmiContext context;
-      send(proxy, 1, context, 0);
-      if (unlockAfterSend) singleton<CNetworkMgr>::InstancePtr()->UnLock();
-    });
     _sClanMainInfo& clan = User().clanMain;
     std::strcpy(clan.Basic.Name, "Wolves");
     std::strcpy(clan.Basic.Introduction, "We hunt");
@@ -102,7 +90,6 @@ class ClanInfoSettingTest : public PanelFixture {
     clan.JoinCondition = {1, 20};
     SetOwnGrade(0);
   }
-  ~ClanInfoSettingTest() override { SetGameRequestObserver(nullptr); }
 
   void SetOwnGrade(std::optional<uint8_t> grade) {
     CUserInfoMgr::MemberMap members;
@@ -165,6 +152,7 @@ class ClanInfoSettingTest : public PanelFixture {
 
   SettingsProxy proxy;
   bool unlockAfterSend = true;
+  ClanRequests requests{proxy, &unlockAfterSend};
 };
 
 TEST_F(ClanInfoSettingTest, TheTwoModesShowTheirOwnFields) {

@@ -22,6 +22,7 @@
 #include "state/ServerClock.h"
 #include "support/panels/PanelFixture.h"
 #include "ClanTestGuids.h"
+#include "ClanTestRequests.h"
 #include "ui/GaugeBar.h"
 
 namespace {
@@ -67,19 +68,10 @@ class ClanMainTest : public PanelFixture {
     test_support::writeClanPopupLayout(dir);
     SetTexts("ui", {{2, "Notice"}, {12901, "%d pts"}, {12973, "Column %d"}, {12992, "Count %d"}});
     SetTexts("system", {{12052, "Joined today"}, {12053, "Attended already"}});
-    RegisterClanPanels();
-    singleton<CServerClock>::InstancePtr()->SetUserGuid(kOwnGuid);
-    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
-    SetGameRequestObserver([this](const ISession::GameRequest& send) {
-      Net::RmiContext context;
-      send(proxy, 1, context, 0);
-      singleton<CNetworkMgr>::InstancePtr()->UnLock();
-    });
     User().clanJoinStatus = 1;
     User().clanMain.AttendanceReferenceTime = kDayEnd;
     SetMembers(0, kDayEnd - 2 * 86400, 0);
   }
-  ~ClanMainTest() override { SetGameRequestObserver(nullptr); }
 
   // The player (of the grade, joined and last attended at the times) and three others.
   void SetMembers(std::optional<uint8_t> grade, int64_t joined, int64_t attended) {
@@ -111,6 +103,7 @@ class ClanMainTest : public PanelFixture {
   }
 
   ClanProxy proxy;
+  ClanRequests requests{proxy};
 };
 
 TEST(ClanAttendanceBonusTest, RowsByCountAndColumnsPastTheTableTakeTheLast) {

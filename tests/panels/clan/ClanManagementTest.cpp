@@ -23,12 +23,13 @@
 #include "ui/ScrollMenu.h"
 #include "ui/rows/ClanUserMenuItem.h"
 #include "ClanTestGuids.h"
+#include "ClanTestRequests.h"
 
 namespace {
 
 using test_support::PanelFixture;
 
-class ManagementProxy : public C2GS::Proxy {
+class ManagementProxy : public RecordingProxy {
  public:
   using C2GS::Proxy::RQ_ClanAcceptJoin;
   using C2GS::Proxy::RQ_ClanDisband;
@@ -42,11 +43,6 @@ class ManagementProxy : public C2GS::Proxy {
   bool RQ_ClanRejectJoin(Net::HostID, Net::RmiContext&, const unsigned int&, const Net::Guid& who) override {
     return Sent("reject " + std::to_string(who.Data()[0]));
   }
-  bool Sent(const std::string& line) {
-    lines.push_back(line);
-    return true;
-  }
-  std::vector<std::string> lines;
 };
 
 _sClanMemberInfo Member(const char* name, uint8_t grade, uint8_t status, uint8_t level = 10) {
@@ -69,14 +65,6 @@ class ClanManagementTest : public PanelFixture {
                     {12955, "Left"}, {12949, "Disbanded"}, {110, "Notice"}, {12932, "Admission"}});
     SetTexts("system", {{12044, "You left"}, {12025, "The clan is gone"}, {12051, "%s was turned away"},
                         {12036, "Admit?"}, {12040, "Admitted"}});
-    RegisterClanPanels();
-    singleton<CServerClock>::InstancePtr()->SetUserGuid(kOwnGuid);
-    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
-    SetGameRequestObserver([this](const ISession::GameRequest& send) {
-      Net::RmiContext context;
-      send(proxy, 1, context, 0);
-      singleton<CNetworkMgr>::InstancePtr()->UnLock();
-    });
     User().clanJoinStatus = 1;
     User().rankedClanCount = 40;
     User().basic.Profile.ClanID = 7;
@@ -85,7 +73,6 @@ class ClanManagementTest : public PanelFixture {
     User().clanMain.JoinCondition = {1, 20};
     SetMembers(0);
   }
-  ~ClanManagementTest() override { SetGameRequestObserver(nullptr); }
 
   // The player of the grade, a member and two applicants (numbers 5 and 6).
   void SetMembers(std::optional<uint8_t> grade) {
@@ -134,6 +121,7 @@ class ClanManagementTest : public PanelFixture {
   }
 
   ManagementProxy proxy;
+  ClanRequests requests{proxy};
   CPanelClanMain* main = nullptr;
 };
 
@@ -291,7 +279,7 @@ TEST_F(ClanManagementTest, AnAcceptErrorDropsTheApplicantAndARejectAfterItSendsN
 
 namespace {
 
-class MemberProxy : public C2GS::Proxy {
+class MemberProxy : public RecordingProxy {
  public:
   using C2GS::Proxy::RQ_ClanEntrust;
   using C2GS::Proxy::RQ_ClanExile;
@@ -306,11 +294,6 @@ class MemberProxy : public C2GS::Proxy {
                                 const unsigned char& grade) override {
     return Sent("grade " + std::to_string(who.Data()[0]) + " " + std::to_string(grade));
   }
-  bool Sent(const std::string& line) {
-    lines.push_back(line);
-    return true;
-  }
-  std::vector<std::string> lines;
 };
 
 class ClanUserListTest : public ClanManagementTest {

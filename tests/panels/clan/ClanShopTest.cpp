@@ -20,12 +20,13 @@
 #include "ui/ScrollMenu.h"
 #include "ui/rows/ClanShopMenuItem.h"
 #include "ClanTestGuids.h"
+#include "ClanTestRequests.h"
 
 namespace {
 
 using test_support::PanelFixture;
 
-class ShopProxy : public C2GS::Proxy {
+class ShopProxy : public RecordingProxy {
  public:
   using C2GS::Proxy::RQ_ClanShopPurchaseResource;
   using C2GS::Proxy::RQ_ClanShopPurchaseUnit;
@@ -39,11 +40,6 @@ class ShopProxy : public C2GS::Proxy {
                                const unsigned short& item) override {
     return Sent("unit " + std::to_string(slot) + " " + std::to_string(item));
   }
-  bool Sent(const std::string& line) {
-    lines.push_back(line);
-    return true;
-  }
-  std::vector<std::string> lines;
 };
 
 // The clan tables of the cases: at shop level 0 three unit slots and two resource slots open, at
@@ -81,19 +77,10 @@ class ClanShopTest : public PanelFixture {
     SetTexts("ui", {{11718, "Shop"}});
     SetTexts("system", {{12046, "Too few points"}, {12047, "No room"}, {12048, "Choose again"},
                         {12061, "Welcome"}, {12062, "Tomorrow"}});
-    RegisterClanPanels();
-    singleton<CServerClock>::InstancePtr()->SetUserGuid(kOwnGuid);
-    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
-    SetGameRequestObserver([this](const ISession::GameRequest& send) {
-      Net::RmiContext context;
-      send(proxy, 1, context, 0);
-      singleton<CNetworkMgr>::InstancePtr()->UnLock();
-    });
     User().clanJoinStatus = 1;
     User().clanMain.AttendanceReferenceTime = kDayEnd;
     SetMe(100, kDayEnd - 2 * 86400);
   }
-  ~ClanShopTest() override { SetGameRequestObserver(nullptr); }
 
   void SetMe(std::optional<uint32_t> points, int64_t joined, uint32_t seed = 77) {
     CUserInfoMgr::MemberMap members;
@@ -146,6 +133,7 @@ class ClanShopTest : public PanelFixture {
   }
 
   ShopProxy proxy;
+  ClanRequests requests{proxy};
 };
 
 TEST_F(ClanShopTest, TheShopLevelOpensItsSlotsAndClosedOnesHoldNothing) {
