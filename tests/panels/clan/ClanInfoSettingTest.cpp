@@ -108,20 +108,8 @@ class ClanInfoSettingTest : public PanelFixture {
     EXPECT_NE(panel, nullptr);
     return panel;
   }
-  CPanelPopup_Clan* Dialog() const {
-    for (engine::Node* child : layer->getChildren()) {
-      if (auto* dialog = dynamic_cast<CPanelPopup_Clan*>(child)) return dialog;
-    }
-    return nullptr;
-  }
-  int DialogView() const {
-    CPanelPopup_Clan* dialog = Dialog();
-    if (dialog == nullptr) return 0;
-    for (engine::Node* view : dialog->getChildren()) {
-      if (view->isVisible()) return view->getTag();
-    }
-    return -1;
-  }
+  CPanelPopup_Clan* Dialog() const { return LastClanDialog(layer); }
+  int DialogView() const { return ShownClanView(layer); }
   static engine::EditBox* Box(CPanelClanInfoSetting* panel, int tag) {
     return FindAs<engine::EditBox>(panel, {1000, 1100, tag});
   }

@@ -89,21 +89,8 @@ class ClanManagementTest : public PanelFixture {
     EXPECT_TRUE(main && panel);
     return panel;
   }
-  CPanelPopup_Clan* Dialog() const {
-    CPanelPopup_Clan* last = nullptr;
-    for (engine::Node* child : layer->getChildren()) {
-      if (auto* dialog = dynamic_cast<CPanelPopup_Clan*>(child)) last = dialog;
-    }
-    return last;
-  }
-  int DialogView() const {
-    CPanelPopup_Clan* dialog = Dialog();
-    if (dialog == nullptr) return 0;
-    for (engine::Node* view : dialog->getChildren()) {
-      if (view->isVisible()) return view->getTag();
-    }
-    return -1;
-  }
+  CPanelPopup_Clan* Dialog() const { return LastClanDialog(layer); }
+  int DialogView() const { return ShownClanView(layer); }
   CPanelPopup* Popup() const { return dynamic_cast<CPanelPopup*>(layer->getChildByTag(400047)); }
   static std::vector<std::string> Rows(CPanelClanAdmission* admission) {
     std::vector<std::string> names;

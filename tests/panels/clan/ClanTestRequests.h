@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/Singleton.h"
+#include "panels/clan/PanelPopupClan.h"
 #include "panels/clan/RegisterClanPanels.h"
 #include "panels/kit/GuardedRequest.h"
 #include "protocol/C2GS.h"
@@ -42,3 +43,21 @@ class ClanRequests {
   ClanRequests(const ClanRequests&) = delete;
   ClanRequests& operator=(const ClanRequests&) = delete;
 };
+
+// The clan dialog added last to the layer, null without one; and the tag of its shown view (0
+// without a dialog, -1 with none shown).
+inline CPanelPopup_Clan* LastClanDialog(engine::Node* layer) {
+  CPanelPopup_Clan* last = nullptr;
+  for (engine::Node* child : layer->getChildren()) {
+    if (auto* dialog = dynamic_cast<CPanelPopup_Clan*>(child)) last = dialog;
+  }
+  return last;
+}
+inline int ShownClanView(engine::Node* layer) {
+  CPanelPopup_Clan* dialog = LastClanDialog(layer);
+  if (dialog == nullptr) return 0;
+  for (engine::Node* view : dialog->getChildren()) {
+    if (view->isVisible()) return view->getTag();
+  }
+  return -1;
+}
