@@ -117,8 +117,10 @@ void CPanelClanMain::SetClanInfo() {
   CUserInfoMgr& user = User();
   CClanMenuItem* row = CClanMenuItem::create(user.clanMain, user.rankedClanCount, nullptr, nullptr);
   if (row == nullptr) return;
+  // Every change of the clan's row shows it anew: the old one goes.
+  if (engine::Node* old = content->getChildByTag(eClanRow)) old->removeFromParent();
   if (engine::Node* anchor = content->getChildByTag(eRowAnchor)) row->setPosition(anchor->getPosition());
-  content->addChild(row, kRowZ);
+  content->addChild(row, kRowZ, eClanRow);
 }
 
 void CPanelClanMain::SetClanNotice() {

@@ -15,7 +15,8 @@ class CPanelClanMain : public CKitPanel, public IPanelClanMain {
     eContent = 1, eCountdownGauge = 100, eCountdownText = 101, eRowAnchor = 1000, eNotice = 1100,
     eNoticeText = 1101, eLevels = 1200, eLevelHolder = 1201, eTopUsers = 2000, eFirstName = 2001,
     eFirstContribution = 2006, eExtraMenu = 2100, eExtraItem = 2102, eFirstResource = 3000,
-    eBadges = 4000, eBadgeMenu = 4100, eAttendanceButton = 4110, eManageButton = 4120, eBadge = 4200
+    eBadges = 4000, eBadgeMenu = 4100, eAttendanceButton = 4110, eManageButton = 4120, eBadge = 4200,
+    eClanRow = 1001  // the clan's row, made at the anchor
   };
   enum eControl : uint16_t {
     eManagement = 1, eRaid, eConquest, eRank, eMember, eShop, eAttendance, eBuildings

@@ -21,6 +21,7 @@
 #include "state/ServerClock.h"
 #include "support/panels/PanelFixture.h"
 #include "ui/ScrollMenu.h"
+#include "ui/rows/ClanMenuItem.h"
 #include "ui/rows/ClanUserMenuItem.h"
 #include "ClanTestGuids.h"
 #include "ClanTestRequests.h"
@@ -396,6 +397,10 @@ TEST_F(ClanUserListTest, EntrustingSkipsTheMasterAndSwitchesTheManagementToGrade
   EXPECT_EQ(panel->Mode(), CPanelClanManagement::eGrade1);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Di", "Me", "Cy", "Bo"}));
   EXPECT_EQ(list->Selected(), nullptr);
+  // The clan main's row was shown anew, once.
+  size_t clanRows = 0;
+  for (engine::Node* child : main->getChildByTag(1)->getChildren()) clanRows += dynamic_cast<CClanMenuItem*>(child) != nullptr;
+  EXPECT_EQ(clanRows, 1u);
   list->keyBackClicked();
   EXPECT_TRUE(panel->isVisible());
   EXPECT_EQ(layer->getChildByTag(IPanelClanUserList::kTag), nullptr);
