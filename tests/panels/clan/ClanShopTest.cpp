@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/RandomGenerator.h"
 #include "devserver/ClanPanelLayouts.h"
+#include "devserver/ClanShopAssortment.h"
 #include "devserver/GameDataSet.h"
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
@@ -45,7 +49,7 @@ class ShopProxy : public RecordingProxy {
 // The clan tables of the cases: at shop level 0 three unit slots and two resource slots open, at
 // level 10 all of them. Every resource draw at building 1's level 0 (tier 0) and every
 // construction draw gives package 3, whose goods (item 3) are construction material for 30 clan
-// points. The unit buildings hold no weights: unit slots open but show nothing.
+// points.
 test_support::RecordEdits ShopTables() {
   test_support::RecordEdits edits;
   edits.set(28, 0, 224, uint8_t(2)).set(28, 0, 235, uint8_t(3)).set(28, 0, 234, uint8_t(8)).set(28, 0, 245, uint8_t(8));
@@ -58,6 +62,10 @@ test_support::RecordEdits ShopTables() {
       }
     }
   }
+  // Unit buildings 2 to 5: at level 0 every grade pick gives grade 0, whose first step is package
+  // 4 + the building.
+  edits.set(31, 0, 224, uint16_t(10000));
+  for (uint8_t building = 2; building <= 5; ++building) edits.set(uint8_t(28 + building), 0, 400, uint16_t(4 + building));
   edits.set(25, 2, 2, uint8_t(3)).set(25, 2, 4, uint8_t(8));  // item 3: construction material
   edits.set(26, 2, 4, uint32_t(30)).set(26, 2, 8, uint16_t(0));  // package 3: 30 clan points
   return edits;
@@ -100,12 +108,14 @@ class ClanShopTest : public PanelFixture {
     EXPECT_NE(shop, nullptr);
     return shop;
   }
-  // Each slot's row, or its absence, as "open"/"closed" and the goods' package.
+  // Each slot: "-" without a row, "unit" for unit goods shown, the package of resource goods
+  // shown, "open" for a row showing nothing.
   static std::vector<std::string> Slots(CPanelClanShop* shop) {
     std::vector<std::string> slots;
     for (int slot = 0; slot < 16; ++slot) {
       CClanShopMenuItem* row = shop->Slot(slot);
-      slots.push_back(row ? (row->GetGoods().shown ? std::to_string(row->GetGoods().packagePosition) : "open") : "-");
+      const bool shown = row && row->GetGoods().shown;
+      slots.push_back(!row ? "-" : !shown ? "open" : slot < 8 ? "unit" : std::to_string(row->GetGoods().packagePosition));
     }
     return slots;
   }
@@ -141,10 +151,10 @@ TEST_F(ClanShopTest, TheShopLevelOpensItsSlotsAndClosedOnesHoldNothing) {
     uint8_t level;
     std::vector<std::string> slots;
   };
-  const std::string open = "open", none = "-", three = "3";
+  const std::string unit = "unit", none = "-", three = "3";
   const Case cases[] = {
-      {0, {open, open, open, none, none, none, none, none, three, three, none, none, none, none, none, none}},
-      {10, {open, open, open, open, open, open, open, open, three, three, three, three, three, three, three, three}},
+      {0, {unit, unit, unit, none, none, none, none, none, three, three, none, none, none, none, none, none}},
+      {10, {unit, unit, unit, unit, unit, unit, unit, unit, three, three, three, three, three, three, three, three}},
       {11, std::vector<std::string>(16, none)},  // past the table: nothing opens
   };
   for (const Case& c : cases) {
@@ -164,6 +174,45 @@ TEST_F(ClanShopTest, TheShopLevelOpensItsSlotsAndClosedOnesHoldNothing) {
       EXPECT_FALSE(dynamic_cast<engine::MenuItem*>(resources->getChildByTag(10))->isEnabled());
       EXPECT_TRUE(dynamic_cast<engine::MenuItem*>(resources->getChildByTag(8))->isEnabled());
     }
+    shop->removeFromParent();
+  }
+}
+
+// The rows hold the goods the server's model draws, slot by slot, and leave the shared
+// generator where the model's draws end.
+TEST_F(ClanShopTest, TheRowsDrawWhatTheServersModelDraws) {
+  struct Case {
+    uint32_t seed;
+    std::array<uint8_t, 6> levels;
+    std::vector<int> sold;
+  };
+  const Case cases[] = {{77, {0, 0, 0, 0, 0, 0}, {}},         {1, {10, 0, 0, 0, 0, 0}, {}},
+                        {123456, {10, 0, 0, 0, 0, 0}, {0, 9}}, {9, {10, 0, 3, 3, 3, 3}, {}},
+                        {5, {10, 0, 0, 11, 0, 0}, {}},         {77, {11, 0, 0, 0, 0, 0}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.seed) + " at shop level " + std::to_string(c.levels[0]));
+    SetMe(100, kDayEnd - 2 * 86400, c.seed);
+    for (int slot : c.sold) Me().ShopPurchased[slot] = true;
+    std::copy(c.levels.begin(), c.levels.end(), User().clanMain.BuildingLevels);
+    const devserver::ClanShopAssortment model = devserver::DrawClanShopAssortment(
+        singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetDataDeposit(), c.seed, c.levels);
+    CPanelClanShop* shop = Open();
+    ASSERT_NE(shop, nullptr);
+    for (int slot = 0; slot < 16; ++slot) {
+      SCOPED_TRACE(slot);
+      const devserver::ClanShopSlotGoods& expected = model.slots[size_t(slot)];
+      CClanShopMenuItem* row = shop->Slot(slot);
+      ASSERT_EQ(row != nullptr, expected.open);
+      if (row == nullptr) continue;
+      EXPECT_EQ(row->GetGoods().packagePosition, expected.package);
+      EXPECT_EQ(row->GetGoods().quantity, expected.quantity);
+      EXPECT_EQ(row->GetGoods().grade, expected.grade);
+    }
+    CRandomGenerator fresh;
+    fresh.SetRandSeed(c.seed);
+    for (uint32_t i = 0; i < model.draws; ++i) fresh.GetValue();
+    CRandomGenerator& shared = *singleton<CRandomGenerator>::InstancePtr();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(shared.GetValue(), fresh.GetValue());
     shop->removeFromParent();
   }
 }
