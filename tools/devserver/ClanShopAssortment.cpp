@@ -121,4 +121,25 @@ ClanShopAssortment DrawClanShopAssortment(const CDataDeposit& data, uint32_t see
   return assortment;
 }
 
+test_support::RecordEdits ClanShopSampleTables() {
+  test_support::RecordEdits edits;
+  edits.set(28, 0, 224, uint8_t(2)).set(28, 0, 235, uint8_t(3)).set(28, 0, 234, uint8_t(8)).set(28, 0, 245, uint8_t(8));
+  edits.set(29, 0, 224, uint16_t(10000));  // level 0, tier 0
+  for (size_t i = 0; i < 18; ++i) edits.set(29, 0, 334 + 2 * i, uint16_t(3));
+  for (size_t bonus = 0; bonus < 2; ++bonus) {
+    for (size_t kind = 0; kind < 4; ++kind) {
+      for (size_t quantity = 0; quantity < 9; ++quantity) {
+        edits.set(29, 0, 388 + 2 * (((bonus * 4 + kind) * 5) * 9 + quantity), uint16_t(3));
+      }
+    }
+  }
+  // Unit buildings 2 to 5: at level 0 every grade pick gives grade 0, whose first step is package
+  // 4 + the building.
+  edits.set(31, 0, 224, uint16_t(10000));
+  for (uint8_t building = 2; building <= 5; ++building) edits.set(uint8_t(28 + building), 0, 400, uint16_t(4 + building));
+  edits.set(25, 2, 2, uint8_t(3)).set(25, 2, 4, uint8_t(8));  // item 3: construction material
+  edits.set(26, 2, 4, uint32_t(30)).set(26, 2, 8, uint16_t(0));  // package 3: 30 clan points
+  return edits;
+}
+
 }  // namespace devserver

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "devserver/GameDataSet.h"
+
 class CDataDeposit;
 
 // The reference model of a member's clan shop assortment, as the server draws it: from the
@@ -24,5 +26,12 @@ struct ClanShopAssortment {
 };
 
 ClanShopAssortment DrawClanShopAssortment(const CDataDeposit& data, uint32_t seed, const std::array<uint8_t, 6>& levels);
+
+// Clan tables for the data set (writeGameDataSet) whose shop sells: at shop level 0 three unit
+// and two resource slots open, at level 10 all of them. Every resource draw at building 1's
+// level 0 (tier 0) and every construction draw gives package 3, whose goods (item 3) are
+// construction material for 30 clan points; at level 0 of the unit buildings every grade pick
+// gives grade 0, whose first step is package 4 + the building (2 to 5).
+test_support::RecordEdits ClanShopSampleTables();
 
 }  // namespace devserver

@@ -1,12 +1,15 @@
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
+#include "devserver/ClanShopAssortment.h"
 #include "devserver/MockGameServer.h"
 #include "protocol/C2GS.h"
 #include "protocol/GS2C.h"
 
-// The clan family's answers: the daily attendance, the clan's attendance reward and the
-// rejection of an applicant.
+// The clan family's answers: the daily attendance, the clan's attendance reward, the rejection
+// of an applicant and the clan shop's purchases.
 namespace devserver {
 namespace {
 
@@ -14,7 +17,8 @@ using Proxy = GS2C::Proxy;
 using Context = Net::RmiContext;
 constexpr Net::HostID kClient = Net::HostID_Server;  // the proxies' receiver, unused by the host
 // The failure codes of the other plays.
-constexpr int32_t kNotOwned = 3;  // a member the clan does not hold
+constexpr int32_t kOutOfRange = 2;  // a shop slot the shop lacks
+constexpr int32_t kNotOwned = 3;    // a member the clan does not hold
 constexpr int32_t kNoClan = 4;    // a clan request outside a clan
 constexpr int32_t kAlreadyDone = 7;  // attended, or the reward taken, already
 
@@ -23,6 +27,24 @@ constexpr uint8_t kCreditReward = 2;
 constexpr uint32_t kClanRewardAmount = 10;  // of each clan resource
 constexpr int64_t kDay = 86400;
 constexpr uint8_t kApplicant = 2;
+constexpr uint8_t kShopSlots = 16, kUnitSlots = 8;
+// The shop's refusals of a slot that is closed, sold, of the other kind or not selling the item.
+constexpr int32_t kUnitRefused = 19, kResourceRefused = 18;
+
+// Whether the member's assortment sells the item at the slot for a unit (or resource) purchase,
+// by the tables; without tables every slot sells anything. Marks the slot sold.
+bool Sells(MockPlayer& player, const CDataDeposit* tables, uint8_t slot, uint16_t item, bool unitPurchase) {
+  if (tables == nullptr) return true;
+  if ((slot < kUnitSlots) != unitPurchase) return false;
+  const auto me = player.clanMembers.find(player.userId);
+  if (player.clanJoinStatus != 1 || me == player.clanMembers.end() || me->second.ShopPurchased[slot]) return false;
+  std::array<uint8_t, 6> levels;
+  std::copy(std::begin(player.clan.BuildingLevels), std::end(player.clan.BuildingLevels), levels.begin());
+  const ClanShopSlotGoods goods = DrawClanShopAssortment(*tables, me->second.ShopSeed, levels).slots[slot];
+  if (!goods.open || goods.package == 0 || goods.package != item) return false;
+  me->second.ShopPurchased[slot] = true;
+  return true;
+}
 
 }  // namespace
 
@@ -70,7 +92,27 @@ void MockGameServer::SetClanPlays() {
          t.Send([&](Proxy& p, Context& c) { p.RS_ClanRejectJoin(kClient, c, applicant); });
        }},
   };
+  const auto purchase = [](bool unitSlot) {
+    return Play([unitSlot](Turn& t) {
+      uint32_t serial = 0;
+      uint8_t slot = 0;
+      uint16_t item = 0;
+      t.request.Read(serial, slot, item);
+      if (slot >= kShopSlots) return t.Fail(kOutOfRange);
+      if (!Sells(t.player, t.options.clanShopTables, slot, item, unitSlot)) {
+        return t.Fail(unitSlot ? kUnitRefused : kResourceRefused);
+      }
+      if (unitSlot) {
+        const _sDBUnitInfo unit = t.NewUnit();
+        t.Send([&](Proxy& p, Context& c) { p.RS_ClanShopPurchaseUnit(kClient, c, slot, unit, 0u); });
+      } else {
+        t.Send([&](Proxy& p, Context& c) { p.RS_ClanShopPurchaseResource(kClient, c, slot, item, 1u, 0u); });
+      }
+    });
+  };
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
+  SetAnswer(C2GS::Rmi_RQ_ClanShopPurchaseUnit, ForPlayer(purchase(true)));
+  SetAnswer(C2GS::Rmi_RQ_ClanShopPurchaseResource, ForPlayer(purchase(false)));
 }
 
 }  // namespace devserver

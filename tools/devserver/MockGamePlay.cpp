@@ -37,7 +37,6 @@ constexpr uint8_t kLastAnalysisSlot = 4;
 constexpr uint8_t kLastTutorial = 12;
 constexpr uint8_t kLastGrowthFundStep = 5;
 constexpr uint8_t kLastClanBuilding = 5;
-constexpr uint8_t kLastClanShopSlot = 15;
 constexpr uint16_t kLastFormationSlot = 8;
 constexpr uint8_t kDecks = 4;
 constexpr uint8_t kNoReservation = 9;
@@ -809,23 +808,6 @@ void MockGameServer::SetPlayAnswers() {
          const uint8_t level = ++t.player.clan.BuildingLevels[building];
          t.Send([&](Proxy& p, Context& c) {
            p.RS_ClanBuildingUpgrade(kClient, c, building, level, t.player.clan.Resources);
-         });
-       }},
-      {C2GS::Rmi_RQ_ClanShopPurchaseUnit,
-       UpTo(kLastClanShopSlot, +[](Turn& t, uint8_t slot) {
-         const _sDBUnitInfo unit = t.NewUnit();
-         t.Send(
-             [&](Proxy& p, Context& c) { p.RS_ClanShopPurchaseUnit(kClient, c, slot, unit, 0u); });
-       })},
-      {C2GS::Rmi_RQ_ClanShopPurchaseResource,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t slot = 0;
-         uint16_t item = 0;
-         t.request.Read(serial, slot, item);
-         if (slot > kLastClanShopSlot) return t.Fail(kOutOfRange);
-         t.Send([&](Proxy& p, Context& c) {
-           p.RS_ClanShopPurchaseResource(kClient, c, slot, item, 1u, 0u);
          });
        }},
 

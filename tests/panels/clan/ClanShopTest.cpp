@@ -46,37 +46,12 @@ class ShopProxy : public RecordingProxy {
   }
 };
 
-// The clan tables of the cases: at shop level 0 three unit slots and two resource slots open, at
-// level 10 all of them. Every resource draw at building 1's level 0 (tier 0) and every
-// construction draw gives package 3, whose goods (item 3) are construction material for 30 clan
-// points.
-test_support::RecordEdits ShopTables() {
-  test_support::RecordEdits edits;
-  edits.set(28, 0, 224, uint8_t(2)).set(28, 0, 235, uint8_t(3)).set(28, 0, 234, uint8_t(8)).set(28, 0, 245, uint8_t(8));
-  edits.set(29, 0, 224, uint16_t(10000));  // level 0, tier 0
-  for (size_t i = 0; i < 18; ++i) edits.set(29, 0, 334 + 2 * i, uint16_t(3));
-  for (size_t bonus = 0; bonus < 2; ++bonus) {
-    for (size_t kind = 0; kind < 4; ++kind) {
-      for (size_t quantity = 0; quantity < 9; ++quantity) {
-        edits.set(29, 0, 388 + 2 * (((bonus * 4 + kind) * 5) * 9 + quantity), uint16_t(3));
-      }
-    }
-  }
-  // Unit buildings 2 to 5: at level 0 every grade pick gives grade 0, whose first step is package
-  // 4 + the building.
-  edits.set(31, 0, 224, uint16_t(10000));
-  for (uint8_t building = 2; building <= 5; ++building) edits.set(uint8_t(28 + building), 0, 400, uint16_t(4 + building));
-  edits.set(25, 2, 2, uint8_t(3)).set(25, 2, 4, uint8_t(8));  // item 3: construction material
-  edits.set(26, 2, 4, uint32_t(30)).set(26, 2, 8, uint16_t(0));  // package 3: 30 clan points
-  return edits;
-}
-
 class ClanShopTest : public PanelFixture {
  protected:
   static constexpr int64_t kDayEnd = kNow + 5 * 3600;
 
   ClanShopTest() {
-    test_support::writeGameDataSet(dir, {}, ShopTables());
+    test_support::writeGameDataSet(dir, {}, devserver::ClanShopSampleTables());
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
     test_support::writeClanShopLayout(dir);
     test_support::writeClanShopPopupLayout(dir);
