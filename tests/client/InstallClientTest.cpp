@@ -50,6 +50,8 @@
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
+#include "panels/clan/PanelClanMarkSetting.h"
+#include "panels/clan/PanelClanSupply.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
@@ -131,6 +133,16 @@ const std::vector<PanelRow> kPanels = {
     {"top rankers", IPanelTopRanking::kTag, {}},
     {"ranking grades", CPanelRankingReward::kTag, {}},
     {"grade reward popup", IPanelPopupRankingReward::kKey, {}},
+    {"clan creation form", IPanelClanInfoSetting::kTag, {1}},
+    {"own clan's settings", IPanelClanInfoSetting::kTag, {}},
+    {"clan supply notice", CPanelClanSupply::kTag, {}},
+    {"clan shop", IPanelClanShop::kTag, {}},
+    {"clan buildings", IPanelClanBuildingInfo::kTag, {}},
+    {"clan management", IPanelClanManagement::kTag, {}},
+    {"clan admission", IPanelClanAdmission::kTag, {}},
+    {"clan member list", IPanelClanUserList::kTag, {}},
+    {"clan member list for grade changes", IPanelClanUserList::kTag, {3}},
+    {"clan mark choice from 3, 0, 7", CPanelClanMarkSetting::kTag, {3, 0, 7}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
 };
 
@@ -204,6 +216,14 @@ class InstallClientTest : public AppTest {
     test_support::writeStampEventLayout(writable);
     test_support::writeRankingLayouts(writable);
     test_support::writeBeginnerEventLayout(writable);
+    test_support::writeClanInfoSettingLayout(writable);
+    test_support::writeClanSupplyLayout(writable);
+    test_support::writeClanMarkSettingLayout(writable);
+    test_support::writeClanShopLayout(writable);
+    test_support::writeClanBuildingInfoLayout(writable);
+    test_support::writeClanManagementLayout(writable);
+    test_support::writeClanAdmissionLayout(writable);
+    test_support::writeClanUserListLayout(writable);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <set>
@@ -9,7 +11,11 @@
 #include <vector>
 
 #include "EngineClient.h"
+#include "data/DataFileLoader.h"
+#include "devserver/ClanShopAssortment.h"
+#include "devserver/GameDataSet.h"
 #include "devserver/MockGameServer.h"
+#include "devserver/TempDir.h"
 #include "protocol/GS2C.h"
 #include "protocol/GameReplies.h"
 
@@ -687,6 +693,96 @@ TEST_F(Play, TheDailyQuestsUnitComesOnceAndTheAchievementTotalGrantsItsPoints) {
   ASSERT_EQ(first.rfind("RS_AchievementTotalReward(0, ", 0), 0u) << first;
   EXPECT_EQ(first.substr(first.size() - 4), ", 1)") << first;
   EXPECT_EQ(points(second), points(first) + 300) << first << " " << second;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Play, AttendanceTheClanRewardAndARejectionAnswerOncePerDueTime) {
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendance(kServer, c, s); }), "RS_ClanAttendanceError(4)");
+  CreateClan();
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendance(kServer, c, s); }).rfind("RS_ClanAttendance(10, 10, 2, ", 0), 0u);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendance(kServer, c, s); }), "RS_ClanAttendanceError(7)");
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendanceClanReward(kServer, c, s); })
+                .rfind("RS_ClanAttendanceClanReward(", 0),
+            0u);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanAttendanceClanReward(kServer, c, s); }),
+            "RS_ClanAttendanceClanRewardError(7)");
+  const MockPlayer player = *server.PlayerOf(kUser);
+  EXPECT_EQ(player.clan.Resources.Amounts[4], 10u);
+  EXPECT_EQ(player.clanMembers.find(kUser)->second.Contribution, 10u);
+
+  // An applicant is turned away once; a member or a stranger is no applicant.
+  Net::PNGUID raw{};
+  raw.Data1 = 77;
+  const Net::Guid applicant(raw);
+  MockPlayer withApplicant = player;
+  withApplicant.clanMembers[applicant].JoinStatus = 2;
+  server.AddPlayer(withApplicant);
+  const auto reject = [&](const Net::Guid& who) {
+    return Send([&](P& p, C& c, unsigned s) { p.RQ_ClanRejectJoin(kServer, c, s, who); });
+  };
+  EXPECT_EQ(reject(kUser), "RS_ClanRejectJoinError(3)");
+  EXPECT_EQ(reject(applicant).rfind("RS_ClanRejectJoin(", 0), 0u);
+  EXPECT_EQ(reject(applicant), "RS_ClanRejectJoinError(3)");
+  EXPECT_EQ(server.PlayerOf(kUser)->clanMembers.count(applicant), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample clan tables of the data set, loaded once for the server's checks.
+const CDataDeposit& ClanShopTables() {
+  static const CDataFileLoader* loader = [] {
+    test_support::TempDir dir;
+    test_support::writeGameDataSet(dir, {}, devserver::ClanShopSampleTables());
+    auto* tables = new CDataFileLoader;
+    for (const char* file : {"data/clanshopitem.dat", "data/clanshopitempackage.dat", "data/clanbuilding.dat"}) {
+      std::ifstream in(dir.path() + "/" + file, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(tables->GetDataDeposit().DataLoadFromBuffer(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                           unsigned(bytes.size())),
+                0);
+    }
+    return tables;
+  }();
+  return loader->GetDataDeposit();
+}
+
+MockGameServerOptions WithClanShopTables() {
+  MockGameServerOptions options;
+  options.clanShopTables = &ClanShopTables();
+  return options;
+}
+
+class ClanShopPlay : public Play {
+ protected:
+  ClanShopPlay() : Play(WithClanShopTables()) {}
+  std::string Buy(bool unit, uint8_t slot, uint16_t item) {
+    return Send([&](P& p, C& c, unsigned s) {
+      unit ? p.RQ_ClanShopPurchaseUnit(kServer, c, s, slot, item) : p.RQ_ClanShopPurchaseResource(kServer, c, s, slot, item);
+    });
+  }
+};
+
+TEST_F(ClanShopPlay, PurchasesAreCheckedAgainstTheMembersAssortment) {
+  EXPECT_EQ(Buy(false, 8, 3), "RS_ClanShopPurchaseResourceError(18)") << "outside a clan";
+  CreateClan();
+  const MockPlayer player = *server.PlayerOf(kUser);
+  const devserver::ClanShopAssortment model =
+      devserver::DrawClanShopAssortment(ClanShopTables(), player.clanMembers.find(kUser)->second.ShopSeed, {});
+  ASSERT_TRUE(model.slots[0].open && model.slots[0].package != 0);
+  ASSERT_EQ(model.slots[8].package, 3);
+  EXPECT_EQ(Buy(false, 10, 3), "RS_ClanShopPurchaseResourceError(18)") << "closed at shop level 0";
+  EXPECT_EQ(Buy(false, 9, 4), "RS_ClanShopPurchaseResourceError(18)") << "another item";
+  EXPECT_EQ(Buy(true, 8, 3), "RS_ClanShopPurchaseUnitError(19)") << "a resource slot";
+  EXPECT_EQ(Buy(false, 8, 3).rfind("RS_ClanShopPurchaseResource(8, 3, ", 0), 0u);
+  EXPECT_EQ(Buy(false, 8, 3), "RS_ClanShopPurchaseResourceError(18)") << "sold";
+  EXPECT_EQ(Buy(true, 0, model.slots[0].package).rfind("RS_ClanShopPurchaseUnit(0, ", 0), 0u);
+  EXPECT_EQ(Buy(false, 16, 3), "RS_ClanShopPurchaseResourceError(2)");
+  EXPECT_TRUE(server.PlayerOf(kUser)->clanMembers.find(kUser)->second.ShopPurchased[0]);
 }
 
 }  // namespace

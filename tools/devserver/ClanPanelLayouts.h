@@ -19,4 +19,47 @@ void writeClanPopupLayout(const TempDir& writable);
 // 4110 > 4200 (attendance, control 7) and 4000 > 4100 > 4120 > 4200 (management, control 1).
 void writeClanMainLayout(const TempDir& writable);
 
+// The clan settings form's layout "ui/xml/panelclaninfosetting.xml": content 1000 with the groups
+// 1001 and 1002, the form 1100 (name box 1101 and label 1102, introduction 1111..1113, notice
+// 1121..1123, mark place 1130, caption 1132 and menu 1133 > 1 of control 5, join icon 1140 and
+// labels 1141..1143) and the buttons 1200 > 1201 (control 1), 1202 (create, control 2), 1203,
+// 1204 and 1206 (controls 3, 4 and 6). Label 1102 measures its text; 1112 and 1122 are 100 points
+// wide and as tall as their lines.
+void writeClanInfoSettingLayout(const TempDir& writable);
+// The clan supply notice's layout "ui/xml/panelclansupply.xml": the labels 1000 > 1001..1007 and
+// the close button 1000 > 1100 (control 1).
+void writeClanSupplyLayout(const TempDir& writable);
+// The clan mark choice's layout "ui/xml/panelclanmarksetting.xml": the preview place
+// 1000 > 1100 > 1110, the choice rows 1101..1103 (scroll menus) beside it and the buttons
+// 1000 > 1200 > 1201 (control 1) and 1202 (control 2); the sheet holds the choice buttons' frames
+// and the images of layers 0..2, ids 0..9.
+void writeClanMarkSettingLayout(const TempDir& writable);
+// The clan shop's layout "ui/xml/panelclanshop.xml": the unit list 1000 > 1100 and the resource
+// list 1000 > 1200 (scroll menus), the labels 2000 > 2001 (time left) and 2002 (clan points); the
+// sheet holds the slot rows' frames.
+void writeClanShopLayout(const TempDir& writable);
+// The clan shop dialog's layout "ui/xml/panelpopup_clanshop.xml": styles 1..4, each with the labels
+// 102, 103, 107..109, the goods holder 105, the price icon 106 and the buttons 500 > 1..3
+// (controls 1..3); style 4 also the contents image 300 > 301 and label 300 > 302.
+void writeClanShopPopupLayout(const TempDir& writable);
+// The clan buildings' layout "ui/xml/panelclanbuildinginfo.xml": the building buttons
+// 1000 > 1100 > 0..5 (control 1), the level switch 1000 > 1200 > 1210 > 0..11, the effect labels
+// 1211..1221, below 1000 > 1300 the images 1301 and 1302, the labels 1303..1310, the node 1311, the
+// upgrade menu 1312 > 1 (control 2) and the label 1320; the resource labels 1000 > 1400 > 1401..1405.
+void writeClanBuildingInfoLayout(const TempDir& writable);
+// Its dialog "ui/xml/panelpopup_clanbuildinginfo.xml": styles 1 and 2 with the labels 102, 103,
+// 105..108 and OK 500 > 1 (control 1), Cancel 500 > 2 (control 2).
+void writeClanBuildingPopupLayout(const TempDir& writable);
+// The clan management's layout "ui/xml/panelclanmanagement.xml": the title 1000 > 1001, the button
+// sets 1000 > 1100 > 1110 and 1120 with the items 1..7 (controls 1..7, item 1 holding the badge
+// 4000) and the buttons 1000 > 1200 > 8..10 (controls 8..10).
+void writeClanManagementLayout(const TempDir& writable);
+// The clan admission's layout "ui/xml/panelclanadmission.xml": the row list 1000 > 1200 > 1210 (a
+// scroll menu) and the buttons 1000 > 1300 > 2..4 (controls 2..4); the sheet holds the rows' frames.
+void writeClanAdmissionLayout(const TempDir& writable);
+// The clan member list's layout "ui/xml/panelclanuserlist.xml": the mode switches
+// 1000 > 1100 > 1110 > 0..3 and 2000 > 0..3, the row list 1000 > 1200 > 1210 (a scroll menu) and
+// the buttons 1000 > 1300 > 3..6 (controls 3..6).
+void writeClanUserListLayout(const TempDir& writable);
+
 }  // namespace test_support

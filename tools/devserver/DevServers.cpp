@@ -102,6 +102,8 @@ DevServers::DevServers(const DevServersOptions& options)
   game.shapeNewPlayer = MakeVeteran;
   m_battles = LoadTables(content);
   if (m_battles) game.standIn = MockBattleStandIn{std::make_shared<BattleServer>(m_tables)};
+  // Loaded before the game server starts and never written after: read by its threads.
+  if (m_battles) game.clanShopTables = &m_tables.GetDataDeposit();
   m_game = std::make_unique<MockGameServer>(std::move(game));
   if (options.cutInBaseCamp) {
     const MockAnswer plain = m_game->AnswerOf(C2GS::Rmi_RQ_UserUnitList);

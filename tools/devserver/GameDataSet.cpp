@@ -252,6 +252,7 @@ void writeBuildings(const TempDir& dir, const GameDataSetShape& shape, const Rec
   for (unsigned b = 0; b < 6; ++b) {
     clan[b] = tableRecord(uint8_t(28 + b));
     clan[b].u8(0, uint8_t(b));
+    clan[b] = edits.applied(uint8_t(28 + b), {clan[b]}).front();
     clanTexts.push_back(entry("Index", b, {{"NAME", name("ClanBuilding", b)}}));
   }
   writeTable(dir, "data/clanbuilding.dat", clanBuildingTable(clan));

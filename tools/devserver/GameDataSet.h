@@ -60,7 +60,8 @@ BuildingDevelopmentRow buildingDevelopment(unsigned level, unsigned type);
 uint16_t buildingExperienceNeeded(unsigned level);
 
 // Changes a test makes to the set's tables of fixed-size records (those written record by record:
-// units, upgrades, the campaign list, shop, battle, building and operation-area tables), applied
+// units, upgrades, the campaign list, shop, battle, building, clan building and operation-area
+// tables; a clan building table 28 to 33 holds its one record 0), applied
 // in the order given to the records of a table type, by their position in the file (0 first),
 // before the file is written. An edit of a record the table lacks throws std::out_of_range.
 class RecordEdits {

@@ -37,7 +37,6 @@ constexpr uint8_t kLastAnalysisSlot = 4;
 constexpr uint8_t kLastTutorial = 12;
 constexpr uint8_t kLastGrowthFundStep = 5;
 constexpr uint8_t kLastClanBuilding = 5;
-constexpr uint8_t kLastClanShopSlot = 15;
 constexpr uint16_t kLastFormationSlot = 8;
 constexpr uint8_t kDecks = 4;
 constexpr uint8_t kNoReservation = 9;
@@ -299,9 +298,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(ClanJointOperationTopRank),
       EMPTY(ClanPrevJointOperationTopRank),
       EMPTY(ClanRecommendList),
-      EMPTY(ClanRejectJoin),
-      EMPTY(ClanAttendance),
-      EMPTY(ClanAttendanceClanReward),
       EMPTY(ClanChannelInvite),
       EMPTY(ClanATW_BattleLog),
   };
@@ -811,23 +807,6 @@ void MockGameServer::SetPlayAnswers() {
            p.RS_ClanBuildingUpgrade(kClient, c, building, level, t.player.clan.Resources);
          });
        }},
-      {C2GS::Rmi_RQ_ClanShopPurchaseUnit,
-       UpTo(kLastClanShopSlot, +[](Turn& t, uint8_t slot) {
-         const _sDBUnitInfo unit = t.NewUnit();
-         t.Send(
-             [&](Proxy& p, Context& c) { p.RS_ClanShopPurchaseUnit(kClient, c, slot, unit, 0u); });
-       })},
-      {C2GS::Rmi_RQ_ClanShopPurchaseResource,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t slot = 0;
-         uint16_t item = 0;
-         t.request.Read(serial, slot, item);
-         if (slot > kLastClanShopSlot) return t.Fail(kOutOfRange);
-         t.Send([&](Proxy& p, Context& c) {
-           p.RS_ClanShopPurchaseResource(kClient, c, slot, item, 1u, 0u);
-         });
-       }},
 
       // The alliance-war entry: the enemy clan, a running season, then the own clan.
       {C2GS::Rmi_RQ_ClanATW_OpponentInfo,
@@ -856,6 +835,7 @@ void MockGameServer::SetPlayAnswers() {
   };
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
   SetSocialPlayAnswers();
+  SetClanPlays();
 }
 
 }  // namespace devserver

@@ -29,6 +29,8 @@
 // a battle server stand-in is given, which then plays every battle request (one battle at a
 // time for the whole server, so that a restore on a new connection finds it); a battle the
 // stand-in finds won adds its experience to the player, who may gain levels.
+class CDataDeposit;
+
 namespace devserver {
 
 struct MockGameServerOptions : MockServerOptions {
@@ -38,6 +40,9 @@ struct MockGameServerOptions : MockServerOptions {
   _sGameServerSettingInfo settings{60, 40};
   MockBattleJudge judge = JudgeByPhases;
   std::optional<MockBattleStandIn> standIn;
+  // The clan tables (25, 26, 28 to 33) clan shop purchases are checked against, read only and
+  // not owned; none: every slot of the shop sells what it is asked for.
+  const CDataDeposit* clanShopTables = nullptr;
 };
 
 class MockGameServer final : public MockServer {
@@ -112,6 +117,8 @@ class MockGameServer final : public MockServer {
   void SetArmyPlays();
   // The post, quests and achievements (MockSocialPlays.cpp).
   void SetSocialPlayAnswers();
+  // The clan family's answers (MockClanPlays.cpp).
+  void SetClanPlays();
 
   struct LastReply {
     uint32_t serial = 0;

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/Singleton.h"
+#include "panels/kit/PanelTexts.h"
+#include "state/ServerClock.h"
+
 namespace {
 
 constexpr int kBonusRows = 8, kBonusColumns = 11;
@@ -22,6 +26,18 @@ constexpr uint8_t kJoined = 1, kApplicant = 2;
 constexpr uint8_t kLowestAdmittingGrade = 2;
 
 }  // namespace
+
+const _sClanMemberInfo* OwnClanMember() {
+  return singleton<CUserInfoMgr>::InstancePtr()->GetMyClanMemberInfo(
+      singleton<CServerClock>::InstancePtr()->GetUserGuid());
+}
+
+void StoreClanText(char* field, size_t size, std::string_view text) {
+  if (size == 0) return;
+  const std::string kept = Utf8Prefix(text, size - 1);
+  std::memset(field, 0, size);
+  std::memcpy(field, kept.data(), kept.size());
+}
 
 uint16_t ClanAttendanceBonus(uint8_t attendanceCount, uint8_t attendanceColumn) {
   const int row = attendanceCount == 0 ? 0 : std::min(attendanceCount / 5 + 1, kBonusRows - 1);

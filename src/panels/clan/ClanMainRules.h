@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,22 @@
 #include "state/UserInfoMgr.h"
 
 inline constexpr int64_t kAttendanceDaySeconds = 86400;
+
+// The player's own member record in the clan, null when the member map holds none.
+const _sClanMemberInfo* OwnClanMember();
+
+// The text of a fixed text field, up to its first zero byte.
+template <size_t N>
+std::string ClanText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+// Writes the text into the fixed field, cut to whole UTF-8 characters within N - 1 bytes and
+// zero-filled after.
+void StoreClanText(char* field, size_t size, std::string_view text);
+template <size_t N>
+void StoreClanText(char (&field)[N], std::string_view text) {
+  StoreClanText(field, N, text);
+}
 
 // The bonus clan points of an attendance: row 0 for a clan attendance count of 0, else
 // count / 5 + 1; a row past the table takes its last row, a column past it its last column.

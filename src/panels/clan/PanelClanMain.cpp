@@ -8,6 +8,7 @@
 #include "engine/LabelAtlas.h"
 #include "engine/MenuItem.h"
 #include "panels/clan/ClanMainRules.h"
+#include "panels/clan/PanelClanSupply.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
@@ -37,15 +38,6 @@ constexpr int kRowZ = 10;
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 int64_t Now() { return singleton<CServerClock>::InstancePtr()->Now(); }
-const _sClanMemberInfo* Me() {
-  return User().GetMyClanMemberInfo(singleton<CServerClock>::InstancePtr()->GetUserGuid());
-}
-
-// The text of a fixed field, up to its first zero byte.
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 
 // The player's balance of a reward kind, and how a new balance is stored; kinds without a
 // balance read 0, store nothing and gain nothing.
@@ -125,12 +117,14 @@ void CPanelClanMain::SetClanInfo() {
   CUserInfoMgr& user = User();
   CClanMenuItem* row = CClanMenuItem::create(user.clanMain, user.rankedClanCount, nullptr, nullptr);
   if (row == nullptr) return;
+  // Every change of the clan's row shows it anew: the old one goes.
+  if (engine::Node* old = content->getChildByTag(eClanRow)) old->removeFromParent();
   if (engine::Node* anchor = content->getChildByTag(eRowAnchor)) row->setPosition(anchor->getPosition());
-  content->addChild(row, kRowZ);
+  content->addChild(row, kRowZ, eClanRow);
 }
 
 void CPanelClanMain::SetClanNotice() {
-  SetLabelAt(this, {eContent, eNotice, eNoticeText}, FieldText(User().clanMain.Basic.Notice));
+  SetLabelAt(this, {eContent, eNotice, eNoticeText}, ClanText(User().clanMain.Basic.Notice));
 }
 
 void CPanelClanMain::SetClanBenefit() {
@@ -184,7 +178,7 @@ void CPanelClanMain::SetClanManageButtonNotice(bool on) {
 }
 
 void CPanelClanMain::CheckClanManageNotify() {
-  SetClanManageButtonNotice(HasApplicantsToManage(User().GetMyClanMembers(), Me()));
+  SetClanManageButtonNotice(HasApplicantsToManage(User().GetMyClanMembers(), OwnClanMember()));
 }
 
 void CPanelClanMain::StopClanAttendance() {
@@ -231,7 +225,7 @@ void CPanelClanMain::OnClanRank(engine::Ref*) {
 
 void CPanelClanMain::OnClanAttendance(engine::Ref*) {
   CUserInfoMgr& user = User();
-  switch (AttendanceStep(user.clanMain.AttendanceReferenceTime, Now(), Me(), user.IsClanAttendence())) {
+  switch (AttendanceStep(user.clanMain.AttendanceReferenceTime, Now(), OwnClanMember(), user.IsClanAttendence())) {
     case eAttendanceStep::ReloadClan: SendGameRequest(&C2GS::Proxy::RQ_MyClanInfo); break;
     case eAttendanceStep::JoinedToday: Notice(kNoticeTitle, kJoinedTodayText); break;
     case eAttendanceStep::Attend: SendGameRequest(&C2GS::Proxy::RQ_ClanAttendance); break;
@@ -245,7 +239,7 @@ void CPanelClanMain::RS_ClanAttendance(uint32_t contribution, uint32_t clanPoint
   CUserInfoMgr& user = User();
   const _sClanMainInfo& clan = user.clanMain;
   const uint16_t bonus = ClanAttendanceBonus(clan.AttendanceCount, clan.AttendanceColumn);
-  const _sClanMemberInfo* me = Me();
+  const _sClanMemberInfo* me = OwnClanMember();
   const uint32_t contributionGain = GainOf(contribution, me ? me->Contribution : 0);
   const uint32_t pointGain = GainOf(GainOf(clanPoint, me ? me->ClanPoints : 0), bonus);
   const uint32_t rewardGain = HasBalance(rewardKind) ? GainOf(rewardTotal, RewardBalance(rewardKind)) : 0;
@@ -263,7 +257,7 @@ void CPanelClanMain::RS_ClanAttendance(uint32_t contribution, uint32_t clanPoint
 }
 
 void CPanelClanMain::ClannAttendanceClanReward() {
-  const _sClanMemberInfo* me = Me();
+  const _sClanMemberInfo* me = OwnClanMember();
   if (me == nullptr || me->Grade > kRewardGrades) return;
   if (User().clanMain.ClanRewardTime >= Now()) return;
   SendGameRequest(&C2GS::Proxy::RQ_ClanAttendanceClanReward);
@@ -271,13 +265,15 @@ void CPanelClanMain::ClannAttendanceClanReward() {
 
 void CPanelClanMain::RS_ClanAttendanceClanReward(const _sClanResourceInfo& resources) {
   _sClanMainInfo& clan = User().clanMain;
-  std::vector<int> gains;
+  uint32_t gains[5] = {};
   for (int i = 0; i < 5; ++i) {
-    gains.push_back(static_cast<int>(GainOf(resources.Amounts[i], clan.Resources.Amounts[i])));
+    gains[i] = GainOf(resources.Amounts[i], clan.Resources.Amounts[i]);
     clan.Resources.Amounts[i] = resources.Amounts[i];
   }
-  // The supply notice: attendance count, column and the five gains.
-  OpenRegisteredPanel(GetSceneBase(), kSupplyTag,
-                      {clan.AttendanceCount, clan.AttendanceColumn, gains[0], gains[1], gains[2], gains[3], gains[4]});
+  CSceneBase* scene = GetSceneBase();
+  if (CPanelClanSupply* supply = scene ? CPanelClanSupply::create(scene) : nullptr) {
+    supply->UpdateInfo(clan.AttendanceCount, clan.AttendanceColumn, gains);
+    scene->addChild(supply, 0, CPanelClanSupply::kTag);
+  }
   SetClanResources();
 }

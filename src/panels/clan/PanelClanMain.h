@@ -15,7 +15,8 @@ class CPanelClanMain : public CKitPanel, public IPanelClanMain {
     eContent = 1, eCountdownGauge = 100, eCountdownText = 101, eRowAnchor = 1000, eNotice = 1100,
     eNoticeText = 1101, eLevels = 1200, eLevelHolder = 1201, eTopUsers = 2000, eFirstName = 2001,
     eFirstContribution = 2006, eExtraMenu = 2100, eExtraItem = 2102, eFirstResource = 3000,
-    eBadges = 4000, eBadgeMenu = 4100, eAttendanceButton = 4110, eManageButton = 4120, eBadge = 4200
+    eBadges = 4000, eBadgeMenu = 4100, eAttendanceButton = 4110, eManageButton = 4120, eBadge = 4200,
+    eClanRow = 1001  // the clan's row, made at the anchor
   };
   enum eControl : uint16_t {
     eManagement = 1, eRaid, eConquest, eRank, eMember, eShop, eAttendance, eBuildings
@@ -24,7 +25,7 @@ class CPanelClanMain : public CKitPanel, public IPanelClanMain {
   static constexpr unsigned long kAttendanceResultId = 1;
   // Tags of the screens it opens (those of panels not built here go through the registry).
   static constexpr int kManagementTag = 400079, kUserListTag = 400078, kShopTag = 400087,
-                       kBuildingsTag = 400086, kSupplyTag = 400088, kRankingTag = 400081;
+                       kBuildingsTag = 400086, kRankingTag = 400081;
 
   static CPanelClanMain* create(CSceneBase* scene);
   bool initWithSceneBase(CSceneBase* scene) override;

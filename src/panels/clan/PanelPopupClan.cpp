@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
-#include "data/Singleton.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "panels/clan/ClanMainRules.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "state/Macro.h"
-#include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
 #include "ui/UIXmlParser.h"
@@ -238,8 +237,7 @@ void CPanelPopup_Clan::OpenMemberGradeChange(uint8_t grade, uint8_t level, const
   SetText(eLabel1, FormatUiText(kLevelFormat, {int(level)}));
   SetText(102, name);
   // Only grades below the player's own may be given; without an own record none may.
-  const _sClanMemberInfo* me = singleton<CUserInfoMgr>::InstancePtr()->GetMyClanMemberInfo(
-      singleton<CServerClock>::InstancePtr()->GetUserGuid());
+  const _sClanMemberInfo* me = OwnClanMember();
   const int disabledUpTo = me ? me->Grade : 5;
   for (int tap = 1; tap <= disabledUpTo && tap <= 5; ++tap) {
     if (auto* item = FindAs<engine::MenuItem>(view, {eTaps, tap})) item->setEnabled(false);

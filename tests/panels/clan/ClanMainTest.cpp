@@ -12,6 +12,7 @@
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/clan/ClanMainRules.h"
 #include "panels/clan/PanelClanMain.h"
+#include "panels/clan/PanelClanSupply.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/clan/RegisterClanPanels.h"
 #include "panels/kit/GuardedRequest.h"
@@ -21,6 +22,7 @@
 #include "state/ServerClock.h"
 #include "support/panels/PanelFixture.h"
 #include "ClanTestGuids.h"
+#include "ClanTestRequests.h"
 #include "ui/GaugeBar.h"
 
 namespace {
@@ -66,19 +68,10 @@ class ClanMainTest : public PanelFixture {
     test_support::writeClanPopupLayout(dir);
     SetTexts("ui", {{2, "Notice"}, {12901, "%d pts"}, {12973, "Column %d"}, {12992, "Count %d"}});
     SetTexts("system", {{12052, "Joined today"}, {12053, "Attended already"}});
-    RegisterClanPanels();
-    singleton<CServerClock>::InstancePtr()->SetUserGuid(kOwnGuid);
-    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
-    SetGameRequestObserver([this](const ISession::GameRequest& send) {
-      Net::RmiContext context;
-      send(proxy, 1, context, 0);
-      singleton<CNetworkMgr>::InstancePtr()->UnLock();
-    });
     User().clanJoinStatus = 1;
     User().clanMain.AttendanceReferenceTime = kDayEnd;
     SetMembers(0, kDayEnd - 2 * 86400, 0);
   }
-  ~ClanMainTest() override { SetGameRequestObserver(nullptr); }
 
   // The player (of the grade, joined and last attended at the times) and three others.
   void SetMembers(std::optional<uint8_t> grade, int64_t joined, int64_t attended) {
@@ -110,6 +103,7 @@ class ClanMainTest : public PanelFixture {
   }
 
   ClanProxy proxy;
+  ClanRequests requests{proxy};
 };
 
 TEST(ClanAttendanceBonusTest, RowsByCountAndColumnsPastTheTableTakeTheLast) {
@@ -246,6 +240,24 @@ TEST_F(ClanMainTest, TheAttendanceReplyShowsTheGainsAndTheRewardFollowsForHighGr
     EXPECT_EQ(proxy.names, c.sent);
     panel->removeFromParent();
   }
+}
+
+TEST_F(ClanMainTest, TheClanRewardShowsTheSupplyWithEachResourceGain) {
+  test_support::writeClanSupplyLayout(dir);
+  User().clanMain.AttendanceCount = 17;
+  User().clanMain.AttendanceColumn = 4;
+  User().clanMain.Resources = {{100, 200, 300, 400, 500}};
+  CPanelClanMain* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->RS_ClanAttendanceClanReward({{150, 200, 250, 4'000'000'400u, 501}});  // one unchanged, one fell
+  auto* supply = dynamic_cast<CPanelClanSupply*>(layer->getChildByTag(400088));
+  ASSERT_NE(supply, nullptr);
+  std::vector<std::string> shown;
+  for (int tag = 1001; tag <= 1007; ++tag) shown.push_back(Text(supply, {1000, tag}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Count 17", "17", "50", "0", "0", "4000000000", "1"}));
+  EXPECT_EQ(Text(panel, {1, 3003}), "4000000400 pts");
+  supply->keyBackClicked();
+  EXPECT_EQ(layer->getChildByTag(400088), nullptr);
 }
 
 TEST_F(ClanMainTest, GainsBelowTheOldValuesShowZero) {
