@@ -488,6 +488,22 @@ TEST_F(Play, ClanSettingsChangeOneAfterAnotherAndStay) {
             "RS_MyClanInfoError(4)");
 }
 
+// The mock's one coupon is granted once; any other code is unknown.
+TEST_F(Play, TheCouponIsGrantedOnce) {
+  const struct {
+    const char* code;
+    const char* reply;
+  } cases[] = {{"WELCOME2025", "RS_UseCouponError(8)"},
+               {"WELCOME2026", "RS_UseCoupon('100 gold')"},
+               {"WELCOME2026", "RS_UseCouponError(9)"},
+               {"", "RS_UseCouponError(8)"}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.code);
+    EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_UseCoupon(kServer, c, s, row.code); }), row.reply);
+  }
+  EXPECT_TRUE(server.PlayerOf(kUser)->couponUsed);
+}
+
 TEST_F(Play, PostsReceivedInAChainLeaveTheBox) {
   Send([](P& p, C& c, unsigned s) { p.RQ_PostList(kServer, c, s); });
   ASSERT_EQ(replies.posts.size(), 3u);

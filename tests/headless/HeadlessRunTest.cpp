@@ -101,7 +101,7 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     bool updated;
     const char* login;
   };
-  for (const Expected& run : {Expected{true, "login (guest created)"}, Expected{false, "login (account id reused)"}}) {
+  for (const Expected& run : {Expected{true, "login (guest created, terms agreed)"}, Expected{false, "login (account id reused)"}}) {
     const RunResult result = RunHeadless({"--data", data.path() + "/kept"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string last = result.LastLine();
@@ -119,8 +119,21 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                         "development 3 started, completed for 8 gold, experience 19, headquarters level 1 -> 2)"),
               std::string::npos)
         << last;
+    // The terms of the first start through their panel; kept for the second.
+    EXPECT_EQ(result.Has("login: terms shown, back ignored, one agree leaves confirm disabled, both enable it, "
+                         "confirmed and saved"),
+              run.updated)
+        << result.output;
+    // The options family through the real session: the music switched and saved (off, then on
+    // again from the kept settings), the mock's coupon granted, the credits ended by a touch,
+    // the player renamed.
+    EXPECT_NE(last.find(std::string("options (music ") + (run.updated ? "on -> off" : "off -> on") +
+                        " saved, coupon WELCOME2026 used, credits ended by a touch, nickname "),
+              std::string::npos)
+        << last;
+    EXPECT_NE(last.find(" -> Osprey)"), std::string::npos) << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
-                                "RQ_BuildingLevelUp"}) {
+                                "RQ_BuildingLevelUp", "RQ_UseCoupon", "RQ_ChangeNickName"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The battle stage: started from the base camp through the battle-mode update, played to

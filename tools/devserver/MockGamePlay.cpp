@@ -243,7 +243,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(NotifyInfo),
       EMPTY(EventSettingInfo),
       EMPTY(ItemPurchaseInfo),
-      EMPTY(UseCoupon),
       EMPTY(BBMFriendInfo),
       EMPTY(BBMFriendRPGift),
       EMPTY(BBMFriendInvite),
@@ -858,6 +857,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
   };
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
+  SetOptionPlays();
 }
 
 }  // namespace devserver

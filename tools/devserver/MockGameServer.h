@@ -14,6 +14,13 @@
 #include "net/Guid.h"
 #include "protocol/GS2C.h"
 
+namespace devserver {
+// The one coupon the mock knows, granted once per player with this reward text; another code is
+// answered with error 8, the same code again with error 9.
+constexpr const char* kMockCouponCode = "WELCOME2026";
+constexpr const char* kMockCouponReward = "100 gold";
+}  // namespace devserver
+
 // The game server of the game, mocked. By default it signs in known players (an unknown one is
 // answered 9 and created by RQ_CreateNewUser), reports the server settings and every block of
 // the player signed in on the connection, checks rewards with nothing new, and resumes a
@@ -108,6 +115,8 @@ class MockGameServer final : public MockServer {
   // The play for the signed-in player; 1 before a sign-in.
   MockAnswer ForPlayer(Play play);
   void SetPlayAnswers();
+  // The options family's answers (MockOptionPlays.cpp): coupons.
+  void SetOptionPlays();
 
   struct LastReply {
     uint32_t serial = 0;

@@ -49,6 +49,7 @@ struct MockPlayer {
   Net::CFastMap<Net::Guid, _sPostInfo> posts;
   _sClanMainInfo clan;
   Net::CFastMap<Net::Guid, _sClanMemberInfo> clanMembers;
+  bool couponUsed = false;  // the mock's one coupon (kMockCouponCode)
 };
 
 // The item of the welcome posts: credit in the synthetic game data (item i is of kind i % 17 and

@@ -19,6 +19,7 @@ namespace test_support {
 class TempDir;
 }
 class AppDelegate;
+class CBaseCampScene;
 class CNetworkMgr;
 class CReportingUpdaterShell;
 
@@ -71,6 +72,12 @@ class CHeadlessRun {
   StageEnd BaseCamp();
   // The scripted player of the base camp's panels (PanelsScript.h); what it did in summary.
   StageEnd Panels(std::string& summary);
+  // The scripted player of the options family (OptionsStage.h); what it did in summary.
+  StageEnd Options(std::string& summary);
+  // Frames of a script's steps on the running base camp until one reports its end; fails
+  // when the base camp leaves.
+  StageEnd Script(const char* stage, const std::function<bool(CBaseCampScene&)>& step,
+                  const std::function<std::string()>& waiting);
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();
