@@ -131,7 +131,8 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                         " saved, coupon WELCOME2026 used, credits ended by a touch, nickname "),
               std::string::npos)
         << last;
-    EXPECT_NE(last.find(" -> Osprey)"), std::string::npos) << last;
+    EXPECT_NE(last.find(" -> Osprey, chat message sent, 3 rows delivered, the last in the tray)"), std::string::npos)
+        << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
                                 "RQ_BuildingLevelUp", "RQ_UseCoupon", "RQ_ChangeNickName"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;

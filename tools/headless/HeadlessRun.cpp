@@ -67,6 +67,8 @@ CHeadlessRun::~CHeadlessRun() {
   servers_.reset();
 }
 
+const CRecordingJavaPlatform& CHeadlessRun::Java() { return g_java; }
+
 int CHeadlessRun::Run() {
   if (!PrepareFolders()) return 1;
   sigset_t signals;

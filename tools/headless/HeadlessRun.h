@@ -20,6 +20,7 @@ class TempDir;
 }
 class AppDelegate;
 class CBaseCampScene;
+class CRecordingJavaPlatform;
 class CNetworkMgr;
 class CReportingUpdaterShell;
 
@@ -88,6 +89,8 @@ class CHeadlessRun {
   // The session the app made last, pointed at the account port.
   void ConfigureSession();
   void Line(const std::string& text) { out_ << text << std::endl; }
+  // The app's Java part as the run records it.
+  static const CRecordingJavaPlatform& Java();
   void NoteScene();
   // A line for each request the development servers received since the last call.
   void NoteRequests();

@@ -4,6 +4,8 @@
 #include "OptionsStage.h"
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "HeadlessRun.h"
 #include "app/AppDelegate.h"
@@ -11,19 +13,21 @@
 #include "app/LogInScene.h"
 #include "data/Singleton.h"
 #include "devserver/MockGameServer.h"
-#include "devserver/OptionPanelLayouts.h"
-#include "devserver/TempDir.h"
 #include "engine/EditBox.h"
+#include "engine/LabelProtocol.h"
 #include "engine/MenuItem.h"
 #include "engine/Touch.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/TagPath.h"
+#include "panels/options/PanelChat.h"
 #include "panels/options/PanelNickNameChange.h"
 #include "panels/options/PanelOption.h"
 #include "panels/options/PanelPopupOption.h"
 #include "panels/options/PanelUseTerms.h"
+#include "platform/JavaTable.h"
+#include "platform/RecordingJavaPlatform.h"
 #include "platform/popups/PanelModal.h"
 #include "session/NetworkMgr.h"
 #include "state/SettingInfoMgr.h"
@@ -32,6 +36,11 @@
 namespace {
 
 constexpr const char* kNewName = "Osprey";
+constexpr const char* kChatText = "Hello from the base camp";
+// What the chat bridge delivers for the message sent: it back, and two answers.
+constexpr const char16_t* kDelivered[][2] = {
+    {u"Osprey", u"Hello from the base camp"}, {u"Kestrel", u"Welcome"}, {u"Merlin", u"Hold the line"}};
+constexpr int kGroupMessage = 1;
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 bool Locked() { return singleton<CNetworkMgr>::InstancePtr()->IsLock(); }
@@ -80,11 +89,6 @@ bool CTermsAnswerer::Step(CLogInScene& login, std::string& failure) {
   return true;
 }
 
-void COptionsScript::Prepare(const std::string& writable) {
-  const test_support::TempDir folder(writable);  // kept: a folder given by path
-  test_support::writeOptionLayout(folder);
-}
-
 bool COptionsScript::Fail(const std::string& why) {
   failure_ = why;
   return true;
@@ -99,6 +103,7 @@ std::string COptionsScript::Waiting() const {
   switch (step_) {
     case eStep::CouponUsed: return "waiting for RS_UseCoupon";
     case eStep::Renamed: return "waiting for RS_ChangeNickName";
+    case eStep::ChatDelivered: return "waiting for the chat's rows";
     default: return "";
   }
 }
@@ -180,6 +185,39 @@ bool COptionsScript::Step(CBaseCampScene& camp) {
         dynamic_cast<CPanelBase*>(info)->keyBackClicked();
       }
       Note("nickname " + name_ + " -> " + kNewName);
+      step_ = eStep::Chat;
+      return false;
+    }
+    case eStep::Chat: {
+      auto* chat = dynamic_cast<CPanelChat*>(camp.getChildByTag(CPanelChat::kTag));
+      if (chat == nullptr) return Fail("the base camp has no clan chat");
+      chat->OnOpen(nullptr);
+      auto* edit = FindAs<engine::EditBox>(chat, {CPanelChat::eChatLayer, CPanelChat::eEdit});
+      if (edit == nullptr || !chat->IsChatPanelOpened()) return Fail("the clan chat did not open");
+      edit->setText(kChatText);
+      chat->editBoxTextChanged(edit, kChatText);
+      chat->editBoxReturn(edit);
+      const std::vector<std::string> calls = java_.CallLines();
+      const std::string sent = std::string(JavaMethod(eJavaMethod::ChatSendMessage).name) + "(\"" + kChatText + "\")";
+      if (calls.empty() || calls.back() != sent) return Fail("the chat message was not sent");
+      for (const auto& [sender, text] : kDelivered) {
+        CRecordingJavaPlatform::Fire(eJavaExport::ChatReceiveGroupMessage,
+                                     {int32_t{kGroupMessage}, std::u16string(), std::u16string(sender),
+                                      std::u16string(text)});
+      }
+      step_ = eStep::ChatDelivered;
+      return false;
+    }
+    case eStep::ChatDelivered: {
+      // The exports reach the main thread's queue; the chat drains it on its frame.
+      auto* chat = dynamic_cast<CPanelChat*>(camp.getChildByTag(CPanelChat::kTag));
+      if (chat == nullptr) return Fail("the clan chat went away");
+      if (chat->Rows().size() < std::size(kDelivered)) return false;
+      if (chat->Rows().size() != std::size(kDelivered)) return Fail("the chat shows more rows than delivered");
+      auto* tray = FindAs<engine::LabelProtocol>(chat, {CPanelChat::eBar, CPanelChat::eTray, CPanelChat::eTrayText});
+      if (!tray || tray->getString() != "Hold the line") return Fail("the tray does not show the last message");
+      chat->OnClose(nullptr);
+      Note("chat message sent, " + std::to_string(chat->Rows().size()) + " rows delivered, the last in the tray");
       step_ = eStep::Done;
       return true;
     }
@@ -190,8 +228,7 @@ bool COptionsScript::Step(CBaseCampScene& camp) {
 }
 
 CHeadlessRun::StageEnd CHeadlessRun::Options(std::string& summary) {
-  COptionsScript::Prepare(writable_);
-  COptionsScript script([this](const std::string& line) { Line(line); });
+  COptionsScript script([this](const std::string& line) { Line(line); }, Java());
   StageEnd end = Script("options", [&](CBaseCampScene& camp) { return script.Step(camp); },
                         [&] { return script.Waiting(); });
   if (end.ok && !script.Failure().empty()) end = {false, "FAILED at options: " + script.Failure()};
