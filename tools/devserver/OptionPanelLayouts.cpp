@@ -53,7 +53,7 @@ void writeOptionLayout(const TempDir& writable) {
     rows.push_back({"1000 > 1100 > " + std::to_string(1101 + i), eTagKind::Button, 3 + i, button, ""});
   }
   for (int i = 0; i < 4; ++i) {
-    rows.push_back({"1000 > 1200 > 1210 > " + std::to_string(1211 + i), eTagKind::Button, 10 + i, button, ""});
+    rows.push_back({"1000 > 1200 > 1210 > " + std::to_string(1211 + i), eTagKind::Toggle, 10 + i, button, ""});
   }
   for (int i = 0; i < 5; ++i) {
     rows.push_back({"1000 > 1200 > 1220 > " + std::to_string(1221 + i), eTagKind::Button, 14 + i, button, ""});

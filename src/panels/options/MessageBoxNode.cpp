@@ -69,7 +69,12 @@ bool CMessageBoxNode::initRow(const engine::ScrollView* list, const ChatMessage&
   for (engine::LabelTTF* label : {sender, note}) {
     label->setPositionY(textHeight + label->getContentSize().height * 0.5f);
   }
-  const float height = note->getPositionY() + note->getContentSize().height * 1.5f;
+  // Measured on the taller of the two lifted labels: an empty note has no height, and a row
+  // measured on it alone would leave its sender over the row above.
+  float height = 0;
+  for (engine::LabelTTF* label : {sender, note}) {
+    height = std::max(height, label->getPositionY() + label->getContentSize().height * 1.5f);
+  }
   if (size.height > 0) bubble->setScaleY(height / size.height);
   setContentSize({width, height});
   return true;
