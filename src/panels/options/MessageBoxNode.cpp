@@ -6,6 +6,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "ui/ResourceFileManager.h"
 
 namespace {
@@ -38,7 +39,11 @@ CMessageBoxNode* CMessageBoxNode::create(const engine::ScrollView* list, const C
 bool CMessageBoxNode::initRow(const engine::ScrollView* list, const ChatMessage& message) {
   if (!list || !initWithColor(engine::Color4B{0, 0, 0, 0})) return false;
   CResourceFileManager& sheets = *singleton<CResourceFileManager>::InstancePtr();
-  sheets.LoadSpriteCache(kSheet, eSheetSource::External, eSheetKeep::Temporary);
+  // Read only while a bubble is missing: a full list would read the sheet file for every row.
+  const engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+  if (!frames.getSpriteFrameByName(kLeftBubble) || !frames.getSpriteFrameByName(kRightBubble)) {
+    sheets.LoadSpriteCache(kSheet, eSheetSource::External, eSheetKeep::Temporary);
+  }
   const float width = list->getViewSize().width;
   setContentSize({width, 100});
   ignoreAnchorPointForPosition(false);

@@ -9,6 +9,8 @@
 #include "engine/LabelTTF.h"
 #include "engine/NodeDump.h"
 #include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/options/MessageBoxNode.h"
@@ -251,6 +253,20 @@ TEST_F(ClanChatTest, RowsAreAsHighWithOrWithoutANote) {
     EXPECT_FLOAT_EQ(chat->Rows().back()->getChildByTag(CMessageBoxNode::eBubble)->getScaleY(), 67.5f / 60);
   }
   EXPECT_FLOAT_EQ(chat->Rows().front()->getPositionY(), 72.5f);
+}
+
+// The rows read the bubbles' sheet again once its frames have gone.
+TEST_F(ClanChatTest, ARowAfterTheSheetWasUnloadedStillHasItsBubble) {
+  ASSERT_NE(chat, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Chat().ReceiveGroupMessage({round + 1, "", "Bob", "Hello"});
+    chat->update(0);
+    auto* bubble = dynamic_cast<engine::Sprite*>(chat->Rows().back()->getChildByTag(CMessageBoxNode::eBubble));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->getDisplayFrameName(), round == 0 ? CMessageBoxNode::kLeftBubble : CMessageBoxNode::kRightBubble);
+    engine::SpriteFrameCache::instance().removeSpriteFrames();
+  }
 }
 
 TEST_F(ClanChatTest, TheChatLayerWithThreeRowsAsAGoldenDump) {
