@@ -11,9 +11,10 @@ void writeShopPopupLayout(const TempDir& writable) {
   writeFrameSheet(writable, "ui/image/basecamp/ui/shop/package.plist", {{"pkg.png", {120, 120}}});
   writeFrameSheet(writable, "ui/image/common/icon/icon.plist", {{"coin.png", {30, 30}}});
   // The package cells' buttons too (CPurchaseItemCell).
-  std::vector<std::pair<std::string, engine::Size>> ui = {{"vip_bg.png", {150, 150}}};
+  std::vector<std::pair<std::string, engine::Size>> ui = {{"vip_bg.png", {150, 150}},
+                                                          {"image_basecamp_ui_shop_itemicon_0000.png", {50, 50}}};
   for (const char* stem : {"image_basecamp_ui_shop_ui_btn_item", "image_basecamp_ui_shop_ui_btn_item_gold_bonus",
-                           "image_basecamp_ui_shop_ui_eventshop_item"}) {
+                           "image_basecamp_ui_shop_ui_eventshop_item", "image_basecamp_ui_shop_ui_btn_vip_item_bg"}) {
     for (const char* end : {"_n.png", "_s.png", "_d.png"}) ui.push_back({std::string(stem) + end, {200, 260}});
   }
   writeFrameSheet(writable, "ui/image/basecamp/ui/shop/ui.plist", ui);
@@ -34,8 +35,15 @@ void writeShopPopupLayout(const TempDir& writable) {
       rows.push_back({node + "105 > 5", eTagKind::Button, 5, {100, 40}, ""});
     }
   }
+  rows.push_back({"15 > 200", eTagKind::Menu, 0, {600, 300}, ""});
+  rows.push_back({"16 > 300", eTagKind::Layer, 0, {400, 300}, ""});
+  rows.push_back({"16 > 300 > 301", eTagKind::Image, 0, {100, 100}, "vip_bg.png"});
+  for (const char* label : {"16 > 300 > 302", "16 > 300 > 303", "16 > 300 > 304"}) {
+    rows.push_back({label, eTagKind::Label, 0, {300, 40}, ""});
+  }
   writeTagTableLayout(writable, "ui/xml/panelpopup_shop.xml", rows,
-                      {{"ui/image/basecamp/ui/shop/package.plist"}, {"ui/image/common/icon/icon.plist"}});
+                      {{"ui/image/basecamp/ui/shop/package.plist"}, {"ui/image/common/icon/icon.plist"},
+                       {"ui/image/basecamp/ui/shop/ui.plist"}});
 }
 
 void writeShopLayout(const TempDir& writable) {
