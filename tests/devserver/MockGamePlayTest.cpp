@@ -504,6 +504,25 @@ TEST_F(Play, TheCouponIsGrantedOnce) {
   EXPECT_TRUE(server.PlayerOf(kUser)->couponUsed);
 }
 
+// A store receipt is granted once; the same receipt again is refused, another granted.
+TEST_F(Play, AStoreReceiptIsGrantedOnce) {
+  const struct {
+    const char* receipt;
+    bool granted;
+  } cases[] = {{"r1", true}, {"r1", false}, {"r2", true}, {"r1", false}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.receipt);
+    const std::string reply =
+        Send([&](P& p, C& c, unsigned s) { p.RQ_IABPurchaseItem(kServer, c, s, 3, row.receipt, "sig", 1); });
+    if (row.granted) {
+      EXPECT_EQ(reply.rfind("RS_IABPurchaseItem(3, false, ", 0), 0u) << reply;
+    } else {
+      EXPECT_EQ(reply, "RS_IABPurchaseItemError(20)");
+    }
+  }
+  EXPECT_EQ(server.PlayerOf(kUser)->grantedReceipts, (std::set<std::string>{"r1", "r2"}));
+}
+
 TEST_F(Play, PostsReceivedInAChainLeaveTheBox) {
   Send([](P& p, C& c, unsigned s) { p.RQ_PostList(kServer, c, s); });
   ASSERT_EQ(replies.posts.size(), 3u);

@@ -556,7 +556,6 @@ void MockGameServer::SetPlayAnswers() {
          });
        }},
       {C2GS::Rmi_RQ_PurchaseItem, Purchase(&Proxy::RS_PurchaseItem)},
-      {C2GS::Rmi_RQ_IABPurchaseItem, Purchase(&Proxy::RS_IABPurchaseItem)},
       {C2GS::Rmi_RQ_RecruitUnit,
        [](Turn& t) {
          const uint8_t kind = t.First<uint8_t>();
@@ -858,6 +857,7 @@ void MockGameServer::SetPlayAnswers() {
   };
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
   SetOptionPlays();
+  SetShopPlays();
 }
 
 }  // namespace devserver

@@ -19,6 +19,8 @@ namespace devserver {
 // answered with error 8, the same code again with error 9.
 constexpr const char* kMockCouponCode = "WELCOME2026";
 constexpr const char* kMockCouponReward = "100 gold";
+// A store receipt the player has been granted already is answered with this error.
+constexpr int32_t kMockReceiptUsed = 20;
 }  // namespace devserver
 
 // The game server of the game, mocked. By default it signs in known players (an unknown one is
@@ -117,6 +119,8 @@ class MockGameServer final : public MockServer {
   void SetPlayAnswers();
   // The options family's answers (MockOptionPlays.cpp): coupons.
   void SetOptionPlays();
+  // The shop's answers (MockShopPlays.cpp): store receipts, each granted once.
+  void SetShopPlays();
 
   struct LastReply {
     uint32_t serial = 0;
