@@ -42,6 +42,7 @@
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
+#include "panels/shop/PanelGrowthFund.h"
 #include "panels/shop/PanelShop.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
@@ -88,6 +89,7 @@ const std::vector<PanelRow> kPanels = {
     {"right menu", CPanelRightMenu::kTag, {}},
     {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
     {"shop", CPanelShop::kTag, {}},
+    {"growth fund", CPanelGrowthFund::kTag, {}},
     {"dashboard", kDashboardTag, {}, PanelRow::Battle},
     {"command bar", kCommandPanelTag, {}, PanelRow::Battle},
     {"scene control", kSceneControlTag, {}, PanelRow::Battle},
@@ -165,6 +167,7 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitDetailLayout(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
+    test_support::writeGrowthFundLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
     test_support::writeBattleSelectionLayouts(writable);
     test_support::writeOrderOfBattleLayout(writable);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -60,6 +61,23 @@ void writeShopLayout(const TempDir& writable) {
   rows.push_back({"9000 > 9001 > 9002", eTagKind::Label, 0, {80, 40}, ""});
   rows.push_back({"9000 > 9003 > 9004", eTagKind::Label, 0, {80, 40}, ""});
   writeTagTableLayout(writable, "ui/xml/panelshop.xml", rows, {});
+}
+
+void writeGrowthFundLayout(const TempDir& writable) {
+  writeFrameSheet(writable, "ui/image/common/panel/stretchable.plist",
+                  {{"image_common_panel_stretchable_ninegrid_06.png", {30, 30}},
+                   {"image_common_panel_stretchable_ninegrid_07.png", {30, 30}},
+                   {"image_common_panel_stretchable_ninegrid_08.png", {30, 30}},
+                   {"image_common_panel_stretchable_ninegrid_09.png", {30, 30}},
+                   {"image_common_panel_stretchable_ninegrid_10.png", {30, 30}}});
+  writeMainPanelSheet(writable);
+  writeTagTableLayout(writable, "ui/xml/panelgrowthfund.xml",
+                      {{"1000", eTagKind::Layer, 0, {1000, 600}, ""},
+                       {"1000 > 1010", eTagKind::Label, 0, {100, 40}, ""},
+                       {"1000 > 1100 > 1110", eTagKind::Button, 2, {150, 60}, ""},
+                       {"1000 > 1200", eTagKind::Menu, 0, {500, 400}, ""},
+                       {"1000 > 1300 > 1301", eTagKind::Button, 1, {60, 60}, ""}},
+                      {});
 }
 
 }  // namespace test_support

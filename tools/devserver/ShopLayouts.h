@@ -21,4 +21,10 @@ void writeShopPopupLayout(const TempDir& writable);
 // (controls 1 to 7); node 10000; the resource labels 9000 > 9001 > 9002 and 9003 > 9004.
 void writeShopLayout(const TempDir& writable);
 
+// The growth fund's layout "ui/xml/panelgrowthfund.xml": the bought mark 1000 > 1010, the buy
+// button 1000 > 1100 > 1110 (control 2), the rows' scroll menu 1000 > 1200 and the close button
+// (control 1); and the sheets its reward rows draw from (their nine-grids, receive button and
+// taken overlay).
+void writeGrowthFundLayout(const TempDir& writable);
+
 }  // namespace test_support
