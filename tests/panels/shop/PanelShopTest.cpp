@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "devserver/ShopLayouts.h"
+#include "engine/NodeDump.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
@@ -284,6 +285,45 @@ TEST_F(PanelShopTest, TheShopClosesTheFrontPanelOfTheBaseCamp) {
   ASSERT_NE(shop, nullptr);
   EXPECT_EQ(base.camp->getChildByTag(CPanelPlayerInfo::kTag), nullptr);
   EXPECT_EQ(base.camp->OpenPanelCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The gold page (package page 0) in display order, equal orders in table order: the bonus
+// gold cell of package 5 (the data set's VIP row grants 0 gold with no wait: a 100 % cut of
+// the 12 hours), then the gold package 7 and the store packages 8 to 10, each with its name
+// and price 10 × id; a cell is 200 × 260, and a label is half its font size wide a character
+// and 1.25 × its size high (prices at size 28: 14 × 35 a digit).
+TEST_F(PanelShopTest, TheGoldPageAsAGoldenDump) {
+  CPanelShop* shop = Open();
+  shop->ShowCategotyAtIndex(1);
+  const auto cell = [](int package) {
+    const std::string id = std::to_string(package), price = std::to_string(10 * package);
+    std::string dump = "    CPurchaseItemCell tag=" + id + " pos=(0,0) size=(200,260) visible=1\n";
+    for (const char* state : {"n", "s", "d"}) {
+      dump += std::string("      Sprite tag=-1 pos=(0,0) size=(200,260) visible=") + (*state == 'n' ? "1" : "0") +
+              " frame=\"image_basecamp_ui_shop_ui_btn_item_" + state + ".png\"\n";
+    }
+    return dump + "      LabelTTF tag=0 pos=(100,81.9) size=(200,35) visible=1 text=\"Package " + id + "\"\n" +
+           "      LabelTTF tag=0 pos=(100,30.68) size=(" + std::to_string(14 * price.size()) +
+           ",35) visible=1 text=\"" + price + "\"\n";
+  };
+  EXPECT_EQ(engine::dumpNodeTree(*FindByTagPath(shop, {1000, 3000})),
+            "LayerColor tag=3000 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)\n"
+            "  CCScrollMenu tag=3100 pos=(0,0) size=(1280,500) visible=1\n"
+            "    CPurchaseItemCell tag=5 pos=(0,0) size=(200,260) visible=1\n"
+            "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=0 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_d.png\"\n"
+            "      LabelTTF tag=0 pos=(100,109.9) size=(200,27.5) visible=1 text=\"Package 5\"\n"
+            "      LabelTTF tag=0 pos=(100,30.68) size=(0,0) visible=1 text=\"\"\n"
+            "      LabelTTF tag=0 pos=(100,84.5) size=(0,0) visible=1 text=\"\"\n"
+            "      LabelTTF tag=0 pos=(76,65.52) size=(10,25) visible=1 text=\"0\"\n"
+            "      LabelTTF tag=0 pos=(126,65.52) size=(0,0) visible=1 text=\"\"\n"
+            "      LabelTTF tag=0 pos=(176,65.52) size=(45,22.5) visible=1 text=\"-100%\"\n"
+            "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=1 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_n.png\"\n"
+            "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=0 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_s.png\"\n"
+            + cell(7) + cell(8) + cell(9) + cell(10));
 }
 
 }  // namespace
