@@ -523,6 +523,29 @@ TEST_F(Play, AStoreReceiptIsGrantedOnce) {
   EXPECT_EQ(server.PlayerOf(kUser)->grantedReceipts, (std::set<std::string>{"r1", "r2"}));
 }
 
+// The growth fund: refused below VIP level 3, short of gold, then bought for 870 once.
+TEST_F(Play, TheGrowthFundIsSoldOnceFromVipLevelThreeForItsGold) {
+  const struct {
+    uint8_t vip;
+    uint32_t gold;
+    const char* reply;
+  } cases[] = {{2, 1000, "RS_GrowthFundPurchaseError(7)"},
+               {3, 869, "RS_GrowthFundPurchaseError(8)"},
+               {3, 870, "RS_GrowthFundPurchase(0)"},
+               {3, 5000, "RS_GrowthFundPurchaseError(7)"}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.reply);
+    MockPlayer player = *server.PlayerOf(kUser);
+    player.vip.VipLevel = row.vip;
+    player.resources.Amounts[_sUserResourceInfo::kGold] = row.gold;
+    server.AddPlayer(player);
+    EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_GrowthFundPurchase(kServer, c, s); }), row.reply);
+  }
+  const MockPlayer player = *server.PlayerOf(kUser);
+  EXPECT_TRUE(player.detail.GrowthFundPurchased);
+  EXPECT_EQ(player.resources.Amounts[_sUserResourceInfo::kGold], 5000u);
+}
+
 TEST_F(Play, PostsReceivedInAChainLeaveTheBox) {
   Send([](P& p, C& c, unsigned s) { p.RQ_PostList(kServer, c, s); });
   ASSERT_EQ(replies.posts.size(), 3u);

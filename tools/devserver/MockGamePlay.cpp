@@ -281,7 +281,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(GetBonusGold),
       EMPTY(CheckIABStatus),
       EMPTY(UpdateRecruitList),
-      EMPTY(GrowthFundPurchase),
       EMPTY(TopRankerInfo),
       EMPTY(JointOperationTopRankerInfo),
       EMPTY(PrevJointOperationTopRankerInfo),

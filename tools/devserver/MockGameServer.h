@@ -21,6 +21,9 @@ constexpr const char* kMockCouponCode = "WELCOME2026";
 constexpr const char* kMockCouponReward = "100 gold";
 // A store receipt the player has been granted already is answered with this error.
 constexpr int32_t kMockReceiptUsed = 20;
+// The growth fund bought again or below VIP level 3, and bought without its gold.
+constexpr int32_t kMockGrowthFundRefused = 7;
+constexpr int32_t kMockGoldShort = 8;
 }  // namespace devserver
 
 // The game server of the game, mocked. By default it signs in known players (an unknown one is
@@ -119,7 +122,7 @@ class MockGameServer final : public MockServer {
   void SetPlayAnswers();
   // The options family's answers (MockOptionPlays.cpp): coupons.
   void SetOptionPlays();
-  // The shop's answers (MockShopPlays.cpp): store receipts, each granted once.
+  // The shop's answers (MockShopPlays.cpp): store receipts, each granted once; the growth fund.
   void SetShopPlays();
 
   struct LastReply {

@@ -1,6 +1,7 @@
-// The mock game server's answers to the shop's store purchases: a paid receipt is granted once
-// for the player; sent again (a client that lost the reply and repeats it) it is refused, so
-// that a client keeping its receipts until the answer can be checked to grant each once.
+// The mock game server's answers to the shop family: a paid store receipt is granted once for
+// the player; sent again (a client that lost the reply and repeats it) it is refused, so that
+// a client keeping its receipts until the answer can be checked to grant each once. The growth
+// fund is sold once, from VIP level 3, for its price in gold.
 #include <string>
 
 #include "devserver/MockGameServer.h"
@@ -11,6 +12,8 @@ namespace devserver {
 namespace {
 
 constexpr Net::HostID kClient = Net::HostID_Server;  // the proxies' receiver, unused by the host
+constexpr uint8_t kGrowthFundVipLevel = 3;
+constexpr uint32_t kGrowthFundPrice = 870;
 
 }  // namespace
 
@@ -29,6 +32,16 @@ void MockGameServer::SetShopPlays() {
                 p.RS_IABPurchaseItem(kClient, c, item, false,
                                      t.player.resources.Amounts[_sUserResourceInfo::kGold], 1u, t.player.vip);
               });
+            }));
+  SetAnswer(C2GS::Rmi_RQ_GrowthFundPurchase, ForPlayer([](Turn& t) {
+              if (t.player.vip.VipLevel < kGrowthFundVipLevel || t.player.detail.GrowthFundPurchased) {
+                return t.Fail(kMockGrowthFundRefused);
+              }
+              uint32_t& gold = t.player.resources.Amounts[_sUserResourceInfo::kGold];
+              if (gold < kGrowthFundPrice) return t.Fail(kMockGoldShort);
+              gold -= kGrowthFundPrice;
+              t.player.detail.GrowthFundPurchased = true;
+              t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_GrowthFundPurchase(kClient, c, gold); });
             }));
 }
 
