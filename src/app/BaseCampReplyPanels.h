@@ -103,7 +103,8 @@ class IPanelGrowthFund {  // CPanelGrowthFund
   static constexpr int kTag = 400111;
   virtual ~IPanelGrowthFund() = default;
   virtual void PurchaseComplete() = 0;
-  virtual void RewardComplete() = 0;
+  // The reward of that step (0 to 5) was received.
+  virtual void RewardComplete(uint8_t step) = 0;
 };
 
 class IPanelSupportUnitDeploy {  // CPanelSupportUnitDeploy

@@ -109,8 +109,8 @@ void CBaseCampShopReplies::RS_GrowthFundPurchase(unsigned int gold) {
   if (auto* panel = PanelAs<IPanelGrowthFund>(IPanelGrowthFund::kTag)) panel->PurchaseComplete();
 }
 
-void CBaseCampShopReplies::RS_GrowthFundRewardItem(unsigned char) {
-  if (auto* panel = PanelAs<IPanelGrowthFund>(IPanelGrowthFund::kTag)) panel->RewardComplete();
+void CBaseCampShopReplies::RS_GrowthFundRewardItem(unsigned char step) {
+  if (auto* panel = PanelAs<IPanelGrowthFund>(IPanelGrowthFund::kTag)) panel->RewardComplete(step);
   if (auto* right = PanelAs<IPanelRightMenu>(IPanelRightMenu::kTag)) right->UpdateGrowthFund();
   Then(kNotify);
 }

@@ -68,6 +68,10 @@ void CStringDeposit::Clear() {
   for (Table& table : tables_) table.clear();
 }
 
+void CStringDeposit::Clear(eXmlStringType type) {
+  if (type >= 0 && type < eXmlString_Count) tables_[type].clear();
+}
+
 CStringElement* CStringDeposit::AddEntry(eXmlStringType type, uint32_t id) {
   auto [entry, added] = tables_[type].try_emplace(id);
   if (!added) return nullptr;

@@ -17,8 +17,9 @@ class XMLNode;
 }  // namespace tinyxml2
 
 // The string tables: per eXmlStringType, entries by 32-bit id, parsed from XML string files
-// (XML_ROOT holding HEADER [TYPE] and DATA). Tables only grow: an id already present keeps
-// its first entry, so loading a file twice changes nothing.
+// (XML_ROOT holding HEADER [TYPE] and DATA). Loading only adds: an id already present keeps
+// its first entry, so loading a file twice changes nothing; a table is replaced by clearing it
+// first.
 class CStringDeposit {
  public:
   CStringDeposit();
@@ -49,6 +50,8 @@ class CStringDeposit {
   const CStringElement* getElement(eXmlStringType type, uint32_t id) const;
   unsigned int GetSize(eXmlStringType type) const;
   void Clear();
+  // Empties one table (a type out of range changes nothing).
+  void Clear(eXmlStringType type);
 
  private:
   using Table = std::map<uint32_t, std::unique_ptr<CStringElement>>;

@@ -133,7 +133,7 @@ std::vector<Row> Rows() {
       {"RS_GrowthFundRewardItem",
        400111,
        [](Scene& s) { s.ShopReplies()->RS_GrowthFundRewardItem(1); },
-       {"RewardComplete"},
+       {"RewardComplete 1"},
        true,
        Nothing},
       {"RS_BuildingLevelUp",

@@ -85,7 +85,7 @@ class ReplyPanel : public RecordingPanel,
   void Update() override { Record("Update"); }
   void RS_PurchaseUnitSlot() override { Record("RS_PurchaseUnitSlot"); }
   void PurchaseComplete() override { Record("PurchaseComplete"); }
-  void RewardComplete() override { Record("RewardComplete"); }
+  void RewardComplete(uint8_t step) override { Record("RewardComplete " + std::to_string(step)); }
   void SupportUnitDeployComplete() override { Record("SupportUnitDeployComplete"); }
   void SetBilding(const _sBuildingBasicInfo&) override { Record("SetBilding"); }
   void RunBuildingLevelUpEffect() override { Record("RunBuildingLevelUpEffect"); }

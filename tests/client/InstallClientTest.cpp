@@ -45,6 +45,7 @@
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
+#include "panels/shop/PanelGrowthFund.h"
 #include "panels/shop/PanelShop.h"
 #include "panels/social/PanelRankings.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
@@ -94,6 +95,7 @@ const std::vector<PanelRow> kPanels = {
     {"right menu", CPanelRightMenu::kTag, {}},
     {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
     {"shop", CPanelShop::kTag, {}},
+    {"growth fund", CPanelGrowthFund::kTag, {}},
     {"dashboard", kDashboardTag, {}, PanelRow::Battle},
     {"command bar", kCommandPanelTag, {}, PanelRow::Battle},
     {"scene control", kSceneControlTag, {}, PanelRow::Battle},
@@ -195,6 +197,7 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitTypeLayouts(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
+    test_support::writeGrowthFundLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
     test_support::writeBattleSelectionLayouts(writable);
     test_support::writeOrderOfBattleLayout(writable);

@@ -272,4 +272,15 @@ TEST(StringDepositTest, ClearEmptiesEveryTable) {
   EXPECT_EQ(deposit.GetSize(eXmlStringType(40)), 0u);
 }
 
+TEST(StringDepositTest, ClearingOneTableLetsItsIdsLoadAnewAndKeepsTheOthers) {
+  CStringDeposit deposit;
+  ASSERT_EQ(loadBuffer(deposit, stringTableFile(9, {entry("Index", 1, {{"NAME", "old"}})})), 1);
+  ASSERT_EQ(loadBuffer(deposit, stringTableFile(8, {entry("Index", 1, {{"NAME", "system"}})})), 1);
+  deposit.Clear(eXmlString_UI);
+  deposit.Clear(eXmlStringType(40));  // out of range: nothing
+  ASSERT_EQ(loadBuffer(deposit, stringTableFile(9, {entry("Index", 1, {{"NAME", "new"}})})), 1);
+  EXPECT_EQ(text(deposit, eXmlString_UI, 1, 0), "new");
+  EXPECT_EQ(text(deposit, eXmlString_System, 1, 0), "system");
+}
+
 }  // namespace

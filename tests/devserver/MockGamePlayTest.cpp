@@ -494,6 +494,64 @@ TEST_F(Play, ClanSettingsChangeOneAfterAnotherAndStay) {
             "RS_MyClanInfoError(4)");
 }
 
+// The mock's one coupon is granted once; any other code is unknown.
+TEST_F(Play, TheCouponIsGrantedOnce) {
+  const struct {
+    const char* code;
+    const char* reply;
+  } cases[] = {{"WELCOME2025", "RS_UseCouponError(8)"},
+               {"WELCOME2026", "RS_UseCoupon('100 gold')"},
+               {"WELCOME2026", "RS_UseCouponError(9)"},
+               {"", "RS_UseCouponError(8)"}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.code);
+    EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_UseCoupon(kServer, c, s, row.code); }), row.reply);
+  }
+  EXPECT_TRUE(server.PlayerOf(kUser)->couponUsed);
+}
+
+// A store receipt is granted once; the same receipt again is refused, another granted.
+TEST_F(Play, AStoreReceiptIsGrantedOnce) {
+  const struct {
+    const char* receipt;
+    bool granted;
+  } cases[] = {{"r1", true}, {"r1", false}, {"r2", true}, {"r1", false}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.receipt);
+    const std::string reply =
+        Send([&](P& p, C& c, unsigned s) { p.RQ_IABPurchaseItem(kServer, c, s, 3, row.receipt, "sig", 1); });
+    if (row.granted) {
+      EXPECT_EQ(reply.rfind("RS_IABPurchaseItem(3, false, ", 0), 0u) << reply;
+    } else {
+      EXPECT_EQ(reply, "RS_IABPurchaseItemError(20)");
+    }
+  }
+  EXPECT_EQ(server.PlayerOf(kUser)->grantedReceipts, (std::set<std::string>{"r1", "r2"}));
+}
+
+// The growth fund: refused below VIP level 3, short of gold, then bought for 870 once.
+TEST_F(Play, TheGrowthFundIsSoldOnceFromVipLevelThreeForItsGold) {
+  const struct {
+    uint8_t vip;
+    uint32_t gold;
+    const char* reply;
+  } cases[] = {{2, 1000, "RS_GrowthFundPurchaseError(7)"},
+               {3, 869, "RS_GrowthFundPurchaseError(8)"},
+               {3, 870, "RS_GrowthFundPurchase(0)"},
+               {3, 5000, "RS_GrowthFundPurchaseError(7)"}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.reply);
+    MockPlayer player = *server.PlayerOf(kUser);
+    player.vip.VipLevel = row.vip;
+    player.resources.Amounts[_sUserResourceInfo::kGold] = row.gold;
+    server.AddPlayer(player);
+    EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_GrowthFundPurchase(kServer, c, s); }), row.reply);
+  }
+  const MockPlayer player = *server.PlayerOf(kUser);
+  EXPECT_TRUE(player.detail.GrowthFundPurchased);
+  EXPECT_EQ(player.resources.Amounts[_sUserResourceInfo::kGold], 5000u);
+}
+
 TEST_F(Play, PostsReceivedInAChainLeaveTheBox) {
   Send([](P& p, C& c, unsigned s) { p.RQ_PostList(kServer, c, s); });
   ASSERT_EQ(replies.posts.size(), 3u);

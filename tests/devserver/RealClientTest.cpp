@@ -257,9 +257,9 @@ TEST_F(RealClientPlay, BattlesOfEachKindPostsAndPurchases) {
 
   // A coupon and a store purchase: their codes and receipts never leave in clear.
   EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) {
-    p.RQ_UseCoupon(kServer, c, s, "COUPON-1234");
+    p.RQ_UseCoupon(kServer, c, s, "WELCOME2026");
   }),
-            "RS_UseCoupon('')");
+            "RS_UseCoupon('100 gold')");
   EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) {
     p.RQ_IABPurchaseItem(kServer, c, s, 3, "receipt", "signature", 1);
   }).rfind("RS_IABPurchaseItem(", 0),

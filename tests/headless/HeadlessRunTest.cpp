@@ -101,7 +101,7 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     bool updated;
     const char* login;
   };
-  for (const Expected& run : {Expected{true, "login (guest created)"}, Expected{false, "login (account id reused)"}}) {
+  for (const Expected& run : {Expected{true, "login (guest created, terms agreed)"}, Expected{false, "login (account id reused)"}}) {
     const RunResult result = RunHeadless({"--data", data.path() + "/kept"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string last = result.LastLine();
@@ -143,6 +143,21 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                                "army: slot 1 of unit ", "army: unit type guide showing 11 sub types"};
     for (const std::string& line : army) EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     for (const char* request : {"RQ_PurchaseUnitSlot", "RQ_UpgradeUnit"}) {
+    // The terms of the first start through their panel; kept for the second.
+    EXPECT_EQ(result.Has("login: terms shown, back ignored, one agree leaves confirm disabled, both enable it, "
+                         "confirmed and saved"),
+              run.updated)
+        << result.output;
+    // The options family through the real session: the music switched and saved (off, then on
+    // again from the kept settings), the mock's coupon granted, the credits ended by a touch,
+    // the player renamed.
+    EXPECT_NE(last.find(std::string("options (music ") + (run.updated ? "on -> off" : "off -> on") +
+                        " saved, coupon WELCOME2026 used, credits ended by a touch, nickname "),
+              std::string::npos)
+        << last;
+    EXPECT_NE(last.find(" -> Osprey, chat message sent, 3 rows delivered, the last in the tray)"), std::string::npos)
+        << last;
+    for (const char* request : {"RQ_UseCoupon", "RQ_ChangeNickName"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The battle stage: started from the base camp through the battle-mode update, played to

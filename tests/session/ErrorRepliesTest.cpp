@@ -104,6 +104,7 @@ class ErrorReplies : public ReplyFixture {
                                                                        {13267, "Battle over"}})));
     dir.write("string/system.xml",
               test_support::stringTableFile(8, Texts({{501, "Ended"},
+                                                      {602, "Linked elsewhere"},
                                                       {3000, "common %d"},
                                                       {3001, "server %d"},
                                                       {3100, "code %d"},
@@ -179,6 +180,8 @@ TEST_F(ErrorReplies, CodesGoToTheirPopupsAndCalls) {
       {"RS_LogInGSError", Int32(10), 300000, {"Error|Ended"}, {}},
       {"RS_LogInGSError", Int32(0), 300000, {"Error|"}, {}},
       {"RS_ClanCreateError", Int32(8), 400000, {"Clan|Name taken"}, {}},
+      {"RS_IntegrateGSError", Int32(10), 400000, {"Error|Linked elsewhere"}, {}},
+      {"RS_IntegrateGSError", Int32(7), 400000, {"Error|server 7"}, {}},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(std::string(c.reply) + " " + std::to_string(c.arguments[0]));

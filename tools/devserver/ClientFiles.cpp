@@ -64,6 +64,8 @@ void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs) {
   writeUseTermsLayout(writable);
   writeNickNameChangeLayout(writable);
   writeCouponPopupLayout(writable);
+  writeOptionLayout(writable);
+  writeChatLayout(writable);
   const EffectArt effects;
   writeEffectArt(writable, effects);
   for (const std::string& sound : {effects.spriteSound, effects.soundOnlySound}) {

@@ -17,7 +17,8 @@ void writePackagedClientFiles(const TempDir& assets);
 // server labels 1002 and 1003, the Start button of event 2); the art of unit specifications 1
 // to unitSpecs, the battle UI, unit overlay and effect art; the battle scene's layout and those
 // of its control bar, dashboard, banners and result panel; the base camp scene's layout with
-// its map art; and the sounds the effects name, each one silent MPEG frame.
+// its map art; the options family's (options, coupon popup, terms of use, nickname change and
+// clan chat); and the sounds the effects name, each one silent MPEG frame.
 void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs);
 
 // One silent MPEG-1 layer III frame (128 kbit/s, 44.1 kHz): the smallest sound file a

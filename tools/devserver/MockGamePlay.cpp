@@ -242,7 +242,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(NotifyInfo),
       EMPTY(EventSettingInfo),
       EMPTY(ItemPurchaseInfo),
-      EMPTY(UseCoupon),
       EMPTY(BBMFriendInfo),
       EMPTY(BBMFriendRPGift),
       EMPTY(BBMFriendInvite),
@@ -277,7 +276,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(GetBonusGold),
       EMPTY(CheckIABStatus),
       EMPTY(UpdateRecruitList),
-      EMPTY(GrowthFundPurchase),
       EMPTY(TopRankerInfo),
       EMPTY(JointOperationTopRankerInfo),
       EMPTY(PrevJointOperationTopRankerInfo),
@@ -550,7 +548,6 @@ void MockGameServer::SetPlayAnswers() {
          });
        }},
       {C2GS::Rmi_RQ_PurchaseItem, Purchase(&Proxy::RS_PurchaseItem)},
-      {C2GS::Rmi_RQ_IABPurchaseItem, Purchase(&Proxy::RS_IABPurchaseItem)},
       {C2GS::Rmi_RQ_RecruitUnit,
        [](Turn& t) {
          const uint8_t kind = t.First<uint8_t>();
@@ -836,6 +833,8 @@ void MockGameServer::SetPlayAnswers() {
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
   SetSocialPlayAnswers();
   SetClanPlays();
+  SetOptionPlays();
+  SetShopPlays();
 }
 
 }  // namespace devserver

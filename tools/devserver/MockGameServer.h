@@ -14,6 +14,18 @@
 #include "net/Guid.h"
 #include "protocol/GS2C.h"
 
+namespace devserver {
+// The one coupon the mock knows, granted once per player with this reward text; another code is
+// answered with error 8, the same code again with error 9.
+constexpr const char* kMockCouponCode = "WELCOME2026";
+constexpr const char* kMockCouponReward = "100 gold";
+// A store receipt the player has been granted already is answered with this error.
+constexpr int32_t kMockReceiptUsed = 20;
+// The growth fund bought again or below VIP level 3, and bought without its gold.
+constexpr int32_t kMockGrowthFundRefused = 7;
+constexpr int32_t kMockGoldShort = 8;
+}  // namespace devserver
+
 // The game server of the game, mocked. By default it signs in known players (an unknown one is
 // answered 9 and created by RQ_CreateNewUser), reports the server settings and every block of
 // the player signed in on the connection, checks rewards with nothing new, and resumes a
@@ -119,6 +131,10 @@ class MockGameServer final : public MockServer {
   void SetSocialPlayAnswers();
   // The clan family's answers (MockClanPlays.cpp).
   void SetClanPlays();
+  // The options family's answers (MockOptionPlays.cpp): coupons.
+  void SetOptionPlays();
+  // The shop's answers (MockShopPlays.cpp): store receipts, each granted once; the growth fund.
+  void SetShopPlays();
 
   struct LastReply {
     uint32_t serial = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "data/records/BaseCampRecords.h"
 #include "data/records/BattleRecords.h"
@@ -49,6 +51,8 @@ struct MockPlayer {
   Net::CFastMap<Net::Guid, _sPostInfo> posts;
   _sClanMainInfo clan;
   Net::CFastMap<Net::Guid, _sClanMemberInfo> clanMembers;
+  bool couponUsed = false;  // the mock's one coupon (kMockCouponCode)
+  std::set<std::string> grantedReceipts;  // the store receipts granted
 };
 
 // The item of the welcome posts: credit in the synthetic game data (item i is of kind i % 17 and

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -53,7 +54,7 @@ void writeOptionLayout(const TempDir& writable) {
     rows.push_back({"1000 > 1100 > " + std::to_string(1101 + i), eTagKind::Button, 3 + i, button, ""});
   }
   for (int i = 0; i < 4; ++i) {
-    rows.push_back({"1000 > 1200 > 1210 > " + std::to_string(1211 + i), eTagKind::Button, 10 + i, button, ""});
+    rows.push_back({"1000 > 1200 > 1210 > " + std::to_string(1211 + i), eTagKind::Toggle, 10 + i, button, ""});
   }
   for (int i = 0; i < 5; ++i) {
     rows.push_back({"1000 > 1200 > 1220 > " + std::to_string(1221 + i), eTagKind::Button, 14 + i, button, ""});
@@ -68,9 +69,7 @@ void writeOptionLayout(const TempDir& writable) {
 
 void writeChatLayout(const TempDir& writable) {
   writeEditSheet(writable);
-  writeFrameSheet(writable, "ui/image/basecamp/ui/main/panel.plist",
-                  {{"image_basecamp_ui_main_panel_chat_message_bg_1.png", {300, 60}},
-                   {"image_basecamp_ui_main_panel_chat_message_bg_2.png", {300, 60}}});
+  writeMainPanelSheet(writable);
   const engine::Size button{120, 50};
   writeTagTableLayout(writable, "ui/xml/panelchat.xml",
                       {{"1000", eTagKind::Layer, 0, {600, 60}, ""},

@@ -14,7 +14,7 @@ void writeNickNameChangeLayout(const TempDir& writable);
 // buttons.
 void writeCouponPopupLayout(const TempDir& writable);
 // The options' layout "ui/xml/paneloption.xml": the tab buttons 1100 > 1101-1103 (controls 3, 4,
-// 5), the pages 1200, 1300 and 1400, the settings' switches 1200 > 1210 > 1211-1214 (controls
+// 5), the pages 1200, 1300 and 1400, the settings' toggles 1200 > 1210 > 1211-1214 (controls
 // 10, 11, 12, 13), the openers 1200 > 1220 > 1221-1225 (controls 14-18), the link buttons
 // 1300 > 1310 > 1311 and 1312 (controls 30, 31), close (1) and confirm (2).
 void writeOptionLayout(const TempDir& writable);

@@ -5,6 +5,7 @@
 
 #include "devserver/EngineFiles.h"
 #include "devserver/LayoutFileWriter.h"
+#include "devserver/TagTableLayout.h"
 
 namespace test_support {
 
@@ -155,6 +156,16 @@ void writeResourceFarmingLayout(const TempDir& writable) {
 void writeNoticePopupLayout(const TempDir& writable) {
   writable.write("ui/xml/panel_popup.xml",
                  layoutFile(layoutHead({}, {}), {Style(1, false, {Button(1, 1)})}));
+}
+
+void writeMainPanelSheet(const TempDir& writable) {
+  writeFrameSheet(writable, "ui/image/basecamp/ui/main/panel.plist",
+                  {{"image_basecamp_ui_main_panel_chat_message_bg_1.png", {300, 60}},
+                   {"image_basecamp_ui_main_panel_chat_message_bg_2.png", {300, 60}},
+                   {"image_basecamp_ui_main_panel_btn_daily_recieve_n.png", {130, 60}},
+                   {"image_basecamp_ui_main_panel_btn_daily_recieve_s.png", {130, 60}},
+                   {"image_basecamp_ui_main_panel_btn_daily_recieve_d.png", {130, 60}},
+                   {"image_basecamp_ui_main_panel_reward_complete.png", {100, 40}}});
 }
 
 void writePopupLayouts(const TempDir& writable) {

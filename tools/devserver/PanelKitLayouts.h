@@ -10,6 +10,10 @@
 namespace test_support {
 
 void writePopupLayouts(const TempDir& writable);
+// The base camp's shared panel sheet "ui/image/basecamp/ui/main/panel.plist" with the frames the
+// panels written here draw from it: the chat's two row bubbles (300 × 60), the growth fund rows'
+// receive button (130 × 60) and taken mark.
+void writeMainPanelSheet(const TempDir& writable);
 // The generic popup with its one-button notice (style 1) alone, as scene fixtures use it.
 void writeNoticePopupLayout(const TempDir& writable);
 

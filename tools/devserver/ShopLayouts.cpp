@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -11,9 +12,10 @@ void writeShopPopupLayout(const TempDir& writable) {
   writeFrameSheet(writable, "ui/image/basecamp/ui/shop/package.plist", {{"pkg.png", {120, 120}}});
   writeFrameSheet(writable, "ui/image/common/icon/icon.plist", {{"coin.png", {30, 30}}});
   // The package cells' buttons too (CPurchaseItemCell).
-  std::vector<std::pair<std::string, engine::Size>> ui = {{"vip_bg.png", {150, 150}}};
+  std::vector<std::pair<std::string, engine::Size>> ui = {{"vip_bg.png", {150, 150}},
+                                                          {"image_basecamp_ui_shop_itemicon_0000.png", {50, 50}}};
   for (const char* stem : {"image_basecamp_ui_shop_ui_btn_item", "image_basecamp_ui_shop_ui_btn_item_gold_bonus",
-                           "image_basecamp_ui_shop_ui_eventshop_item"}) {
+                           "image_basecamp_ui_shop_ui_eventshop_item", "image_basecamp_ui_shop_ui_btn_vip_item_bg"}) {
     for (const char* end : {"_n.png", "_s.png", "_d.png"}) ui.push_back({std::string(stem) + end, {200, 260}});
   }
   writeFrameSheet(writable, "ui/image/basecamp/ui/shop/ui.plist", ui);
@@ -34,8 +36,15 @@ void writeShopPopupLayout(const TempDir& writable) {
       rows.push_back({node + "105 > 5", eTagKind::Button, 5, {100, 40}, ""});
     }
   }
+  rows.push_back({"15 > 200", eTagKind::Menu, 0, {600, 300}, ""});
+  rows.push_back({"16 > 300", eTagKind::Layer, 0, {400, 300}, ""});
+  rows.push_back({"16 > 300 > 301", eTagKind::Image, 0, {100, 100}, "vip_bg.png"});
+  for (const char* label : {"16 > 300 > 302", "16 > 300 > 303", "16 > 300 > 304"}) {
+    rows.push_back({label, eTagKind::Label, 0, {300, 40}, ""});
+  }
   writeTagTableLayout(writable, "ui/xml/panelpopup_shop.xml", rows,
-                      {{"ui/image/basecamp/ui/shop/package.plist"}, {"ui/image/common/icon/icon.plist"}});
+                      {{"ui/image/basecamp/ui/shop/package.plist"}, {"ui/image/common/icon/icon.plist"},
+                       {"ui/image/basecamp/ui/shop/ui.plist"}});
 }
 
 void writeShopLayout(const TempDir& writable) {
@@ -52,6 +61,23 @@ void writeShopLayout(const TempDir& writable) {
   rows.push_back({"9000 > 9001 > 9002", eTagKind::Label, 0, {80, 40}, ""});
   rows.push_back({"9000 > 9003 > 9004", eTagKind::Label, 0, {80, 40}, ""});
   writeTagTableLayout(writable, "ui/xml/panelshop.xml", rows, {});
+}
+
+void writeGrowthFundLayout(const TempDir& writable) {
+  writeFrameSheet(writable, "ui/image/common/panel/stretchable.plist",
+                  {{"image_common_panel_stretchable_ninegrid_06.png", {30, 30}},
+                   {"image_common_panel_stretchable_ninegrid_07.png", {30, 30}},
+                   {"image_common_panel_stretchable_ninegrid_08.png", {30, 30}},
+                   {"image_common_panel_stretchable_ninegrid_09.png", {30, 30}},
+                   {"image_common_panel_stretchable_ninegrid_10.png", {30, 30}}});
+  writeMainPanelSheet(writable);
+  writeTagTableLayout(writable, "ui/xml/panelgrowthfund.xml",
+                      {{"1000", eTagKind::Layer, 0, {1000, 600}, ""},
+                       {"1000 > 1010", eTagKind::Label, 0, {100, 40}, ""},
+                       {"1000 > 1100 > 1110", eTagKind::Button, 2, {150, 60}, ""},
+                       {"1000 > 1200", eTagKind::Menu, 0, {500, 400}, ""},
+                       {"1000 > 1300 > 1301", eTagKind::Button, 1, {60, 60}, ""}},
+                      {});
 }
 
 }  // namespace test_support

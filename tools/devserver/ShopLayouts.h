@@ -9,8 +9,10 @@ namespace test_support {
 // 18), each with the title 102, text 103, second text 107 and third 108 (pictures in the
 // package details 8 and 9), and the menu 104 with OK (button 1, control 1) and Cancel
 // (button 2, control 2); the details also carry the contents button (control 3) and the
-// item detail button (control 5) in menu 105. The sheets the details load, with the frames
-// "pkg.png" and "coin.png", and the package cells' button frames.
+// item detail button (control 5) in menu 105; the package contents' scroll menu 15 > 200, and
+// the item detail's node 16 > 300 with the picture 301 and the labels 302 to 304. The sheets
+// the details load, with the frames "pkg.png" and "coin.png", and the package cells', the
+// contents' item buttons and item picture 0's frames.
 void writeShopPopupLayout(const TempDir& writable);
 
 // "ui/xml/panelshop.xml": main window 1000 with the marks 1001 and 1002, the pages 2000 to
@@ -18,5 +20,11 @@ void writeShopPopupLayout(const TempDir& writable);
 // pages 3000 to 8000, the tab markers 1100 > 1101..1107, the tab buttons 1200 > 1..7
 // (controls 1 to 7); node 10000; the resource labels 9000 > 9001 > 9002 and 9003 > 9004.
 void writeShopLayout(const TempDir& writable);
+
+// The growth fund's layout "ui/xml/panelgrowthfund.xml": the bought mark 1000 > 1010, the buy
+// button 1000 > 1100 > 1110 (control 2), the rows' scroll menu 1000 > 1200 and the close button
+// (control 1); and the sheets its reward rows draw from (their nine-grids, receive button and
+// taken overlay).
+void writeGrowthFundLayout(const TempDir& writable);
 
 }  // namespace test_support

@@ -56,6 +56,7 @@ const char* KindName(eTagKind kind) {
     case eTagKind::ScrollView: return "scrollview";
     case eTagKind::StepScrollView: return "stepscrollview";
     case eTagKind::TouchScrollView: return "touchscrollview";
+    case eTagKind::Toggle: return "toggle";
   }
   return "layer";
 }
@@ -65,7 +66,8 @@ XmlElement Element(const TagNode& node) {
   bool holdsButton = false;
   for (const auto& child : node.children) {
     children.push_back(Element(*child));
-    holdsButton = holdsButton || (child->row && child->row->kind == eTagKind::Button);
+    holdsButton = holdsButton || (child->row && (child->row->kind == eTagKind::Button ||
+                                                 child->row->kind == eTagKind::Toggle));
   }
   const TagRow made{"", holdsButton ? eTagKind::Menu : eTagKind::Layer, 0, {1280, 720}, ""};
   const TagRow& row = node.row ? *node.row : made;
@@ -76,6 +78,11 @@ XmlElement Element(const TagNode& node) {
   if (!row.frame.empty()) {
     if (row.kind == eTagKind::Button) attributes.emplace_back("type", "image");
     attributes.emplace_back("src", row.frame);
+  }
+  if (row.kind == eTagKind::Toggle) {
+    for (const char* state : {"1", "2"}) {
+      children.push_back(layoutWidget("button", {{"uid", state}, attributes[1], attributes[2]}));
+    }
   }
   return layoutWidget(KindName(row.kind), attributes, std::move(children));
 }

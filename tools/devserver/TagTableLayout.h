@@ -12,8 +12,11 @@
 // layouts: one row per node the panel uses; the nodes between are made as they are needed.
 namespace test_support {
 
-// The layout vocabulary's kinds that a row can name.
-enum class eTagKind { Layer, Label, Button, Menu, Image, GaugeBar, Edit, ScrollView, StepScrollView, TouchScrollView };
+// The layout vocabulary's kinds that a row can name. A toggle holds two text buttons of the row's
+// size, tags 1 (its first state, shown) and 2.
+enum class eTagKind {
+  Layer, Label, Button, Menu, Image, GaugeBar, Edit, ScrollView, StepScrollView, TouchScrollView, Toggle
+};
 
 struct TagRow {
   std::string path;             // tags from the body down, "1000 > 1200 > 1201"

@@ -14,6 +14,7 @@
 #include "PanelsScript.h"
 #include "SocialStage.h"
 #include "BattleStage.h"
+#include "OptionsStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCampLoadChain.h"
@@ -48,6 +49,7 @@ constexpr uint8_t kQuality = 0;   // high
 // UI and system texts 1 to this: the session's popups (up to system text 3100) read theirs.
 constexpr unsigned kServerTexts = 3200;
 constexpr const char* kBadCrcFile = "string/ui.xml";  // served wrong under that fault
+constexpr int8_t kLogInAwaitsStart = 5;  // the login scene's step once the terms are accepted
 
 engine::Director& Director() { return engine::Director::instance(); }
 
@@ -66,6 +68,8 @@ CHeadlessRun::~CHeadlessRun() {
   UninstallClient();
   servers_.reset();
 }
+
+const CRecordingJavaPlatform& CHeadlessRun::Java() { return g_java; }
 
 int CHeadlessRun::Run() {
   if (!PrepareFolders()) return 1;
@@ -108,7 +112,7 @@ int CHeadlessRun::Run() {
   }
   std::string panels;
   if (end.ok) end = Panels(panels);
-  if (end.ok) end = Families();
+  if (end.ok) end = Families(panels);
   if (end.ok) {
     end = Battle();
     if (options_.dump) Dump("battle");
@@ -124,7 +128,7 @@ int CHeadlessRun::Run() {
                 std::chrono::duration<double>(WallClock::now() - started_).count());
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
-       "), login (" + login + "), base camp loaded, panels (" + panels + "), " + battle +
+       "), login (" + login + "), base camp loaded, " + panels + battle +
        " and back in the base camp" + clock);
   return 0;
 }
@@ -179,14 +183,14 @@ void CHeadlessRun::StartServers() {
 void CHeadlessRun::PrewriteSettings() {
   engine::FileUtils::instance().setAssetRoot(assets_);
   engine::FileUtils::instance().setWritableRoot(writable_);
-  // The language, quality, terms and world-view panels come later: their answers are written
-  // before the first start.
+  // The language and quality of the served folder and no world-view scenario are written
+  // before the first start; the terms are answered through their panel at the login.
   CSettingInfoMgr settings;
   settings.Load();
   if (settings.GetLoadResult() == CSettingInfoMgr::eLoad::Loaded) return;
   settings.settings.languageIndex = kLanguage;
   settings.settings.graphicQualityIndex = kQuality;
-  settings.settings.useTerms = true;
+  settings.settings.useTerms = false;
   settings.settings.playWorldViewScenario = false;
   settings.Save();
   Line("settings: " + std::string(CSettingInfoMgr::kFileName) + " written");
@@ -230,11 +234,16 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
   const CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::InstancePtr();
   const bool kept =
       !settings.GetAccountID(settings.settings.currentAccountServerIndex, CLogInScene::eGuest).empty();
-  // Start is pressed once the scene has entered and nothing is outstanding.
+  // The terms are answered when they show; Start is pressed once the scene waits for it and
+  // nothing is outstanding.
+  CTermsAnswerer terms([this](const std::string& line) { Line(line); });
+  std::string termsFailure;
   bool pressed = false;
   StageEnd end = Frames("login", options_.loginLimitSeconds,
                         [&] {
+                          if (!terms.Step(*login, termsFailure)) return true;
                           if (!pressed && login->getParent() && login->isRunning() &&
+                              login->GetStep() == kLogInAwaitsStart &&
                               !singleton<CNetworkMgr>::InstancePtr()->IsLock()) {
                             pressed = true;
                             startPressed_ = WallClock::now();
@@ -253,7 +262,11 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
                           if (servers_) last += ", last request " + LastRequest();
                           return last;
                         });
-  if (end.ok) end.reason = kept ? "account id reused" : "guest created";
+  if (end.ok && !termsFailure.empty()) return {false, "FAILED at login: terms: " + termsFailure};
+  if (end.ok) {
+    end.reason = kept ? "account id reused" : "guest created";
+    if (!terms.Summary().empty()) end.reason += ", " + terms.Summary();
+  }
   return end;
 }
 
@@ -277,7 +290,7 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
 }
 
 template <class Stage>
-CHeadlessRun::StageEnd CHeadlessRun::Script(const char* stage, Stage& script) {
+CHeadlessRun::StageEnd CHeadlessRun::Script(const char* stage, Stage& script, std::string& summary) {
   bool left = false;  // the base camp is no longer the running scene
   StageEnd end = Frames(stage, options_.loginLimitSeconds,
                         [&] {
@@ -288,25 +301,26 @@ CHeadlessRun::StageEnd CHeadlessRun::Script(const char* stage, Stage& script) {
                         [&] { return script.Waiting(); });
   if (end.ok && left) end = {false, "FAILED at " + std::string(stage) + ": the base camp left"};
   if (end.ok && !script.Failure().empty()) end = {false, "FAILED at " + std::string(stage) + ": " + script.Failure()};
+  if constexpr (requires { script.Summary(); }) summary += std::string(stage) + " (" + script.Summary() + "), ";
   return end;
 }
 
 CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
   CPanelsScript::Prepare(writable_);
   CPanelsScript script([this](const std::string& line) { Line(line); });
-  StageEnd end = Script("panels", script);
-  summary = script.Summary();
-  return end;
+  return Script("panels", script, summary);
 }
 
-CHeadlessRun::StageEnd CHeadlessRun::Families() {
+CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   const auto line = [this](const std::string& text) { Line(text); };
   CArmyStage::Prepare(writable_);
   CSocialStage::Prepare(writable_);
+  COptionsScript options(line, Java());
   CArmyStage army(line);  // after the headquarters' level-up
   CSocialStage social(line);
-  StageEnd end = Script("army", army);
-  if (end.ok) end = Script("social", social);
+  StageEnd end = Script("options", options, summary);
+  if (end.ok) end = Script("army", army, summary);
+  if (end.ok) end = Script("social", social, summary);
   return end;
 }
 

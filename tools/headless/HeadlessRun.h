@@ -19,6 +19,8 @@ namespace test_support {
 class TempDir;
 }
 class AppDelegate;
+class CBaseCampScene;
+class CRecordingJavaPlatform;
 class CNetworkMgr;
 class CReportingUpdaterShell;
 
@@ -69,14 +71,15 @@ class CHeadlessRun {
   StageEnd LogIn();
   // The base camp's load chain, to its first UpdateComplete.
   StageEnd BaseCamp();
-  // The scripted player of the base camp's panels (PanelsScript.h); what it did in summary.
+  // The scripted player of the base camp's panels (PanelsScript.h), then those of the panel
+  // families (<Family>Stage.h), one after the other; each that keeps a summary adds
+  // "<stage> (<what it did>), " to summary.
   StageEnd Panels(std::string& summary);
-  // The panel families' scripted players (<Family>Stage.h), one after the other.
-  StageEnd Families();
-  // Frames of a script's steps (Step, Failure, Waiting) on the running base camp until it
-  // reports its end; fails when the base camp leaves or the script fails.
+  StageEnd Families(std::string& summary);
+  // Frames of a script's steps (Step, Failure, Waiting, optional Summary) on the running base
+  // camp until it reports its end; fails when the base camp leaves or the script fails.
   template <class Stage>
-  StageEnd Script(const char* stage, Stage& script);
+  StageEnd Script(const char* stage, Stage& script, std::string& summary);
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();
@@ -87,6 +90,8 @@ class CHeadlessRun {
   // The session the app made last, pointed at the account port.
   void ConfigureSession();
   void Line(const std::string& text) { out_ << text << std::endl; }
+  // The app's Java part as the run records it.
+  static const CRecordingJavaPlatform& Java();
   void NoteScene();
   // A line for each request the development servers received since the last call.
   void NoteRequests();

@@ -6,6 +6,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "ui/ResourceFileManager.h"
 
 namespace {
@@ -38,7 +39,11 @@ CMessageBoxNode* CMessageBoxNode::create(const engine::ScrollView* list, const C
 bool CMessageBoxNode::initRow(const engine::ScrollView* list, const ChatMessage& message) {
   if (!list || !initWithColor(engine::Color4B{0, 0, 0, 0})) return false;
   CResourceFileManager& sheets = *singleton<CResourceFileManager>::InstancePtr();
-  sheets.LoadSpriteCache(kSheet, eSheetSource::External, eSheetKeep::Temporary);
+  // Read only while a bubble is missing: a full list would read the sheet file for every row.
+  const engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+  if (!frames.getSpriteFrameByName(kLeftBubble) || !frames.getSpriteFrameByName(kRightBubble)) {
+    sheets.LoadSpriteCache(kSheet, eSheetSource::External, eSheetKeep::Temporary);
+  }
   const float width = list->getViewSize().width;
   setContentSize({width, 100});
   ignoreAnchorPointForPosition(false);
@@ -69,7 +74,12 @@ bool CMessageBoxNode::initRow(const engine::ScrollView* list, const ChatMessage&
   for (engine::LabelTTF* label : {sender, note}) {
     label->setPositionY(textHeight + label->getContentSize().height * 0.5f);
   }
-  const float height = note->getPositionY() + note->getContentSize().height * 1.5f;
+  // Measured on the taller of the two lifted labels: an empty note has no height, and a row
+  // measured on it alone would leave its sender over the row above.
+  float height = 0;
+  for (engine::LabelTTF* label : {sender, note}) {
+    height = std::max(height, label->getPositionY() + label->getContentSize().height * 1.5f);
+  }
   if (size.height > 0) bubble->setScaleY(height / size.height);
   setContentSize({width, height});
   return true;

@@ -5,6 +5,8 @@
 
 #include "platform/popups/PopupPanel.h"
 
+struct _sItemData;
+
 // The shop's message box: package details with their price, purchase confirmations with the
 // player's amount against the cost, results and errors. One layout child per style; opening
 // shows that child, fills it and remembers the callback id and handler its buttons answer.
@@ -29,7 +31,11 @@ class CPanelPopup_Shop : public CPopupPanel {
   enum eTag { eTitle = 102, eText = 103, eButtons = 104, eSecond = 107, eThird = 108 };
   // The answers beside OK (1) and Cancel (2).
   enum eAnswer { eAnswer_VipPackage = 100 };
+  static constexpr unsigned long kItemDetailId = 101;     // an item of the package contents
   static constexpr unsigned long kPackageDetailId = 102;  // the first item's detail
+  enum eDetailTag { eItemNode = 300, eItemIcon = 301, eItemAmount = 302, eItemName = 303, eItemText = 304 };
+  static constexpr int kItemMenu = 200;
+  static constexpr int kCardZ = 10;
   static constexpr int kConfirmTag = 400020, kDetailTag = 400021;
   static constexpr const char* kLayout = "ui/xml/panelpopup_shop.xml";
 
@@ -54,6 +60,17 @@ class CPanelPopup_Shop : public CPopupPanel {
                             const std::string& priceText, unsigned long callbackId,
                             ICallBackHandler* handler);
 
+  // Style 16, the detail of one item of a package (nothing filled for a package missing from
+  // the table): in node 300 the amount (302), the item's picture (301) or for a unit a small
+  // card, the name (303) and the description (304).
+  void OpenItemDetailInfo(uint16_t package, const _sItemData& item, unsigned long callbackId,
+                          ICallBackHandler* handler);
+  // Style 15, the contents of a package: its name (102) and, in the scroll menu 200, a button
+  // per item of the package found in the item table (tag the item id), which asks for that
+  // item's detail.
+  void OpenVIPPackageInfo(const std::string& packageName, uint16_t package, unsigned long callbackId,
+                          ICallBackHandler* handler);
+
   // Openers that keep the popup after OK clear this.
   void SetCloseOnOk(bool close) { closeOnOk_ = close; }
   eShop_PopupStyle GetStyle() const { return style_; }
@@ -62,6 +79,8 @@ class CPanelPopup_Shop : public CPopupPanel {
   void onCancel(engine::Ref*) { Answer(2); }
   void onVIPPackageInfo(engine::Ref*) { Report(eAnswer_VipPackage, GetCallbackId()); }
   void onSingleItemDetailInfo(engine::Ref*) { Report(0, kPackageDetailId); }
+  // An item button of the package contents: its item id to callback 101.
+  void onVIPPackageItemDetailInfo(engine::Ref* sender);
   // Cancel, except on the bonus-recruit offer, which only its buttons answer.
   void keyBackClicked() override;
   void onEnterTransitionDidFinish() override;

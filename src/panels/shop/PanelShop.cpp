@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampScene.h"
+#include "data/CallBackHandler.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/tables/ShopRecords.h"
 #include "engine/Ref.h"
+#include "engine/RefPtr.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
@@ -19,6 +23,7 @@
 #include "panels/shop/ShopPurchases.h"
 #include "panels/shop/ShopRules.h"
 #include "platform/Macro.h"
+#include "platform/PanelRegistry.h"
 #include "platform/RuntimeBridge.h"
 #include "protocol/C2GS.h"
 #include "state/EventInfoMgr.h"
@@ -39,6 +44,7 @@ constexpr int kHiddenAtSetUp = 10000;
 constexpr int kResources = 9000;
 constexpr const char* kBonusGoldTimer = "bonus-gold";
 enum eCurrency : uint8_t { eCredit = 1, eGold = 2, eStore = 3, eHonor = 4 };
+constexpr int8_t kUnitItem = 16;
 
 using Style = CPanelPopup_Shop::eShop_PopupStyle;
 
@@ -78,6 +84,7 @@ bool CPanelShop::initWithSceneBase(CSceneBase* scene) {
   }
   SetFullScreen(true);
   SetTouchOnChildrenOnly(true);
+  if (auto* camp = dynamic_cast<CBaseCampScene*>(scene)) camp->CloseFrontPanel();
   for (uint8_t page = 0; page < kPackagePages; ++page) {
     const int pageTag = PageTag(page + 1);
     menus_[page] = FindAs<CCScrollMenu>(this, {kMainWindow, pageTag, pageTag + 100});
@@ -364,6 +371,10 @@ void CPanelShop::CallbackMethod(unsigned long id, void* data) {
   switch (id) {
     case eCb_PackageDetail:
       if (answer == 1) ConfirmPurchase();
+      if (answer == CPanelPopup_Shop::eAnswer_VipPackage) CheckUnitUpdate();
+      break;
+    case eCb_Result:
+      FollowVipLevelUp();
       break;
     case eCb_GoldShortage:
       if (answer == 1) ShowCategotyAtIndex(1);
@@ -373,6 +384,16 @@ void CPanelShop::CallbackMethod(unsigned long id, void* data) {
       break;
     case eCb_VipLocked:
       if (answer == 1) ShowNotice(2, SystemText(50034));
+      if (answer == CPanelPopup_Shop::eAnswer_VipPackage) CheckUnitUpdate();
+      break;
+    case eCb_ItemDetail:
+      OpenItemDetail(static_cast<uint16_t>(answer));
+      break;
+    case eCb_PackageItemDetail:
+      if (selected_ != nullptr && selected_->itemCount > 0) OpenItemDetail(selected_->itemIds[0]);
+      break;
+    case CB_UPDATE_COMPLETE:
+      if (std::exchange(vipPackageInfoPending_, false)) OpenPackageContents();
       break;
     case eCb_BonusGold:
       SendRequestBusy(SendGameRequest(&C2GS::Proxy::RQ_GetBonusGold));
@@ -383,6 +404,58 @@ void CPanelShop::CallbackMethod(unsigned long id, void* data) {
     default:
       break;
   }
+}
+
+void CPanelShop::CheckUnitUpdate() {
+  if (selected_ == nullptr) return;
+  std::vector<uint16_t> units;
+  const uint8_t count = std::min<uint8_t>(selected_->itemCount, std::size(selected_->itemIds));
+  for (uint8_t i = 0; i < count; ++i) {
+    const _sItemData* item = Data().GetItemData(selected_->itemIds[i]);
+    if (item != nullptr && item->kind == kUnitItem) units.push_back(item->UnitSpecId());
+  }
+  vipPackageInfoPending_ = true;
+  unitArt_.Request(units);
+}
+
+CPanelPopup_Shop* CPanelShop::NewDetailPopup() {
+  CSceneBase* scene = GetSceneBase();
+  CPanelPopup_Shop* popup = scene ? CPanelPopup_Shop::create(scene) : nullptr;
+  if (popup == nullptr) {
+    engine::platformLog(engine::LogPriority::Error, kLogTag, "shop popup not made");
+    return nullptr;
+  }
+  scene->addChild(popup, 0, CPanelPopup_Shop::kDetailTag);
+  return popup;
+}
+
+void CPanelShop::OpenPackageContents() {
+  if (selected_ == nullptr) return;
+  if (CPanelPopup_Shop* popup = NewDetailPopup()) popup->OpenVIPPackageInfo(PackageName(*selected_), selected_->id, 0, this);
+}
+
+void CPanelShop::OpenItemDetail(uint16_t itemId) {
+  const _sItemData* item = Data().GetItemData(itemId);
+  if (selected_ == nullptr || item == nullptr) return;
+  if (CPanelPopup_Shop* popup = NewDetailPopup()) popup->OpenItemDetailInfo(selected_->id, *item, 0, this);
+}
+
+void CPanelShop::FollowVipLevelUp() {
+  CSceneBase* scene = GetSceneBase();
+  if (scene == nullptr || !User().vipLevelRaisedNotice) return;
+  singleton<CSettingInfoMgr>::InstancePtr()->transient.shopBadgeNotice = true;
+  if (auto* top = dynamic_cast<IPanelTopMenu*>(scene->getChildByTag(IPanelTopMenu::kTag))) top->NotifyShop(true);
+  engine::RefPtr<CPanelBase> vip(CPanelRegistry::Instance().Create(IPanelVip::kTag, scene));
+  if (!vip) {  // the shop stays open
+    engine::platformLog(engine::LogPriority::Error, kLogTag, "VIP panel not made; the shop stays");
+    return;
+  }
+  if (auto* bottom = dynamic_cast<IPanelBottomMenu*>(scene->getChildByTag(IPanelBottomMenu::kTag))) {
+    bottom->SetEtcMenuVisible(true);
+  }
+  const engine::RefPtr<CPanelShop> self(this);
+  Close();
+  scene->addChild(vip.get(), 0, IPanelVip::kTag);
 }
 
 void CPanelShop::CallIABModule() {

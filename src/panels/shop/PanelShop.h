@@ -7,8 +7,10 @@
 
 #include "app/BaseCampReplyPanels.h"
 #include "panels/kit/KitPanel.h"
+#include "panels/kit/UnitArt.h"
 
 class CCScrollMenu;
+class CPanelPopup_Shop;
 class CPurchaseItemCell;
 struct _sItemData;
 struct _sItemPackageData;
@@ -28,7 +30,9 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
     eCb_CreditShortage = 14,
     eCb_VipLocked = 15,
     eCb_BonusGold = 16,
-    eCb_StoreConfirm = 18
+    eCb_StoreConfirm = 18,
+    eCb_ItemDetail = 101,     // an item of the package contents (data: its id)
+    eCb_PackageItemDetail = 102  // the selected package's first item
   };
 
   static CPanelShop* create(CSceneBase* scene);
@@ -86,6 +90,13 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   void RefreshBonusGoldRemainTime(float);
   int64_t BonusGoldRemaining();
   void ConfirmPurchase();
+  // The package contents: the art of its units first, then the view (on CB_UPDATE_COMPLETE).
+  void CheckUnitUpdate();
+  void OpenPackageContents();
+  CPanelPopup_Shop* NewDetailPopup();
+  void OpenItemDetail(uint16_t item);
+  // After a result that raised the VIP level: the VIP panel in place of the shop.
+  void FollowVipLevelUp();
   // A request that went out (none goes while another is outstanding) makes the panel busy.
   void SendRequestBusy(bool sent);
   void ShowNotice(int titleUiText, const std::string& text, unsigned long callbackId = 0,
@@ -100,4 +111,6 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   const _sItemPackageData* selected_ = nullptr;  // in the data tables
   bool idle_ = true;
   bool bonusGoldDue_ = false;
+  bool vipPackageInfoPending_ = false;
+  CUnitArtGate unitArt_{this};
 };

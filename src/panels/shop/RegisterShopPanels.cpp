@@ -1,5 +1,6 @@
 #include "panels/shop/RegisterShopPanels.h"
 
+#include "panels/shop/PanelGrowthFund.h"
 #include "panels/shop/PanelShop.h"
 #include "panels/shop/ShopPurchases.h"
 #include "platform/PanelRegistry.h"
@@ -9,4 +10,7 @@ void RegisterShopPanels() {
   InstallPurchaseKeeper();
   CPanelRegistry::Instance().Register(
       CPanelShop::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelShop::create(scene); });
+  CPanelRegistry::Instance().Register(CPanelGrowthFund::kTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelGrowthFund::create(scene);
+  });
 }

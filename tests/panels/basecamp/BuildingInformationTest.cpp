@@ -204,7 +204,7 @@ TEST_F(BuildingInformationTest, InstantCompletionCostsOneGoldPerStartedTwoMinute
   Seconds(2);  // 119 s left: the confirmation costs what is left now
   User().resource.Amounts[_sUserResourceInfo::kGold] = 0;
   Answer(panel, 1, 1);
-  EXPECT_EQ(PopupText(), "System 6") << "not enough gold";
+  EXPECT_EQ(PopupText(), "No gold");  // system text 6, set above
   User().resource.Amounts[_sUserResourceInfo::kGold] = 1;
   Answer(panel, 1, 2);
   EXPECT_TRUE(requests.ids.empty()) << "cancel sends nothing";

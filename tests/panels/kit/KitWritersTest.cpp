@@ -13,6 +13,7 @@
 #include "engine/LabelProtocol.h"
 #include "engine/LayerColor.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemToggle.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "panels/kit/PanelTexts.h"
@@ -57,6 +58,7 @@ TEST_F(KitWritersTest, ATagTableIsBuiltByTheLayoutGeneratorWithEveryNodeAtItsPat
       {"3000", eTagKind::Image, 0, {64, 64}, "mark.png"},
       {"3000>3100", eTagKind::GaugeBar, 0, {300, 20}, "gauge"},
       {"4000", eTagKind::ScrollView, 0, {500, 300}, ""},
+      {"5000 > 5100", eTagKind::Toggle, 6, {120, 50}, ""},
   };
   test_support::writeTagTableLayout(dir, "ui/xml/panelclansearch.xml", rows, {{"ui/clan.plist"}});
   test_support::StackLayer* layer = test_support::StackLayer::create();
@@ -75,6 +77,13 @@ TEST_F(KitWritersTest, ATagTableIsBuiltByTheLayoutGeneratorWithEveryNodeAtItsPat
   EXPECT_NE(FindAs<engine::Sprite>(layer, {3000}), nullptr);
   EXPECT_NE(FindAs<CGaugeBar>(layer, {3000, 3100}), nullptr);
   EXPECT_NE(FindAs<engine::ScrollView>(layer, {4000}), nullptr);
+  auto* toggle = FindAs<engine::MenuItemToggle>(layer, {5000, 5100});
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_NE(FindAs<CCScrollMenu>(layer, {5000}), nullptr) << "made for a toggle: a menu";
+  ASSERT_EQ(toggle->getSubItems().size(), 2u);
+  EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+  EXPECT_EQ(toggle->getSubItems()[1]->getTag(), 2);
+  EXPECT_EQ(toggle->getSubItems()[1]->getContentSize(), engine::Size(120, 50));
 }
 
 test_support::TagRow Row(const char* path) { return {path, eTagKind::Label, 0, {100, 30}, ""}; }

@@ -7,7 +7,10 @@
 #include "engine/EditBox.h"
 #include "engine/Touch.h"
 #include "engine/LabelTTF.h"
+#include "engine/NodeDump.h"
 #include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/options/MessageBoxNode.h"
@@ -230,6 +233,75 @@ TEST_F(ClanChatTest, TheClosedBarClaimsOnlyItsOwnTouchesAndBackClosesTheLayer) {
   EXPECT_FALSE(chat->IsChatPanelOpened());
   chat->OnDisconnected();
   EXPECT_FALSE(chat->IsInGroup());
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in font is 1.25 × its size high and half its size wide a character: at size 18 a
+// line is 22.5 high and "Bob : " 54 wide. A row's labels: the text at (1 %, 10 %) of the 300 × 60
+// bubble, the sender and the note lifted to 22.5 + 22.5 / 2 = 33.75; the row is 33.75 + 22.5 ×
+// 1.5 = 67.5 high, whether or not a note widens it, and rows stack 5 apart, newest at 0.
+TEST_F(ClanChatTest, RowsAreAsHighWithOrWithoutANote) {
+  ASSERT_NE(chat, nullptr);
+  for (const char* note : {"12:00", ""}) {
+    SCOPED_TRACE(note);
+    Chat().ReceiveGroupMessage({1, note, "Bob", "Hello"});
+    chat->update(0);
+    EXPECT_FLOAT_EQ(chat->Rows().back()->getContentSize().height, 67.5f);
+    EXPECT_FLOAT_EQ(chat->Rows().back()->getChildByTag(CMessageBoxNode::eBubble)->getScaleY(), 67.5f / 60);
+  }
+  EXPECT_FLOAT_EQ(chat->Rows().front()->getPositionY(), 72.5f);
+}
+
+// The rows read the bubbles' sheet again once its frames have gone.
+TEST_F(ClanChatTest, ARowAfterTheSheetWasUnloadedStillHasItsBubble) {
+  ASSERT_NE(chat, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Chat().ReceiveGroupMessage({round + 1, "", "Bob", "Hello"});
+    chat->update(0);
+    auto* bubble = dynamic_cast<engine::Sprite*>(chat->Rows().back()->getChildByTag(CMessageBoxNode::eBubble));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->getDisplayFrameName(), round == 0 ? CMessageBoxNode::kLeftBubble : CMessageBoxNode::kRightBubble);
+    engine::SpriteFrameCache::instance().removeSpriteFrames();
+  }
+}
+
+TEST_F(ClanChatTest, TheChatLayerWithThreeRowsAsAGoldenDump) {
+  ASSERT_NE(chat, nullptr);
+  chat->OnOpen(nullptr);
+  Chat().ReceiveGroupMessage({1, "12:00", "Bob", "Hello"});
+  Chat().ReceiveGroupMessage({2, "12:01", "Ann", "Hold the line"});
+  Chat().ReceiveGroupMessage({1, "12:02", "Bob", "Moving up"});
+  chat->update(0);
+  // Oldest on top (2 × (67.5 + 5) = 145); a type-1 row's bubble at the left, another type's at
+  // the right edge (600); the notes right-aligned at 99 % of the bubble, 5 × 9 wide.
+  const auto row = [](const std::string& y, bool left, const char* text, const char* sender, const char* note) {
+    const std::string x = left ? "0" : "600";
+    return "      CMessageBoxNode tag=-1 pos=(0," + y + ") size=(600,67.5) visible=1 color=(0,0,0,0)\n"
+           "        Sprite tag=1 pos=(" + x + ",0) size=(300,60) visible=1 "
+           "frame=\"image_basecamp_ui_main_panel_chat_message_bg_" + (left ? "2" : "1") + ".png\"\n"
+           "        LayerColor tag=2 pos=(" + x + ",0) size=(300,60) visible=1 color=(0,0,0,0)\n"
+           "          LabelTTF tag=10 pos=(3,6) size=(300,22.5) visible=1 text=\"" + text + "\"\n"
+           "          LabelTTF tag=11 pos=(3,33.75) size=(54,22.5) visible=1 text=\"" + sender + " : \"\n"
+           "          LabelTTF tag=12 pos=(297,33.75) size=(45,22.5) visible=1 text=\"" + note + "\"\n";
+  };
+  EXPECT_EQ(engine::dumpNodeTree(*FindByTagPath(chat, {2000})),
+            "LayerColor tag=2000 pos=(0,0) size=(700,600) visible=1 color=(0,0,0,255)\n"
+            "  ScrollView tag=2100 pos=(0,0) size=(600,400) visible=1\n"
+            "    Node tag=-1 pos=(0,0) size=(600,400) visible=1\n" +
+                row("145", true, "Hello", "Bob", "12:00") + row("72.5", false, "Hold the line", "Ann", "12:01") +
+                row("0", true, "Moving up", "Bob", "12:02") +
+                "  EditBox tag=2200 pos=(0,0) size=(400,60) visible=1\n"
+                "    Scale9Sprite tag=-1 pos=(0,0) size=(400,60) visible=1 frame=\"ui_common_edit_bg.png\"\n"
+                "    LabelTTF tag=-1 pos=(5,30) size=(0,0) visible=0 text=\"\"\n"
+                "    LabelTTF tag=-1 pos=(5,30) size=(130,25) visible=1 text=\"Say something\"\n"
+                "  LabelTTF tag=2300 pos=(0,0) size=(5,12.5) visible=1 text=\" \"\n"
+                "  CCScrollMenu tag=2400 pos=(0,0) size=(1280,720) visible=1\n"
+                "    MenuItemFont tag=2401 pos=(0,0) size=(120,50) visible=1\n"
+                "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "devserver/OptionPanelLayouts.h"
 #include "devserver/TagTableLayout.h"
 #include "engine/MenuItem.h"
+#include "engine/NodeDump.h"
 #include "engine/Touch.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
@@ -324,6 +325,32 @@ TEST_F(OptionPanelTest, TabsShowOnePageAndTheTutorialFindsTheAccountTab) {
       EXPECT_EQ(FindByTagPath(panel, {1000, 1200 + 100 * page})->isVisible(), page == tab);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The saved settings with the music off: each switch shows its state's item, 1 for on and 2
+// for off (the music, 1212), at the centre of its 120 × 50 toggle; the five openers beside.
+TEST_F(OptionPanelTest, TheSettingsPageAsAGoldenDump) {
+  Settings().settings.bgmSound = false;
+  CPanelOption* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  std::string expected =
+      "LayerColor tag=1200 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)\n"
+      "  CCScrollMenu tag=1210 pos=(0,0) size=(1280,720) visible=1\n";
+  for (int tag = 1211; tag <= 1214; ++tag) {
+    expected += "    MenuItemToggle tag=" + std::to_string(tag) + " pos=(0,0) size=(120,50) visible=1\n" +
+                "      MenuItemFont tag=" + (tag == 1212 ? "2" : "1") + " pos=(60,25) size=(120,50) visible=1\n" +
+                "        LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n";
+  }
+  expected += "  CCScrollMenu tag=1220 pos=(0,0) size=(1280,720) visible=1\n";
+  for (int tag = 1221; tag <= 1225; ++tag) {
+    expected += "    MenuItemFont tag=" + std::to_string(tag) + " pos=(0,0) size=(120,50) visible=1\n" +
+                "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n";
+  }
+  EXPECT_EQ(engine::dumpNodeTree(*FindByTagPath(panel, {1000, 1200})), expected);
 }
 
 }  // namespace

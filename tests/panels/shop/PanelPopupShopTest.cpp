@@ -5,10 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "data/DataFileMgr.h"
+#include "data/tables/ShopRecords.h"
+#include "devserver/GameDataSet.h"
 #include "devserver/ShopLayouts.h"
 #include "engine/MenuItem.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
+#include "ui/UnitCardView.h"
 #include "support/panels/PanelFixture.h"
 
 namespace {
@@ -126,6 +130,80 @@ TEST_F(PanelPopupShopTest, PackageDetailShowsItsPicturesAndHidesAMissingCurrency
     EXPECT_EQ(Text(popup, {9, 107}), "1,200");
     popup->removeFromParent();
   }
+}
+
+// The data set's items i (kind i % 17, amount i, picture 0), with item 4 the unit of spec 2,
+// item 5 a unit without a spec record, item 10 (timed goods) lasting two and a half days;
+// package 3 holds items 3, 4 and the missing 999.
+class ShopDetailTest : public PanelPopupShopTest {
+ protected:
+  ShopDetailTest() {
+    test_support::RecordEdits edits;
+    edits.set(21, 3, 4, uint8_t{16}).set(21, 3, 14, uint16_t{2});
+    edits.set(21, 4, 4, uint8_t{16}).set(21, 4, 14, uint16_t{999});
+    edits.set(21, 9, 12, uint32_t{216000});
+    edits.set(4, 2, 19, uint8_t{3}).set(4, 2, 20, uint16_t{3}).set(4, 2, 22, uint16_t{4}).set(4, 2, 24, uint16_t{999});
+    test_support::writeGameDataSet(dir, {}, edits);
+    EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+  }
+  static const _sItemData& Item(uint16_t id) {
+    return *singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetItemData(id);
+  }
+  static engine::Node* Card(engine::Node* holder) {
+    for (engine::Node* child : holder->getChildren()) {
+      if (dynamic_cast<CUnitCardSmallView*>(child)) return child;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(ShopDetailTest, AnItemDetailShowsTheAmountOrDaysAndThePictureOrTheUnitsCard) {
+  const struct {
+    uint16_t package, item;
+    const char* amount;
+    bool picture, card;
+  } cases[] = {{1, 3, "3", true, false},  {1, 10, "2", true, false}, {1, 4, "4", false, true},
+               {1, 5, "5", false, false}, {999, 3, " ", true, false}};  // unfilled: the layout's blank
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.package) + "/" + std::to_string(c.item));
+    CPanelPopup_Shop* popup = Open();
+    popup->OpenItemDetailInfo(c.package, Item(c.item), 7, &answers);
+    EXPECT_EQ(popup->GetStyle(), Style::eStyle_ItemDetail);
+    EXPECT_EQ(popup->getOpacity(), 128);
+    engine::Node* node = FindByTagPath(popup, {16, 300});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(Text(node, {302}), c.amount);
+    EXPECT_EQ(node->getChildByTag(301)->isVisible(), c.picture);
+    EXPECT_EQ(Text(node, {303}), c.package == 1 ? "Item " + std::to_string(c.item) : " ");
+    engine::Node* card = Card(node);
+    EXPECT_EQ(card != nullptr, c.card);
+    if (card) {
+      EXPECT_EQ(card->getZOrder(), CPanelPopup_Shop::kCardZ);
+      EXPECT_FLOAT_EQ(card->getPositionX(), 200);
+      EXPECT_FLOAT_EQ(card->getPositionY(), 300 * 0.58f);
+    }
+    popup->removeFromParent();
+  }
+}
+
+TEST_F(ShopDetailTest, PackageContentsListTheFoundItemsAndEachAsksForItsDetail) {
+  CPanelPopup_Shop* popup = Open();
+  popup->OpenVIPPackageInfo("Starter", 3, 0, &answers);
+  EXPECT_EQ(popup->GetStyle(), Style::eStyle_VipPackage);
+  EXPECT_EQ(Text(popup, {15, 102}), "Starter");
+  engine::Node* menu = FindByTagPath(popup, {15, 200});
+  ASSERT_NE(menu, nullptr);
+  std::vector<int> tags;
+  for (engine::Node* button : menu->getChildren()) tags.push_back(button->getTag());
+  EXPECT_EQ(tags, (std::vector<int>{3, 4}));
+  engine::Node* unit = menu->getChildByTag(4);
+  EXPECT_NE(Card(unit), nullptr);
+  EXPECT_EQ(Text(unit, {2}), "4");
+  EXPECT_EQ(Text(unit, {3}), "Item 4");
+  EXPECT_EQ(Text(menu->getChildByTag(3), {2}), "3");
+  dynamic_cast<engine::MenuItem*>(unit)->activate();
+  EXPECT_EQ(answers.got, (std::vector<std::pair<unsigned long, int>>{{101, 4}}));
+  EXPECT_TRUE(Shown());
 }
 
 TEST_F(PanelPopupShopTest, TheTutorialFindsTheNormalRecruitButtons) {

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "devserver/ShopLayouts.h"
+#include "engine/NodeDump.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
+#include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/shop/PanelPopupShop.h"
 #include "panels/shop/RegisterShopPanels.h"
 #include "support/RmiLoopbackHost.h"
@@ -197,6 +199,131 @@ TEST_F(PanelShopTest, TheBonusGoldBecomesDueOnceItsTimeHasPassed) {
   shop->GetBonusGold(77);
   EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kGold], 77u);
   EXPECT_FALSE(shop->IsBonusGoldDue());  // the next one waits its benefit's time
+}
+
+}  // namespace
+
+namespace {
+
+// Taps the cell of the package, which selects it and opens its detail popup.
+void Tap(CPanelShop* shop, int package) {
+  for (uint8_t page = 0; page < CPanelShop::kPackagePages; ++page) {
+    for (CPurchaseItemCell* cell : shop->CellsOfPage(page)) {
+      if (cell->getTag() == package) cell->activate();
+    }
+  }
+}
+
+// The package contents (asked from the detail's contents button, answer 100), and the item
+// detail asked from the contents (101, the item id) or the package detail (102, its first item).
+TEST_F(PanelShopTest, TheContentsAndTheItemDetailOpenForTheSelectedPackage) {
+  CPanelShop* shop = Open();
+  Tap(shop, 2);
+  layer->removeChildByTag(CPanelPopup_Shop::kDetailTag);
+  int answer = CPanelPopup_Shop::eAnswer_VipPackage;
+  shop->CallbackMethod(CPanelShop::eCb_PackageDetail, &answer);  // no updater: the art is there
+  CPanelPopup_Shop* contents = PopupAt(CPanelPopup_Shop::kDetailTag);
+  ASSERT_NE(contents, nullptr);
+  EXPECT_EQ(contents->GetStyle(), CPanelPopup_Shop::eStyle_VipPackage);
+  EXPECT_EQ(Text(contents, {15, 102}), "Package 2");
+  EXPECT_NE(FindByTagPath(contents, {15, 200, 2}), nullptr);
+  layer->removeChildByTag(CPanelPopup_Shop::kDetailTag);
+  for (auto [id, item] : {std::pair{CPanelShop::eCb_ItemDetail, 2}, {CPanelShop::eCb_PackageItemDetail, 0}}) {
+    int data = item;
+    shop->CallbackMethod(id, &data);
+    CPanelPopup_Shop* detail = PopupAt(CPanelPopup_Shop::kDetailTag);
+    ASSERT_NE(detail, nullptr) << id;
+    EXPECT_EQ(detail->GetStyle(), CPanelPopup_Shop::eStyle_ItemDetail);
+    EXPECT_EQ(Text(detail, {16, 300, 303}), "Item 2") << id;
+    layer->removeChildByTag(CPanelPopup_Shop::kDetailTag);
+  }
+  int missing = 999;
+  shop->CallbackMethod(CPanelShop::eCb_ItemDetail, &missing);
+  EXPECT_EQ(PopupAt(CPanelPopup_Shop::kDetailTag), nullptr) << "an item missing from the table";
+}
+
+// The VIP panel as the registry makes it.
+struct VipStandIn : CPanelBase {
+  void HandlerRegisterStep() override {}
+  void CallbackMethod(unsigned long, void*) override {}
+};
+
+// The answer of a purchase result: after a VIP rise the VIP panel takes the shop's place.
+TEST_F(PanelShopTest, AResultAfterAVipRiseOpensTheVipPanelInPlaceOfTheShop) {
+  struct Case {
+    const char* name;
+    bool raised, vipMade, shopStays;
+  };
+  for (const Case& c : {Case{"NoRise", false, true, true}, Case{"Rise", true, true, false},
+                        Case{"RiseWithoutVipPanel", true, false, true}}) {
+    SCOPED_TRACE(c.name);
+    CPanelRegistry::Instance().Register(IPanelVip::kTag, [&c](CSceneBase* scene) -> CPanelBase* {
+      if (!c.vipMade) return nullptr;
+      auto* vip = new VipStandIn;
+      return engine::finishCreate(vip, vip->initWithSceneBase(scene));
+    });
+    singleton<CSettingInfoMgr>::InstancePtr()->transient.shopBadgeNotice = false;
+    User().vipLevelRaisedNotice = c.raised;
+    CPanelShop* shop = Open();
+    int ok = 1;
+    shop->CallbackMethod(CPanelShop::eCb_Result, &ok);
+    EXPECT_EQ(layer->getChildByTag(CPanelShop::kTag) != nullptr, c.shopStays);
+    EXPECT_EQ(layer->getChildByTag(IPanelVip::kTag) != nullptr, c.raised && c.vipMade);
+    EXPECT_EQ(singleton<CSettingInfoMgr>::InstancePtr()->transient.shopBadgeNotice, c.raised);
+    layer->removeChildByTag(CPanelShop::kTag);
+    layer->removeChildByTag(IPanelVip::kTag);
+  }
+}
+
+// Made on the base camp, the shop closes the panel in front first.
+TEST_F(PanelShopTest, TheShopClosesTheFrontPanelOfTheBaseCamp) {
+  RunningBaseCamp base;
+  ASSERT_NE(base.camp, nullptr);
+  ASSERT_NE(OpenRegisteredPanel(base.camp, CPanelPlayerInfo::kTag), nullptr);
+  ASSERT_EQ(base.camp->OpenPanelCount(), 1u);
+  CPanelShop* shop = CPanelShop::create(base.camp);
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(base.camp->getChildByTag(CPanelPlayerInfo::kTag), nullptr);
+  EXPECT_EQ(base.camp->OpenPanelCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The gold page (package page 0) in display order, equal orders in table order: the bonus
+// gold cell of package 5 (the data set's VIP row grants 0 gold with no wait: a 100 % cut of
+// the 12 hours), then the gold package 7 and the store packages 8 to 10, each with its name
+// and price 10 × id; a cell is 200 × 260, and a label is half its font size wide a character
+// and 1.25 × its size high (prices at size 28: 14 × 35 a digit).
+TEST_F(PanelShopTest, TheGoldPageAsAGoldenDump) {
+  CPanelShop* shop = Open();
+  shop->ShowCategotyAtIndex(1);
+  const auto cell = [](int package) {
+    const std::string id = std::to_string(package), price = std::to_string(10 * package);
+    std::string dump = "    CPurchaseItemCell tag=" + id + " pos=(0,0) size=(200,260) visible=1\n";
+    for (const char* state : {"n", "s", "d"}) {
+      dump += std::string("      Sprite tag=-1 pos=(0,0) size=(200,260) visible=") + (*state == 'n' ? "1" : "0") +
+              " frame=\"image_basecamp_ui_shop_ui_btn_item_" + state + ".png\"\n";
+    }
+    return dump + "      LabelTTF tag=0 pos=(100,81.9) size=(200,35) visible=1 text=\"Package " + id + "\"\n" +
+           "      LabelTTF tag=0 pos=(100,30.68) size=(" + std::to_string(14 * price.size()) +
+           ",35) visible=1 text=\"" + price + "\"\n";
+  };
+  EXPECT_EQ(engine::dumpNodeTree(*FindByTagPath(shop, {1000, 3000})),
+            "LayerColor tag=3000 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)\n"
+            "  CCScrollMenu tag=3100 pos=(0,0) size=(1280,500) visible=1\n"
+            "    CPurchaseItemCell tag=5 pos=(0,0) size=(200,260) visible=1\n"
+            "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=0 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_d.png\"\n"
+            "      LabelTTF tag=0 pos=(100,109.9) size=(200,27.5) visible=1 text=\"Package 5\"\n"
+            "      LabelTTF tag=0 pos=(100,30.68) size=(0,0) visible=1 text=\"\"\n"
+            "      LabelTTF tag=0 pos=(100,84.5) size=(0,0) visible=1 text=\"\"\n"
+            "      LabelTTF tag=0 pos=(76,65.52) size=(10,25) visible=1 text=\"0\"\n"
+            "      LabelTTF tag=0 pos=(126,65.52) size=(0,0) visible=1 text=\"\"\n"
+            "      LabelTTF tag=0 pos=(176,65.52) size=(45,22.5) visible=1 text=\"-100%\"\n"
+            "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=1 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_n.png\"\n"
+            "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=0 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_s.png\"\n"
+            + cell(7) + cell(8) + cell(9) + cell(10));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,10 +79,24 @@ class PanelFixture : public ::testing::Test {
     singleton<T>::DestroyInstance();
   }
 
-  // Replaces the UI (kind "ui") or system ("system") texts by these.
+  // Sets the UI (kind "ui") or system ("system") texts of these ids, replacing those loaded;
+  // the other ids keep the texts set before or the data set's. A load keeps an id's first
+  // entry, so the table is emptied and loaded anew: the texts set first, then the data set's
+  // file as it was before any was set.
   void SetTexts(const char* kind, const TextsById& list) {
-    const std::string file = writeTexts(dir, kind, list);
-    EXPECT_NE(singleton<CDataFileMgr>::InstancePtr()->LoadStringFile(file.c_str(), true), 0);
+    std::map<int, std::string>& set = textsSet_[kind];
+    for (const auto& [id, text] : list) set[id] = text;
+    const std::string file = "string/" + std::string(kind) + ".xml";
+    const std::string original = file + ".dataset";
+    std::error_code error;  // a failed copy shows as a failed load below
+    std::filesystem::copy_file(dir.path() + "/" + file, dir.path() + "/" + original,
+                               std::filesystem::copy_options::skip_existing, error);
+    EXPECT_EQ(writeTexts(dir, kind, TextsById(set.begin(), set.end())), file);
+    CDataFileMgr& data = *singleton<CDataFileMgr>::InstancePtr();
+    data.GetDataFileLoader().GetStringDeposit().Clear(std::string(kind) == "ui" ? eXmlString_UI
+                                                                                : eXmlString_System);
+    EXPECT_NE(data.LoadStringFile(file.c_str(), true), 0);
+    EXPECT_NE(data.LoadStringFile(original.c_str(), true), 0);
   }
 
   static CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
@@ -137,6 +153,9 @@ class PanelFixture : public ::testing::Test {
   StackLayer* layer = nullptr;
   std::vector<bool> etcRow;
   int64_t serverNow = kNow;  // the injected server clock
+
+ private:
+  std::map<std::string, std::map<int, std::string>> textsSet_;  // by kind
 };
 
 }  // namespace test_support

@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/NodeDump.h"
 #include "engine/Scene.h"
+#include "platform/ChatHelper.h"
 #include "platform/PanelRegistry.h"
 #include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
@@ -125,6 +126,7 @@ class PanelFuzzHarness {
     singleton<CRuntimeBridge>::DestroyInstance();
     singleton<CTutorialMgr>::DestroyInstance();
     singleton<CKelmUpdater>::DestroyInstance();
+    singleton<CChatHelper>::DestroyInstance();
   }
 
   TempDir dir_;

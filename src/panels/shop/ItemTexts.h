@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+struct _sItemData;
+
+// What the shop's detail views show of an item: its amount as "%d", or for the timed goods
+// (kinds 10 and 11) its duration in whole days; and its picture's frame name.
+std::string ItemAmountText(const _sItemData& item);
+std::string ItemIconFrame(const _sItemData& item);

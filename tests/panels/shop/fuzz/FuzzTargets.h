@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Entry functions shared by the libFuzzer program and the seed-corpus test. Each takes any
+// bytes, must never crash, and aborts when an invariant breaks.
+namespace fuzz_targets {
+
+// The bytes fill the player state the shop reads (VIP level, points and times, currencies,
+// purchase counts, growth fund flags), make item records and the server's reply values; the
+// shop is set up and driven through categories, cell taps, popup answers and its replies, the
+// shop popup's detail views get the fuzzed items, and the growth fund its statuses and replies,
+// on the panel fuzz harness made once per process.
+void FuzzShop(const uint8_t* data, size_t size);
+// As FuzzShop, returning the node tree that the input left (before the harness resets).
+std::string FuzzShopTree(const uint8_t* data, size_t size);
+
+}  // namespace fuzz_targets

@@ -1,0 +1,48 @@
+// The mock game server's answers to the shop family: a paid store receipt is granted once for
+// the player; sent again (a client that lost the reply and repeats it) it is refused, so that
+// a client keeping its receipts until the answer can be checked to grant each once. The growth
+// fund is sold once, from VIP level 3, for its price in gold.
+#include <string>
+
+#include "devserver/MockGameServer.h"
+#include "protocol/C2GS.h"
+#include "protocol/GS2C.h"
+
+namespace devserver {
+namespace {
+
+constexpr Net::HostID kClient = Net::HostID_Server;  // the proxies' receiver, unused by the host
+constexpr uint8_t kGrowthFundVipLevel = 3;
+constexpr uint32_t kGrowthFundPrice = 870;
+
+}  // namespace
+
+void MockGameServer::SetShopPlays() {
+  SetAnswer(C2GS::Rmi_RQ_IABPurchaseItem, ForPlayer([](Turn& t) {
+              uint32_t serial = 0;
+              uint16_t item = 0;
+              std::string receipt, signature;
+              uint8_t store = 0;
+              t.request.Read(serial, item, receipt, signature, store);
+              if (!t.player.grantedReceipts.insert(receipt).second) {
+                t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_IABPurchaseItemError(kClient, c, kMockReceiptUsed); });
+                return;
+              }
+              t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) {
+                p.RS_IABPurchaseItem(kClient, c, item, false,
+                                     t.player.resources.Amounts[_sUserResourceInfo::kGold], 1u, t.player.vip);
+              });
+            }));
+  SetAnswer(C2GS::Rmi_RQ_GrowthFundPurchase, ForPlayer([](Turn& t) {
+              if (t.player.vip.VipLevel < kGrowthFundVipLevel || t.player.detail.GrowthFundPurchased) {
+                return t.Fail(kMockGrowthFundRefused);
+              }
+              uint32_t& gold = t.player.resources.Amounts[_sUserResourceInfo::kGold];
+              if (gold < kGrowthFundPrice) return t.Fail(kMockGoldShort);
+              gold -= kGrowthFundPrice;
+              t.player.detail.GrowthFundPurchased = true;
+              t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_GrowthFundPurchase(kClient, c, gold); });
+            }));
+}
+
+}  // namespace devserver
