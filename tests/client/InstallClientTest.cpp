@@ -47,8 +47,12 @@
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
+#include "panels/battlesel/pvp/PanelOperationStartExpandedPvpBattle.h"
+#include "panels/battlesel/pvp/PanelPVPRecord.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
+#include "panels/battlesel/select/PanelSelectEventBattle.h"
+#include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "state/SettingInfoMgr.h"
@@ -116,6 +120,10 @@ const std::vector<PanelRow> kPanels = {
     {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
     {"clan main", IPanelClanMain::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
+    {"event battle list", CPanelSelectEventBattle::kTag, {}},
+    {"event missions, to be set", CPanelSelectEventMission::kTag, {}},
+    {"expanded PvP start", CPanelOperationStartExpandedPvpBattle::kTag, {}},
+    {"PvP record", CPanelPVPRecord::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {

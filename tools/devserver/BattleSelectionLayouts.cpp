@@ -1,5 +1,6 @@
 #include "devserver/BattleSelectionLayouts.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@ namespace {
 constexpr const char* kSheet = "ui/image/basecamp/ui/battlelist/ui.plist";
 constexpr const char* kIconSheet = "ui/image/common/icon/icon.plist";
 constexpr const char* kCampaignSheet = "ui/image/basecamp/ui/battlelist/campaign.plist";
+constexpr const char* kEventSheet = "ui/image/basecamp/ui/battlelist/event.plist";
 constexpr const char* kBadgeFrame = "image_battlesel_badge.png";
 constexpr const char* kEditFrame = "image_battlesel_edit_bg.png";
 
@@ -28,7 +30,9 @@ void WriteSheet(const TempDir& writable) {
                  {"image_basecamp_ui_battlelist_ui_info_bg.png", {230, 32}},
                  {"image_basecamp_ui_battlelist_ui_level_bg.png", {230, 32}},
                  {kEditFrame, {200, 40}}};
-  for (const char* stem : {"new", "new_axis", "complete", "complete_axis"}) {
+  AddButtonFrames(list, "image_basecamp_ui_battlelist_ui_btn_event_battle_bg", {300, 200});
+  list.emplace_back("image_basecamp_ui_battlelist_ui_btn_event_battle_complete.png", engine::Size{300, 200});
+  for (const char* stem : {"new", "new_axis", "complete", "complete_axis", "new_event", "ready_event"}) {
     AddButtonFrames(list, std::string("image_basecamp_ui_battlelist_ui_btn_mission_") + stem, {180, 120});
   }
   for (int difficulty = 0; difficulty < 3; ++difficulty) {
@@ -54,6 +58,13 @@ void WriteSheet(const TempDir& writable) {
     }
   }
   writeFrameSheet(writable, kCampaignSheet, campaigns);
+  Frames events;
+  for (int campaign = 1; campaign <= 9; ++campaign) {
+    char frame[48];
+    std::snprintf(frame, sizeof frame, "image_basecamp_ui_battlelist_event_%05d.png", campaign);
+    events.emplace_back(frame, engine::Size{280, 150});
+  }
+  writeFrameSheet(writable, kEventSheet, events);
 }
 
 // A button at the path with its badge image.
@@ -141,12 +152,52 @@ void writeAutoBattlePopupLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelpopup_autobattle.xml", rows, {{kSheet}});
 }
 
+void writeSelectEventBattleLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  rows.push_back({"1000 > 1100", eTagKind::Menu, 0, {1200, 400}, ""});
+  rows.push_back({"1000 > 1200", eTagKind::Label, 0, {600, 30}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelselecteventbattle.xml", rows, {{kSheet}, {kEventSheet}});
+}
+
+void writeSelectEventMissionLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  rows.push_back({"1000 > 1100", eTagKind::Label, 0, {400, 40}, ""});
+  rows.push_back({"1000 > 1101", eTagKind::Label, 0, {200, 40}, ""});
+  rows.push_back({"1000 > 1102", eTagKind::Menu, 0, {1200, 320}, ""});
+  rows.push_back({"2000", eTagKind::Label, 0, {600, 30}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelselecteventmission.xml", rows, {{kSheet}, {kIconSheet}});
+}
+
+void writeExpandedPvpStartLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  rows.push_back({"1000 > 100 > 100", eTagKind::Label, 0, {80, 30}, ""});
+  rows.push_back({"1000 > 200", eTagKind::Button, 1, {200, 80}, ""});
+  writeTagTableLayout(writable, "ui/xml/paneloperationstartexpandedpvpbattle.xml", rows, {{kSheet}});
+}
+
+void writePvpRecordLayout(const TempDir& writable) {
+  constexpr const char* kPvpSheet = "ui/image/basecamp/ui/operationarea/ui.plist";
+  writeFrameSheet(writable, kPvpSheet, {{"image_basecamp_ui_operationarea_ui_pvp_record.png", {200, 40}}});
+  std::vector<TagRow> rows;
+  rows.push_back({"1000", eTagKind::Layer, 0, {600, 400}, ""});
+  rows.push_back({"1000 > 1100", eTagKind::Menu, 0, {560, 320}, ""});
+  rows.push_back({"1000 > 1200", eTagKind::Button, 1, {80, 40}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelpvpinfolist.xml", rows, {{kPvpSheet}});
+}
+
 void writeBattleSelectionLayouts(const TempDir& writable) {
   writeSelectBattleModeLayout(writable);
   writeSelectBattleCampLayout(writable);
   writeSelectCampaignMissionLayout(writable);
   writeBattleInformationLayout(writable);
   writeAutoBattlePopupLayout(writable);
+  writeSelectEventBattleLayout(writable);
+  writeSelectEventMissionLayout(writable);
+  writeExpandedPvpStartLayout(writable);
+  writePvpRecordLayout(writable);
 }
 
 }  // namespace test_support

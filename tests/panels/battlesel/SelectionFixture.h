@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/BaseCampPanels.h"
+#include "session/Session.h"
+#include "support/RmiLoopbackHost.h"
 #include "devserver/BattleSelectionLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "panels/battlesel/RegisterBattleSelectionPanels.h"
@@ -31,6 +33,25 @@ class StandIn : public CPanelBase, public IPanelSelectCampaignMission {
 
   std::vector<int> arguments;
   std::pair<int, int> set{-1, -1};
+};
+
+// Replays a request the panels sent into a proxy of its own: what follows the message id and
+// the serial, as written on the wire.
+class RequestBytes {
+ public:
+  RequestBytes() { host.AttachProxy(&proxy); }
+  ~RequestBytes() { host.DetachProxy(&proxy); }
+  std::vector<uint8_t> operator()(const ISession::GameRequest& send) {
+    Net::RmiContext context;
+    send(proxy, 1, context, 0);
+    constexpr size_t kAt = 1 + sizeof(Net::RmiID) + sizeof(uint32_t);
+    if (host.sent.size() < kAt) return {};
+    return {host.sent.begin() + kAt, host.sent.end()};
+  }
+
+ private:
+  test_support::RmiLoopbackHost host;
+  C2GS::Proxy proxy;
 };
 
 // Nine campaigns a camp, three a difficulty, two missions each, campaign c asking level

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
+#include "panels/battlesel/select/ButtonDecor.h"
 #include "panels/battlesel/select/CampaignWalk.h"
 #include "panels/battlesel/select/SelectionOpeners.h"
 #include "panels/kit/KitPopups.h"
@@ -32,12 +32,15 @@
 
 namespace {
 
+using battle_selection::AddLabel;
+using battle_selection::AddSprite;
+using battle_selection::kWhite;
+
 constexpr int kBadge = 2001;
 constexpr int kCampaignsTitle = 11602, kMissionsTitle = 11603;  // UI texts
 constexpr int kLevelFormat = 11604, kClearedFormat = 11605, kDifficultyName = 11610;
 constexpr int kLockedTitle = 11614, kCompleteTitle = 11613, kMissionFormat = 11656;
 constexpr int kLockedText = 11103, kCompleteText = 11102;  // system texts
-const _tagRGBA kWhite{255, 255, 255, 255};
 const _tagRGBA kLockGrey{190, 197, 180, 255};
 const char* const kSheets[] = {"ui/image/basecamp/ui/battlelist/ui.plist", "ui/image/common/icon/icon.plist",
                                "ui/image/basecamp/ui/battlelist/campaign.plist"};
@@ -61,23 +64,6 @@ void EnableMenu(engine::Node* root, std::initializer_list<int> path, bool on) {
 void ShowList(engine::Node* root, std::initializer_list<int> path, bool on) {
   Show(root, path, on);
   if (auto* menu = FindAs<engine::Menu>(root, path)) menu->setEnabled(on);
-}
-
-// A white size-24 label at fractions of the parent.
-engine::LabelTTF* AddLabel(engine::Node* parent, const std::string& text, float x, float y,
-                           const _tagRGBA& color = kWhite) {
-  engine::LabelTTF* label = engine::LabelTTF::create(text, "Droid sans", 24);
-  label->setColor(engine::Color3B{color.r, color.g, color.b});
-  label->setPosition(parent->getContentSize().width * x, parent->getContentSize().height * y);
-  parent->addChild(label);
-  return label;
-}
-engine::Sprite* AddSprite(engine::Node* parent, const std::string& frame, float x, float y) {
-  engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
-  if (sprite == nullptr) return nullptr;
-  sprite->setPosition(parent->getContentSize().width * x, parent->getContentSize().height * y);
-  parent->addChild(sprite);
-  return sprite;
 }
 
 std::string Fraction(unsigned done, unsigned total) {
@@ -353,12 +339,7 @@ void CPanelSelectCampaignMission::ChooseCampaign(int position) {
 
 void CPanelSelectCampaignMission::PrepareBriefing(uint16_t mission) {
   mission_ = mission;
-  std::vector<uint16_t> units;
-  if (const _sMission_Data* data = Data().GetMissionData(campaign_, mission)) {
-    units.assign(std::begin(data->firstRewardUnits), std::end(data->firstRewardUnits));
-    for (const _sMissionRandomUnit& unit : data->randomUnits) units.push_back(unit.unitId);
-  }
-  art_.Request(units);
+  art_.Request(battle_selection::RewardUnitTypes(Data().GetMissionData(campaign_, mission)));
 }
 
 void CPanelSelectCampaignMission::SetBadges() {
