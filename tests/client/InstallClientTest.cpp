@@ -51,6 +51,7 @@
 #include "panels/battlesel/pvp/PanelPVPRecord.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
+#include "panels/battlesel/select/PanelSelectChallenge.h"
 #include "panels/battlesel/select/PanelSelectEventBattle.h"
 #include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
@@ -120,6 +121,7 @@ const std::vector<PanelRow> kPanels = {
     {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
     {"clan main", IPanelClanMain::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
+    {"challenge list, to be set", CPanelSelectChallenge::kTag, {}},
     {"event battle list", CPanelSelectEventBattle::kTag, {}},
     {"event missions, to be set", CPanelSelectEventMission::kTag, {}},
     {"expanded PvP start", CPanelOperationStartExpandedPvpBattle::kTag, {}},

@@ -14,6 +14,7 @@ constexpr const char* kSheet = "ui/image/basecamp/ui/battlelist/ui.plist";
 constexpr const char* kIconSheet = "ui/image/common/icon/icon.plist";
 constexpr const char* kCampaignSheet = "ui/image/basecamp/ui/battlelist/campaign.plist";
 constexpr const char* kEventSheet = "ui/image/basecamp/ui/battlelist/event.plist";
+constexpr const char* kChallengeSheet = "ui/image/basecamp/ui/battlelist/challenge.plist";
 constexpr const char* kBadgeFrame = "image_battlesel_badge.png";
 constexpr const char* kEditFrame = "image_battlesel_edit_bg.png";
 
@@ -32,7 +33,7 @@ void WriteSheet(const TempDir& writable) {
                  {kEditFrame, {200, 40}}};
   AddButtonFrames(list, "image_basecamp_ui_battlelist_ui_btn_event_battle_bg", {300, 200});
   list.emplace_back("image_basecamp_ui_battlelist_ui_btn_event_battle_complete.png", engine::Size{300, 200});
-  for (const char* stem : {"new", "new_axis", "complete", "complete_axis", "new_event", "ready_event"}) {
+  for (const char* stem : {"new", "new_axis", "complete", "complete_axis", "new_event", "ready_event", "ready_challenge"}) {
     AddButtonFrames(list, std::string("image_basecamp_ui_battlelist_ui_btn_mission_") + stem, {180, 120});
   }
   for (int difficulty = 0; difficulty < 3; ++difficulty) {
@@ -65,6 +66,17 @@ void WriteSheet(const TempDir& writable) {
     events.emplace_back(frame, engine::Size{280, 150});
   }
   writeFrameSheet(writable, kEventSheet, events);
+  Frames challenge = {{"image_basecamp_ui_battlelist_challenge_complete.png", {40, 40}}};
+  for (int day = 1; day <= 7; ++day) {
+    char stem[72];
+    std::snprintf(stem, sizeof stem, "image_basecamp_ui_battlelist_challenge_btn_select_%02d", day);
+    AddButtonFrames(challenge, stem, {50, 80});
+    for (const char* state : {"_s.png", "_n.png"}) {
+      challenge.emplace_back("image_basecamp_ui_battlelist_challenge_btn_day_" + std::to_string(day) + state,
+                             engine::Size{40, 20});
+    }
+  }
+  writeFrameSheet(writable, kChallengeSheet, challenge);
 }
 
 // A button at the path with its badge image.
@@ -152,6 +164,29 @@ void writeAutoBattlePopupLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelpopup_autobattle.xml", rows, {{kSheet}});
 }
 
+void writeSelectChallengeLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  rows.push_back({"2 > 1100", eTagKind::Menu, 0, {800, 200}, ""});
+  for (int node : {1000, 1001, 1003, 1006}) {
+    rows.push_back({"2 > " + std::to_string(node), eTagKind::Image, 0, {30, 30}, kBadgeFrame});
+  }
+  for (int label : {1002, 1004, 1005, 1007}) {
+    rows.push_back({"2 > " + std::to_string(label), eTagKind::Label, 0, {200, 30}, ""});
+  }
+  rows.push_back({"2 > 2000", eTagKind::Layer, 0, {1200, 400}, ""});
+  rows.push_back({"2 > 2000 > 2001 > 1", eTagKind::Button, 1, {120, 40}, ""});
+  rows.push_back({"2 > 2000 > 2001 > 2", eTagKind::Button, 2, {120, 40}, ""});
+  for (int node : {2100, 2200, 2300}) {
+    rows.push_back({"2 > 2000 > " + std::to_string(node), eTagKind::Layer, 0, {1200, 40}, ""});
+  }
+  rows.push_back({"2 > 2000 > 2400", eTagKind::Menu, 0, {1200, 300}, ""});
+  rows.push_back({"2 > 2000 > 2500", eTagKind::Label, 0, {600, 30}, ""});
+  rows.push_back({"3000", eTagKind::Label, 0, {600, 30}, ""});
+  rows.push_back({"1200 > 1", eTagKind::Button, 1, {120, 40}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelselectchallenge.xml", rows, {{kSheet}, {kChallengeSheet}, {kIconSheet}});
+}
+
 void writeSelectEventBattleLayout(const TempDir& writable) {
   WriteSheet(writable);
   std::vector<TagRow> rows;
@@ -194,6 +229,7 @@ void writeBattleSelectionLayouts(const TempDir& writable) {
   writeSelectCampaignMissionLayout(writable);
   writeBattleInformationLayout(writable);
   writeAutoBattlePopupLayout(writable);
+  writeSelectChallengeLayout(writable);
   writeSelectEventBattleLayout(writable);
   writeSelectEventMissionLayout(writable);
   writeExpandedPvpStartLayout(writable);

@@ -25,6 +25,11 @@ void writeBattleInformationLayout(const TempDir& writable);
 // "ui/xml/panelpopup_autobattle.xml": the body 1 with the edit box 106, the total label 111
 // and the buttons 1 > 1..4 (controls alike).
 void writeAutoBattlePopupLayout(const TempDir& writable);
+// "ui/xml/panelselectchallenge.xml": the day list 2 > 1100, decorations 2 > 1000, 1001, 1003,
+// 1006, labels 2 > 1002, 1004, 1005, 1007; the mission layer 2 > 2000 (tabs menu 2001 > 1 and
+// 2, 2100..2300, the list 2400, the label 2500); the label 3000 and the menu 1200 > 1; with the
+// day buttons' sheet.
+void writeSelectChallengeLayout(const TempDir& writable);
 // "ui/xml/panelselecteventbattle.xml": the event list 1000 > 1100 and the label 1000 > 1200,
 // with the event pictures of campaigns 1..9.
 void writeSelectEventBattleLayout(const TempDir& writable);

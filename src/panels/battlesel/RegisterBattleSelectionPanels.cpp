@@ -8,6 +8,7 @@
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
+#include "panels/battlesel/select/PanelSelectChallenge.h"
 #include "panels/battlesel/select/PanelSelectEventBattle.h"
 #include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "platform/PanelRegistry.h"
@@ -62,4 +63,7 @@ void RegisterBattleSelectionPanels() {
         const auto at = [&](size_t k) { return static_cast<uint16_t>(arguments.size() > k ? arguments[k] : 0); };
         return CPanelSelectEventMission::create(scene, at(0), at(1));
       });
+  // SetChallenge follows, as the challenge reply does.
+  registry.Register(CPanelSelectChallenge::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSelectChallenge::create(scene); });
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <utility>
@@ -66,12 +67,13 @@ class SelectionFixture : public test_support::PanelFixture {
     User().basic.Profile.Level = 9;
   }
 
-  // The data set written anew with that many missions in every campaign, and loaded anew
-  // (the texts a case set go with the old one).
-  void WriteCampaigns(unsigned missions) {
+  // The data set written anew with campaigns 1 to `campaigns` of that many missions each and the
+  // further edits, and loaded anew (the texts a case set go with the old one).
+  void WriteCampaigns(unsigned missions, unsigned campaigns = 109,
+                      const std::function<void(test_support::RecordEdits&)>& more = {}) {
     singleton<CDataFileMgr>::DestroyInstance();
     test_support::GameDataSetShape shape;
-    shape.campaigns = 109;
+    shape.campaigns = campaigns;
     shape.missionsPerCampaign = missions;
     test_support::RecordEdits edits;
     // The set's list records by slot: 0..2 are camp 0's steps, 9..11 camp 1's.
@@ -83,6 +85,7 @@ class SelectionFixture : public test_support::PanelFixture {
         edits.replace(6, 9u * camp + step, list);
       }
     }
+    if (more) more(edits);
     test_support::writeGameDataSet(dir, shape, edits);
     // The listed campaigns' files again, with their camp (byte 4) and difficulty (byte 6).
     for (uint8_t camp = 0; camp < 2; ++camp) {
