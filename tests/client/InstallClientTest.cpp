@@ -54,6 +54,7 @@
 #include "panels/battlesel/select/PanelSelectChallenge.h"
 #include "panels/battlesel/select/PanelSelectEventBattle.h"
 #include "panels/battlesel/select/PanelSelectEventMission.h"
+#include "panels/battlesel/story/PanelPresentation.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "state/SettingInfoMgr.h"
@@ -124,6 +125,7 @@ const std::vector<PanelRow> kPanels = {
     {"challenge list, to be set", CPanelSelectChallenge::kTag, {}},
     {"event battle list", CPanelSelectEventBattle::kTag, {}},
     {"event missions, to be set", CPanelSelectEventMission::kTag, {}},
+    {"story presentation", CPanelPresentation::kTag, {}},
     {"expanded PvP start", CPanelOperationStartExpandedPvpBattle::kTag, {}},
     {"PvP record", CPanelPVPRecord::kTag, {}},
 };

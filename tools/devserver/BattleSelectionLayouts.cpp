@@ -33,6 +33,9 @@ void WriteSheet(const TempDir& writable) {
                  {kEditFrame, {200, 40}}};
   AddButtonFrames(list, "image_basecamp_ui_battlelist_ui_btn_event_battle_bg", {300, 200});
   list.emplace_back("image_basecamp_ui_battlelist_ui_btn_event_battle_complete.png", engine::Size{300, 200});
+  for (int frame = 1; frame <= 4; ++frame) {
+    list.emplace_back("image_basecamp_ui_battlelist_ui_touch_ani_" + std::to_string(frame) + ".png", engine::Size{60, 60});
+  }
   for (const char* stem : {"new", "new_axis", "complete", "complete_axis", "new_event", "ready_event", "ready_challenge"}) {
     AddButtonFrames(list, std::string("image_basecamp_ui_battlelist_ui_btn_mission_") + stem, {180, 120});
   }
@@ -205,6 +208,25 @@ void writeSelectEventMissionLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelselecteventmission.xml", rows, {{kSheet}, {kIconSheet}});
 }
 
+void writePresentationLayout(const TempDir& writable, int missingPage) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  // Each page's pictures and captions, as many as its timetable names.
+  constexpr int kPages = 7;
+  const int children[kPages] = {4, 4, 7, 9, 9, 2, 4};
+  for (int page = 1; page <= kPages; ++page) {
+    if (page == missingPage) continue;
+    rows.push_back({"1000 > " + std::to_string(page), eTagKind::Layer, 0, {1280, 720}, ""});
+    for (int n = 1; n <= children[page - 1]; ++n) {
+      rows.push_back({"1000 > " + std::to_string(page) + " > " + std::to_string(page * 1000 + n), eTagKind::Image, 0,
+                      {100, 100}, kBadgeFrame});
+    }
+  }
+  rows.push_back({"1000 > 8000", eTagKind::Image, 0, {60, 60}, "image_basecamp_ui_battlelist_ui_touch_ani_1.png"});
+  rows.push_back({"1000 > 9000 > 9001", eTagKind::Button, 1, {120, 50}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelpresentation.xml", rows, {{kSheet}});
+}
+
 void writeExpandedPvpStartLayout(const TempDir& writable) {
   WriteSheet(writable);
   std::vector<TagRow> rows;
@@ -232,6 +254,7 @@ void writeBattleSelectionLayouts(const TempDir& writable) {
   writeSelectChallengeLayout(writable);
   writeSelectEventBattleLayout(writable);
   writeSelectEventMissionLayout(writable);
+  writePresentationLayout(writable);
   writeExpandedPvpStartLayout(writable);
   writePvpRecordLayout(writable);
 }

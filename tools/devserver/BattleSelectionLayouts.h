@@ -36,6 +36,10 @@ void writeSelectEventBattleLayout(const TempDir& writable);
 // "ui/xml/panelselecteventmission.xml": labels 1000 > 1100 and 1101, the mission list
 // 1000 > 1102 and the label 2000.
 void writeSelectEventMissionLayout(const TempDir& writable);
+// "ui/xml/panelpresentation.xml": the page layers 1000 > 1..7 (but `missingPage`) with the
+// children their timetables name (page × 1000 + n), the touch hint 1000 > 8000 and the skip
+// button 1000 > 9000 > 9001 (control 1).
+void writePresentationLayout(const TempDir& writable, int missingPage = 0);
 // "ui/xml/paneloperationstartexpandedpvpbattle.xml": the cost label 1000 > 100 > 100 and the
 // start button 1000 > 200 (control 1).
 void writeExpandedPvpStartLayout(const TempDir& writable);

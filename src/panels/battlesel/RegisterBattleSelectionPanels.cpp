@@ -5,6 +5,7 @@
 #include "panels/battlesel/pvp/PanelOperationStartExpandedPvpBattle.h"
 #include "panels/battlesel/pvp/PanelPVPRecord.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
+#include "panels/battlesel/story/PanelPresentation.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
@@ -66,4 +67,6 @@ void RegisterBattleSelectionPanels() {
   // SetChallenge follows, as the challenge reply does.
   registry.Register(CPanelSelectChallenge::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSelectChallenge::create(scene); });
+  registry.Register(CPanelPresentation::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPresentation::create(scene); });
 }
