@@ -31,6 +31,7 @@
 #include "devserver/GameDataSet.h"
 #include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
+#include "devserver/WorldViewScenarioLayout.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/UseTermsFiles.h"
 #include "devserver/ShopLayouts.h"
@@ -55,6 +56,7 @@
 #include "panels/battlesel/select/PanelSelectEventBattle.h"
 #include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "panels/battlesel/story/PanelPresentation.h"
+#include "panels/battlesel/story/PanelWorldViewScenario.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "state/SettingInfoMgr.h"
@@ -126,6 +128,7 @@ const std::vector<PanelRow> kPanels = {
     {"event battle list", CPanelSelectEventBattle::kTag, {}},
     {"event missions, to be set", CPanelSelectEventMission::kTag, {}},
     {"story presentation", CPanelPresentation::kTag, {}},
+    {"world view", CPanelWorldViewScenario::kTag, {}},
     {"expanded PvP start", CPanelOperationStartExpandedPvpBattle::kTag, {}},
     {"PvP record", CPanelPVPRecord::kTag, {}},
 };
@@ -191,6 +194,7 @@ class InstallClientTest : public AppTest {
     test_support::writeChatLayout(writable);
     test_support::writeClanPopupLayout(writable);
     test_support::writeClanMainLayout(writable);
+    test_support::writeWorldViewScenarioLayout(assets);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

@@ -6,6 +6,7 @@
 #include "panels/battlesel/pvp/PanelPVPRecord.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/story/PanelPresentation.h"
+#include "panels/battlesel/story/PanelWorldViewScenario.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
@@ -13,6 +14,7 @@
 #include "panels/battlesel/select/PanelSelectEventBattle.h"
 #include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "platform/PanelRegistry.h"
+#include "ui/SceneBase.h"
 
 void RegisterBattleSelectionPanels() {
   CPanelRegistry& registry = CPanelRegistry::Instance();
@@ -69,4 +71,9 @@ void RegisterBattleSelectionPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSelectChallenge::create(scene); });
   registry.Register(CPanelPresentation::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPresentation::create(scene); });
+  // Asked for by the update scene, its handler, before the login.
+  registry.Register(CPanelWorldViewScenario::kTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelWorldViewScenario::create(scene, dynamic_cast<ICallBackHandler*>(scene),
+                                           CUpdateScene::kPresentationEnded);
+  });
 }
