@@ -17,6 +17,7 @@
 #include "session/NetworkMgr.h"
 #include "state/EventInfoMgr.h"
 #include "state/SettingInfoMgr.h"
+#include "ui/UnitCardView.h"
 #include "SelectionFixture.h"
 
 namespace {
@@ -257,6 +258,16 @@ TEST_F(BattleInformationTest, TheFirstClearByModeChoosesUnitsTitlesAndBadges) {
     EXPECT_EQ(Shown(panel, {2, 2000, 2700}), c.challengeBadge);
     EXPECT_EQ(Shown(panel, {2, 2000, 2701}), c.eventBadge);
     EXPECT_EQ(Tags(panel, {2, 2000, 2400}), c.units);
+    // Each holds the unit's large card (184 × 228) and takes its size.
+    for (int tag : c.units) {
+      engine::Node* button = FindByTagPath(panel, {2, 2000, 2400, tag});
+      auto* card = button ? dynamic_cast<CUnitCardLargeView*>(button->getChildByTag(Panel::kRewardCardTag)) : nullptr;
+      ASSERT_NE(card, nullptr) << tag;
+      EXPECT_EQ(card->getContentSize().width, 184);
+      EXPECT_EQ(card->getContentSize().height, 228);
+      EXPECT_EQ(button->getContentSize().width, 184);
+      EXPECT_EQ(button->getContentSize().height, 228);
+    }
     layer->removeAllChildren();
   }
 }
