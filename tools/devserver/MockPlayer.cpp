@@ -74,6 +74,9 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     post.SenderKind = 1;
     post.ExpiryTime = now + 7 * 86400;
   }
+  // Two unit-slot purchases (10 slots over the barracks'): room for the starting units and the
+  // rewards of the first battles, which the briefing asks for before a start.
+  player.vip.UnitSlotPurchases = 2;
   return player;
 }
 

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "PanelsScript.h"
-#include "BattleStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCampLoadChain.h"
