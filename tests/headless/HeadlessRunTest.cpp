@@ -139,7 +139,11 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                              "battle: result shown, confirmed", "scene: battle -> base camp",
                              "battle: back in the base camp at level 2",
                              // mission 1 won for the first time: the list comes back on the next one
-                             "battle selection: back on campaign 1, mission 2"}) {
+                             "battle selection: back on campaign 1, mission 2",
+                             // the challenge list of the server's day 1: five days, today in the middle
+                             "request: RQ_ChallengeModeInfo (game server)",
+                             "challenges: the list of five days (day day [today] day day)",
+                             "challenges: backed out to the base camp"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
   }

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "app/BaseCampScene.h"
+#include "data/Singleton.h"
 #include "devserver/BattleSelectionLayouts.h"
 #include "devserver/TempDir.h"
 #include "engine/MenuItem.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/TagPath.h"
+#include "session/NetworkMgr.h"
+#include "ui/PanelBase.h"
 
 namespace {
 
@@ -117,4 +120,57 @@ void CHeadlessRun::NoteReopenedSelection() {
     Frame();
   }
   Line("battle selection: no campaign list on the way back");
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::Challenges() {
+  constexpr int kChallengeTag = 400049;
+  enum class eStep { LeaveList, Challenge, Listed, Done } step = eStep::LeaveList;
+  StageEnd end = Frames(
+      "challenges", options_.loginLimitSeconds,
+      [&] {
+        auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
+        if (camp == nullptr) return false;
+        switch (step) {
+          case eStep::LeaveList:
+            if (CPanelBase* list = dynamic_cast<CPanelBase*>(camp->getChildByTag(kCampaignTag))) list->keyBackClicked();
+            step = eStep::Challenge;
+            return false;
+          case eStep::Challenge:
+            // A press under the request lock is lost: wait for the base camp's own requests.
+            if (singleton<CNetworkMgr>::InstancePtr()->IsLock()) return false;
+            // The list's back key leads through the camp selection when the last campaign is not
+            // one to go back to.
+            if (auto* campChoice = dynamic_cast<CPanelBase*>(camp->getChildByTag(kCampTag))) {
+              if (campChoice->isRunning()) campChoice->keyBackClicked();
+              return false;
+            }
+            if (Press(*camp, kModeTag, {2, 1000, 2})) step = eStep::Listed;
+            return false;
+          case eStep::Listed: {
+            auto* panel = dynamic_cast<CPanelBase*>(camp->getChildByTag(kChallengeTag));
+            if (panel == nullptr || !panel->isRunning()) return false;
+            std::string days;
+            if (engine::Node* list = FindByTagPath(panel, {2, 1100})) {
+              for (engine::Node* day : list->getChildren()) {
+                auto* button = dynamic_cast<engine::MenuItem*>(day);
+                days += (days.empty() ? "" : " ") + std::string(button && button->isEnabled() ? "[today]" : "day");
+              }
+            }
+            Line("challenges: the list of five days (" + days + ")");
+            panel->keyBackClicked();  // to the battle mode
+            step = eStep::Done;
+            return false;
+          }
+          case eStep::Done:
+            if (auto* mode = dynamic_cast<CPanelBase*>(camp->getChildByTag(kModeTag))) {
+              if (!mode->isRunning()) return false;
+              mode->keyBackClicked();
+            }
+            Line("challenges: backed out to the base camp");
+            return true;
+        }
+        return true;
+      },
+      [&] { return step == eStep::Listed ? std::string("waiting for the challenge list") : LastRequest(); });
+  return end;
 }

@@ -110,6 +110,7 @@ int CHeadlessRun::Run() {
     if (options_.dump) Dump("battle");
   }
   const std::string battle = end.reason;
+  if (end.ok) end = Challenges();
   if (!end.ok) {
     Line(end.reason);
     return 1;
