@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "BenchPanels.h"
+#include "PanelBench.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/ArmyPanelLayouts.h"
@@ -26,8 +26,8 @@ constexpr uint8_t kBarracksType = 9;
 constexpr size_t kSlotsAtLevel1 = 616;  // the barracks record's byte
 constexpr unsigned kUnits = 500;
 
-using bench_panels::BarePanel;
-using bench_panels::Layer;
+using panel_bench::BarePanel;
+using panel_bench::Layer;
 
 // The barracks at its most: 255 slots of level 1 and 51 purchases make the cap of 510, holding
 // 500 units; no updater, so the rows are made on opening (the art callback comes at once).

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "BenchPanels.h"
+#include "PanelBench.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/BuildingPanelLayouts.h"
@@ -33,9 +33,6 @@ namespace {
 
 constexpr int kFarmingMissions = 100;
 
-using bench_panels::BarePanel;
-using bench_panels::Layer;
-
 // The data set with its building developments, every farming list of kFarmingMissions
 // missions of the first campaign, the panels' layouts and a running scene.
 struct World {
@@ -62,7 +59,7 @@ struct World {
     for (uint8_t b = 0; b < CUserInfoMgr::kBuildings; ++b) user.baseCamp.Buildings[b].Level = 1;
     engine::Director::instance().reset();
     engine::Scene* scene = engine::Scene::create();
-    layer = Layer::create();
+    layer = panel_bench::Layer::create();
     scene->addChild(layer);
     engine::Director::instance().runWithScene(scene);
     engine::Director::instance().step();
@@ -76,40 +73,17 @@ struct World {
     singleton<CDataFileMgr>::DestroyInstance();
   }
   test_support::TempDir dir;
-  Layer* layer = nullptr;
+  panel_bench::Layer* layer = nullptr;
 };
 
-// Runs `open` (which adds one panel to the layer) 100 times per iteration, each panel removed
-// again, with a frame after the hundred: time and allocations per panel.
+// 100 panels an iteration on the world's layer.
 template <class Open>
 void PerPanel(benchmark::State& state, Open open) {
   World world;
-  int64_t allocations = 0;
-  for (auto _ : state) {
-    const int64_t before = test_support::AllocationCount();
-    for (int i = 0; i < 100; ++i) {
-      engine::Node* panel = open(world.layer);
-      if (panel == nullptr) {
-        state.SkipWithError("the panel could not be made");
-        return;
-      }
-      world.layer->addChild(panel);
-      panel->removeFromParent();
-    }
-    engine::Director::instance().step();
-    engine::AudioEngine::instance().reset();
-    allocations += test_support::AllocationCount() - before;
-  }
-  state.SetItemsProcessed(state.iterations() * 100);
-  state.counters["allocs/panel"] = static_cast<double>(allocations) / static_cast<double>(state.iterations() * 100);
+  panel_bench::PerPanel(state, world.layer, 100, open);
 }
 
-engine::Node* BareLayout(CSceneBase* layer, const char* file) {
-  auto* panel = new BarePanel;
-  const bool made = panel->initWithSceneBase(layer) &&
-                    CUIXmlParser::UIGenerateFromXml(panel, CMacro::GetAppicationFileFullPath(file).c_str());
-  return engine::finishCreate(panel, made);
-}
+using panel_bench::BareLayout;
 
 void BM_OpenDevelopment(benchmark::State& state) {
   PerPanel(state, [](CSceneBase* layer) {

@@ -150,7 +150,8 @@ class IPanelSelectEventMission {
  public:
   static constexpr int kTag = 400096;
   virtual ~IPanelSelectEventMission() = default;
-  virtual void SetMission(uint16_t event, uint16_t mission) = 0;
+  // The event battle's campaign: the panel finds the running event of it.
+  virtual void SetMission(uint16_t campaign, uint16_t mission) = 0;
 };
 constexpr int kSelectBattleModeTag = 400013;
 constexpr int kSupplyDepotConvertTag = 400033;

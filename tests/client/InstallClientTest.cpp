@@ -31,6 +31,7 @@
 #include "devserver/GameDataSet.h"
 #include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
+#include "devserver/WorldViewScenarioLayout.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/UseTermsFiles.h"
 #include "devserver/ShopLayouts.h"
@@ -54,8 +55,15 @@
 #include "panels/clan/PanelClanMarkSetting.h"
 #include "panels/clan/PanelClanSupply.h"
 #include "panels/basecamp/PanelTopMenu.h"
+#include "panels/battlesel/pvp/PanelOperationStartExpandedPvpBattle.h"
+#include "panels/battlesel/pvp/PanelPVPRecord.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
+#include "panels/battlesel/select/PanelSelectChallenge.h"
+#include "panels/battlesel/select/PanelSelectEventBattle.h"
+#include "panels/battlesel/select/PanelSelectEventMission.h"
+#include "panels/battlesel/story/PanelPresentation.h"
+#include "panels/battlesel/story/PanelWorldViewScenario.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "state/SettingInfoMgr.h"
@@ -146,6 +154,13 @@ const std::vector<PanelRow> kPanels = {
     {"clan member list for grade changes", IPanelClanUserList::kTag, {3}},
     {"clan mark choice from 3, 0, 7", CPanelClanMarkSetting::kTag, {3, 0, 7}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
+    {"challenge list, to be set", CPanelSelectChallenge::kTag, {}},
+    {"event battle list", CPanelSelectEventBattle::kTag, {}},
+    {"event missions, to be set", CPanelSelectEventMission::kTag, {}},
+    {"story presentation", CPanelPresentation::kTag, {}},
+    {"world view", CPanelWorldViewScenario::kTag, {}},
+    {"expanded PvP start", CPanelOperationStartExpandedPvpBattle::kTag, {}},
+    {"PvP record", CPanelPVPRecord::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -227,6 +242,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanManagementLayout(writable);
     test_support::writeClanAdmissionLayout(writable);
     test_support::writeClanUserListLayout(writable);
+    test_support::writeWorldViewScenarioLayout(assets);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;
   }

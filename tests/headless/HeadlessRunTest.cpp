@@ -160,20 +160,27 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     for (const char* request : {"RQ_UseCoupon", "RQ_ChangeNickName"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
-    // The battle stage: started from the base camp through the battle-mode update, played to
-    // a verdict; the player, one point below level 2, levels up: level 2 has no reward package,
+    // The battle stage: chosen on the battle selection panels, started through the battle-mode
+    // update, played to a verdict; the player, one point below level 2, levels up: level 2 has no reward package,
     // so the second page names the next one, level 4's (package 10001 of three items); the
     // result confirmed and the base camp's blocks loaded again with the server's new level.
     EXPECT_NE(last.find("battle won, levelled up after the battle and back in the base camp"), std::string::npos)
         << last;
-    for (const char* line : {"request: RQ_StartPVEBattle (game server)", "update: mode 2",
+    for (const char* line : {"battle selection: mode, camp, campaign 1 (story skipped), mission 1, briefing, Start",
+                             "request: RQ_StartPVEBattle (game server)", "update: mode 2",
                              "scene: update -> battle",
                              "battle: started (campaign 1, mission 1)", "request: RQ_FirstContactOOB",
                              "request: RQ_PhaseRun", "request: RQ_BattleResult", "battle: won",
                              "battle: levelled up after the battle to level 2, reward page \"UI 20401 4\", 3 "
                              "rewards, tapped through",
                              "battle: result shown, confirmed", "scene: battle -> base camp",
-                             "battle: back in the base camp at level 2"}) {
+                             "battle: back in the base camp at level 2",
+                             // mission 1 won for the first time: the list comes back on the next one
+                             "battle selection: back on campaign 1, mission 2",
+                             // the challenge list of the server's day 1: five days, today in the middle
+                             "request: RQ_ChallengeModeInfo (game server)",
+                             "challenges: the list of five days (day day [today] day day)",
+                             "challenges: backed out to the base camp"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
   }

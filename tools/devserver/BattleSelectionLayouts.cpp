@@ -1,5 +1,6 @@
 #include "devserver/BattleSelectionLayouts.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@ namespace {
 constexpr const char* kSheet = "ui/image/basecamp/ui/battlelist/ui.plist";
 constexpr const char* kIconSheet = "ui/image/common/icon/icon.plist";
 constexpr const char* kCampaignSheet = "ui/image/basecamp/ui/battlelist/campaign.plist";
+constexpr const char* kEventSheet = "ui/image/basecamp/ui/battlelist/event.plist";
+constexpr const char* kChallengeSheet = "ui/image/basecamp/ui/battlelist/challenge.plist";
 constexpr const char* kBadgeFrame = "image_battlesel_badge.png";
 constexpr const char* kEditFrame = "image_battlesel_edit_bg.png";
 
@@ -28,7 +31,12 @@ void WriteSheet(const TempDir& writable) {
                  {"image_basecamp_ui_battlelist_ui_info_bg.png", {230, 32}},
                  {"image_basecamp_ui_battlelist_ui_level_bg.png", {230, 32}},
                  {kEditFrame, {200, 40}}};
-  for (const char* stem : {"new", "new_axis", "complete", "complete_axis"}) {
+  AddButtonFrames(list, "image_basecamp_ui_battlelist_ui_btn_event_battle_bg", {300, 200});
+  list.emplace_back("image_basecamp_ui_battlelist_ui_btn_event_battle_complete.png", engine::Size{300, 200});
+  for (int frame = 1; frame <= 4; ++frame) {
+    list.emplace_back("image_basecamp_ui_battlelist_ui_touch_ani_" + std::to_string(frame) + ".png", engine::Size{60, 60});
+  }
+  for (const char* stem : {"new", "new_axis", "complete", "complete_axis", "new_event", "ready_event", "ready_challenge"}) {
     AddButtonFrames(list, std::string("image_basecamp_ui_battlelist_ui_btn_mission_") + stem, {180, 120});
   }
   for (int difficulty = 0; difficulty < 3; ++difficulty) {
@@ -54,6 +62,24 @@ void WriteSheet(const TempDir& writable) {
     }
   }
   writeFrameSheet(writable, kCampaignSheet, campaigns);
+  Frames events;
+  for (int campaign = 1; campaign <= 9; ++campaign) {
+    char frame[48];
+    std::snprintf(frame, sizeof frame, "image_basecamp_ui_battlelist_event_%05d.png", campaign);
+    events.emplace_back(frame, engine::Size{280, 150});
+  }
+  writeFrameSheet(writable, kEventSheet, events);
+  Frames challenge = {{"image_basecamp_ui_battlelist_challenge_complete.png", {40, 40}}};
+  for (int day = 1; day <= 7; ++day) {
+    char stem[72];
+    std::snprintf(stem, sizeof stem, "image_basecamp_ui_battlelist_challenge_btn_select_%02d", day);
+    AddButtonFrames(challenge, stem, {50, 80});
+    for (const char* state : {"_s.png", "_n.png"}) {
+      challenge.emplace_back("image_basecamp_ui_battlelist_challenge_btn_day_" + std::to_string(day) + state,
+                             engine::Size{40, 20});
+    }
+  }
+  writeFrameSheet(writable, kChallengeSheet, challenge);
 }
 
 // A button at the path with its badge image.
@@ -141,12 +167,96 @@ void writeAutoBattlePopupLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelpopup_autobattle.xml", rows, {{kSheet}});
 }
 
+void writeSelectChallengeLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  rows.push_back({"2 > 1100", eTagKind::Menu, 0, {800, 200}, ""});
+  for (int node : {1000, 1001, 1003, 1006}) {
+    rows.push_back({"2 > " + std::to_string(node), eTagKind::Image, 0, {30, 30}, kBadgeFrame});
+  }
+  for (int label : {1002, 1004, 1005, 1007}) {
+    rows.push_back({"2 > " + std::to_string(label), eTagKind::Label, 0, {200, 30}, ""});
+  }
+  rows.push_back({"2 > 2000", eTagKind::Layer, 0, {1200, 400}, ""});
+  rows.push_back({"2 > 2000 > 2001 > 1", eTagKind::Button, 1, {120, 40}, ""});
+  rows.push_back({"2 > 2000 > 2001 > 2", eTagKind::Button, 2, {120, 40}, ""});
+  for (int node : {2100, 2200, 2300}) {
+    rows.push_back({"2 > 2000 > " + std::to_string(node), eTagKind::Layer, 0, {1200, 40}, ""});
+  }
+  rows.push_back({"2 > 2000 > 2400", eTagKind::Menu, 0, {1200, 300}, ""});
+  rows.push_back({"2 > 2000 > 2500", eTagKind::Label, 0, {600, 30}, ""});
+  rows.push_back({"3000", eTagKind::Label, 0, {600, 30}, ""});
+  rows.push_back({"1200 > 1", eTagKind::Button, 1, {120, 40}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelselectchallenge.xml", rows, {{kSheet}, {kChallengeSheet}, {kIconSheet}});
+}
+
+void writeSelectEventBattleLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  rows.push_back({"1000 > 1100", eTagKind::Menu, 0, {1200, 400}, ""});
+  rows.push_back({"1000 > 1200", eTagKind::Label, 0, {600, 30}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelselecteventbattle.xml", rows, {{kSheet}, {kEventSheet}});
+}
+
+void writeSelectEventMissionLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  rows.push_back({"1000 > 1100", eTagKind::Label, 0, {400, 40}, ""});
+  rows.push_back({"1000 > 1101", eTagKind::Label, 0, {200, 40}, ""});
+  rows.push_back({"1000 > 1102", eTagKind::Menu, 0, {1200, 320}, ""});
+  rows.push_back({"2000", eTagKind::Label, 0, {600, 30}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelselecteventmission.xml", rows, {{kSheet}, {kIconSheet}});
+}
+
+void writePresentationLayout(const TempDir& writable, int missingPage) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  // Each page's pictures and captions, as many as its timetable names.
+  constexpr int kPages = 7;
+  const int children[kPages] = {4, 4, 7, 9, 9, 2, 4};
+  for (int page = 1; page <= kPages; ++page) {
+    if (page == missingPage) continue;
+    rows.push_back({"1000 > " + std::to_string(page), eTagKind::Layer, 0, {1280, 720}, ""});
+    for (int n = 1; n <= children[page - 1]; ++n) {
+      rows.push_back({"1000 > " + std::to_string(page) + " > " + std::to_string(page * 1000 + n), eTagKind::Image, 0,
+                      {100, 100}, kBadgeFrame});
+    }
+  }
+  rows.push_back({"1000 > 8000", eTagKind::Image, 0, {60, 60}, "image_basecamp_ui_battlelist_ui_touch_ani_1.png"});
+  rows.push_back({"1000 > 9000 > 9001", eTagKind::Button, 1, {120, 50}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelpresentation.xml", rows, {{kSheet}});
+}
+
+void writeExpandedPvpStartLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> rows;
+  rows.push_back({"1000 > 100 > 100", eTagKind::Label, 0, {80, 30}, ""});
+  rows.push_back({"1000 > 200", eTagKind::Button, 1, {200, 80}, ""});
+  writeTagTableLayout(writable, "ui/xml/paneloperationstartexpandedpvpbattle.xml", rows, {{kSheet}});
+}
+
+void writePvpRecordLayout(const TempDir& writable) {
+  constexpr const char* kPvpSheet = "ui/image/basecamp/ui/operationarea/ui.plist";
+  writeFrameSheet(writable, kPvpSheet, {{"image_basecamp_ui_operationarea_ui_pvp_record.png", {200, 40}}});
+  std::vector<TagRow> rows;
+  rows.push_back({"1000", eTagKind::Layer, 0, {600, 400}, ""});
+  rows.push_back({"1000 > 1100", eTagKind::Menu, 0, {560, 320}, ""});
+  rows.push_back({"1000 > 1200", eTagKind::Button, 1, {80, 40}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelpvpinfolist.xml", rows, {{kPvpSheet}});
+}
+
 void writeBattleSelectionLayouts(const TempDir& writable) {
   writeSelectBattleModeLayout(writable);
   writeSelectBattleCampLayout(writable);
   writeSelectCampaignMissionLayout(writable);
   writeBattleInformationLayout(writable);
   writeAutoBattlePopupLayout(writable);
+  writeSelectChallengeLayout(writable);
+  writeSelectEventBattleLayout(writable);
+  writeSelectEventMissionLayout(writable);
+  writePresentationLayout(writable);
+  writeExpandedPvpStartLayout(writable);
+  writePvpRecordLayout(writable);
 }
 
 }  // namespace test_support

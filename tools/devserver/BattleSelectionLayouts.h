@@ -25,6 +25,27 @@ void writeBattleInformationLayout(const TempDir& writable);
 // "ui/xml/panelpopup_autobattle.xml": the body 1 with the edit box 106, the total label 111
 // and the buttons 1 > 1..4 (controls alike).
 void writeAutoBattlePopupLayout(const TempDir& writable);
+// "ui/xml/panelselectchallenge.xml": the day list 2 > 1100, decorations 2 > 1000, 1001, 1003,
+// 1006, labels 2 > 1002, 1004, 1005, 1007; the mission layer 2 > 2000 (tabs menu 2001 > 1 and
+// 2, 2100..2300, the list 2400, the label 2500); the label 3000 and the menu 1200 > 1; with the
+// day buttons' sheet.
+void writeSelectChallengeLayout(const TempDir& writable);
+// "ui/xml/panelselecteventbattle.xml": the event list 1000 > 1100 and the label 1000 > 1200,
+// with the event pictures of campaigns 1..9.
+void writeSelectEventBattleLayout(const TempDir& writable);
+// "ui/xml/panelselecteventmission.xml": labels 1000 > 1100 and 1101, the mission list
+// 1000 > 1102 and the label 2000.
+void writeSelectEventMissionLayout(const TempDir& writable);
+// "ui/xml/panelpresentation.xml": the page layers 1000 > 1..7 (but `missingPage`) with the
+// children their timetables name (page × 1000 + n), the touch hint 1000 > 8000 and the skip
+// button 1000 > 9000 > 9001 (control 1).
+void writePresentationLayout(const TempDir& writable, int missingPage = 0);
+// "ui/xml/paneloperationstartexpandedpvpbattle.xml": the cost label 1000 > 100 > 100 and the
+// start button 1000 > 200 (control 1).
+void writeExpandedPvpStartLayout(const TempDir& writable);
+// "ui/xml/panelpvpinfolist.xml": the frame 1000 (600 × 400) with the record list 1100 and the
+// close button 1200 (control 1), and the sheet of the record picture.
+void writePvpRecordLayout(const TempDir& writable);
 // All of the above.
 void writeBattleSelectionLayouts(const TempDir& writable);
 

@@ -16,14 +16,16 @@
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/TutorialScriptWriter.h"
 #include "devserver/UseTermsFiles.h"
+#include "devserver/WorldViewScenarioLayout.h"
 
 namespace test_support {
 
 void writePackagedClientFiles(const TempDir& assets) {
-  writePackagedStrings(assets, 201);
+  writePackagedStrings(assets, 319);
   writeInternalUiSheet(assets);
   writeUpdaterSheet(assets);
   writeChoicePanelLayouts(assets);
+  writeWorldViewScenarioLayout(assets);
   const std::string tutorials = syntheticTutorialFile(13, 4);
   for (int language = 0; language < 6; ++language) {
     char name[32];

@@ -6,9 +6,10 @@
 // tests of the screens: what the app is packaged with, and the downloaded screen files.
 namespace test_support {
 
-// Below an asset folder: the language strings (texts 1 to 201 of every language, which covers
-// the updater's popups), the simple popup's sheet "internalui/ui.plist" and the updater's
-// sheet "updater/updater.plist", each with its texture, and a tutorial script
+// Below an asset folder: the language strings (texts 1 to 319 of every language, which covers
+// the updater's popups and the world view's captions), the world view's layout, the simple
+// popup's sheet "internalui/ui.plist" and the updater's sheet "updater/updater.plist", each with
+// its texture, and a tutorial script
 // "tutorial/tutorial_%02d.xml" per language (thirteen tutorials).
 void writePackagedClientFiles(const TempDir& assets);
 

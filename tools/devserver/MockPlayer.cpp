@@ -76,6 +76,9 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   }
   for (auto& [id, post] : player.posts) post.Kind = 1;  // ordinary posts: the post box's first tab
   player.dailyQuests.Quests[0].Progress = 1;            // the first quest done, its reward waiting
+  // Two unit-slot purchases (10 slots over the barracks'): room for the starting units and the
+  // rewards of the first battles, which the briefing asks for before a start.
+  player.vip.UnitSlotPurchases = 2;
   return player;
 }
 

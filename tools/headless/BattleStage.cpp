@@ -1,9 +1,7 @@
-// The battle stage of the headless run: in the base camp a briefing stand-in starts a campaign
+// The battle stage of the headless run: in the base camp the selection panels start a campaign
 // battle, the battle plays with the battle panels in auto play, a level gained is tapped
 // through its level-up panel, the result is confirmed and the run is back in the base camp
 // once its load chain has run again, the new level kept by the server.
-
-#include "BattleStage.h"
 
 #include <string>
 #include <utility>
@@ -24,14 +22,12 @@
 #include "panels/battle/PanelBattleResult.h"
 #include "panels/battle/PanelBattleSceneControl.h"
 #include "panels/kit/TagPath.h"
-#include "session/Session.h"
 #include "state/UserInfoMgr.h"
 
 namespace {
 
 constexpr uint16_t kCampaign = 1;
 constexpr uint16_t kMission = 1;
-constexpr uint8_t kCampaignMission = 0;  // the mission kind of campaign missions
 // The control bar's handler ids.
 constexpr uint16_t kStartHandler = 1;
 constexpr uint16_t kAutoPlayHandler = 6;
@@ -63,21 +59,12 @@ std::string RewardPage(CPanelLevelUp* panel) {
 
 }  // namespace
 
-void CHeadlessBattleInformation::OnBattleStart() {
-  ServerSession().SendRequestWhenUnlocked(&C2GS::Proxy::RQ_StartPVEBattle, kCampaignMission,
-                                          campaign_, mission_);
-}
-
 CHeadlessRun::StageEnd CHeadlessRun::Battle() {
-  auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
-  if (!camp) return {false, "FAILED at battle: not in the base camp"};
-  auto* briefing = new CHeadlessBattleInformation(kCampaign, kMission);
-  camp->addChild(engine::finishCreate(briefing, briefing->initWithSceneBase(camp)), 0,
-                 IPanelBattleInformation::kTag);
-  briefing->OnBattleStart();
+  StageEnd end = ChooseBattle();
+  if (!end.ok) return end;
   const auto last = [this] { return servers_ ? "last request " + LastRequest() : std::string(); };
   // The scene has entered, its opening is played and its control bar is up.
-  StageEnd end = Frames("battle", options_.battleLimitSeconds,
+  end = Frames("battle", options_.battleLimitSeconds,
                         [] {
                           CBattleScene* scene = RunningBattle();
                           return scene && scene->isRunning() &&
@@ -146,6 +133,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
   if (!end.ok) return end;
   if (!resultSeen) Line("battle: no result panel (straight back)");
   Line("battle: back in the base camp at level " + std::to_string(PlayerLevel()));
+  NoteReopenedSelection();
   if (levelled != 0 && PlayerLevel() != levelled) {
     return {false, "FAILED at battle: the server did not keep level " + std::to_string(levelled)};
   }

@@ -13,7 +13,6 @@
 #include "ArmyStage.h"
 #include "PanelsScript.h"
 #include "SocialStage.h"
-#include "BattleStage.h"
 #include "OptionsStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
@@ -118,6 +117,7 @@ int CHeadlessRun::Run() {
     if (options_.dump) Dump("battle");
   }
   const std::string battle = end.reason;
+  if (end.ok) end = Challenges();
   if (!end.ok) {
     Line(end.reason);
     return 1;

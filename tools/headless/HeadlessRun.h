@@ -83,6 +83,14 @@ class CHeadlessRun {
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();
+  // The battle selection panels from the battle mode to the briefing's Start
+  // (BattleSelectionStage.h).
+  StageEnd ChooseBattle();
+  // Back from the battle: which mission the reopened campaign list shows (a line).
+  void NoteReopenedSelection();
+  // From the reopened campaign list back to the battle mode, its challenge choice (asked of the
+  // server), the challenge list's days, and back out (BattleSelectionStage.cpp).
+  StageEnd Challenges();
   // Frames until done holds, the app ends (a popup's answer) or the stage's limit passes.
   StageEnd Frames(const char* stage, double limitSeconds, const std::function<bool()>& done,
                   const std::function<std::string()>& last);

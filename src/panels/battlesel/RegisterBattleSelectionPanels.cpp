@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "panels/battlesel/pvp/PanelOperationStartExpandedPvpBattle.h"
+#include "panels/battlesel/pvp/PanelPVPRecord.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
+#include "panels/battlesel/story/PanelPresentation.h"
+#include "panels/battlesel/story/PanelWorldViewScenario.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
+#include "panels/battlesel/select/PanelSelectChallenge.h"
+#include "panels/battlesel/select/PanelSelectEventBattle.h"
+#include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "platform/PanelRegistry.h"
+#include "ui/SceneBase.h"
 
 void RegisterBattleSelectionPanels() {
   CPanelRegistry& registry = CPanelRegistry::Instance();
@@ -42,4 +50,30 @@ void RegisterBattleSelectionPanels() {
                                                static_cast<uint16_t>(arguments[1]), static_cast<uint8_t>(arguments[2]),
                                                static_cast<uint8_t>(std::clamp(arguments[3], 1, 255)));
       });
+  registry.Register(CPanelOperationStartExpandedPvpBattle::kTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelOperationStartExpandedPvpBattle::create(scene);
+  });
+  registry.Register(CPanelPVPRecord::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPVPRecord::create(scene); });
+  registry.Register(CPanelSelectEventBattle::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSelectEventBattle::create(scene); });
+  // {event index, optionally the mission}, or none and then SetMission with the event's campaign.
+  registry.RegisterWithArguments(
+      CPanelSelectEventMission::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        for (int value : arguments) {
+          if (value < 0 || value > 0xFFFF) return nullptr;
+        }
+        const auto at = [&](size_t k) { return static_cast<uint16_t>(arguments.size() > k ? arguments[k] : 0); };
+        return CPanelSelectEventMission::create(scene, at(0), at(1));
+      });
+  // SetChallenge follows, as the challenge reply does.
+  registry.Register(CPanelSelectChallenge::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSelectChallenge::create(scene); });
+  registry.Register(CPanelPresentation::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPresentation::create(scene); });
+  // Asked for by the update scene, its handler, before the login.
+  registry.Register(CPanelWorldViewScenario::kTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelWorldViewScenario::create(scene, dynamic_cast<ICallBackHandler*>(scene),
+                                           CUpdateScene::kPresentationEnded);
+  });
 }

@@ -17,7 +17,7 @@
 #include "session/NetworkMgr.h"
 #include "state/EventInfoMgr.h"
 #include "state/SettingInfoMgr.h"
-#include "support/RmiLoopbackHost.h"
+#include "ui/UnitCardView.h"
 #include "SelectionFixture.h"
 
 namespace {
@@ -53,17 +53,14 @@ class BattleInformationTest : public SelectionFixture {
  protected:
   BattleInformationTest() {
     singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
-    host.AttachProxy(&proxy);
     SetGameRequestObserver([this](const ISession::GameRequest& send) {
-      Net::RmiContext context;
-      send(proxy, 1, context, 0);
-      constexpr size_t kAt = 1 + sizeof(Net::RmiID) + sizeof(uint32_t);
+      const std::vector<uint8_t> bytes = wire(send);
       uint8_t mode = 0;
       uint16_t campaign = 0, mission = 0;
-      if (host.sent.size() >= kAt + 5) {
-        std::memcpy(&mode, host.sent.data() + kAt, 1);
-        std::memcpy(&campaign, host.sent.data() + kAt + 1, 2);
-        std::memcpy(&mission, host.sent.data() + kAt + 3, 2);
+      if (bytes.size() >= 5) {
+        std::memcpy(&mode, bytes.data(), 1);
+        std::memcpy(&campaign, bytes.data() + 1, 2);
+        std::memcpy(&mission, bytes.data() + 3, 2);
       }
       starts.push_back({mode, campaign, mission});
     });
@@ -81,7 +78,6 @@ class BattleInformationTest : public SelectionFixture {
   }
   ~BattleInformationTest() override {
     SetGameRequestObserver(nullptr);
-    host.DetachProxy(&proxy);
     singleton<CNetworkMgr>::InstancePtr()->UnLock();
     Drop<CEventInfoMgr>();
   }
@@ -148,8 +144,7 @@ class BattleInformationTest : public SelectionFixture {
   NationPopup* nation = nullptr;
 
  private:
-  test_support::RmiLoopbackHost host;
-  C2GS::Proxy proxy;
+  battlesel_test::RequestBytes wire;
 };
 
 TEST_F(BattleInformationTest, IsRefusedWithoutItsArguments) {
@@ -263,6 +258,16 @@ TEST_F(BattleInformationTest, TheFirstClearByModeChoosesUnitsTitlesAndBadges) {
     EXPECT_EQ(Shown(panel, {2, 2000, 2700}), c.challengeBadge);
     EXPECT_EQ(Shown(panel, {2, 2000, 2701}), c.eventBadge);
     EXPECT_EQ(Tags(panel, {2, 2000, 2400}), c.units);
+    // Each holds the unit's large card (184 × 228) and takes its size.
+    for (int tag : c.units) {
+      engine::Node* button = FindByTagPath(panel, {2, 2000, 2400, tag});
+      auto* card = button ? dynamic_cast<CUnitCardLargeView*>(button->getChildByTag(Panel::kRewardCardTag)) : nullptr;
+      ASSERT_NE(card, nullptr) << tag;
+      EXPECT_EQ(card->getContentSize().width, 184);
+      EXPECT_EQ(card->getContentSize().height, 228);
+      EXPECT_EQ(button->getContentSize().width, 184);
+      EXPECT_EQ(button->getContentSize().height, 228);
+    }
     layer->removeAllChildren();
   }
 }

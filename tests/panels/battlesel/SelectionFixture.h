@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "app/BaseCampPanels.h"
+#include "session/Session.h"
+#include "support/RmiLoopbackHost.h"
 #include "devserver/BattleSelectionLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "panels/battlesel/RegisterBattleSelectionPanels.h"
@@ -33,6 +36,25 @@ class StandIn : public CPanelBase, public IPanelSelectCampaignMission {
   std::pair<int, int> set{-1, -1};
 };
 
+// Replays a request the panels sent into a proxy of its own: what follows the message id and
+// the serial, as written on the wire.
+class RequestBytes {
+ public:
+  RequestBytes() { host.AttachProxy(&proxy); }
+  ~RequestBytes() { host.DetachProxy(&proxy); }
+  std::vector<uint8_t> operator()(const ISession::GameRequest& send) {
+    Net::RmiContext context;
+    send(proxy, 1, context, 0);
+    constexpr size_t kAt = 1 + sizeof(Net::RmiID) + sizeof(uint32_t);
+    if (host.sent.size() < kAt) return {};
+    return {host.sent.begin() + kAt, host.sent.end()};
+  }
+
+ private:
+  test_support::RmiLoopbackHost host;
+  C2GS::Proxy proxy;
+};
+
 // Nine campaigns a camp, three a difficulty, two missions each, campaign c asking level
 // c % 100: the axis lists (camp 0) hold 1 2 3 | 4 5 6 | 7 8 9, the allies' (camp 1)
 // 101 102 103 | 104 105 106 | 107 108 109. The player is level 9 without clears.
@@ -45,12 +67,13 @@ class SelectionFixture : public test_support::PanelFixture {
     User().basic.Profile.Level = 9;
   }
 
-  // The data set written anew with that many missions in every campaign, and loaded anew
-  // (the texts a case set go with the old one).
-  void WriteCampaigns(unsigned missions) {
+  // The data set written anew with campaigns 1 to `campaigns` of that many missions each and the
+  // further edits, and loaded anew (the texts a case set go with the old one).
+  void WriteCampaigns(unsigned missions, unsigned campaigns = 109,
+                      const std::function<void(test_support::RecordEdits&)>& more = {}) {
     singleton<CDataFileMgr>::DestroyInstance();
     test_support::GameDataSetShape shape;
-    shape.campaigns = 109;
+    shape.campaigns = campaigns;
     shape.missionsPerCampaign = missions;
     test_support::RecordEdits edits;
     // The set's list records by slot: 0..2 are camp 0's steps, 9..11 camp 1's.
@@ -62,6 +85,7 @@ class SelectionFixture : public test_support::PanelFixture {
         edits.replace(6, 9u * camp + step, list);
       }
     }
+    if (more) more(edits);
     test_support::writeGameDataSet(dir, shape, edits);
     // The listed campaigns' files again, with their camp (byte 4) and difficulty (byte 6).
     for (uint8_t camp = 0; camp < 2; ++camp) {

@@ -9,6 +9,7 @@
 #include "data/DataType.h"
 #include "data/Singleton.h"
 #include "data/tables/CampaignRecords.h"
+#include "data/tables/UnitRecords.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 #include "panels/battlesel/select/BriefingPages.h"
@@ -31,6 +32,7 @@
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
 #include "ui/UIXmlParser.h"
+#include "ui/UnitCardView.h"
 
 namespace {
 
@@ -197,11 +199,22 @@ void CPanelBattleInformation::AddRewardUnits(const _sMission_Data& data) {
   int tag = 0;
   for (uint16_t unit : units) {
     // A unit without a spec row has no card to show.
-    if (unit == 0 || Data().GetDataDeposit().GetData(unit, eDataType_UnitSpec) == nullptr) continue;
+    const auto* spec = unit == 0 ? nullptr
+                                 : static_cast<const _sUnit_Spec_Data*>(
+                                       Data().GetDataDeposit().GetData(unit, eDataType_UnitSpec));
+    if (spec == nullptr) continue;
     engine::MenuItemSprite* button =
         CUIGenerator::CreateButton(list, ++tag, 50, 50, 0, 0, 50, 50, "image_common_unit_largeslot_empty", this,
                                    engine::menuSelector(&CPanelBattleInformation::OnNothing), "", 24, kWhite);
-    if (button) list->addChild(button);
+    if (button == nullptr) continue;
+    if (CUnitCardLargeView* card = CUnitCardLargeView::create()) {
+      card->Update(unit, spec->unitType, spec->nation, 1, spec->grade, 0, spec->supplyCost);
+      card->setAnchorPoint({0, 0});
+      card->setPosition(0, 0);
+      button->setContentSize(card->getContentSize());
+      button->addChild(card, 0, kRewardCardTag);
+    }
+    list->addChild(button);
   }
   list->setScrollOffset(0);
 }

@@ -16,6 +16,7 @@ struct _sMission_Data;
 class CPanelBattleInformation : public CKitPanel, public IPanelBattleInformation {
  public:
   static constexpr const char* kLayout = "ui/xml/panelbattleinformation.xml";
+  static constexpr int kRewardCardTag = 5000;  // the large card in each reward unit button
   enum eControl { eClose = 1, eNextPage = 2, eUnitLimitHelp = 3, eStart = 4, eRewardUnit = 5, eRewardHelp = 6, eAuto = 7 };
   enum eMode : uint8_t { eCampaignMode = 0, eEventMode = 1, eChallengeMode = 2 };
   // Callback ids: the nation popup of a plain start, the series popup, the nation popup of a series.

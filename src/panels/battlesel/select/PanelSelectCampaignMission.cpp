@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,11 +9,12 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/tables/CampaignRecords.h"
-#include "engine/Actions.h"
 #include "engine/LabelTTF.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
+#include "panels/battlesel/select/ButtonDecor.h"
 #include "panels/battlesel/select/CampaignWalk.h"
+#include "panels/battlesel/select/NodeSwitches.h"
 #include "panels/battlesel/select/SelectionOpeners.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
@@ -32,12 +32,18 @@
 
 namespace {
 
+using battle_selection::AddLabel;
+using battle_selection::AddSprite;
+using battle_selection::EnableMenu;
+using battle_selection::Show;
+using battle_selection::ShowList;
+using battle_selection::kWhite;
+
 constexpr int kBadge = 2001;
 constexpr int kCampaignsTitle = 11602, kMissionsTitle = 11603;  // UI texts
 constexpr int kLevelFormat = 11604, kClearedFormat = 11605, kDifficultyName = 11610;
 constexpr int kLockedTitle = 11614, kCompleteTitle = 11613, kMissionFormat = 11656;
 constexpr int kLockedText = 11103, kCompleteText = 11102;  // system texts
-const _tagRGBA kWhite{255, 255, 255, 255};
 const _tagRGBA kLockGrey{190, 197, 180, 255};
 const char* const kSheets[] = {"ui/image/basecamp/ui/battlelist/ui.plist", "ui/image/common/icon/icon.plist",
                                "ui/image/basecamp/ui/battlelist/campaign.plist"};
@@ -47,38 +53,6 @@ CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 const CDataFileLoader& Data() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
 std::string Text(const char* text) { return text ? text : ""; }
 uint8_t OtherCamp(uint8_t camp) { return camp == 0 ? 1 : 0; }
-
-void ShowBadge(engine::Node* root, std::initializer_list<int> path, bool on) {
-  if (engine::Node* badge = FindByTagPath(root, path)) badge->setVisible(on);
-}
-void Show(engine::Node* root, std::initializer_list<int> path, bool on) {
-  if (engine::Node* node = FindByTagPath(root, path)) node->setVisible(on);
-}
-void EnableMenu(engine::Node* root, std::initializer_list<int> path, bool on) {
-  if (auto* menu = FindAs<CCScrollMenu>(root, path)) menu->setEnabledAllContents(on);
-}
-// A list shown and taking touches, or hidden and idle (its items keep their own states).
-void ShowList(engine::Node* root, std::initializer_list<int> path, bool on) {
-  Show(root, path, on);
-  if (auto* menu = FindAs<engine::Menu>(root, path)) menu->setEnabled(on);
-}
-
-// A white size-24 label at fractions of the parent.
-engine::LabelTTF* AddLabel(engine::Node* parent, const std::string& text, float x, float y,
-                           const _tagRGBA& color = kWhite) {
-  engine::LabelTTF* label = engine::LabelTTF::create(text, "Droid sans", 24);
-  label->setColor(engine::Color3B{color.r, color.g, color.b});
-  label->setPosition(parent->getContentSize().width * x, parent->getContentSize().height * y);
-  parent->addChild(label);
-  return label;
-}
-engine::Sprite* AddSprite(engine::Node* parent, const std::string& frame, float x, float y) {
-  engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
-  if (sprite == nullptr) return nullptr;
-  sprite->setPosition(parent->getContentSize().width * x, parent->getContentSize().height * y);
-  parent->addChild(sprite);
-  return sprite;
-}
 
 std::string Fraction(unsigned done, unsigned total) {
   char text[32];
@@ -333,50 +307,39 @@ void CPanelSelectCampaignMission::ChooseCampaign(int position) {
   ShowList(this, {1000, 2000, 2300}, false);
   engine::Node* missions = FindByTagPath(this, {1000, 3000});
   if (missions == nullptr) return;
-  const float x = missions->getPosition().x;
   const uint16_t campaign = campaign_;
-  missions->runAction(engine::Sequence::create({
-      engine::MoveTo::create(0.25f, engine::Vec2{x, HeaderLowerEdge(this)}),
-      engine::CallFunc::create([this] { Show(this, {1000, 3000, 3400}, true); }),
-      engine::MoveBy::create(0.1f, engine::Vec2{0, -17}),
-      engine::MoveBy::create(0.15f, engine::Vec2{0, 17}),
-      engine::DelayTime::create(0.15f),
-      engine::CallFunc::create([this, campaign] {
+  battle_selection::SlideAndBounce(
+      missions, HeaderLowerEdge(this), [this] { Show(this, {1000, 3000, 3400}, true); },
+      [this, campaign] {
         ShowMissions();
         if ((campaign == 1 || campaign == 101) && TutorialHook::GetEnableTutorial(13) &&
             campaign_walk::Clears(campaign) == 0) {
           TutorialHook::Start(13);
         }
-      }),
-  }));
+      });
 }
 
 void CPanelSelectCampaignMission::PrepareBriefing(uint16_t mission) {
   mission_ = mission;
-  std::vector<uint16_t> units;
-  if (const _sMission_Data* data = Data().GetMissionData(campaign_, mission)) {
-    units.assign(std::begin(data->firstRewardUnits), std::end(data->firstRewardUnits));
-    for (const _sMissionRandomUnit& unit : data->randomUnits) units.push_back(unit.unitId);
-  }
-  art_.Request(units);
+  art_.Request(battle_selection::RewardUnitTypes(Data().GetMissionData(campaign_, mission)));
 }
 
 void CPanelSelectCampaignMission::SetBadges() {
-  ShowBadge(this, {1000, 1001, 1002, kBadge}, false);
-  ShowBadge(this, {1000, 2000, 2100, 2101, kBadge}, false);
-  for (int tab : {1201, 1202, 1203}) ShowBadge(this, {1000, 1200, tab, kBadge}, false);
+  Show(this, {1000, 1001, 1002, kBadge}, false);
+  Show(this, {1000, 2000, 2100, 2101, kBadge}, false);
+  for (int tab : {1201, 1202, 1203}) Show(this, {1000, 1200, tab, kBadge}, false);
   for (uint8_t difficulty = 0; difficulty < 3; ++difficulty) {
     const std::vector<campaign_walk::Entry> list = campaign_walk::Walk(camp_, difficulty);
     for (size_t k = difficulty == 0 ? 1 : 0; k < list.size() && list[k].levelReached; ++k) {
       if (!list[k].isNew) continue;
       if (difficulty == difficulty_) {
-        ShowBadge(this, {1000, 2000, 2100, 2101, kBadge}, true);
+        Show(this, {1000, 2000, 2100, 2101, kBadge}, true);
       } else {
-        ShowBadge(this, {1000, 1200, 1201 + difficulty, kBadge}, true);
+        Show(this, {1000, 1200, 1201 + difficulty, kBadge}, true);
       }
     }
   }
-  ShowBadge(this, {1000, 1001, 1002, kBadge}, campaign_walk::CampHasNews(OtherCamp(camp_)));
+  Show(this, {1000, 1001, 1002, kBadge}, campaign_walk::CampHasNews(OtherCamp(camp_)));
 }
 
 bool CPanelSelectCampaignMission::OpenCampaignCompletePopup() {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "platform/Macro.h"
+#include "support/CountingAllocator.h"
+#include "ui/PanelBase.h"
+#include "ui/SceneBase.h"
+#include "ui/UIXmlParser.h"
+
+// What the panel benchmarks share: the scene layer they open panels on, the bare panel of the
+// reference figures, and the loop that measures one panel.
+namespace panel_bench {
+
+class Layer : public CSceneBase {
+ public:
+  static Layer* create() {
+    auto* layer = new Layer;
+    return engine::finishCreate(layer, layer->init());
+  }
+  void HandlerRegisterStep() override {}
+  void NotifyPanelOpened(CControlLayer*) override {}
+  void NotifyPanelClosed(CControlLayer*) override {}
+  void CallbackMethod(unsigned long, void*) override {}
+};
+
+// The reference: a panel with nothing of its own, its layout built into it.
+class BarePanel : public CPanelBase {
+ public:
+  void HandlerRegisterStep() override {}
+  void CallbackMethod(unsigned long, void*) override {}
+};
+
+inline engine::Node* BareLayout(CSceneBase* layer, const char* file) {
+  auto* panel = new BarePanel;
+  const bool made = panel->initWithSceneBase(layer) &&
+                    CUIXmlParser::UIGenerateFromXml(panel, CMacro::GetAppicationFileFullPath(file).c_str());
+  return engine::finishCreate(panel, made);
+}
+
+// Runs `open` (which makes one panel) `count` times per iteration, each panel added to the
+// layer and removed again, with a frame after them: time and allocations per panel.
+template <class Open>
+void PerPanel(benchmark::State& state, CSceneBase* layer, int count, Open open) {
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    const int64_t before = test_support::AllocationCount();
+    for (int i = 0; i < count; ++i) {
+      engine::Node* panel = open(layer);
+      if (panel == nullptr) {
+        state.SkipWithError("the panel could not be made");
+        return;
+      }
+      layer->addChild(panel);
+      panel->removeFromParent();
+    }
+    engine::Director::instance().step();
+    engine::AudioEngine::instance().reset();
+    allocations += test_support::AllocationCount() - before;
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["allocs/panel"] = static_cast<double>(allocations) / static_cast<double>(state.iterations() * count);
+}
+
+}  // namespace panel_bench
