@@ -23,6 +23,7 @@
 #include "state/EventInfoMgr.h"
 #include "state/Saturate.h"
 #include "state/SettingInfoMgr.h"
+#include "state/SupplyClock.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
@@ -123,7 +124,7 @@ void CBaseCampScene::RQ_EventSettingInfo() {
 }
 
 void CBaseCampScene::UpdateSupplyDepotImg() {
-  const int crates = BaseCampLoadChain::SupplyCrates(
+  const int crates = supply_clock::ReadyCount(
       session_->ServerNow(), User().detail.Clocks[_sUserDetailInfo::kSupplyCollection]);
   if (buildings_[8] == nullptr) return;
   for (int i = 0; i < 6; ++i) {

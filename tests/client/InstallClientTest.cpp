@@ -34,6 +34,7 @@
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/UseTermsFiles.h"
 #include "devserver/ShopLayouts.h"
+#include "devserver/SupplyDepotLayouts.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -45,6 +46,8 @@
 #include "panels/shop/PanelShop.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
+#include "panels/basecamp/PanelSupplyDepotPopup.h"
+#include "panels/basecamp/PanelSupplyDepotReceive.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
@@ -86,6 +89,8 @@ const std::vector<PanelRow> kPanels = {
     {"player information", CPanelPlayerInfo::kTag, {}},
     {"resource farming", CPanelResourceFarming::kTag, {1, 0, 0}},
     {"right menu", CPanelRightMenu::kTag, {}},
+    {"supply depot receive", CPanelSupplyDepotReceive::kTag, {}},
+    {"supply depot popup", CPanelSupplyDepotPopup::kTag, {}},
     {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
     {"shop", CPanelShop::kTag, {}},
     {"dashboard", kDashboardTag, {}, PanelRow::Battle},
@@ -158,6 +163,8 @@ class InstallClientTest : public AppTest {
     test_support::writeDevelopmentLayout(writable);
     test_support::writeLevelUpLayout(writable);
     test_support::writeResourceFarmingLayout(writable);
+    test_support::writeSupplyDepotReceiveLayout(writable);
+    test_support::writeSupplyDepotPopupLayout(writable);
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);

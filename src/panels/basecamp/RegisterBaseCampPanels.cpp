@@ -8,6 +8,8 @@
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
+#include "panels/basecamp/PanelSupplyDepotPopup.h"
+#include "panels/basecamp/PanelSupplyDepotReceive.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "platform/PanelRegistry.h"
 #include "ui/SceneBase.h"
@@ -34,4 +36,8 @@ void RegisterBaseCampPanels() {
   });
   registry.RegisterWithArguments(CPanelDevelopment::kTag, CreateDevelopmentFor);
   registry.RegisterWithArguments(CPanelResourceFarming::kTag, CreateResourceFarmingFor);
+  registry.Register(CPanelSupplyDepotReceive::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotReceive::create(scene); });
+  registry.Register(CPanelSupplyDepotPopup::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotPopup::create(scene); });
 }
