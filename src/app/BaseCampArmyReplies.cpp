@@ -339,9 +339,12 @@ void CBaseCampArmyReplies::RS_BuildingSpecialEffectsRecovery(unsigned short buil
 }
 
 void CBaseCampArmyReplies::RS_SupplyDepotUpgradeResource(unsigned int credit,
-                                                         const _sUpgradeResourceInfo&,
-                                                         const _sUpgradeResourceInfo&) {
+                                                         const _sUpgradeResourceInfo& source,
+                                                         const _sUpgradeResourceInfo& target) {
   User().SetCredit(credit);
+  // Both new totals are kept whether or not the panel is still open to show them.
+  StoreResource("RS_SupplyDepotUpgradeResource", source);
+  StoreResource("RS_SupplyDepotUpgradeResource", target);
   if (auto* panel = PanelAs<IPanelSupplyDepotConvert>(IPanelSupplyDepotConvert::kTag)) {
     panel->ConvertComplete();
     TutorialHook::NextStepIfRunning(1);

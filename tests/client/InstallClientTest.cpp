@@ -46,6 +46,7 @@
 #include "panels/shop/PanelShop.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
+#include "panels/basecamp/PanelSupplyDepotConvert.h"
 #include "panels/basecamp/PanelSupplyDepotPopup.h"
 #include "panels/basecamp/PanelSupplyDepotReceive.h"
 #include "panels/basecamp/PanelRightMenu.h"
@@ -90,6 +91,7 @@ const std::vector<PanelRow> kPanels = {
     {"resource farming", CPanelResourceFarming::kTag, {1, 0, 0}},
     {"right menu", CPanelRightMenu::kTag, {}},
     {"supply depot receive", CPanelSupplyDepotReceive::kTag, {}},
+    {"supply depot conversion", CPanelSupplyDepotConvert::kTag, {}},
     {"supply depot popup", CPanelSupplyDepotPopup::kTag, {}},
     {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
     {"shop", CPanelShop::kTag, {}},
@@ -165,6 +167,7 @@ class InstallClientTest : public AppTest {
     test_support::writeResourceFarmingLayout(writable);
     test_support::writeSupplyDepotReceiveLayout(writable);
     test_support::writeSupplyDepotPopupLayout(writable);
+    test_support::writeSupplyDepotConvertLayout(writable);
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);

@@ -8,6 +8,7 @@
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
+#include "panels/basecamp/PanelSupplyDepotConvert.h"
 #include "panels/basecamp/PanelSupplyDepotPopup.h"
 #include "panels/basecamp/PanelSupplyDepotReceive.h"
 #include "panels/basecamp/PanelTopMenu.h"
@@ -38,6 +39,8 @@ void RegisterBaseCampPanels() {
   registry.RegisterWithArguments(CPanelResourceFarming::kTag, CreateResourceFarmingFor);
   registry.Register(CPanelSupplyDepotReceive::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotReceive::create(scene); });
+  registry.Register(CPanelSupplyDepotConvert::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotConvert::create(scene); });
   registry.Register(CPanelSupplyDepotPopup::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotPopup::create(scene); });
 }
