@@ -29,6 +29,7 @@
 #include "devserver/BuildingPanelLayouts.h"
 #include "devserver/ClanPanelLayouts.h"
 #include "devserver/GameDataSet.h"
+#include "devserver/NationPanelLayouts.h"
 #include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/PanelKitLayouts.h"
@@ -46,6 +47,7 @@
 #include "panels/shop/PanelShop.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
+#include "panels/basecamp/PanelNationalBonus.h"
 #include "panels/basecamp/PanelSupplyDepotConvert.h"
 #include "panels/basecamp/PanelSupplyDepotPopup.h"
 #include "panels/basecamp/PanelSupplyDepotReceive.h"
@@ -90,6 +92,9 @@ const std::vector<PanelRow> kPanels = {
     {"player information", CPanelPlayerInfo::kTag, {}},
     {"resource farming", CPanelResourceFarming::kTag, {1, 0, 0}},
     {"right menu", CPanelRightMenu::kTag, {}},
+    {"national bonus", CPanelNationalBonus::kTag, {}},
+    {"enable nation popup", kEnableNationPopupKey, {}},
+    {"disable nation popup", kDisableNationPopupKey, {}},
     {"supply depot receive", CPanelSupplyDepotReceive::kTag, {}},
     {"supply depot conversion", CPanelSupplyDepotConvert::kTag, {}},
     {"supply depot popup", CPanelSupplyDepotPopup::kTag, {}},
@@ -168,6 +173,8 @@ class InstallClientTest : public AppTest {
     test_support::writeSupplyDepotReceiveLayout(writable);
     test_support::writeSupplyDepotPopupLayout(writable);
     test_support::writeSupplyDepotConvertLayout(writable);
+    test_support::writeNationalBonusLayout(writable);
+    test_support::writeNationPopupLayouts(writable);
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);

@@ -5,6 +5,8 @@
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
+#include "panels/basecamp/PanelNationPopups.h"
+#include "panels/basecamp/PanelNationalBonus.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
@@ -39,6 +41,12 @@ void RegisterBaseCampPanels() {
   registry.RegisterWithArguments(CPanelResourceFarming::kTag, CreateResourceFarmingFor);
   registry.Register(CPanelSupplyDepotReceive::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotReceive::create(scene); });
+  registry.Register(CPanelNationalBonus::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelNationalBonus::create(scene); });
+  registry.Register(kEnableNationPopupKey,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_EnableNation::create(scene); });
+  registry.Register(kDisableNationPopupKey,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_DisableNation::create(scene); });
   registry.Register(CPanelSupplyDepotConvert::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotConvert::create(scene); });
   registry.Register(CPanelSupplyDepotPopup::kTag,
