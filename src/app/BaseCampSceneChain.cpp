@@ -65,8 +65,10 @@ void CBaseCampScene::onEnterTransitionDidFinish() {
   if (user.tutorial.States[0] == kTutorialFinished && user.basic.Profile.Nation == 0) {
     if (CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelNationSelect::kTag, this)) {
       AddPanel(panel, IPanelNationSelect::kTag);
+      return;
     }
-    return;
+    // Without the choice the entry must not wait for a reply that never comes: it loads on.
+    engine::platformLog(engine::LogPriority::Warn, "basecamp", "no nation selection: loading without a nation");
   }
   LoadUserDataFromServer();
 }

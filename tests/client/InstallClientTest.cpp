@@ -47,6 +47,7 @@
 #include "panels/shop/PanelShop.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
+#include "panels/basecamp/PanelNationSelect.h"
 #include "panels/basecamp/PanelNationalBonus.h"
 #include "panels/basecamp/PanelSupplyDepotConvert.h"
 #include "panels/basecamp/PanelSupplyDepotPopup.h"
@@ -93,6 +94,7 @@ const std::vector<PanelRow> kPanels = {
     {"resource farming", CPanelResourceFarming::kTag, {1, 0, 0}},
     {"right menu", CPanelRightMenu::kTag, {}},
     {"national bonus", CPanelNationalBonus::kTag, {}},
+    {"nation selection", CPanelNationSelect::kTag, {}},
     {"enable nation popup", kEnableNationPopupKey, {}},
     {"disable nation popup", kDisableNationPopupKey, {}},
     {"supply depot receive", CPanelSupplyDepotReceive::kTag, {}},
@@ -175,6 +177,7 @@ class InstallClientTest : public AppTest {
     test_support::writeSupplyDepotConvertLayout(writable);
     test_support::writeNationalBonusLayout(writable);
     test_support::writeNationPopupLayouts(writable);
+    test_support::writeNationSelectLayouts(writable);
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);

@@ -30,6 +30,12 @@ void WriteSheet(const TempDir& writable) {
       frames.push_back({Frame("image_battle_ui_oob_nb_%02u_%u.png", nation, level), {300, 200}});
     }
   }
+  for (unsigned country = 1; country <= 80; ++country) {
+    frames.push_back({Frame("image_common_flag_nation_%02u.png", country), kFlag});
+  }
+  for (const char* state : {"n", "s", "d"}) {
+    frames.push_back({std::string("image_basecamp_ui_main_panel_btn_nation_") + state + ".png", {120, 100}});
+  }
   writeFrameSheet(writable, kSheet, frames);
 }
 
@@ -74,6 +80,25 @@ void writeNationPopupLayouts(const TempDir& writable) {
     slots.push_back({node + " > 2", eTagKind::Label, 0, kLabel, ""});
   }
   writeTagTableLayout(writable, "ui/xml/panelpopup_disablenation.xml", shape(slots), {{kSheet}});
+}
+
+void writeNationSelectLayouts(const TempDir& writable) {
+  WriteSheet(writable);
+  writeTagTableLayout(writable, "ui/xml/panelnationselect.xml",
+                      {{"1000 > 1001", eTagKind::Label, 0, kLabel, ""},
+                       {"1000 > 1100", eTagKind::Menu, 0, {1000, 500}, ""},
+                       {"1000 > 1200 > 1", eTagKind::Button, 1, {60, 60}, ""}},
+                      {{kSheet}});
+  writeTagTableLayout(writable, "ui/xml/panelpopup_nationselect.xml",
+                      {{"1000 > 1100 > 1101", eTagKind::Image, 0, kFlag, Frame("image_common_flag_nation_%02u.png", 1)},
+                       {"1000 > 1100 > 1102", eTagKind::Label, 0, kLabel, ""},
+                       {"1000 > 1200", eTagKind::Label, 0, kLabel, ""},
+                       {"1000 > 1300 > 1", eTagKind::Button, 1, {120, 60}, ""},
+                       {"1000 > 1300 > 2", eTagKind::Button, 2, {120, 60}, ""},
+                       {"2000 > 2001", eTagKind::Label, 0, kLabel, ""},
+                       {"2000 > 2002", eTagKind::Label, 0, kLabel, ""},
+                       {"2000 > 2300 > 2", eTagKind::Button, 2, {120, 60}, ""}},
+                      {{kSheet}});
 }
 
 }  // namespace test_support

@@ -6,6 +6,7 @@
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelNationPopups.h"
+#include "panels/basecamp/PanelNationSelect.h"
 #include "panels/basecamp/PanelNationalBonus.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
@@ -43,6 +44,8 @@ void RegisterBaseCampPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotReceive::create(scene); });
   registry.Register(CPanelNationalBonus::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelNationalBonus::create(scene); });
+  registry.Register(CPanelNationSelect::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelNationSelect::create(scene); });
   registry.Register(kEnableNationPopupKey,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_EnableNation::create(scene); });
   registry.Register(kDisableNationPopupKey,
