@@ -379,8 +379,9 @@ void CBaseCampArmyReplies::RS_SupplyDepotUseVP(unsigned char kind, unsigned char
   Amount(user, _sUserResourceInfo::kGold) = gold;
   switch (kind) {
     case kVpToResource:
-      if (index < std::size(user.resource.Amounts)) {
-        user.resource.Amounts[index] = total;
+      // The index names a building resource: 0 construction material, 1 engineers.
+      if (index <= 1) {
+        user.resource.Amounts[_sUserResourceInfo::kConstructionMaterial + index] = total;
       } else {
         LogOutOfRange("RS_SupplyDepotUseVP", index);
       }

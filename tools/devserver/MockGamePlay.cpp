@@ -273,10 +273,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(IntelligenceAgencyOpenBluePrint),
       EMPTY(IntelligenceAgencyDeleteBluePrint),
       EMPTY(IntelligenceAgencyAnalyzeComplete),
-      EMPTY(SupplyDepotGetSupplies),
-      EMPTY(SupplyDepotUpgradeResource),
-      EMPTY(SupplyDepotUseVP),
-      EMPTY(TutorialSetNation),
       EMPTY(PurchaseCP),
       EMPTY(PurchaseUnitSlot),
       EMPTY(GetBonusGold),
@@ -858,6 +854,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
   };
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
+  SetSupplyAnswers();
 }
 
 }  // namespace devserver

@@ -108,6 +108,8 @@ class MockGameServer final : public MockServer {
   // The play for the signed-in player; 1 before a sign-in.
   MockAnswer ForPlayer(Play play);
   void SetPlayAnswers();
+  // The supply depot's and the nation choice's answers (MockSupplyPlays.cpp).
+  void SetSupplyAnswers();
 
   struct LastReply {
     uint32_t serial = 0;

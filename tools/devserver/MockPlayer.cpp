@@ -74,6 +74,10 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     post.SenderKind = 1;
     post.ExpiryTime = now + 7 * 86400;
   }
+  // Three supply boxes ready, VP to convert, a country chosen.
+  player.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = now - 2 * 3600 - 1;
+  player.resources.Amounts[_sUserResourceInfo::kVeteranPoints] = 500;
+  profile.Nation = 22;
   return player;
 }
 
