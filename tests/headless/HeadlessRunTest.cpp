@@ -119,8 +119,15 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                         "development 3 started, completed for 8 gold, experience 19, headquarters level 1 -> 2)"),
               std::string::npos)
         << last;
+    // The supply depot: three boxes of the mock's 100 credit each, one grade-0 unit into grade 1,
+    // one VP conversion of the mock's 100 credit, and resource farming from the tank icon.
+    EXPECT_NE(last.find("supply (supplies collected, credit +300, grade 1 0 -> 1, VP into credit +100, "
+                        "resource farming opened and closed)"),
+              std::string::npos)
+        << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
-                                "RQ_BuildingLevelUp"}) {
+                                "RQ_BuildingLevelUp", "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource",
+                                "RQ_SupplyDepotUseVP"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The battle stage: started from the base camp through the battle-mode update, played to

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "PanelsScript.h"
+#include "SupplyStage.h"
 #include "BattleStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
@@ -104,8 +105,8 @@ int CHeadlessRun::Run() {
     Line("OK: base camp loaded");
     return 0;
   }
-  std::string panels;
-  if (end.ok) end = Panels(panels);
+  std::string panels, supply;
+  if (end.ok) end = Panels(panels, supply);
   if (end.ok) {
     end = Battle();
     if (options_.dump) Dump("battle");
@@ -121,7 +122,7 @@ int CHeadlessRun::Run() {
                 std::chrono::duration<double>(WallClock::now() - started_).count());
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
-       "), login (" + login + "), base camp loaded, panels (" + panels + "), " + battle +
+       "), login (" + login + "), base camp loaded, panels (" + panels + "), supply (" + supply + "), " + battle +
        " and back in the base camp" + clock);
   return 0;
 }
@@ -273,7 +274,7 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
   return end;
 }
 
-CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
+CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary, std::string& supply) {
   CPanelsScript::Prepare(writable_);
   CPanelsScript script([this](const std::string& line) { Line(line); });
   bool left = false;  // the base camp is no longer the running scene
@@ -287,6 +288,24 @@ CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
   if (end.ok && left) end = {false, "FAILED at panels: the base camp left"};
   if (end.ok && !script.Failure().empty()) end = {false, "FAILED at panels: " + script.Failure()};
   summary = script.Summary();
+  if (end.ok) end = Supply(supply);
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::Supply(std::string& summary) {
+  CSupplyStage::Prepare(writable_);
+  CSupplyStage stage([this](const std::string& line) { Line(line); });
+  bool left = false;
+  StageEnd end = Frames("supply", options_.loginLimitSeconds,
+                        [&] {
+                          auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
+                          left = camp == nullptr;
+                          return left || stage.Step(*camp);
+                        },
+                        [&] { return stage.Waiting(); });
+  if (end.ok && left) end = {false, "FAILED at supply: the base camp left"};
+  if (end.ok && !stage.Failure().empty()) end = {false, "FAILED at supply: " + stage.Failure()};
+  summary = stage.Summary();
   return end;
 }
 

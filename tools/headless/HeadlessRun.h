@@ -69,8 +69,10 @@ class CHeadlessRun {
   StageEnd LogIn();
   // The base camp's load chain, to its first UpdateComplete.
   StageEnd BaseCamp();
-  // The scripted player of the base camp's panels (PanelsScript.h); what it did in summary.
-  StageEnd Panels(std::string& summary);
+  // The scripted player of the base camp's panels (PanelsScript.h), then the supply depot's
+  // (SupplyStage.h); what each did in its summary.
+  StageEnd Panels(std::string& summary, std::string& supply);
+  StageEnd Supply(std::string& summary);
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();
