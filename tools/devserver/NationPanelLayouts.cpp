@@ -39,6 +39,20 @@ void WriteSheet(const TempDir& writable) {
   writeFrameSheet(writable, kSheet, frames);
 }
 
+// The framed popups' shape around their content rows: backgrounds 1101 and 1102, the title, the
+// button sets 1410 and 1420 of OK and cancel.
+std::vector<TagRow> FramedRows(const std::vector<TagRow>& content) {
+  std::vector<TagRow> rows = {{"1000 > 1100 > 1101", eTagKind::Layer, 0, {800, 500}, ""},
+                              {"1000 > 1100 > 1102", eTagKind::Layer, 0, {800, 500}, ""},
+                              {"1000 > 1200", eTagKind::Label, 0, kLabel, ""}};
+  rows.insert(rows.end(), content.begin(), content.end());
+  for (int set : {1410, 1420}) {
+    rows.push_back({"1000 > 1400 > " + std::to_string(set) + " > 1", eTagKind::Button, 1, {120, 60}, ""});
+    rows.push_back({"1000 > 1400 > " + std::to_string(set) + " > 2", eTagKind::Button, 2, {120, 60}, ""});
+  }
+  return rows;
+}
+
 }  // namespace
 
 void writeNationalBonusLayout(const TempDir& writable) {
@@ -57,19 +71,8 @@ void writeNationalBonusLayout(const TempDir& writable) {
 
 void writeNationPopupLayouts(const TempDir& writable) {
   WriteSheet(writable);
-  const auto shape = [](std::vector<TagRow> content) {
-    std::vector<TagRow> rows = {{"1000 > 1100 > 1101", eTagKind::Layer, 0, {800, 500}, ""},
-                                {"1000 > 1100 > 1102", eTagKind::Layer, 0, {800, 500}, ""},
-                                {"1000 > 1200", eTagKind::Label, 0, kLabel, ""}};
-    rows.insert(rows.end(), content.begin(), content.end());
-    for (int set : {1410, 1420}) {
-      rows.push_back({"1000 > 1400 > " + std::to_string(set) + " > 1", eTagKind::Button, 1, {120, 60}, ""});
-      rows.push_back({"1000 > 1400 > " + std::to_string(set) + " > 2", eTagKind::Button, 2, {120, 60}, ""});
-    }
-    return rows;
-  };
   writeTagTableLayout(writable, "ui/xml/panelpopup_enablenation.xml",
-                      shape({{"1000 > 1300 > 1310", eTagKind::Menu, 0, {800, 300}, ""},
+                      FramedRows({{"1000 > 1300 > 1310", eTagKind::Menu, 0, {800, 300}, ""},
                              {"1000 > 1300 > 1311", eTagKind::Label, 0, kLabel, ""}}),
                       {{kSheet}});
   std::vector<TagRow> slots = {{"1000 > 1300 > 1310 > 1311", eTagKind::Label, 0, kLabel, ""},
@@ -79,7 +82,19 @@ void writeNationPopupLayouts(const TempDir& writable) {
     slots.push_back({node + " > 1", eTagKind::Image, 0, kFlag, Frame("image_common_flag_button_%02u.png", 97)});
     slots.push_back({node + " > 2", eTagKind::Label, 0, kLabel, ""});
   }
-  writeTagTableLayout(writable, "ui/xml/panelpopup_disablenation.xml", shape(slots), {{kSheet}});
+  writeTagTableLayout(writable, "ui/xml/panelpopup_disablenation.xml", FramedRows(slots), {{kSheet}});
+}
+
+void writeSignalCorpsPopupLayout(const TempDir& writable) {
+  WriteSheet(writable);
+  std::vector<TagRow> pages;
+  for (int page = 1; page <= 4; ++page) {
+    const std::string node = "1000 > 1300 > " + std::to_string(page);
+    pages.push_back({node + " > 1", eTagKind::Label, 0, kLabel, ""});
+    if (page != 1) pages.push_back({node + " > 2", eTagKind::Label, 0, kLabel, ""});
+    if (page == 2) pages.push_back({node + " > 3", eTagKind::Image, 0, kFlag, Frame("image_common_flag_button_%02u.png", 97)});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelpopup_signalcorps.xml", FramedRows(pages), {{kSheet}});
 }
 
 void writeNationSelectLayouts(const TempDir& writable) {

@@ -20,6 +20,10 @@ void writeNationalBonusLayout(const TempDir& writable);
 // 3 with the flag 1 and the name 2) beside the layer 1320.
 void writeNationPopupLayouts(const TempDir& writable);
 
+// "ui/xml/panelpopup_signalcorps.xml": the same frame around the content's pages 1 (label 1),
+// 2 (labels 1 and 2, icon 3), 3 and 4 (labels 1 and 2).
+void writeSignalCorpsPopupLayout(const TempDir& writable);
+
 // "ui/xml/panelnationselect.xml": root 1000 holding the heading 1001, the flag menu 1100 and
 // the about button 1200 > 1 (control 1); "ui/xml/panelpopup_nationselect.xml": the pages 1000
 // (flag 1100 > 1101, name 1100 > 1102, question 1200, confirm and close 1300 > 1 and 2) and

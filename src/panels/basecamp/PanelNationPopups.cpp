@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kRoot = 1000, kBackground = 1100, kButtons = 1400, kTitle = 1200, kContent = 1300;
 constexpr int kList = 1310, kListText = 1311;
 constexpr int kEnableTitle = 11615, kDisableTitle = 11616, kNoUnitsTitle = 2;  // UI texts
 constexpr int kEnableText = 11104, kDisableText = 11105, kNoUnitsText = 11106, kNationText = 11107;  // system
@@ -39,45 +38,13 @@ std::string NationName(unsigned nation) { return SystemText(kNationNames + stati
 
 }  // namespace
 
-bool CNationPopupBase::LoadLayout(CSceneBase* scene, const char* layout) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str())) return false;
-  ignoreAnchorPointForPosition(false);
-  setOpacity(100);
-  return true;
-}
-
-void CNationPopupBase::HandlerRegisterStep() {
-  RegisterHandler(1, engine::menuSelector(&CNationPopupBase::OnOk));
-  RegisterHandler(2, engine::menuSelector(&CNationPopupBase::OnCancel));
-}
-
-void CNationPopupBase::Keep(unsigned long callbackId, ICallBackHandler* handler) {
-  callbackId_ = callbackId;
-  handler_ = handler;
-}
-
-void CNationPopupBase::SelectBG(int child) { CMacro::SelectComboItem(FindByTagPath(this, {kRoot, kBackground}), child); }
-void CNationPopupBase::SelectBtn(int child) { CMacro::SelectComboItem(FindByTagPath(this, {kRoot, kButtons}), child); }
-void CNationPopupBase::SetTitle(int uiText) { SetLabelAt(this, {kRoot, kTitle}, UiText(uiText)); }
-engine::Node* CNationPopupBase::Content() { return FindByTagPath(this, {kRoot, kContent}); }
-
-void CNationPopupBase::Answer(int answer) {
-  answer_ = answer;
-  CloseAndReport(handler_, callbackId_, &answer_);
-}
-
-void CNationPopupBase::OnCancel(engine::Ref*) {
-  if (isVisible()) Answer(2);
-}
-
 CPanelPopup_EnableNation* CPanelPopup_EnableNation::create(CSceneBase* scene) {
   auto* panel = new CPanelPopup_EnableNation;
   return engine::finishCreate(panel, panel->initWithSceneBase(scene));
 }
 
 void CPanelPopup_EnableNation::HandlerRegisterStep() {
-  CNationPopupBase::HandlerRegisterStep();
+  CFramedPopup::HandlerRegisterStep();
   RegisterHandler(3, engine::menuSelector(&CPanelPopup_EnableNation::OnItemSelected));
 }
 
@@ -86,7 +53,7 @@ void CPanelPopup_EnableNation::OpenPopup(uint16_t campaign, uint16_t mission, un
   Keep(callbackId, handler);
   SelectBG(1101);
   SelectBtn(1420);
-  SetTitle(kEnableTitle);
+  SetTitle(UiText(kEnableTitle));
   SetLabelAt(Content(), {kListText}, SystemText(kEnableText));
   const _sMission_Data* data =
       singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetMissionData(campaign, mission);
@@ -158,7 +125,7 @@ void CPanelPopup_DisableNation::OpenPopup(const std::vector<uint8_t>& nations, u
   Keep(callbackId, handler);
   SelectBG(1101);
   SelectBtn(1410);
-  SetTitle(kDisableTitle);
+  SetTitle(UiText(kDisableTitle));
   engine::Node* content = Content();
   CMacro::SelectComboItem(content, kList);
   engine::Node* list = content ? content->getChildByTag(kList) : nullptr;
