@@ -30,6 +30,7 @@
 #include "devserver/ClanPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/NationPanelLayouts.h"
+#include "devserver/OperationAreaLayouts.h"
 #include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/PanelKitLayouts.h"
@@ -49,6 +50,7 @@
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelNationSelect.h"
 #include "panels/basecamp/PanelNationalBonus.h"
+#include "panels/basecamp/PanelOperationInfo.h"
 #include "panels/basecamp/PanelSupplyDepotConvert.h"
 #include "panels/basecamp/PanelSupplyDepotPopup.h"
 #include "panels/basecamp/PanelSupplyDepotReceive.h"
@@ -95,6 +97,7 @@ const std::vector<PanelRow> kPanels = {
     {"right menu", CPanelRightMenu::kTag, {}},
     {"national bonus", CPanelNationalBonus::kTag, {}},
     {"nation selection", CPanelNationSelect::kTag, {}},
+    {"operation information", CPanelOperationInfo::kTag, {}},
     {"enable nation popup", kEnableNationPopupKey, {}},
     {"disable nation popup", kDisableNationPopupKey, {}},
     {"supply depot receive", CPanelSupplyDepotReceive::kTag, {}},
@@ -178,6 +181,7 @@ class InstallClientTest : public AppTest {
     test_support::writeNationalBonusLayout(writable);
     test_support::writeNationPopupLayouts(writable);
     test_support::writeNationSelectLayouts(writable);
+    test_support::writeOperationInfoLayout(writable);
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);

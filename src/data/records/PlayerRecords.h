@@ -57,7 +57,6 @@ struct _sUserDetailInfo {
     kTacticPointRecovery = 1,  // the time from which recovery is counted
     kCommandPointRecovery = 2,
     kSupplyCollection = 3,
-    kVpConversionReset = 4,  // the daily VP conversion counters' next reset
   };
   enum TimeStampIndex : uint8_t {
     kLastGoldPurchase = 0,
@@ -78,7 +77,7 @@ struct _sUserDetailInfo {
   uint8_t Attendance[3] = {};  // by AttendanceIndex
   uint8_t Padding1 = 0;
   uint16_t NewUserState = 0;
-  uint8_t VPConversion[2] = {};  // today's VP conversions into credit and into units
+  uint8_t VPConversion[2] = {};  // supply depot conversions
   bool Field14 = false;
   bool GrowthFundPurchased = false;
   bool GrowthFundRewardTaken[6] = {};  // per reward step

@@ -347,8 +347,8 @@ void CPanelSupplyDepotConvert::OnVPConvertResultEffectEnd() {
   if (scene) scene->removeChildByTag(kEffectTag);
   UpdateInfo();
   CUserInfoMgr& user = User();
-  if (vpType_ == 5) SaturatingAdd(user.detail.VPConversion[0], vpCount_);
-  if (vpType_ == kUnitsType) SaturatingAdd(user.detail.VPConversion[1], vpCount_);
+  if (vpType_ == 5) SaturatingAdd(user.vpConversionCounts[0], vpCount_);
+  if (vpType_ == kUnitsType) SaturatingAdd(user.vpConversionCounts[1], vpCount_);
   CPanelPopup_VpConvert* result = scene ? CPanelPopup_VpConvert::create(scene) : nullptr;
   if (result == nullptr) {
     CallbackMethod(eResult, nullptr);  // the reload must not wait for a popup that is not there

@@ -216,11 +216,11 @@ void CPanelSupplyDepotPopup::OpenConvertVPPopup(unsigned long id, ICallBackHandl
   if (BuildingHeld(0) > kHeldLimit || BuildingHeld(1) > kHeldLimit) disable(5);
   if (Held(_sUserResourceInfo::kCredit) > kCreditLimit) disable(6);
   if (user.basic.Profile.UnitCount >= user.GetNumofUnitSlot()) disable(7);
-  int64_t& reset = user.detail.Clocks[_sUserDetailInfo::kVpConversionReset];
+  int64_t& reset = user.vpConversionResetTime;
   const int64_t now = ServerNow();
   if (now >= reset) {
     reset = supply_rules::NextDailyReset(reset, now);
-    user.detail.VPConversion[0] = user.detail.VPConversion[1] = 0;
+    user.vpConversionCounts[0] = user.vpConversionCounts[1] = 0;
   }
   if (const _sSupplyDepotData* depot = Depot()) {
     const uint16_t unit = depot->vpConversions[6].outputs[0].grant;
@@ -315,7 +315,7 @@ void CPanelSupplyDepotPopup::OnIncreaseResCount(engine::Ref*) {
   }
   const _sSupplyDepotData* depot = Depot();
   if (style_ != eVpConvert || vpKind_ == 0 || depot == nullptr) return;
-  if (vpKind_ >= 6 && count_ >= supply_rules::DailyMaxCount(User().detail.VPConversion[vpKind_ - 6])) return;
+  if (vpKind_ >= 6 && count_ >= supply_rules::DailyMaxCount(User().vpConversionCounts[vpKind_ - 6])) return;
   count_ = supply_rules::StepUp(count_, depot->vpConversions[vpKind_ - 1].vp);
   UpdateConvertVP();
 }
@@ -331,7 +331,7 @@ void CPanelSupplyDepotPopup::TypeCount(const std::string& text) {
   const uint8_t kind = vpKind_ == 0 ? 1 : vpKind_;
   count_ = supply_rules::TypedCount(value, depot->vpConversions[kind - 1].vp, kVpLimit);
   if (vpKind_ >= 6) {
-    const uint16_t most = supply_rules::DailyMaxCount(User().detail.VPConversion[vpKind_ - 6]);
+    const uint16_t most = supply_rules::DailyMaxCount(User().vpConversionCounts[vpKind_ - 6]);
     if (count_ > most) count_ = most;
   }
 }

@@ -6,6 +6,7 @@
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelNationPopups.h"
+#include "panels/basecamp/PanelOperationInfo.h"
 #include "panels/basecamp/PanelNationSelect.h"
 #include "panels/basecamp/PanelNationalBonus.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
@@ -46,6 +47,8 @@ void RegisterBaseCampPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelNationalBonus::create(scene); });
   registry.Register(CPanelNationSelect::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelNationSelect::create(scene); });
+  registry.Register(CPanelOperationInfo::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelOperationInfo::create(scene); });
   registry.Register(kEnableNationPopupKey,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_EnableNation::create(scene); });
   registry.Register(kDisableNationPopupKey,

@@ -235,16 +235,16 @@ TEST_F(SupplyConversionTest, ResourceConversionCostsStepsTypedCountsAndTheCap) {
 }
 
 TEST_F(SupplyConversionTest, VpConversionKindsDailyLimitsAndExcess) {
-  User().detail.Clocks[_sUserDetailInfo::kVpConversionReset] = kNow - 3 * 86400;
-  User().detail.VPConversion[0] = 1;
-  User().detail.VPConversion[1] = 1;
+  User().vpConversionResetTime = kNow - 3 * 86400;
+  User().vpConversionCounts[0] = 1;
+  User().vpConversionCounts[1] = 1;
   User().unitUpgradeResource.Counts[3][4] = 60000;
   User().basic.Profile.UnitCount = 10;
   CPanelSupplyDepotPopup* popup = OpenPopup();
   popup->OpenConvertVPPopup(3, &recorder);
-  EXPECT_EQ(User().detail.Clocks[_sUserDetailInfo::kVpConversionReset], kNow + 86400);
-  EXPECT_EQ(User().detail.VPConversion[0], 0);
-  EXPECT_EQ(User().detail.VPConversion[1], 0);
+  EXPECT_EQ(User().vpConversionResetTime, kNow + 86400);
+  EXPECT_EQ(User().vpConversionCounts[0], 0);
+  EXPECT_EQ(User().vpConversionCounts[1], 0);
   engine::Node* style = popup->GetStyleNode();
   std::vector<bool> enabled;
   for (int kind = 1; kind <= 7; ++kind) enabled.push_back(FindAs<engine::MenuItem>(style, {210, kind})->isEnabled());
@@ -258,7 +258,7 @@ TEST_F(SupplyConversionTest, VpConversionKindsDailyLimitsAndExcess) {
   EXPECT_TRUE(OkEnabled(popup));
   for (int i = 0; i < 3; ++i) popup->OnIncreaseResCount(nullptr);
   EXPECT_EQ(popup->GetCount(), 2);
-  User().detail.VPConversion[0] = 1;
+  User().vpConversionCounts[0] = 1;
   popup->OnDecreaseResCount(nullptr);
   popup->OnIncreaseResCount(nullptr);
   EXPECT_EQ(popup->GetCount(), 1);
@@ -381,7 +381,7 @@ TEST_F(SupplyConversionTest, RequestsCarryTheirArgumentsAndTheResultReloadsAfter
   engine::Director::instance().step(1.0f);
   engine::Director::instance().step(1.2f);
   EXPECT_EQ(layer->getChildByTag(CPanelSupplyDepotConvert::kEffectTag), nullptr);
-  EXPECT_EQ(User().detail.VPConversion[0], 3);
+  EXPECT_EQ(User().vpConversionCounts[0], 3);
   auto* result = Find<CPanelPopup_VpConvert>();
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Text(result, {1, 100}), "Got credit");
@@ -406,7 +406,7 @@ TEST_F(SupplyConversionTest, RequestsCarryTheirArgumentsAndTheResultReloadsAfter
     EXPECT_TRUE(User().IsNeedsLoad(eNeedsLoad_Basic));
     EXPECT_TRUE(User().IsNeedsLoad(eNeedsLoad_UnitList));
   }
-  EXPECT_EQ(User().detail.VPConversion[1], 3);
+  EXPECT_EQ(User().vpConversionCounts[1], 3);
 }
 
 }  // namespace
