@@ -51,6 +51,7 @@
 #include "panels/basecamp/PanelNationSelect.h"
 #include "panels/basecamp/PanelNationalBonus.h"
 #include "panels/basecamp/PanelOperationInfo.h"
+#include "panels/basecamp/PanelPopupOperationArea.h"
 #include "panels/basecamp/PanelSupplyDepotConvert.h"
 #include "panels/basecamp/PanelSupplyDepotPopup.h"
 #include "panels/basecamp/PanelSupplyDepotReceive.h"
@@ -98,6 +99,7 @@ const std::vector<PanelRow> kPanels = {
     {"national bonus", CPanelNationalBonus::kTag, {}},
     {"nation selection", CPanelNationSelect::kTag, {}},
     {"operation information", CPanelOperationInfo::kTag, {}},
+    {"operation area popup", CPanelPopup_OperationArea::kTag, {}},
     {"enable nation popup", kEnableNationPopupKey, {}},
     {"disable nation popup", kDisableNationPopupKey, {}},
     {"supply depot receive", CPanelSupplyDepotReceive::kTag, {}},
@@ -182,6 +184,7 @@ class InstallClientTest : public AppTest {
     test_support::writeNationPopupLayouts(writable);
     test_support::writeNationSelectLayouts(writable);
     test_support::writeOperationInfoLayout(writable);
+    test_support::writeOperationAreaPopupLayout(writable);
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);

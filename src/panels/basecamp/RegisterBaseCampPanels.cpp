@@ -7,6 +7,7 @@
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelNationPopups.h"
 #include "panels/basecamp/PanelOperationInfo.h"
+#include "panels/basecamp/PanelPopupOperationArea.h"
 #include "panels/basecamp/PanelNationSelect.h"
 #include "panels/basecamp/PanelNationalBonus.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
@@ -49,6 +50,8 @@ void RegisterBaseCampPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelNationSelect::create(scene); });
   registry.Register(CPanelOperationInfo::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelOperationInfo::create(scene); });
+  registry.Register(CPanelPopup_OperationArea::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_OperationArea::create(scene); });
   registry.Register(kEnableNationPopupKey,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_EnableNation::create(scene); });
   registry.Register(kDisableNationPopupKey,
