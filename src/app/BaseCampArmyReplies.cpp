@@ -339,9 +339,12 @@ void CBaseCampArmyReplies::RS_BuildingSpecialEffectsRecovery(unsigned short buil
 }
 
 void CBaseCampArmyReplies::RS_SupplyDepotUpgradeResource(unsigned int credit,
-                                                         const _sUpgradeResourceInfo&,
-                                                         const _sUpgradeResourceInfo&) {
+                                                         const _sUpgradeResourceInfo& source,
+                                                         const _sUpgradeResourceInfo& target) {
   User().SetCredit(credit);
+  // Both new totals are kept whether or not the panel is still open to show them.
+  StoreResource("RS_SupplyDepotUpgradeResource", source);
+  StoreResource("RS_SupplyDepotUpgradeResource", target);
   if (auto* panel = PanelAs<IPanelSupplyDepotConvert>(IPanelSupplyDepotConvert::kTag)) {
     panel->ConvertComplete();
     TutorialHook::NextStepIfRunning(1);
@@ -376,8 +379,9 @@ void CBaseCampArmyReplies::RS_SupplyDepotUseVP(unsigned char kind, unsigned char
   Amount(user, _sUserResourceInfo::kGold) = gold;
   switch (kind) {
     case kVpToResource:
-      if (index < std::size(user.resource.Amounts)) {
-        user.resource.Amounts[index] = total;
+      // The index names a building resource: 0 construction material, 1 engineers.
+      if (index <= 1) {
+        user.resource.Amounts[_sUserResourceInfo::kConstructionMaterial + index] = total;
       } else {
         LogOutOfRange("RS_SupplyDepotUseVP", index);
       }

@@ -1,7 +1,5 @@
 #include "app/BaseCampLoadChain.h"
 
-#include "state/Saturate.h"
-
 namespace BaseCampLoadChain {
 namespace {
 
@@ -64,12 +62,6 @@ std::optional<uint8_t> EventBannerReviewDay(int dayOfMonth, int hour, uint8_t la
   if (last < d - 1 && hour <= 4) return static_cast<uint8_t>(d - 1);
   if (hour > 4 && last != d) return static_cast<uint8_t>(d);
   return std::nullopt;
-}
-
-int SupplyCrates(int64_t serverNow, int64_t nextSupplyTime) {
-  if (serverNow <= nextSupplyTime) return 0;
-  const int64_t count = SaturatedDifference(serverNow, nextSupplyTime) / 3600 + 1;
-  return count > 5 ? 6 : static_cast<int>(count);
 }
 
 }  // namespace BaseCampLoadChain

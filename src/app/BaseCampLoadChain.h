@@ -26,8 +26,4 @@ const char* BlockRequestName(eNeedsLoad block);
 // nothing.
 std::optional<uint8_t> EventBannerReviewDay(int dayOfMonth, int hour, uint8_t lastPopupDay);
 
-// The crates the supply depot shows: one per started hour since the supply time, six at most;
-// none before it.
-int SupplyCrates(int64_t serverNow, int64_t nextSupplyTime);
-
 }  // namespace BaseCampLoadChain

@@ -23,6 +23,7 @@
 #include "state/EventInfoMgr.h"
 #include "state/Saturate.h"
 #include "state/SettingInfoMgr.h"
+#include "state/SupplyClock.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
@@ -64,8 +65,10 @@ void CBaseCampScene::onEnterTransitionDidFinish() {
   if (user.tutorial.States[0] == kTutorialFinished && user.basic.Profile.Nation == 0) {
     if (CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelNationSelect::kTag, this)) {
       AddPanel(panel, IPanelNationSelect::kTag);
+      return;
     }
-    return;
+    // Without the choice the entry must not wait for a reply that never comes: it loads on.
+    engine::platformLog(engine::LogPriority::Warn, "basecamp", "no nation selection: loading without a nation");
   }
   LoadUserDataFromServer();
 }
@@ -123,7 +126,7 @@ void CBaseCampScene::RQ_EventSettingInfo() {
 }
 
 void CBaseCampScene::UpdateSupplyDepotImg() {
-  const int crates = BaseCampLoadChain::SupplyCrates(
+  const int crates = supply_clock::ReadyCount(
       session_->ServerNow(), User().detail.Clocks[_sUserDetailInfo::kSupplyCollection]);
   if (buildings_[8] == nullptr) return;
   for (int i = 0; i < 6; ++i) {

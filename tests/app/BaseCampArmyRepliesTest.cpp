@@ -77,6 +77,14 @@ std::vector<ReplyRow> Rows() {
        {"UsedVPComplete"},
        true,
        [](const CUserInfoMgr& u) { return Res(u, _sUserResourceInfo::kCredit) == kCredit; }},
+      {"RS_SupplyDepotUseVP building resource",
+       400033,
+       [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(4, 1, 70, kGold, 55, 5); },
+       {"UsedVPComplete"},
+       true,
+       [](const CUserInfoMgr& u) {
+         return Res(u, _sUserResourceInfo::kEngineers) == 55 && Res(u, _sUserResourceInfo::kCredit) != 55;
+       }},
       {"RS_SupplyDepotUseVP resource index out of range",
        400033,
        [](Scene& s) { s.ArmyReplies()->RS_SupplyDepotUseVP(4, 10, 70, kGold, 55, 5); },

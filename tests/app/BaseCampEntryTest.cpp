@@ -112,6 +112,13 @@ TEST_F(BaseCampEntryTest, ANewPlayerWithoutANationChoosesOneFirst) {
   EXPECT_TRUE(session->sent.empty());
 }
 
+TEST_F(BaseCampEntryTest, WithoutTheNationChoiceTheEntryLoadsOn) {
+  User().basic.Profile.Nation = 0;
+  CBaseCampScene* scene = Run();
+  EXPECT_EQ(scene->getChildByTag(IPanelNationSelect::kTag), nullptr);
+  EXPECT_FALSE(session->sent.empty()) << "the load chain goes on";
+}
+
 TEST_F(BaseCampEntryTest, NewCampaignAnnouncementEndsAndClearsItsFlags) {
   CBaseCampScene* scene = Run();
   Settings().transient.campaignCompleteNotice = true;

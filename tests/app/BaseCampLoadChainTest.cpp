@@ -1,5 +1,6 @@
 #include "app/BaseCampLoadChain.h"
 #include "BaseCampFixture.h"
+#include "state/SupplyClock.h"
 
 namespace {
 
@@ -40,11 +41,11 @@ TEST(BaseCampBannerReview, OncePerDayFromFiveAcrossMonthEnd) {
 
 TEST(BaseCampSupplyDepot, CratesByHoursPast) {
   const int64_t t = 50'000;
-  EXPECT_EQ(BaseCampLoadChain::SupplyCrates(t, t), 0);
-  EXPECT_EQ(BaseCampLoadChain::SupplyCrates(t + 1, t), 1);
-  EXPECT_EQ(BaseCampLoadChain::SupplyCrates(t + 2 * 3600 + 1, t), 3);
-  EXPECT_EQ(BaseCampLoadChain::SupplyCrates(t + 6 * 3600, t), 6);
-  EXPECT_EQ(BaseCampLoadChain::SupplyCrates(t + 600 * 3600, t), 6);
+  EXPECT_EQ(supply_clock::ReadyCount(t, t), 0);
+  EXPECT_EQ(supply_clock::ReadyCount(t + 1, t), 1);
+  EXPECT_EQ(supply_clock::ReadyCount(t + 2 * 3600 + 1, t), 3);
+  EXPECT_EQ(supply_clock::ReadyCount(t + 6 * 3600, t), 6);
+  EXPECT_EQ(supply_clock::ReadyCount(t + 600 * 3600, t), 6);
 }
 
 class BaseCampLoadChainTest : public BaseCampFixture {};

@@ -29,6 +29,8 @@
 #include "devserver/BuildingPanelLayouts.h"
 #include "devserver/ClanPanelLayouts.h"
 #include "devserver/GameDataSet.h"
+#include "devserver/NationPanelLayouts.h"
+#include "devserver/OperationAreaLayouts.h"
 #include "devserver/OptionPanelLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/WorldViewScenarioLayout.h"
@@ -36,6 +38,7 @@
 #include "devserver/UseTermsFiles.h"
 #include "devserver/ShopLayouts.h"
 #include "devserver/SocialPanelLayouts.h"
+#include "devserver/SupplyDepotLayouts.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -51,6 +54,13 @@
 #include "panels/social/PanelRankings.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
+#include "panels/basecamp/PanelNationSelect.h"
+#include "panels/basecamp/PanelNationalBonus.h"
+#include "panels/basecamp/PanelOperationInfo.h"
+#include "panels/basecamp/PanelPopupOperationArea.h"
+#include "panels/basecamp/PanelSupplyDepotConvert.h"
+#include "panels/basecamp/PanelSupplyDepotPopup.h"
+#include "panels/basecamp/PanelSupplyDepotReceive.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/clan/PanelClanMarkSetting.h"
 #include "panels/clan/PanelClanSupply.h"
@@ -101,6 +111,15 @@ const std::vector<PanelRow> kPanels = {
     {"player information", CPanelPlayerInfo::kTag, {}},
     {"resource farming", CPanelResourceFarming::kTag, {1, 0, 0}},
     {"right menu", CPanelRightMenu::kTag, {}},
+    {"national bonus", CPanelNationalBonus::kTag, {}},
+    {"nation selection", CPanelNationSelect::kTag, {}},
+    {"operation information", CPanelOperationInfo::kTag, {}},
+    {"operation area popup", CPanelPopup_OperationArea::kTag, {}},
+    {"enable nation popup", kEnableNationPopupKey, {}},
+    {"disable nation popup", kDisableNationPopupKey, {}},
+    {"supply depot receive", CPanelSupplyDepotReceive::kTag, {}},
+    {"supply depot conversion", CPanelSupplyDepotConvert::kTag, {}},
+    {"supply depot popup", CPanelSupplyDepotPopup::kTag, {}},
     {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
     {"shop", CPanelShop::kTag, {}},
     {"growth fund", CPanelGrowthFund::kTag, {}},
@@ -203,6 +222,14 @@ class InstallClientTest : public AppTest {
     test_support::writeDevelopmentLayout(writable);
     test_support::writeLevelUpLayout(writable);
     test_support::writeResourceFarmingLayout(writable);
+    test_support::writeSupplyDepotReceiveLayout(writable);
+    test_support::writeSupplyDepotPopupLayout(writable);
+    test_support::writeSupplyDepotConvertLayout(writable);
+    test_support::writeNationalBonusLayout(writable);
+    test_support::writeNationPopupLayouts(writable);
+    test_support::writeNationSelectLayouts(writable);
+    test_support::writeOperationInfoLayout(writable);
+    test_support::writeOperationAreaPopupLayout(writable);
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);

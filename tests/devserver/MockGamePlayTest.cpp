@@ -844,3 +844,43 @@ TEST_F(ClanShopPlay, PurchasesAreCheckedAgainstTheMembersAssortment) {
 }
 
 }  // namespace
+
+namespace {
+
+// The supply depot's boxes by the hour and its conversions, each within what the player holds.
+TEST_F(Play, SupplyBoxesConversionsAndTheNationChoiceStayWithinWhatIsHeld) {
+  struct Case {
+    std::function<void(P&, C&, unsigned)> send;
+    const char* reply;  // its start
+  };
+  const Case cases[] = {
+      // Three boxes (the player's supply time lies 2 h 1 s back): credit 100 + 300, grade 0 + 3.
+      {[](P& p, C& c, unsigned s) { p.RQ_SupplyDepotGetSupplies(kServer, c, s); }, "RS_SupplyDepotGetSupplies(400, "},
+      {[](P& p, C& c, unsigned s) { p.RQ_SupplyDepotGetSupplies(kServer, c, s); }, "RS_SupplyDepotGetSuppliesError(11)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_SupplyDepotUpgradeResource(kServer, c, s, 2, 1, 0, 0); },
+       "RS_SupplyDepotUpgradeResource(400, "},
+      {[](P& p, C& c, unsigned s) { p.RQ_SupplyDepotUpgradeResource(kServer, c, s, 2, 1, 0, 0); },
+       "RS_SupplyDepotUpgradeResourceError(12)"},  // one left
+      {[](P& p, C& c, unsigned s) { p.RQ_SupplyDepotUpgradeResource(kServer, c, s, 1, 1, 0, 4); },
+       "RS_SupplyDepotUpgradeResourceError(2)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_SupplyDepotUseVP(kServer, c, s, 5, 3); }, "RS_SupplyDepotUseVP(5, 0, 470, "},
+      {[](P& p, C& c, unsigned s) { p.RQ_SupplyDepotUseVP(kServer, c, s, 5, 48); }, "RS_SupplyDepotUseVPError(12)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_SupplyDepotUseVP(kServer, c, s, 7, 1); }, "RS_SupplyDepotUseVPError(2)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_TutorialSetNation(kServer, c, s, 81); }, "RS_TutorialSetNationError(2)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_TutorialSetNation(kServer, c, s, 80); }, "RS_TutorialSetNation(80)"},
+  };
+  for (const Case& test : cases) {
+    const std::string reply = Send(test.send);
+    EXPECT_EQ(reply.rfind(test.reply, 0), 0u) << reply;
+  }
+  EXPECT_TRUE(replies.refused.empty());
+  const std::optional<MockPlayer> player = server.PlayerOf(kUser);
+  ASSERT_TRUE(player.has_value());
+  EXPECT_EQ(player->upgradeResources.Counts[0][0], 1);
+  EXPECT_EQ(player->upgradeResources.Counts[0][1], 2);
+  EXPECT_EQ(player->resources.Amounts[_sUserResourceInfo::kCredit], 700u);
+  EXPECT_EQ(player->basic.Profile.Nation, 80);
+  EXPECT_EQ(player->detail.Clocks[_sUserDetailInfo::kSupplyCollection], kServerTime + 3600);
+}
+
+}  // namespace

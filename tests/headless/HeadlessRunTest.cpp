@@ -126,8 +126,15 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                              "social: attendance boards beginner -> regular"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
+    // The supply depot: three boxes of the mock's 100 credit each, one grade-0 unit into grade 1,
+    // one VP conversion of the mock's 100 credit, and resource farming from the tank icon.
+    EXPECT_NE(last.find("supply (supplies collected, credit +300, grade 1 0 -> 1, VP into credit +100, "
+                        "resource farming opened and closed)"),
+              std::string::npos)
+        << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
-                                "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward"}) {
+                                "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward",
+                                "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The barracks after the level-up: a new player's barracks holds no slot until five are

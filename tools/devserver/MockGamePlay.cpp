@@ -268,10 +268,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(IntelligenceAgencyOpenBluePrint),
       EMPTY(IntelligenceAgencyDeleteBluePrint),
       EMPTY(IntelligenceAgencyAnalyzeComplete),
-      EMPTY(SupplyDepotGetSupplies),
-      EMPTY(SupplyDepotUpgradeResource),
-      EMPTY(SupplyDepotUseVP),
-      EMPTY(TutorialSetNation),
       EMPTY(PurchaseCP),
       EMPTY(GetBonusGold),
       EMPTY(CheckIABStatus),
@@ -835,6 +831,7 @@ void MockGameServer::SetPlayAnswers() {
   SetClanPlays();
   SetOptionPlays();
   SetShopPlays();
+  SetSupplyAnswers();
 }
 
 }  // namespace devserver

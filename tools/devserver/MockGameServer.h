@@ -135,6 +135,8 @@ class MockGameServer final : public MockServer {
   void SetOptionPlays();
   // The shop's answers (MockShopPlays.cpp): store receipts, each granted once; the growth fund.
   void SetShopPlays();
+  // The supply depot's and the nation choice's answers (MockSupplyPlays.cpp).
+  void SetSupplyAnswers();
 
   struct LastReply {
     uint32_t serial = 0;

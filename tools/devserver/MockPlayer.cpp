@@ -79,6 +79,10 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   // Two unit-slot purchases (10 slots over the barracks'): room for the starting units and the
   // rewards of the first battles, which the briefing asks for before a start.
   player.vip.UnitSlotPurchases = 2;
+  // Three supply boxes ready, VP to convert, a country chosen.
+  player.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = now - 2 * 3600 - 1;
+  player.resources.Amounts[_sUserResourceInfo::kVeteranPoints] = 500;
+  profile.Nation = 22;
   return player;
 }
 

@@ -13,6 +13,7 @@
 #include "ArmyStage.h"
 #include "PanelsScript.h"
 #include "SocialStage.h"
+#include "SupplyStage.h"
 #include "OptionsStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
@@ -313,12 +314,15 @@ CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
 
 CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   const auto line = [this](const std::string& text) { Line(text); };
+  CSupplyStage::Prepare(writable_);
   CArmyStage::Prepare(writable_);
   CSocialStage::Prepare(writable_);
+  CSupplyStage supply(line);
   COptionsScript options(line, Java());
   CArmyStage army(line);  // after the headquarters' level-up
   CSocialStage social(line);
-  StageEnd end = Script("options", options, summary);
+  StageEnd end = Script("supply", supply, summary);
+  if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
   if (end.ok) end = Script("social", social, summary);
   return end;

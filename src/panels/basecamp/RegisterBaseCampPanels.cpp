@@ -5,9 +5,17 @@
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
+#include "panels/basecamp/PanelNationPopups.h"
+#include "panels/basecamp/PanelOperationInfo.h"
+#include "panels/basecamp/PanelPopupOperationArea.h"
+#include "panels/basecamp/PanelNationSelect.h"
+#include "panels/basecamp/PanelNationalBonus.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
+#include "panels/basecamp/PanelSupplyDepotConvert.h"
+#include "panels/basecamp/PanelSupplyDepotPopup.h"
+#include "panels/basecamp/PanelSupplyDepotReceive.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "platform/PanelRegistry.h"
 #include "ui/SceneBase.h"
@@ -34,4 +42,22 @@ void RegisterBaseCampPanels() {
   });
   registry.RegisterWithArguments(CPanelDevelopment::kTag, CreateDevelopmentFor);
   registry.RegisterWithArguments(CPanelResourceFarming::kTag, CreateResourceFarmingFor);
+  registry.Register(CPanelSupplyDepotReceive::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotReceive::create(scene); });
+  registry.Register(CPanelNationalBonus::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelNationalBonus::create(scene); });
+  registry.Register(CPanelNationSelect::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelNationSelect::create(scene); });
+  registry.Register(CPanelOperationInfo::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelOperationInfo::create(scene); });
+  registry.Register(CPanelPopup_OperationArea::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_OperationArea::create(scene); });
+  registry.Register(kEnableNationPopupKey,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_EnableNation::create(scene); });
+  registry.Register(kDisableNationPopupKey,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_DisableNation::create(scene); });
+  registry.Register(CPanelSupplyDepotConvert::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotConvert::create(scene); });
+  registry.Register(CPanelSupplyDepotPopup::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSupplyDepotPopup::create(scene); });
 }

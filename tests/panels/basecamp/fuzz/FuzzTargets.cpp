@@ -3,12 +3,16 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/BuildingPanelLayouts.h"
+#include "devserver/NationPanelLayouts.h"
+#include "devserver/OperationAreaLayouts.h"
 #include "devserver/PanelKitLayouts.h"
+#include "devserver/SupplyDepotLayouts.h"
 #include "devserver/TempDir.h"
 #include "engine/MenuItem.h"
 #include "engine/Touch.h"
@@ -17,10 +21,16 @@
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
+#include "panels/basecamp/PanelNationPopups.h"
+#include "panels/basecamp/PanelNationalBonus.h"
+#include "panels/basecamp/PanelOperationInfo.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelPopupBuilding.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
+#include "panels/basecamp/PanelSupplyDepotConvert.h"
+#include "panels/basecamp/PanelSupplyDepotPopup.h"
+#include "panels/basecamp/PanelSupplyDepotReceive.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "state/UserInfoMgr.h"
@@ -51,6 +61,14 @@ PanelFuzzHarness& Harness() {
       test_support::writeResourceFarmingLayout(dir);
       test_support::writeBottomMenuLayout(dir);
       test_support::writeBuildingInfoLayout(dir);
+      test_support::writeSupplyDepotReceiveLayout(dir);
+      test_support::writeSupplyDepotPopupLayout(dir);
+      test_support::writeSupplyDepotConvertLayout(dir);
+      test_support::writeVpConvertLayout(dir);
+      test_support::writeRewardResourceLayout(dir);
+      test_support::writeNationalBonusLayout(dir);
+      test_support::writeNationPopupLayouts(dir);
+      test_support::writeOperationInfoLayout(dir);
     };
     setup.registerPanels = RegisterBaseCampPanels;
     return setup;
@@ -232,6 +250,110 @@ void Drive(CPanelTopMenu* menu, Bytes& in) {
   menu->CallbackMethod(0, nullptr);
 }
 
+// The supply depot's state and replies, conversions and popups from the bytes: supply times
+// of any distance, stored amounts at and past their caps, reply slots and kinds out of range.
+void DriveSupply(CSceneBase* layer, Bytes& in, int64_t now) {
+  CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
+  user.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = in.Bit() ? now - in.Next<int32_t>() : in.Next<int64_t>();
+  for (auto& category : user.unitUpgradeResource.Counts) {
+    for (uint16_t& count : category) count = in.Next<uint16_t>();
+  }
+  for (uint32_t& amount : user.resource.Amounts) amount = in.Next<uint32_t>();
+  user.vpConversionCounts[0] = in.Next<uint8_t>();
+  user.vpConversionResetTime = in.Next<int64_t>();
+  if (CPanelSupplyDepotReceive* receive = CPanelSupplyDepotReceive::create(layer)) {
+    engine::RefPtr<CPanelSupplyDepotReceive> keep(receive);
+    layer->addChild(receive, 0, CPanelSupplyDepotReceive::kTag);
+    protocol::OrderedMap<unsigned short, _sUpgradeResourceInfo> supplies;
+    for (int i = in.Next<uint8_t>() % 6; i > 0; --i) {
+      supplies[in.Next<uint16_t>() % 8] = {in.Next<uint8_t>(), in.Next<uint8_t>(), in.Next<uint8_t>(), 0,
+                                           in.Next<uint32_t>()};
+    }
+    receive->GetSupplies(in.Next<uint32_t>(), supplies, in.Bit() ? now + in.Next<int16_t>() : in.Next<int64_t>());
+    receive->UpdateRemainTime();
+    FUZZ_CHECK(receive->GetOpenSlots() <= CPanelSupplyDepotReceive::kSlots);
+    receive->removeFromParent();
+  }
+  if (CPanelSupplyDepotConvert* convert = CPanelSupplyDepotConvert::create(layer)) {
+    engine::RefPtr<CPanelSupplyDepotConvert> keep(convert);
+    layer->addChild(convert, 0, CPanelSupplyDepotConvert::kTag);
+    engine::Node* sender = engine::Node::create();
+    for (int i = 0; i < 3; ++i) {
+      sender->setTag(80 + in.Next<uint8_t>() % 32);
+      convert->ConvertResource(sender);
+      if (in.Bit()) convert->ConvertConstruct(nullptr);
+      if (in.Bit()) convert->ConvertVeteran(nullptr);
+      convert->SetPendingVp(in.Next<uint8_t>(), in.Next<uint16_t>());
+      int answer = in.Next<int8_t>();
+      convert->CallbackMethod(in.Next<uint8_t>() % 8, &answer);
+    }
+    convert->UsedVPComplete(in.Next<uint8_t>(), in.Next<uint8_t>(), 0, 0, in.Next<uint32_t>(), in.Next<uint32_t>());
+    convert->OnVPConvertResultEffectEnd();
+    convert->removeFromParent();
+  }
+  if (CPanelSupplyDepotPopup* popup = CPanelSupplyDepotPopup::create(layer)) {
+    engine::RefPtr<CPanelSupplyDepotPopup> keep(popup);
+    layer->addChild(popup);
+    if (in.Bit()) {
+      popup->OpenConvertResPopup(0, nullptr, in.Next<uint8_t>() % 6, in.Next<uint8_t>() % 6);
+    } else {
+      popup->OpenConvertVPPopup(0, nullptr);
+    }
+    engine::Node* sender = engine::Node::create();
+    char text[24] = {};
+    for (int i = 0; i < 3; ++i) {
+      sender->setTag(in.Next<int8_t>() % 9);
+      popup->OnVPConvert(sender);
+      popup->OnIncreaseResCount(nullptr);
+      in.Fill(text, sizeof text - 1);
+      popup->TypeCount(text);
+      popup->editBoxReturn(nullptr);
+      FUZZ_CHECK(popup->GetCount() >= 1 && popup->GetCount() <= 60000);
+    }
+    popup->OnOk(nullptr);
+    popup->removeFromParent();
+  }
+}
+
+// The national bonus list, a mission's nations and a barred list, the top rankers, from the bytes.
+void DriveNations(CSceneBase* layer, Bytes& in) {
+  if (CPanelNationalBonus* bonus = CPanelNationalBonus::create(layer)) {
+    layer->addChild(bonus);
+    std::vector<uint32_t> entries(in.Next<uint8_t>() % 7);
+    for (uint32_t& entry : entries) entry = in.Next<uint32_t>();
+    bonus->ShowBonusList(entries);
+    engine::Node* sender = engine::Node::create();
+    sender->setTag(in.Next<int8_t>());
+    bonus->OnClickNation(sender);
+    bonus->removeFromParent();
+  }
+  if (CPanelPopup_EnableNation* enable = CPanelPopup_EnableNation::create(layer)) {
+    engine::RefPtr<CPanelPopup_EnableNation> keep(enable);
+    layer->addChild(enable);
+    enable->OpenPopup(in.Next<uint16_t>() % 4, in.Next<uint16_t>() % 4, 0, nullptr);
+    enable->OnOk(nullptr);
+  }
+  if (CPanelPopup_DisableNation* disable = CPanelPopup_DisableNation::create(layer)) {
+    engine::RefPtr<CPanelPopup_DisableNation> keep(disable);
+    layer->addChild(disable);
+    std::vector<uint8_t> nations(in.Next<uint8_t>() % 16);
+    for (uint8_t& nation : nations) nation = in.Next<uint8_t>();
+    disable->OpenPopup(nations, 0, nullptr);
+    disable->OnCancel(nullptr);
+  }
+  CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
+  user.ranking.Entries[1].Grade = in.Next<uint8_t>();
+  user.pvpTimeReference = in.Next<int64_t>();
+  if (CPanelOperationInfo* info = CPanelOperationInfo::create(layer)) {
+    layer->addChild(info);
+    protocol::OrderedMap<unsigned short, _sUserRankingInfo> rankers;
+    for (int i = in.Next<uint8_t>() % 4; i > 0; --i) rankers[in.Next<uint16_t>()].Head.MainUnitSpecID = in.Next<uint16_t>();
+    info->OpenTopRanker(rankers);
+    info->update(60);
+    info->removeFromParent();
+  }
+}
+
 // Every base camp panel opened on the layer and driven from the bytes, in a fixed order.
 void DriveAll(CSceneBase* layer, Bytes& in) {
   constexpr int64_t now = PanelFuzzHarness::kNow;
@@ -306,6 +428,8 @@ void DriveAll(CSceneBase* layer, Bytes& in) {
     FUZZ_CHECK(levelUp->GetStep() == 3);
     levelUp->removeFromParent();
   }
+  DriveSupply(layer, in, now);
+  DriveNations(layer, in);
 }
 
 }  // namespace

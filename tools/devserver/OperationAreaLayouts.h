@@ -1,0 +1,17 @@
+#pragma once
+
+#include "devserver/TempDir.h"
+
+// The operation area's layouts for panel fixtures and the headless program.
+namespace test_support {
+
+// "ui/xml/paneloperationinfo.xml": root 1000 holding the labels 1001 to 1004 and the menu 1100
+// (record 1, control 1; top ranking 2, control 2; ranking rewards 3, control 3).
+void writeOperationInfoLayout(const TempDir& writable);
+
+// "ui/xml/panelpopup_operationarea.xml" with the sheet "ui/operationarea.plist" of the reward
+// icons: the styles 1 to 3, each with the text 100, the amounts 200 (style 3: 200 to 204), the
+// icon 300 (styles 1 and 2), the CP 400 (style 1) and the menu 130 (OK 1, cancel 2).
+void writeOperationAreaPopupLayout(const TempDir& writable);
+
+}  // namespace test_support
