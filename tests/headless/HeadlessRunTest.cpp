@@ -150,6 +150,8 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                                "army: slot 1 of unit ", "army: unit type guide showing 11 sub types"};
     for (const std::string& line : army) EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     for (const char* request : {"RQ_PurchaseUnitSlot", "RQ_UpgradeUnit"}) {
+      EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
+    }
     // The terms of the first start through their panel; kept for the second.
     EXPECT_EQ(result.Has("login: terms shown, back ignored, one agree leaves confirm disabled, both enable it, "
                          "confirmed and saved"),

@@ -20,24 +20,19 @@ constexpr const char* kEditFrame = "image_battlesel_edit_bg.png";
 
 using Frames = std::vector<std::pair<std::string, engine::Size>>;
 
-// A button's three frames.
-void AddButtonFrames(Frames& frames, const std::string& stem, engine::Size size) {
-  for (const char* state : {"_n.png", "_s.png", "_d.png"}) frames.emplace_back(stem + state, size);
-}
-
 // The sheets the selection panels load: list pictures, icons and the campaign buttons.
 void WriteSheet(const TempDir& writable) {
   Frames list = {{kBadgeFrame, {30, 30}},
                  {"image_basecamp_ui_battlelist_ui_info_bg.png", {230, 32}},
                  {"image_basecamp_ui_battlelist_ui_level_bg.png", {230, 32}},
                  {kEditFrame, {200, 40}}};
-  AddButtonFrames(list, "image_basecamp_ui_battlelist_ui_btn_event_battle_bg", {300, 200});
+  addButtonFrames(list, "image_basecamp_ui_battlelist_ui_btn_event_battle_bg", {300, 200});
   list.emplace_back("image_basecamp_ui_battlelist_ui_btn_event_battle_complete.png", engine::Size{300, 200});
   for (int frame = 1; frame <= 4; ++frame) {
     list.emplace_back("image_basecamp_ui_battlelist_ui_touch_ani_" + std::to_string(frame) + ".png", engine::Size{60, 60});
   }
   for (const char* stem : {"new", "new_axis", "complete", "complete_axis", "new_event", "ready_event", "ready_challenge"}) {
-    AddButtonFrames(list, std::string("image_basecamp_ui_battlelist_ui_btn_mission_") + stem, {180, 120});
+    addButtonFrames(list, std::string("image_basecamp_ui_battlelist_ui_btn_mission_") + stem, {180, 120});
   }
   for (int difficulty = 0; difficulty < 3; ++difficulty) {
     list.emplace_back("image_basecamp_ui_battlelist_ui_mission_difficulty_" + std::to_string(difficulty) + ".png",
@@ -48,15 +43,15 @@ void WriteSheet(const TempDir& writable) {
   for (const char* icon : {"xp", "credit", "vp", "rp", "ticket", "gold", "construct", "engineer"}) {
     icons.emplace_back(std::string("image_common_icon_icon_") + icon + ".png", engine::Size{50, 50});
   }
-  AddButtonFrames(icons, "image_common_icon_icon_res", {50, 50});
-  AddButtonFrames(icons, "image_common_unit_largeslot_empty", {50, 50});
+  addButtonFrames(icons, "image_common_icon_icon_res", {50, 50});
+  addButtonFrames(icons, "image_common_unit_largeslot_empty", {50, 50});
   writeFrameSheet(writable, kIconSheet, icons);
   Frames campaigns = {{"image_basecamp_ui_battlelist_campaign_new.png", {60, 30}},
                       {"image_basecamp_ui_battlelist_campaign_not_enough_lv.png", {200, 200}}};
-  AddButtonFrames(campaigns, "image_basecamp_ui_battlelist_campaign_btn_lock", {24, 30});
+  addButtonFrames(campaigns, "image_basecamp_ui_battlelist_campaign_btn_lock", {24, 30});
   for (int position = 1; position <= 32; ++position) {
     for (const char* camp : {"allies", "axis"}) {
-      AddButtonFrames(campaigns,
+      addButtonFrames(campaigns,
                       std::string("image_basecamp_ui_battlelist_campaign_btn_") + camp + "_" + std::to_string(position),
                       {24, 30});  // small: the sheet lays them side by side
     }
@@ -73,7 +68,7 @@ void WriteSheet(const TempDir& writable) {
   for (int day = 1; day <= 7; ++day) {
     char stem[72];
     std::snprintf(stem, sizeof stem, "image_basecamp_ui_battlelist_challenge_btn_select_%02d", day);
-    AddButtonFrames(challenge, stem, {50, 80});
+    addButtonFrames(challenge, stem, {50, 80});
     for (const char* state : {"_s.png", "_n.png"}) {
       challenge.emplace_back("image_basecamp_ui_battlelist_challenge_btn_day_" + std::to_string(day) + state,
                              engine::Size{40, 20});

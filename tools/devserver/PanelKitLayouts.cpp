@@ -1,6 +1,7 @@
 #include "devserver/PanelKitLayouts.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devserver/EngineFiles.h"
@@ -159,13 +160,47 @@ void writeNoticePopupLayout(const TempDir& writable) {
 }
 
 void writeMainPanelSheet(const TempDir& writable) {
-  writeFrameSheet(writable, "ui/image/basecamp/ui/main/panel.plist",
-                  {{"image_basecamp_ui_main_panel_chat_message_bg_1.png", {300, 60}},
-                   {"image_basecamp_ui_main_panel_chat_message_bg_2.png", {300, 60}},
-                   {"image_basecamp_ui_main_panel_btn_daily_recieve_n.png", {130, 60}},
-                   {"image_basecamp_ui_main_panel_btn_daily_recieve_s.png", {130, 60}},
-                   {"image_basecamp_ui_main_panel_btn_daily_recieve_d.png", {130, 60}},
-                   {"image_basecamp_ui_main_panel_reward_complete.png", {100, 40}}});
+  const std::string panel = "image_basecamp_ui_main_panel_";
+  std::vector<std::pair<std::string, engine::Size>> frames = {
+      {panel + "chat_message_bg_1.png", {300, 60}},
+      {panel + "chat_message_bg_2.png", {300, 60}},
+      {panel + "reward_complete.png", {100, 40}},
+      {panel + "attendance_slot_complete.png", {90, 90}},
+      {panel + "attendance_slot_today.png", {90, 90}},
+      {panel + "attendance_check.png", {60, 60}},
+      {panel + "attendance_reward_bg.png", {300, 300}},
+      {panel + "common_event_slot_cover.png", {90, 90}},
+      {panel + "common_event_title_bg_3.png", {400, 60}},
+      {panel + "postbox_list_bg.png", {670, 106}},
+      {panel + "daily_list_bg.png", {670, 106}},
+      {panel + "daily_list_complete.png", {100, 60}},
+      {panel + "daily_progress_bar_1.png", {40, 20}},
+      {panel + "daily_progress_bar_2.png", {40, 20}}};
+  const auto button = [&](const std::string& stem, engine::Size size) { addButtonFrames(frames, panel + stem, size); };
+  button("btn_daily_recieve", {130, 60});
+  button("btn_postbox_take", {202, 68});
+  for (const char* event : {"event_slot", "event_battle", "event_shop"}) button(event, {300, 120});
+  for (const char* slot : {"attendance_special_slot_normal", "attendance_slot_normal", "common_event_slot"}) {
+    button(slot, {90, 90});
+  }
+  writeFrameSheet(writable, "ui/image/basecamp/ui/main/panel.plist", frames);
+}
+
+void writeRewardResourceLayout(const TempDir& writable) {
+  const engine::Size icon{30, 30}, button{120, 50};
+  std::vector<std::pair<std::string, engine::Size>> icons;
+  for (const char* name : {"vp", "construct", "engineer", "credit", "trainer"}) {
+    icons.push_back({std::string("image_common_icon_icon_") + name + ".png", icon});
+  }
+  writeFrameSheet(writable, "ui/image/common/icon/reward.plist", icons);
+  writeTagTableLayout(writable, "ui/xml/panelpopup_rewardresource.xml",
+                      {{"1000 > 1001", eTagKind::Label, 0, {300, 40}, ""},
+                       {"1000 > 1002", eTagKind::Image, 0, icon, "image_common_icon_icon_construct.png"},
+                       {"1000 > 1003", eTagKind::Label, 0, {300, 80}, ""},
+                       {"1000 > 1100 > 1101", eTagKind::Layer, 0, icon, ""},
+                       {"1000 > 1200 > 1", eTagKind::Button, 1, button, ""},
+                       {"1000 > 1200 > 2", eTagKind::Button, 2, button, ""}},
+                      {{"ui/image/common/icon/reward.plist"}});
 }
 
 void writePopupLayouts(const TempDir& writable) {

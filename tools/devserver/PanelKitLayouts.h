@@ -11,11 +11,18 @@ namespace test_support {
 
 void writePopupLayouts(const TempDir& writable);
 // The base camp's shared panel sheet "ui/image/basecamp/ui/main/panel.plist" with the frames the
-// panels written here draw from it: the chat's two row bubbles (300 × 60), the growth fund rows'
-// receive button (130 × 60) and taken mark.
+// panels written here and the families' panels draw from it: the chat's two row bubbles
+// (300 × 60), the growth fund's and daily quests' receive button (130 × 60), the taken mark,
+// the post and quest rows and the post box's take button (202 × 68), the attendance and event
+// boards' slots, marks and event buttons.
 void writeMainPanelSheet(const TempDir& writable);
 // The generic popup with its one-button notice (style 1) alone, as scene fixtures use it.
 void writeNoticePopupLayout(const TempDir& writable);
+// The reward-resource popup, "ui/xml/panelpopup_rewardresource.xml": node 1000 holding the
+// title 1001, the icon 1002, the message 1003, the decoration 1100 > 1101 and the menu 1200
+// (OK 1, cancel 2); the resource icons it shows (VP, construction, engineer, credit, trainer;
+// 30 × 30) in "ui/image/common/icon/reward.plist".
+void writeRewardResourceLayout(const TempDir& writable);
 
 // "ui/xml/panelplayerinfo.xml": root layer 1000 holding the labels 1101 to 1103 and 1105 to
 // 1107, the max-level sign 1109, the tutorial holder 1108 with one child, the item holders

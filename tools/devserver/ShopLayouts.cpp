@@ -16,7 +16,7 @@ void writeShopPopupLayout(const TempDir& writable) {
                                                           {"image_basecamp_ui_shop_itemicon_0000.png", {50, 50}}};
   for (const char* stem : {"image_basecamp_ui_shop_ui_btn_item", "image_basecamp_ui_shop_ui_btn_item_gold_bonus",
                            "image_basecamp_ui_shop_ui_eventshop_item", "image_basecamp_ui_shop_ui_btn_vip_item_bg"}) {
-    for (const char* end : {"_n.png", "_s.png", "_d.png"}) ui.push_back({std::string(stem) + end, {200, 260}});
+    addButtonFrames(ui, stem, {200, 260});
   }
   writeFrameSheet(writable, "ui/image/basecamp/ui/shop/ui.plist", ui);
   std::vector<TagRow> rows;

@@ -12,49 +12,7 @@ namespace {
 
 const engine::Size kButton{120, 50};
 
-void AddButtonFrames(std::vector<std::pair<std::string, engine::Size>>& frames, const std::string& stem,
-                     engine::Size size) {
-  for (const char* end : {"_n.png", "_s.png", "_d.png"}) frames.push_back({stem + end, size});
-}
-
 }  // namespace
-
-void writeSocialRowArt(const TempDir& writable) {
-  const std::string board = "image_basecamp_ui_main_panel_";
-  std::vector<std::pair<std::string, engine::Size>> frames = {
-      {board + "attendance_slot_complete.png", {90, 90}},
-      {board + "attendance_slot_today.png", {90, 90}},
-      {board + "attendance_check.png", {60, 60}},
-      {board + "attendance_reward_bg.png", {300, 300}},
-      {board + "common_event_slot_cover.png", {90, 90}},
-      {board + "common_event_title_bg_3.png", {400, 60}},
-      {"image_basecamp_ui_main_panel_postbox_list_bg.png", {670, 106}},
-      {"image_basecamp_ui_main_panel_daily_list_bg.png", {670, 106}},
-      {"image_basecamp_ui_main_panel_daily_list_complete.png", {100, 60}},
-      {"image_basecamp_ui_main_panel_daily_progress_bar_1.png", {40, 20}},
-      {"image_basecamp_ui_main_panel_daily_progress_bar_2.png", {40, 20}}};
-  AddButtonFrames(frames, "image_basecamp_ui_main_panel_btn_postbox_take", {202, 68});
-  AddButtonFrames(frames, "image_basecamp_ui_main_panel_btn_daily_recieve", {202, 68});
-  for (const char* event : {"event_slot", "event_battle", "event_shop"}) AddButtonFrames(frames, board + event, {300, 120});
-  for (const char* slot : {"attendance_special_slot_normal", "attendance_slot_normal", "common_event_slot"}) {
-    AddButtonFrames(frames, board + slot, {90, 90});
-  }
-  writeFrameSheet(writable, "ui/image/basecamp/ui/main/panel.plist", frames);
-  writeFrameSheet(writable, "ui/image/common/icon/reward.plist",
-                  {{"image_common_icon_icon_vp.png", {30, 30}}, {"image_common_icon_icon_construct.png", {30, 30}},
-                   {"image_common_icon_icon_engineer.png", {30, 30}}});
-}
-
-void writeRewardResourceLayout(const TempDir& writable) {
-  writeTagTableLayout(writable, "ui/xml/panelpopup_rewardresource.xml",
-                      {{"1000 > 1001", eTagKind::Label, 0, {300, 40}, ""},
-                       {"1000 > 1002", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_construct.png"},
-                       {"1000 > 1003", eTagKind::Label, 0, {300, 80}, ""},
-                       {"1000 > 1100 > 1101", eTagKind::Layer, 0, {40, 40}, ""},
-                       {"1000 > 1200 > 1", eTagKind::Button, 1, kButton, ""},
-                       {"1000 > 1200 > 2", eTagKind::Button, 2, kButton, ""}},
-                      {{"ui/image/common/icon/reward.plist"}});
-}
 
 void writePostBoxLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelpostbox.xml",
@@ -99,8 +57,8 @@ void writeAchievementLayout(const TempDir& writable) {
   const std::string art = "image_basecamp_building_headquters_achievement_";
   std::vector<std::pair<std::string, engine::Size>> frames = {{art + "list_bg.png", {700, 120}},
                                                              {art + "number_bg.png", {80, 30}}};
-  AddButtonFrames(frames, art + "reward_receive", {142, 68});
-  for (const char* side : {"left", "right", "top"}) AddButtonFrames(frames, art + "reward_" + side, {60, 60});
+  addButtonFrames(frames, art + "reward_receive", {142, 68});
+  for (const char* side : {"left", "right", "top"}) addButtonFrames(frames, art + "reward_" + side, {60, 60});
   writeFrameSheet(writable, "ui/image/basecamp/building/headquters.plist", frames);
   std::vector<std::pair<std::string, engine::Size>> gauges;
   for (const char* stem : {"image_common_gauge_gauge_achv", "image_common_gauge_gauge_achv_graph"}) {
@@ -160,7 +118,7 @@ void writeStampEventLayout(const TempDir& writable) {
 void writeRankingLayouts(const TempDir& writable) {
   const std::string area = "image_basecamp_ui_operationarea_ui_";
   std::vector<std::pair<std::string, engine::Size>> frames = {{area + "pvp_ranking_reward_now_rank.png", {700, 100}}};
-  AddButtonFrames(frames, area + "pvp_ranking_reward_bg", {700, 100});
+  addButtonFrames(frames, area + "pvp_ranking_reward_bg", {700, 100});
   for (int grade = 1; grade <= 16; ++grade) {
     frames.push_back({area + "ranking_icon_" + (grade < 10 ? "0" : "") + std::to_string(grade) + ".png", {60, 60}});
   }
@@ -193,7 +151,7 @@ void writeEventLayouts(const TempDir& writable) {
   for (int picture = 1; picture <= 6; ++picture) {
     const std::string n = "0" + std::to_string(picture);
     std::vector<std::pair<std::string, engine::Size>> frames = {{"event_large_" + n + ".jpg", {1000, 600}}};
-    AddButtonFrames(frames, "event_small_" + n, {300, 120});
+    addButtonFrames(frames, "event_small_" + n, {300, 120});
     writeFrameSheet(writable, "event/event_" + n + ".plist", frames);
   }
   writeTagTableLayout(writable, "ui/xml/panelevent.xml",

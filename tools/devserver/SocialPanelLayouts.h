@@ -6,11 +6,6 @@
 // the panels describe, below a writable folder; with them the art sheet their rows need.
 namespace test_support {
 
-// The rows' art of the main panel sheet (post and daily quest rows).
-void writeSocialRowArt(const TempDir& writable);
-// ui/xml/panelpopup_rewardresource.xml: the content node with title, icon, message and the
-// decoration, OK (control 1) and Cancel (control 2).
-void writeRewardResourceLayout(const TempDir& writable);
 // ui/xml/panelpostbox.xml: close (1), the two tabs (2), each tab's receive-all (3), the list.
 void writePostBoxLayout(const TempDir& writable);
 

@@ -135,15 +135,4 @@ void writeVpConvertLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelpopup_vpconvert.xml", rows, {{kSheet}});
 }
 
-void writeRewardResourceLayout(const TempDir& writable) {
-  WriteSheet(writable);
-  std::vector<TagRow> rows = {{"1000 > 1001", eTagKind::Label, 0, kLabel, ""},
-                              {"1000 > 1002", eTagKind::Image, 0, kIcon, "image_common_icon_icon_credit.png"},
-                              {"1000 > 1003", eTagKind::Label, 0, kLabel, ""},
-                              {"1000 > 1100 > 1101", eTagKind::Layer, 0, kIcon, ""},
-                              {"1000 > 1200 > 1", eTagKind::Button, 1, {120, 60}, ""},
-                              {"1000 > 1200 > 2", eTagKind::Button, 2, {120, 60}, ""}};
-  writeTagTableLayout(writable, "ui/xml/panelpopup_rewardresource.xml", rows, {{kSheet}});
-}
-
 }  // namespace test_support

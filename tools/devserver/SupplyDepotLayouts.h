@@ -32,8 +32,4 @@ void writeSupplyDepotConvertLayout(const TempDir& writable);
 // to 204 (page 2 also 210 to 214) and the menu 300 (OK 1, control 1; cancel 2, control 2).
 void writeVpConvertLayout(const TempDir& writable);
 
-// "ui/xml/panelpopup_rewardresource.xml": node 1000 holding the title 1001, the icon 1002, the
-// message 1003, the decoration 1100 > 1101 and the menu 1200 (OK 1, cancel 2).
-void writeRewardResourceLayout(const TempDir& writable);
-
 }  // namespace test_support

@@ -124,4 +124,9 @@ void writeFrameSheet(const TempDir& dir, const std::string& plist,
   dir.write(picture, pngHeaderBytes(static_cast<uint32_t>(textureSize.width), static_cast<uint32_t>(textureSize.height)));
 }
 
+void addButtonFrames(std::vector<std::pair<std::string, engine::Size>>& frames, const std::string& stem,
+                     engine::Size size) {
+  for (const char* state : {"_n.png", "_s.png", "_d.png"}) frames.emplace_back(stem + state, size);
+}
+
 }  // namespace test_support

@@ -42,5 +42,8 @@ void writeTagTableLayout(const TempDir& dir, const std::string& file, const std:
 // and its picture beside it (the same name ending in ".png").
 void writeFrameSheet(const TempDir& dir, const std::string& plist,
                      const std::vector<std::pair<std::string, engine::Size>>& frames);
+// Appends a button's three frames, stem + "_n.png", "_s.png" and "_d.png", each of size.
+void addButtonFrames(std::vector<std::pair<std::string, engine::Size>>& frames, const std::string& stem,
+                     engine::Size size);
 
 }  // namespace test_support

@@ -3,6 +3,7 @@
 #include "app/BaseCampScene.h"
 #include "data/Singleton.h"
 #include "devserver/BaseCampMenuLayouts.h"
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/SocialPanelLayouts.h"
 #include "devserver/TempDir.h"
 #include "panels/basecamp/PanelBottomMenu.h"
@@ -39,7 +40,7 @@ T* AnyChild(CBaseCampScene& camp) {
 void CSocialStage::Prepare(const std::string& writable) {
   const test_support::TempDir folder(writable);  // kept: a folder given by path
   test_support::writeBottomMenuLayout(folder);
-  test_support::writeSocialRowArt(folder);
+  test_support::writeMainPanelSheet(folder);
   test_support::writeRewardResourceLayout(folder);
   test_support::writePostBoxLayout(folder);
   test_support::writeDailyQuestLayout(folder);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/DataType.h"
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/SupplyDepotLayouts.h"
 #include "engine/EditBox.h"
 #include "engine/MenuItem.h"

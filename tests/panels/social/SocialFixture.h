@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devserver/GameDataSet.h"
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/SocialPanelLayouts.h"
 #include "net/Guid.h"
 #include "panels/kit/GuardedRequest.h"
@@ -93,7 +94,7 @@ class SocialFixture : public test_support::PanelFixture {
     singleton<CDataFileMgr>::DestroyInstance();
     test_support::writeGameDataSet(dir, {}, SocialItems());
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
-    test_support::writeSocialRowArt(dir);
+    test_support::writeMainPanelSheet(dir);
     test_support::writeRewardResourceLayout(dir);
     RegisterSocialPanels();
     singleton<CNetworkMgr>::InstancePtr()->InitNetwork();

@@ -37,7 +37,7 @@ PanelFuzzHarness& Harness() {
     setup.shape.items = 40;
     setup.writeLayouts = [](const test_support::TempDir& dir) {
       test_support::writePopupLayouts(dir);
-      test_support::writeSocialRowArt(dir);
+      test_support::writeMainPanelSheet(dir);
       test_support::writeRewardResourceLayout(dir);
       test_support::writePostBoxLayout(dir);
       test_support::writeDailyQuestLayout(dir);
