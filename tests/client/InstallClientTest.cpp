@@ -107,6 +107,8 @@ const std::vector<PanelRow> kPanels = {
     {"clan chat", IPanelChat::kTag, {}},
     {"coupon popup", IPanelPopupOption::kTag, {}},
     {"barracks", CPanelUnitList::kTag, {}},
+    {"unit sale", IPanelUnitSell::kTag, {}},
+    {"main unit change", IPanelMainUnitChange::kTag, {}},
     {"unit detail", IPanelUnitDetailInfo::kTag, {}},
     {"stat sheet of unit kind 1 at level 5", CPanelUnitInfo::kTag, {1, 5}},
     {"upgrade popup", IPanelPopupUnitUpgrade::kRegistryTag, {}},
@@ -161,6 +163,9 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);
+    for (const char* file : {"ui/xml/panel_unitsell.xml", "ui/xml/panelmainunitchange.xml"}) {
+      test_support::writeUnitPickLayout(writable, file);
+    }
     test_support::writeUnitInfoLayout(writable);
     test_support::writeUnitDetailLayout(writable);
     test_support::writeShopLayout(writable);

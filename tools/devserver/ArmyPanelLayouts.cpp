@@ -213,3 +213,38 @@ void writeUnitUpgradeLayout(const TempDir& dir) {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+
+void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
+  std::vector<TagRow> rows;
+  for (int entry = 0; entry <= 6; ++entry) {
+    rows.push_back(Row("1000 > 1100 > 1110 > " + std::to_string(entry), eTagKind::Label));
+  }
+  AddButtons(rows, "1000 > 1100 > 1140", 0, 5, 1);
+  for (const auto& [tabs, last] : {std::pair{"1000 > 1100 > 1120", 5}, std::pair{"1000 > 1100 > 1130", 4}}) {
+    rows.push_back(Row(tabs, eTagKind::Menu));
+    AddButtons(rows, tabs, 0, last, 2);
+  }
+  rows.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
+  for (int label : {1310, 1320, 1330, 1350, 1360}) {
+    rows.push_back(Row("1000 > 1300 > " + std::to_string(label), eTagKind::Label));
+  }
+  rows.push_back(Row("1000 > 1400 > 1401", eTagKind::Button, 4));
+  rows.push_back(Row("2000 > 2100 > 2110 > 2111", eTagKind::Label));
+  rows.push_back(Row("2000 > 2100 > 2120 > 2121", eTagKind::Label));
+  rows.push_back(Row("2000 > 2200 > 1", eTagKind::Button, 5));
+  writeTagTableLayout(dir, file, rows, {});
+}
+
+void writeBarracksPopupLayout(const TempDir& dir) {
+  std::vector<TagRow> rows;
+  for (const std::string style : {"1", "2"}) {
+    for (const char* label : {" > 100", " > 101", " > 102"}) rows.push_back(Row(style + label, eTagKind::Label));
+    rows.push_back(Row(style + " > 110 > 1", eTagKind::Button, 1));
+    rows.push_back(Row(style + " > 110 > 2", eTagKind::Button, 2));
+  }
+  writeTagTableLayout(dir, "ui/xml/panelpopupbarracks.xml", rows, {});
+}
+
+}  // namespace test_support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "devserver/TempDir.h"
 
 // The army panels' layouts and the unit row art they show, written below the folder.
@@ -46,5 +48,20 @@ void writeUnitUpgradePopupLayout(const TempDir& dir);
 // reserve 1 and why 2, controls 3 and 6; 3300: cancel 1, control 4; 3400: why 1, control 6) and
 // the resource bar 4000 (icons 4011..4015, credit 4020, counts 4021..4025).
 void writeUnitUpgradeLayout(const TempDir& dir);
+
+}  // namespace test_support
+
+namespace test_support {
+
+// A unit pick list's layout at `file` ("ui/xml/panel_unitsell.xml"): the barracks' sort combo,
+// choices and tabs (controls 1 and 2) and rows' scroll menu 1000 > 1200 > 1210; the count labels
+// 1000 > 1300 > 1310, 1320, 1330, 1350, 1360; the detail button 1000 > 1400 > 1401 (control 4);
+// the price labels 2000 > 2100 > 2110 > 2111 and 2000 > 2100 > 2120 > 2121; the confirm button
+// 2000 > 2200 > 1 (control 5).
+void writeUnitPickLayout(const TempDir& dir, const std::string& file);
+
+// "ui/xml/panelpopupbarracks.xml": styles 1 and 2, each with title 100, text 101, number 102 and
+// OK 110 > 1 and Cancel 110 > 2 (controls 1 and 2).
+void writeBarracksPopupLayout(const TempDir& dir);
 
 }  // namespace test_support

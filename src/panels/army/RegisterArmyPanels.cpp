@@ -1,9 +1,11 @@
 #include "panels/army/RegisterArmyPanels.h"
 
+#include "panels/army/PanelMainUnitChange.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
+#include "panels/army/PanelUnitSell.h"
 #include "platform/PanelRegistry.h"
 
 void RegisterArmyPanels() {
@@ -22,4 +24,8 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_UnitUpgrade::create(scene); });
   registry.Register(CPanelUnitList::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitList::create(scene); });
+  registry.Register(IPanelMainUnitChange::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelMainUnitChange::create(scene); });
+  registry.Register(IPanelUnitSell::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitSell::create(scene); });
 }

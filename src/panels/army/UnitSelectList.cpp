@@ -144,6 +144,7 @@ void CUnitSelectList::UpdateUnitList() {
     selected_ = 0;  // the unit left the list
   }
   UpdateUnitEnableStatus();
+  OnRowsSorted();
 }
 
 eFilter CUnitSelectList::FilterFor(eSort sort) {

@@ -87,6 +87,9 @@ class CUnitSelectList : public CKitPanel {
   // The material warning on the scene (kind 0 an error, else a caution), for a touched unit
   // whose enable status is not 0.
   void OpenUnitWarning(uint32_t callbackId, ICallBackHandler* handler, unsigned kind, int value);
+  // After every re-sort, once the rows hold their cards and statuses (the lists' lock overlays
+  // and their own orders).
+  virtual void OnRowsSorted() {}
 
   UnitRowList rows_;
   uint64_t selected_ = 0;

@@ -1,0 +1,33 @@
+#include "panels/army/UnitPickRules.h"
+
+#include "data/DataFileMgr.h"
+#include "data/Singleton.h"
+#include "data/tables/UnitRecords.h"
+
+namespace unit_pick {
+
+const _sUnit_Spec_Data* SpecOf(const CUnitCard& card) {
+  return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetUnitSpecData(card.GetDBInfo().SpecID);
+}
+
+bool IsBusy(const CUnitCard& card) {
+  return card.GetUsage() == CUnitCard::eUsage_Training || card.GetUsage() == CUnitCard::eUsage_Support;
+}
+
+uint8_t KindOf(const CUnitCard& card) {
+  const _sUnit_Spec_Data* spec = SpecOf(card);
+  return spec ? spec->materialGroup : 0;
+}
+
+eSort CycledSort(int tag) {
+  if (tag < 0 || tag + 1 > static_cast<int>(eSort_SupplyPoint)) return eSort_Level;
+  return static_cast<eSort>(tag + 1);
+}
+
+IndexedUnits Indexed(const std::vector<uint64_t>& units) {
+  IndexedUnits map;
+  for (size_t i = 0; i < units.size(); ++i) map.Add(static_cast<uint16_t>(i), units[i]);
+  return map;
+}
+
+}  // namespace unit_pick
