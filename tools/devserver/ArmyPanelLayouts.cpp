@@ -231,9 +231,9 @@ void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
     rows.push_back(Row("1000 > 1300 > " + std::to_string(label), eTagKind::Label));
   }
   rows.push_back(Row("1000 > 1400 > 1401", eTagKind::Button, 4));
+  rows.push_back(Row("2000 > 2100 > 2110", eTagKind::Button, 5));
   rows.push_back(Row("2000 > 2100 > 2110 > 2111", eTagKind::Label));
   rows.push_back(Row("2000 > 2100 > 2120 > 2121", eTagKind::Label));
-  rows.push_back(Row("2000 > 2200 > 1", eTagKind::Button, 5));
   writeTagTableLayout(dir, file, rows, {});
 }
 

@@ -56,8 +56,8 @@ namespace test_support {
 // A unit pick list's layout at `file` ("ui/xml/panel_unitsell.xml"): the barracks' sort combo,
 // choices and tabs (controls 1 and 2) and rows' scroll menu 1000 > 1200 > 1210; the count labels
 // 1000 > 1300 > 1310, 1320, 1330, 1350, 1360; the detail button 1000 > 1400 > 1401 (control 4);
-// the price labels 2000 > 2100 > 2110 > 2111 and 2000 > 2100 > 2120 > 2121; the confirm button
-// 2000 > 2200 > 1 (control 5).
+// the confirm button 2000 > 2100 > 2110 (control 5) holding label 2111, and the price label
+// 2000 > 2100 > 2120 > 2121.
 void writeUnitPickLayout(const TempDir& dir, const std::string& file);
 
 // "ui/xml/panelpopupbarracks.xml": styles 1 and 2, each with title 100, text 101, number 102 and

@@ -57,7 +57,7 @@ void CPanelUnitSell::HandlerRegisterStep() {
 eSort CPanelUnitSell::SortForComboTag(int tag) const { return unit_pick::CycledSort(tag); }
 
 eFilter CPanelUnitSell::OtherFilter() const {
-  return sorting_.sort == eSort_Level ? eFilter_Ascending : sorting_.damageFilter;
+  return unit_pick::WeakestFirst(sorting_.sort, sorting_.damageFilter);
 }
 
 uint8_t CPanelUnitSell::GetUnitEnableStatus(const CUnitCard& card) const {
@@ -100,15 +100,7 @@ void CPanelUnitSell::OnRowChosen(CUnitMenuItem* row) {
 }
 
 void CPanelUnitSell::UpdateSelectedUnits() {
-  for (CUnitMenuItem* row : rows_) {
-    if (row->GetCard() == nullptr) continue;
-    row->unselected();
-    row->UnLock();
-  }
-  for (uint64_t unit : sellList_) {
-    if (CUnitMenuItem* row = FindItemByDBID(rows_, unit)) row->Lock();
-  }
-  if (CUnitMenuItem* row = FindItemByDBID(rows_, selected_)) row->selected();
+  MarkChosen(sellList_);
   UpdateSellInfo();
   CheckAllUnitSlotNotify();
 }

@@ -244,3 +244,15 @@ void CUnitSelectList::OpenUnitWarning(uint32_t callbackId, ICallBackHandler* han
   if (scene == nullptr) return;
   if (auto* popup = CPanelPopup_MeterialAlret::create(scene, callbackId, handler, kind, value)) scene->addChild(popup);
 }
+
+void CUnitSelectList::MarkChosen(const std::vector<uint64_t>& chosen) {
+  for (CUnitMenuItem* row : rows_) {
+    if (row->GetCard() == nullptr) continue;
+    row->unselected();
+    row->UnLock();
+  }
+  for (uint64_t unit : chosen) {
+    if (CUnitMenuItem* row = FindItemByDBID(rows_, unit)) row->Lock();
+  }
+  if (CUnitMenuItem* row = FindItemByDBID(rows_, selected_)) row->selected();
+}

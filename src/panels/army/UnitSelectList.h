@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "panels/kit/KitPanel.h"
 #include "panels/kit/UnitArt.h"
@@ -90,6 +91,9 @@ class CUnitSelectList : public CKitPanel {
   // After every re-sort, once the rows hold their cards and statuses (the lists' lock overlays
   // and their own orders).
   virtual void OnRowsSorted() {}
+  // Every row with a card unselected and unlocked, the chosen units' rows locked, the selected
+  // unit's row selected.
+  void MarkChosen(const std::vector<uint64_t>& chosen);
 
   UnitRowList rows_;
   uint64_t selected_ = 0;

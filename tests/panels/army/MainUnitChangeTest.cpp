@@ -17,9 +17,9 @@ class MainUnitChangeTest : public UnitPickFixture {
 };
 
 TEST_F(MainUnitChangeTest, UnitsThatCannotLeadAreMarkedAndRefused) {
-  test_support::RecordEdits edits;
-  edits.set(army_test::kUnitSpecType, 5, army_test::spec::kKind, uint8_t{1});  // spec 6, a material kind
-  LoadData(edits);
+  LoadData([](test_support::RecordEdits& edits) {
+    edits.set(army_test::kUnitSpecType, 5, army_test::spec::kKind, uint8_t{1});  // spec 6, a material kind
+  });
   AddUnits({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}});
   SetMainUnit(1);
   PutInTraining(2);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -109,7 +110,7 @@ class UnitPickFixture : public test_support::PanelFixture {
   static constexpr uint8_t kSlots = 20;
 
   UnitPickFixture() {
-    LoadData({});
+    LoadData(nullptr);
     test_support::writeUnitRowArt(dir);
     test_support::writeMeterialAlretLayout(dir);
     test_support::writeBarracksPopupLayout(dir);
@@ -136,13 +137,22 @@ class UnitPickFixture : public test_support::PanelFixture {
   }
   ~UnitPickFixture() override { SetGameRequestObserver(nullptr); }
 
-  // The data set anew with the edits (and 20 unit slots).
-  void LoadData(test_support::RecordEdits edits, test_support::GameDataSetShape shape = {}) {
+  // The data set anew: 20 unit slots, every kind rising to limit raise 5 and to level 30 at
+  // each, then the test's edits.
+  using Edits = std::function<void(test_support::RecordEdits&)>;
+  void LoadData(const Edits& more, test_support::GameDataSetShape shape = {}) {
     constexpr uint8_t kBarracksType = 9;
     constexpr size_t kSlotsAtLevel1 = 616;  // the barracks record's slot counts by level
+    test_support::RecordEdits edits;
     for (size_t level = 0; level < 3; ++level) edits.set(kBarracksType, 0, kSlotsAtLevel1 + level, kSlots);
+    for (size_t record = 0; record < shape.unitSpecs; ++record) {
+      edits.set(kUnitSpecType, record, spec::kMaxLimitRaise, uint8_t{5});
+      for (size_t raise = 0; raise < 6; ++raise) edits.set(kUnitSpecType, record, spec::kMaxLevel + raise, uint8_t{30});
+    }
+    if (more) more(edits);
     test_support::writeGameDataSet(dir, shape, edits);
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+    User().gsSetting.UnitLevelCap = 200;
   }
 
   struct Unit {

@@ -28,11 +28,13 @@ class UnitSellTest : public UnitPickFixture {
 
 TEST_F(UnitSellTest, TheTotalAddsBasePricesAndExperienceByGrade) {
   // Specs 8 and 16 are of grade 0, priced 100 and 200.
-  test_support::RecordEdits edits;
-  edits.set(kSpecs, 7, spec::kSalePrice, uint32_t{100}).set(kSpecs, 15, spec::kSalePrice, uint32_t{200});
   test_support::GameDataSetShape shape;
   shape.unitSpecs = 16;
-  LoadData(edits, shape);
+  LoadData(
+      [](test_support::RecordEdits& edits) {
+        edits.set(kSpecs, 7, spec::kSalePrice, uint32_t{100}).set(kSpecs, 15, spec::kSalePrice, uint32_t{200});
+      },
+      shape);
   AddUnits({{1, 8, 1, 1000}, {2, 16}});
   CPanelUnitSell* panel = Open();
   ASSERT_NE(panel, nullptr);
