@@ -109,6 +109,8 @@ const std::vector<PanelRow> kPanels = {
     {"barracks", CPanelUnitList::kTag, {}},
     {"unit sale", IPanelUnitSell::kTag, {}},
     {"main unit change", IPanelMainUnitChange::kTag, {}},
+    {"enhancement", IPanelEnhance::kTag, {}},
+    {"limit raise", IPanelLimitRaise::kTag, {}},
     {"unit detail", IPanelUnitDetailInfo::kTag, {}},
     {"stat sheet of unit kind 1 at level 5", CPanelUnitInfo::kTag, {1, 5}},
     {"upgrade popup", IPanelPopupUnitUpgrade::kRegistryTag, {}},
@@ -166,6 +168,7 @@ class InstallClientTest : public AppTest {
     for (const char* file : {"ui/xml/panel_unitsell.xml", "ui/xml/panelmainunitchange.xml"}) {
       test_support::writeUnitPickLayout(writable, file);
     }
+    test_support::writeUnitFeedLayouts(writable);
     test_support::writeUnitInfoLayout(writable);
     test_support::writeUnitDetailLayout(writable);
     test_support::writeShopLayout(writable);

@@ -247,4 +247,31 @@ void writeBarracksPopupLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelpopupbarracks.xml", rows, {});
 }
 
+void writeUnitFeedLayouts(const TempDir& dir, bool gauges) {
+  WriteSheetFrames(dir);
+  std::vector<TagRow> rows;
+  rows.push_back(Row("1000 > 1200 > 1210 > 0", eTagKind::Button, 1, {120, 160}));
+  for (int tag : {1221, 1222}) {
+    TagRow gauge = Row("1000 > 1200 > 1220 > " + std::to_string(tag), eTagKind::GaugeBar, 0, {200, 10});
+    if (gauges) gauge.frame = "image_common_gauge_gauge_exp";
+    rows.push_back(gauge);
+  }
+  for (int tag : {1223, 1224, 1225}) rows.push_back(Row("1000 > 1200 > 1220 > " + std::to_string(tag), eTagKind::Label));
+  for (int slot = 0; slot < 5; ++slot) {
+    rows.push_back(Row("1000 > 1200 > 1230 > " + std::to_string(slot), eTagKind::Button, 2, {120, 160}));
+  }
+  rows.push_back(Row("1000 > 1200 > 1240 > 0", eTagKind::Button, 2));
+  rows.push_back(Row("1000 > 1200 > 1240 > 0 > 0", eTagKind::Label));
+  rows.push_back(Row("2000 > 2100 > 2110", eTagKind::Button, 3));
+  rows.push_back(Row("2000 > 2100 > 2110 > 2111", eTagKind::Label));
+  std::vector<TagRow> raise = rows;
+  raise.push_back(Row("1000 > 1200 > 1250", eTagKind::Layer, 0, {1280, 720}));
+  writeTagTableLayout(dir, "ui/xml/panellimitraise.xml", raise, {{"ui/army.plist"}});
+  rows.push_back(Row("1000 > 1200 > 1250 > 1251", eTagKind::Label));
+  for (const char* layer : {"1000 > 1200 > 1260", "1000 > 1200 > 1270"}) {
+    rows.push_back(Row(layer, eTagKind::Layer, 0, {1280, 720}));
+  }
+  writeTagTableLayout(dir, "ui/xml/panelenhance.xml", rows, {{"ui/army.plist"}});
+}
+
 }  // namespace test_support

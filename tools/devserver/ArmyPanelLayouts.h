@@ -64,4 +64,13 @@ void writeUnitPickLayout(const TempDir& dir, const std::string& file);
 // OK 110 > 1 and Cancel 110 > 2 (controls 1 and 2).
 void writeBarracksPopupLayout(const TempDir& dir);
 
+// "ui/xml/panelenhance.xml" and "ui/xml/panellimitraise.xml": under 1000 > 1200 the base slot
+// menu 1210 (slot 0, control 1), the information layer 1220 (gauges 1221 and 1222 of the
+// experience frames in "ui/army.plist", labels 1223 to 1225), the material slots 1230 > 0..4
+// (control 2), the extra-materials menu 1240 (button 0 with label 0, control 2); the confirm
+// item 2000 > 2100 > 2110 (control 3) holding the cost label 2111. The enhancement adds the
+// level-up layer 1250 (label 1251) and the effect layers 1260, 1270; the limit raise the effect
+// layer 1250. `gauges` false leaves the gauges without frames.
+void writeUnitFeedLayouts(const TempDir& dir, bool gauges = true);
+
 }  // namespace test_support

@@ -1,5 +1,7 @@
 #include "panels/army/RegisterArmyPanels.h"
 
+#include "panels/army/PanelEnhance.h"
+#include "panels/army/PanelLimitRaise.h"
 #include "panels/army/PanelMainUnitChange.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelUnitDetailInfo.h"
@@ -28,4 +30,8 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelMainUnitChange::create(scene); });
   registry.Register(IPanelUnitSell::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitSell::create(scene); });
+  registry.Register(IPanelEnhance::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelEnhance::create(scene); });
+  registry.Register(IPanelLimitRaise::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelLimitRaise::create(scene); });
 }
