@@ -111,6 +111,8 @@ const std::vector<PanelRow> kPanels = {
     {"main unit change", IPanelMainUnitChange::kTag, {}},
     {"enhancement", IPanelEnhance::kTag, {}},
     {"limit raise", IPanelLimitRaise::kTag, {}},
+    {"museum", IPanelMuseum::kTag, {}},
+    {"season units", 400094, {}},
     {"unit detail", IPanelUnitDetailInfo::kTag, {}},
     {"stat sheet of unit kind 1 at level 5", CPanelUnitInfo::kTag, {1, 5}},
     {"upgrade popup", IPanelPopupUnitUpgrade::kRegistryTag, {}},
@@ -169,6 +171,7 @@ class InstallClientTest : public AppTest {
       test_support::writeUnitPickLayout(writable, file);
     }
     test_support::writeUnitFeedLayouts(writable);
+    test_support::writeUnitBookLayouts(writable);
     test_support::writeUnitInfoLayout(writable);
     test_support::writeUnitDetailLayout(writable);
     test_support::writeShopLayout(writable);

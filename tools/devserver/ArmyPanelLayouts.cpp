@@ -274,4 +274,36 @@ void writeUnitFeedLayouts(const TempDir& dir, bool gauges) {
   writeTagTableLayout(dir, "ui/xml/panelenhance.xml", rows, {{"ui/army.plist"}});
 }
 
+void writeUnitBookLayouts(const TempDir& dir) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* end : {"n", "s", "d", "l", "g"}) {
+    frames.emplace_back(std::string("image_common_unit_smallslot_menuitem_") + end + ".png", engine::Size{90, 120});
+  }
+  writeFrameSheet(dir, "ui/image/common/unit/smallslot.plist", frames);
+  // Entries first .. last as labels of the combo at `path`.
+  const auto entries = [](std::vector<TagRow>& rows, const std::string& path, int last) {
+    for (int entry = 0; entry <= last; ++entry) rows.push_back(Row(path + " > " + std::to_string(entry), eTagKind::Label));
+  };
+  std::vector<TagRow> shared;
+  shared.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
+  AddButtons(shared, "1000 > 1100 > 1140", 0, 6, 3);
+  std::vector<TagRow> museum = shared;
+  museum.push_back(Row("1000 > 1100 > 1120", eTagKind::Menu));
+  AddButtons(museum, "1000 > 1100 > 1120", 0, 5, 2);
+  entries(museum, "1000 > 1100 > 1110", 6);
+  museum.push_back(Row("1000 > 1300 > 1320", eTagKind::Label));
+  museum.push_back(Row("1000 > 1300 > 1330", eTagKind::Label));
+  entries(museum, "1000 > 1300 > 1310", 5);
+  writeTagTableLayout(dir, "ui/xml/panelmuseum.xml", museum, {});
+  std::vector<TagRow> season = shared;
+  season.push_back(Row("1000 > 1100 > 1130", eTagKind::Menu));
+  AddButtons(season, "1000 > 1100 > 1130", 0, 5, 2);
+  entries(season, "1000 > 1100 > 1120", 6);
+  entries(season, "1000 > 1100 > 1110", 1);
+  entries(season, "1000 > 1300 > 1310", 1);
+  AddButtons(season, "2000 > 2100", 0, 1, 4);
+  writeTagTableLayout(dir, "ui/xml/panelseasonunitlist.xml", season, {});
+}
+
 }  // namespace test_support
+

@@ -73,4 +73,14 @@ void writeBarracksPopupLayout(const TempDir& dir);
 // layer 1250. `gauges` false leaves the gauges without frames.
 void writeUnitFeedLayouts(const TempDir& dir, bool gauges = true);
 
+// The small unit slot sheet of the museum rows, and "ui/xml/panelmuseum.xml" and
+// "ui/xml/panelseasonunitlist.xml": the kinds' scroll menu
+// 1000 > 1200 > 1210; nation choices 1000 > 1100 > 1140 > 0..6 (control 3). The museum: type tabs
+// 1000 > 1100 > 1120 > 0..5 (control 2), nation combo 1110 (entries 0..6), counts 1000 > 1300 >
+// 1320 and 1330, type icons 1310 (0..5). The season list: type tabs 1130 (control 2), nation combo
+// 1120, titles 1000 > 1100 > 1110 and 1000 > 1300 > 1310 (0, 1), switch buttons 2000 > 2100 > 0, 1
+// (control 4).
+void writeUnitBookLayouts(const TempDir& dir);
+
 }  // namespace test_support
+

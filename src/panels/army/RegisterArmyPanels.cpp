@@ -3,6 +3,7 @@
 #include "panels/army/PanelEnhance.h"
 #include "panels/army/PanelLimitRaise.h"
 #include "panels/army/PanelMainUnitChange.h"
+#include "panels/army/PanelMuseum.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -34,4 +35,8 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelEnhance::create(scene); });
   registry.Register(IPanelLimitRaise::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelLimitRaise::create(scene); });
+  registry.Register(IPanelMuseum::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelMuseum::create(scene); });
+  registry.Register(CPanelSeasonUnitList::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSeasonUnitList::create(scene); });
 }
