@@ -253,7 +253,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(AchievementTotalReward),
       EMPTY(BattleCommandActive),
       EMPTY(BattleCommandTreeReset),
-      EMPTY(SellUnit),
       EMPTY(UpgradeUnit),
       EMPTY(TrainingStart),
       EMPTY(TrainingComplete),
@@ -265,8 +264,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(FriendOffer),
       EMPTY(FriendOfferRefuse),
       EMPTY(FriendDelete),
-      EMPTY(EnhanceUnit),
-      EMPTY(LimitRaiseUnit),
       EMPTY(ResearchUnit),
       EMPTY(ResearchReTry),
       EMPTY(ResearchConfirm),
@@ -858,6 +855,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
   };
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
+  SetArmyFeedAnswers();
 }
 
 }  // namespace devserver

@@ -108,6 +108,8 @@ class MockGameServer final : public MockServer {
   // The play for the signed-in player; 1 before a sign-in.
   MockAnswer ForPlayer(Play play);
   void SetPlayAnswers();
+  // The sale, the enhancement and the limit raise (MockArmyFeedPlays.cpp).
+  void SetArmyFeedAnswers();
 
   struct LastReply {
     uint32_t serial = 0;
