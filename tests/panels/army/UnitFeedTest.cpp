@@ -105,6 +105,19 @@ TEST_F(UnitFeedTest, AnEnhancementWithSixMaterialsRunsToTheNewRecord) {
   EXPECT_EQ(base->GetDBInfo().Level, 4);
 }
 
+TEST_F(UnitFeedTest, AReplyBelowTheGainedExperienceAddsNoGradeExperience) {
+  // 300 from one material; the reply's record holds less than the card after the gain, by a
+  // server's rounding: the grade adds nothing and the steps end.
+  AddUnits({{1, 1}, {2, 2}});
+  auto* panel = Open<CPanelEnhance>(IPanelEnhance::kTag);
+  ASSERT_NE(panel, nullptr);
+  Choose(*panel, 1, {2});
+  panel->SetEnhanceResult(2, Record(1, 1, 2, 250));
+  Advance(4);
+  EXPECT_EQ(panel->GetStep(), 0);
+  EXPECT_EQ(User().GetUnitCardByDBID(1)->GetDBInfo().Experience, 250u);  // the reply's record
+}
+
 TEST_F(UnitFeedTest, ClosingWhileTheMaterialsFadeStillCommitsTheRecord) {
   AddUnits({{1, 1}, {2, 2}, {3, 2}});
   for (bool limitRaise : {false, true}) {
