@@ -152,11 +152,6 @@ engine::Node* CPanelLimitRaiseBaseUnitSelect::FindChild(int id) {
   return nullptr;
 }
 
-void CPanelLimitRaiseBaseUnitSelect::onEnterTransitionDidFinish() {
-  CPanelBaseUnitSelect::onEnterTransitionDidFinish();
-  TutorialHook::NextStepIfRunning(1);
-}
-
 void CPanelLimitRaiseBaseUnitSelect::onExitTransitionDidStart() {
   CPanelBaseUnitSelect::onExitTransitionDidStart();
   TutorialHook::NextStepIfRunning(1);

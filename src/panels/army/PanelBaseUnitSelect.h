@@ -59,7 +59,7 @@ class CPanelLimitRaiseBaseUnitSelect : public CPanelBaseUnitSelect {
   static CPanelLimitRaiseBaseUnitSelect* create(CSceneBase* scene);
   bool initWithSceneBase(CSceneBase* scene) override;
   engine::Node* FindChild(int id) override;
-  void onEnterTransitionDidFinish() override;
+  // The tutorial steps on as the rows are made (the lists' base) and as the list leaves.
   void onExitTransitionDidStart() override;
 
   static void ResetSorting() { sorting_ = {eSort_Level}; }

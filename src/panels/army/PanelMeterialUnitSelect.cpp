@@ -272,11 +272,6 @@ engine::Node* CPanelLimitRaiseMaterialUnitSelect::FindChild(int id) {
   return nullptr;
 }
 
-void CPanelLimitRaiseMaterialUnitSelect::onEnterTransitionDidFinish() {
-  CPanelMeterialUnitSelect::onEnterTransitionDidFinish();
-  TutorialHook::NextStepIfRunning(1);
-}
-
 void CPanelLimitRaiseMaterialUnitSelect::onExitTransitionDidStart() {
   CPanelMeterialUnitSelect::onExitTransitionDidStart();
   TutorialHook::NextStepIfRunning(1);

@@ -92,7 +92,7 @@ class CPanelLimitRaiseMaterialUnitSelect : public CPanelMeterialUnitSelect {
   bool initWithSceneBase(CSceneBase* scene, uint64_t base, uint8_t needed);
   using CPanelMeterialUnitSelect::initWithSceneBase;
   engine::Node* FindChild(int id) override;
-  void onEnterTransitionDidFinish() override;
+  // The tutorial steps on as the rows are made (the lists' base) and as the list leaves.
   void onExitTransitionDidStart() override;
   void UpdateBottom() override;
   // The points of the chosen units.
