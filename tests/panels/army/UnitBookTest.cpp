@@ -7,6 +7,7 @@
 #include "engine/MenuItem.h"
 #include "panels/army/PanelMuseum.h"
 #include "panels/army/PanelUnitDetailInfo.h"
+#include "state/TutorialHook.h"
 #include "ui/rows/UnitMenuItem.h"
 #include "UnitPickFixture.h"
 
@@ -117,6 +118,29 @@ TEST_F(UnitBookTest, AClaimedRewardShowsInTheRowAndTheOpenDetail) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetUnit().SpecID, 3u);
   EXPECT_EQ(Text(museum, {1000, 1300, 1330}), "1/1");
+}
+
+// Tutorial 11 offered while the museum's states arrive: started once per arrival.
+struct MuseumTutorial : ITutorialEngine {
+  bool GetEnableTutorial(uint8_t tutorial) override { return tutorial == CPanelMuseum::kTutorial && !started; }
+  void Start(uint8_t tutorial) override {
+    starts.push_back(tutorial);
+    started = true;
+  }
+  bool started = false;
+  std::vector<uint8_t> starts;
+};
+
+TEST_F(UnitBookTest, TheMuseumAsksForItsStatesAndStartsItsTutorialOnce) {
+  MuseumTutorial tutorial;
+  RegisterTutorialEngine(&tutorial);
+  auto* museum = Open<CPanelMuseum>(IPanelMuseum::kTag);
+  ASSERT_NE(museum, nullptr);
+  EXPECT_EQ(proxy.museumAsks, 1);
+  museum->ReLoadUnitList();
+  museum->ReLoadUnitList();
+  EXPECT_EQ(tutorial.starts, (std::vector<uint8_t>{CPanelMuseum::kTutorial}));
+  RegisterTutorialEngine(nullptr);
 }
 
 TEST_F(UnitBookTest, TheSeasonListSwitchesAtMostOnceASecondAndKeepsTheNation) {

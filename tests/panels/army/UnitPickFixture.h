@@ -40,6 +40,11 @@ class ArmyProxy : public C2GS::Proxy {
   using C2GS::Proxy::RQ_EnhanceUnit;
   using C2GS::Proxy::RQ_LimitRaiseUnit;
   using C2GS::Proxy::RQ_SellUnit;
+  using C2GS::Proxy::RQ_UserMuseumInfo;
+  bool RQ_UserMuseumInfo(Net::HostID, Net::RmiContext&, const unsigned int&) override {
+    ++museumAsks;
+    return true;
+  }
   bool RQ_ChangeMainUnit(Net::HostID, Net::RmiContext&, const unsigned int&, const unsigned long long& unit) override {
     mainUnits.push_back(unit);
     return true;
@@ -72,6 +77,7 @@ class ArmyProxy : public C2GS::Proxy {
   std::vector<uint64_t> mainUnits;
   std::vector<std::vector<uint64_t>> sold;
   std::vector<Feed> enhanced, raised;
+  int museumAsks = 0;
 };
 
 // Stands in for the unit detail: records what a list asks of it.
