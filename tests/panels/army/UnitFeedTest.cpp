@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/NodeDump.h"
 #include "panels/army/PanelBaseUnitSelect.h"
 #include "panels/army/PanelEnhance.h"
 #include "panels/army/PanelLimitRaise.h"
@@ -189,6 +191,49 @@ TEST_F(UnitFeedTest, ALimitRaiseGainsOneStepAndCarriesTwoPoints) {
   for (uint64_t id : {2, 3, 4}) EXPECT_EQ(User().GetUnitCardByDBID(id), nullptr) << id;
   EXPECT_NE(panel->FindChild(45), nullptr);
   EXPECT_NE(panel->FindChild(51), nullptr);
+}
+
+// A slot holding a small card view of a level-1 unit.
+std::string SlotDump(int slot) {
+  return "  MenuItemFont tag=" + std::to_string(slot) +
+         " pos=(0,0) size=(120,160) visible=1\n"
+         "    LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "    CUnitCardSmallView tag=3000 pos=(60,80) size=(144,144) visible=1\n"
+         "      LabelTTF tag=12 pos=(46.08,13.68) size=(12,30) visible=1 text=\"1\"\n"
+         "      LabelTTF tag=13 pos=(124.56,13.68) size=(12,30) visible=1 text=\"0\"\n";
+}
+
+TEST_F(UnitFeedTest, GoldenDumpsOfSixMaterialsAndOfAStepEffect) {
+  AddUnits({{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 1}});
+  auto* enhance = Open<CPanelEnhance>(IPanelEnhance::kTag);
+  ASSERT_NE(enhance, nullptr);
+  Choose(*enhance, 1, {2, 3, 4, 5, 6, 7});
+  // Five slots centre their cards; the sixth material only counts in the extra label.
+  std::string slots = "CCScrollMenu tag=1230 pos=(0,0) size=(1280,720) visible=1\n";
+  for (int slot = 0; slot < 5; ++slot) slots += SlotDump(slot);
+  slots +=
+      "CCScrollMenu tag=1240 pos=(0,0) size=(1280,720) visible=1\n"
+      "  MenuItemFont tag=0 pos=(0,0) size=(100,40) visible=1\n"
+      "    LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+      "    LabelTTF tag=0 pos=(0,0) size=(100,40) visible=1 text=\"1\"\n";
+  EXPECT_EQ(engine::dumpNodeTree(*FindByTagPath(enhance, {1000, 1200, 1230})) +
+                engine::dumpNodeTree(*FindByTagPath(enhance, {1000, 1200, 1240})),
+            slots);
+  enhance->removeFromParent();
+
+  // Mid-effect: the modal over the panel, the base card in its slot, the materials gone.
+  auto* raise = Open<CPanelLimitRaise>(IPanelLimitRaise::kTag);
+  ASSERT_NE(raise, nullptr);
+  Choose(*raise, 1, {2, 3, 4});
+  raise->SetLimitRaiseResult(Record(1, 1, 1, 0, 1, 2));
+  Advance(1.6f);
+  engine::Node* modal = raise->getChildByTag(CPanelLimitRaise::kModalTag);
+  ASSERT_NE(modal, nullptr);
+  EXPECT_EQ(engine::dumpNodeTree(*modal) + engine::dumpNodeTree(*FindByTagPath(raise, {1000, 1200, 1210})),
+            "CPanelModal tag=400022 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,0)\n"
+            "CCScrollMenu tag=1210 pos=(0,0) size=(1280,720) visible=1\n" +
+                SlotDump(0));
+  EXPECT_EQ(CardsInSlots(*raise), 0u);
 }
 
 }  // namespace
