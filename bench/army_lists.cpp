@@ -19,6 +19,7 @@
 #include "platform/SoundManager.h"
 #include "state/UserInfoMgr.h"
 #include "support/CountingAllocator.h"
+#include "support/panels/StackLayer.h"
 #include "system/FileUtils.h"
 #include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
@@ -28,18 +29,6 @@ namespace {
 
 constexpr unsigned kUnits = 510;      // every unit slot filled
 constexpr unsigned kSpecs = 1250;     // types 0 to 4 by spec id: 1000 of types 0 to 3
-
-class Layer : public CSceneBase {
- public:
-  static Layer* create() {
-    auto* layer = new Layer;
-    return engine::finishCreate(layer, layer->init());
-  }
-  void HandlerRegisterStep() override {}
-  void NotifyPanelOpened(CControlLayer*) override {}
-  void NotifyPanelClosed(CControlLayer*) override {}
-  void CallbackMethod(unsigned long, void*) override {}
-};
 
 class BarePanel : public CPanelBase {
  public:
@@ -79,7 +68,7 @@ struct World {
     }
     engine::Director::instance().reset();
     engine::Scene* scene = engine::Scene::create();
-    layer = Layer::create();
+    layer = test_support::StackLayer::create();
     scene->addChild(layer);
     engine::Director::instance().runWithScene(scene);
     engine::Director::instance().step();
@@ -93,7 +82,7 @@ struct World {
     singleton<CDataFileMgr>::DestroyInstance();
   }
   test_support::TempDir dir;
-  Layer* layer = nullptr;
+  test_support::StackLayer* layer = nullptr;
 };
 
 // Opens (and adds, which makes the rows) one panel per iteration and removes it: time and
