@@ -24,6 +24,8 @@ class CGaugeBar : public CGauge {
   // The value being shown or reached; above 100 while the bar wraps.
   float getValue() const { return value_; }
   bool isAnimated() const { return animated_; }
+  // Later values animate (or show at once); a running animation is not stopped.
+  void setAnimated(bool animated) { animated_ = animated; }
 
  private:
   engine::Sprite* effectBar_ = nullptr;  // a child

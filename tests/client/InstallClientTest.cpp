@@ -142,6 +142,12 @@ const std::vector<PanelRow> kPanels = {
     {"clan chat", IPanelChat::kTag, {}},
     {"coupon popup", IPanelPopupOption::kTag, {}},
     {"barracks", CPanelUnitList::kTag, {}},
+    {"unit sale", IPanelUnitSell::kTag, {}},
+    {"main unit change", IPanelMainUnitChange::kTag, {}},
+    {"enhancement", IPanelEnhance::kTag, {}},
+    {"limit raise", IPanelLimitRaise::kTag, {}},
+    {"museum", IPanelMuseum::kTag, {}},
+    {"season units", 400094, {}},
     {"unit detail", IPanelUnitDetailInfo::kTag, {}},
     {"stat sheet of unit kind 1 at level 5", CPanelUnitInfo::kTag, {1, 5}},
     {"upgrade popup", IPanelPopupUnitUpgrade::kRegistryTag, {}},
@@ -233,6 +239,11 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);
+    for (const char* file : {"ui/xml/panel_unitsell.xml", "ui/xml/panelmainunitchange.xml"}) {
+      test_support::writeUnitPickLayout(writable, file);
+    }
+    test_support::writeUnitFeedLayouts(writable);
+    test_support::writeUnitBookLayouts(writable);
     test_support::writeUnitInfoLayout(writable);
     test_support::writeUnitDetailLayout(writable);
     test_support::writeRecruitUnitPopupLayout(writable);

@@ -466,6 +466,35 @@ TEST_F(Play, NamesOnlyUnitsAndMembersItSent) {
   EXPECT_TRUE(replies.refused.empty());
 }
 
+TEST_F(Play, FeedsAndSalesUseUpTheUnitsTheyName) {
+  using Map = Net::CFastMap<unsigned short, unsigned long long>;
+  struct Case {
+    std::function<void(P&, C&, unsigned)> call;
+    std::string reply;  // its start
+  };
+  const Case cases[] = {
+      {[](P& p, C& c, unsigned s) { p.RQ_SellUnit(kServer, c, s, Map{{0, 99}}); }, "RS_SellUnitError(3)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_SellUnit(kServer, c, s, Map{{0, 1}}); }, "RS_SellUnitError(7)"},  // main
+      {[](P& p, C& c, unsigned s) { p.RQ_EnhanceUnit(kServer, c, s, 2, Map{}); }, "RS_EnhanceUnitError(7)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_LimitRaiseUnit(kServer, c, s, 2, Map{{0, 2}}); }, "RS_LimitRaiseUnitError(7)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_EnhanceUnit(kServer, c, s, 9, Map{{0, 2}}); }, "RS_EnhanceUnitError(3)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_EnhanceUnit(kServer, c, s, 2, Map{{0, 3}}); }, "RS_EnhanceUnit("},
+      {[](P& p, C& c, unsigned s) { p.RQ_EnhanceUnit(kServer, c, s, 2, Map{{0, 3}}); }, "RS_EnhanceUnitError(3)"},
+  };
+  for (const Case& c : cases) {
+    const std::string reply = Send(c.call);
+    EXPECT_EQ(reply.substr(0, c.reply.size()), c.reply) << reply;
+  }
+  replies.units.clear();
+  Send([](P& p, C& c, unsigned s) { p.RQ_UserUnitList(kServer, c, s); });
+  EXPECT_EQ(replies.units, (std::set<unsigned long long>{1, 2}));
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_SellUnit(kServer, c, s, Map{{0, 2}}); }).substr(0, 12),
+            "RS_SellUnit(");
+  replies.units.clear();
+  Send([](P& p, C& c, unsigned s) { p.RQ_UserUnitList(kServer, c, s); });
+  EXPECT_EQ(replies.units, (std::set<unsigned long long>{1}));
+}
+
 TEST_F(Play, ClanSettingsChangeOneAfterAnotherAndStay) {
   EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanNoticeChange(kServer, c, s, "x"); }),
             "RS_ClanNoticeChangeError(4)");
@@ -691,7 +720,12 @@ TEST_F(Developing, DevelopmentCostsAndGainsByTheDataSetAndPointsByTodaysPrice) {
 }
 
 TEST_F(Play, UnitSlotsAreSoldByThePriceTableUpToTheLastPurchase) {
-  // 1000 gold: purchases 0 to 7 cost 60, 72, 86, 102, 120, 140, 161 and 184; 208 is too much.
+  // From none bought, 1000 gold: purchases 0 to 7 cost 60, 72, 86, 102, 120, 140, 161 and 184;
+  // 208 is too much.
+  std::optional<MockPlayer> player = server.PlayerOf(kUser);
+  ASSERT_TRUE(player);
+  player->vip.UnitSlotPurchases = 0;
+  server.AddPlayer(*player);
   const std::pair<uint32_t, unsigned> bought[] = {{940, 1}, {868, 2}, {782, 3}, {680, 4},
                                                   {560, 5}, {420, 6}, {259, 7}, {75, 8}};
   for (const auto& [gold, purchases] : bought) {
@@ -700,7 +734,7 @@ TEST_F(Play, UnitSlotsAreSoldByThePriceTableUpToTheLastPurchase) {
   }
   EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_PurchaseUnitSlot(kServer, c, s); }), "RS_PurchaseUnitSlotError(7)");
   // The last purchase (49) at 504 gold, gold equal to the price; none after it.
-  std::optional<MockPlayer> player = server.PlayerOf(kUser);
+  player = server.PlayerOf(kUser);
   ASSERT_TRUE(player);
   player->vip.UnitSlotPurchases = 49;
   player->resources.Amounts[_sUserResourceInfo::kGold] = 504;

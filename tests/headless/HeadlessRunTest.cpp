@@ -137,13 +137,13 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                 "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
-    // The barracks after the level-up: a new player's barracks holds no slot until five are
-    // bought at the first price; opened again, its first row (sort 0: level, then the newest)
-    // is unit 3, the next unit 2, whose slot 1 takes its first step; group 1 of the unit type
-    // guide shows eleven sub types. A kept player has bought and upgraded before.
+    // The barracks after the level-up: the development player's two purchases (ten slots) and
+    // five more at the third price; opened again, its first row (sort 0: level, then the
+    // newest) is unit 3, the next unit 2, whose slot 1 takes its first step; group 1 of the
+    // unit type guide shows eleven sub types. A kept player has bought and upgraded before.
     const std::vector<std::string> army =
-        run.updated ? std::vector<std::string>{"army: five slots bought for 60 gold, 5 rows",
-                                               "army: barracks of 5 rows, unit 3 selected", "army: detail of unit 3",
+        run.updated ? std::vector<std::string>{"army: five slots bought for 86 gold, 15 rows",
+                                               "army: barracks of 15 rows, unit 3 selected", "army: detail of unit 3",
                                                "army: stepped to unit 2", "army: slot 1 of unit 2 upgraded, step 0 -> 1",
                                                "army: unit type guide showing 11 sub types"}
                     : std::vector<std::string>{"army: five slots bought for ", "army: detail of unit ",

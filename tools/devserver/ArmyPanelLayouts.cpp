@@ -294,3 +294,97 @@ void writeUnitTypeLayouts(const TempDir& dir) {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+
+void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
+  std::vector<TagRow> rows;
+  for (int entry = 0; entry <= 6; ++entry) {
+    rows.push_back(Row("1000 > 1100 > 1110 > " + std::to_string(entry), eTagKind::Label));
+  }
+  AddButtons(rows, "1000 > 1100 > 1140", 0, 5, 1);
+  for (const auto& [tabs, last] : {std::pair{"1000 > 1100 > 1120", 5}, std::pair{"1000 > 1100 > 1130", 4}}) {
+    rows.push_back(Row(tabs, eTagKind::Menu));
+    AddButtons(rows, tabs, 0, last, 2);
+  }
+  rows.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
+  for (int label : {1310, 1320, 1330, 1350, 1360}) {
+    rows.push_back(Row("1000 > 1300 > " + std::to_string(label), eTagKind::Label));
+  }
+  rows.push_back(Row("1000 > 1400 > 1401", eTagKind::Button, 4));
+  rows.push_back(Row("2000 > 2100 > 2110", eTagKind::Button, 5));
+  rows.push_back(Row("2000 > 2100 > 2110 > 2111", eTagKind::Label));
+  rows.push_back(Row("2000 > 2100 > 2120 > 2121", eTagKind::Label));
+  writeTagTableLayout(dir, file, rows, {});
+}
+
+void writeBarracksPopupLayout(const TempDir& dir) {
+  std::vector<TagRow> rows;
+  for (const std::string style : {"1", "2"}) {
+    for (const char* label : {" > 100", " > 101", " > 102"}) rows.push_back(Row(style + label, eTagKind::Label));
+    rows.push_back(Row(style + " > 110 > 1", eTagKind::Button, 1));
+    rows.push_back(Row(style + " > 110 > 2", eTagKind::Button, 2));
+  }
+  writeTagTableLayout(dir, "ui/xml/panelpopupbarracks.xml", rows, {});
+}
+
+void writeUnitFeedLayouts(const TempDir& dir, bool gauges) {
+  WriteSheetFrames(dir);
+  std::vector<TagRow> rows;
+  rows.push_back(Row("1000 > 1200 > 1210 > 0", eTagKind::Button, 1, {120, 160}));
+  for (int tag : {1221, 1222}) {
+    TagRow gauge = Row("1000 > 1200 > 1220 > " + std::to_string(tag), eTagKind::GaugeBar, 0, {200, 10});
+    if (gauges) gauge.frame = "image_common_gauge_gauge_exp";
+    rows.push_back(gauge);
+  }
+  for (int tag : {1223, 1224, 1225}) rows.push_back(Row("1000 > 1200 > 1220 > " + std::to_string(tag), eTagKind::Label));
+  for (int slot = 0; slot < 5; ++slot) {
+    rows.push_back(Row("1000 > 1200 > 1230 > " + std::to_string(slot), eTagKind::Button, 2, {120, 160}));
+  }
+  rows.push_back(Row("1000 > 1200 > 1240 > 0", eTagKind::Button, 2));
+  rows.push_back(Row("1000 > 1200 > 1240 > 0 > 0", eTagKind::Label));
+  rows.push_back(Row("2000 > 2100 > 2110", eTagKind::Button, 3));
+  rows.push_back(Row("2000 > 2100 > 2110 > 2111", eTagKind::Label));
+  std::vector<TagRow> raise = rows;
+  raise.push_back(Row("1000 > 1200 > 1250", eTagKind::Layer, 0, {1280, 720}));
+  writeTagTableLayout(dir, "ui/xml/panellimitraise.xml", raise, {{"ui/army.plist"}});
+  rows.push_back(Row("1000 > 1200 > 1250 > 1251", eTagKind::Label));
+  for (const char* layer : {"1000 > 1200 > 1260", "1000 > 1200 > 1270"}) {
+    rows.push_back(Row(layer, eTagKind::Layer, 0, {1280, 720}));
+  }
+  writeTagTableLayout(dir, "ui/xml/panelenhance.xml", rows, {{"ui/army.plist"}});
+}
+
+void writeUnitBookLayouts(const TempDir& dir) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* end : {"n", "s", "d", "l", "g"}) {
+    frames.emplace_back(std::string("image_common_unit_smallslot_menuitem_") + end + ".png", engine::Size{90, 120});
+  }
+  writeFrameSheet(dir, "ui/image/common/unit/smallslot.plist", frames);
+  // Entries first .. last as labels of the combo at `path`.
+  const auto entries = [](std::vector<TagRow>& rows, const std::string& path, int last) {
+    for (int entry = 0; entry <= last; ++entry) rows.push_back(Row(path + " > " + std::to_string(entry), eTagKind::Label));
+  };
+  std::vector<TagRow> shared;
+  shared.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
+  AddButtons(shared, "1000 > 1100 > 1140", 0, 6, 3);
+  std::vector<TagRow> museum = shared;
+  museum.push_back(Row("1000 > 1100 > 1120", eTagKind::Menu));
+  AddButtons(museum, "1000 > 1100 > 1120", 0, 5, 2);
+  entries(museum, "1000 > 1100 > 1110", 6);
+  museum.push_back(Row("1000 > 1300 > 1320", eTagKind::Label));
+  museum.push_back(Row("1000 > 1300 > 1330", eTagKind::Label));
+  entries(museum, "1000 > 1300 > 1310", 5);
+  writeTagTableLayout(dir, "ui/xml/panelmuseum.xml", museum, {});
+  std::vector<TagRow> season = shared;
+  season.push_back(Row("1000 > 1100 > 1130", eTagKind::Menu));
+  AddButtons(season, "1000 > 1100 > 1130", 0, 5, 2);
+  entries(season, "1000 > 1100 > 1120", 6);
+  entries(season, "1000 > 1100 > 1110", 1);
+  entries(season, "1000 > 1300 > 1310", 1);
+  AddButtons(season, "2000 > 2100", 0, 1, 4);
+  writeTagTableLayout(dir, "ui/xml/panelseasonunitlist.xml", season, {});
+}
+
+}  // namespace test_support
+

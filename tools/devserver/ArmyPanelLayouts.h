@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "devserver/TempDir.h"
 
 // The army panels' layouts and the unit row art they show, written below the folder.
@@ -63,3 +65,37 @@ void writeRecruitUnitPopupLayout(const TempDir& dir);
 void writeUnitTypeLayouts(const TempDir& dir);
 
 }  // namespace test_support
+
+namespace test_support {
+
+// A unit pick list's layout at `file` ("ui/xml/panel_unitsell.xml"): the barracks' sort combo,
+// choices and tabs (controls 1 and 2) and rows' scroll menu 1000 > 1200 > 1210; the count labels
+// 1000 > 1300 > 1310, 1320, 1330, 1350, 1360; the detail button 1000 > 1400 > 1401 (control 4);
+// the confirm button 2000 > 2100 > 2110 (control 5) holding label 2111, and the price label
+// 2000 > 2100 > 2120 > 2121.
+void writeUnitPickLayout(const TempDir& dir, const std::string& file);
+
+// "ui/xml/panelpopupbarracks.xml": styles 1 and 2, each with title 100, text 101, number 102 and
+// OK 110 > 1 and Cancel 110 > 2 (controls 1 and 2).
+void writeBarracksPopupLayout(const TempDir& dir);
+
+// "ui/xml/panelenhance.xml" and "ui/xml/panellimitraise.xml": under 1000 > 1200 the base slot
+// menu 1210 (slot 0, control 1), the information layer 1220 (gauges 1221 and 1222 of the
+// experience frames in "ui/army.plist", labels 1223 to 1225), the material slots 1230 > 0..4
+// (control 2), the extra-materials menu 1240 (button 0 with label 0, control 2); the confirm
+// item 2000 > 2100 > 2110 (control 3) holding the cost label 2111. The enhancement adds the
+// level-up layer 1250 (label 1251) and the effect layers 1260, 1270; the limit raise the effect
+// layer 1250. `gauges` false leaves the gauges without frames.
+void writeUnitFeedLayouts(const TempDir& dir, bool gauges = true);
+
+// The small unit slot sheet of the museum rows, and "ui/xml/panelmuseum.xml" and
+// "ui/xml/panelseasonunitlist.xml": the kinds' scroll menu
+// 1000 > 1200 > 1210; nation choices 1000 > 1100 > 1140 > 0..6 (control 3). The museum: type tabs
+// 1000 > 1100 > 1120 > 0..5 (control 2), nation combo 1110 (entries 0..6), counts 1000 > 1300 >
+// 1320 and 1330, type icons 1310 (0..5). The season list: type tabs 1130 (control 2), nation combo
+// 1120, titles 1000 > 1100 > 1110 and 1000 > 1300 > 1310 (0, 1), switch buttons 2000 > 2100 > 0, 1
+// (control 4).
+void writeUnitBookLayouts(const TempDir& dir);
+
+}  // namespace test_support
+

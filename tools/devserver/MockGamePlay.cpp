@@ -250,6 +250,7 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(BattleCommandActive),
       EMPTY(BattleCommandTreeReset),
       EMPTY(SellUnit),
+      EMPTY(UpgradeUnit),
       EMPTY(TrainingStart),
       EMPTY(TrainingComplete),
       EMPTY(TrainingCancel),
@@ -260,8 +261,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(FriendOffer),
       EMPTY(FriendOfferRefuse),
       EMPTY(FriendDelete),
-      EMPTY(EnhanceUnit),
-      EMPTY(LimitRaiseUnit),
       EMPTY(ResearchUnit),
       EMPTY(ResearchReTry),
       EMPTY(ResearchConfirm),
@@ -832,6 +831,7 @@ void MockGameServer::SetPlayAnswers() {
   SetOptionPlays();
   SetShopPlays();
   SetSupplyAnswers();
+  SetArmyFeedAnswers();
 }
 
 }  // namespace devserver

@@ -137,6 +137,8 @@ class MockGameServer final : public MockServer {
   void SetShopPlays();
   // The supply depot's and the nation choice's answers (MockSupplyPlays.cpp).
   void SetSupplyAnswers();
+  // The sale, the enhancement and the limit raise (MockArmyFeedPlays.cpp).
+  void SetArmyFeedAnswers();
 
   struct LastReply {
     uint32_t serial = 0;

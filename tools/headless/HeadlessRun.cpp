@@ -314,17 +314,17 @@ CHeadlessRun::StageEnd CHeadlessRun::Panels(std::string& summary) {
 
 CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   const auto line = [this](const std::string& text) { Line(text); };
+  CSocialStage::Prepare(writable_);
   CSupplyStage::Prepare(writable_);
   CArmyStage::Prepare(writable_);
-  CSocialStage::Prepare(writable_);
+  CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
   CArmyStage army(line);  // after the headquarters' level-up
-  CSocialStage social(line);
-  StageEnd end = Script("supply", supply, summary);
+  StageEnd end = Script("social", social, summary);
+  if (end.ok) end = Script("supply", supply, summary);
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
-  if (end.ok) end = Script("social", social, summary);
   return end;
 }
 

@@ -57,7 +57,7 @@ struct _sUnit_Spec_Data {
   uint8_t materialGroup;  // the limit-raise material list groups by it
   uint8_t supplyCost;
   uint32_t salePrice;
-  uint8_t reserved12[4];
+  uint32_t materialExperience;  // what the unit gives an enhancement it is used up in
   uint8_t maxLimitRaise;
   uint8_t maxLevel[6];  // by limit raises done
   uint8_t deployLook;
@@ -108,6 +108,7 @@ static_assert(offsetof(_sUnit_Spec_Data, grade) == 3);
 static_assert(offsetof(_sUnit_Spec_Data, unitType) == 4);
 static_assert(offsetof(_sUnit_Spec_Data, unitClass) == 5);
 static_assert(offsetof(_sUnit_Spec_Data, materialGroup) == 6);
+static_assert(offsetof(_sUnit_Spec_Data, materialExperience) == 12);
 static_assert(offsetof(_sUnit_Spec_Data, supplyCost) == 7);
 static_assert(offsetof(_sUnit_Spec_Data, salePrice) == 8);
 static_assert(offsetof(_sUnit_Spec_Data, maxLimitRaise) == 16);

@@ -1,5 +1,9 @@
 #include "panels/army/RegisterArmyPanels.h"
 
+#include "panels/army/PanelEnhance.h"
+#include "panels/army/PanelLimitRaise.h"
+#include "panels/army/PanelMainUnitChange.h"
+#include "panels/army/PanelMuseum.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelRecruitUnitPopup.h"
 #include "panels/army/PanelUnitDetailInfo.h"
@@ -7,6 +11,7 @@
 #include "panels/army/PanelUnitList.h"
 #include "panels/army/PanelUnitTypeDetailInfo.h"
 #include "panels/army/PanelUnitTypeInfoList.h"
+#include "panels/army/PanelUnitSell.h"
 #include "platform/PanelRegistry.h"
 
 void RegisterArmyPanels() {
@@ -36,4 +41,16 @@ void RegisterArmyPanels() {
         if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] > 0xFF)) return nullptr;
         return CPanelUnitTypeDetailInfo::create(scene, arguments.empty() ? -1 : arguments[0]);
       });
+  registry.Register(IPanelMainUnitChange::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelMainUnitChange::create(scene); });
+  registry.Register(IPanelUnitSell::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitSell::create(scene); });
+  registry.Register(IPanelEnhance::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelEnhance::create(scene); });
+  registry.Register(IPanelLimitRaise::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelLimitRaise::create(scene); });
+  registry.Register(IPanelMuseum::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelMuseum::create(scene); });
+  registry.Register(CPanelSeasonUnitList::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelSeasonUnitList::create(scene); });
 }

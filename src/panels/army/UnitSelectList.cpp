@@ -144,6 +144,7 @@ void CUnitSelectList::UpdateUnitList() {
     selected_ = 0;  // the unit left the list
   }
   UpdateUnitEnableStatus();
+  OnRowsSorted();
 }
 
 eFilter CUnitSelectList::FilterFor(eSort sort) {
@@ -242,4 +243,16 @@ void CUnitSelectList::OpenUnitWarning(uint32_t callbackId, ICallBackHandler* han
   CSceneBase* scene = GetSceneBase();
   if (scene == nullptr) return;
   if (auto* popup = CPanelPopup_MeterialAlret::create(scene, callbackId, handler, kind, value)) scene->addChild(popup);
+}
+
+void CUnitSelectList::MarkChosen(const std::vector<uint64_t>& chosen) {
+  for (CUnitMenuItem* row : rows_) {
+    if (row->GetCard() == nullptr) continue;
+    row->unselected();
+    row->UnLock();
+  }
+  for (uint64_t unit : chosen) {
+    if (CUnitMenuItem* row = FindItemByDBID(rows_, unit)) row->Lock();
+  }
+  if (CUnitMenuItem* row = FindItemByDBID(rows_, selected_)) row->selected();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "app/BaseCampPanels.h"
 #include "panels/kit/KitPanel.h"
@@ -89,6 +90,12 @@ class CUnitSelectList : public CKitPanel, public IUnitSlotNotify {
   // The material warning on the scene (kind 0 an error, else a caution), for a touched unit
   // whose enable status is not 0.
   void OpenUnitWarning(uint32_t callbackId, ICallBackHandler* handler, unsigned kind, int value);
+  // After every re-sort, once the rows hold their cards and statuses (the lists' lock overlays
+  // and their own orders).
+  virtual void OnRowsSorted() {}
+  // Every row with a card unselected and unlocked, the chosen units' rows locked, the selected
+  // unit's row selected.
+  void MarkChosen(const std::vector<uint64_t>& chosen);
 
   UnitRowList rows_;
   uint64_t selected_ = 0;

@@ -35,4 +35,9 @@ TEST(ArmyFuzzSeeds, EverySeedDrivesTheArmyPanelsCleanlyAndLeavesNothingForTheNex
   EXPECT_EQ(b1, b2);
 }
 
+// The feed panels' harness is another data set: its own test, so its own process under ctest.
+TEST(ArmyFuzzSeeds, EverySeedDrivesTheFeedPanelsCleanly) {
+  EXPECT_GT(test_support::RunFuzzSeeds(std::filesystem::path(ARMY_FUZZ_CORPUS) / "armyfeed", fuzz_targets::FuzzArmyFeed), 0);
+}
+
 }  // namespace

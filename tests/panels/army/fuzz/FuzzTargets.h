@@ -17,5 +17,9 @@ namespace fuzz_targets {
 void FuzzArmy(const uint8_t* data, size_t size);
 // As FuzzArmy, returning the node tree that the input left (before the harness resets).
 std::string FuzzArmyTree(const uint8_t* data, size_t size);
+// The bytes make the player's units and state, feed the army's numbers, touch the rows of the
+// sale, main unit and four feed lists, and hand both feed panels a result to play: the
+// limit-raise list never takes more points than its allowance.
+void FuzzArmyFeed(const uint8_t* data, size_t size);
 
 }  // namespace fuzz_targets
