@@ -6,6 +6,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "platform/Macro.h"
 #include "support/CountingAllocator.h"
 #include "ui/PanelBase.h"
@@ -28,6 +29,23 @@ class Layer : public CSceneBase {
   void CallbackMethod(unsigned long, void*) override {}
 };
 
+// A reset director running a new scene that holds a new layer, one frame in.
+inline Layer* RunLayer() {
+  engine::Director::instance().reset();
+  engine::Scene* scene = engine::Scene::create();
+  Layer* layer = Layer::create();
+  scene->addChild(layer);
+  engine::Director::instance().runWithScene(scene);
+  engine::Director::instance().step();
+  return layer;
+}
+
+// Drops the running scene and the sounds it played.
+inline void StopLayer() {
+  engine::Director::instance().reset();
+  engine::AudioEngine::instance().reset();
+}
+
 // The reference: a panel with nothing of its own, its layout built into it.
 class BarePanel : public CPanelBase {
  public:
@@ -43,7 +61,8 @@ inline engine::Node* BareLayout(CSceneBase* layer, const char* file) {
 }
 
 // Runs `open` (which makes one panel) `count` times per iteration, each panel added to the
-// layer and removed again, with a frame after them: time and allocations per panel.
+// layer (unless `open` put it there, as a panel that listens from its entry must be) and removed
+// again, with a frame after them: time and allocations per panel.
 template <class Open>
 void PerPanel(benchmark::State& state, CSceneBase* layer, int count, Open open) {
   int64_t allocations = 0;
@@ -55,7 +74,7 @@ void PerPanel(benchmark::State& state, CSceneBase* layer, int count, Open open) 
         state.SkipWithError("the panel could not be made");
         return;
       }
-      layer->addChild(panel);
+      if (panel->getParent() == nullptr) layer->addChild(panel);
       panel->removeFromParent();
     }
     engine::Director::instance().step();

@@ -9,25 +9,18 @@
 #include "devserver/TempDir.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "panels/army/PanelUnitList.h"
-#include "platform/Macro.h"
 #include "platform/SoundManager.h"
 #include "state/UserInfoMgr.h"
 #include "support/CountingAllocator.h"
 #include "system/FileUtils.h"
-#include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
 constexpr uint8_t kBarracksType = 9;
 constexpr size_t kSlotsAtLevel1 = 616;  // the barracks record's byte
 constexpr unsigned kUnits = 500;
-
-using panel_bench::BarePanel;
-using panel_bench::Layer;
 
 // The barracks at its most: 255 slots of level 1 and 51 purchases make the cap of 510, holding
 // 500 units; no updater, so the rows are made on opening (the art callback comes at once).
@@ -52,23 +45,17 @@ struct World {
       unit.ReservedUpgradeSlot = 9;
       user.AddUnitCard(&unit);
     }
-    engine::Director::instance().reset();
-    engine::Scene* scene = engine::Scene::create();
-    layer = Layer::create();
-    scene->addChild(layer);
-    engine::Director::instance().runWithScene(scene);
-    engine::Director::instance().step();
+    layer = panel_bench::RunLayer();
     singleton<CSoundManager>::InstancePtr();
   }
   ~World() {
-    engine::Director::instance().reset();
-    engine::AudioEngine::instance().reset();
+    panel_bench::StopLayer();
     singleton<CSoundManager>::DestroyInstance();
     singleton<CUserInfoMgr>::DestroyInstance();
     singleton<CDataFileMgr>::DestroyInstance();
   }
   test_support::TempDir dir;
-  Layer* layer = nullptr;
+  panel_bench::Layer* layer = nullptr;
 };
 
 // Opens the panel `open` makes (added and removed again, a frame after) once per iteration:
@@ -103,11 +90,8 @@ void BM_OpenBarracks510Slots500Units(benchmark::State& state) {
 BENCHMARK(BM_OpenBarracks510Slots500Units)->Unit(benchmark::kMillisecond);
 
 void BM_BareBarracksLayout(benchmark::State& state) {
-  PerOpening(state, [](CSceneBase* layer) -> engine::Node* {
-    auto* panel = new BarePanel;
-    const bool made = panel->initWithSceneBase(layer) &&
-                      CUIXmlParser::UIGenerateFromXml(panel, CMacro::GetAppicationFileFullPath(CPanelUnitList::kLayout).c_str());
-    return engine::finishCreate(panel, made);
+  PerOpening(state, [](CSceneBase* layer) {
+    return panel_bench::BareLayout(layer, CPanelUnitList::kLayout);
   });
 }
 BENCHMARK(BM_BareBarracksLayout)->Unit(benchmark::kMillisecond);

@@ -10,10 +10,7 @@
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/TableFileWriter.h"
 #include "devserver/TempDir.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
 #include "engine/MenuItemSprite.h"
-#include "engine/Scene.h"
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelPopupBuilding.h"
@@ -57,17 +54,11 @@ struct World {
     user.basic.Profile.Level = 10;
     user.battleClear.States[1] = kFarmingMissions / 2;  // half of them playable
     for (uint8_t b = 0; b < CUserInfoMgr::kBuildings; ++b) user.baseCamp.Buildings[b].Level = 1;
-    engine::Director::instance().reset();
-    engine::Scene* scene = engine::Scene::create();
-    layer = panel_bench::Layer::create();
-    scene->addChild(layer);
-    engine::Director::instance().runWithScene(scene);
-    engine::Director::instance().step();
+    layer = panel_bench::RunLayer();
     singleton<CSoundManager>::InstancePtr();
   }
   ~World() {
-    engine::Director::instance().reset();
-    engine::AudioEngine::instance().reset();
+    panel_bench::StopLayer();
     singleton<CSoundManager>::DestroyInstance();
     singleton<CUserInfoMgr>::DestroyInstance();
     singleton<CDataFileMgr>::DestroyInstance();

@@ -7,9 +7,6 @@
 #include "devserver/GameDataSet.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/TempDir.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "platform/SoundManager.h"
 #include "state/UserInfoMgr.h"
@@ -36,17 +33,11 @@ struct World {
     CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
     user.basic.Profile.Level = 60;
     for (unsigned c = 1; c <= 20; ++c) user.battleClear.States[c] = kMissions;
-    engine::Director::instance().reset();
-    engine::Scene* scene = engine::Scene::create();
-    layer = panel_bench::Layer::create();
-    scene->addChild(layer);
-    engine::Director::instance().runWithScene(scene);
-    engine::Director::instance().step();
+    layer = panel_bench::RunLayer();
     singleton<CSoundManager>::InstancePtr();
   }
   ~World() {
-    engine::Director::instance().reset();
-    engine::AudioEngine::instance().reset();
+    panel_bench::StopLayer();
     singleton<CSoundManager>::DestroyInstance();
     singleton<CUserInfoMgr>::DestroyInstance();
     singleton<CDataFileMgr>::DestroyInstance();

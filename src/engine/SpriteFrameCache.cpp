@@ -39,14 +39,23 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 
 size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   const std::string fullPath = FileUtils::instance().fullPathForFilename(plist);
+  if (auto loaded = sheets_.find(fullPath);
+      loaded != sheets_.end() && loaded->second.removals == removals_) {
+    // Every name it gives is still cached; only its texture may have been dropped meanwhile.
+    TextureCache::instance().addSheetTexture(loaded->second.texture, loaded->second.textureSize);
+    return 0;
+  }
   const auto document = readPlistFile(fullPath);
   if (!document) return 0;
   const auto sheet = readSpriteSheet(*document);
   if (!sheet) return 0;
-  Texture2D* texture = TextureCache::instance().addSheetTexture(
-      texturePathFor(fullPath, sheet->textureFileName), sheet->textureSize);
+  const std::string texturePath = texturePathFor(fullPath, sheet->textureFileName);
+  Texture2D* texture = TextureCache::instance().addSheetTexture(texturePath, sheet->textureSize);
   const float scale = Director::instance().getContentScaleFactor();
-  std::vector<std::string>& added = sheets_[fullPath];
+  Sheet& loaded = sheets_[fullPath];
+  loaded.texture = texturePath;
+  loaded.textureSize = sheet->textureSize;
+  loaded.removals = removals_;
   size_t count = 0;
   for (const SheetFrame& f : sheet->frames) {
     for (const std::string& alias : f.aliases) aliases_.try_emplace(alias, f.name);
@@ -55,7 +64,7 @@ size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                                              f.offset * (1 / scale), f.originalSize * (1 / scale));
     frame->setName(f.name);
     frames_.emplace(f.name, Entry{frame, fullPath});
-    added.push_back(f.name);
+    loaded.names.push_back(f.name);
     ++count;
   }
   return count;
@@ -83,10 +92,11 @@ void SpriteFrameCache::forgetName(const std::string& name) {
   if (it == frames_.end()) return;
   auto sheet = sheets_.find(it->second.sheet);
   if (sheet != sheets_.end()) {
-    std::erase(sheet->second, name);
-    if (sheet->second.empty()) sheets_.erase(sheet);
+    std::erase(sheet->second.names, name);
+    if (sheet->second.names.empty()) sheets_.erase(sheet);
   }
   frames_.erase(it);
+  ++removals_;
   std::erase_if(aliases_, [&](const auto& item) { return item.second == name; });
 }
 
@@ -94,7 +104,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
   auto sheet = sheets_.find(FileUtils::instance().fullPathForFilename(plist));
   if (sheet == sheets_.end()) return;
   // Forgetting a name shrinks the list, and forgetting the last one drops it.
-  const std::vector<std::string> names = sheet->second;
+  const std::vector<std::string> names = sheet->second.names;
   for (const std::string& name : names) forgetName(name);
   sheets_.erase(FileUtils::instance().fullPathForFilename(plist));
 }
@@ -111,6 +121,7 @@ void SpriteFrameCache::removeSpriteFrames() {
   frames_.clear();
   aliases_.clear();
   sheets_.clear();
+  ++removals_;
 }
 
 bool SpriteFrameCache::isSheetLoaded(const std::string& plist) const {

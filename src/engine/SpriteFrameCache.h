@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/Geometry.h"
 #include "engine/RefPtr.h"
 
 namespace engine {
@@ -14,7 +16,8 @@ class SpriteFrame;
 // The frames of the loaded sprite sheets, by frame name. A name keeps the first frame cached
 // under it: loading a sheet again, or another sheet with the same names, only adds the names
 // that are missing. Each sheet file remembers the names it added, so its frames can be removed
-// again by file.
+// again by file. A sheet already loaded is not read again while nothing has been removed since
+// (all its names are still there, so reading it would add none).
 class SpriteFrameCache {
  public:
   static SpriteFrameCache& instance();
@@ -46,10 +49,17 @@ class SpriteFrameCache {
     RefPtr<SpriteFrame> frame;
     std::string sheet;  // full path of the sheet that added it; empty when added by hand
   };
+  struct Sheet {
+    std::vector<std::string> names;  // the names it added
+    std::string texture;             // its texture's full path
+    Size textureSize;                // and the size the sheet gives it
+    uint64_t removals = 0;           // removals_ when it was last read
+  };
 
   std::map<std::string, Entry> frames_;
-  std::map<std::string, std::string> aliases_;              // alias → frame name
-  std::map<std::string, std::vector<std::string>> sheets_;  // full path → names it added
+  std::map<std::string, std::string> aliases_;  // alias → frame name
+  std::map<std::string, Sheet> sheets_;         // by full path
+  uint64_t removals_ = 0;                       // names removed so far
 };
 
 }  // namespace engine

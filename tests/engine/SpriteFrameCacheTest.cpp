@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "devserver/EngineFiles.h"
 #include "devserver/TempDir.h"
@@ -191,6 +195,79 @@ TEST_F(SpriteFrameCacheTest, KeptOrRemovedPerFile) {
   EXPECT_EQ(cache.addSpriteFramesWithFile(writablePath("ui/b.plist")), 1u);
   cache.removeSpriteFramesFromFile(writablePath("ui/a.plist"));  // nothing left of it
   EXPECT_NE(cache.getSpriteFrameByName("shared"), nullptr);
+}
+
+// Whether a file was opened, as the kernel reports it.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, path.c_str(), IN_OPEN);
+  }
+  ~OpenWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool watching() const { return fd_ >= 0; }
+  // Opened since the last call (the kernel folds repeated opens into one event).
+  bool opened() {
+    alignas(inotify_event) char events[4096];
+    bool any = false;
+    while (read(fd_, events, sizeof events) > 0) any = true;
+    return any;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(SpriteFrameCacheTest, ALoadedSheetIsNotReadAgainUntilSomethingOfItIsRemoved) {
+  const auto frame = [](const char* name) {
+    return SheetFrameEntry{name, Rect(0, 0, 4, 4), false, {}, {4, 4}};
+  };
+  const std::string path = writablePath("rows.plist");
+  writable.write("rows.plist", test_support::spriteSheetPlist("rows.png", Size(8, 8),
+                                                              {frame("held"), frame("loose")}));
+  OpenWatch watch(path);
+  ASSERT_TRUE(watch.watching());
+  RefPtr<Animation> holder;
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    bool read;
+    size_t added;
+  };
+  const Step steps[] = {
+      {"first add", [] {}, true, 2},
+      {"second add", [] {}, false, 0},
+      {"third add", [] {}, false, 0},
+      {"after its unused frame is dropped",
+       [&] {
+         holder = Animation::create({cache.getSpriteFrameByName("held")}, 0.1f);
+         Director::instance().step();  // the new frames leave the autorelease pool
+         cache.removeUnusedSpriteFrames();
+       },
+       true, 1},
+      {"add after that", [] {}, false, 0},
+      {"after its removal, the file changed",
+       [&] {
+         holder = nullptr;
+         cache.removeSpriteFramesFromFile(path);
+         writable.write("rows.plist",
+                        test_support::spriteSheetPlist(
+                            "rows.png", Size(8, 8), {frame("held"), frame("loose"), frame("new")}));
+       },
+       true, 3},
+      {"add after the change", [] {}, false, 0},
+      {"after the whole cache is emptied", [&] { cache.removeSpriteFrames(); }, true, 3},
+  };
+  for (const Step& step : steps) {
+    step.before();
+    watch.opened();
+    EXPECT_EQ(cache.addSpriteFramesWithFile(path), step.added) << step.what;
+    EXPECT_EQ(watch.opened(), step.read) << step.what;
+    EXPECT_NE(cache.getSpriteFrameByName("loose"), nullptr) << step.what;
+    EXPECT_NE(cache.getSpriteFrameByName("held"), nullptr) << step.what;
+  }
+  EXPECT_NE(cache.getSpriteFrameByName("new"), nullptr);
 }
 
 TEST_F(SpriteFrameCacheTest, UnusedFramesAndTexturesCanBeDropped) {

@@ -25,11 +25,58 @@ inline int64_t ThreadAllocationCount() { return t_allocations; }
 // the file that includes this header as well.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void* operator new(size_t size) {
-  test_support::g_allocations.fetch_add(1, std::memory_order_relaxed);
-  ++test_support::t_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+namespace test_support {
+
+// One counted allocation of at least one byte, aligned to `alignment` when it exceeds what
+// malloc gives; null when there is no memory.
+inline void* CountedAllocate(size_t size, size_t alignment = 0) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
+  if (size == 0) size = 1;
+  if (alignment == 0) return std::malloc(size);
+  // aligned_alloc takes a size that is a multiple of the alignment.
+  return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+
+inline void* CountedAllocateOrThrow(size_t size, size_t alignment = 0) {
+  if (void* p = CountedAllocate(size, alignment)) return p;
   throw std::bad_alloc();
 }
+
+}  // namespace test_support
+
+// Every form of the global operators, so that each allocation is counted and freed by its own
+// pair: the library takes some (std::stable_sort's buffer) with the nothrow form and frees them
+// with the plain one, which a sanitizer's own nothrow form would call a mismatch.
+void* operator new(size_t size) { return test_support::CountedAllocateOrThrow(size); }
+void* operator new[](size_t size) { return test_support::CountedAllocateOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return test_support::CountedAllocate(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return test_support::CountedAllocate(size);
+}
+void* operator new(size_t size, std::align_val_t align) {
+  return test_support::CountedAllocateOrThrow(size, static_cast<size_t>(align));
+}
+void* operator new[](size_t size, std::align_val_t align) {
+  return test_support::CountedAllocateOrThrow(size, static_cast<size_t>(align));
+}
+void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return test_support::CountedAllocate(size, static_cast<size_t>(align));
+}
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return test_support::CountedAllocate(size, static_cast<size_t>(align));
+}
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
