@@ -273,6 +273,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanUserListLayout(writable);
     test_support::writeClanRankingLayout(writable);
     test_support::writeClanSearchLayout(writable);
+    test_support::writeClanInfoLayout(writable);
     test_support::writeWorldViewScenarioLayout(assets);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;

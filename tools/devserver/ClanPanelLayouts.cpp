@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/EngineFiles.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -301,6 +302,24 @@ void writeClanSearchLayout(const TempDir& writable) {
   std::vector<TagRow> rows = clanJoinListRows(2100, 2102, 2103, 2201, {3, 4, 2, 5, 6, 7});
   rows.push_back({"1000 > 1200 > 1201", eTagKind::Edit, 0, {400, 60}, kEditFrame});
   writeTagTableLayout(writable, "ui/xml/panelclansearch.xml", rows, {{kSheet}});
+}
+
+void writeClanInfoLayout(const TempDir& writable) {
+  writeClanRowSheet(writable);
+  writeTagTableLayout(writable, "ui/xml/panelclaninfo.xml",
+                      {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
+                       {"1000 > 1001 > 1", eTagKind::Button, 3, {150, 60}, ""},
+                       {"1000 > 1001 > 2", eTagKind::Button, 3, {150, 60}, ""},
+                       {"1000 > 1100 > 1101", eTagKind::Layer, 0, {10, 10}, ""},
+                       {"1000 > 1100 > 1102 > 1103", eTagKind::Label, 0, {600, 200}, ""},
+                       {"1000 > 1200 > 1202 > 1203", eTagKind::Layer, 0, {600, 150}, ""},
+                       {"1000 > 1300 > 1", eTagKind::Button, 1, {150, 60}, ""},
+                       {"1000 > 1300 > 2", eTagKind::Button, 2, {150, 60}, ""}},
+                      {{kSheet}});
+}
+
+void writeClanNumberFont(const TempDir& assets) {
+  assets.write("ui/image/common/font/number/image_common_font_number_clan.png", pngHeaderBytes(26 * 10, 34));
 }
 
 }  // namespace test_support

@@ -72,4 +72,12 @@ void writeClanRankingLayout(const TempDir& writable);
 // name box 1000 > 1200 > 1201; the buttons of controls 2, 5, 6 and 7 in 3000.
 void writeClanSearchLayout(const TempDir& writable);
 
+// The clan information's layout "ui/xml/panelclaninfo.xml": the tab buttons 1000 > 1001 > 1 and 2
+// (control 3), the clan tab 1000 > 1100 with the row place 1101 and the notice 1102 > 1103, the
+// benefit tab 1000 > 1200 with the level holder 1202 > 1203, and the buttons 1000 > 1300 > 1 and 2
+// (controls 1 and 2); the rows' sheet beside it.
+void writeClanInfoLayout(const TempDir& writable);
+// The clan level digits' font (ten glyphs of 26 x 34), a packaged asset, below the asset folder.
+void writeClanNumberFont(const TempDir& assets);
+
 }  // namespace test_support

@@ -6,6 +6,7 @@
 #include "data/Singleton.h"
 #include "engine/MenuItem.h"
 #include "panels/clan/ClanRoads.h"
+#include "panels/clan/PanelClanInfo.h"
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/kit/GuardedRequest.h"
@@ -108,6 +109,13 @@ void CClanJoinPanel::onJoin(engine::Ref*) {
   } else if (selected_) {
     OpenPopup(scene, CPanelPopup::ePopupStyle_Notice, UiText(kJoinTitle),
               FormatSystemText(kFreeJoinQuestion, {NameOf(*selected_)}), nullptr, rules_.freeJoinId, this);
+  }
+}
+
+void CClanJoinPanel::onInfo(engine::Ref*) {
+  CSceneBase* scene = GetSceneBase();
+  if (CPanelClanInfo* info = scene && selected_ ? CPanelClanInfo::create(scene, selected_->GetClanInfo()) : nullptr) {
+    scene->addChild(info, 0, CPanelClanInfo::kTag);
   }
 }
 

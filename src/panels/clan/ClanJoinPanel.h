@@ -31,6 +31,8 @@ class CClanJoinPanel : public CKitPanel, public virtual IPanelClanJoin {
   void onJoin(engine::Ref* sender);
   void onJoinCancle(engine::Ref* sender);
   void onCreateClan(engine::Ref* sender);
+  // The selected clan in detail (400082), over this panel.
+  void onInfo(engine::Ref* sender);
 
   CClanMenuItem* Selected() const { return selected_; }
   CClanMenuItem* Applied() const { return applied_; }

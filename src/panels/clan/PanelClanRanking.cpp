@@ -28,6 +28,7 @@ void CPanelClanRanking::HandlerRegisterStep() {
   RegisterHandler(eAbout, engine::menuSelector(&CPanelClanRanking::onAbout));
   RegisterHandler(eCreateClan, engine::menuSelector(&CPanelClanRanking::onCreateClan));
   RegisterHandler(eJoin, engine::menuSelector(&CPanelClanRanking::onJoin));
+  RegisterHandler(eInfo, engine::menuSelector(&CPanelClanRanking::onInfo));
   RegisterHandler(eJoinCancel, engine::menuSelector(&CPanelClanRanking::onJoinCancle));
 }
 

@@ -45,6 +45,7 @@ void CPanelClanSearch::HandlerRegisterStep() {
   RegisterHandler(eCreateClan, engine::menuSelector(&CPanelClanSearch::onCreateClan));
   RegisterHandler(eJoin, engine::menuSelector(&CPanelClanSearch::onJoin));
   RegisterHandler(eJoinCancel, engine::menuSelector(&CPanelClanSearch::onJoinCancle));
+  RegisterHandler(eInfo, engine::menuSelector(&CPanelClanSearch::onInfo));
   RegisterHandler(eRecommend, engine::menuSelector(&CPanelClanSearch::onRecommandClan));
   RegisterHandler(eRankList, engine::menuSelector(&CPanelClanSearch::onClanRankList));
 }

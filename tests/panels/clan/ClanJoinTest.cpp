@@ -9,6 +9,7 @@
 #include "devserver/ClanPanelLayouts.h"
 #include "engine/EditBox.h"
 #include "engine/MenuItem.h"
+#include "panels/clan/PanelClanInfo.h"
 #include "panels/clan/PanelClanRanking.h"
 #include "panels/clan/PanelClanSearch.h"
 #include "panels/clan/PanelPopupClan.h"
@@ -88,6 +89,9 @@ class ClanJoinTest : public PanelFixture {
     test_support::writeClanSearchLayout(dir);
     test_support::writeClanPopupLayout(dir);
     test_support::writeClanInfoSettingLayout(dir);
+    test_support::writeClanInfoLayout(dir);
+    test_support::writeClanNumberFont(assets);
+    engine::FileUtils::instance().setAssetRoot(assets.path());
     SetTexts("ui", {{12929, "Join"}, {110, "Notice"}, {12931, "Cancelled"}, {12950, "Create"}, {105, "Short"},
                     {12935, "Not found"}});
     SetTexts("system", {{12018, "Cancel your application?"}, {12049, "Join %s at once?"}, {12050, "Cancel %s?"},
@@ -105,6 +109,8 @@ class ClanJoinTest : public PanelFixture {
     User().loadTimes.topClans = User().loadTimes.recommendClans = kNow;
     SetCredit(100000);
   }
+
+  ~ClanJoinTest() override { engine::FileUtils::instance().setAssetRoot(oldAssets); }
 
   static void SetCredit(uint32_t credit) { User().resource.Amounts[_sUserResourceInfo::kCredit] = credit; }
   // The player applied to clan 12 (its record is the own clan record), joined clan 11, or none.
@@ -164,6 +170,8 @@ class ClanJoinTest : public PanelFixture {
     return std::string(j ? "join" : "") + (j && c ? "+" : "") + (c ? "cancel" : "");
   }
 
+  const std::string oldAssets = engine::FileUtils::instance().assetRoot();
+  test_support::TempDir assets;
   JoinProxy proxy;
   ClanRequests requests{proxy};
   ShopPopupStandIn* shopPopup = nullptr;
@@ -529,6 +537,68 @@ TEST_F(ClanJoinTest, AFoundClanIsTheAppliedOneOnlyForItsApplicant) {
   EXPECT_EQ(search->Selected(), nullptr);
   search->onJoinCancle(nullptr);
   EXPECT_EQ(Popup(), nullptr) << "no applied row: the cancel button does nothing";
+}
+
+TEST_F(ClanJoinTest, TheInformationShowsTheSelectedClanInTwoTabs) {
+  SetStatus(0);
+  std::map<uint16_t, _sClanMainInfo> clans = kClans;
+  std::strncpy(clans[1].Basic.Notice, "Meet at nine", sizeof clans[1].Basic.Notice - 1);
+  const uint8_t levels[6] = {1, 2, 3, 4, 5, 10};
+  std::memcpy(clans[1].BuildingLevels, levels, sizeof levels);
+  for (ePanel kind : {ePanel::Ranking, ePanel::Search}) {
+    SCOPED_TRACE(NameOf(kind));
+    CClanJoinPanel* panel = Open(kind);
+    if (auto* search = dynamic_cast<CPanelClanSearch*>(panel)) search->SetRecommendClanList(clans);
+    if (auto* ranking = dynamic_cast<CPanelClanRanking*>(panel)) ranking->SetTopClan(clans);
+    panel->onInfo(nullptr);
+    EXPECT_EQ(layer->getChildByTag(CPanelClanInfo::kTag), nullptr) << "no selection: nothing";
+    panel->onItemSelected(Row(panel, 12));
+    panel->onInfo(nullptr);
+    auto* info = dynamic_cast<CPanelClanInfo*>(layer->getChildByTag(CPanelClanInfo::kTag));
+    ASSERT_NE(info, nullptr);
+    panel->onItemSelected(Row(panel, 12));
+    if (auto* search = dynamic_cast<CPanelClanSearch*>(panel)) search->SetSearchClan(kClans.at(2));  // the list rebuilt
+    EXPECT_EQ(info->Tab(), CPanelClanInfo::eClanTab);
+    EXPECT_TRUE(FindByTagPath(info, {1000, 1100})->isVisible());
+    EXPECT_FALSE(FindByTagPath(info, {1000, 1200})->isVisible());
+    EXPECT_EQ(Text(info, {1000, 1100, 1102, 1103}), "Meet at nine");
+    CClanMenuItem* copy = nullptr;
+    for (engine::Node* child : FindByTagPath(info, {1000, 1100})->getChildren()) {
+      if (auto* row = dynamic_cast<CClanMenuItem*>(child)) copy = row;
+    }
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetClanInfo().Basic.ClanID, 12u);
+    info->OnSelectedTab(FindByTagPath(info, {1000, 1001, 2}));
+    EXPECT_FALSE(FindByTagPath(info, {1000, 1100})->isVisible());
+    EXPECT_TRUE(FindByTagPath(info, {1000, 1200})->isVisible());
+    std::vector<std::string> shown;
+    std::vector<engine::Vec2> places;
+    for (engine::Node* child : FindByTagPath(info, {1000, 1200, 1202, 1203})->getChildren()) {
+      if (auto* label = dynamic_cast<engine::LabelProtocol*>(child)) shown.push_back(label->getString());
+      places.push_back(child->getPosition());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "3", "4", "5", "10"}));
+    ASSERT_EQ(places.size(), 6u);
+    EXPECT_EQ(places[1].x, 461);
+    EXPECT_EQ(places[4].y, 20);
+    info->OnSelectedTab(FindByTagPath(info, {1000, 1001, 1}));
+    EXPECT_TRUE(FindByTagPath(info, {1000, 1100})->isVisible());
+    info->keyBackClicked();
+    EXPECT_EQ(layer->getChildByTag(CPanelClanInfo::kTag), nullptr);
+    EXPECT_EQ(layer->getChildByTag(kind == ePanel::Ranking ? IPanelClanRanking::kTag : IPanelClanSearch::kTag), panel)
+        << "the list stays underneath";
+    panel->removeFromParent();
+  }
+}
+
+TEST_F(ClanJoinTest, AClanWithoutBuildingsShowsSixZeros) {
+  CPanelClanInfo* info = CPanelClanInfo::create(layer, kClans.at(0));
+  ASSERT_NE(info, nullptr);
+  std::vector<std::string> shown;
+  for (engine::Node* child : FindByTagPath(info, {1000, 1200, 1202, 1203})->getChildren()) {
+    if (auto* label = dynamic_cast<engine::LabelProtocol*>(child)) shown.push_back(label->getString());
+  }
+  EXPECT_EQ(shown, std::vector<std::string>(6, "0"));
 }
 
 }  // namespace
