@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/BaseCampPanels.h"
+#include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/ClanPanelLayouts.h"
 #include "engine/EditBox.h"
 #include "engine/MenuItem.h"
+#include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/clan/PanelClanInfo.h"
 #include "panels/clan/PanelClanRanking.h"
 #include "panels/clan/PanelClanSearch.h"
@@ -599,6 +601,28 @@ TEST_F(ClanJoinTest, AClanWithoutBuildingsShowsSixZeros) {
     if (auto* label = dynamic_cast<engine::LabelProtocol*>(child)) shown.push_back(label->getString());
   }
   EXPECT_EQ(shown, std::vector<std::string>(6, "0"));
+}
+
+// On the running base camp: the bottom menu's clan button opens the ranking from a fresh cache
+// for a player without a clan and for an applicant, whose clan is preselected.
+TEST_F(ClanJoinTest, TheBottomMenuClanButtonOpensTheRankingFromTheCache) {
+  test_support::writeBottomMenuLayout(dir);
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  ASSERT_NE(camp, nullptr);
+  auto* bottom = dynamic_cast<CPanelBottomMenu*>(camp->getChildByTag(IPanelBottomMenu::kTag));
+  ASSERT_NE(bottom, nullptr);
+  for (uint8_t status : {0, 2}) {
+    SCOPED_TRACE(int(status));
+    SetStatus(status);
+    User().loadTimes.myClan = kNow;
+    bottom->OnOpenClan(nullptr);
+    auto* ranking = dynamic_cast<CPanelClanRanking*>(camp->getChildByTag(IPanelClanRanking::kTag));
+    ASSERT_NE(ranking, nullptr);
+    EXPECT_EQ(RowIds(ranking), (std::vector<uint32_t>{11, 12, 13}));
+    EXPECT_EQ(ranking->Applied(), status == 2 ? Row(ranking, 12) : nullptr);
+    ranking->removeFromParent();
+  }
 }
 
 }  // namespace
