@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct _sBuildingBasicInfo;
 struct _sBuildingBasicData;
@@ -175,4 +176,14 @@ class IPanelOperationAreaTarget {
   static constexpr int kTag = 400065;
   virtual ~IPanelOperationAreaTarget() = default;
   virtual uint16_t GetTarget() const = 0;
+};
+
+// CPanelPopup_Shop made through the registry by clan panels that send a player short of credit
+// to the shop; unregistered, nothing opens.
+class IPanelPopupShop {
+ public:
+  static constexpr int kShopPopupKey = 400020;
+  virtual ~IPanelPopupShop() = default;
+  virtual void OpenPopupPanel(uint8_t style, const std::string& title, const std::string& text, const char* second,
+                              unsigned long callbackId, ICallBackHandler* handler) = 0;
 };

@@ -178,6 +178,8 @@ const std::vector<PanelRow> kPanels = {
     {"clan member list", IPanelClanUserList::kTag, {}},
     {"clan member list for grade changes", IPanelClanUserList::kTag, {3}},
     {"clan mark choice from 3, 0, 7", CPanelClanMarkSetting::kTag, {3, 0, 7}},
+    {"clan ranking", IPanelClanRanking::kTag, {}},
+    {"clan search", IPanelClanSearch::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
     {"challenge list, to be set", CPanelSelectChallenge::kTag, {}},
     {"event battle list", CPanelSelectEventBattle::kTag, {}},
@@ -280,6 +282,9 @@ class InstallClientTest : public AppTest {
     test_support::writeClanManagementLayout(writable);
     test_support::writeClanAdmissionLayout(writable);
     test_support::writeClanUserListLayout(writable);
+    test_support::writeClanRankingLayout(writable);
+    test_support::writeClanSearchLayout(writable);
+    test_support::writeClanInfoLayout(writable);
     test_support::writeWorldViewScenarioLayout(assets);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/EngineFiles.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -254,6 +255,71 @@ void writeClanUserListLayout(const TempDir& writable) {
     rows.push_back({"1000 > 1300 > " + std::to_string(control), eTagKind::Button, control, {150, 60}, ""});
   }
   writeTagTableLayout(writable, "ui/xml/panelclanuserlist.xml", rows, {{kSheet}});
+}
+
+namespace {
+
+// The ranking's and the search's common nodes: the row list, the mode switch's children, the join
+// and cancel buttons of the group in child 0 and the rank label in child 1; the buttons of the
+// other controls in 3000.
+// The clan rows' own sheet: their frames, grade backgrounds, applied mark and own-clan frame.
+void writeClanRowSheet(const TempDir& writable) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* frame : {"menuitem_n", "menuitem_s", "menuitem_d", "my_clan_frame", "img_menuitem_l"}) {
+    frames.push_back({std::string("image_basecamp_ui_clan_button_") + frame + ".png", {100, 80}});
+  }
+  for (int grade = 0; grade < 7; ++grade) {
+    frames.push_back({"image_basecamp_ui_clan_button_img_item_bg_" + std::to_string(grade) + ".png", {100, 80}});
+  }
+  writeFrameSheet(writable, "ui/image/basecamp/ui/clan/button.plist", frames);
+}
+
+std::vector<TagRow> clanJoinListRows(int group, int join, int cancel, int rank, std::vector<int> controls) {
+  std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
+                              {"1000 > 1200 > 1210", eTagKind::Menu, 0, {800, 500}, ""},
+                              {"2000 > 1 > " + std::to_string(rank), eTagKind::Label, 0, {100, 40}, ""}};
+  const std::string buttons = "2000 > 0 > " + std::to_string(group) + " > ";
+  rows.push_back({buttons + std::to_string(join), eTagKind::Button, controls[0], {150, 60}, ""});
+  rows.push_back({buttons + std::to_string(cancel), eTagKind::Button, controls[1], {150, 60}, ""});
+  for (size_t i = 2; i < controls.size(); ++i) {
+    rows.push_back({"3000 > " + std::to_string(controls[i]), eTagKind::Button, controls[i], {150, 60}, ""});
+  }
+  return rows;
+}
+
+}  // namespace
+
+void writeClanRankingLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  writeClanRowSheet(writable);
+  writeTagTableLayout(writable, "ui/xml/panelclanranking.xml", clanJoinListRows(2200, 2202, 2203, 2101, {5, 7, 2, 3, 4, 6}),
+                      {{kSheet}});
+}
+
+void writeClanSearchLayout(const TempDir& writable) {
+  writeClanSheet(writable);
+  writeClanRowSheet(writable);
+  std::vector<TagRow> rows = clanJoinListRows(2100, 2102, 2103, 2201, {3, 4, 2, 5, 6, 7});
+  rows.push_back({"1000 > 1200 > 1201", eTagKind::Edit, 0, {400, 60}, kEditFrame});
+  writeTagTableLayout(writable, "ui/xml/panelclansearch.xml", rows, {{kSheet}});
+}
+
+void writeClanInfoLayout(const TempDir& writable) {
+  writeClanRowSheet(writable);
+  writeTagTableLayout(writable, "ui/xml/panelclaninfo.xml",
+                      {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
+                       {"1000 > 1001 > 1", eTagKind::Button, 3, {150, 60}, ""},
+                       {"1000 > 1001 > 2", eTagKind::Button, 3, {150, 60}, ""},
+                       {"1000 > 1100 > 1101", eTagKind::Layer, 0, {10, 10}, ""},
+                       {"1000 > 1100 > 1102 > 1103", eTagKind::Label, 0, {600, 200}, ""},
+                       {"1000 > 1200 > 1202 > 1203", eTagKind::Layer, 0, {600, 150}, ""},
+                       {"1000 > 1300 > 1", eTagKind::Button, 1, {150, 60}, ""},
+                       {"1000 > 1300 > 2", eTagKind::Button, 2, {150, 60}, ""}},
+                      {{kSheet}});
+}
+
+void writeClanNumberFont(const TempDir& assets) {
+  assets.write("ui/image/common/font/number/image_common_font_number_clan.png", pngHeaderBytes(26 * 10, 34));
 }
 
 }  // namespace test_support

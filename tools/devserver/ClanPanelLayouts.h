@@ -62,4 +62,22 @@ void writeClanAdmissionLayout(const TempDir& writable);
 // the buttons 1000 > 1300 > 3..6 (controls 3..6).
 void writeClanUserListLayout(const TempDir& writable);
 
+// The clan ranking's layout "ui/xml/panelclanranking.xml": the row list 1000 > 1200 > 1210 (a
+// scroll menu), the mode switch 2000 with the join button 0 > 2200 > 2202 (control 5), the cancel
+// button 0 > 2200 > 2203 (control 7) and the rank label 1 > 2101; the buttons of controls 2, 3, 4
+// and 6 in 3000; the rows' sheet "ui/image/basecamp/ui/clan/button.plist" beside it.
+void writeClanRankingLayout(const TempDir& writable);
+// The clan search's layout "ui/xml/panelclansearch.xml": as the ranking's with the group 2100, the
+// join button 2102 (control 3), the cancel button 2103 (control 4), the rank label 1 > 2201 and the
+// name box 1000 > 1200 > 1201; the buttons of controls 2, 5, 6 and 7 in 3000.
+void writeClanSearchLayout(const TempDir& writable);
+
+// The clan information's layout "ui/xml/panelclaninfo.xml": the tab buttons 1000 > 1001 > 1 and 2
+// (control 3), the clan tab 1000 > 1100 with the row place 1101 and the notice 1102 > 1103, the
+// benefit tab 1000 > 1200 with the level holder 1202 > 1203, and the buttons 1000 > 1300 > 1 and 2
+// (controls 1 and 2); the rows' sheet beside it.
+void writeClanInfoLayout(const TempDir& writable);
+// The clan level digits' font (ten glyphs of 26 x 34), a packaged asset, below the asset folder.
+void writeClanNumberFont(const TempDir& assets);
+
 }  // namespace test_support

@@ -24,13 +24,6 @@ void LeaveToClanMain(CPanelBase* screen, ICallBackHandler* opener) {
 
 unsigned ClanShopLevel() { return singleton<CUserInfoMgr>::InstancePtr()->clanMain.BuildingLevels[0]; }
 
-CClanUserMenuItem* ToggleSelection(CClanUserMenuItem* selected, CClanUserMenuItem* tapped) {
-  if (selected) selected->unselected();
-  if (tapped == nullptr || tapped == selected) return nullptr;
-  tapped->selected();
-  return tapped;
-}
-
 void OpenMemberUnitInfo(CSceneBase* scene, const CClanUserMenuItem& row) {
   const _sClanMemberInfo& member = row.GetClanMemberInfo();
   OpenRegisteredPanel(scene, kUnitInfoTag, {member.MainUnitSpecID, member.MainUnitLevel});

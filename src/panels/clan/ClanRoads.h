@@ -17,9 +17,15 @@ void LeaveToClanMain(CPanelBase* screen, ICallBackHandler* opener = nullptr);
 // separate shop levels are never written by any reply).
 unsigned ClanShopLevel();
 
-// The member lists' selection after a tap on `tapped`: the old selection is shown unselected; the
-// selected row tapped again clears the selection, another row becomes it and is shown selected.
-CClanUserMenuItem* ToggleSelection(CClanUserMenuItem* selected, CClanUserMenuItem* tapped);
+// A list's selection after a tap on `tapped`: the old selection is shown unselected; the selected
+// row tapped again clears the selection, another row becomes it and is shown selected.
+template <class Row>
+Row* ToggleSelection(Row* selected, Row* tapped) {
+  if (selected) selected->unselected();
+  if (tapped == nullptr || tapped == selected) return nullptr;
+  tapped->selected();
+  return tapped;
+}
 
 // The stat sheet of a member's representative unit (through the registry), with UI sound 4.
 void OpenMemberUnitInfo(CSceneBase* scene, const CClanUserMenuItem& row);

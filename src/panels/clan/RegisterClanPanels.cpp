@@ -6,6 +6,8 @@
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelClanMain.h"
 #include "panels/clan/PanelClanMarkSetting.h"
+#include "panels/clan/PanelClanRanking.h"
+#include "panels/clan/PanelClanSearch.h"
 #include "panels/clan/PanelClanShop.h"
 #include "panels/clan/PanelClanSupply.h"
 #include "panels/clan/PanelClanUserList.h"
@@ -49,4 +51,6 @@ void RegisterClanPanels() {
     }
     return CPanelClanMarkSetting::create(scene, mark);
   });
+  registry.Register(IPanelClanRanking::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanRanking::create(scene); });
+  registry.Register(IPanelClanSearch::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanSearch::create(scene); });
 }
