@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "PanelBench.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/ArmyPanelLayouts.h"
@@ -15,26 +16,17 @@
 #include "panels/army/PanelMeterialUnitSelect.h"
 #include "panels/army/PanelMuseum.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/SoundManager.h"
 #include "state/UserInfoMgr.h"
 #include "support/CountingAllocator.h"
 #include "support/panels/StackLayer.h"
 #include "system/FileUtils.h"
-#include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
 constexpr unsigned kUnits = 510;      // every unit slot filled
 constexpr unsigned kSpecs = 1250;     // types 0 to 4 by spec id: 1000 of types 0 to 3
-
-class BarePanel : public CPanelBase {
- public:
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-};
 
 // 510 units of the first 12 specs (pairs for the limit raise's partner rule), 1000 museum kinds,
 // the lists' layouts and a running scene.
@@ -85,25 +77,12 @@ struct World {
   test_support::StackLayer* layer = nullptr;
 };
 
-// Opens (and adds, which makes the rows) one panel per iteration and removes it: time and
-// allocations per panel.
+// Opens (and adds, which makes the rows) one panel per iteration and removes it, on the army
+// lists' stack layer: time and allocations per panel.
 template <class Open>
 void PerPanel(benchmark::State& state, Open open) {
   World world;
-  int64_t allocations = 0;
-  for (auto _ : state) {
-    const int64_t before = test_support::AllocationCount();
-    engine::Node* panel = open(world.layer);
-    if (panel == nullptr) {
-      state.SkipWithError("the panel could not be made");
-      return;
-    }
-    world.layer->addChild(panel);
-    panel->removeFromParent();
-    engine::Director::instance().step();
-    allocations += test_support::AllocationCount() - before;
-  }
-  state.counters["allocs/panel"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  panel_bench::PerPanel(state, world.layer, 1, open);
 }
 
 void BM_OpenLimitRaiseBaseList510Units(benchmark::State& state) {
@@ -113,14 +92,7 @@ BENCHMARK(BM_OpenLimitRaiseBaseList510Units)->Unit(benchmark::kMillisecond);
 
 // The reference: the same layout built into a panel with nothing of its own.
 void BM_BareLimitRaiseBaseLayout(benchmark::State& state) {
-  PerPanel(state, [](CSceneBase* layer) -> engine::Node* {
-    auto* panel = new BarePanel;
-    const bool made =
-        panel->initWithSceneBase(layer) &&
-        CUIXmlParser::UIGenerateFromXml(
-            panel, CMacro::GetAppicationFileFullPath(CPanelLimitRaiseBaseUnitSelect::kLayout).c_str());
-    return engine::finishCreate(panel, made);
-  });
+  PerPanel(state, [](CSceneBase* layer) { return panel_bench::BareLayout(layer, CPanelLimitRaiseBaseUnitSelect::kLayout); });
 }
 BENCHMARK(BM_BareLimitRaiseBaseLayout)->Unit(benchmark::kMillisecond);
 

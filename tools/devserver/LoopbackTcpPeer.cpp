@@ -92,10 +92,11 @@ LoopbackTcpPeer::~LoopbackTcpPeer() {
   m_thread.join();
   for (auto& [number, connection] : m_shared->connections) connection.CloseFd();
   if (m_listenFd >= 0) close(m_listenFd);
+  if (m_holdFd >= 0) close(m_holdFd);
   close(m_wakeFd);
 }
 
-int LoopbackTcpPeer::OpenListener(uint16_t port) const {
+int LoopbackTcpPeer::BindPort(uint16_t port) const {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) Fail("socket");
   const int on = 1;
@@ -111,6 +112,11 @@ int LoopbackTcpPeer::OpenListener(uint16_t port) const {
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &m_options.socketBufferBytes, sizeof(int));
   }
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("bind");
+  return fd;
+}
+
+int LoopbackTcpPeer::OpenListener(uint16_t port) const {
+  const int fd = BindPort(port);
   if (listen(fd, 128) != 0) Fail("listen");
   SetNonBlocking(fd);
   return fd;
@@ -267,13 +273,18 @@ void LoopbackTcpPeer::Run() {
     }
 
     m_shared->monitor.Update([&] {
-      // Closed, the port refuses connects; opened again, it is the same port.
+      // Closed, the port refuses connects; opened again, it is the same port. While closed a
+      // bound socket that does not listen holds it (refusing connects as a closed port does), so
+      // that no other socket of the machine can take the port in the meantime.
       if (m_shared->listening != m_shared->listenerOpen) {
         if (m_shared->listening) {
+          close(m_holdFd);
+          m_holdFd = -1;
           m_listenFd = OpenListener(m_port);
         } else {
           close(m_listenFd);
           m_listenFd = -1;
+          m_holdFd = BindPort(m_port);
           polled[1].revents = 0;
         }
         m_shared->listenerOpen = m_shared->listening;

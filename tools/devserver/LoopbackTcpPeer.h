@@ -104,6 +104,8 @@ class LoopbackTcpPeer {
   struct Shared;
 
   // A non-blocking listening socket on the host and the port (0: the system's choice).
+  // A TCP socket bound to the port (reusing a closed listener's address), not listening.
+  int BindPort(uint16_t port) const;
   int OpenListener(uint16_t port) const;
   // The host's IPv4 address in network order.
   uint32_t HostAddress() const;
@@ -120,6 +122,7 @@ class LoopbackTcpPeer {
 
   Options m_options;
   int m_listenFd = -1;
+  int m_holdFd = -1;  // holds the port while the listener is closed
   int m_wakeFd = -1;
   uint16_t m_port = 0;
   std::unique_ptr<Shared> m_shared;
