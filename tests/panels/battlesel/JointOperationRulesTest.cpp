@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "panels/battlesel/jointop/JointOperationRules.h"
 
@@ -37,6 +38,31 @@ TEST(JointOperationRules, PlateBySecondsLeft) {
       {kOutOfRange + 5, eSeasonPlate::Yellow},
   };
   for (const Case& c : cases) EXPECT_EQ(c.plate, SeasonPlate(c.left)) << c.left;
+}
+
+TEST(JointOperationRules, PlateLooks) {
+  EXPECT_EQ(SeasonPlateLookOf(eSeasonPlate::Refresh), nullptr);
+  struct Case {
+    eSeasonPlate plate;
+    std::string image;
+    int text;
+    engine::Color3B color;
+  };
+  const Case cases[] = {
+      {eSeasonPlate::Yellow,
+       "image_common_panel_stretchable_state_yellow.png",
+       13132,
+       {255, 246, 0}},
+      {eSeasonPlate::Red, "image_common_panel_stretchable_state_red.png", 13134, {255, 0, 0}},
+      {eSeasonPlate::Gray, "image_common_panel_stretchable_state_gray.png", 13133, {255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    const SeasonPlateLook* look = SeasonPlateLookOf(c.plate);
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->image, c.image);
+    EXPECT_EQ(look->text, c.text);
+    EXPECT_EQ(look->color, c.color) << c.image;
+  }
 }
 
 TEST(JointOperationRules, EntryCostTable) {

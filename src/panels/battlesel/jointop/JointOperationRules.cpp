@@ -24,6 +24,26 @@ int64_t SeasonSecondsLeft(int64_t seasonEnd, int64_t serverNow) {
   return SaturatedDifference(seasonEnd, serverNow);
 }
 
+const SeasonPlateLook* SeasonPlateLookOf(eSeasonPlate plate) {
+  static constexpr SeasonPlateLook kYellow{
+      "image_common_panel_stretchable_state_yellow.png", 13132, {255, 246, 0}};
+  static constexpr SeasonPlateLook kRed{
+      "image_common_panel_stretchable_state_red.png", 13134, {255, 0, 0}};
+  static constexpr SeasonPlateLook kGray{
+      "image_common_panel_stretchable_state_gray.png", 13133, {255, 255, 255}};
+  switch (plate) {
+    case eSeasonPlate::Yellow:
+      return &kYellow;
+    case eSeasonPlate::Red:
+      return &kRed;
+    case eSeasonPlate::Gray:
+      return &kGray;
+    case eSeasonPlate::Refresh:
+      break;
+  }
+  return nullptr;
+}
+
 eSeasonPlate SeasonPlate(int64_t secondsLeft) {
   if (secondsLeft < 0) return eSeasonPlate::Refresh;
   if (secondsLeft >= kSecondsOutOfRange) return eSeasonPlate::Yellow;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/Color.h"
+
 // The joint operation's season and entry rules, shared by the hub, the briefing and the result.
 
 // What the hub's status plate shows for the seconds left in the season.
@@ -28,6 +30,14 @@ constexpr uint16_t kFreeJointOperationEntries = 3;
 int64_t SeasonSecondsLeft(int64_t seasonEnd, int64_t serverNow);
 
 eSeasonPlate SeasonPlate(int64_t secondsLeft);
+
+// The plate's picture, UI text and text colour; null for Refresh (the plate stays as drawn).
+struct SeasonPlateLook {
+  const char* image;
+  int text;
+  engine::Color3B color;
+};
+const SeasonPlateLook* SeasonPlateLookOf(eSeasonPlate plate);
 
 // Gold for the entry whose index is the number of entries already made in the season.
 uint16_t JointOperationEntryCost(uint32_t entriesMade);
