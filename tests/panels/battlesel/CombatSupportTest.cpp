@@ -153,4 +153,15 @@ TEST_F(CombatSupportTest, ASlotOpensTheDeployPanelInPlace) {
   EXPECT_EQ(layer->getChildByTag(CPanelCombatSupport::kTag), nullptr);
 }
 
+TEST_F(CombatSupportTest, TheCompleteNoticeNamesTheSlotAndTheBackKeyCloses) {
+  SetTexts("ui", {{11802, "Evasion support"}});
+  SetTexts("system", {{11300, "%s is on duty"}});
+  CPanelCombatSupport* panel = Open(10);
+  ASSERT_NE(panel, nullptr);
+  panel->OpenDeployCompletePopup(1);
+  EXPECT_EQ(PopupText(), "Evasion support is on duty");
+  panel->keyBackClicked();
+  EXPECT_EQ(layer->getChildByTag(CPanelCombatSupport::kTag), nullptr);
+}
+
 }  // namespace
