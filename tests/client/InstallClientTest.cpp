@@ -74,6 +74,7 @@
 #include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "panels/battlesel/story/PanelPresentation.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
+#include "panels/battlesel/support/PanelCombatSupport.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "state/SettingInfoMgr.h"
@@ -188,6 +189,7 @@ const std::vector<PanelRow> kPanels = {
     {"world view", CPanelWorldViewScenario::kTag, {}},
     {"expanded PvP start", CPanelOperationStartExpandedPvpBattle::kTag, {}},
     {"PvP record", CPanelPVPRecord::kTag, {}},
+    {"combat support", CPanelCombatSupport::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {

@@ -240,6 +240,22 @@ void writePvpRecordLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelpvpinfolist.xml", rows, {{kPvpSheet}});
 }
 
+void writeCombatSupportLayout(const TempDir& writable) {
+  constexpr const char* kSupportSheet = "ui/image/basecamp/building/combatsupport.plist";
+  constexpr const char* kLockedFrame = "image_basecamp_building_combatsupport_lock.png";
+  writeFrameSheet(writable, kSupportSheet,
+                  {{"image_basecamp_building_combatsupport_deploy.png", {160, 200}}, {kLockedFrame, {160, 200}}});
+  std::vector<TagRow> rows;
+  for (int slot = 0; slot < 4; ++slot) {
+    const std::string n = std::to_string(slot + 1);
+    rows.push_back({"1000 > 1100 > 110" + n, eTagKind::Image, 0, {160, 200}, kLockedFrame});
+    rows.push_back({"1000 > 1200 > 120" + n, eTagKind::Button, 1, {160, 200}, ""});
+    rows.push_back({"1000 > 1300 > 130" + n, eTagKind::Label, 0, {160, 30}, ""});
+    rows.push_back({"1000 > 1300 > 130" + std::to_string(slot + 5), eTagKind::Label, 0, {160, 30}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelcombatsupport.xml", rows, {{kSupportSheet}});
+}
+
 void writeBattleSelectionLayouts(const TempDir& writable) {
   writeSelectBattleModeLayout(writable);
   writeSelectBattleCampLayout(writable);
@@ -252,6 +268,7 @@ void writeBattleSelectionLayouts(const TempDir& writable) {
   writePresentationLayout(writable);
   writeExpandedPvpStartLayout(writable);
   writePvpRecordLayout(writable);
+  writeCombatSupportLayout(writable);
 }
 
 }  // namespace test_support

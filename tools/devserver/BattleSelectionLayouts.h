@@ -46,6 +46,8 @@ void writeExpandedPvpStartLayout(const TempDir& writable);
 // "ui/xml/panelpvpinfolist.xml": the frame 1000 (600 × 400) with the record list 1100 and the
 // close button 1200 (control 1), and the sheet of the record picture.
 void writePvpRecordLayout(const TempDir& writable);
+// The combat-support panel: four slots of sprite, button (control 1), lock text and bonus label.
+void writeCombatSupportLayout(const TempDir& writable);
 // All of the above.
 void writeBattleSelectionLayouts(const TempDir& writable);
 

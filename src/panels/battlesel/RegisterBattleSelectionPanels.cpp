@@ -7,6 +7,7 @@
 #include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/story/PanelPresentation.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
+#include "panels/battlesel/support/PanelCombatSupport.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
@@ -76,4 +77,6 @@ void RegisterBattleSelectionPanels() {
     return CPanelWorldViewScenario::create(scene, dynamic_cast<ICallBackHandler*>(scene),
                                            CUpdateScene::kPresentationEnded);
   });
+  registry.Register(CPanelCombatSupport::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelCombatSupport::create(scene); });
 }
