@@ -378,7 +378,7 @@ TEST_F(Play, NamedSlotsAtTheirLastRepeatedAndOnePastRefused) {
        [](P& p, C& c, unsigned s, int v) { p.RQ_BuildingDevelopment(kServer, c, s, v, 3); }, 8},
       {"RS_CombatSupportUnitSet(3, 1)",
        [](P& p, C& c, unsigned s, int v) { p.RQ_CombatSupportUnitSet(kServer, c, s, v, 1); }, 3},
-      {"RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 4, ",
+      {"RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 0, ",  // no blueprint: no attempts
        [](P& p, C& c, unsigned s, int v) {
          p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, v, 0);
        },
@@ -402,6 +402,24 @@ TEST_F(Play, NamedSlotsAtTheirLastRepeatedAndOnePastRefused) {
     const std::string name(test.success, std::string(test.success).find('('));
     EXPECT_EQ(past, name + "Error(2)");
   }
+  EXPECT_TRUE(replies.refused.empty());
+}
+
+// Each analysis uses one of the blueprint's attempts, the reply names the attempts left, and
+// a blueprint without attempts is refused.
+TEST_F(Play, AnalysesCountTheBlueprintsAttemptsDown) {
+  MockPlayer player = *server.PlayerOf(kUser);
+  player.baseCamp.Analyses[2].BlueprintUnitID = 7;
+  player.baseCamp.Analyses[2].AttemptsLeft = 2;
+  server.AddPlayer(player);
+  const auto analyse = [](P& p, C& c, unsigned s) {
+    p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, 2, 1);
+  };
+  const std::string end = std::to_string(kServerTime) + ")";
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 1, " + end);
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 0, " + end);
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrintError(2)") << "none left";
+  EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Analyses[2].AttemptsLeft, 0);
   EXPECT_TRUE(replies.refused.empty());
 }
 

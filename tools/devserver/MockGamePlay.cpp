@@ -476,9 +476,16 @@ void MockGameServer::SetPlayAnswers() {
          uint8_t slot = 0, advanced = 0;
          t.request.Read(serial, slot, advanced);
          if (slot > kLastAnalysisSlot) return t.Fail(kOutOfRange);
+         // One attempt used (none to use on an empty slot); the analysis ends at once.
+         _sUserBaseCampInfo::AnalysisSlot& analysis = t.player.baseCamp.Analyses[slot];
+         if (analysis.BlueprintUnitID != 0 && analysis.AttemptsLeft == 0) {
+           return t.Fail(kOutOfRange);
+         }
+         if (analysis.AttemptsLeft > 0) --analysis.AttemptsLeft;
+         analysis.EndTime = t.now;
          t.Send([&](Proxy& p, Context& c) {
            p.RS_IntelligenceAgencyAnalyzeBluePrint(kClient, c, Credit(t.player), Gold(t.player),
-                                                   slot, t.now);
+                                                   analysis.AttemptsLeft, analysis.EndTime);
          });
        }},
       {C2GS::Rmi_RQ_ChangeTutorialStatus,
