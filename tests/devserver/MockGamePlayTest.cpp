@@ -423,6 +423,41 @@ TEST_F(Play, AnalysesCountTheBlueprintsAttemptsDown) {
   EXPECT_TRUE(replies.refused.empty());
 }
 
+// A training takes a free slot with owned units, is collected only once ended (experience by
+// its time option, credit per trainee) and cancelled only while it runs.
+TEST_F(Play, TrainingsStartEndAndAreCollectedOrCancelled) {
+  using Trainees = Net::CFastMap<uint16_t, unsigned long long>;
+  const auto start = [](uint8_t slot, Trainees trainees) {
+    return [slot, trainees](P& p, C& c, unsigned s) {
+      p.RQ_TrainingStart(kServer, c, s, slot, 2, 1, trainees);
+    };
+  };
+  const auto complete = [](P& p, C& c, unsigned s) { p.RQ_TrainingComplete(kServer, c, s, 1); };
+  const auto cancel = [](P& p, C& c, unsigned s) { p.RQ_TrainingCancel(kServer, c, s, 1); };
+  const uint32_t experience = server.PlayerOf(kUser)->units.find(1)->second.Experience;
+  const std::string end = "RS_TrainingStart(" + std::to_string(kServerTime + 3) + ")";
+  EXPECT_EQ(Send(start(5, {{0, 1}})), "RS_TrainingStartError(2)");
+  EXPECT_EQ(Send(start(1, {{0, 99}})), "RS_TrainingStartError(3)");
+  EXPECT_EQ(Send(start(1, {})), "RS_TrainingStartError(2)");
+  EXPECT_EQ(Send(start(1, {{0, 1}, {1, 2}})), end);
+  EXPECT_EQ(Send(start(1, {{0, 3}})), "RS_TrainingStartError(2)") << "in use";
+  const _sTrainingInfo kept = server.PlayerOf(kUser)->baseCamp.Trainings[1];
+  EXPECT_EQ(kept.TrainingType, 2);
+  EXPECT_EQ(kept.TimeOption, 1);
+  EXPECT_EQ(kept.TraineeUnitDBIDs[1], 2u);
+  EXPECT_EQ(Send(complete), "RS_TrainingCompleteError(8)") << "not ended";
+  server.SetServerTime(kServerTime + 3);
+  EXPECT_EQ(Send(complete).rfind("RS_TrainingComplete(0, 200, ", 0), 0u);
+  EXPECT_EQ(server.PlayerOf(kUser)->units.find(1)->second.Experience, experience + 600);
+  EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Trainings[1].EndTime, 0);
+  EXPECT_EQ(Send(complete), "RS_TrainingCompleteError(8)") << "collected";
+  EXPECT_EQ(Send(cancel), "RS_TrainingCancelError(8)");
+  Send(start(1, {{0, 3}}));
+  EXPECT_EQ(Send(cancel), "RS_TrainingCancel()");
+  EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Trainings[1].TraineeUnitDBIDs[0], 0u);
+  EXPECT_TRUE(replies.refused.empty());
+}
+
 TEST_F(Play, NamesOnlyUnitsAndMembersItSent) {
   const auto units = [](P& p, C& c, unsigned s) { p.RQ_UserUnitList(kServer, c, s); };
   Send(units);

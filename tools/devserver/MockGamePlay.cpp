@@ -255,9 +255,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(BattleCommandTreeReset),
       EMPTY(SellUnit),
       EMPTY(UpgradeUnit),
-      EMPTY(TrainingStart),
-      EMPTY(TrainingComplete),
-      EMPTY(TrainingCancel),
       EMPTY(FriendList),
       EMPTY(FriendRecommendList),
       EMPTY(FriendOfferList),
@@ -865,6 +862,7 @@ void MockGameServer::SetPlayAnswers() {
        }},
   };
   for (const auto& [id, play] : plays) SetAnswer(id, ForPlayer(play));
+  SetArmyLabPlays();
 }
 
 }  // namespace devserver
