@@ -11,7 +11,9 @@ namespace {
 constexpr unsigned kLevels = std::size(_sIntelligenceAgencyData{}.levels);
 constexpr unsigned kGrades = std::size(_sIntelligenceAgencyData{}.grades);
 
-bool HoldsBlueprint(const AnalysisSlot* slot) { return slot != nullptr && slot->BlueprintUnitID != 0; }
+bool HoldsBlueprint(const AnalysisSlot* slot) {
+  return slot != nullptr && slot->BlueprintUnitID != 0;
+}
 
 }  // namespace
 

@@ -15,14 +15,13 @@ namespace agency_rules {
 using AnalysisSlot = _sUserBaseCampInfo::AnalysisSlot;
 constexpr unsigned kPositions = 5;
 constexpr unsigned kMaxOpenPositions = 4;  // the fifth opens with the special effect
-constexpr uint8_t kAttemptsAfterReset = 10;
 
 enum PositionState : uint8_t {
   kLocked = 1,
   kEmpty = 2,
-  kWaiting = 3,    // a blueprint waits for its analysis
+  kWaiting = 3,  // a blueprint waits for its analysis
   kAnalysing = 4,
-  kFinished = 5,   // the analysis has run its time: to collect
+  kFinished = 5,  // the analysis has run its time: to collect
 };
 
 // The state of a slot holding what it holds at `now` (never kLocked).

@@ -61,17 +61,35 @@ TEST(AgencyRulesTest, PositionStatesWithTheFifthBySpecialEffectOrFullPositions) 
     S states;
   };
   const Case cases[] = {
-      {"two open", {&waiting, &empty, &waiting, &waiting, &waiting}, 2, false,
+      {"two open",
+       {&waiting, &empty, &waiting, &waiting, &waiting},
+       2,
+       false,
        {kWaiting, kEmpty, kLocked, kLocked, kLocked}},
-      {"two open, the fifth by special effect", {&analysing, &finished, &empty, &empty, &empty},
-       2, true, {kAnalysing, kFinished, kLocked, kLocked, kEmpty}},
-      {"special effect, the fifth analysing", {&empty, &empty, &empty, &empty, &analysing}, 4,
-       true, {kEmpty, kEmpty, kEmpty, kEmpty, kAnalysing}},
-      {"effect over, four held and the fifth held", {&waiting, &analysing, &finished, &waiting,
-       &finished}, 4, false, {kWaiting, kAnalysing, kFinished, kWaiting, kFinished}},
-      {"effect over, one of four empty", {&waiting, &empty, &finished, &waiting, &finished}, 4,
-       false, {kWaiting, kEmpty, kFinished, kWaiting, kLocked}},
-      {"effect over, the fifth empty", {&waiting, &waiting, &waiting, &waiting, &empty}, 4, false,
+      {"two open, the fifth by special effect",
+       {&analysing, &finished, &empty, &empty, &empty},
+       2,
+       true,
+       {kAnalysing, kFinished, kLocked, kLocked, kEmpty}},
+      {"special effect, the fifth analysing",
+       {&empty, &empty, &empty, &empty, &analysing},
+       4,
+       true,
+       {kEmpty, kEmpty, kEmpty, kEmpty, kAnalysing}},
+      {"effect over, four held and the fifth held",
+       {&waiting, &analysing, &finished, &waiting, &finished},
+       4,
+       false,
+       {kWaiting, kAnalysing, kFinished, kWaiting, kFinished}},
+      {"effect over, one of four empty",
+       {&waiting, &empty, &finished, &waiting, &finished},
+       4,
+       false,
+       {kWaiting, kEmpty, kFinished, kWaiting, kLocked}},
+      {"effect over, the fifth empty",
+       {&waiting, &waiting, &waiting, &waiting, &empty},
+       4,
+       false,
        {kWaiting, kWaiting, kWaiting, kWaiting, kLocked}},
   };
   for (const Case& c : cases) {
@@ -95,9 +113,9 @@ TEST(AgencyRulesTest, GaugesCostsAndCountdowns) {
   };
   // Grade 3: N = 4, steps of 1/5. Grade 7: N = 20, the failures counted up to 10.
   const Case cases[] = {
-      {3, 0, 20, 0, true},   {3, 2, 20, 40, true},   {3, 4, 20, 80, true},
-      {3, 5, 20, 80, false},  // the fifth failure is not counted
-      {7, 15, 4, 71, true},  {8, 1, 100, 100, false},  // past the table: full, never grows
+      {3, 0, 20, 0, true},  {3, 2, 20, 40, true},
+      {3, 4, 20, 80, true}, {3, 5, 20, 80, false},    // the fifth failure is not counted
+      {7, 15, 4, 71, true}, {8, 1, 100, 100, false},  // past the table: full, never grows
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "grade " << c.grade << " failures " << c.failures);
