@@ -180,9 +180,8 @@ void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int cr
        {IPanelIntelligenceAgency::kStartPopupTag, IPanelIntelligenceAgency::kAnalysisPopupTag});
 }
 
-void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeComplete(unsigned char result,
-                                                                const _sDBUnitInfo& unit,
-                                                                const _sUpgradeResourceInfo& resource) {
+void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeComplete(
+    unsigned char result, const _sDBUnitInfo& unit, const _sUpgradeResourceInfo& resource) {
   if (auto* panel = PanelAs<IPanelIntelligenceAgency>(IPanelIntelligenceAgency::kTag)) {
     panel->AnalyzeComplete(result, unit, resource);
   }

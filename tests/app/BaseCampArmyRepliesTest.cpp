@@ -148,8 +148,7 @@ std::vector<ReplyRow> Rows() {
        27,
        [trainingSlot](const CUserInfoMgr& u) {
          return trainingSlot(u).EndTime == 900 && trainingSlot(u).TrainingType == 2 &&
-                trainingSlot(u).TimeOption == 1 &&
-                trainingSlot(u).TraineeUnitDBIDs[0] == 5;
+                trainingSlot(u).TimeOption == 1 && trainingSlot(u).TraineeUnitDBIDs[0] == 5;
        }},
       {"RS_TrainingStart with the list",
        400037,

@@ -78,8 +78,8 @@ class ReplyPanel : public RecordingPanel,
   }
   void AnalyzeComplete(unsigned char result, const _sDBUnitInfo& unit,
                        const _sUpgradeResourceInfo& resource) override {
-    Record("AnalyzeComplete " + std::to_string(result) + " " + std::to_string(unit.UnitDBID) +
-           " " + std::to_string(resource.Amount));
+    Record("AnalyzeComplete " + std::to_string(result) + " " + std::to_string(unit.UnitDBID) + " " +
+           std::to_string(resource.Amount));
   }
   void DiscardBluePrint() override { Record("DiscardBluePrint"); }
   void UnitSellComplete() override { Record("UnitSellComplete"); }
