@@ -212,4 +212,29 @@ void writeUnitUpgradeLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelunitupgrade.xml", rows, {{"ui/armyupgrade.plist"}});
 }
 
+void writeIntelligenceAgencyPopupLayout(const TempDir& dir) {
+  std::vector<TagRow> rows;
+  for (int style = 1; style <= 5; ++style) {
+    const std::string child = std::to_string(style) + " > ";
+    for (int label : {100, 101, 102}) rows.push_back(Row(child + std::to_string(label), eTagKind::Label));
+    if (style == 4) {
+      for (int label : {103, 104, 105}) rows.push_back(Row(child + std::to_string(label), eTagKind::Label));
+      TagRow icon = Row(child + "106", eTagKind::Image, 0, {60, 60});
+      icon.frame = "image_common_icon_icon_unit_res_0_0.png";
+      rows.push_back(icon);
+    }
+    rows.push_back(Row(child + "130 > 1", eTagKind::Button, 1));
+    if (style <= 2) rows.push_back(Row(child + "130 > 2", eTagKind::Button, 2));
+  }
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (int type = 0; type < 4; ++type) {
+    for (int i = 0; i < 5; ++i) {
+      frames.emplace_back("image_common_icon_icon_unit_res_" + std::to_string(type) + "_" + std::to_string(i) + ".png",
+                          engine::Size{60, 60});
+    }
+  }
+  writeFrameSheet(dir, "ui/image/common/icon/icon.plist", frames);
+  writeTagTableLayout(dir, "ui/xml/panelpopupintelligenceagency.xml", rows, {{"ui/image/common/icon/icon.plist"}});
+}
+
 }  // namespace test_support

@@ -47,4 +47,10 @@ void writeUnitUpgradePopupLayout(const TempDir& dir);
 // the resource bar 4000 (icons 4011..4015, credit 4020, counts 4021..4025).
 void writeUnitUpgradeLayout(const TempDir& dir);
 
+// "ui/xml/panelpopupintelligenceagency.xml": one child per style 1 to 5, each with title 100,
+// labels 101 and 102 and the buttons 130 > 1 (control 1) and, for styles 1 and 2, 130 > 2
+// (control 2); style 4 also labels 103 to 105 and the icon 106, from the sheet
+// "ui/image/common/icon/icon.plist" it names (the unit resources' icons, 60 points square).
+void writeIntelligenceAgencyPopupLayout(const TempDir& dir);
+
 }  // namespace test_support
