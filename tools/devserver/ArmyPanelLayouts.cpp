@@ -237,4 +237,16 @@ void writeIntelligenceAgencyPopupLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelpopupintelligenceagency.xml", rows, {{"ui/image/common/icon/icon.plist"}});
 }
 
+void writeAnalysisPopupLayout(const TempDir& dir) {
+  WriteSheetFrames(dir);
+  std::vector<TagRow> rows = SheetRows("2 > 1000");
+  rows.push_back(Row("2 > 3000 > 1", eTagKind::Button, 1));
+  rows.push_back(Row("2 > 2000 > 2100 > 2110", eTagKind::Button, 2));
+  rows.push_back(Row("2 > 2000 > 2100 > 2120", eTagKind::Button, 3));
+  rows.push_back(Row("2 > 2000 > 2100 > 2130", eTagKind::Button, 4));
+  rows.push_back(Row("2 > 2000 > 2100 > 2120 > 2121", eTagKind::Label));
+  rows.push_back(Row("2 > 2000 > 2100 > 2130 > 2131", eTagKind::Label));
+  writeTagTableLayout(dir, "ui/xml/panelanalysispopup.xml", rows, {{"ui/army.plist"}});
+}
+
 }  // namespace test_support

@@ -53,4 +53,10 @@ void writeUnitUpgradeLayout(const TempDir& dir);
 // "ui/image/common/icon/icon.plist" it names (the unit resources' icons, 60 points square).
 void writeIntelligenceAgencyPopupLayout(const TempDir& dir);
 
+// "ui/xml/panelanalysispopup.xml": the stat sheet 2 > 1000 (as the unit information's, its
+// sheet "ui/army.plist"), close 2 > 3000 > 1 (control 1) and in 2 > 2000 > 2100 the discard
+// 2110, normal 2120 and advanced 2130 buttons (controls 2 to 4) with their cost labels 2121 and
+// 2131.
+void writeAnalysisPopupLayout(const TempDir& dir);
+
 }  // namespace test_support

@@ -77,6 +77,11 @@ bool FailureGaugeGrows(const _sIntelligenceAgencyData& agency, unsigned grade, u
   return std::min(failures, 10u) < agency.grades[grade].analysesMinusOne + 1u;
 }
 
+unsigned AnalysisMinutes(unsigned grade) {
+  constexpr unsigned kSeconds[] = {120, 180, 240, 420, 600, 900, 1200, 1800};
+  return grade < std::size(kSeconds) ? kSeconds[grade] / 60 : 0;
+}
+
 std::string Countdown(int64_t secondsLeft) {
   const int64_t left = std::max<int64_t>(secondsLeft, 0);
   char text[8];

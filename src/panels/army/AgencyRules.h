@@ -65,6 +65,10 @@ Gauges AnalysisGauges(const _sIntelligenceAgencyData& agency, unsigned grade, un
 // Whether a failed analysis still fills the failures' gauge: min(failures, 10) < N + 1.
 bool FailureGaugeGrows(const _sIntelligenceAgencyData& agency, unsigned grade, unsigned failures);
 
+// The normal analysis time shown for a blueprint of grade 0..7, in whole minutes (the real end
+// comes from the server); 0 past the table.
+unsigned AnalysisMinutes(unsigned grade);
+
 // The time left as "%02d:%02d" of the minutes within the hour and the seconds.
 std::string Countdown(int64_t secondsLeft);
 

@@ -128,6 +128,10 @@ TEST(AgencyRulesTest, GaugesCostsAndCountdowns) {
   EXPECT_EQ(CostsOfGrade(agency, 7)->normalCredits, 40000u);
   EXPECT_EQ(CostsOfGrade(agency, 7)->advancedGold, 300);
   EXPECT_FALSE(CostsOfGrade(agency, 8));
+  EXPECT_EQ(AnalysisMinutes(3), 7u);
+  EXPECT_EQ(AnalysisMinutes(7), 30u);
+  EXPECT_EQ(AnalysisMinutes(0), 2u);
+  EXPECT_EQ(AnalysisMinutes(8), 0u);
 
   struct Time {
     int64_t left;
