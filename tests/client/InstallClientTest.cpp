@@ -116,6 +116,7 @@ const std::vector<PanelRow> kPanels = {
     {"clan dialog", IPanelPopupClan::kRegistryTag, {}},
     {"clan main", IPanelClanMain::kTag, {}},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
+    {"training centre popup", IPanelPopupTrainingCenter::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -163,6 +164,7 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitListLayout(writable);
     test_support::writeUnitInfoLayout(writable);
     test_support::writeUnitDetailLayout(writable);
+    test_support::writeTrainingCenterPopupLayout(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeBattlePanelLayouts(writable);

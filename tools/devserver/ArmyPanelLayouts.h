@@ -59,4 +59,11 @@ void writeIntelligenceAgencyPopupLayout(const TempDir& dir);
 // 2131.
 void writeAnalysisPopupLayout(const TempDir& dir);
 
+// "ui/xml/panelpopup_trainingcenter.xml": under 1000 the menu 1001, backgrounds 1100 (1101,
+// 1102), title 1200, contents 1300 (1 > 1 the message; 3: holders 1..3, experience gauges 4..9,
+// labels 10 and 11), button sets 1400 > 1410 (OK 1, control 1) and 1420 (OK 1, Cancel 2) and the
+// effect holder 1500. Its sheets: the stat sheet's "ui/army.plist" and "ui/trainingcenter.plist"
+// with the success effect's frames.
+void writeTrainingCenterPopupLayout(const TempDir& dir);
+
 }  // namespace test_support

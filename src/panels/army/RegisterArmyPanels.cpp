@@ -1,5 +1,6 @@
 #include "panels/army/RegisterArmyPanels.h"
 
+#include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -22,4 +23,6 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_UnitUpgrade::create(scene); });
   registry.Register(CPanelUnitList::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelUnitList::create(scene); });
+  registry.Register(CPanelPopup_TrainingCenter::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_TrainingCenter::create(scene); });
 }

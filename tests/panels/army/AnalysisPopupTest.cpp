@@ -65,7 +65,6 @@ class AnalysisPopupTest : public PanelFixture {
     test_support::RecordEdits edits;
     edits.set(kSpecTable, 0, 3, uint8_t{3});
     edits.set(kAgencyTable, 0, 616 + 16 * 3, kCredits).set(kAgencyTable, 0, 628 + 16 * 3, kGold);
-    edits.set(kAgencyTable, 0, 1031, uint8_t{0});  // the whole record
     test_support::writeGameDataSet(dir, {}, edits);
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
     test_support::writeAnalysisPopupLayout(dir);
