@@ -458,6 +458,47 @@ TEST_F(Play, TrainingsStartEndAndAreCollectedOrCancelled) {
   EXPECT_TRUE(replies.refused.empty());
 }
 
+// A blueprint opened, analysed twice (a failure handing out a resource, then the unit),
+// discarded; every step refused where the slot does not allow it.
+TEST_F(Play, BlueprintsAreOpenedAnalysedCollectedAndDiscarded) {
+  MockPlayer player = *server.PlayerOf(kUser);
+  player.resources.Amounts[_sUserResourceInfo::kBlueprints] = 2;
+  server.AddPlayer(player);
+  const auto open = [](uint8_t slot) {
+    return [slot](P& p, C& c, unsigned s) { p.RQ_IntelligenceAgencyOpenBluePrint(kServer, c, s, slot); };
+  };
+  const auto analyse = [](P& p, C& c, unsigned s) {
+    p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, 1, 0);
+  };
+  const auto collect = [](P& p, C& c, unsigned s) {
+    p.RQ_IntelligenceAgencyAnalyzeComplete(kServer, c, s, 1);
+  };
+  const auto discard = [](uint8_t slot) {
+    return [slot](P& p, C& c, unsigned s) { p.RQ_IntelligenceAgencyDeleteBluePrint(kServer, c, s, slot); };
+  };
+  const std::string end = std::to_string(kServerTime) + ")";
+  EXPECT_EQ(Send(open(5)), "RS_IntelligenceAgencyOpenBluePrintError(2)");
+  EXPECT_EQ(Send(open(1)), "RS_IntelligenceAgencyOpenBluePrint(2, 1)");
+  EXPECT_EQ(Send(open(1)), "RS_IntelligenceAgencyOpenBluePrintError(2)") << "held";
+  EXPECT_EQ(Send(collect), "RS_IntelligenceAgencyAnalyzeCompleteError(8)") << "not analysed";
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 9, " + end);
+  EXPECT_EQ(Send(collect).rfind("RS_IntelligenceAgencyAnalyzeComplete(2, ", 0), 0u);
+  EXPECT_EQ(server.PlayerOf(kUser)->upgradeResources.Counts[0][0], 1);
+  EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Analyses[1].FailureCount, 1);
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 8, " + end);
+  EXPECT_EQ(Send(collect).rfind("RS_IntelligenceAgencyAnalyzeComplete(0, ", 0), 0u);
+  const MockPlayer after = *server.PlayerOf(kUser);
+  EXPECT_EQ(after.units.size(), 4u);
+  EXPECT_EQ(after.units.find(4)->second.SpecID, 2);
+  EXPECT_EQ(after.baseCamp.Analyses[1].BlueprintUnitID, 0);
+  EXPECT_EQ(after.baseCamp.Analyses[1].AttemptsLeft, 10);
+  EXPECT_EQ(Send(discard(1)), "RS_IntelligenceAgencyDeleteBluePrintError(8)");
+  EXPECT_EQ(Send(open(0)), "RS_IntelligenceAgencyOpenBluePrint(1, 0)");
+  EXPECT_EQ(Send(discard(0)), "RS_IntelligenceAgencyDeleteBluePrint()");
+  EXPECT_EQ(Send(open(2)), "RS_IntelligenceAgencyOpenBluePrintError(8)") << "none left";
+  EXPECT_TRUE(replies.refused.empty());
+}
+
 TEST_F(Play, NamesOnlyUnitsAndMembersItSent) {
   const auto units = [](P& p, C& c, unsigned s) { p.RQ_UserUnitList(kServer, c, s); };
   Send(units);

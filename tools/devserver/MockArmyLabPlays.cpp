@@ -1,6 +1,8 @@
-// The mock game server's answers to the training centre: a training started on a free slot
-// with owned units ends a few seconds on, is collected once ended (each trainee gains
-// experience, the player credit) or cancelled while it runs.
+// The mock game server's answers to the training centre and the intelligence agency. A training
+// started on a free slot with owned units ends a few seconds on, is collected once ended (each
+// trainee gains experience, the player credit) or cancelled while it runs. A blueprint opened
+// in an empty agency slot names unit spec 1 + slot; its first collected analysis fails with
+// result 2 (one more unit upgrade resource of kind 0, grade 0), the next one gives the unit.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -24,6 +26,13 @@ constexpr int64_t kTrainingSeconds = 3;
 constexpr uint32_t kTrainingExperience = 300;  // per trainee and time option + 1
 constexpr uint32_t kTrainingCredit = 50;       // per trainee
 constexpr uint8_t kTrainees = std::size(_sTrainingInfo{}.TraineeUnitDBIDs);
+constexpr int32_t kNoBlueprint = 8;  // nothing to open, or no blueprint or analysis in the slot
+constexpr uint8_t kAttemptsAfterReset = 10;
+constexpr uint8_t kFailedWithResource = 2;
+
+_sUserBaseCampInfo::AnalysisSlot* AnalysisSlotOf(MockPlayer& player, uint8_t slot) {
+  return slot < std::size(player.baseCamp.Analyses) ? &player.baseCamp.Analyses[slot] : nullptr;
+}
 
 }  // namespace
 
@@ -79,6 +88,60 @@ void MockGameServer::SetArmyLabPlays() {
               training = _sTrainingInfo{};
               t.Send([&](Proxy& p, Context& c) { p.RS_TrainingCancel(kClient, c); });
             }));
+  SetAnswer(C2GS::Rmi_RQ_IntelligenceAgencyOpenBluePrint, ForPlayer([](Turn& t) {
+              const uint8_t slot = t.First<uint8_t>();
+              _sUserBaseCampInfo::AnalysisSlot* analysis = AnalysisSlotOf(t.player, slot);
+              if (analysis == nullptr || analysis->BlueprintUnitID != 0) return t.Fail(kRefused);
+              uint32_t& blueprints = t.player.resources.Amounts[_sUserResourceInfo::kBlueprints];
+              if (blueprints == 0) return t.Fail(kNoBlueprint);
+              --blueprints;
+              *analysis = {};
+              analysis->BlueprintUnitID = static_cast<uint16_t>(1 + slot);
+              analysis->AttemptsLeft = kAttemptsAfterReset;
+              t.Send([&](Proxy& p, Context& c) {
+                p.RS_IntelligenceAgencyOpenBluePrint(kClient, c, analysis->BlueprintUnitID,
+                                                     blueprints);
+              });
+            }));
+  SetAnswer(
+      C2GS::Rmi_RQ_IntelligenceAgencyDeleteBluePrint, ForPlayer([](Turn& t) {
+        _sUserBaseCampInfo::AnalysisSlot* analysis = AnalysisSlotOf(t.player, t.First<uint8_t>());
+        if (analysis == nullptr) return t.Fail(kRefused);
+        if (analysis->BlueprintUnitID == 0) return t.Fail(kNoBlueprint);
+        *analysis = {};
+        analysis->AttemptsLeft = kAttemptsAfterReset;
+        t.Send([&](Proxy& p, Context& c) { p.RS_IntelligenceAgencyDeleteBluePrint(kClient, c); });
+      }));
+  SetAnswer(
+      C2GS::Rmi_RQ_IntelligenceAgencyAnalyzeComplete, ForPlayer([](Turn& t) {
+        _sUserBaseCampInfo::AnalysisSlot* analysis = AnalysisSlotOf(t.player, t.First<uint8_t>());
+        if (analysis == nullptr) return t.Fail(kRefused);
+        if (analysis->BlueprintUnitID == 0 || analysis->EndTime == 0 || t.now < analysis->EndTime) {
+          return t.Fail(kNoBlueprint);
+        }
+        if (analysis->FailureCount == 0) {
+          ++analysis->FailureCount;
+          analysis->EndTime = 0;
+          uint16_t& held = t.player.upgradeResources.Counts[0][0];
+          if (held < UINT16_MAX) ++held;
+          _sUpgradeResourceInfo resource;
+          resource.Category = 1;
+          resource.Amount = held;
+          return t.Send([&](Proxy& p, Context& c) {
+            p.RS_IntelligenceAgencyAnalyzeComplete(kClient, c, kFailedWithResource, _sDBUnitInfo{},
+                                                   resource);
+          });
+        }
+        _sDBUnitInfo unit = t.NewUnit();
+        unit.SpecID = analysis->BlueprintUnitID;
+        t.player.units.find(unit.UnitDBID)->second = unit;
+        *analysis = {};
+        analysis->AttemptsLeft = kAttemptsAfterReset;
+        t.Send([&](Proxy& p, Context& c) {
+          p.RS_IntelligenceAgencyAnalyzeComplete(kClient, c, uint8_t{0}, unit,
+                                                 _sUpgradeResourceInfo{});
+        });
+      }));
 }
 
 }  // namespace devserver
