@@ -499,6 +499,36 @@ TEST_F(Play, BlueprintsAreOpenedAnalysedCollectedAndDiscarded) {
   EXPECT_TRUE(replies.refused.empty());
 }
 
+// A research takes its materials and keeps its result through up to three retries until it is
+// confirmed.
+TEST_F(Play, ResearchesAreRetriedAndConfirmed) {
+  using Subs = Net::CFastMap<uint16_t, unsigned long long>;
+  const auto research = [](unsigned long long main, Subs subs) {
+    return [main, subs](P& p, C& c, unsigned s) { p.RQ_ResearchUnit(kServer, c, s, main, subs); };
+  };
+  const auto retry = [](P& p, C& c, unsigned s) { p.RQ_ResearchReTry(kServer, c, s); };
+  const auto confirm = [](P& p, C& c, unsigned s) { p.RQ_ResearchConfirm(kServer, c, s); };
+  EXPECT_EQ(Send(retry), "RS_ResearchReTryError(9)");
+  EXPECT_EQ(Send(confirm), "RS_ResearchConfirmError(9)");
+  EXPECT_EQ(Send(research(99, {})), "RS_ResearchUnitError(3)");
+  EXPECT_EQ(Send(research(1, {{0, 1}})), "RS_ResearchUnitError(3)") << "the main as a sub";
+  const uint16_t spec = server.PlayerOf(kUser)->units.find(1)->second.SpecID;
+  EXPECT_EQ(Send(research(1, {{0, 2}})).rfind("RS_ResearchUnit(", 0), 0u);
+  EXPECT_EQ(Send(research(3, {})), "RS_ResearchUnitError(2)") << "a result waits";
+  MockPlayer player = *server.PlayerOf(kUser);
+  EXPECT_EQ(player.units.size(), 2u) << "two materials taken, one unit made";
+  EXPECT_EQ(player.units.find(player.researchResult)->second.SpecID, spec + 1);
+  for (int left = 2; left >= 0; --left) {
+    EXPECT_EQ(Send(retry).rfind("RS_ResearchReTry(1000, " + std::to_string(left) + ", ", 0), 0u);
+  }
+  EXPECT_EQ(Send(retry), "RS_ResearchReTryError(9)") << "none left";
+  player = *server.PlayerOf(kUser);
+  EXPECT_EQ(player.units.find(player.researchResult)->second.SpecID, spec + 4);
+  EXPECT_EQ(Send(confirm), "RS_ResearchConfirm()");
+  EXPECT_EQ(server.PlayerOf(kUser)->researchResult, 0u);
+  EXPECT_TRUE(replies.refused.empty());
+}
+
 TEST_F(Play, NamesOnlyUnitsAndMembersItSent) {
   const auto units = [](P& p, C& c, unsigned s) { p.RQ_UserUnitList(kServer, c, s); };
   Send(units);

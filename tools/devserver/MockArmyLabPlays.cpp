@@ -3,6 +3,8 @@
 // trainee gains experience, the player credit) or cancelled while it runs. A blueprint opened
 // in an empty agency slot names unit spec 1 + slot; its first collected analysis fails with
 // result 2 (one more unit upgrade resource of kind 0, grade 0), the next one gives the unit.
+// A research takes the owned main and sub materials and gives a unit of the main's spec + 1,
+// kept until confirmed; each of its three retries rolls the spec on by one.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -29,6 +31,8 @@ constexpr uint8_t kTrainees = std::size(_sTrainingInfo{}.TraineeUnitDBIDs);
 constexpr int32_t kNoBlueprint = 8;  // nothing to open, or no blueprint or analysis in the slot
 constexpr uint8_t kAttemptsAfterReset = 10;
 constexpr uint8_t kFailedWithResource = 2;
+constexpr int32_t kNoResearch = 9;  // a retry or confirmation without a result, or none left
+constexpr uint8_t kResearchRetries = 3;
 
 _sUserBaseCampInfo::AnalysisSlot* AnalysisSlotOf(MockPlayer& player, uint8_t slot) {
   return slot < std::size(player.baseCamp.Analyses) ? &player.baseCamp.Analyses[slot] : nullptr;
@@ -142,6 +146,53 @@ void MockGameServer::SetArmyLabPlays() {
                                                  _sUpgradeResourceInfo{});
         });
       }));
+  SetAnswer(C2GS::Rmi_RQ_ResearchUnit, ForPlayer([](Turn& t) {
+              uint32_t serial = 0;
+              unsigned long long main = 0;
+              Net::CFastMap<uint16_t, unsigned long long> subs;
+              t.request.Read(serial, main, subs);
+              const auto owned = [&](unsigned long long id) {
+                return t.player.units.find(id) != t.player.units.end();
+              };
+              if (t.player.researchResult != 0) return t.Fail(kRefused);
+              if (!owned(main)) return t.Fail(kNotOwned);
+              for (const auto& [position, unit] : subs) {
+                if (unit == main || !owned(unit)) return t.Fail(kNotOwned);
+              }
+              const uint16_t spec = t.player.units.find(main)->second.SpecID;
+              t.player.units.erase(main);
+              for (const auto& [position, unit] : subs) t.player.units.erase(unit);
+              t.player.basic.Profile.UnitCount = static_cast<uint16_t>(t.player.units.size());
+              _sDBUnitInfo unit = t.NewUnit();
+              unit.SpecID = static_cast<uint16_t>(spec + 1);
+              t.player.units.find(unit.UnitDBID)->second = unit;
+              t.player.researchResult = unit.UnitDBID;
+              t.player.researchRetriesLeft = kResearchRetries;
+              t.Send([&](Proxy& p, Context& c) {
+                p.RS_ResearchUnit(kClient, c,
+                                  t.player.resources.Amounts[_sUserResourceInfo::kResearchMaterial],
+                                  t.player.resources.Amounts[_sUserResourceInfo::kCredit], unit);
+              });
+            }));
+  SetAnswer(C2GS::Rmi_RQ_ResearchReTry, ForPlayer([](Turn& t) {
+              const auto result = t.player.units.find(t.player.researchResult);
+              if (result == t.player.units.end() || t.player.researchRetriesLeft == 0) {
+                return t.Fail(kNoResearch);
+              }
+              --t.player.researchRetriesLeft;
+              ++result->second.SpecID;
+              t.Send([&](Proxy& p, Context& c) {
+                p.RS_ResearchReTry(kClient, c,
+                                   t.player.resources.Amounts[_sUserResourceInfo::kGold],
+                                   t.player.researchRetriesLeft, result->second);
+              });
+            }));
+  SetAnswer(C2GS::Rmi_RQ_ResearchConfirm, ForPlayer([](Turn& t) {
+              if (t.player.researchResult == 0) return t.Fail(kNoResearch);
+              t.player.researchResult = 0;
+              t.player.researchRetriesLeft = 0;
+              t.Send([&](Proxy& p, Context& c) { p.RS_ResearchConfirm(kClient, c); });
+            }));
 }
 
 }  // namespace devserver

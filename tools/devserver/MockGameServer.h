@@ -108,7 +108,7 @@ class MockGameServer final : public MockServer {
   // The play for the signed-in player; 1 before a sign-in.
   MockAnswer ForPlayer(Play play);
   void SetPlayAnswers();
-  void SetArmyLabPlays();  // the training centre and the agency (MockArmyLabPlays.cpp)
+  void SetArmyLabPlays();  // training centre, agency and research lab (MockArmyLabPlays.cpp)
 
   struct LastReply {
     uint32_t serial = 0;
