@@ -65,7 +65,8 @@ class CBaseCampArmyReplies final : public IBaseCampArmyReplies, private CBaseCam
   void RS_BattleCommandTreeReset(unsigned int items, unsigned int points) override;
   void RS_IntelligenceAgencyOpenBluePrint(unsigned short unit, unsigned int blueprints) override;
   void RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int credit, unsigned int gold,
-                                             unsigned char slot, long long endTime) override;
+                                             unsigned char attemptsLeft,
+                                             long long endTime) override;
   void RS_IntelligenceAgencyAnalyzeComplete(unsigned char result, const _sDBUnitInfo& unit,
                                             const _sUpgradeResourceInfo& resource) override;
   void RS_IntelligenceAgencyDeleteBluePrint() override;
@@ -167,23 +168,22 @@ void CBaseCampArmyReplies::RS_IntelligenceAgencyOpenBluePrint(unsigned short uni
 
 void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int credit,
                                                                  unsigned int gold,
-                                                                 unsigned char slot,
+                                                                 unsigned char attemptsLeft,
                                                                  long long endTime) {
   CUserInfoMgr& user = User();
   user.SetCredit(credit);
   Amount(user, _sUserResourceInfo::kGold) = gold;
   if (auto* panel = PanelAs<IPanelIntelligenceAgency>(IPanelIntelligenceAgency::kTag)) {
-    panel->AnalyzeBluePrintStartComplete(slot, endTime);
+    panel->AnalyzeBluePrintStartComplete(attemptsLeft, endTime);
   }
   Then(kRefresh | kNotify, 25,
        {IPanelIntelligenceAgency::kStartPopupTag, IPanelIntelligenceAgency::kAnalysisPopupTag});
 }
 
-void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeComplete(unsigned char result,
-                                                                const _sDBUnitInfo& unit,
-                                                                const _sUpgradeResourceInfo&) {
+void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeComplete(
+    unsigned char result, const _sDBUnitInfo& unit, const _sUpgradeResourceInfo& resource) {
   if (auto* panel = PanelAs<IPanelIntelligenceAgency>(IPanelIntelligenceAgency::kTag)) {
-    panel->AnalyzeComplete();
+    panel->AnalyzeComplete(result, unit, resource);
   }
   Then(kNotify, result != 0 ? 15 : GradeSound(unit));
 }
@@ -519,11 +519,12 @@ void CBaseCampArmyReplies::RS_TrainingComplete(unsigned char grade, unsigned int
   const uint32_t oldCredit = Amount(user, _sUserResourceInfo::kCredit);
   user.SetCredit(credit);
   ClearSelectedTraining("RS_TrainingComplete");
+  // The reward popup draws the units from the player's records: they are the trained ones first.
+  for (const _sDBUnitInfo* unit : units) user.UpdateUnitCard(unit);
   RefreshTrainingMissions();
   if (auto* popup = OpenAs<IPanelPopupTrainingCenter>(IPanelPopupTrainingCenter::kTag)) {
     popup->OpenPopupReward(ids, before, after, credit > oldCredit ? credit - oldCredit : 0, grade);
   }
-  for (const _sDBUnitInfo* unit : units) user.UpdateUnitCard(unit);
   Then(kRefresh, grade == 0 ? 14 : grade == 1 ? 13 : 12);
 }
 

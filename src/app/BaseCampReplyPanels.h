@@ -50,8 +50,11 @@ class IPanelIntelligenceAgency {  // CPanelIntelligenceAgency
   static constexpr int kAnalysisPopupTag = 400042, kStartPopupTag = 400043;
   virtual ~IPanelIntelligenceAgency() = default;
   virtual void OpenedBluePrint(unsigned short unit, unsigned int blueprints) = 0;
-  virtual void AnalyzeBluePrintStartComplete(unsigned char slot, long long endTime) = 0;
-  virtual void AnalyzeComplete() = 0;
+  // The selected blueprint's analysis started: the attempts left after it and its end time.
+  virtual void AnalyzeBluePrintStartComplete(unsigned char attemptsLeft, long long endTime) = 0;
+  // result 0 = success (the new unit), 1 to 3 the failures (the resource shown with them).
+  virtual void AnalyzeComplete(unsigned char result, const _sDBUnitInfo& unit,
+                               const _sUpgradeResourceInfo& resource) = 0;
 };
 
 class IPanelAnalysisPopup {  // CPanelAnalysisPopup

@@ -155,8 +155,8 @@ std::vector<ReplyRow> Rows() {
        {},
        27,
        [trainingSlot](const CUserInfoMgr& u) {
-         return trainingSlot(u).EndTime == 900 && trainingSlot(u).TrainingMission == 12 &&
-                trainingSlot(u).TraineeUnitDBIDs[0] == 5;
+         return trainingSlot(u).EndTime == 900 && trainingSlot(u).TrainingType == 2 &&
+                trainingSlot(u).TimeOption == 1 && trainingSlot(u).TraineeUnitDBIDs[0] == 5;
        }},
       {"RS_TrainingStart with the list",
        400037,
@@ -372,9 +372,15 @@ class TrainingPopup : public RecordingPanel, public IPanelPopupTrainingCenter {
     before = from;
     after = to;
     creditGained = credit;
+    // The popup draws the units it is given from the player's records.
+    for (uint64_t id : ids) {
+      const _sDBUnitInfo* unit = singleton<CUserInfoMgr>::InstancePtr()->GetUnitDBInfoByID(id);
+      levelsSeen.push_back(unit ? unit->Level : 0);
+    }
   }
   std::vector<uint64_t> units;
   std::vector<unsigned> before, after;
+  std::vector<int> levelsSeen;
   uint32_t creditGained = 0;
 };
 
@@ -409,6 +415,7 @@ TEST_F(BaseCampArmyRepliesTest, TrainingRewardShowsLevelProgressBeforeAndAfter) 
   EXPECT_EQ(popup->before, (std::vector<unsigned>{percentAt(3, 25), 0}));
   EXPECT_EQ(popup->after, (std::vector<unsigned>{200 + percentAt(5, 50), 0}));
   EXPECT_EQ(popup->creditGained, 60u);
+  EXPECT_EQ(popup->levelsSeen, (std::vector<int>{5, 0})) << "stored before the popup opens";
   EXPECT_EQ(User().GetUnitDBInfoByID(70)->Level, 5);
 }
 

@@ -71,13 +71,25 @@ std::vector<Row> Rows() {
       {"RS_IntelligenceAgencyAnalyzeBluePrint",
        400041,
        [](Scene& s) {
-         s.ArmyReplies()->RS_IntelligenceAgencyAnalyzeBluePrint(kCredit, kGold, 1, 99);
+         s.ArmyReplies()->RS_IntelligenceAgencyAnalyzeBluePrint(kCredit, kGold, 9, 99);
        },
-       {"AnalyzeBluePrintStartComplete"},
+       {"AnalyzeBluePrintStartComplete 9 99"},
        true,
        [](const CUserInfoMgr& u) { return GoldIs(u) && CreditIs(u); },
        {400043, 400042},
        25},
+      {"RS_IntelligenceAgencyAnalyzeComplete failed",
+       400041,
+       [](Scene& s) {
+         _sUpgradeResourceInfo resource;
+         resource.Amount = 30;
+         s.ArmyReplies()->RS_IntelligenceAgencyAnalyzeComplete(2, Unit(), resource);
+       },
+       {"AnalyzeComplete 2 5 30"},
+       true,
+       Nothing,
+       {},
+       15},
       {"RS_IntelligenceAgencyDeleteBluePrint",
        400042,
        [](Scene& s) { s.ArmyReplies()->RS_IntelligenceAgencyDeleteBluePrint(); },

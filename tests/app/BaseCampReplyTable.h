@@ -72,10 +72,15 @@ class ReplyPanel : public RecordingPanel,
   void BCActiveComplete() override { Record("BCActiveComplete"); }
   void BCTreeResetComplete(unsigned int, unsigned int) override { Record("BCTreeResetComplete"); }
   void OpenedBluePrint(unsigned short, unsigned int) override { Record("OpenedBluePrint"); }
-  void AnalyzeBluePrintStartComplete(unsigned char, long long) override {
-    Record("AnalyzeBluePrintStartComplete");
+  void AnalyzeBluePrintStartComplete(unsigned char attemptsLeft, long long endTime) override {
+    Record("AnalyzeBluePrintStartComplete " + std::to_string(attemptsLeft) + " " +
+           std::to_string(endTime));
   }
-  void AnalyzeComplete() override { Record("AnalyzeComplete"); }
+  void AnalyzeComplete(unsigned char result, const _sDBUnitInfo& unit,
+                       const _sUpgradeResourceInfo& resource) override {
+    Record("AnalyzeComplete " + std::to_string(result) + " " + std::to_string(unit.UnitDBID) + " " +
+           std::to_string(resource.Amount));
+  }
   void DiscardBluePrint() override { Record("DiscardBluePrint"); }
   void UnitSellComplete() override { Record("UnitSellComplete"); }
   void SetEnhanceResult(unsigned char, const _sDBUnitInfo&) override { Record("SetEnhanceResult"); }
@@ -163,7 +168,8 @@ class ReplyPanel : public RecordingPanel,
   uint8_t GetSlot() const override { return trainingSlot; }
   _sTrainingInfo GetTraining() const override {
     _sTrainingInfo training;
-    training.TrainingMission = 12;
+    training.TrainingType = 2;
+    training.TimeOption = 1;
     training.TraineeUnitDBIDs[0] = 5;
     return training;
   }

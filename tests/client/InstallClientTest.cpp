@@ -190,6 +190,7 @@ const std::vector<PanelRow> kPanels = {
     {"expanded PvP start", CPanelOperationStartExpandedPvpBattle::kTag, {}},
     {"PvP record", CPanelPVPRecord::kTag, {}},
     {"combat support", CPanelCombatSupport::kTag, {}},
+    {"training centre popup", IPanelPopupTrainingCenter::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -252,6 +253,7 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitDetailLayout(writable);
     test_support::writeRecruitUnitPopupLayout(writable);
     test_support::writeUnitTypeLayouts(writable);
+    test_support::writeTrainingCenterPopupLayout(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeGrowthFundLayout(writable);

@@ -145,4 +145,51 @@ TEST(TableRecordsTest, BuildingRecordsByLevel) {
   EXPECT_EQ(depot->specialSupply.amounts[3], 9);
 }
 
+// The training centre, research lab and intelligence agency fields their panels read, put at
+// the byte offsets the file layouts give (t unit type, o time option, g grade, L level 1..15).
+TEST(TableRecordsTest, TrainingLabAndAgencyFieldsAtTheirFileOffsets) {
+  CDataDeposit deposit;
+  RecordBytes training = tableRecord(eDataType_TrainingCenter);
+  training.u32(620 + 36 * 3 + 12 * 2, 1890).u32(624 + 36 * 3 + 12 * 2, 250);  // t 3, o 2
+  training.u32(620 + 36 * 1 + 12 * 0, 75);                                    // t 1, o 0
+  training.u8(752 + 8 * 1, 1).u8(752 + 8 * 15, 4).u8(880, 5);
+  const auto* centre = loadOne<_sTrainingCenterData>(deposit, eDataType_TrainingCenter, training);
+  ASSERT_NE(centre, nullptr);
+  EXPECT_EQ(centre->options[3][2].experiencePercent, 1890u);
+  EXPECT_EQ(centre->options[3][2].rewardPercent, 250u);
+  EXPECT_EQ(centre->options[1][0].experiencePercent, 75u);
+  EXPECT_EQ(centre->levels[0].slots, 1);
+  EXPECT_EQ(centre->levels[14].slots, 4);
+  EXPECT_EQ(centre->specialSlots, 5);
+
+  RecordBytes lab = tableRecord(eDataType_ResearchLab);
+  lab.u8(616 + 12 * 6, 4).u32(616 + 12 * 6 + 4, 8500).u8(616 + 12 * 6 + 8 + 2, 9);  // g 6
+  lab.u8(696 + 4 * 1, 3).u8(696 + 4 * 15 + 1, 80).u8(696 + 4 * 15 + 3, 50);
+  const auto* research = loadOne<_sResearchLabData>(deposit, eDataType_ResearchLab, lab);
+  ASSERT_NE(research, nullptr);
+  EXPECT_EQ(research->grades[6].unitsConsumed, 4);
+  EXPECT_EQ(research->grades[6].credits, 8500u);
+  EXPECT_EQ(research->grades[6].retryGold[2], 9);
+  EXPECT_EQ(research->levels[0].minLevelReduction, 3);
+  EXPECT_EQ(research->levels[14].creditPercent, 80);
+  EXPECT_EQ(research->levels[14].resource6Percent, 50);
+
+  RecordBytes agency = tableRecord(eDataType_IntelligenceAgency);
+  agency.u32(616 + 16 * 7, 40000).u16(626 + 16 * 7, 9).u16(628 + 16 * 7, 300);  // g 7
+  agency.u8(726 + 18 * 1, 2).u8(726 + 18 * 15, 4);
+  const auto* intelligence =
+      loadOne<_sIntelligenceAgencyData>(deposit, eDataType_IntelligenceAgency, agency);
+  ASSERT_NE(intelligence, nullptr);
+  EXPECT_EQ(intelligence->grades[7].normalCredits, 40000u);
+  EXPECT_EQ(intelligence->grades[7].analysesMinusOne, 9);
+  EXPECT_EQ(intelligence->grades[7].advancedGold, 300);
+  EXPECT_EQ(intelligence->levels[0].slots, 2);
+  EXPECT_EQ(intelligence->levels[14].slots, 4);
+
+  const auto* vip = loadOne<_sVIPBenefits>(deposit, eDataType_VipBenefit,
+                                           tableRecord(eDataType_VipBenefit).u16(148, 1500));
+  ASSERT_NE(vip, nullptr);
+  EXPECT_EQ(vip->trainingReduction, 1500);
+}
+
 }  // namespace

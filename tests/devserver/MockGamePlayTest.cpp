@@ -384,7 +384,7 @@ TEST_F(Play, NamedSlotsAtTheirLastRepeatedAndOnePastRefused) {
        [](P& p, C& c, unsigned s, int v) { p.RQ_BuildingDevelopment(kServer, c, s, v, 3); }, 8},
       {"RS_CombatSupportUnitSet(3, 1)",
        [](P& p, C& c, unsigned s, int v) { p.RQ_CombatSupportUnitSet(kServer, c, s, v, 1); }, 3},
-      {"RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 4, ",
+      {"RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 0, ",  // no blueprint: no attempts
        [](P& p, C& c, unsigned s, int v) {
          p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, v, 0);
        },
@@ -408,6 +408,130 @@ TEST_F(Play, NamedSlotsAtTheirLastRepeatedAndOnePastRefused) {
     const std::string name(test.success, std::string(test.success).find('('));
     EXPECT_EQ(past, name + "Error(2)");
   }
+  EXPECT_TRUE(replies.refused.empty());
+}
+
+// Each analysis uses one of the blueprint's attempts, the reply names the attempts left, and
+// a blueprint without attempts is refused.
+TEST_F(Play, AnalysesCountTheBlueprintsAttemptsDown) {
+  MockPlayer player = *server.PlayerOf(kUser);
+  player.baseCamp.Analyses[2].BlueprintUnitID = 7;
+  player.baseCamp.Analyses[2].AttemptsLeft = 2;
+  server.AddPlayer(player);
+  const auto analyse = [](P& p, C& c, unsigned s) {
+    p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, 2, 1);
+  };
+  const std::string end = std::to_string(kServerTime) + ")";
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 1, " + end);
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 0, " + end);
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrintError(2)") << "none left";
+  EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Analyses[2].AttemptsLeft, 0);
+  EXPECT_TRUE(replies.refused.empty());
+}
+
+// A training takes a free slot with owned units, is collected only once ended (experience by
+// its time option, credit per trainee) and cancelled only while it runs.
+TEST_F(Play, TrainingsStartEndAndAreCollectedOrCancelled) {
+  using Trainees = Net::CFastMap<uint16_t, unsigned long long>;
+  const auto start = [](uint8_t slot, Trainees trainees) {
+    return [slot, trainees](P& p, C& c, unsigned s) {
+      p.RQ_TrainingStart(kServer, c, s, slot, 2, 1, trainees);
+    };
+  };
+  const auto complete = [](P& p, C& c, unsigned s) { p.RQ_TrainingComplete(kServer, c, s, 1); };
+  const auto cancel = [](P& p, C& c, unsigned s) { p.RQ_TrainingCancel(kServer, c, s, 1); };
+  const uint32_t experience = server.PlayerOf(kUser)->units.find(1)->second.Experience;
+  const std::string end = "RS_TrainingStart(" + std::to_string(kServerTime + 3) + ")";
+  EXPECT_EQ(Send(start(5, {{0, 1}})), "RS_TrainingStartError(2)");
+  EXPECT_EQ(Send(start(1, {{0, 99}})), "RS_TrainingStartError(3)");
+  EXPECT_EQ(Send(start(1, {})), "RS_TrainingStartError(2)");
+  EXPECT_EQ(Send(start(1, {{0, 1}, {1, 2}})), end);
+  EXPECT_EQ(Send(start(1, {{0, 3}})), "RS_TrainingStartError(2)") << "in use";
+  const _sTrainingInfo kept = server.PlayerOf(kUser)->baseCamp.Trainings[1];
+  EXPECT_EQ(kept.TrainingType, 2);
+  EXPECT_EQ(kept.TimeOption, 1);
+  EXPECT_EQ(kept.TraineeUnitDBIDs[1], 2u);
+  EXPECT_EQ(Send(complete), "RS_TrainingCompleteError(8)") << "not ended";
+  server.SetServerTime(kServerTime + 3);
+  EXPECT_EQ(Send(complete).rfind("RS_TrainingComplete(0, 200, ", 0), 0u);
+  EXPECT_EQ(server.PlayerOf(kUser)->units.find(1)->second.Experience, experience + 600);
+  EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Trainings[1].EndTime, 0);
+  EXPECT_EQ(Send(complete), "RS_TrainingCompleteError(8)") << "collected";
+  EXPECT_EQ(Send(cancel), "RS_TrainingCancelError(8)");
+  Send(start(1, {{0, 3}}));
+  EXPECT_EQ(Send(cancel), "RS_TrainingCancel()");
+  EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Trainings[1].TraineeUnitDBIDs[0], 0u);
+  EXPECT_TRUE(replies.refused.empty());
+}
+
+// A blueprint opened, analysed twice (a failure handing out a resource, then the unit),
+// discarded; every step refused where the slot does not allow it.
+TEST_F(Play, BlueprintsAreOpenedAnalysedCollectedAndDiscarded) {
+  MockPlayer player = *server.PlayerOf(kUser);
+  player.resources.Amounts[_sUserResourceInfo::kBlueprints] = 2;
+  server.AddPlayer(player);
+  const auto open = [](uint8_t slot) {
+    return [slot](P& p, C& c, unsigned s) { p.RQ_IntelligenceAgencyOpenBluePrint(kServer, c, s, slot); };
+  };
+  const auto analyse = [](P& p, C& c, unsigned s) {
+    p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, 1, 0);
+  };
+  const auto collect = [](P& p, C& c, unsigned s) {
+    p.RQ_IntelligenceAgencyAnalyzeComplete(kServer, c, s, 1);
+  };
+  const auto discard = [](uint8_t slot) {
+    return [slot](P& p, C& c, unsigned s) { p.RQ_IntelligenceAgencyDeleteBluePrint(kServer, c, s, slot); };
+  };
+  const std::string end = std::to_string(kServerTime) + ")";
+  EXPECT_EQ(Send(open(5)), "RS_IntelligenceAgencyOpenBluePrintError(2)");
+  EXPECT_EQ(Send(open(1)), "RS_IntelligenceAgencyOpenBluePrint(2, 1)");
+  EXPECT_EQ(Send(open(1)), "RS_IntelligenceAgencyOpenBluePrintError(2)") << "held";
+  EXPECT_EQ(Send(collect), "RS_IntelligenceAgencyAnalyzeCompleteError(8)") << "not analysed";
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 9, " + end);
+  EXPECT_EQ(Send(collect).rfind("RS_IntelligenceAgencyAnalyzeComplete(2, ", 0), 0u);
+  EXPECT_EQ(server.PlayerOf(kUser)->upgradeResources.Counts[0][0], 1);
+  EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Analyses[1].FailureCount, 1);
+  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 8, " + end);
+  EXPECT_EQ(Send(collect).rfind("RS_IntelligenceAgencyAnalyzeComplete(0, ", 0), 0u);
+  const MockPlayer after = *server.PlayerOf(kUser);
+  EXPECT_EQ(after.units.size(), 4u);
+  EXPECT_EQ(after.units.find(4)->second.SpecID, 2);
+  EXPECT_EQ(after.baseCamp.Analyses[1].BlueprintUnitID, 0);
+  EXPECT_EQ(after.baseCamp.Analyses[1].AttemptsLeft, 10);
+  EXPECT_EQ(Send(discard(1)), "RS_IntelligenceAgencyDeleteBluePrintError(8)");
+  EXPECT_EQ(Send(open(0)), "RS_IntelligenceAgencyOpenBluePrint(1, 0)");
+  EXPECT_EQ(Send(discard(0)), "RS_IntelligenceAgencyDeleteBluePrint()");
+  EXPECT_EQ(Send(open(2)), "RS_IntelligenceAgencyOpenBluePrintError(8)") << "none left";
+  EXPECT_TRUE(replies.refused.empty());
+}
+
+// A research takes its materials and keeps its result through up to three retries until it is
+// confirmed.
+TEST_F(Play, ResearchesAreRetriedAndConfirmed) {
+  using Subs = Net::CFastMap<uint16_t, unsigned long long>;
+  const auto research = [](unsigned long long main, Subs subs) {
+    return [main, subs](P& p, C& c, unsigned s) { p.RQ_ResearchUnit(kServer, c, s, main, subs); };
+  };
+  const auto retry = [](P& p, C& c, unsigned s) { p.RQ_ResearchReTry(kServer, c, s); };
+  const auto confirm = [](P& p, C& c, unsigned s) { p.RQ_ResearchConfirm(kServer, c, s); };
+  EXPECT_EQ(Send(retry), "RS_ResearchReTryError(9)");
+  EXPECT_EQ(Send(confirm), "RS_ResearchConfirmError(9)");
+  EXPECT_EQ(Send(research(99, {})), "RS_ResearchUnitError(3)");
+  EXPECT_EQ(Send(research(1, {{0, 1}})), "RS_ResearchUnitError(3)") << "the main as a sub";
+  const uint16_t spec = server.PlayerOf(kUser)->units.find(1)->second.SpecID;
+  EXPECT_EQ(Send(research(1, {{0, 2}})).rfind("RS_ResearchUnit(", 0), 0u);
+  EXPECT_EQ(Send(research(3, {})), "RS_ResearchUnitError(2)") << "a result waits";
+  MockPlayer player = *server.PlayerOf(kUser);
+  EXPECT_EQ(player.units.size(), 2u) << "two materials taken, one unit made";
+  EXPECT_EQ(player.units.find(player.researchResult)->second.SpecID, spec + 1);
+  for (int left = 2; left >= 0; --left) {
+    EXPECT_EQ(Send(retry).rfind("RS_ResearchReTry(1000, " + std::to_string(left) + ", ", 0), 0u);
+  }
+  EXPECT_EQ(Send(retry), "RS_ResearchReTryError(9)") << "none left";
+  player = *server.PlayerOf(kUser);
+  EXPECT_EQ(player.units.find(player.researchResult)->second.SpecID, spec + 4);
+  EXPECT_EQ(Send(confirm), "RS_ResearchConfirm()");
+  EXPECT_EQ(server.PlayerOf(kUser)->researchResult, 0u);
   EXPECT_TRUE(replies.refused.empty());
 }
 

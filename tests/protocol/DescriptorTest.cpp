@@ -437,7 +437,7 @@ TEST(ProtocolDescriptors, EveryRecordsWireFields) {
       {"_sCombatSupportInfo", "uint32, uint16, uint16, uint16, uint64[4]"},
       {"_sUserBaseCampInfo",
        "4 × { uint8, uint8, int64 }, _sBuildingBasicInfo[9], _sCombatSupportInfo, "
-       "5 × { uint16, uint64[3], int64 }, 5 × { uint16, uint8, uint8, uint16, int64 }"},
+       "5 × { uint8, uint8, uint64[3], int64 }, 5 × { uint16, uint8, uint8, uint16, int64 }"},
       {"_sBattleCommandIndex", "uint8, uint8, uint8, uint8"},
       {"_sBattleCommandSlotInfoList", "4 × { bool[4], _sBattleCommandIndex }"},
       {"_sUserBattleCommandSlotInfo", "_sBattleCommandIndex[2][4]"},

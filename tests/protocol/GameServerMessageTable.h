@@ -231,7 +231,7 @@ inline constexpr MessageArguments kGameServerMessageArguments[] = {
     {25144, "RS_IntelligenceAgencyOpenBluePrintError", "int32"},
     {25145, "RS_IntelligenceAgencyDeleteBluePrint", ""},
     {25146, "RS_IntelligenceAgencyDeleteBluePrintError", "int32"},
-    {25147, "RS_IntelligenceAgencyAnalyzeBluePrint", "uint32; uint32; uint8 max 4; int64"},
+    {25147, "RS_IntelligenceAgencyAnalyzeBluePrint", "uint32; uint32; uint8 max 10; int64"},
     {25148, "RS_IntelligenceAgencyAnalyzeBluePrintError", "int32"},
     {25149, "RS_IntelligenceAgencyAnalyzeComplete", "uint8; _sDBUnitInfo; _sUpgradeResourceInfo"},
     {25150, "RS_IntelligenceAgencyAnalyzeCompleteError", "int32"},

@@ -124,6 +124,34 @@ TEST(RecordWire, NestedPermutedRecords) {
   EXPECT_EQ(Written(tree), expected);
 }
 
+// A training slot travels as its type and time option, one byte each (the little-endian
+// bytes of the one 16-bit value they once were), then the trainees and the end time. The
+// slots follow 4 developments (10 bytes), 9 buildings (14) and the combat support (42).
+TEST(RecordWire, TrainingSlotsInsideTheBaseCampRecord) {
+  _sUserBaseCampInfo baseCamp;
+  baseCamp.Trainings[1].TrainingType = 0x0C;
+  baseCamp.Trainings[1].TimeOption = 0x02;
+  baseCamp.Trainings[1].TraineeUnitDBIDs[2] = 0x0102030405060708;
+  baseCamp.Trainings[1].EndTime = 0x1122334455667788;
+  Bytes expected;
+  Le(expected, 0x020C, 2);
+  Le(expected, 0, 8);
+  Le(expected, 0, 8);
+  Le(expected, 0x0102030405060708, 8);
+  Le(expected, 0x1122334455667788, 8);
+  const Bytes wire = Written(baseCamp);
+  const size_t at = 4 * 10 + 9 * 14 + 42 + 34;
+  ASSERT_GE(wire.size(), at + expected.size());
+  EXPECT_EQ(Bytes(wire.begin() + at, wire.begin() + at + expected.size()), expected);
+
+  Net::CMessage message = MessageOf(wire);
+  _sUserBaseCampInfo read;
+  ASSERT_TRUE(Read(message, read));
+  EXPECT_EQ(read.Trainings[1].TrainingType, 0x0C);
+  EXPECT_EQ(read.Trainings[1].TimeOption, 0x02);
+  EXPECT_EQ(read.Trainings[0].TrainingType, 0);
+}
+
 // Every field distinct, so that the interleave of the paired counters with the paired and
 // booster times shows.
 TEST(RecordWire, DetailRecordInterleavesItsPairs) {

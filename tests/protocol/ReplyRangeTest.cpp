@@ -176,7 +176,7 @@ TEST_F(ReplyRanges, EachIndexAtItsLimitIsTakenAndOnePastItRefused) {
        [](GS2C::Proxy& server, int v) { server.RS_TutorialEnd(1, kReliable, v); }},
       {"support slot", 3, 4,
        [](GS2C::Proxy& server, int v) { server.RS_CombatSupportUnitSet(1, kReliable, v, 41); }},
-      {"analysis slot", 4, 5,
+      {"analysis attempts left", 10, 11,
        [](GS2C::Proxy& server, int v) {
          server.RS_IntelligenceAgencyAnalyzeBluePrint(1, kReliable, 1, 1, v, 0);
        }},

@@ -291,6 +291,75 @@ void writeUnitTypeLayouts(const TempDir& dir) {
   rows.push_back(Row("2000 > 1", eTagKind::Button, 1));
   writeTagTableLayout(dir, "ui/xml/panelunittypedetailinfo.xml", rows,
                       {{"ui/image/basecamp/ui/unittype/detail.plist"}});
+void writeIntelligenceAgencyPopupLayout(const TempDir& dir) {
+  std::vector<TagRow> rows;
+  for (int style = 1; style <= 5; ++style) {
+    const std::string child = std::to_string(style) + " > ";
+    for (int label : {100, 101, 102}) rows.push_back(Row(child + std::to_string(label), eTagKind::Label));
+    if (style == 4) {
+      for (int label : {103, 104, 105}) rows.push_back(Row(child + std::to_string(label), eTagKind::Label));
+      TagRow icon = Row(child + "106", eTagKind::Image, 0, {60, 60});
+      icon.frame = "image_common_icon_icon_unit_res_0_0.png";
+      rows.push_back(icon);
+    }
+    rows.push_back(Row(child + "130 > 1", eTagKind::Button, 1));
+    if (style <= 2) rows.push_back(Row(child + "130 > 2", eTagKind::Button, 2));
+  }
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (int type = 0; type < 4; ++type) {
+    for (int i = 0; i < 5; ++i) {
+      frames.emplace_back("image_common_icon_icon_unit_res_" + std::to_string(type) + "_" + std::to_string(i) + ".png",
+                          engine::Size{60, 60});
+    }
+  }
+  writeFrameSheet(dir, "ui/image/common/icon/icon.plist", frames);
+  writeTagTableLayout(dir, "ui/xml/panelpopupintelligenceagency.xml", rows, {{"ui/image/common/icon/icon.plist"}});
+}
+
+void writeAnalysisPopupLayout(const TempDir& dir) {
+  WriteSheetFrames(dir);
+  std::vector<TagRow> rows = SheetRows("2 > 1000");
+  rows.push_back(Row("2 > 3000 > 1", eTagKind::Button, 1));
+  rows.push_back(Row("2 > 2000 > 2100 > 2110", eTagKind::Button, 2));
+  rows.push_back(Row("2 > 2000 > 2100 > 2120", eTagKind::Button, 3));
+  rows.push_back(Row("2 > 2000 > 2100 > 2130", eTagKind::Button, 4));
+  rows.push_back(Row("2 > 2000 > 2100 > 2120 > 2121", eTagKind::Label));
+  rows.push_back(Row("2 > 2000 > 2100 > 2130 > 2131", eTagKind::Label));
+  writeTagTableLayout(dir, "ui/xml/panelanalysispopup.xml", rows, {{"ui/army.plist"}});
+}
+
+void writeTrainingCenterPopupLayout(const TempDir& dir) {
+  WriteSheetFrames(dir);
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (int i = 0; i < 2; ++i) {
+    frames.emplace_back("image_common_effect_etc_001_" + std::to_string(i) + ".png", engine::Size{80, 80});
+    for (int grade = 0; grade < 3; ++grade) {
+      frames.emplace_back("image_basecamp_building_trainingcenter_success_" + std::to_string(grade) + "_" +
+                              std::to_string(i) + ".png",
+                          engine::Size{80, 80});
+    }
+  }
+  writeFrameSheet(dir, "ui/trainingcenter.plist", frames);
+  std::vector<TagRow> rows{Row("1000 > 1001", eTagKind::Menu), Row("1000 > 1100 > 1101", eTagKind::Layer),
+                           Row("1000 > 1100 > 1102", eTagKind::Layer), Row("1000 > 1200", eTagKind::Label),
+                           Row("1000 > 1300 > 1 > 1", eTagKind::Label)};
+  for (int holder = 1; holder <= 3; ++holder) {
+    rows.push_back(Row("1000 > 1300 > 3 > " + std::to_string(holder), eTagKind::Layer, 0, {120, 160}));
+  }
+  for (int tag = 4; tag <= 9; ++tag) {
+    TagRow gauge = Row("1000 > 1300 > 3 > " + std::to_string(tag), eTagKind::GaugeBar, 0, {200, 10});
+    gauge.frame = "image_common_gauge_gauge_exp";
+    gauge.animated = tag >= 7;
+    rows.push_back(gauge);
+  }
+  rows.push_back(Row("1000 > 1300 > 3 > 10", eTagKind::Label));
+  rows.push_back(Row("1000 > 1300 > 3 > 11", eTagKind::Label));
+  rows.push_back(Row("1000 > 1400 > 1410 > 1", eTagKind::Button, 1));
+  rows.push_back(Row("1000 > 1400 > 1420 > 1", eTagKind::Button, 1));
+  rows.push_back(Row("1000 > 1400 > 1420 > 2", eTagKind::Button, 2));
+  rows.push_back(Row("1000 > 1500", eTagKind::Layer, 0, {200, 200}));
+  writeTagTableLayout(dir, "ui/xml/panelpopup_trainingcenter.xml", rows,
+                      {{"ui/army.plist"}, {"ui/trainingcenter.plist"}});
 }
 
 }  // namespace test_support

@@ -63,6 +63,24 @@ void writeRecruitUnitPopupLayout(const TempDir& dir);
 // Their sheets "ui/image/basecamp/ui/unittype/list.plist" and "detail.plist" hold the grid
 // button (200 × 150) and every numbered picture of sub types 0 to 43.
 void writeUnitTypeLayouts(const TempDir& dir);
+// "ui/xml/panelpopupintelligenceagency.xml": one child per style 1 to 5, each with title 100,
+// labels 101 and 102 and the buttons 130 > 1 (control 1) and, for styles 1 and 2, 130 > 2
+// (control 2); style 4 also labels 103 to 105 and the icon 106, from the sheet
+// "ui/image/common/icon/icon.plist" it names (the unit resources' icons, 60 points square).
+void writeIntelligenceAgencyPopupLayout(const TempDir& dir);
+
+// "ui/xml/panelanalysispopup.xml": the stat sheet 2 > 1000 (as the unit information's, its
+// sheet "ui/army.plist"), close 2 > 3000 > 1 (control 1) and in 2 > 2000 > 2100 the discard
+// 2110, normal 2120 and advanced 2130 buttons (controls 2 to 4) with their cost labels 2121 and
+// 2131.
+void writeAnalysisPopupLayout(const TempDir& dir);
+
+// "ui/xml/panelpopup_trainingcenter.xml": under 1000 the menu 1001, backgrounds 1100 (1101,
+// 1102), title 1200, contents 1300 (1 > 1 the message; 3: holders 1..3, experience gauges 4..9,
+// labels 10 and 11), button sets 1400 > 1410 (OK 1, control 1) and 1420 (OK 1, Cancel 2) and the
+// effect holder 1500. Its sheets: the stat sheet's "ui/army.plist" and "ui/trainingcenter.plist"
+// with the success effect's frames.
+void writeTrainingCenterPopupLayout(const TempDir& dir);
 
 }  // namespace test_support
 

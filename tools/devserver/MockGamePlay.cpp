@@ -249,11 +249,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(BBMAdvanceReservationReward),
       EMPTY(BattleCommandActive),
       EMPTY(BattleCommandTreeReset),
-      EMPTY(SellUnit),
-      EMPTY(UpgradeUnit),
-      EMPTY(TrainingStart),
-      EMPTY(TrainingComplete),
-      EMPTY(TrainingCancel),
       EMPTY(FriendList),
       EMPTY(FriendRecommendList),
       EMPTY(FriendOfferList),
@@ -261,12 +256,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(FriendOffer),
       EMPTY(FriendOfferRefuse),
       EMPTY(FriendDelete),
-      EMPTY(ResearchUnit),
-      EMPTY(ResearchReTry),
-      EMPTY(ResearchConfirm),
-      EMPTY(IntelligenceAgencyOpenBluePrint),
-      EMPTY(IntelligenceAgencyDeleteBluePrint),
-      EMPTY(IntelligenceAgencyAnalyzeComplete),
       EMPTY(PurchaseCP),
       EMPTY(GetBonusGold),
       EMPTY(CheckIABStatus),
@@ -462,9 +451,16 @@ void MockGameServer::SetPlayAnswers() {
          uint8_t slot = 0, advanced = 0;
          t.request.Read(serial, slot, advanced);
          if (slot > kLastAnalysisSlot) return t.Fail(kOutOfRange);
+         // One attempt used (none to use on an empty slot); the analysis ends at once.
+         _sUserBaseCampInfo::AnalysisSlot& analysis = t.player.baseCamp.Analyses[slot];
+         if (analysis.BlueprintUnitID != 0 && analysis.AttemptsLeft == 0) {
+           return t.Fail(kOutOfRange);
+         }
+         if (analysis.AttemptsLeft > 0) --analysis.AttemptsLeft;
+         analysis.EndTime = t.now;
          t.Send([&](Proxy& p, Context& c) {
            p.RS_IntelligenceAgencyAnalyzeBluePrint(kClient, c, Credit(t.player), Gold(t.player),
-                                                   slot, t.now);
+                                                   analysis.AttemptsLeft, analysis.EndTime);
          });
        }},
       {C2GS::Rmi_RQ_ChangeTutorialStatus,
@@ -832,6 +828,7 @@ void MockGameServer::SetPlayAnswers() {
   SetShopPlays();
   SetSupplyAnswers();
   SetArmyFeedAnswers();
+  SetArmyLabPlays();
 }
 
 }  // namespace devserver

@@ -139,6 +139,8 @@ class MockGameServer final : public MockServer {
   void SetSupplyAnswers();
   // The sale, the enhancement and the limit raise (MockArmyFeedPlays.cpp).
   void SetArmyFeedAnswers();
+  // The training centre, the agency and the research lab (MockArmyLabPlays.cpp).
+  void SetArmyLabPlays();
 
   struct LastReply {
     uint32_t serial = 0;

@@ -53,6 +53,9 @@ struct MockPlayer {
   Net::CFastMap<Net::Guid, _sClanMemberInfo> clanMembers;
   bool couponUsed = false;  // the mock's one coupon (kMockCouponCode)
   std::set<std::string> grantedReceipts;  // the store receipts granted
+  // The research lab's result waiting for its confirmation (0 none) and its retries left.
+  unsigned long long researchResult = 0;
+  uint8_t researchRetriesLeft = 0;
 };
 
 // The item of the welcome posts: credit in the synthetic game data (item i is of kind i % 17 and

@@ -75,6 +75,7 @@ XmlElement Element(const TagNode& node) {
                                  {"width", std::to_string(static_cast<int>(row.size.width))},
                                  {"height", std::to_string(static_cast<int>(row.size.height))}};
   if (row.control != 0) attributes.emplace_back("event", std::to_string(row.control));
+  if (row.animated) attributes.emplace_back("animate", "true");
   if (!row.frame.empty()) {
     if (row.kind == eTagKind::Button) attributes.emplace_back("type", "image");
     attributes.emplace_back("src", row.frame);

@@ -27,6 +27,7 @@ struct TagRow {
   // "_d.png"; none makes a text button), a gauge's stem ("<stem>_bg.png", "_bar.png",
   // "_cover.png").
   std::string frame;
+  bool animated = false;  // a gauge bar that runs to its values
 };
 
 // The layout file of the rows under a head naming the sheets. A path step that no row names is

@@ -36,13 +36,15 @@ static_assert(offsetof(_sCombatSupportInfo, SupportUnitDBIDs) == 16);
 
 // One training centre slot.
 struct _sTrainingInfo {
-  uint16_t TrainingMission = 0;
+  uint8_t TrainingType = 0;  // the unit type trained, 0 to 3
+  uint8_t TimeOption = 0;    // 0 to 2
   uint8_t Padding0[6] = {};
   uint64_t TraineeUnitDBIDs[3] = {};  // 0 = none
   int64_t EndTime = 0;                // 0 = slot empty
 };
 static_assert(records::kIsFixedLayout<_sTrainingInfo>);
 static_assert(sizeof(_sTrainingInfo) == 40);
+static_assert(offsetof(_sTrainingInfo, TraineeUnitDBIDs) == 8);
 
 struct _sUserBaseCampInfo {
   // The first slot is the development under way.

@@ -4,6 +4,7 @@
 #include "panels/army/PanelLimitRaise.h"
 #include "panels/army/PanelMainUnitChange.h"
 #include "panels/army/PanelMuseum.h"
+#include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelRecruitUnitPopup.h"
 #include "panels/army/PanelUnitDetailInfo.h"
@@ -53,4 +54,6 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelMuseum::create(scene); });
   registry.Register(CPanelSeasonUnitList::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSeasonUnitList::create(scene); });
+  registry.Register(CPanelPopup_TrainingCenter::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_TrainingCenter::create(scene); });
 }
