@@ -291,6 +291,8 @@ void writeUnitTypeLayouts(const TempDir& dir) {
   rows.push_back(Row("2000 > 1", eTagKind::Button, 1));
   writeTagTableLayout(dir, "ui/xml/panelunittypedetailinfo.xml", rows,
                       {{"ui/image/basecamp/ui/unittype/detail.plist"}});
+}
+
 void writeIntelligenceAgencyPopupLayout(const TempDir& dir) {
   std::vector<TagRow> rows;
   for (int style = 1; style <= 5; ++style) {
