@@ -10,6 +10,7 @@
 #include "engine/EngineLog.h"
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
+#include "engine/SpriteFrameCache.h"
 #include "ui/AnimationNode.h"
 
 namespace {
@@ -23,6 +24,9 @@ class UnitViewDataTest : public testing::Test, public battle_view_test::BattleVi
   UnitViewDataTest() : body(engine::Node::create()) {}
 
   bool Load(const UnitArt& art) {
+    // Each case writes the same unit's art anew: the sheet loaded before leaves the cache (a
+    // sheet still loaded is not read again).
+    engine::SpriteFrameCache::instance().removeSpriteFrames();
     test_support::writeUnitArt(writable, art);
     return LoadUnitViewData(data, art.specId, body.get());
   }

@@ -1,40 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 #include "fuzz/FuzzTargets.h"
-#include "support/FuzzCorpus.h"
+#include "support/panels/FuzzSeedChecks.h"
 
 namespace {
 
-const std::filesystem::path kSeeds = std::filesystem::path(PANELS_FUZZ_CORPUS) / "panels";
-
-std::vector<uint8_t> Seed(const char* name) {
-  std::ifstream file(kSeeds / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string Tree(const std::vector<uint8_t>& input) {
-  return fuzz_targets::FuzzPanelsTree(input.data(), input.size());
-}
-
-// One test: the harness lives for the process, and the other fixtures of this program reset the
-// managers it made between tests.
 TEST(PanelsFuzzSeeds, EverySeedDrivesThePanelsCleanlyAndLeavesNothingForTheNext) {
-  EXPECT_GT(test_support::RunFuzzSeeds(kSeeds, fuzz_targets::FuzzPanels), 0);
-
-  const std::vector<uint8_t> a = Seed("mixed"), b = Seed("buildings");
-  ASSERT_FALSE(a.empty());
-  ASSERT_FALSE(b.empty());
-  const std::string a1 = Tree(a), b1 = Tree(b);
-  const std::string b2 = Tree(b), a2 = Tree(a);
-  EXPECT_NE(a1, b1) << "two inputs that leave different trees";
-  EXPECT_EQ(a1, a2) << "an input's tree does not depend on the one before";
-  EXPECT_EQ(b1, b2);
+  test_support::ExpectSeedsCleanAndIndependent(std::filesystem::path(PANELS_FUZZ_CORPUS) / "panels", fuzz_targets::FuzzPanels,
+                                               fuzz_targets::FuzzPanelsTree, "mixed", "buildings");
 }
 
 }  // namespace
