@@ -4,7 +4,7 @@
 // in an empty agency slot names unit spec 1 + slot; its first collected analysis fails with
 // result 2 (one more unit upgrade resource of kind 0, grade 0), the next one gives the unit.
 // A research takes the owned main and sub materials and gives a unit of the main's spec + 1,
-// kept until confirmed; each of its three retries rolls the spec on by one.
+// kept until confirmed; each of its three retries rolls the unit record on by one.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>

@@ -178,8 +178,8 @@ TEST(ArmyRulesTest, LimitRaisePointsAllowanceStepsAndCost) {
   };
   const StepCase steps[] = {
       {0, 0, 3, 5, 1, 2},       // 1 taken, 2 toward the 3 of the next
-      {0, 0, 100, 2, 2, 96},    // the spec stops at 2
-      {2, 0, 50, 2, 0, 50},     // already at the spec's maximum
+      {0, 0, 100, 2, 2, 96},    // the unit record stops at 2
+      {2, 0, 50, 2, 0, 50},     // already at the unit record's maximum
       {0, 0, 1000, 9, 5, 968},  // never past 5: 1 + 3 + 6 + 10 + 12
       {4, 11, 1, 5, 1, 0},
       {5, 0, 7, 5, 0, 7},

@@ -20,7 +20,7 @@ using test_support::PanelFixture;
 constexpr uint8_t kBarracksType = 9;
 constexpr size_t kSlotsAtLevel1 = 616;
 constexpr uint8_t kSpecType = 1;
-constexpr size_t kMaxLevels = 17;  // bytes of the spec record
+constexpr size_t kMaxLevels = 17;  // bytes of the unit record
 constexpr size_t kBattle = 28;
 
 // Unit 7 of the data set's spec 3 (nation 3, grade 3, type 3) at level 12 with a limit raise,

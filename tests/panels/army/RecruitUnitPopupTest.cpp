@@ -21,7 +21,7 @@ namespace {
 using test_support::PanelFixture;
 
 constexpr uint8_t kSpecType = 1;
-constexpr size_t kGrade = 3;  // byte of the spec record
+constexpr size_t kGrade = 3;  // byte of the unit record
 // The layout's geometry: belt node 1000 wide, 600 high; cards 300 wide; belt sprites 100 wide.
 constexpr float kWidth = 1000, kHeight = 600, kCard = 300, kBeltWidth = 100;
 

@@ -23,9 +23,9 @@ uint8_t SupportFactor(const _sCombatSupportData& data, uint8_t buildingLevel, bo
 
 // What the bonus of a unit is worked out from.
 struct SupportBonusInput {
-  uint8_t type = 0;            // the spec's unit type
+  uint8_t type = 0;            // the unit record's type
   uint32_t maxDurability = 0;  // of its battle values without support (type 0)
-  uint32_t baseValue = 0;      // the spec's support base value (types 1 to 3)
+  uint32_t baseValue = 0;      // the unit record's support base value (types 1 to 3)
   uint8_t grade = 0;
   uint8_t limitRaise = 0;
   uint16_t level = 1;
