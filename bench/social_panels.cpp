@@ -29,7 +29,7 @@ struct World {
     test_support::writeGameDataSet(dir);
     singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles();
     test_support::writePopupLayouts(dir);
-    test_support::writeSocialRowArt(dir);
+    test_support::writeMainPanelSheet(dir);
     test_support::writePostBoxLayout(dir);
     test_support::writeAchievementLayout(dir);
     CServerClock& clock = *singleton<CServerClock>::InstancePtr();
