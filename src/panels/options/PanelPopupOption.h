@@ -20,6 +20,7 @@ class CPanelPopup_Option : public CKitPanel, public IPanelPopupOption, public en
 
   static CPanelPopup_Option* create(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler);
   bool initWithSceneBase(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   // The opener's answer, for a popup the registry made.
   void SetAnswer(unsigned long callbackId, ICallBackHandler* handler);

@@ -35,6 +35,7 @@ class CPanelSelectGraphicQuality : public CKitPanel, public IGraphicQualityChoic
                                             ICallBackHandler* handler, bool firstStart);
   bool initWithSceneBase(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler,
                          bool firstStart);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void SetChoiceHandler(unsigned long callbackId, ICallBackHandler* handler, bool firstStart) override;
 

@@ -25,6 +25,7 @@ class CPanelSelectLanguage : public CKitPanel, public ILanguageChoicePanel {
   static CPanelSelectLanguage* create(CSceneBase* scene, unsigned long callbackId,
                                       ICallBackHandler* handler);
   bool initWithSceneBase(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void SetChoiceHandler(unsigned long callbackId, ICallBackHandler* handler) override;
 

@@ -40,6 +40,7 @@ class CPanelUseTerms : public CKitPanel, public IUseTermsPanel {
 
   static CPanelUseTerms* create(CSceneBase* scene, bool logIn);
   bool initWithSceneBase(CSceneBase* scene, bool logIn);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void OpenForLogIn(ICallBackHandler* handler) override;
 

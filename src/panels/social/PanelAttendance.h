@@ -23,6 +23,7 @@ class CPanelAttendance : public CKitPanel, public IPanelAttendance {
 
   static CPanelAttendance* create(CSceneBase* scene, bool beginner);
   bool initWithSceneBase(CSceneBase* scene, bool beginner);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
 
   // Rebuilds the board of the kind (the registry makes the regular one).

@@ -37,6 +37,7 @@ class CPanelEventBanner : public CKitPanel {
 
   static CPanelEventBanner* create(CSceneBase* scene, const _sEventBannerNode& banner, bool popup);
   bool initWithSceneBase(CSceneBase* scene, const _sEventBannerNode& banner, bool popup);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void RefreshBanner();
   void OnDetail(engine::Ref* sender);

@@ -52,6 +52,7 @@ class CPanelPopup_RankingReward : public CKitPanel, public IPanelPopupRankingRew
   static CPanelPopup_RankingReward* create(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler,
                                            uint8_t grade);
   bool initWithSceneBase(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler, uint8_t grade);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void onEnter() override;
 

@@ -21,6 +21,7 @@ class CPanelStampEvent : public CKitPanel, public IPanelStampEvent {
 
   static CPanelStampEvent* create(CSceneBase* scene, uint16_t event, bool atEntry);
   bool initWithSceneBase(CSceneBase* scene, uint16_t event, bool atEntry);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
 
   // The board of the event; false (its viewed value deleted) when the event is unknown.

@@ -10,6 +10,7 @@
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
+#include "engine/RefPtr.h"
 #include "panels/army/ArmyRules.h"
 #include "panels/army/PanelBaseUnitSelect.h"
 #include "panels/army/PanelEnhance.h"
@@ -177,6 +178,7 @@ void DriveSheetAndEffects(CSceneBase* layer, Bytes& in, const _sDBUnitInfo& unit
 void DriveBelt(CSceneBase* layer, Bytes& in, std::vector<uint64_t> ids) {
   CPanelRecruitUnitPopup* belt = CPanelRecruitUnitPopup::create(layer);
   if (belt == nullptr) return;
+  const engine::RefPtr<CPanelRecruitUnitPopup> keep(belt);  // a finished belt leaves its parent
   layer->addChild(belt, 10, kRecruitUnitPopupTag);
   for (unsigned extra = in.Next<uint8_t>() % 3; extra > 0; --extra) ids.push_back(in.Next<uint8_t>());
   belt->Present(ids, nullptr);
