@@ -320,6 +320,8 @@ void CPanelRecruitUnitPopup::RemoveModal() {
 }
 
 void CPanelRecruitUnitPopup::SkipButtonClicked(engine::Ref*) {
+  // The button shows once the belt has dropped in; before, a press would start a second move.
+  if (!menu_->isVisible()) return;
   if (next_ > 0) ShowGaugeRow(next_ - 1, true);
   if (moving_) {
     for (size_t slot = 0; slot < 2; ++slot) Slot(slot)->stopAllActions();
