@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/BaseCampPanels.h"
+#include "DetailRecorder.h"
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/TagTableLayout.h"
@@ -28,28 +29,6 @@ constexpr size_t kSlotsAtLevel1 = 616;  // the barracks record's slot counts by 
 constexpr uint8_t kSlots = 20;
 constexpr int kNoticeTag = 11;  // the card view's upgradable badge
 
-// Stands in for the unit detail of the family's later panels: records what the list asks.
-class DetailStandIn : public CKitPanel, public IPanelUnitDetailInfo {
- public:
-  static DetailStandIn* create(CSceneBase* scene) {
-    auto* panel = new DetailStandIn;
-    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-  }
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-  void ShowUnit(uint64_t dbId, ICallBackHandler* to, bool stepping) override {
-    shown = dbId;
-    handler = to;
-    steps = stepping;
-  }
-  void UpdateUnitInfo(uint64_t dbId) override { updates.push_back(dbId); }
-
-  uint64_t shown = 0;
-  ICallBackHandler* handler = nullptr;
-  bool steps = false;
-  std::vector<uint64_t> updates;
-};
-
 class UnitListTest : public PanelFixture {
  protected:
   UnitListTest() {
@@ -66,7 +45,7 @@ class UnitListTest : public PanelFixture {
     CPanelUnitList::ResetSorting();
     RegisterArmyPanels();
     CPanelRegistry::Instance().Register(IPanelUnitDetailInfo::kTag, [this](CSceneBase* scene) -> CPanelBase* {
-      detail = DetailStandIn::create(scene);
+      detail = army_test::DetailRecorder::create(scene);
       return detail;
     });
     CPanelRegistry::Instance().Register(400019, [this](CSceneBase* scene) -> CPanelBase* {
@@ -116,7 +95,7 @@ class UnitListTest : public PanelFixture {
   }
   void SetGold(uint32_t gold) { User().resource.Amounts[_sUserResourceInfo::kGold] = gold; }
 
-  DetailStandIn* detail = nullptr;
+  army_test::DetailRecorder* detail = nullptr;
   test_support::ShopStandIn* shop = nullptr;
   int sent = 0;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/BaseCampPanels.h"
+#include "DetailRecorder.h"
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "panels/army/PanelPopupBarracks.h"
@@ -78,28 +79,6 @@ class ArmyProxy : public C2GS::Proxy {
   std::vector<std::vector<uint64_t>> sold;
   std::vector<Feed> enhanced, raised;
   int museumAsks = 0;
-};
-
-// Stands in for the unit detail: records what a list asks of it.
-class DetailRecorder : public CKitPanel, public IPanelUnitDetailInfo {
- public:
-  static DetailRecorder* create(CSceneBase* scene) {
-    auto* panel = new DetailRecorder;
-    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-  }
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-  void ShowUnit(uint64_t dbId, ICallBackHandler* to, bool stepping) override {
-    shown = dbId;
-    handler = to;
-    steps = stepping;
-  }
-  void UpdateUnitInfo(uint64_t dbId) override { updates.push_back(dbId); }
-
-  uint64_t shown = 0;
-  ICallBackHandler* handler = nullptr;
-  bool steps = false;
-  std::vector<uint64_t> updates;
 };
 
 // Unit spec record offsets a test edits (spec u is record u − 1; its grade is u % 8).
