@@ -470,6 +470,8 @@ class CNetClientImpl : public CNetCoreImpl, public CNetClient {
   void ProcessServerUdpMessages(CReceivedMessageList& messages, const RefCount<ICoreSocket>& socket,
                                 FavoriteLV& lv);
   void EnqueServerUdpChanged(ErrorType reason);
+  // The server host (1) or a peer: its automatic flag and effective interval, given to its socket.
+  ErrorType SetCoalesceInterval(HostID host, bool automatic, int manualMs);
   // The server host's coalesce interval, given to its UDP socket's queue toward the server.
   void ApplyServerCoalesceInterval();
   // The peer's effective coalesce interval, refreshed, to its socket's queue toward the peer.

@@ -22,8 +22,9 @@ bool CNetClientImpl::Send(const CSendFragRefs& payload, const SendOpt& options,
   if (!m_worker.load()) return false;
   const int length = TotalLength(payload);
   if (length > m_messageMaxLength.load()) {
-    EnqueError(ErrorInfo::From(ErrorType::TooLargeMessage, HostID_None,
-                               "Too long message cannot be sent. length=" + std::to_string(length)));
+    EnqueError(
+        ErrorInfo::From(ErrorType::TooLargeMessage, HostID_None,
+                        "Too long message cannot be sent. length=" + std::to_string(length)));
     return false;
   }
   return Send_CompressLayer(payload, options, receivers, count, compressedPayloadLength, lv);
@@ -34,9 +35,12 @@ bool CNetClientImpl::TryGetCryptSessionKey(HostID host, RefCount<CSessionKey>& k
   CriticalSectionLock lock(m_mainLock, true);
   const HostID local = m_localHostId.load();
   RefCount<CSessionKey> found;
-  if (host == HostID_Server) found = m_serverSessionKey;
-  else if (local != HostID_None && host == local) found = m_selfSessionKey;
-  else if (const RefCount<CRemotePeer_C> peer = GetPeerByHostID_NOLOCK(host)) found = peer->sessionKey;
+  if (host == HostID_Server)
+    found = m_serverSessionKey;
+  else if (local != HostID_None && host == local)
+    found = m_selfSessionKey;
+  else if (const RefCount<CRemotePeer_C> peer = GetPeerByHostID_NOLOCK(host))
+    found = peer->sessionKey;
   if (!found) {
     errorText = "Peer " + std::to_string(host) + " does not exist!";
     error = false;
@@ -140,20 +144,26 @@ ErrorType CNetClientImpl::SetCoalesceIntervalMs(HostID host, int intervalMs) {
   if (intervalMs < 0 || intervalMs > 1000) {
     ThrowException("Coalesce interval out of range! Only 0~1000 is acceptable.");
   }
-  CriticalSectionLock lock(m_mainLock, true);
-  if (host != HostID_Server || !m_remoteServer) return ErrorType::InvalidHostId;
-  m_remoteServer->autoCoalesce = false;
-  m_remoteServer->SetManualOrAutoCoalesceInterval(intervalMs);
-  ApplyServerCoalesceInterval();
-  return ErrorType::Ok;
+  return SetCoalesceInterval(host, false, intervalMs);
 }
 
 ErrorType CNetClientImpl::SetCoalesceIntervalToAuto(HostID host) {
+  return SetCoalesceInterval(host, true, 0);
+}
+
+ErrorType CNetClientImpl::SetCoalesceInterval(HostID host, bool automatic, int manualMs) {
   CriticalSectionLock lock(m_mainLock, true);
-  if (host != HostID_Server || !m_remoteServer) return ErrorType::InvalidHostId;
-  m_remoteServer->autoCoalesce = true;
-  m_remoteServer->SetManualOrAutoCoalesceInterval(0);
-  ApplyServerCoalesceInterval();
+  if (host == HostID_Server && m_remoteServer) {
+    m_remoteServer->autoCoalesce = automatic;
+    m_remoteServer->SetManualOrAutoCoalesceInterval(manualMs);
+    ApplyServerCoalesceInterval();
+    return ErrorType::Ok;
+  }
+  const RefCount<CRemotePeer_C> peer = GetPeerByHostID_NOLOCK(host);
+  if (!peer) return ErrorType::InvalidHostId;
+  peer->autoCoalesce = automatic;
+  peer->SetManualOrAutoCoalesceInterval(manualMs);
+  ApplyPeerCoalesceInterval(*peer);
   return ErrorType::Ok;
 }
 

@@ -95,7 +95,9 @@ TEST_F(PeerAgreementTest, ALateDoubledNoticeLeavesAFallenBackPathRelayed) {
   CDirectP2PInfo info;
   ASSERT_TRUE(a.client->GetDirectP2PInfo(hostB, info));
   TruncateBothWays(100);
-  ASSERT_TRUE(WaitSilenceFallBack());
+  // Silence (26) ends the path unless a reliable frame still in flight from the exchange
+  // stalls first (27), as it can on a loaded machine: either way both sides are relayed.
+  ASSERT_TRUE(PumpUntil([&] { return Relayed(a, hostB) && Relayed(b, hostA); }));
   TruncateBothWays(0);
   // The second copy of the first punch's notice, as a server telling each side would send it;
   // the member-online call after it shows when it has been handled.

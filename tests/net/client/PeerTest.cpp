@@ -84,6 +84,20 @@ TEST_F(PeerTest, InterestStartsThePunchAndThePathGoesDirect) {
           << interval << " ms, ping " << p.recentPingMs;
     });
   }
+  // Set by hand for a peer, the interval holds over the long-interval refresh; automatic again,
+  // it is a step of the ping once more.
+  const auto intervalTowardB = [&] {
+    int32_t interval = -1;
+    WithPeer(a, hostB,
+             [&](CRemotePeer_C& p) { interval = p.udpSocket->GetCoalesceInterval(p.sendToAddr); });
+    return interval;
+  };
+  ASSERT_EQ(a.client->SetCoalesceIntervalMs(hostB, 20), ErrorType::Ok);
+  EXPECT_EQ(intervalTowardB(), 20);
+  PumpFor(std::chrono::milliseconds(CNetConfig::LongIntervalMs + 200));
+  EXPECT_EQ(intervalTowardB(), 20);
+  ASSERT_EQ(a.client->SetCoalesceIntervalToAuto(hostB), ErrorType::Ok);
+  EXPECT_NE(intervalTowardB(), 20);
   ExchangeReliable(5, 25);
   for (int32_t i = 100; i < 110; ++i) Send(b, hostA, i, false);
   ASSERT_TRUE(PumpUntil([&] { return a.stub.Count() >= 35; }));
