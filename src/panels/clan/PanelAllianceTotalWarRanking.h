@@ -31,6 +31,7 @@ class CPanelAllianceTotalWarRanking : public CKitPanel, public IPanelAllianceTot
     static CAllianceTotalWarRankingMenuItem* create(const _sATW_RankingInfo& record, uint32_t rankedCount);
     void SetVisibleMyClanFrame(bool shown);
     const _sATW_RankingInfo& Record() const { return record_; }
+    engine::Node* GetContent() const { return content_; }
 
    private:
     CAllianceTotalWarRankingMenuItem() = default;
