@@ -56,8 +56,9 @@ void CPanelAllianceTotalWarResult::UpdateResultInfo() {
   if (SetLabelAt(page, {eScore, eScoreLabel}, "+" + std::to_string(score))) {
     TwoObjectCenterAlign(FindByTagPath(page, {eScore, eScoreIcon}), FindByTagPath(page, {eScore, eScoreLabel}), kPairGap);
   }
-  const CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
-  const _sClanMemberInfo* me = user.GetMyClanMemberInfo(singleton<CServerClock>::InstancePtr()->GetUserGuid());
+  const CUserInfoMgr* user = scene->Services().user;
+  const _sClanMemberInfo* me =
+      user ? user->GetMyClanMemberInfo(singleton<CServerClock>::InstancePtr()->GetUserGuid()) : nullptr;
   SetLabelAt(page, {eAttacks, eAttacksLabel}, rows::Printed("%d / %d", WarAttacksUsed(me), kAttacksPerWar));
 }
 
