@@ -27,6 +27,7 @@
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/BuildingPanelLayouts.h"
+#include "devserver/AllianceWarLayouts.h"
 #include "devserver/ClanPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/NationPanelLayouts.h"
@@ -64,6 +65,7 @@
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/clan/PanelClanMarkSetting.h"
 #include "panels/clan/PanelClanSupply.h"
+#include "panels/clan/WarTexts.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/battlesel/pvp/PanelOperationStartExpandedPvpBattle.h"
 #include "panels/battlesel/pvp/PanelPVPRecord.h"
@@ -181,6 +183,12 @@ const std::vector<PanelRow> kPanels = {
     {"clan mark choice from 3, 0, 7", CPanelClanMarkSetting::kTag, {3, 0, 7}},
     {"clan ranking", IPanelClanRanking::kTag, {}},
     {"clan search", IPanelClanSearch::kTag, {}},
+    {"alliance war", IPanelAllianceTotalWar::kTag, {}},
+    {"alliance war about", kAboutTag, {}},
+    {"alliance war information", IPanelAllianceTotalWarInfo::kTag, {}},
+    {"alliance war ranking", IPanelAllianceTotalWarRanking::kTag, {}},
+    {"alliance war reward", IPanelAllianceTotalWarReward::kTag, {}},
+    {"alliance war battle result", kAllianceWarResultTag, {}, PanelRow::Battle},
     {"briefing of campaign 1 mission 1", CPanelBattleInformation::kTag, {1, 1, 0, 0}},
     {"challenge list, to be set", CPanelSelectChallenge::kTag, {}},
     {"event battle list", CPanelSelectEventBattle::kTag, {}},
@@ -289,6 +297,7 @@ class InstallClientTest : public AppTest {
     test_support::writeClanRankingLayout(writable);
     test_support::writeClanSearchLayout(writable);
     test_support::writeClanInfoLayout(writable);
+    test_support::writeAllianceWarLayouts(writable);
     test_support::writeWorldViewScenarioLayout(assets);
     wiring.downloadHost = "http://127.0.0.1:1";
     wiring.javaPlatform = &java;

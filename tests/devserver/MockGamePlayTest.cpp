@@ -945,6 +945,64 @@ TEST_F(Play, AttendanceTheClanRewardAndARejectionAnswerOncePerDueTime) {
   EXPECT_EQ(server.PlayerOf(kUser)->clanMembers.count(applicant), 0u);
 }
 
+TEST_F(Play, WarClaimsAreGrantedOnceEachAndTheClansOnlyToItsMaster) {
+  const auto claim = [&](bool (P::*request)(Net::HostID, C&, const unsigned&)) {
+    return Send([&](P& p, C& c, unsigned s) { (p.*request)(kServer, c, s); });
+  };
+  EXPECT_EQ(claim(&P::RQ_ATW_MemberReward), "RS_ATW_MemberRewardError(4)");
+  CreateClan();  // its master
+  const MockPlayer before = *server.PlayerOf(kUser);
+  const struct { bool (P::*request)(Net::HostID, C&, const unsigned&); const char* granted; const char* again; } claims[] = {
+      {&P::RQ_ATW_MemberSeasonReward, "RS_ATW_MemberSeasonReward(", "RS_ATW_MemberSeasonRewardError(7)"},
+      {&P::RQ_ATW_ClanReward, "RS_ATW_ClanReward(", "RS_ATW_ClanRewardError(7)"},
+      {&P::RQ_ATW_MemberReward, "RS_ATW_MemberReward(", "RS_ATW_MemberRewardError(7)"}};
+  for (const auto& c : claims) {
+    EXPECT_EQ(claim(c.request).rfind(c.granted, 0), 0u) << c.granted;
+    EXPECT_EQ(claim(c.request), c.again);
+  }
+  const MockPlayer after = *server.PlayerOf(kUser);
+  EXPECT_EQ(after.resources.Amounts[_sUserResourceInfo::kGold], before.resources.Amounts[_sUserResourceInfo::kGold] + 100);
+  EXPECT_EQ(after.resources.Amounts[_sUserResourceInfo::kHonorPoints],
+            before.resources.Amounts[_sUserResourceInfo::kHonorPoints] + 30);
+  EXPECT_EQ(after.clan.Resources.Amounts[0], before.clan.Resources.Amounts[0] + 50);
+  const _sClanMemberInfo& me = after.clanMembers.find(kUser)->second;
+  EXPECT_TRUE(me.WarPrevSeasonRewardTaken && me.WarPrevRewardTaken && after.clan.AllianceWar.ClanRewardTaken);
+  EXPECT_EQ(me.Contribution, 20u);
+  using Request = bool (P::*)(Net::HostID, C&, const unsigned&);
+  for (Request request : std::initializer_list<Request>{&P::RQ_ATW_TopRankerInfo, &P::RQ_ATW_PrevTopRankerInfo,
+                                                        &P::RQ_ATW_HallofFameInfo, &P::RQ_ClanATW_BattleLog}) {
+    const std::string reply = claim(request);
+    EXPECT_EQ(reply.find("Error"), std::string::npos) << reply;
+  }
+}
+
+TEST_F(Play, ClansAreJoinedByTheirModeFoundByNameAndApplicationsCancelled) {
+  const auto search = [&](const std::string& name) {
+    return Send([&](P& p, C& c, unsigned s) { p.RQ_ClanSearch(kServer, c, s, name); });
+  };
+  const auto join = [&](unsigned clan) { return Send([&](P& p, C& c, unsigned s) { p.RQ_ClanJoin(kServer, c, s, clan); }); };
+  const auto cancel = [&] { return Send([](P& p, C& c, unsigned s) { p.RQ_ClanJoinCancel(kServer, c, s); }); };
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanTopRank(kServer, c, s); }).rfind("RS_ClanTopRank(", 0), 0u);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_ClanRecommendList(kServer, c, s); }).rfind("RS_ClanRecommendList(", 0), 0u);
+  EXPECT_EQ(search("Clan 07").rfind("RS_ClanSearch(", 0), 0u);
+  EXPECT_EQ(search("Clan 21"), "RS_ClanSearchError(8)");
+  EXPECT_EQ(search(""), "RS_ClanSearchError(8)");
+  // Clans 1001 + n admit by the mode n mod 3: at once, by application, never.
+  EXPECT_EQ(join(1003), "RS_ClanJoinError(9)");
+  EXPECT_EQ(join(999), "RS_ClanJoinError(8)");
+  EXPECT_EQ(join(1021), "RS_ClanJoinError(8)");
+  EXPECT_EQ(cancel(), "RS_ClanJoinCancelError(4)");
+  EXPECT_EQ(join(1002), "RS_ClanJoin(2)");
+  EXPECT_EQ(server.PlayerOf(kUser)->clan.Basic.ClanID, 1002u);
+  EXPECT_EQ(cancel(), "RS_ClanJoinCancel()");
+  EXPECT_EQ(server.PlayerOf(kUser)->clanJoinStatus, 0);
+  EXPECT_EQ(join(1001), "RS_ClanJoin(1)");
+  const MockPlayer member = *server.PlayerOf(kUser);
+  EXPECT_EQ(member.clan.Basic.ClanID, 1001u);
+  EXPECT_EQ(member.clanMembers.count(kUser), 1u);
+  EXPECT_EQ(join(1004), "RS_ClanJoinError(4)");
+}
+
 }  // namespace
 
 namespace {

@@ -132,6 +132,14 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                         "resource farming opened and closed)"),
               std::string::npos)
         << last;
+    // The clans of the mock to join: its twenty ranked, the second by application (cancelled),
+    // a name none has, and the fourth, which takes the player in at once. A kept player may be
+    // in a clan already.
+    EXPECT_NE(last.find(run.updated ? "clan join (ranking of 20 clans, applied to Clan 02, application cancelled, "
+                                      "Clan 99 not found, joined Clan 04)"
+                                    : "clan join ("),
+              std::string::npos)
+        << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
                                 "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward",
                                 "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP"}) {

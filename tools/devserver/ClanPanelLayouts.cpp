@@ -262,17 +262,6 @@ namespace {
 // The ranking's and the search's common nodes: the row list, the mode switch's children, the join
 // and cancel buttons of the group in child 0 and the rank label in child 1; the buttons of the
 // other controls in 3000.
-// The clan rows' own sheet: their frames, grade backgrounds, applied mark and own-clan frame.
-void writeClanRowSheet(const TempDir& writable) {
-  std::vector<std::pair<std::string, engine::Size>> frames;
-  for (const char* frame : {"menuitem_n", "menuitem_s", "menuitem_d", "my_clan_frame", "img_menuitem_l"}) {
-    frames.push_back({std::string("image_basecamp_ui_clan_button_") + frame + ".png", {100, 80}});
-  }
-  for (int grade = 0; grade < 7; ++grade) {
-    frames.push_back({"image_basecamp_ui_clan_button_img_item_bg_" + std::to_string(grade) + ".png", {100, 80}});
-  }
-  writeFrameSheet(writable, "ui/image/basecamp/ui/clan/button.plist", frames);
-}
 
 std::vector<TagRow> clanJoinListRows(int group, int join, int cancel, int rank, std::vector<int> controls) {
   std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {1280, 720}, ""},
@@ -288,6 +277,17 @@ std::vector<TagRow> clanJoinListRows(int group, int join, int cancel, int rank, 
 }
 
 }  // namespace
+
+void writeClanRowSheet(const TempDir& writable) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* frame : {"menuitem_n", "menuitem_s", "menuitem_d", "my_clan_frame", "img_menuitem_l"}) {
+    frames.push_back({std::string("image_basecamp_ui_clan_button_") + frame + ".png", {100, 80}});
+  }
+  for (int grade = 0; grade < 7; ++grade) {
+    frames.push_back({"image_basecamp_ui_clan_button_img_item_bg_" + std::to_string(grade) + ".png", {100, 80}});
+  }
+  writeFrameSheet(writable, "ui/image/basecamp/ui/clan/button.plist", frames);
+}
 
 void writeClanRankingLayout(const TempDir& writable) {
   writeClanSheet(writable);

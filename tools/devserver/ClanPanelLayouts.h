@@ -77,6 +77,9 @@ void writeClanSearchLayout(const TempDir& writable);
 // benefit tab 1000 > 1200 with the level holder 1202 > 1203, and the buttons 1000 > 1300 > 1 and 2
 // (controls 1 and 2); the rows' sheet beside it.
 void writeClanInfoLayout(const TempDir& writable);
+// The clan rows' sheet "ui/image/basecamp/ui/clan/button.plist": the row frames, the own-clan frame
+// and the grade backgrounds 0..6.
+void writeClanRowSheet(const TempDir& writable);
 // The clan level digits' font (ten glyphs of 26 x 34), a packaged asset, below the asset folder.
 void writeClanNumberFont(const TempDir& assets);
 

@@ -68,21 +68,6 @@ bool Fieldable(const MockPlayer& player, const Formation& formation,
   });
 }
 
-_sClanMemberInfo MemberOf(const MockPlayer& player, uint8_t grade) {
-  _sClanMemberInfo member;
-  std::copy_n(player.basic.Profile.Name, sizeof member.Name - 1, member.Name);
-  member.Nation = player.basic.Profile.Nation;
-  member.Level = player.basic.Profile.Level;
-  member.Grade = grade;
-  member.JoinStatus = 1;
-  const auto main = player.units.find(player.basic.Profile.MainUnitDBID);
-  if (main != player.units.end()) {
-    member.MainUnitLevel = main->second.Level;
-    member.MainUnitSpecID = main->second.SpecID;
-  }
-  return member;
-}
-
 template <size_t N>
 void CopyText(char (&field)[N], const std::string& text) {
   const size_t length = std::min(text.size(), N - 1);
@@ -263,25 +248,14 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(TopRankerInfo),
       EMPTY(JointOperationTopRankerInfo),
       EMPTY(PrevJointOperationTopRankerInfo),
-      EMPTY(ATW_TopRankerInfo),
-      EMPTY(ATW_PrevTopRankerInfo),
-      EMPTY(ATW_HallofFameInfo),
       EMPTY(OccupiedReward),
       EMPTY(RankingReward),
       EMPTY(JointOperationReward),
       EMPTY(ClanJointOperationMemberReward),
       EMPTY(ClanJointOperationReward),
-      EMPTY(ATW_MemberReward),
-      EMPTY(ATW_ClanReward),
-      EMPTY(ATW_MemberSeasonReward),
-      EMPTY(ClanJoinCancel),
-      EMPTY(ClanSearch),
-      EMPTY(ClanTopRank),
       EMPTY(ClanJointOperationTopRank),
       EMPTY(ClanPrevJointOperationTopRank),
-      EMPTY(ClanRecommendList),
       EMPTY(ClanChannelInvite),
-      EMPTY(ClanATW_BattleLog),
   };
 #undef EMPTY
   for (const auto& [id, play] : empties) SetAnswer(id, ForPlayer(play));
@@ -705,12 +679,6 @@ void MockGameServer::SetPlayAnswers() {
            p.RS_MyClanInfo(kClient, c, t.player.clan, t.player.clanMembers, 1u);
          });
        }},
-      {C2GS::Rmi_RQ_ClanJoin,
-       [](Turn& t) {
-         if (t.player.clanJoinStatus == 1) return t.Fail(kNoClan);
-         t.player.clanJoinStatus = 2;
-         t.Send([&](Proxy& p, Context& c) { p.RS_ClanJoin(kClient, c, t.player.clanJoinStatus); });
-       }},
       {C2GS::Rmi_RQ_ClanCreate,
        [](Turn& t) {
          uint32_t serial = 0;
@@ -724,7 +692,7 @@ void MockGameServer::SetPlayAnswers() {
          clan.Basic.ClanID = kClanId;
          clan.Basic.MemberCount = 1;
          clan.Basic.Rank = 1;
-         clan.Master = MemberOf(t.player, 0);
+         clan.Master = ClanMemberOf(t.player, 0);
          t.player.clan = clan;
          t.player.clanMembers = {{t.player.userId, clan.Master}};
          t.player.clanJoinStatus = 1;
@@ -806,7 +774,7 @@ void MockGameServer::SetPlayAnswers() {
          enemy.Basic.MemberCount = kEnemyMembers;
          Net::CFastMap<Net::Guid, _sClanMemberInfo> members;
          for (uint8_t m = 1; m <= kEnemyMembers; ++m) {
-           _sClanMemberInfo member = MemberOf(t.player, m == 1 ? 0 : 1);
+           _sClanMemberInfo member = ClanMemberOf(t.player, m == 1 ? 0 : 1);
            CopyText(member.Name, std::string(kEnemyName) + std::to_string(m));
            members.emplace(EnemyMember(m), member);
          }
@@ -829,6 +797,8 @@ void MockGameServer::SetPlayAnswers() {
   SetSupplyAnswers();
   SetArmyFeedAnswers();
   SetArmyLabPlays();
+  SetClanWarPlays();
+  SetClanJoinPlays();
 }
 
 }  // namespace devserver

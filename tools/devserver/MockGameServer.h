@@ -141,6 +141,10 @@ class MockGameServer final : public MockServer {
   void SetArmyFeedAnswers();
   // The training centre, the agency and the research lab (MockArmyLabPlays.cpp).
   void SetArmyLabPlays();
+  // The alliance war's rankings, battle log and reward claims (MockClanWarPlays.cpp).
+  void SetClanWarPlays();
+  // The clans to join: ranking, recommendations, search, join and cancel (MockClanJoinPlays.cpp).
+  void SetClanJoinPlays();
 
   struct LastReply {
     uint32_t serial = 0;

@@ -86,4 +86,19 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   return player;
 }
 
+_sClanMemberInfo ClanMemberOf(const MockPlayer& player, uint8_t grade) {
+  _sClanMemberInfo member;
+  std::copy_n(player.basic.Profile.Name, sizeof member.Name - 1, member.Name);
+  member.Nation = player.basic.Profile.Nation;
+  member.Level = player.basic.Profile.Level;
+  member.Grade = grade;
+  member.JoinStatus = 1;
+  const auto main = player.units.find(player.basic.Profile.MainUnitDBID);
+  if (main != player.units.end()) {
+    member.MainUnitLevel = main->second.Level;
+    member.MainUnitSpecID = main->second.SpecID;
+  }
+  return member;
+}
+
 }  // namespace devserver

@@ -70,4 +70,7 @@ constexpr uint32_t kWelcomePostCredit = 2;
 MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
                      const test_support::GameDataSetShape& shape = {});
 
+// The player's record as a member of a clan at the grade: name, nation, level and main unit.
+_sClanMemberInfo ClanMemberOf(const MockPlayer& player, uint8_t grade);
+
 }  // namespace devserver

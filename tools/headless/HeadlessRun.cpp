@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ArmyStage.h"
+#include "ClanJoinStage.h"
 #include "PanelsScript.h"
 #include "SocialStage.h"
 #include "SupplyStage.h"
@@ -317,6 +318,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CSocialStage::Prepare(writable_);
   CSupplyStage::Prepare(writable_);
   CArmyStage::Prepare(writable_);
+  CClanJoinStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
@@ -325,6 +327,8 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   if (end.ok) end = Script("supply", supply, summary);
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
+  CClanJoinStage join(line);  // last: it leaves the player in a clan
+  if (end.ok) end = Script("clan join", join, summary);
   return end;
 }
 

@@ -1,5 +1,11 @@
 #include "panels/clan/RegisterClanPanels.h"
 
+#include "panels/clan/PanelAllianceTotalWar.h"
+#include "panels/clan/PanelAllianceTotalWarAbout.h"
+#include "panels/clan/PanelAllianceTotalWarInfo.h"
+#include "panels/clan/PanelAllianceTotalWarRanking.h"
+#include "panels/clan/PanelAllianceTotalWarResult.h"
+#include "panels/clan/PanelAllianceTotalWarReward.h"
 #include "panels/clan/PanelClanAdmission.h"
 #include "panels/clan/PanelClanBuildingInfo.h"
 #include "panels/clan/PanelClanManagement.h"
@@ -53,4 +59,10 @@ void RegisterClanPanels() {
   });
   registry.Register(IPanelClanRanking::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanRanking::create(scene); });
   registry.Register(IPanelClanSearch::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelClanSearch::create(scene); });
+  registry.Register(CPanelAllianceTotalWar::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelAllianceTotalWar::create(scene); });
+  registry.Register(CPanelAllianceTotalWarAbout::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelAllianceTotalWarAbout::create(scene); });
+  registry.Register(CPanelAllianceTotalWarInfo::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelAllianceTotalWarInfo::create(scene); });
+  registry.Register(CPanelAllianceTotalWarRanking::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelAllianceTotalWarRanking::create(scene); });
+  registry.Register(CPanelAllianceTotalWarReward::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelAllianceTotalWarReward::create(scene); });
+  registry.Register(CPanelAllianceTotalWarResult::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelAllianceTotalWarResult::create(scene); });
 }
