@@ -189,6 +189,9 @@ class ReplyPanel : public RecordingPanel,
   }
   void ClanJoinCancleComplete() override { Record("ClanJoinCancleComplete"); }
   void SetTopClan(const std::map<uint16_t, _sClanMainInfo>&) override { Record("SetTopClan"); }
+  void SetTopClan(const ClanRankMap&, uint32_t total) override {
+    Record("SetTopClan " + std::to_string(total));
+  }
   void RemoveTopClan() override { Record("RemoveTopClan"); }
   void SetRecommendClanList(const std::map<uint16_t, _sClanMainInfo>&) override {
     Record("SetRecommendClanList");
@@ -246,7 +249,9 @@ class ReplyPanel : public RecordingPanel,
   }
   void SetTopRanker(const JointOperationRankerMap&) override { Record("SetTopRanker"); }
   void UpdateClanTopRankInfo() override { Record("UpdateClanTopRankInfo"); }
-  void SetPrevTopClan(const ClanRankMap&) override { Record("SetPrevTopClan"); }
+  void SetPrevTopClan(const ClanRankMap&, uint32_t total) override {
+    Record("SetPrevTopClan " + std::to_string(total));
+  }
   void SetPrevTopRanker(const JointOperationRankerMap&) override { Record("SetPrevTopRanker"); }
   void SetPlayerReward(int, uint32_t, uint32_t, uint32_t) override { Record("SetPlayerReward"); }
   void SetClanReward(int, uint32_t, uint32_t, const _sClanResourceInfo&) override {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/JointOperationLayouts.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -269,6 +270,7 @@ void writeBattleSelectionLayouts(const TempDir& writable) {
   writeExpandedPvpStartLayout(writable);
   writePvpRecordLayout(writable);
   writeCombatSupportLayout(writable);
+  writeJointOperationLayouts(writable);
 }
 
 }  // namespace test_support

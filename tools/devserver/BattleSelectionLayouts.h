@@ -48,7 +48,7 @@ void writeExpandedPvpStartLayout(const TempDir& writable);
 void writePvpRecordLayout(const TempDir& writable);
 // The combat-support panel: four slots of sprite, button (control 1), lock text and bonus label.
 void writeCombatSupportLayout(const TempDir& writable);
-// All of the above.
+// All of the above, and the joint operation's (JointOperationLayouts.h).
 void writeBattleSelectionLayouts(const TempDir& writable);
 
 }  // namespace test_support

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "panels/battlesel/jointop/PanelJointOperation.h"
+#include "panels/battlesel/jointop/PanelJointOperationBrief.h"
+#include "panels/battlesel/jointop/PanelJointOperationPrevResult.h"
+#include "panels/battlesel/jointop/PanelJointOperationResult.h"
+#include "panels/battlesel/jointop/PanelJointOperationReward.h"
 #include "panels/battlesel/pvp/PanelOperationStartExpandedPvpBattle.h"
 #include "panels/battlesel/pvp/PanelPVPRecord.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
@@ -79,4 +84,18 @@ void RegisterBattleSelectionPanels() {
   });
   registry.Register(CPanelCombatSupport::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelCombatSupport::create(scene); });
+  registry.Register(CPanelJointOperation::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperation::create(scene); });
+  registry.Register(CPanelJointOperationPrevResult::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperationPrevResult::create(scene); });
+  // Optionally {reward 1..3}: a hint only, the player state decides.
+  registry.RegisterWithArguments(
+      CPanelJointOperationReward::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        const int reward = arguments.empty() ? 1 : std::clamp(arguments[0], 0, 3);
+        return CPanelJointOperationReward::create(scene, static_cast<uint8_t>(reward));
+      });
+  registry.Register(CPanelJointOperationBrief::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperationBrief::create(scene); });
+  registry.Register(CPanelJointOperationResult::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperationResult::create(scene); });
 }
