@@ -10,6 +10,7 @@
 #include "engine/MenuItem.h"
 #include "panels/battlesel/jointop/JointOperationRules.h"
 #include "panels/battlesel/jointop/JointOperationViews.h"
+#include "state/ServerClock.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
@@ -24,7 +25,8 @@ namespace {
 constexpr int kPages = 1000, kPage = 1;
 constexpr uint8_t kReturnMode = 6;
 
-CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
+// The battle's own player state (null outside a battle scene).
+CUserInfoMgr* UserOf(CBattleScene* scene) { return scene ? scene->Services().user : nullptr; }
 
 }  // namespace
 
@@ -64,9 +66,10 @@ uint32_t CPanelJointOperationResult::BattleScore() const {
 }
 
 void CPanelJointOperationResult::UpdateResultInfo() {
-  if (Scene() == nullptr) return;
+  const CUserInfoMgr* user = UserOf(Scene());
+  if (user == nullptr) return;
   CMacro::SelectComboItem(getChildByTag(kPages), kPage);
-  const auto& own = User().jointOperationRanking.Seasons[kRunningSeason];
+  const auto& own = user->jointOperationRanking.Seasons[kRunningSeason];
   const uint32_t score = BattleScore();
   SetLabelAt(this, {kPages, kPage, 100, 102}, "+" + std::to_string(score));
   SetLabelAt(this, {kPages, kPage, 110, 112}, std::to_string(uint64_t(score) + own.Score));
@@ -78,20 +81,22 @@ void CPanelJointOperationResult::UpdateResultInfo() {
   }
 }
 
-uint8_t CPanelJointOperationResult::CheckJointOperationRestart() {
-  const CUserInfoMgr& user = User();
-  return JointOperationRestartVerdict(JointOperationSecondsLeft(),
-                                      user.jointOperationRanking.Seasons[kRunningSeason].EntryCount,
-                                      user.resource.Amounts[_sUserResourceInfo::kGold]);
+uint8_t CPanelJointOperationResult::CheckJointOperationRestart() const {
+  const CUserInfoMgr* user = UserOf(Scene());
+  if (user == nullptr) return eJointOperation_SeasonOver;
+  return JointOperationRestartVerdict(SeasonSecondsLeft(user->jointOperationSeasonEnd, ServerNow()),
+                                      user->jointOperationRanking.Seasons[kRunningSeason].EntryCount,
+                                      user->resource.Amounts[_sUserResourceInfo::kGold]);
 }
 
 void CPanelJointOperationResult::OnReStart(engine::Ref*) {
-  if (Scene() == nullptr || left_) return;
+  const CUserInfoMgr* user = UserOf(Scene());
+  if (user == nullptr || left_) return;
   const uint8_t verdict = CheckJointOperationRestart();
   if (verdict == eJointOperation_Free) {
     Leave(true);
   } else if (verdict == eJointOperation_Paid) {
-    const uint32_t next = uint32_t(User().jointOperationRanking.Seasons[kRunningSeason].EntryCount) + 1;
+    const uint32_t next = uint32_t(user->jointOperationRanking.Seasons[kRunningSeason].EntryCount) + 1;
     const std::string cost = std::to_string(JointOperationEntryCost(next));
     OpenPopup(GetSceneBase(), CPanelPopup::ePopupStyle_GoldPayment, UiText(11675), SystemText(50054), cost.c_str(),
               kPaidRestart, this);
@@ -106,10 +111,11 @@ void CPanelJointOperationResult::CallbackMethod(unsigned long id, void* data) {
 
 void CPanelJointOperationResult::Leave(bool restart) {
   CBattleScene* scene = Scene();
-  if (scene == nullptr || left_) return;
+  CUserInfoMgr* user = UserOf(scene);
+  if (user == nullptr || left_) return;
   if (restart) {
-    User().loadTimes.myClan = 0;  // the base camp loads the own clan again
-    singleton<CSettingInfoMgr>::InstancePtr()->transient.battleRestart = true;
+    user->loadTimes.myClan = 0;  // the base camp loads the own clan again
+    if (CSettingInfoMgr* settings = scene->Services().settings) settings->transient.battleRestart = true;
   }
   engine::Scene* base = MakeBaseCampScene(scene->StartInfo().BattleKind, kReturnMode, 0, 0);
   if (base == nullptr) return;

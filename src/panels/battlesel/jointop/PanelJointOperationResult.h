@@ -25,8 +25,9 @@ class CPanelJointOperationResult : public CKitPanel, public IBattleResultPanel {
   void CallbackMethod(unsigned long id, void* data) override;
   void keyBackClicked() override {}
 
-  // The verdict for the entry after this battle.
-  static uint8_t CheckJointOperationRestart();
+  // The verdict for the entry after this battle, from the battle's player state (season over
+  // outside a battle scene).
+  uint8_t CheckJointOperationRestart() const;
   // The sum of the battle's three score parts; 0 outside a joint-operation battle.
   uint32_t BattleScore() const;
 
