@@ -91,7 +91,9 @@ class ReplyPanel : public RecordingPanel,
   void RS_PurchaseUnitSlot() override { Record("RS_PurchaseUnitSlot"); }
   void PurchaseComplete() override { Record("PurchaseComplete"); }
   void RewardComplete(uint8_t step) override { Record("RewardComplete " + std::to_string(step)); }
-  void SupportUnitDeployComplete() override { Record("SupportUnitDeployComplete"); }
+  void SupportUnitDeployComplete(uint8_t slot, uint64_t unit) override {
+    Record("SupportUnitDeployComplete " + std::to_string(slot) + " " + std::to_string(unit));
+  }
   void SetBilding(const _sBuildingBasicInfo&) override { Record("SetBilding"); }
   void RunBuildingLevelUpEffect() override { Record("RunBuildingLevelUpEffect"); }
   void ResetExpGauge() override { Record("ResetExpGauge"); }

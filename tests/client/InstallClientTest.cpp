@@ -80,6 +80,7 @@
 #include "panels/battlesel/jointop/PanelJointOperationResult.h"
 #include "panels/battlesel/jointop/PanelJointOperationReward.h"
 #include "panels/battlesel/support/PanelCombatSupport.h"
+#include "panels/battlesel/support/PanelSupportUnitDeploy.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "state/SettingInfoMgr.h"
@@ -195,6 +196,7 @@ const std::vector<PanelRow> kPanels = {
     {"expanded PvP start", CPanelOperationStartExpandedPvpBattle::kTag, {}},
     {"PvP record", CPanelPVPRecord::kTag, {}},
     {"combat support", CPanelCombatSupport::kTag, {}},
+    {"support unit deployment of slot 1", CPanelSupportUnitDeploy::kTag, {1}},
     {"joint operation hub", CPanelJointOperation::kTag, {}},
     {"joint operation previous season", CPanelJointOperationPrevResult::kTag, {}},
     {"joint operation reward 2", CPanelJointOperationReward::kTag, {2}},

@@ -13,6 +13,8 @@
 #include "panels/battlesel/story/PanelPresentation.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
 #include "panels/battlesel/support/PanelCombatSupport.h"
+#include "panels/battlesel/support/PanelSupportUnitDeploy.h"
+#include "panels/battlesel/support/SupportBonus.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
@@ -98,4 +100,10 @@ void RegisterBattleSelectionPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperationBrief::create(scene); });
   registry.Register(CPanelJointOperationResult::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperationResult::create(scene); });
+  // {slot 0..3}.
+  registry.RegisterWithArguments(
+      CPanelSupportUnitDeploy::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        if (arguments.empty() || arguments[0] < 0 || arguments[0] >= kSupportSlots) return nullptr;
+        return CPanelSupportUnitDeploy::create(scene, static_cast<uint8_t>(arguments[0]));
+      });
 }
