@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "app/BaseCampClanPanels.h"
 #include "app/BaseCampLoadChain.h"
@@ -242,9 +243,19 @@ void CBaseCampArmyReplies::RS_ReserveUpgradeUnit(unsigned long long unit, unsign
 void CBaseCampArmyReplies::RS_CombatSupportUnitSet(unsigned char slot, unsigned long long unit) {
   CUserInfoMgr& user = User();
   user.RemoveOOBUnitSlot(unit);
-  if (const _sDBUnitInfo* info = user.GetUnitDBInfoByID(unit)) user.UpdateUnitCard(info);
+  // The slot's unit before leaves it: both cards show their new use.
+  uint64_t before = 0;
+  auto& posted = user.baseCamp.CombatSupport.SupportUnitDBIDs;
+  if (slot < std::size(posted)) {
+    before = std::exchange(posted[slot], unit);
+  } else {
+    LogOutOfRange("RS_CombatSupportUnitSet", slot);
+  }
+  for (uint64_t id : {before, static_cast<uint64_t>(unit)}) {
+    if (const _sDBUnitInfo* info = user.GetUnitDBInfoByID(id)) user.UpdateUnitCard(info);
+  }
   if (auto* panel = PanelAs<IPanelSupportUnitDeploy>(IPanelSupportUnitDeploy::kTag)) {
-    panel->SupportUnitDeployComplete();
+    panel->SupportUnitDeployComplete(slot, unit);
   }
   Then(kNotify, slot + 28);
 }

@@ -160,7 +160,8 @@ class IPanelJointOperation {  // CPanelJointOperation
   static constexpr int kTag = 400099;
   virtual ~IPanelJointOperation() = default;
   virtual void Update() = 0;
-  virtual void SetTopClan(const ClanRankMap& clans) = 0;
+  // The ranked clans and their total (the number of ranked clans, the shares' denominator).
+  virtual void SetTopClan(const ClanRankMap& clans, uint32_t rankedClans) = 0;
   virtual void SetTopRanker(const JointOperationRankerMap& rankers) = 0;
   virtual void UpdateClanTopRankInfo() = 0;
 };
@@ -169,7 +170,7 @@ class IPanelJointOperationPrevResult {  // CPanelJointOperationPrevResult
  public:
   static constexpr int kTag = 400100;
   virtual ~IPanelJointOperationPrevResult() = default;
-  virtual void SetPrevTopClan(const ClanRankMap& clans) = 0;
+  virtual void SetPrevTopClan(const ClanRankMap& clans, uint32_t rankedClans) = 0;
   virtual void SetPrevTopRanker(const JointOperationRankerMap& rankers) = 0;
 };
 

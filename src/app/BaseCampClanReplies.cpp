@@ -509,16 +509,17 @@ void CBaseCampClanReplies::RS_ClanJointOperationMemberReward(int outcome, unsign
   }
 }
 
-void CBaseCampClanReplies::RS_ClanJointOperationTopRank(const ClanRankMap& clans, unsigned int) {
+void CBaseCampClanReplies::RS_ClanJointOperationTopRank(const ClanRankMap& clans,
+                                                        unsigned int rankedClans) {
   if (auto* panel = PanelAs<IPanelJointOperation>(IPanelJointOperation::kTag)) {
-    panel->SetTopClan(clans);
+    panel->SetTopClan(clans, rankedClans);
   }
 }
 
 void CBaseCampClanReplies::RS_PrevClanJointOperationTopRank(const ClanRankMap& clans,
-                                                            unsigned int) {
+                                                            unsigned int rankedClans) {
   if (auto* panel = PanelAs<IPanelJointOperationPrevResult>(IPanelJointOperationPrevResult::kTag)) {
-    panel->SetPrevTopClan(clans);
+    panel->SetPrevTopClan(clans, rankedClans);
   }
 }
 

@@ -114,7 +114,8 @@ class IPanelSupportUnitDeploy {  // CPanelSupportUnitDeploy
  public:
   static constexpr int kTag = 400026;
   virtual ~IPanelSupportUnitDeploy() = default;
-  virtual void SupportUnitDeployComplete() = 0;
+  // The server posted `unit` (0: removed the unit) in the slot.
+  virtual void SupportUnitDeployComplete(uint8_t slot, uint64_t unit) = 0;
 };
 
 class IPanelBuildingUpdates {  // CPanelBuildingInformation's reply methods (400003)

@@ -140,6 +140,14 @@ std::vector<ReplyRow> Rows() {
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kGold) == kGold && u.GetUnitCardByDBID(9);
        }},
+      {"RS_CombatSupportUnitSet",
+       400026,
+       [](Scene& s) { s.ArmyReplies()->RS_CombatSupportUnitSet(2, 20); },
+       {"SupportUnitDeployComplete 2 20"},
+       true,
+       [](const CUserInfoMgr& u) { return u.baseCamp.CombatSupport.SupportUnitDBIDs[2] == 20; },
+       {},
+       30},
       {"RS_ResearchConfirm",
        400044,
        [](Scene& s) { s.ArmyReplies()->RS_ResearchConfirm(); },
@@ -533,3 +541,19 @@ TEST_F(BaseCampArmyRepliesTest, VipPointsAfterARaisedLevelCloseEveryPanelAndOpen
 }
 
 }  // namespace
+
+TEST_F(BaseCampArmyRepliesTest, APostingFreesTheSlotsUnitBeforeAndTellsTheDeployPanelItsSlot) {
+  Scene* scene = Run();
+  _sDBUnitInfo before = Unit(10), after = Unit(20);
+  User().SetUnitList({{10, &before}, {20, &after}});
+  User().baseCamp.CombatSupport.SupportUnitDBIDs[1] = 10;
+  User().UpdateUnitCard(&before);
+  ASSERT_EQ(User().GetUnitCardByDBID(10)->GetUsage(), CUnitCard::eUsage_Support);
+  scene->ArmyReplies()->RS_CombatSupportUnitSet(1, 20);
+  EXPECT_EQ(User().baseCamp.CombatSupport.SupportUnitDBIDs[1], 20u);
+  EXPECT_EQ(User().GetUnitCardByDBID(10)->GetUsage(), CUnitCard::eUsage_Free);
+  EXPECT_EQ(User().GetUnitCardByDBID(20)->GetUsage(), CUnitCard::eUsage_Support);
+  // A slot past the record writes nothing.
+  scene->ArmyReplies()->RS_CombatSupportUnitSet(4, 10);
+  EXPECT_EQ(User().GetUnitCardByDBID(10)->GetUsage(), CUnitCard::eUsage_Free);
+}

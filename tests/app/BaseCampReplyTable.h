@@ -91,7 +91,9 @@ class ReplyPanel : public RecordingPanel,
   void RS_PurchaseUnitSlot() override { Record("RS_PurchaseUnitSlot"); }
   void PurchaseComplete() override { Record("PurchaseComplete"); }
   void RewardComplete(uint8_t step) override { Record("RewardComplete " + std::to_string(step)); }
-  void SupportUnitDeployComplete() override { Record("SupportUnitDeployComplete"); }
+  void SupportUnitDeployComplete(uint8_t slot, uint64_t unit) override {
+    Record("SupportUnitDeployComplete " + std::to_string(slot) + " " + std::to_string(unit));
+  }
   void SetBilding(const _sBuildingBasicInfo&) override { Record("SetBilding"); }
   void RunBuildingLevelUpEffect() override { Record("RunBuildingLevelUpEffect"); }
   void ResetExpGauge() override { Record("ResetExpGauge"); }
@@ -189,6 +191,9 @@ class ReplyPanel : public RecordingPanel,
   }
   void ClanJoinCancleComplete() override { Record("ClanJoinCancleComplete"); }
   void SetTopClan(const std::map<uint16_t, _sClanMainInfo>&) override { Record("SetTopClan"); }
+  void SetTopClan(const ClanRankMap&, uint32_t total) override {
+    Record("SetTopClan " + std::to_string(total));
+  }
   void RemoveTopClan() override { Record("RemoveTopClan"); }
   void SetRecommendClanList(const std::map<uint16_t, _sClanMainInfo>&) override {
     Record("SetRecommendClanList");
@@ -246,7 +251,9 @@ class ReplyPanel : public RecordingPanel,
   }
   void SetTopRanker(const JointOperationRankerMap&) override { Record("SetTopRanker"); }
   void UpdateClanTopRankInfo() override { Record("UpdateClanTopRankInfo"); }
-  void SetPrevTopClan(const ClanRankMap&) override { Record("SetPrevTopClan"); }
+  void SetPrevTopClan(const ClanRankMap&, uint32_t total) override {
+    Record("SetPrevTopClan " + std::to_string(total));
+  }
   void SetPrevTopRanker(const JointOperationRankerMap&) override { Record("SetPrevTopRanker"); }
   void SetPlayerReward(int, uint32_t, uint32_t, uint32_t) override { Record("SetPlayerReward"); }
   void SetClanReward(int, uint32_t, uint32_t, const _sClanResourceInfo&) override {

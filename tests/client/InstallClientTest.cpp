@@ -76,7 +76,13 @@
 #include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "panels/battlesel/story/PanelPresentation.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
+#include "panels/battlesel/jointop/PanelJointOperation.h"
+#include "panels/battlesel/jointop/PanelJointOperationBrief.h"
+#include "panels/battlesel/jointop/PanelJointOperationPrevResult.h"
+#include "panels/battlesel/jointop/PanelJointOperationResult.h"
+#include "panels/battlesel/jointop/PanelJointOperationReward.h"
 #include "panels/battlesel/support/PanelCombatSupport.h"
+#include "panels/battlesel/support/PanelSupportUnitDeploy.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
 #include "state/SettingInfoMgr.h"
@@ -198,6 +204,12 @@ const std::vector<PanelRow> kPanels = {
     {"expanded PvP start", CPanelOperationStartExpandedPvpBattle::kTag, {}},
     {"PvP record", CPanelPVPRecord::kTag, {}},
     {"combat support", CPanelCombatSupport::kTag, {}},
+    {"support unit deployment of slot 1", CPanelSupportUnitDeploy::kTag, {1}},
+    {"joint operation hub", CPanelJointOperation::kTag, {}},
+    {"joint operation previous season", CPanelJointOperationPrevResult::kTag, {}},
+    {"joint operation reward 2", CPanelJointOperationReward::kTag, {2}},
+    {"joint operation briefing", CPanelJointOperationBrief::kTag, {}},
+    {"joint operation result", CPanelJointOperationResult::kTag, {}},
     {"training centre popup", IPanelPopupTrainingCenter::kTag, {}},
 };
 

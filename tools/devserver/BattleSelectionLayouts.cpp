@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/JointOperationLayouts.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -256,6 +257,21 @@ void writeCombatSupportLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelcombatsupport.xml", rows, {{kSupportSheet}});
 }
 
+void writeSupportUnitDeployLayout(const TempDir& writable) {
+  std::vector<TagRow> rows;
+  for (int slot = 0; slot < 4; ++slot) {
+    rows.push_back({"1000 > 1100 > " + std::to_string(slot), eTagKind::Layer, 0, {200, 200}, ""});
+    rows.push_back({"1000 > 1300 > 1310 > " + std::to_string(slot), eTagKind::Layer, 0, {100, 30}, ""});
+  }
+  rows.push_back({"1000 > 1200 > 1210", eTagKind::Menu, 0, {800, 500}, ""});
+  rows.push_back({"1000 > 1300 > 1320", eTagKind::Label, 0, {300, 30}, ""});
+  rows.push_back({"1000 > 1300 > 1330", eTagKind::Label, 0, {300, 30}, ""});
+  rows.push_back({"2000 > 2100 > 2101", eTagKind::Button, 4, {150, 60}, ""});
+  rows.push_back({"2000 > 2100 > 2102", eTagKind::Button, 5, {150, 60}, ""});
+  rows.push_back({"2000 > 2100 > 2103", eTagKind::Button, 6, {150, 60}, ""});
+  writeTagTableLayout(writable, "ui/xml/panelsupportunitdeploy.xml", rows, {});
+}
+
 void writeBattleSelectionLayouts(const TempDir& writable) {
   writeSelectBattleModeLayout(writable);
   writeSelectBattleCampLayout(writable);
@@ -269,6 +285,8 @@ void writeBattleSelectionLayouts(const TempDir& writable) {
   writeExpandedPvpStartLayout(writable);
   writePvpRecordLayout(writable);
   writeCombatSupportLayout(writable);
+  writeSupportUnitDeployLayout(writable);
+  writeJointOperationLayouts(writable);
 }
 
 }  // namespace test_support

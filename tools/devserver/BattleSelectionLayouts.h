@@ -48,7 +48,11 @@ void writeExpandedPvpStartLayout(const TempDir& writable);
 void writePvpRecordLayout(const TempDir& writable);
 // The combat-support panel: four slots of sprite, button (control 1), lock text and bonus label.
 void writeCombatSupportLayout(const TempDir& writable);
-// All of the above.
+// "ui/xml/panelsupportunitdeploy.xml": the slot pictures 1000 > 1100 > 0..3, the unit list
+// 1000 > 1200 > 1210, the bonus kinds 1000 > 1300 > 1310 > 0..3 with the labels 1320 and 1330, and
+// the detail, post and remove buttons 2000 > 2100 > 2101..2103 (controls 4..6).
+void writeSupportUnitDeployLayout(const TempDir& writable);
+// All of the above, and the joint operation's (JointOperationLayouts.h).
 void writeBattleSelectionLayouts(const TempDir& writable);
 
 }  // namespace test_support

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "panels/battlesel/jointop/PanelJointOperation.h"
+#include "panels/battlesel/jointop/PanelJointOperationBrief.h"
+#include "panels/battlesel/jointop/PanelJointOperationPrevResult.h"
+#include "panels/battlesel/jointop/PanelJointOperationResult.h"
+#include "panels/battlesel/jointop/PanelJointOperationReward.h"
 #include "panels/battlesel/pvp/PanelOperationStartExpandedPvpBattle.h"
 #include "panels/battlesel/pvp/PanelPVPRecord.h"
 #include "panels/battlesel/select/PanelBattleInformation.h"
 #include "panels/battlesel/story/PanelPresentation.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
 #include "panels/battlesel/support/PanelCombatSupport.h"
+#include "panels/battlesel/support/PanelSupportUnitDeploy.h"
+#include "panels/battlesel/support/SupportBonus.h"
 #include "panels/battlesel/select/PanelSelectBattleCamp.h"
 #include "panels/battlesel/select/PanelSelectBattleMode.h"
 #include "panels/battlesel/select/PanelSelectCampaignMission.h"
@@ -79,4 +86,24 @@ void RegisterBattleSelectionPanels() {
   });
   registry.Register(CPanelCombatSupport::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelCombatSupport::create(scene); });
+  registry.Register(CPanelJointOperation::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperation::create(scene); });
+  registry.Register(CPanelJointOperationPrevResult::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperationPrevResult::create(scene); });
+  // Optionally {reward 1..3}: a hint only, the player state decides.
+  registry.RegisterWithArguments(
+      CPanelJointOperationReward::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        const int reward = arguments.empty() ? 1 : std::clamp(arguments[0], 0, 3);
+        return CPanelJointOperationReward::create(scene, static_cast<uint8_t>(reward));
+      });
+  registry.Register(CPanelJointOperationBrief::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperationBrief::create(scene); });
+  registry.Register(CPanelJointOperationResult::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelJointOperationResult::create(scene); });
+  // {slot 0..3}.
+  registry.RegisterWithArguments(
+      CPanelSupportUnitDeploy::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        if (arguments.empty() || arguments[0] < 0 || arguments[0] >= kSupportSlots) return nullptr;
+        return CPanelSupportUnitDeploy::create(scene, static_cast<uint8_t>(arguments[0]));
+      });
 }

@@ -8,7 +8,15 @@
 #include "data/tables/UnitRecords.h"
 #include "devserver/TableFileWriter.h"
 #include "engine/MenuItem.h"
+#include "panels/army/PanelPopupMeterialAlret.h"
 #include "panels/battlesel/support/PanelCombatSupport.h"
+#include "panels/battlesel/support/PanelSupportUnitDeploy.h"
+#include "panels/kit/GuardedRequest.h"
+#include "devserver/ArmyPanelLayouts.h"
+#include "session/NetworkMgr.h"
+#include "ui/rows/UnitMenuItem.h"
+#include <algorithm>
+#include <cstring>
 #include "panels/kit/TagPath.h"
 #include "state/UnitCard.h"
 
@@ -143,7 +151,8 @@ TEST_F(CombatSupportTest, PostedUnitsShowAndStoreTheirBonusUnderTheirSlot) {
 TEST_F(CombatSupportTest, ASlotOpensTheDeployPanelInPlace) {
   CPanelCombatSupport* panel = Open(10);
   ASSERT_NE(panel, nullptr);
-  // No deploy panel registered: the support panel stays.
+  // A deploy panel that cannot be made: the support panel stays.
+  CPanelRegistry::Instance().Register(CPanelCombatSupport::kDeployTag, [](CSceneBase*) -> CPanelBase* { return nullptr; });
   panel->OnSelectSlot(FindByTagPath(panel, {1000, 1200, 1203}));
   EXPECT_EQ(layer->getChildByTag(CPanelCombatSupport::kTag), panel);
   StandInFor(CPanelCombatSupport::kDeployTag);
@@ -162,6 +171,143 @@ TEST_F(CombatSupportTest, TheCompleteNoticeNamesTheSlotAndTheBackKeyCloses) {
   EXPECT_EQ(PopupText(), "Evasion support is on duty");
   panel->keyBackClicked();
   EXPECT_EQ(layer->getChildByTag(CPanelCombatSupport::kTag), nullptr);
+}
+
+// The deploy panel of slot 1 (type 1) over units 20 (posted), 21 (in a deck) and 22 (free);
+// every request it sends is recorded as (slot, unit).
+class SupportUnitDeployTest : public CombatSupportTest {
+ protected:
+  SupportUnitDeployTest() {
+    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
+    test_support::writeUnitRowArt(dir);
+    test_support::writeMeterialAlretLayout(dir);
+    SetGameRequestObserver([this](const ISession::GameRequest& send) {
+      const std::vector<uint8_t> bytes = wire(send);
+      uint8_t slot = 0xFF;
+      uint64_t unit = 0;
+      if (bytes.size() == 9) {
+        slot = bytes[0];
+        std::memcpy(&unit, bytes.data() + 1, 8);
+      }
+      sets.emplace_back(slot, unit);
+      singleton<CNetworkMgr>::InstancePtr()->UnLock();
+    });
+    units[21] = Unit(21, 2, 5, 0);
+    units[22] = Unit(22, 2, 30, 0);
+    std::map<unsigned long long, _sDBUnitInfo*> list;
+    for (auto& [id, unit] : units) list[id] = &unit;
+    User().vip.UnitSlotPurchases = 2;
+    User().SetUnitList(list);
+    User().oob.UnitDBIDs[0][0][0] = 21;
+    User().baseCamp.CombatSupport.SupportUnitDBIDs[1] = 20;
+    for (uint64_t id : {20, 21, 22}) User().UpdateUnitCard(&units[id]);
+    User().baseCamp.Buildings[3].Level = 11;
+  }
+  ~SupportUnitDeployTest() override {
+    SetGameRequestObserver(nullptr);
+    singleton<CNetworkMgr>::InstancePtr()->UnLock();
+  }
+  CPanelSupportUnitDeploy* Deploy(uint8_t slot = 1) {
+    auto* panel = dynamic_cast<CPanelSupportUnitDeploy*>(
+        CPanelRegistry::Instance().Create(CPanelSupportUnitDeploy::kTag, layer, {slot}));
+    if (panel) layer->addChild(panel, 0, CPanelSupportUnitDeploy::kTag);
+    return panel;
+  }
+  static CUnitMenuItem* Row(CPanelSupportUnitDeploy* panel, uint64_t unit) {
+    for (CUnitMenuItem* row : panel->GetRows()) {
+      if (row->GetCard() && row->GetCard()->GetDBInfo().UnitDBID == unit) return row;
+    }
+    return nullptr;
+  }
+  static bool Shown(engine::Node* panel, int button) {
+    engine::Node* node = FindByTagPath(panel, {2000, 2100, button});
+    return node && node->isVisible();
+  }
+
+  std::vector<std::pair<uint8_t, uint64_t>> sets;
+  battlesel_test::RequestBytes wire;
+};
+
+TEST_F(SupportUnitDeployTest, TheListHoldsTheSlotsTypeAndMarksWhatCannotBePosted) {
+  EXPECT_EQ(Deploy(4), nullptr);
+  CPanelSupportUnitDeploy* panel = Deploy();
+  ASSERT_NE(panel, nullptr);
+  std::vector<uint64_t> listed;
+  for (CUnitMenuItem* row : panel->GetRows()) {
+    if (row->GetCard()) listed.push_back(row->GetCard()->GetDBInfo().UnitDBID);
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<uint64_t>{20, 21, 22}));
+  EXPECT_EQ(panel->GetPostedUnit(), 20u);
+  EXPECT_FALSE(Shown(panel, 2102));
+  EXPECT_TRUE(Shown(panel, 2103));
+  // The deck's unit only warns; the posted one can be chosen, and shows its bonus.
+  panel->OnUnitItemSelected(Row(panel, 21));
+  EXPECT_EQ(panel->GetSelectedUnit(), 0u);
+  const auto& children = layer->getChildren();
+  EXPECT_TRUE(std::any_of(children.begin(), children.end(), [](engine::Node* node) {
+    return dynamic_cast<CPanelPopup_MeterialAlret*>(node) != nullptr;
+  }));
+  panel->OnUnitItemSelected(Row(panel, 20));
+  EXPECT_EQ(panel->GetSelectedUnit(), 20u);
+  EXPECT_EQ(panel->GetSelectedBonus(), 220u);  // as the support panel works it out
+  // Posting the unit already posted asks nothing and brings the support panel back.
+  panel->OnSelectDeployUnit(nullptr);
+  EXPECT_TRUE(sets.empty());
+  EXPECT_EQ(layer->getChildByTag(CPanelSupportUnitDeploy::kTag), nullptr);
+  EXPECT_NE(layer->getChildByTag(CPanelCombatSupport::kTag), nullptr);
+}
+
+TEST_F(SupportUnitDeployTest, TheServerDecidesPostingsAndRemovals) {
+  struct Case {
+    const char* name;
+    std::vector<uint64_t> taps;  // rows tapped before the button
+    bool remove;                 // the remove button first
+    bool post;                   // then the post button, else the back key
+    std::vector<std::pair<uint8_t, uint64_t>> sent;
+  };
+  const Case cases[] = {
+      {"remove and leave", {20}, true, false, {{1, 0}}},
+      {"remove and post another", {20, 22}, true, true, {{1, 22}}},
+      {"post another", {22}, false, true, {{1, 22}}},
+      {"leave untouched", {}, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    sets.clear();
+    User().baseCamp.CombatSupport.SupportUnitDBIDs[1] = 20;
+    CPanelSupportUnitDeploy* panel = Deploy();
+    ASSERT_NE(panel, nullptr);
+    for (size_t k = 0; k < c.taps.size(); ++k) {
+      panel->OnUnitItemSelected(Row(panel, c.taps[k]));
+      if (k == 0 && c.remove) panel->OnUnSelectDeployUnit(nullptr);
+    }
+    c.post ? panel->OnSelectDeployUnit(nullptr) : panel->keyBackClicked();
+    EXPECT_EQ(sets, c.sent) << c.name;
+    // A request out keeps the panel for its answer.
+    EXPECT_EQ(layer->getChildByTag(CPanelSupportUnitDeploy::kTag) != nullptr, !c.sent.empty()) << c.name;
+    if (auto* open = layer->getChildByTag(CPanelSupportUnitDeploy::kTag)) open->removeFromParent();
+    if (auto* support = layer->getChildByTag(CPanelCombatSupport::kTag)) support->removeFromParent();
+  }
+}
+
+TEST_F(SupportUnitDeployTest, TheAnswerForTheSlotPostsAndAnotherSlotsDoesNothing) {
+  SetTexts("ui", {{11802, "Evasion support"}});
+  SetTexts("system", {{11300, "%s is on duty"}});
+  CPanelSupportUnitDeploy* panel = Deploy();
+  ASSERT_NE(panel, nullptr);
+  panel->OnUnitItemSelected(Row(panel, 22));
+  const uint32_t bonus = panel->GetSelectedBonus();
+  panel->OnSelectDeployUnit(nullptr);
+  panel->SupportUnitDeployComplete(2, 22);  // another slot's
+  EXPECT_EQ(layer->getChildByTag(CPanelSupportUnitDeploy::kTag), panel);
+  EXPECT_EQ(User().baseCamp.CombatSupport.SupportUnitDBIDs[1], 20u);
+  EXPECT_EQ(User().baseCamp.CombatSupport.SupportUnitDBIDs[2], 0u);
+  panel->SupportUnitDeployComplete(1, 22);
+  EXPECT_EQ(User().baseCamp.CombatSupport.SupportUnitDBIDs[1], 22u);
+  EXPECT_NE(bonus, 0u);
+  EXPECT_EQ(layer->getChildByTag(CPanelSupportUnitDeploy::kTag), nullptr);
+  EXPECT_NE(layer->getChildByTag(CPanelCombatSupport::kTag), nullptr);
+  EXPECT_EQ(PopupText(), "Evasion support is on duty");
 }
 
 }  // namespace

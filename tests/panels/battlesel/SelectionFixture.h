@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -48,6 +49,14 @@ class RequestBytes {
     constexpr size_t kAt = 1 + sizeof(Net::RmiID) + sizeof(uint32_t);
     if (host.sent.size() < kAt) return {};
     return {host.sent.begin() + kAt, host.sent.end()};
+  }
+  // The message id of the request.
+  Net::RmiID Id(const ISession::GameRequest& send) {
+    Net::RmiContext context;
+    send(proxy, 1, context, 0);
+    Net::RmiID id = 0;
+    if (host.sent.size() >= 1 + sizeof id) std::memcpy(&id, host.sent.data() + 1, sizeof id);
+    return id;
   }
 
  private:

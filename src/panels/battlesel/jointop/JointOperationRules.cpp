@@ -1,5 +1,6 @@
 #include "panels/battlesel/jointop/JointOperationRules.h"
 
+#include "panels/kit/KitNumbers.h"
 #include "state/Saturate.h"
 
 namespace {
@@ -71,4 +72,38 @@ uint8_t JointOperationRestartVerdict(int64_t secondsLeft, uint16_t entriesMade, 
   const uint32_t goldLeft = gold > cost ? gold - cost : 0;
   const uint32_t nextCost = JointOperationEntryCost(uint32_t(entriesMade) + 1);
   return nextCost > goldLeft ? eJointOperation_NotEnoughGold : eJointOperation_Paid;
+}
+
+eSeasonOutcome SeasonOutcome(uint64_t totalScore, uint32_t greatSuccessGoal, uint32_t successGoal) {
+  if (totalScore >= greatSuccessGoal) return eSeason_GreatSuccess;
+  if (totalScore >= successGoal) return eSeason_Success;
+  return eSeason_Failure;
+}
+
+const char* SeasonOutcomeStamp(int outcome) {
+  static constexpr const char* kStamps[] = {
+      "image_basecamp_ui_battlelist_jointoperation_result_stamp_failed.png",
+      "image_basecamp_ui_battlelist_jointoperation_result_stamp_success.png",
+      "image_basecamp_ui_battlelist_jointoperation_result_stamp_great_success.png"};
+  return outcome >= 0 && outcome <= 2 ? kStamps[outcome] : nullptr;
+}
+
+double RankShare(uint32_t rank, uint32_t total) {
+  return SharePercent(rank, total, eShareOrder::DivideFirst);
+}
+
+SuccessGauge JointOperationGauge(uint64_t totalScore, uint32_t greatSuccessGoal, uint32_t successGoal) {
+  const auto percent = [greatSuccessGoal](uint64_t part) {
+    return greatSuccessGoal == 0 ? 0.0f : float(part) / float(greatSuccessGoal) * 100.0f;
+  };
+  float progress = percent(totalScore);
+  const float successPoint = percent(successGoal);
+  const char* image = "image_basecamp_ui_battlelist_missionbrief_joint_operation_gauge_yellow.png";
+  if (greatSuccessGoal == 0 || progress < successPoint) {
+    image = "image_basecamp_ui_battlelist_missionbrief_joint_operation_gauge_red.png";
+  } else if (progress >= 100.0f) {
+    image = "image_basecamp_ui_battlelist_missionbrief_joint_operation_gauge_green.png";
+    progress = 100.0f;
+  }
+  return {image, progress / 100.0f * 560.0f * 0.25f, successPoint * 5.6f};
 }

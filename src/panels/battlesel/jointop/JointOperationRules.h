@@ -48,3 +48,22 @@ uint8_t JointOperationStartVerdict(int64_t secondsLeft, uint16_t entriesMade, ui
 // Verdict for the entry after the battle just fought, which was entry entriesMade (not yet
 // charged to gold). The gold left after this battle's cost stops at 0.
 uint8_t JointOperationRestartVerdict(int64_t secondsLeft, uint16_t entriesMade, uint32_t gold);
+
+// How a season ended: its whole total score against the goals.
+enum eSeasonOutcome : uint8_t { eSeason_Failure = 0, eSeason_Success = 1, eSeason_GreatSuccess = 2 };
+eSeasonOutcome SeasonOutcome(uint64_t totalScore, uint32_t greatSuccessGoal, uint32_t successGoal);
+// The outcome's stamp picture; null for a value that is no outcome.
+const char* SeasonOutcomeStamp(int outcome);
+
+// A rank as a percentage of the ranked total, divided first in single precision; 0 for a
+// total of 0.
+double RankShare(uint32_t rank, uint32_t total);
+
+// The briefing gauge: picture, horizontal scale of the 560-point bar drawn at a quarter, and the
+// pointer's shift right in points. Goals of 0 give an empty red gauge.
+struct SuccessGauge {
+  const char* image;
+  float scaleX;
+  float pointerShift;
+};
+SuccessGauge JointOperationGauge(uint64_t totalScore, uint32_t greatSuccessGoal, uint32_t successGoal);
