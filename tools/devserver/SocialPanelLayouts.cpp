@@ -164,14 +164,6 @@ void writeEventLayouts(const TempDir& writable) {
                       {});
 }
 
-void writeFriendRowArt(const TempDir& writable) {
-  std::vector<std::pair<std::string, engine::Size>> frames = {{"image_common_unit_smallslot_bg_friendship.png", {200, 30}}};
-  for (const char* end : {"n", "s", "d", "bg"}) {
-    frames.push_back({std::string("image_common_unit_smallslot_menuitem_friend_") + end + ".png", {300, 110}});
-  }
-  writeFrameSheet(writable, "ui/image/common/unit/smallslot.plist", frames);
-}
-
 void writeFriendLayouts(const TempDir& writable) {
   const std::string sheet = "ui/image/basecamp/building/signalcorps.plist";
   const std::string editFrame = "image_basecamp_building_signalcorps_edit_bg.png";

@@ -8,6 +8,7 @@
 #include "SocialFixture.h"
 #include "app/BaseCampPanels.h"
 #include "devserver/NationPanelLayouts.h"
+#include "devserver/OrderOfBattleLayout.h"
 #include "engine/EditBox.h"
 #include "engine/RefPtr.h"
 #include "panels/basecamp/PanelPopupSignalCorps.h"
@@ -59,7 +60,7 @@ class FriendPanelsTest : public SocialFixture {
     test_support::writeGameDataSet(dir, {}, SocialItems().set(12, 0, 617, uint8_t(30)));
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
     test_support::writeFriendLayouts(dir);
-    test_support::writeFriendRowArt(dir);
+    test_support::writeOrderOfBattleArt(dir);
     test_support::writeSignalCorpsPopupLayout(dir);
     SetTexts("ui", {{2, "Notice"}, {11403, "%d/%d"}, {12002, "Recommended"}, {12003, "Found"}, {12007, "Offer"},
                     {12008, "Delete"}, {12010, "Offers"}, {12013, "Decline"}});
