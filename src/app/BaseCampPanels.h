@@ -109,6 +109,12 @@ class IPanelBeginnerEvent {
   virtual ~IPanelBeginnerEvent() = default;
 };
 
+// The event list (CPanelEvent) and one event banner (CPanelEventBanner), which no screen opens
+// yet: made under these registry keys. The banner's arguments: {banner index, 1 for the popup
+// mode else 0}; an index the banner list lacks makes none.
+constexpr int kEventListKey = 400206;
+constexpr int kEventBannerKey = 400207;
+
 // The in-place updater's modal layer (400067): the back key waits while it is open.
 constexpr int kUpdaterModalTag = 400067;
 // The unit arrival popup (400021): its closing makes every open panel redraw.

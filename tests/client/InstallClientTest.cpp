@@ -20,6 +20,7 @@
 #include "app/BaseCampClanPanels.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "state/EventBannerMgr.h"
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/BattleArtWriter.h"
@@ -177,6 +178,11 @@ const std::vector<PanelRow> kPanels = {
     {"top rankers", IPanelTopRanking::kTag, {}},
     {"ranking grades", CPanelRankingReward::kTag, {}},
     {"grade reward popup", IPanelPopupRankingReward::kKey, {}},
+    {"event list", kEventListKey, {}},
+    {"event banner 1 in popup mode", kEventBannerKey, {1, 1}},
+    {"friend list", IPanelFriendList::kTag, {}},
+    {"friend offers", IPanelFriendOfferList::kTag, {}},
+    {"friend search", IPanelFriendSearch::kTag, {}},
     {"clan creation form", IPanelClanInfoSetting::kTag, {1}},
     {"own clan's settings", IPanelClanInfoSetting::kTag, {}},
     {"clan supply notice", CPanelClanSupply::kTag, {}},
@@ -297,6 +303,12 @@ class InstallClientTest : public AppTest {
     test_support::writeAttendanceLayout(writable);
     test_support::writeStampEventLayout(writable);
     test_support::writeRankingLayouts(writable);
+    test_support::writeFriendLayouts(writable);
+    test_support::writeEventLayouts(writable);
+    writable.write("event/eventbanner.xml",
+                   "<xml_root><head>1</head><event_node><index>1</index><imgindex>1</imgindex><linkaddress>"
+                   "</linkaddress><ispopup>true</ispopup><type>1</type></event_node></xml_root>");
+    EXPECT_EQ(singleton<CEventBannerMgr>::InstancePtr()->InitEventBanner(), 1);
     test_support::writeBeginnerEventLayout(writable);
     test_support::writeClanInfoSettingLayout(writable);
     test_support::writeClanSupplyLayout(writable);
@@ -317,6 +329,7 @@ class InstallClientTest : public AppTest {
   ~InstallClientTest() override {
     director.reset();  // the battle scene reaches the managers as it goes
     UninstallClient();
+    singleton<CEventBannerMgr>::DestroyInstance();
   }
 
   // The scene layers the panels are made on, by PanelRow::eScene; the set-up battle is the

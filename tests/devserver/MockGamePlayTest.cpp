@@ -1100,3 +1100,45 @@ TEST_F(Play, SupplyBoxesConversionsAndTheNationChoiceStayWithinWhatIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// The roster's players by their place: the mock's friends 0 and 1, offers 2 and 3.
+Net::Guid RosterUser(uint32_t n) {
+  Net::PNGUID value{};
+  value.Data1 = 0x50000001u + n;
+  return Net::Guid(value);
+}
+
+TEST_F(Play, FriendsOffersAndTheSearchChangeTheListsTheyName) {
+  const auto size = [](const std::string& reply) { return reply.substr(0, reply.find(')') + 1); };
+  const auto list = [&](bool (P::*request)(Net::HostID, C&, const unsigned&)) {
+    return size(Send([&](P& p, C& c, unsigned s) { (p.*request)(kServer, c, s); }));
+  };
+  const auto named = [&](bool (P::*request)(Net::HostID, C&, const unsigned&, const Net::Guid&), uint32_t n) {
+    return Send([&](P& p, C& c, unsigned s) { (p.*request)(kServer, c, s, RosterUser(n)); });
+  };
+  const auto search = [&](const std::string& text) {
+    return size(Send([&](P& p, C& c, unsigned s) { p.RQ_SearchUser(kServer, c, s, text); }));
+  };
+  EXPECT_EQ(list(&P::RQ_FriendList), "RS_FriendList(FastMap(Size=2)");
+  EXPECT_EQ(list(&P::RQ_FriendOfferList), "RS_FriendOfferList(FastMap(Size=2)");
+  EXPECT_EQ(list(&P::RQ_FriendRecommendList), "RS_FriendRecommendList(FastMap(Size=2)");
+  EXPECT_EQ(search("a"), "RS_SearchUser(FastMap(Size=3)") << "Anna, Clara, Elena";
+  EXPECT_EQ(search("Zed"), "RS_SearchUserError(8)");
+  EXPECT_EQ(named(&P::RQ_FriendOffer, 5), "RS_FriendOffer()");
+  EXPECT_EQ(named(&P::RQ_FriendOffer, 0), "RS_FriendOfferError(9)") << "a friend already";
+  EXPECT_EQ(named(&P::RQ_FriendOffer, 9), "RS_FriendOfferError(8)") << "no such player";
+  EXPECT_EQ(named(&P::RQ_FriendOfferAccept, 2).rfind("RS_FriendOfferAccept(", 0), 0u);
+  EXPECT_EQ(named(&P::RQ_FriendOfferAccept, 2), "RS_FriendOfferAcceptError(8)") << "accepted once";
+  EXPECT_EQ(named(&P::RQ_FriendOfferRefuse, 3), "RS_FriendOfferRefuse()");
+  EXPECT_EQ(named(&P::RQ_FriendOfferRefuse, 3), "RS_FriendOfferRefuseError(8)");
+  EXPECT_EQ(named(&P::RQ_FriendDelete, 1), "RS_FriendDelete()");
+  EXPECT_EQ(named(&P::RQ_FriendDelete, 1), "RS_FriendDeleteError(8)");
+  EXPECT_EQ(list(&P::RQ_FriendList), "RS_FriendList(FastMap(Size=2)") << "Anna and Clara";
+  EXPECT_EQ(list(&P::RQ_FriendOfferList), "RS_FriendOfferList(FastMap(Size=0)");
+  EXPECT_EQ(list(&P::RQ_FriendRecommendList), "RS_FriendRecommendList(FastMap(Size=4)") << "Boris, Dmitri, Elena, Fyodor";
+  EXPECT_EQ(list(&P::RQ_TopRankerInfo), "RS_TopRankerInfo(FastMap(Size=4)");
+}
+
+}  // namespace

@@ -234,18 +234,10 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(BBMAdvanceReservationReward),
       EMPTY(BattleCommandActive),
       EMPTY(BattleCommandTreeReset),
-      EMPTY(FriendList),
-      EMPTY(FriendRecommendList),
-      EMPTY(FriendOfferList),
-      EMPTY(SearchUser),
-      EMPTY(FriendOffer),
-      EMPTY(FriendOfferRefuse),
-      EMPTY(FriendDelete),
       EMPTY(PurchaseCP),
       EMPTY(GetBonusGold),
       EMPTY(CheckIABStatus),
       EMPTY(UpdateRecruitList),
-      EMPTY(TopRankerInfo),
       EMPTY(JointOperationTopRankerInfo),
       EMPTY(PrevJointOperationTopRankerInfo),
       EMPTY(OccupiedReward),
@@ -495,7 +487,7 @@ void MockGameServer::SetPlayAnswers() {
          t.Send([&](Proxy& p, Context& c) { p.RS_MuseumReward(kClient, c, spec, Gold(t.player)); });
        }},
 
-      // Nickname, friends, shop.
+      // Nickname, shop.
       {C2GS::Rmi_RQ_ChangeNickName,
        [](Turn& t) {
          const std::string name = t.First<std::string>();
@@ -503,13 +495,6 @@ void MockGameServer::SetPlayAnswers() {
          t.Send([&](Proxy& p, Context& c) {
            p.RS_ChangeNickName(kClient, c, std::string(t.player.basic.Profile.Name),
                                Gold(t.player));
-         });
-       }},
-      {C2GS::Rmi_RQ_FriendOfferAccept,
-       [](Turn& t) {
-         const Net::Guid player = t.First<Net::Guid>();
-         t.Send([&](Proxy& p, Context& c) {
-           p.RS_FriendOfferAccept(kClient, c, player, _sFriendInfo{});
          });
        }},
       {C2GS::Rmi_RQ_PurchaseItem, Purchase(&Proxy::RS_PurchaseItem)},

@@ -83,6 +83,7 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   player.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = now - 2 * 3600 - 1;
   player.resources.Amounts[_sUserResourceInfo::kVeteranPoints] = 500;
   profile.Nation = 22;
+  AddMockFriends(player, now);
   return player;
 }
 

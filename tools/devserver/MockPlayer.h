@@ -12,6 +12,7 @@
 #include "data/records/PostRecords.h"
 #include "data/records/QuestRecords.h"
 #include "data/records/RankingRecords.h"
+#include "data/records/SocialRecords.h"
 #include "data/records/UnitRecords.h"
 #include "devserver/GameDataSet.h"
 #include "net/FastMap.h"
@@ -56,6 +57,9 @@ struct MockPlayer {
   // The research lab's result waiting for its confirmation (0 none) and its retries left.
   unsigned long long researchResult = 0;
   uint8_t researchRetriesLeft = 0;
+  // The friends and the friend offers received.
+  Net::CFastMap<Net::Guid, _sFriendInfo> friends;
+  Net::CFastMap<Net::Guid, _sOtherUserInfo> friendOffers;
 };
 
 // The item of the welcome posts: credit in the synthetic game data (item i is of kind i % 17 and
@@ -72,5 +76,9 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
 
 // The player's record as a member of a clan at the grade: name, nation, level and main unit.
 _sClanMemberInfo ClanMemberOf(const MockPlayer& player, uint8_t grade);
+
+// Two friends (deletable at once) and two friend offers from the mock's roster of other
+// players, who hold no game state of their own (MockSocialPlays.cpp).
+void AddMockFriends(MockPlayer& player, int64_t now);
 
 }  // namespace devserver

@@ -123,11 +123,12 @@ void writeOrderOfBattleLayout(const TempDir& root, const std::set<int>& omitted)
 
 void writeOrderOfBattleArt(const TempDir& root) {
   std::vector<std::string> small;
-  for (const char* look : {"menuitem_oob", "menuitem_supprot"}) {
+  for (const char* look : {"menuitem_oob", "menuitem_supprot", "menuitem_friend"}) {
     for (const char* end : {"n", "s", "d", "bg"}) {
       small.push_back(std::string("image_common_unit_smallslot_") + look + "_" + end + ".png");
     }
   }
+  small.push_back("image_common_unit_smallslot_bg_friendship.png");
   WriteSheet(root, "ui/image/common/unit/", "smallslot", small);
   WriteSheet(root, "ui/image/common/icon/", "animation", {});
   std::vector<std::string> oob = {"image_battle_ui_oob_start_n.png", "image_battle_ui_oob_start_s.png",

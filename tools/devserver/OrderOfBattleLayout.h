@@ -18,7 +18,7 @@ namespace test_support {
 void writeOrderOfBattleLayout(const TempDir& root, const std::set<int>& omitted = {});
 
 // The sheets the panel, its unit rows and its national bonus effect load: the small unit slot
-// looks, "ui/image/battle/ui/oob.plist" (start button, supply gauge, bonus titles of nations 0
+// looks (the friend rows' among them), "ui/image/battle/ui/oob.plist" (start button, supply gauge, bonus titles of nations 0
 // to 68 at levels 0 to 4), the large flags and the effect glows.
 void writeOrderOfBattleArt(const TempDir& root);
 

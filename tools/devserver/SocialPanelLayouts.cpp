@@ -164,4 +164,34 @@ void writeEventLayouts(const TempDir& writable) {
                       {});
 }
 
+void writeFriendLayouts(const TempDir& writable) {
+  const std::string sheet = "ui/image/basecamp/building/signalcorps.plist";
+  const std::string editFrame = "image_basecamp_building_signalcorps_edit_bg.png";
+  writeFrameSheet(writable, sheet, {{editFrame, {400, 50}}});
+  const TagRow list{"1000 > 1200 > 1210", eTagKind::Menu, 0, {700, 450}, ""};
+  writeTagTableLayout(writable, "ui/xml/panelfriendlist.xml",
+                      {{"1000 > 1100 > 1110 > 1", eTagKind::Button, 1, kButton, ""},
+                       {"1000 > 1100 > 1110 > 1 > 3000", eTagKind::Layer, 0, {20, 20}, ""},
+                       {"1000 > 1100 > 1110 > 2", eTagKind::Button, 2, kButton, ""},
+                       list,
+                       {"1000 > 1300 > 1310", eTagKind::Label, 0, {200, 30}, ""},
+                       {"1000 > 1400 > 4", eTagKind::Button, 4, kButton, ""},
+                       {"1000 > 1400 > 5", eTagKind::Button, 5, kButton, ""},
+                       {"1000 > 1400 > 6", eTagKind::Button, 6, kButton, ""}},
+                      {});
+  writeTagTableLayout(writable, "ui/xml/panelfriendofferlist.xml",
+                      {list,
+                       {"1000 > 1400 > 1", eTagKind::Button, 1, kButton, ""},
+                       {"1000 > 1400 > 2", eTagKind::Button, 2, kButton, ""},
+                       {"1000 > 1400 > 3", eTagKind::Button, 3, kButton, ""}},
+                      {});
+  writeTagTableLayout(writable, "ui/xml/panelfriendsearch.xml",
+                      {{"1000 > 1200 > 1210", eTagKind::Edit, 0, {400, 50}, editFrame},
+                       {"1000 > 1200 > 1220", eTagKind::Label, 0, {300, 30}, ""},
+                       {"1000 > 1200 > 1230", eTagKind::Menu, 0, {700, 400}, ""},
+                       {"2000 > 2100 > 2", eTagKind::Button, 2, kButton, ""},
+                       {"2000 > 2100 > 3", eTagKind::Button, 3, kButton, ""}},
+                      {{sheet}});
+}
+
 }  // namespace test_support

@@ -42,4 +42,10 @@ void writeBeginnerEventLayout(const TempDir& writable);
 // 1 to 6.
 void writeEventLayouts(const TempDir& writable);
 
+// ui/xml/panelfriendlist.xml (tabs 1 and 2 with the offer badge, the list, help 4, delete 5,
+// detail 6, the count label), ui/xml/panelfriendofferlist.xml (decline 1, info 2, accept 3, the
+// list) and ui/xml/panelfriendsearch.xml (the name box, title, list, info 2, offer 3). The
+// friend rows' art is among the small unit slots of writeOrderOfBattleArt.
+void writeFriendLayouts(const TempDir& writable);
+
 }  // namespace test_support

@@ -6,16 +6,29 @@
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/SocialPanelLayouts.h"
 #include "devserver/TempDir.h"
+#include "app/BaseCampPanels.h"
+#include "devserver/NationPanelLayouts.h"
+#include "engine/RefPtr.h"
 #include "panels/basecamp/PanelBottomMenu.h"
+#include "panels/basecamp/PanelBuildingInformation.h"
+#include "panels/basecamp/PanelPopupSignalCorps.h"
+#include "panels/kit/KitPopups.h"
+#include "panels/kit/TagPath.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "panels/social/PanelAttendance.h"
 #include "panels/social/PanelDailyQuest.h"
+#include "panels/social/PanelEvents.h"
+#include "panels/social/PanelFriendList.h"
+#include "panels/social/PanelFriendOfferList.h"
+#include "panels/social/PanelFriendSearch.h"
 #include "panels/social/PanelPopupDailyQuest.h"
 #include "panels/social/PanelPostBox.h"
+#include "panels/social/PanelRankings.h"
 #include "session/NetworkMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
 #include "ui/rows/DailyQuestMenuItem.h"
+#include "ui/rows/OtherUserMenuItem.h"
 
 namespace {
 
@@ -35,6 +48,16 @@ T* AnyChild(CBaseCampScene& camp) {
   return nullptr;
 }
 
+// Answers the signal corps popup open on the scene with OK; false without one.
+bool ConfirmSignalCorps(CBaseCampScene& camp) {
+  auto* popup = Child<CPanelPopup_SignalCorps>(camp, CPanelPopup_SignalCorps::kTag);
+  if (popup == nullptr) return false;
+  popup->OnOk(nullptr);
+  return true;
+}
+
+std::string NameOf(const COtherUserMenuItem& row) { return row.GetUserInfo().Profile.Name; }
+
 }  // namespace
 
 void CSocialStage::Prepare(const std::string& writable) {
@@ -47,6 +70,11 @@ void CSocialStage::Prepare(const std::string& writable) {
   test_support::writeDailyQuestPopupLayout(folder);
   test_support::writeAttendanceLayout(folder);
   test_support::writeStampEventLayout(folder);
+  test_support::writeBuildingInfoLayout(folder);
+  test_support::writeFriendLayouts(folder);
+  test_support::writeSignalCorpsPopupLayout(folder);
+  test_support::writeRankingLayouts(folder);
+  test_support::writeEventLayouts(folder);
 }
 
 bool CSocialStage::Fail(const std::string& why) {
@@ -62,6 +90,11 @@ std::string CSocialStage::Waiting() const {
     case eStep::PostsReceived: return "waiting for RS_PostOpen";
     case eStep::QuestsListed: return "waiting for RS_UserDailyQuestInfo";
     case eStep::QuestTaken: return "waiting for RS_DailyQuestReward";
+    case eStep::FriendsListed: return "waiting for RS_FriendList";
+    case eStep::OffersListed: return "waiting for RS_FriendOfferList";
+    case eStep::OfferAccepted: return "waiting for RS_FriendOfferAccept";
+    case eStep::Recommended: return "waiting for RS_FriendRecommendList";
+    case eStep::OfferSent: return "waiting for RS_FriendOffer";
     default: return "";
   }
 }
@@ -143,11 +176,109 @@ bool CSocialStage::Step(CBaseCampScene& camp) {
         next->keyBackClicked();
       }
       Note("attendance boards " + boards);
-      step_ = eStep::Done;
-      return true;
+      step_ = eStep::OpenFriends;
+      return false;
     }
     case eStep::Done:
       return true;
+    default:
+      return FriendStep(camp);
   }
   return true;
+}
+
+bool CSocialStage::FriendStep(CBaseCampScene& camp) {
+  auto* friends = Child<CPanelFriendList>(camp, IPanelFriendList::kTag);
+  switch (step_) {
+    case eStep::OpenFriends: {
+      CPanelBuildingInformation* info = CPanelBuildingInformation::create(&camp);
+      if (info == nullptr) return Fail("the building information could not be made");
+      const engine::RefPtr<CPanelBuildingInformation> keep(info);
+      camp.addChild(info, 0, CPanelBuildingInformation::kTag);
+      info->OnOpenFriendList(nullptr);
+      if (Child<CPanelFriendList>(camp, IPanelFriendList::kTag) == nullptr) return Fail("the friend list did not open");
+      step_ = eStep::FriendsListed;
+      return false;
+    }
+    case eStep::FriendsListed:
+      if (friends == nullptr) return Fail("the friend list closed");
+      if (friends->FriendRows().empty()) friends->UpdateFriends();
+      friends_ = friends->FriendRows().size();
+      if (friends_ == 0) return Fail("the friend list shows nobody");
+      friends->OnOpenOfferList(nullptr);
+      step_ = eStep::OffersListed;
+      return false;
+    case eStep::OffersListed: {
+      auto* offers = Child<CPanelFriendOfferList>(camp, IPanelFriendOfferList::kTag);
+      if (offers == nullptr) return Fail("the friend offers did not open");
+      if (offers->OfferRows().empty()) offers->UpdateOffers();
+      if (offers->OfferRows().empty()) return Fail("no friend offer listed");
+      COtherUserMenuItem* first = offers->OfferRows().front().get();
+      named_ = NameOf(*first);
+      offers->OnItemSelected(first);
+      offers->OnAccept(nullptr);
+      if (!ConfirmSignalCorps(camp)) return Fail("no question before accepting");
+      step_ = eStep::OfferAccepted;
+      return false;
+    }
+    case eStep::OfferAccepted: {
+      auto* offers = Child<CPanelFriendOfferList>(camp, IPanelFriendOfferList::kTag);
+      if (offers == nullptr) return Fail("the friend offers closed");
+      if (!ConfirmSignalCorps(camp)) return Fail("no notice of the acceptance");
+      offers->keyBackClicked();
+      friends = Child<CPanelFriendList>(camp, IPanelFriendList::kTag);
+      if (friends == nullptr) return Fail("back from the offers is not the friend list");
+      Note("offer of " + named_ + " accepted, friends " + std::to_string(friends_) + " -> " +
+           std::to_string(friends->FriendRows().size()));
+      friends->OnSearch(nullptr);
+      step_ = eStep::Recommended;
+      return false;
+    }
+    case eStep::Recommended: {
+      auto* search = Child<CPanelFriendSearch>(camp, IPanelFriendSearch::kTag);
+      if (search == nullptr) return Fail("the friend search did not open");
+      if (search->ShownRows().empty()) search->UpdateRecommandUsers();
+      if (search->ShownRows().empty()) return Fail("nobody recommended");
+      COtherUserMenuItem* first = search->ShownRows().front().get();
+      named_ = NameOf(*first);
+      search->OnItemSelected(first);
+      search->OnOffer(nullptr);
+      if (!ConfirmSignalCorps(camp)) return Fail("no question before the offer");
+      step_ = eStep::OfferSent;
+      return false;
+    }
+    case eStep::OfferSent: {
+      auto* search = Child<CPanelFriendSearch>(camp, IPanelFriendSearch::kTag);
+      if (search == nullptr) return Fail("the friend search closed");
+      if (search->Selected() != nullptr) return Fail("the offer was not answered");
+      Note("friend offer sent to " + named_ + ", still recommended: " +
+           std::to_string(search->ShownRows().size()));
+      search->keyBackClicked();
+      if (auto* back = Child<CPanelFriendList>(camp, IPanelFriendList::kTag)) back->keyBackClicked();
+      step_ = eStep::Lists;
+      return false;
+    }
+    case eStep::Lists: {
+      auto* grades = dynamic_cast<CPanelRankingReward*>(OpenRegisteredPanel(&camp, CPanelRankingReward::kTag));
+      if (grades == nullptr) return Fail("the ranking grades could not be made");
+      int marked = 0;
+      for (int row = 1; row <= 16; ++row) {
+        engine::Node* mark = FindByTagPath(grades, {CPanelRankingReward::eContent, CPanelRankingReward::eList, row,
+                                                    CPanelRankingReward::eNowRank});
+        if (mark && mark->isVisible()) marked = row;
+      }
+      grades->OnClose(nullptr);
+      auto* events = dynamic_cast<CPanelEvent*>(OpenRegisteredPanel(&camp, kEventListKey));
+      if (events == nullptr) return Fail("the event list could not be made");
+      engine::Node* slots = FindByTagPath(events, {CPanelEvent::eContent, CPanelEvent::eList});
+      const size_t shown = slots ? slots->getChildren().size() : 0;
+      events->OnClose(nullptr);
+      Note("ranking grades with row " + std::to_string(marked) + " marked, event list of " + std::to_string(shown) +
+           " slots");
+      step_ = eStep::Done;
+      return true;
+    }
+    default:
+      return true;
+  }
 }

@@ -8,8 +8,11 @@ class CBaseCampScene;
 
 // The scripted player of the post, quest and board panels on the loaded base camp through the
 // real session, after the panels script: the top menu's post box receives every post at once,
-// the daily quests take the reward of the first quest (its confirmation answered), and the
-// bottom menu's attendance button shows the beginner board, which leads to the regular one.
+// the daily quests take the reward of the first quest (its confirmation answered), the
+// bottom menu's attendance button shows the beginner board, which leads to the regular one; the
+// building information opens the friends, whose first offer is accepted and whose first
+// recommended user gets an offer; the ranking grades and the event list open through the
+// registry (nothing opens them yet).
 // Each action waits for the reply of the one before; a check that fails ends the stage.
 class CSocialStage {
  public:
@@ -25,7 +28,11 @@ class CSocialStage {
   std::string Waiting() const;
 
  private:
-  enum class eStep { OpenPosts, PostsListed, PostsReceived, OpenQuests, QuestsListed, QuestTaken, Attendance, Done };
+  enum class eStep { OpenPosts, PostsListed, PostsReceived, OpenQuests, QuestsListed, QuestTaken, Attendance,
+                     OpenFriends, FriendsListed, OffersListed, OfferAccepted, Recommended, OfferSent, Lists, Done };
+  // The friend steps: each waits for its list's reply (the panel redrawn from the stored lists,
+  // as the scene does once the users' art is in).
+  bool FriendStep(CBaseCampScene& camp);
 
   bool Fail(const std::string& why);
   void Note(const std::string& text);
@@ -35,4 +42,6 @@ class CSocialStage {
   std::string failure_;
   size_t posts_ = 0;
   uint32_t credit_ = 0;
+  size_t friends_ = 0;
+  std::string named_;  // the user of the last friend action
 };

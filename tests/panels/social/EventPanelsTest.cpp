@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SocialFixture.h"
+#include "app/BaseCampPanels.h"
 #include "engine/MenuItem.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
@@ -145,6 +146,21 @@ TEST_F(EventPanelsTest, OnlyWebLinksAreOpened) {
   } cases[] = {{"https://example.com/e", true}, {"HTTP://example.com", true}, {"javascript:alert(1)", false},
                {"file:///etc/passwd", false}, {"example.com", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(Banner::IsOpenableLink(c.link), c.opened) << c.link;
+}
+
+TEST_F(EventPanelsTest, TheRegistryMakesTheListAndABannerOfTheListByIndex) {
+  SetBanners({{1, 1, false, 1, ""}, {2, 2, true, 2, ""}});
+  EXPECT_NE(dynamic_cast<CPanelEvent*>(CPanelRegistry::Instance().Create(kEventListKey, layer)), nullptr);
+  const struct {
+    std::vector<int> arguments;
+    int index;  // of the banner made; 0: none
+  } cases[] = {{{2, 1}, 2}, {{1, 0}, 1}, {{3, 0}, 0}, {{2}, 0}, {{-1, 0}, 0}, {{258, 0}, 0}};
+  for (const auto& c : cases) {
+    auto* banner = dynamic_cast<Banner*>(CPanelRegistry::Instance().Create(
+        kEventBannerKey, layer, c.arguments.size() == 2 ? std::initializer_list<int>{c.arguments[0], c.arguments[1]}
+                                                        : std::initializer_list<int>{c.arguments[0]}));
+    EXPECT_EQ(banner ? int(banner->Banner().index) : 0, c.index) << c.arguments[0];
+  }
 }
 
 }  // namespace

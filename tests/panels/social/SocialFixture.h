@@ -37,7 +37,15 @@ class SocialProxy : public C2GS::Proxy {
   using C2GS::Proxy::RQ_AchievementTotalReward;
   using C2GS::Proxy::RQ_DailyQuestCompleteReward;
   using C2GS::Proxy::RQ_DailyQuestReward;
+  using C2GS::Proxy::RQ_FriendDelete;
+  using C2GS::Proxy::RQ_FriendList;
+  using C2GS::Proxy::RQ_FriendOffer;
+  using C2GS::Proxy::RQ_FriendOfferAccept;
+  using C2GS::Proxy::RQ_FriendOfferList;
+  using C2GS::Proxy::RQ_FriendOfferRefuse;
+  using C2GS::Proxy::RQ_FriendRecommendList;
   using C2GS::Proxy::RQ_PostOpen;
+  using C2GS::Proxy::RQ_SearchUser;
   bool RQ_PostOpen(Net::HostID, Net::RmiContext&, const unsigned int&, const Net::Guid& post) override {
     return Sent("post " + std::to_string(post.Data()[0]));
   }
@@ -53,6 +61,31 @@ class SocialProxy : public C2GS::Proxy {
   }
   bool RQ_AchievementTotalReward(Net::HostID, Net::RmiContext&, const unsigned int&) override {
     return Sent("achievement total");
+  }
+  // The friend requests: "friends", "recommended", "offers", "search <text>", and "<verb> <n>"
+  // for offer, accept, refuse and delete of the user whose GUID begins with n.
+  bool RQ_FriendList(Net::HostID, Net::RmiContext&, const unsigned int&) override { return Sent("friends"); }
+  bool RQ_FriendRecommendList(Net::HostID, Net::RmiContext&, const unsigned int&) override {
+    return Sent("recommended");
+  }
+  bool RQ_FriendOfferList(Net::HostID, Net::RmiContext&, const unsigned int&) override { return Sent("offers"); }
+  bool RQ_SearchUser(Net::HostID, Net::RmiContext&, const unsigned int&, const std::string& text) override {
+    return Sent("search " + text);
+  }
+  bool RQ_FriendOffer(Net::HostID, Net::RmiContext&, const unsigned int&, const Net::Guid& user) override {
+    return Sent(Named("offer", user));
+  }
+  bool RQ_FriendOfferAccept(Net::HostID, Net::RmiContext&, const unsigned int&, const Net::Guid& user) override {
+    return Sent(Named("accept", user));
+  }
+  bool RQ_FriendOfferRefuse(Net::HostID, Net::RmiContext&, const unsigned int&, const Net::Guid& user) override {
+    return Sent(Named("refuse", user));
+  }
+  bool RQ_FriendDelete(Net::HostID, Net::RmiContext&, const unsigned int&, const Net::Guid& user) override {
+    return Sent(Named("delete", user));
+  }
+  static std::string Named(const char* verb, const Net::Guid& user) {
+    return std::string(verb) + " " + std::to_string(user.Data()[0]);
   }
   bool Sent(std::string name) {
     names.push_back(std::move(name));

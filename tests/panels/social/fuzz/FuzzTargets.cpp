@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "devserver/NationPanelLayouts.h"
+#include "devserver/OrderOfBattleLayout.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/SocialPanelLayouts.h"
 #include "devserver/TempDir.h"
@@ -11,6 +13,9 @@
 #include "panels/social/PanelAttendance.h"
 #include "panels/social/PanelBeginnerEvent.h"
 #include "panels/social/PanelDailyQuest.h"
+#include "panels/social/PanelFriendList.h"
+#include "panels/social/PanelFriendOfferList.h"
+#include "panels/social/PanelFriendSearch.h"
 #include "panels/social/PanelPostBox.h"
 #include "panels/social/PanelRankings.h"
 #include "panels/social/PanelStampEvent.h"
@@ -22,6 +27,7 @@
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
 #include "ui/rows/DailyQuestMenuItem.h"
+#include "ui/rows/OtherUserMenuItem.h"
 #include "ui/rows/PostBoxMenuItem.h"
 
 namespace fuzz_targets {
@@ -48,6 +54,9 @@ PanelFuzzHarness& Harness() {
       test_support::writeStampEventLayout(dir);
       test_support::writeRankingLayouts(dir);
       test_support::writeBeginnerEventLayout(dir);
+      test_support::writeFriendLayouts(dir);
+      test_support::writeSignalCorpsPopupLayout(dir);
+      test_support::writeOrderOfBattleArt(dir);
     };
     setup.registerPanels = RegisterSocialPanels;
     return setup;
@@ -114,6 +123,41 @@ void FillPlayer(Bytes& in, int64_t now) {
   user.SetMyUserEventInfo(progress);
 }
 
+_sOtherUserInfo OtherUser(Bytes& in) {
+  _sOtherUserInfo user;
+  in.Fill(user.Profile.Name, 8);
+  user.Profile.FriendCount = in.Next<uint8_t>();
+  user.Profile.FriendCapacity = in.Next<uint8_t>();
+  user.MainUnit.SpecID = in.Next<uint8_t>();
+  user.MainUnit.Level = in.Next<uint8_t>();
+  return user;
+}
+
+_sFriendInfo FriendOf(Bytes& in, int64_t now) {
+  _sFriendInfo info;
+  info.User = OtherUser(in);
+  info.FriendshipPoints = in.Next<uint16_t>();
+  info.DeletionGuardTime = now - 4 * int64_t(in.Next<int16_t>());  // some hours either side
+  return info;
+}
+
+// The friend, recommended and offer lists, each fresh or stale, and the player's own limits.
+void FillFriends(Bytes& in, int64_t now) {
+  CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
+  CUserInfoMgr::FriendMap friends, recommended;
+  CUserInfoMgr::OtherUserMap offers;
+  for (int n = in.Next<uint8_t>() % 6; n > 0; --n) friends[GuidOf(in.Next<uint8_t>())] = FriendOf(in, now);
+  for (int n = in.Next<uint8_t>() % 6; n > 0; --n) recommended[GuidOf(in.Next<uint8_t>())] = FriendOf(in, now);
+  for (int n = in.Next<uint8_t>() % 6; n > 0; --n) offers[GuidOf(in.Next<uint8_t>())] = OtherUser(in);
+  user.SetFriendInfo(friends, in.Bit() ? now : 0);
+  user.SetRecommandUserInfo(recommended, in.Bit() ? now : 0);
+  user.SetOfferUserInfo(offers, in.Bit() ? now : 0);
+  user.basic.Profile.FriendCount = in.Next<uint8_t>();
+  user.basic.Profile.FriendCapacity = in.Next<uint8_t>();
+  user.baseCamp.Buildings[4].Level = in.Next<uint8_t>();
+  user.notify.Flags[_sNotifyInfo::kFriendOffer] = in.Bit();
+}
+
 void Answer(CPanelBase* panel, Bytes& in, unsigned long id) {
   int answer = in.Next<int8_t>() % 3;
   panel->CallbackMethod(id, in.Bit() ? &answer : nullptr);
@@ -167,6 +211,60 @@ void Drive(CPanelAchievement* achievements, Bytes& in) {
   }
 }
 
+// A press on one of the rows, or on a node that is no row.
+template <class Panel, class Rows>
+void PressRow(Panel* panel, const Rows& rows, Bytes& in) {
+  if (rows.empty() || in.Bit()) {
+    panel->OnItemSelected(nullptr);
+  } else {
+    panel->OnItemSelected(rows[in.Next<uint8_t>() % rows.size()].get());
+  }
+}
+
+void Drive(CPanelFriendList* friends, Bytes& in) {
+  for (int i = 0; i < 4; ++i) {
+    PressRow(friends, friends->FriendRows(), in);
+    friends->OnDeleteFriend(nullptr);
+    Answer(friends, in, in.Bit() ? CPanelFriendList::kDeleteQuestionId : in.Next<uint8_t>());
+    if (in.Bit()) friends->FriendDeleted();
+    if (in.Bit()) friends->UpdateFriends();
+    if (in.Bit()) friends->OnFriendDescription(nullptr);
+  }
+  FUZZ_CHECK(friends->FriendRows().size() <= singleton<CUserInfoMgr>::InstancePtr()->GetFriendInfo().size());
+}
+
+void Drive(CPanelFriendOfferList* offers, Bytes& in) {
+  for (int i = 0; i < 4; ++i) {
+    PressRow(offers, offers->OfferRows(), in);
+    if (in.Bit()) {
+      offers->OnAccept(nullptr);
+    } else {
+      offers->OnDecline(nullptr);
+    }
+    Answer(offers, in, in.Next<uint8_t>() % 8);
+    if (in.Bit()) offers->FriendAccepted(FriendOf(in, PanelFuzzHarness::kNow));
+    if (in.Bit()) offers->OfferRefused();
+    if (in.Bit()) offers->UpdateOffers();
+  }
+  FUZZ_CHECK(offers->OfferRows().size() <= singleton<CUserInfoMgr>::InstancePtr()->GetOfferUserInfo().size());
+}
+
+void Drive(CPanelFriendSearch* search, Bytes& in) {
+  for (int i = 0; i < 4; ++i) {
+    if (in.Bit()) {
+      CPanelFriendSearch::Users found;
+      for (int n = in.Next<uint8_t>() % 6; n > 0; --n) found[GuidOf(in.Next<uint8_t>())] = OtherUser(in);
+      search->UpdateSearchUsers(found);
+    }
+    PressRow(search, search->ShownRows(), in);
+    search->OnOffer(nullptr);
+    Answer(search, in, in.Bit() ? CPanelFriendSearch::kOfferQuestionId : in.Next<uint8_t>());
+    if (in.Bit()) search->OfferSucceed();
+    if (in.Bit()) search->UpdateRecommandUsers();
+    if (in.Bit()) search->editBoxReturn(nullptr);
+  }
+}
+
 template <class T>
 T* Add(CSceneBase* layer, T* panel, int tag = -1) {
   if (panel) layer->addChild(panel, 0, tag);
@@ -210,6 +308,10 @@ void DriveAll(CSceneBase* layer, Bytes& in) {
     pages->SetResultHandler(nullptr);
     for (int i = in.Next<uint8_t>() % 4; i > 0; --i) pages->keyBackClicked();
   }
+  FillFriends(in, PanelFuzzHarness::kNow);
+  if (auto* friends = Add(layer, CPanelFriendList::create(layer), IPanelFriendList::kTag)) Drive(friends, in);
+  if (auto* offers = Add(layer, CPanelFriendOfferList::create(layer), IPanelFriendOfferList::kTag)) Drive(offers, in);
+  if (auto* search = Add(layer, CPanelFriendSearch::create(layer), IPanelFriendSearch::kTag)) Drive(search, in);
   engine::Director::instance().step(0.1f);
 }
 
