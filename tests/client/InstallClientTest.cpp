@@ -56,6 +56,7 @@
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelNationSelect.h"
 #include "panels/basecamp/PanelNationalBonus.h"
+#include "panels/basecamp/PanelOperationArea.h"
 #include "panels/basecamp/PanelOperationInfo.h"
 #include "panels/basecamp/PanelPopupOperationArea.h"
 #include "panels/basecamp/PanelSupplyDepotConvert.h"
@@ -114,6 +115,7 @@ const std::vector<PanelRow> kPanels = {
     {"right menu", CPanelRightMenu::kTag, {}},
     {"national bonus", CPanelNationalBonus::kTag, {}},
     {"nation selection", CPanelNationSelect::kTag, {}},
+    {"operation area", CPanelOperationArea::kTag, {}},
     {"operation information", CPanelOperationInfo::kTag, {}},
     {"operation area popup", CPanelPopup_OperationArea::kTag, {}},
     {"enable nation popup", kEnableNationPopupKey, {}},
@@ -241,6 +243,7 @@ class InstallClientTest : public AppTest {
     test_support::writeNationSelectLayouts(writable);
     test_support::writeOperationInfoLayout(writable);
     test_support::writeOperationAreaPopupLayout(writable);
+    test_support::writeOperationAreaLayout(writable);
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);
