@@ -276,6 +276,8 @@ void CPanelOperationArea::OpenOperationAreaStatusPopup(const _sOperationAreaInde
 }
 
 void CPanelOperationArea::RefreshOperationArea(uint16_t cellsLost) {
+  // The reply may have removed a cell's popup unanswered: its cell is no battle's.
+  target_ = kNoCell;
   CalcOccupiedReward();
   if (map_) map_->RefreshOperationArea();
   ShowExpandedStart();

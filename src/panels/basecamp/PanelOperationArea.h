@@ -45,7 +45,9 @@ class CPanelOperationArea : public CKitPanel,
   void RefreshOperationArea(uint16_t cellsLost) override;
   void OccupiedRewardGetSuccess() override;
   void openRankRewardPanel(unsigned char rank) override;
-  // The cell a battle was asked for from its popup; (23, 20) for none (the expanded start).
+  // The attackable cell tapped, kept once its battle is asked for and forgotten when its popup
+  // is answered otherwise, another cell is tapped or the area is refreshed; (23, 20) for none,
+  // as a start from the expanded box must read.
   uint16_t GetTarget() const override { return uint16_t(target_.Row | target_.Column << 8); }
 
   void OpenOperationAreaStatusPopup(const _sOperationAreaIndex& cell);

@@ -252,6 +252,12 @@ TEST_F(OperationAreaPanelTest, AnAttackNeedsTenCpAndNamesItsCell) {
   }
   panel->OpenOperationAreaStatusPopup({0, 1});  // a later tap elsewhere forgets the battle's cell
   EXPECT_EQ(panel->GetTarget(), kNoTarget);
+  // The area's reply removes an attack popup unanswered: a start from the box then names no cell.
+  panel->OpenOperationAreaStatusPopup(kOpen);
+  EXPECT_EQ(panel->GetTarget(), 4 | 1 << 8);
+  panel->RefreshOperationArea(0);
+  layer->removeChildByTag(CPanelPopup_OperationArea::kTag);
+  EXPECT_EQ(panel->GetTarget(), kNoTarget);
 }
 
 TEST_F(OperationAreaPanelTest, TheCollectChainAsksForTheAreaOnceTheRewardsAreShown) {
