@@ -58,6 +58,7 @@
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelNationSelect.h"
 #include "panels/basecamp/PanelNationalBonus.h"
+#include "panels/basecamp/PanelOperationArea.h"
 #include "panels/basecamp/PanelOperationInfo.h"
 #include "panels/basecamp/PanelPopupOperationArea.h"
 #include "panels/basecamp/PanelSupplyDepotConvert.h"
@@ -123,6 +124,7 @@ const std::vector<PanelRow> kPanels = {
     {"right menu", CPanelRightMenu::kTag, {}},
     {"national bonus", CPanelNationalBonus::kTag, {}},
     {"nation selection", CPanelNationSelect::kTag, {}},
+    {"operation area", CPanelOperationArea::kTag, {}},
     {"operation information", CPanelOperationInfo::kTag, {}},
     {"operation area popup", CPanelPopup_OperationArea::kTag, {}},
     {"enable nation popup", kEnableNationPopupKey, {}},
@@ -267,6 +269,7 @@ class InstallClientTest : public AppTest {
     test_support::writeNationSelectLayouts(writable);
     test_support::writeOperationInfoLayout(writable);
     test_support::writeOperationAreaPopupLayout(writable);
+    test_support::writeOperationAreaLayout(writable);
     test_support::writeUnitRowArt(writable);
     test_support::writeUnitUpgradePopupLayout(writable);
     test_support::writeUnitListLayout(writable);

@@ -1099,6 +1099,34 @@ TEST_F(Play, SupplyBoxesConversionsAndTheNationChoiceStayWithinWhatIsHeld) {
   EXPECT_EQ(player->detail.Clocks[_sUserDetailInfo::kSupplyCollection], kServerTime + 3600);
 }
 
+// The ended period pays the five held cells of the data set's board once: (4, 1) 81 gold, (0, 1)
+// 1 credit, (2, 5) 45 RP, (6, 7) 127 research, (9, 10) 190 construction (amount row × 20 +
+// column); the grade reward pays 100 gold once.
+TEST_F(Play, TheOccupiedCellsAndTheGradeArePaidOnceAndANewPeriodBegins) {
+  struct Case {
+    std::function<void(P&, C&, unsigned)> send;
+    const char* reply;  // its start
+  };
+  const Case cases[] = {
+      {[](P& p, C& c, unsigned s) { p.RQ_OccupiedReward(kServer, c, s); }, "RS_OccupiedReward(1081, 101, 45, 127, 190, "},
+      {[](P& p, C& c, unsigned s) { p.RQ_OccupiedReward(kServer, c, s); }, "RS_OccupiedRewardError(13)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_RankingReward(kServer, c, s); }, "RS_RankingReward(0, 1181, 101, 45, 0)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_RankingReward(kServer, c, s); }, "RS_RankingReward(0, 1181, 101, 45, 0)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_TopRankerInfo(kServer, c, s); }, "RS_TopRankerInfo("},
+  };
+  for (const Case& test : cases) {
+    const std::string reply = Send(test.send);
+    EXPECT_EQ(reply.rfind(test.reply, 0), 0u) << reply;
+  }
+  EXPECT_TRUE(replies.refused.empty());
+  const std::optional<MockPlayer> player = server.PlayerOf(kUser);
+  ASSERT_TRUE(player.has_value());
+  EXPECT_EQ(player->operationArea.OccupationRewardTime, kServerTime + 7 * 86400);
+  EXPECT_EQ(player->operationArea.Cells[4][1], 2) << "held cells stay";
+  EXPECT_EQ(player->operationArea.Cells[4][3], 0) << "the open one closes";
+  EXPECT_EQ(player->battleRecords.size(), 2u);
+}
+
 }  // namespace
 
 namespace {

@@ -131,9 +131,14 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
     // The supply depot: three boxes of the mock's 100 credit each, one grade-0 unit into grade 1,
-    // one VP conversion of the mock's 100 credit, and resource farming from the tank icon.
+    // one VP conversion of the mock's 100 credit, and resource farming from the tank icon. The
+    // operation area: the mock's grade reward of 100 gold, the ended period's held cells (81
+    // gold from the cell 4, 1), the new period offering the expanded start (no cell left open),
+    // the top ranking, the two battles on record and a held cell's popup.
     EXPECT_NE(last.find("supply (supplies collected, credit +300, grade 1 0 -> 1, VP into credit +100, "
-                        "resource farming opened and closed)"),
+                        "resource farming opened and closed, grade reward gold +100, occupied cells collected "
+                        "for gold +81, new period, expanded PvP start offered, top ranking opened and closed, "
+                        "battle record of 2 opened and closed, held cell shown, area left)"),
               std::string::npos)
         << last;
     // The clans of the mock to join: its twenty ranked, the second by application (cancelled),
@@ -146,7 +151,8 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
         << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
                                 "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward",
-                                "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP"}) {
+                                "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP",
+                                "RQ_RankingReward", "RQ_OccupiedReward", "RQ_UserOperationAreaInfo", "RQ_TopRankerInfo"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The barracks after the level-up: the development player's two purchases (ten slots) and

@@ -261,11 +261,13 @@ void writeBuildings(const TempDir& dir, const GameDataSetShape& shape, const Rec
   std::vector<RecordBytes> cells;
   for (unsigned row = 0; row < 23; ++row) {
     for (unsigned column = 0; column < 20; ++column) {
+      const OperationAreaCell cell = operationAreaCell(row, column);
       cells.push_back(RecordBytes(8)
                           .u8(0, uint8_t(row))
                           .u8(1, uint8_t(column))
-                          .u8(2, uint8_t((row + column) % 3))
-                          .u16(6, uint16_t(row * 20 + column)));
+                          .u8(2, cell.kind)
+                          .u8(4, cell.rewardKind)
+                          .u16(6, cell.amount));
     }
   }
   writeTable(dir, "data/operationarea.dat", editedTable(edits, 19, cells));
@@ -357,6 +359,11 @@ std::vector<RecordBytes> RecordEdits::applied(uint8_t type, std::vector<RecordBy
     }
   }
   return records;
+}
+
+OperationAreaCell operationAreaCell(unsigned row, unsigned column) {
+  const auto kind = uint8_t((row + column) % 3);
+  return {kind, kind == 0 ? uint8_t(0) : uint8_t((row + column) % 5 + 1), uint16_t(row * 20 + column)};
 }
 
 void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape, const RecordEdits& edits) {

@@ -91,6 +91,15 @@ class RecordEdits {
 void writeGameDataSet(const TempDir& writable, const GameDataSetShape& shape = {},
                       const RecordEdits& edits = {});
 
+// The data set's operation-area cell (row 0 to 22, column 0 to 19) before edits: kind (row +
+// column) % 3, and for an occupiable (1) or home (2) cell the reward kind (row + column) % 5 + 1
+// (0 for a plain one) of amount row × 20 + column.
+struct OperationAreaCell {
+  uint8_t kind = 0, rewardKind = 0;
+  uint16_t amount = 0;
+};
+OperationAreaCell operationAreaCell(unsigned row, unsigned column);
+
 // The UI ("ui", string/ui.xml) or system ("system", string/system.xml) text table written anew
 // with just these texts; returns the file's path below the folder. Another kind throws
 // std::invalid_argument.

@@ -240,8 +240,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(UpdateRecruitList),
       EMPTY(JointOperationTopRankerInfo),
       EMPTY(PrevJointOperationTopRankerInfo),
-      EMPTY(OccupiedReward),
-      EMPTY(RankingReward),
       EMPTY(JointOperationReward),
       EMPTY(ClanJointOperationMemberReward),
       EMPTY(ClanJointOperationReward),

@@ -84,6 +84,21 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   player.resources.Amounts[_sUserResourceInfo::kVeteranPoints] = 500;
   profile.Nation = 22;
   AddMockFriends(player, now);
+  // An occupation period ended a minute ago with five cells held, one of each reward kind of
+  // the data set's board (gold, credit, RP, research, construction), and one cell still open.
+  player.operationArea.OccupationRewardTime = now - 60;
+  constexpr uint8_t kHeld[][2] = {{4, 1}, {0, 1}, {2, 5}, {6, 7}, {9, 10}};
+  for (const auto& cell : kHeld) player.operationArea.Cells[cell[0]][cell[1]] = 2;
+  player.operationArea.Cells[4][3] = 1;
+  // Two versus battles on record, a loss and a win.
+  for (uint16_t n = 1; n <= 2; ++n) {
+    _sUserRankingBattleRecordInfo& record = player.battleRecords[n];
+    record.Time = now - n * 3600;
+    record.Result = uint8_t(n - 1);
+    std::snprintf(record.Opponent.Head.Name, sizeof record.Opponent.Head.Name, "Rival_%u", unsigned(n));
+    record.Opponent.Head.MainUnitSpecID = uint16_t(n + 1);
+    record.Opponent.Head.Level = uint8_t(n);
+  }
   return player;
 }
 

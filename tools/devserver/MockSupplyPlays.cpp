@@ -1,11 +1,15 @@
-// The mock game server's supply depot and nation choice: boxes collected by the hour since the
-// player's supply time, conversions at the mock's own one-for-one rates, VP conversions at
-// 10 VP a unit, and the player's country set once named. Every total stays inside the
-// client's caps; a request naming something out of range, or more than the player holds, is
-// answered with its failure.
+// The mock game server's supply depot, nation choice and operation area: boxes collected by the
+// hour since the player's supply time, conversions at the mock's own one-for-one rates, VP
+// conversions at 10 VP a unit, the player's country set once named; the occupied cells' rewards
+// (the data set's board) paid once their period has ended, a new week-long period begun with
+// the cells held and the open ones closed; the top rankers; the last period's grade reward
+// (100 gold) paid once. Every total stays inside the client's caps; a request naming something
+// out of range, or more than the player holds, is answered with its failure.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
+#include "devserver/GameDataSet.h"
 #include "devserver/MockGameServer.h"
 #include "protocol/C2GS.h"
 #include "protocol/GS2C.h"
@@ -29,6 +33,10 @@ constexpr uint32_t kCreditCap = 4'200'000'000u;
 constexpr uint32_t kVpPerUnit = 10;
 constexpr uint32_t kCreditPerVpUnit = 100;
 constexpr uint16_t kCountries = 80;
+constexpr int32_t kPeriodRunning = 13;  // the occupied rewards are paid once the period ends
+constexpr int64_t kPeriodS = 7 * 86400;
+constexpr uint32_t kGradeRewardGold = 100;
+constexpr uint16_t kTopRankers = 3;
 
 uint32_t& Amount(MockPlayer& player, _sUserResourceInfo::Index index) { return player.resources.Amounts[index]; }
 
@@ -133,7 +141,68 @@ void MockGameServer::SetSupplyAnswers() {
     t.Send([&](Proxy& p, Context& c) { p.RS_TutorialSetNation(kClient, c, nation); });
   };
 
+  const Play occupiedReward = [](Turn& t) {
+    _sUserOperationAreaInfo& area = t.player.operationArea;
+    if (t.now < area.OccupationRewardTime) return t.Fail(kPeriodRunning);
+    // By reward kind 1 to 5: gold, credit, RP, research material, construction material.
+    constexpr _sUserResourceInfo::Index kPaidInto[] = {_sUserResourceInfo::kGold, _sUserResourceInfo::kCredit,
+                                                       _sUserResourceInfo::kRecruitPoints,
+                                                       _sUserResourceInfo::kResearchMaterial,
+                                                       _sUserResourceInfo::kConstructionMaterial};
+    for (unsigned row = 0; row < 23; ++row) {
+      for (unsigned column = 0; column < 20; ++column) {
+        uint8_t& state = area.Cells[row][column];
+        if (state == 1) state = 0;
+        if (state != 2) continue;
+        const test_support::OperationAreaCell cell = test_support::operationAreaCell(row, column);
+        if (cell.rewardKind < 1 || cell.rewardKind > 5) continue;
+        const _sUserResourceInfo::Index into = kPaidInto[cell.rewardKind - 1];
+        const bool wide = into == _sUserResourceInfo::kGold || into == _sUserResourceInfo::kCredit;
+        Grow(Amount(t.player, into), cell.amount, wide ? kCreditCap : kResourceCap);
+      }
+    }
+    area.OccupationRewardTime = t.now + kPeriodS;
+    t.Send([&](Proxy& p, Context& c) {
+      p.RS_OccupiedReward(kClient, c, Amount(t.player, _sUserResourceInfo::kGold),
+                          Amount(t.player, _sUserResourceInfo::kCredit),
+                          Amount(t.player, _sUserResourceInfo::kRecruitPoints),
+                          Amount(t.player, _sUserResourceInfo::kResearchMaterial),
+                          Amount(t.player, _sUserResourceInfo::kConstructionMaterial), 0u,
+                          t.player.ranking.Entries[1].Grade, uint16_t{0});
+    });
+  };
+
+  // The player first, then rivals with the next units.
+  const Play topRankers = [](Turn& t) {
+    Net::CFastMap<unsigned short, _sUserRankingInfo> rankers;
+    for (uint16_t rank = 1; rank <= kTopRankers; ++rank) {
+      _sUserRankingInfo& ranker = rankers[rank];
+      ranker = t.player.ranking;
+      if (rank > 1) {
+        std::snprintf(ranker.Head.Name, sizeof ranker.Head.Name, "Ranker_%u", unsigned(rank));
+        ranker.Head.MainUnitSpecID = rank;
+      }
+      ranker.Entries[1].Rank = rank;
+    }
+    t.Send([&](Proxy& p, Context& c) { p.RS_TopRankerInfo(kClient, c, rankers, 0u); });
+  };
+
+  const Play rankingReward = [](Turn& t) {
+    records::RankingHead& head = t.player.ranking.Head;
+    if (!head.RewardTaken) Grow(Amount(t.player, _sUserResourceInfo::kGold), kGradeRewardGold, kCreditCap);
+    head.RewardTaken = true;
+    t.Send([&](Proxy& p, Context& c) {
+      p.RS_RankingReward(kClient, c, t.player.ranking.Entries[0].Grade, Amount(t.player, _sUserResourceInfo::kGold),
+                         Amount(t.player, _sUserResourceInfo::kCredit),
+                         Amount(t.player, _sUserResourceInfo::kRecruitPoints),
+                         uint32_t{t.player.inventory.SpecialRecruitTickets});
+    });
+  };
+
   SetAnswer(C2GS::Rmi_RQ_SupplyDepotGetSupplies, ForPlayer(getSupplies));
+  SetAnswer(C2GS::Rmi_RQ_OccupiedReward, ForPlayer(occupiedReward));
+  SetAnswer(C2GS::Rmi_RQ_TopRankerInfo, ForPlayer(topRankers));
+  SetAnswer(C2GS::Rmi_RQ_RankingReward, ForPlayer(rankingReward));
   SetAnswer(C2GS::Rmi_RQ_SupplyDepotUpgradeResource, ForPlayer(upgradeResource));
   SetAnswer(C2GS::Rmi_RQ_SupplyDepotUseVP, ForPlayer(useVp));
   SetAnswer(C2GS::Rmi_RQ_TutorialSetNation, ForPlayer(setNation));

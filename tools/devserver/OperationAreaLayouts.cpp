@@ -7,6 +7,18 @@
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
+namespace {
+
+// The five reward kinds' icons, 40 × 40.
+std::vector<std::pair<std::string, engine::Size>> RewardIcons() {
+  return {{"image_common_icon_icon_gold.png", {40, 40}},
+          {"image_common_icon_icon_credit.png", {40, 40}},
+          {"image_common_icon_icon_rp.png", {40, 40}},
+          {"image_common_icon_icon_premote.png", {40, 40}},
+          {"image_common_icon_icon_construct.png", {40, 40}}};
+}
+
+}  // namespace
 
 void writeOperationInfoLayout(const TempDir& writable) {
   std::vector<TagRow> rows;
@@ -20,11 +32,7 @@ void writeOperationInfoLayout(const TempDir& writable) {
 }
 
 void writeOperationAreaPopupLayout(const TempDir& writable) {
-  const std::vector<std::pair<std::string, engine::Size>> icons = {
-      {"image_common_icon_icon_gold.png", {40, 40}},    {"image_common_icon_icon_credit.png", {40, 40}},
-      {"image_common_icon_icon_rp.png", {40, 40}},      {"image_common_icon_icon_premote.png", {40, 40}},
-      {"image_common_icon_icon_construct.png", {40, 40}}};
-  writeFrameSheet(writable, "ui/operationarea.plist", icons);
+  writeFrameSheet(writable, "ui/operationarea.plist", RewardIcons());
   std::vector<TagRow> rows;
   for (int style = 1; style <= 3; ++style) {
     const std::string node = std::to_string(style);
@@ -38,6 +46,29 @@ void writeOperationAreaPopupLayout(const TempDir& writable) {
     rows.push_back({node + " > 130 > 2", eTagKind::Button, 2, {120, 60}, ""});
   }
   writeTagTableLayout(writable, "ui/xml/panelpopup_operationarea.xml", rows, {{"ui/operationarea.plist"}});
+}
+
+void writeOperationAreaLayout(const TempDir& writable) {
+  const std::string stem = "image_basecamp_ui_operationarea_";
+  writeFrameSheet(writable, "ui/image/basecamp/ui/operationarea/map.plist", {{stem + "map_bg.png", {3100, 1400}}});
+  writeFrameSheet(writable, "ui/image/common/icon/icon.plist", RewardIcons());
+  std::vector<TagRow> rows = {{"1000 > 1400", eTagKind::TouchScrollView, 0, {1280, 720}, ""}};
+  for (int kind = 1; kind <= 5; ++kind) {
+    rows.push_back({"1000 > 1300 > " + std::to_string(1300 + kind), eTagKind::Label, 0, {120, 30}, ""});
+  }
+  rows.push_back({"3000 > 3002", eTagKind::Label, 0, {200, 40}, ""});
+  rows.push_back({"3000 > 3003 > 1", eTagKind::Button, 1, {160, 60}, ""});
+  rows.push_back({"3000 > 3003 > 1 > 4000", eTagKind::Layer, 0, {30, 30}, ""});
+  writeTagTableLayout(writable, "ui/xml/panel_operationarea.xml", rows, {});
+}
+
+void writeOperationAreaTileSheet(const TempDir& writable) {
+  const std::string stem = "image_basecamp_ui_operationarea_ui_tile_";
+  std::vector<std::pair<std::string, engine::Size>> tiles;
+  for (int kind = 0; kind < 3; ++kind) tiles.push_back({stem + "type_" + std::to_string(kind) + ".png", {108, 124}});
+  for (int state = 0; state < 4; ++state) tiles.push_back({stem + "status_" + std::to_string(state) + ".png", {108, 124}});
+  tiles.push_back({stem + "disable.png", {108, 124}});
+  writeFrameSheet(writable, "ui/image/basecamp/ui/operationarea/ui.plist", tiles);
 }
 
 }  // namespace test_support

@@ -58,6 +58,7 @@ void CSupplyStage::Prepare(const std::string& writable) {
   test_support::writeVpConvertLayout(folder);
   test_support::writeRewardResourceLayout(folder);
   test_support::writeResourceFarmingLayout(folder);
+  COperationAreaSteps::Prepare(writable);
 }
 
 bool CSupplyStage::Fail(const std::string& why) {
@@ -75,6 +76,7 @@ std::string CSupplyStage::Waiting() const {
     case eStep::Received: return "waiting for RS_SupplyDepotGetSupplies";
     case eStep::Converted: return "waiting for RS_SupplyDepotUpgradeResource";
     case eStep::Effect: return "waiting for RS_SupplyDepotUseVP and its effect";
+    case eStep::Area: return area_.Waiting();
     default: return "";
   }
 }
@@ -151,9 +153,14 @@ bool CSupplyStage::Step(CBaseCampScene& camp) {
       farming->removeFromParent();
       convert->keyBackClicked();
       Note("resource farming opened and closed");
+      step_ = eStep::Area;
+      return false;
+    }
+    case eStep::Area:
+      if (!area_.Step(camp)) return false;
+      if (!area_.Failure().empty()) return Fail(area_.Failure());
       step_ = eStep::Done;
       return true;
-    }
     case eStep::Done:
       return true;
   }

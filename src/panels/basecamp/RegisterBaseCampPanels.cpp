@@ -6,6 +6,7 @@
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelNationPopups.h"
+#include "panels/basecamp/PanelOperationArea.h"
 #include "panels/basecamp/PanelOperationInfo.h"
 #include "panels/basecamp/PanelPopupOperationArea.h"
 #include "panels/basecamp/PanelNationSelect.h"
@@ -48,6 +49,8 @@ void RegisterBaseCampPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelNationalBonus::create(scene); });
   registry.Register(CPanelNationSelect::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelNationSelect::create(scene); });
+  registry.Register(CPanelOperationArea::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelOperationArea::create(scene); });
   registry.Register(CPanelOperationInfo::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelOperationInfo::create(scene); });
   registry.Register(CPanelPopup_OperationArea::kTag,

@@ -23,8 +23,10 @@
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/basecamp/PanelNationPopups.h"
 #include "panels/basecamp/PanelNationalBonus.h"
+#include "panels/basecamp/PanelOperationArea.h"
 #include "panels/basecamp/PanelOperationInfo.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
+#include "panels/basecamp/PanelPopupOperationArea.h"
 #include "panels/basecamp/PanelPopupBuilding.h"
 #include "panels/basecamp/PanelResourceFarming.h"
 #include "panels/basecamp/PanelRightMenu.h"
@@ -69,6 +71,8 @@ PanelFuzzHarness& Harness() {
       test_support::writeNationalBonusLayout(dir);
       test_support::writeNationPopupLayouts(dir);
       test_support::writeOperationInfoLayout(dir);
+      test_support::writeOperationAreaLayout(dir);
+      test_support::writeOperationAreaPopupLayout(dir);
     };
     setup.registerPanels = RegisterBaseCampPanels;
     return setup;
@@ -354,6 +358,34 @@ void DriveNations(CSceneBase* layer, Bytes& in) {
   }
 }
 
+// The area over a player state of the bytes (cell states past 3 too): taps anywhere, the answers
+// of its popups, the area's replies with any loss, the collected rewards and any grade.
+void DriveOperationArea(CSceneBase* layer, Bytes& in, int64_t now) {
+  CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
+  _sUserOperationAreaInfo& area = user.operationArea;
+  area.OccupationRewardTime = now + in.Next<int16_t>();
+  for (auto& row : area.Cells) {
+    for (uint8_t& cell : row) cell = in.Next<uint8_t>();
+  }
+  user.rankingRewardChecked = in.Bit();
+  CPanelOperationArea* panel = CPanelOperationArea::create(layer);
+  if (panel == nullptr) return;
+  engine::RefPtr<CPanelOperationArea> keep(panel);
+  layer->addChild(panel, 0, CPanelOperationArea::kTag);
+  for (int i = 0; i < 3; ++i) {
+    panel->OpenOperationAreaStatusPopup({uint8_t(in.Next<uint8_t>() % 25), uint8_t(in.Next<uint8_t>() % 22)});
+    int answer = in.Next<uint8_t>() % 3;
+    panel->CallbackMethod(99 + in.Next<uint8_t>() % 5, &answer);
+    panel->RefreshOperationArea(in.Next<uint16_t>());
+    layer->removeChildByTag(CPanelPopup_OperationArea::kTag);
+    layer->removeChildByTag(CPanelPopup::kTag);
+  }
+  panel->OccupiedRewardGetSuccess();
+  panel->openRankRewardPanel(in.Next<uint8_t>());
+  panel->update(1);
+  panel->keyBackClicked();
+}
+
 // Every base camp panel opened on the layer and driven from the bytes, in a fixed order.
 void DriveAll(CSceneBase* layer, Bytes& in) {
   constexpr int64_t now = PanelFuzzHarness::kNow;
@@ -430,6 +462,7 @@ void DriveAll(CSceneBase* layer, Bytes& in) {
   }
   DriveSupply(layer, in, now);
   DriveNations(layer, in);
+  DriveOperationArea(layer, in, now);
 }
 
 }  // namespace
