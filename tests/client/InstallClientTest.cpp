@@ -191,6 +191,7 @@ const std::vector<PanelRow> kPanels = {
     {"PvP record", CPanelPVPRecord::kTag, {}},
     {"combat support", CPanelCombatSupport::kTag, {}},
     {"training centre popup", IPanelPopupTrainingCenter::kTag, {}},
+    {"intelligence agency", IPanelIntelligenceAgency::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -254,6 +255,7 @@ class InstallClientTest : public AppTest {
     test_support::writeRecruitUnitPopupLayout(writable);
     test_support::writeUnitTypeLayouts(writable);
     test_support::writeTrainingCenterPopupLayout(writable);
+    test_support::writeIntelligenceAgencyLayout(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeGrowthFundLayout(writable);

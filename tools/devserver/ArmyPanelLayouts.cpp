@@ -318,6 +318,32 @@ void writeIntelligenceAgencyPopupLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelpopupintelligenceagency.xml", rows, {{"ui/image/common/icon/icon.plist"}});
 }
 
+void writeIntelligenceAgencyLayout(const TempDir& dir) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* part : {"cover", "bg", "bar_1", "bar_2"}) {
+    frames.emplace_back(std::string("image_common_gauge_gauge_analyze_") + part + ".png", engine::Size{120, 12});
+  }
+  for (int frame = 0; frame < 5; ++frame) {
+    frames.emplace_back(
+        "image_basecamp_building_intelligenceagency_progress_animation_" + std::to_string(frame) + ".png",
+        engine::Size{40, 40});
+  }
+  writeFrameSheet(dir, "ui/intelligenceagency.plist", frames);
+  std::vector<TagRow> rows{Row("100", eTagKind::Label)};
+  for (int p = 0; p < 5; ++p) {
+    const std::string slot = std::to_string(301 + p) + " > ";
+    rows.push_back(Row(std::to_string(201 + p) + " > " + std::to_string(p + 1), eTagKind::Button, 2));
+    rows.push_back(Row(slot + "1000 > " + std::to_string(p + 1), eTagKind::Button, 1, {184, 228}));
+    for (int group : {1100, 1300, 1400, 1700}) rows.push_back(Row(slot + std::to_string(group), eTagKind::Layer));
+    rows.push_back(Row(slot + "1200 > 1201", eTagKind::Label));
+    TagRow progress = Row(slot + "1200 > 1202", eTagKind::Image, 0, {40, 40});
+    progress.frame = "image_basecamp_building_intelligenceagency_progress_animation_0.png";
+    rows.push_back(progress);
+    rows.push_back(Row(slot + "1500", eTagKind::Label));
+  }
+  writeTagTableLayout(dir, "ui/xml/panelintelligenceagency.xml", rows, {{"ui/intelligenceagency.plist"}});
+}
+
 void writeAnalysisPopupLayout(const TempDir& dir) {
   WriteSheetFrames(dir);
   std::vector<TagRow> rows = SheetRows("2 > 1000");

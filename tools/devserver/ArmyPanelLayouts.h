@@ -69,6 +69,13 @@ void writeUnitTypeLayouts(const TempDir& dir);
 // "ui/image/common/icon/icon.plist" it names (the unit resources' icons, 60 points square).
 void writeIntelligenceAgencyPopupLayout(const TempDir& dir);
 
+// "ui/xml/panelintelligenceagency.xml": the blueprint count 100; per position p (0 to 4) the lock
+// node 201 + p with its button tagged p + 1 (control 2) and the slot node 301 + p: the holder
+// 1000 > p + 1 (the slot button, control 1), the groups 1100, 1300, 1400, 1700, the analysing
+// group 1200 with countdown 1201 and progress sprite 1202, and the attempts label 1500. Its sheet
+// "ui/intelligenceagency.plist" holds the analysis gauges' and the progress frames.
+void writeIntelligenceAgencyLayout(const TempDir& dir);
+
 // "ui/xml/panelanalysispopup.xml": the stat sheet 2 > 1000 (as the unit information's, its
 // sheet "ui/army.plist"), close 2 > 3000 > 1 (control 1) and in 2 > 2000 > 2100 the discard
 // 2110, normal 2120 and advanced 2130 buttons (controls 2 to 4) with their cost labels 2121 and

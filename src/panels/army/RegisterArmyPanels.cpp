@@ -1,6 +1,7 @@
 #include "panels/army/RegisterArmyPanels.h"
 
 #include "panels/army/PanelEnhance.h"
+#include "panels/army/PanelIntelligenceAgency.h"
 #include "panels/army/PanelLimitRaise.h"
 #include "panels/army/PanelMainUnitChange.h"
 #include "panels/army/PanelMuseum.h"
@@ -56,4 +57,6 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSeasonUnitList::create(scene); });
   registry.Register(CPanelPopup_TrainingCenter::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_TrainingCenter::create(scene); });
+  registry.Register(CPanelIntelligenceAgency::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelIntelligenceAgency::create(scene); });
 }
