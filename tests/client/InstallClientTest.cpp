@@ -192,6 +192,7 @@ const std::vector<PanelRow> kPanels = {
     {"combat support", CPanelCombatSupport::kTag, {}},
     {"training centre popup", IPanelPopupTrainingCenter::kTag, {}},
     {"intelligence agency", IPanelIntelligenceAgency::kTag, {}},
+    {"research lab", IPanelResearchUnit::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -256,6 +257,7 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitTypeLayouts(writable);
     test_support::writeTrainingCenterPopupLayout(writable);
     test_support::writeIntelligenceAgencyLayout(writable);
+    test_support::writeResearchLayouts(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeGrowthFundLayout(writable);

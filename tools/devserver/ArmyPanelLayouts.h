@@ -100,6 +100,17 @@ namespace test_support {
 // 2000 > 2100 > 2120 > 2121.
 void writeUnitPickLayout(const TempDir& dir, const std::string& file);
 
+// The research lab's layouts. "ui/xml/panelresearchmeterialselect.xml": the unit pick lists'
+// sort controls and rows, the title switch 1000 > 1100 > 1101 (1, 2), the bottoms 1000 > 1300 >
+// 1310 (label 3) and 1320 (labels 1 to 3), detail 1000 > 1400 > 1401 (control 4) and confirm
+// 2000 > 2100 > 2110 (control 5). "ui/xml/panelresearchunit.xml": under 1000 > 1200 the main slot
+// 1210 > 1 (control 1), the sub slots 1220 > 1..4 (control 2) with signs 3000 to 3002, the result
+// holder 1230, labels 1201 to 1203, 1206, 1207, layers 1204 and 1205, the grade buttons 1240 >
+// 0..7 (control 4, framed from "ui/image/basecamp/building/researchlab.plist"); research 2000 >
+// 2100 > 1 (control 3). "ui/xml/panelresearchresult.xml": holder 1000 > 1001, labels 1002 and
+// 1003, retry 1100 > 1101 (control 1), confirm 1200 > 1201 (control 2).
+void writeResearchLayouts(const TempDir& dir);
+
 // "ui/xml/panelpopupbarracks.xml": styles 1 and 2, each with title 100, text 101, number 102 and
 // OK 110 > 1 and Cancel 110 > 2 (controls 1 and 2).
 void writeBarracksPopupLayout(const TempDir& dir);

@@ -8,6 +8,7 @@
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelRecruitUnitPopup.h"
+#include "panels/army/PanelResearchUnit.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
@@ -59,4 +60,6 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_TrainingCenter::create(scene); });
   registry.Register(CPanelIntelligenceAgency::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelIntelligenceAgency::create(scene); });
+  registry.Register(CPanelResearchUnit::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelResearchUnit::create(scene); });
 }
