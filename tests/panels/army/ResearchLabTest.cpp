@@ -8,9 +8,11 @@
 
 #include "app/BaseCampPanels.h"
 #include "devserver/ArmyPanelLayouts.h"
+#include "devserver/BaseCampMenuLayouts.h"
 #include "panels/army/PanelResearchMeterialSelect.h"
 #include "panels/army/PanelResearchResult.h"
 #include "panels/army/PanelResearchUnit.h"
+#include "panels/basecamp/PanelBuildingInformation.h"
 #include "support/panels/ShopStandIn.h"
 #include "UnitPickFixture.h"
 
@@ -430,6 +432,24 @@ TEST_F(ResearchLabTest, SelectionRefusalsCautionsAndSortCycles) {
   Select* again = OpenSelect(Select::eMain, 0, 6, 0);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetSorting().sort, eSort_Damage) << "the last choice shows at the next opening";
+}
+
+// The buildings panel's button 16 opens the lab above headquarters level 5.
+TEST_F(ResearchLabTest, TheBuildingButtonOpensTheLab) {
+  test_support::writeBuildingInfoLayout(dir);
+  for (const uint8_t headquarters : {5, 6}) {
+    User().baseCamp.Buildings[0].Level = headquarters;
+    auto* info = dynamic_cast<CPanelBuildingInformation*>(
+        CPanelRegistry::Instance().Create(CPanelBuildingInformation::kTag, layer));
+    ASSERT_NE(info, nullptr);
+    const _sBuildingBasicData* row = singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(kLabBuilding);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(info->SetBuilding(kLabBuilding, Building(), *row));
+    layer->addChild(info, 1, CPanelBuildingInformation::kTag);
+    info->OpenFunction(16);
+    EXPECT_EQ(dynamic_cast<Lab*>(layer->getChildByTag(Lab::kTag)) != nullptr, headquarters > 5) << int(headquarters);
+    layer->removeAllChildren();
+  }
 }
 
 }  // namespace
