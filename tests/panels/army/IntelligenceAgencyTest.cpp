@@ -7,13 +7,10 @@
 
 #include "app/BaseCampPanels.h"
 #include "devserver/ArmyPanelLayouts.h"
-#include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "panels/army/PanelAnalysisPopup.h"
 #include "panels/army/PanelIntelligenceAgency.h"
 #include "panels/army/PanelPopupIntelligenceAgency.h"
-#include "panels/army/RegisterArmyPanels.h"
-#include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/TagPath.h"
 #include "platform/PanelRegistry.h"
@@ -33,6 +30,8 @@ constexpr uint8_t kAgencyBuilding = 7;
 // Spec u has grade u % 8 in the data set: spec 3 grade 3, 4 grade 4, 5 grade 5.
 constexpr uint16_t kGrade3 = 3, kGrade4 = 4, kGrade5 = 5;
 constexpr uint16_t kRetryGold = 40;  // grade 4's advanced analysis
+// A failure's unit upgrade resource: the new amount 12 of kind 1, grade 2.
+constexpr _sUpgradeResourceInfo kTwelveOfKind1Grade2{1, 1, 2, 0, 12};
 
 // What the agency asks the game server: "open <slot>", "complete <slot>", "analyse <slot> <kind>".
 class AgencyProxy : public C2GS::Proxy {
@@ -367,12 +366,7 @@ TEST_F(IntelligenceAgencyTest, FailureOffersARetryAtTheGoldCost) {
   Agency* agency = Open();
   ASSERT_NE(agency, nullptr);
   agency->OnSlotSelected(SlotButton(agency, 0));
-  _sUpgradeResourceInfo resource;
-  resource.Category = 1;
-  resource.Kind = 1;
-  resource.Index = 2;
-  resource.Amount = 12;
-  agency->AnalyzeComplete(2, {}, resource);
+  agency->AnalyzeComplete(2, {}, kTwelveOfKind1Grade2);
   engine::Node* failure = layer->getChildByTag(CPanelPopupIntelligenceAgency::kTag);
   ASSERT_NE(failure, nullptr);
   EXPECT_TRUE(Visible(failure, {4})) << "result 2 is style 4";
@@ -431,12 +425,7 @@ TEST_F(IntelligenceAgencyTest, TheLastFailureClearsTheSlot) {
     Agency* agency = Open();
     ASSERT_NE(agency, nullptr);
     agency->OnSlotSelected(SlotButton(agency, 0));
-    _sUpgradeResourceInfo resource;
-    resource.Category = 1;
-    resource.Kind = 1;
-    resource.Index = 2;
-    resource.Amount = 12;
-    agency->AnalyzeComplete(c.result, {}, resource);
+    agency->AnalyzeComplete(c.result, {}, kTwelveOfKind1Grade2);
     EXPECT_EQ(PopupText(), "No attempts") << int(c.result);
     EXPECT_EQ(layer->getChildByTag(CPanelPopupIntelligenceAgency::kTag), nullptr);
     EXPECT_EQ(Slot(0).BlueprintUnitID, 0);
@@ -464,26 +453,6 @@ TEST_F(IntelligenceAgencyTest, BackKeyWaitsForTheReplyAndTheAnchorIsTheFirstSlot
   agency->keyBackClicked();
   EXPECT_EQ(layer->getChildByTag(Agency::kTag), nullptr);
   EXPECT_EQ(etcRow, (std::vector<bool>{false, true}));
-}
-
-// The buildings panel's button 18 opens the agency from headquarters level 3.
-TEST_F(IntelligenceAgencyTest, TheBuildingButtonOpensTheAgency) {
-  RegisterArmyPanels();
-  test_support::writeBuildingInfoLayout(dir);
-  for (const uint8_t headquarters : {2, 3}) {
-    User().baseCamp.Buildings[0].Level = headquarters;
-    auto* info = dynamic_cast<CPanelBuildingInformation*>(
-        CPanelRegistry::Instance().Create(CPanelBuildingInformation::kTag, layer));
-    ASSERT_NE(info, nullptr);
-    const _sBuildingBasicData* row = singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(kAgencyBuilding);
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(info->SetBuilding(kAgencyBuilding, Building(), *row));
-    layer->addChild(info, 1, CPanelBuildingInformation::kTag);
-    info->OpenFunction(18);
-    EXPECT_EQ(dynamic_cast<Agency*>(layer->getChildByTag(Agency::kTag)) != nullptr, headquarters >= 3)
-        << int(headquarters);
-    layer->removeAllChildren();
-  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/BaseCampPanels.h"
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/BaseCampMenuLayouts.h"
+#include "panels/army/PanelIntelligenceAgency.h"
 #include "panels/army/PanelResearchMeterialSelect.h"
 #include "panels/army/PanelResearchResult.h"
 #include "panels/army/PanelResearchUnit.h"
@@ -434,20 +435,32 @@ TEST_F(ResearchLabTest, SelectionRefusalsCautionsAndSortCycles) {
   EXPECT_EQ(again->GetSorting().sort, eSort_Damage) << "the last choice shows at the next opening";
 }
 
-// The buildings panel's button 16 opens the lab above headquarters level 5.
-TEST_F(ResearchLabTest, TheBuildingButtonOpensTheLab) {
+// The buildings panel's buttons 16 and 18 open the lab above headquarters level 5 and the
+// agency from level 3.
+TEST_F(ResearchLabTest, TheBuildingButtonsOpenTheLabAndTheAgency) {
   test_support::writeBuildingInfoLayout(dir);
-  for (const uint8_t headquarters : {5, 6}) {
-    User().baseCamp.Buildings[0].Level = headquarters;
+  test_support::writeIntelligenceAgencyLayout(dir);
+  struct Case {
+    int control, tag;
+    uint8_t building, headquarters;
+    bool opens;
+  };
+  for (const Case c : {Case{16, Lab::kTag, kLabBuilding, 5, false}, Case{16, Lab::kTag, kLabBuilding, 6, true},
+                       Case{18, CPanelIntelligenceAgency::kTag, 7, 2, false},
+                       Case{18, CPanelIntelligenceAgency::kTag, 7, 3, true}}) {
+    User().baseCamp.Buildings[0].Level = c.headquarters;
     auto* info = dynamic_cast<CPanelBuildingInformation*>(
         CPanelRegistry::Instance().Create(CPanelBuildingInformation::kTag, layer));
     ASSERT_NE(info, nullptr);
-    const _sBuildingBasicData* row = singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(kLabBuilding);
+    const _sBuildingBasicData* row = singleton<CDataFileMgr>::InstancePtr()->GetBuildingData(c.building);
     ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(info->SetBuilding(kLabBuilding, Building(), *row));
+    ASSERT_TRUE(info->SetBuilding(c.building, User().baseCamp.Buildings[c.building], *row));
     layer->addChild(info, 1, CPanelBuildingInformation::kTag);
-    info->OpenFunction(16);
-    EXPECT_EQ(dynamic_cast<Lab*>(layer->getChildByTag(Lab::kTag)) != nullptr, headquarters > 5) << int(headquarters);
+    info->OpenFunction(c.control);
+    engine::Node* opened = layer->getChildByTag(c.tag);
+    const bool made = c.control == 16 ? dynamic_cast<Lab*>(opened) != nullptr
+                                      : dynamic_cast<CPanelIntelligenceAgency*>(opened) != nullptr;
+    EXPECT_EQ(made, c.opens) << c.control << " at " << int(c.headquarters);
     layer->removeAllChildren();
   }
 }
