@@ -18,6 +18,7 @@
 #include "session/NetworkMgr.h"
 #include "support/panels/PanelFixture.h"
 #include "support/panels/ShopStandIn.h"
+#include "RecruitStandIn.h"
 #include "ui/GaugeBar.h"
 
 namespace {
@@ -55,20 +56,7 @@ class AgencyProxy : public C2GS::Proxy {
   std::vector<std::string> sent;
 };
 
-// The recruit result popup, recording the units it is shown.
-class RecruitStandIn : public CPanelBase, public IPanelRecruitUnitPopup {
- public:
-  static RecruitStandIn* create(CSceneBase* scene) {
-    auto* panel = new RecruitStandIn;
-    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-  }
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-  void Present(std::span<const uint64_t> ids, ICallBackHandler*) override {
-    shown.assign(ids.begin(), ids.end());
-  }
-  std::vector<uint64_t> shown;
-};
+using army_test::RecruitStandIn;
 
 // Agency levels open 1 position at 1..4, 2 at 5..9, 3 at 10..15 (4 never); grade 4 analyses in
 // N + 1 = 5 steps and retries for 40 gold. The barracks holds five units at least.

@@ -15,6 +15,7 @@
 #include "panels/army/PanelResearchUnit.h"
 #include "panels/basecamp/PanelBuildingInformation.h"
 #include "support/panels/ShopStandIn.h"
+#include "RecruitStandIn.h"
 #include "UnitPickFixture.h"
 
 namespace {
@@ -75,18 +76,7 @@ struct Listener : ICallBackHandler {
   std::vector<uint64_t> chosen;
 };
 
-// The recruit result popup, recording the units it shows.
-class RecruitStandIn : public CPanelBase, public IPanelRecruitUnitPopup {
- public:
-  static RecruitStandIn* create(CSceneBase* scene) {
-    auto* panel = new RecruitStandIn;
-    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-  }
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-  void Present(std::span<const uint64_t> ids, ICallBackHandler*) override { shown.assign(ids.begin(), ids.end()); }
-  std::vector<uint64_t> shown;
-};
+using army_test::RecruitStandIn;
 
 // Grade 2: 6 units (5 sub materials), main level 10, resource 1, credit 10000. Grade 3: retries
 // 100, 120, 140 gold for 3, 2, 1 left. Lab level 1: reduction 2, credit 85 %, retry 90 %,
