@@ -464,6 +464,21 @@ void writeResearchLayouts(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelresearchresult.xml", rows, {});
 }
 
+void writeResearchLabPopupLayout(const TempDir& dir) {
+  writeFrameSheet(dir, "ui/researchlabpopup.plist",
+                  {{"image_researchlab_popup_icon_0.png", {60, 60}}, {"image_researchlab_popup_icon_1.png", {60, 60}}});
+  std::vector<TagRow> rows{Row("1000 > 1100 > 1101", eTagKind::Layer), Row("1000 > 1100 > 1102", eTagKind::Layer),
+                           Row("1000 > 1200", eTagKind::Label)};
+  for (const char* label : {"1 > 1", "1 > 2", "2 > 1", "2 > 2"}) rows.push_back(Row(std::string("1000 > 1300 > ") + label, eTagKind::Label));
+  TagRow icon = Row("1000 > 1300 > 2 > 3", eTagKind::Image, 0, {60, 60});
+  icon.frame = "image_researchlab_popup_icon_0.png";
+  rows.push_back(icon);
+  rows.push_back(Row("1000 > 1400 > 1410 > 1", eTagKind::Button, 1));
+  rows.push_back(Row("1000 > 1400 > 1420 > 1", eTagKind::Button, 1));
+  rows.push_back(Row("1000 > 1400 > 1420 > 2", eTagKind::Button, 2));
+  writeTagTableLayout(dir, "ui/xml/panelpopup_researchlab.xml", rows, {{"ui/researchlabpopup.plist"}});
+}
+
 void writeBarracksPopupLayout(const TempDir& dir) {
   std::vector<TagRow> rows;
   for (const std::string style : {"1", "2"}) {

@@ -111,6 +111,12 @@ void writeUnitPickLayout(const TempDir& dir, const std::string& file);
 // 1003, retry 1100 > 1101 (control 1), confirm 1200 > 1201 (control 2).
 void writeResearchLayouts(const TempDir& dir);
 
+// "ui/xml/panelpopup_researchlab.xml": under 1000 the backgrounds 1100 (1101, 1102), title 1200,
+// contents 1300 (1: labels 1 and 2; 2: labels 1 and 2 and the icon 3), button sets 1400 > 1410
+// (OK 1) and 1420 (OK 1, Cancel 2; controls 1 and 2). Its sheet "ui/researchlabpopup.plist"
+// holds the icons "image_researchlab_popup_icon_0.png" (shown) and "_1.png".
+void writeResearchLabPopupLayout(const TempDir& dir);
+
 // "ui/xml/panelpopupbarracks.xml": styles 1 and 2, each with title 100, text 101, number 102 and
 // OK 110 > 1 and Cancel 110 > 2 (controls 1 and 2).
 void writeBarracksPopupLayout(const TempDir& dir);
