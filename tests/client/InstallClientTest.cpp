@@ -219,6 +219,8 @@ const std::vector<PanelRow> kPanels = {
     {"joint operation briefing", CPanelJointOperationBrief::kTag, {}},
     {"joint operation result", CPanelJointOperationResult::kTag, {}},
     {"training centre popup", IPanelPopupTrainingCenter::kTag, {}},
+    {"intelligence agency", IPanelIntelligenceAgency::kTag, {}},
+    {"research lab", IPanelResearchUnit::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -283,6 +285,8 @@ class InstallClientTest : public AppTest {
     test_support::writeRecruitUnitPopupLayout(writable);
     test_support::writeUnitTypeLayouts(writable);
     test_support::writeTrainingCenterPopupLayout(writable);
+    test_support::writeIntelligenceAgencyLayout(writable);
+    test_support::writeResearchLayouts(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeGrowthFundLayout(writable);

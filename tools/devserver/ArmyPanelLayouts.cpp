@@ -318,6 +318,32 @@ void writeIntelligenceAgencyPopupLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelpopupintelligenceagency.xml", rows, {{"ui/image/common/icon/icon.plist"}});
 }
 
+void writeIntelligenceAgencyLayout(const TempDir& dir) {
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (const char* part : {"cover", "bg", "bar_1", "bar_2"}) {
+    frames.emplace_back(std::string("image_common_gauge_gauge_analyze_") + part + ".png", engine::Size{120, 12});
+  }
+  for (int frame = 0; frame < 5; ++frame) {
+    frames.emplace_back(
+        "image_basecamp_building_intelligenceagency_progress_animation_" + std::to_string(frame) + ".png",
+        engine::Size{40, 40});
+  }
+  writeFrameSheet(dir, "ui/intelligenceagency.plist", frames);
+  std::vector<TagRow> rows{Row("100", eTagKind::Label)};
+  for (int p = 0; p < 5; ++p) {
+    const std::string slot = std::to_string(301 + p) + " > ";
+    rows.push_back(Row(std::to_string(201 + p) + " > " + std::to_string(p + 1), eTagKind::Button, 2));
+    rows.push_back(Row(slot + "1000 > " + std::to_string(p + 1), eTagKind::Button, 1, {184, 228}));
+    for (int group : {1100, 1300, 1400, 1700}) rows.push_back(Row(slot + std::to_string(group), eTagKind::Layer));
+    rows.push_back(Row(slot + "1200 > 1201", eTagKind::Label));
+    TagRow progress = Row(slot + "1200 > 1202", eTagKind::Image, 0, {40, 40});
+    progress.frame = "image_basecamp_building_intelligenceagency_progress_animation_0.png";
+    rows.push_back(progress);
+    rows.push_back(Row(slot + "1500", eTagKind::Label));
+  }
+  writeTagTableLayout(dir, "ui/xml/panelintelligenceagency.xml", rows, {{"ui/intelligenceagency.plist"}});
+}
+
 void writeAnalysisPopupLayout(const TempDir& dir) {
   WriteSheetFrames(dir);
   std::vector<TagRow> rows = SheetRows("2 > 1000");
@@ -368,7 +394,10 @@ void writeTrainingCenterPopupLayout(const TempDir& dir) {
 
 namespace test_support {
 
-void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
+namespace {
+
+// The unit pick lists' sort combo, choices and tabs and their rows' scroll menu.
+std::vector<TagRow> UnitListRows() {
   std::vector<TagRow> rows;
   for (int entry = 0; entry <= 6; ++entry) {
     rows.push_back(Row("1000 > 1100 > 1110 > " + std::to_string(entry), eTagKind::Label));
@@ -379,6 +408,13 @@ void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
     AddButtons(rows, tabs, 0, last, 2);
   }
   rows.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
+  return rows;
+}
+
+}  // namespace
+
+void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
+  std::vector<TagRow> rows = UnitListRows();
   for (int label : {1310, 1320, 1330, 1350, 1360}) {
     rows.push_back(Row("1000 > 1300 > " + std::to_string(label), eTagKind::Label));
   }
@@ -387,6 +423,60 @@ void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
   rows.push_back(Row("2000 > 2100 > 2110 > 2111", eTagKind::Label));
   rows.push_back(Row("2000 > 2100 > 2120 > 2121", eTagKind::Label));
   writeTagTableLayout(dir, file, rows, {});
+}
+
+void writeResearchLayouts(const TempDir& dir) {
+  std::vector<TagRow> rows = UnitListRows();
+  for (const char* node : {"1000 > 1100 > 1101 > 1", "1000 > 1100 > 1101 > 2"}) rows.push_back(Row(node, eTagKind::Layer));
+  rows.push_back(Row("1000 > 1300 > 1310 > 3", eTagKind::Label));
+  for (const char* label : {"1000 > 1300 > 1320 > 1", "1000 > 1300 > 1320 > 2", "1000 > 1300 > 1320 > 3"}) {
+    rows.push_back(Row(label, eTagKind::Label));
+  }
+  rows.push_back(Row("1000 > 1400 > 1401", eTagKind::Button, 4));
+  rows.push_back(Row("2000 > 2100 > 2110", eTagKind::Button, 5));
+  writeTagTableLayout(dir, "ui/xml/panelresearchmeterialselect.xml", rows, {});
+
+  rows = {Row("1000 > 1200 > 1210 > 1", eTagKind::Button, 1, {184, 228})};
+  for (int item = 1; item <= 4; ++item) {
+    const std::string path = "1000 > 1200 > 1220 > " + std::to_string(item);
+    rows.push_back(Row(path, eTagKind::Button, 2, {184, 228}));
+    for (const char* sign : {" > 3000", " > 3001", " > 3002"}) rows.push_back(Row(path + sign, eTagKind::Layer));
+  }
+  rows.push_back(Row("1000 > 1200 > 1230", eTagKind::Layer, 0, {184, 228}));
+  for (int label : {1201, 1202, 1203, 1206, 1207}) rows.push_back(Row("1000 > 1200 > " + std::to_string(label), eTagKind::Label));
+  rows.push_back(Row("1000 > 1200 > 1204", eTagKind::Layer));
+  rows.push_back(Row("1000 > 1200 > 1205", eTagKind::Layer));
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (int grade = 0; grade <= 7; ++grade) {
+    const std::string stem = "image_basecamp_building_researchlab_unit_grade_" + std::to_string(grade);
+    addButtonFrames(frames, stem, {80, 80});
+    TagRow button = Row("1000 > 1200 > 1240 > " + std::to_string(grade), eTagKind::Button, 4, {80, 80});
+    button.frame = stem;
+    rows.push_back(button);
+  }
+  writeFrameSheet(dir, "ui/image/basecamp/building/researchlab.plist", frames);
+  rows.push_back(Row("2000 > 2100 > 1", eTagKind::Button, 3));
+  writeTagTableLayout(dir, "ui/xml/panelresearchunit.xml", rows, {{"ui/image/basecamp/building/researchlab.plist"}});
+
+  rows = {Row("1000 > 1001", eTagKind::Layer, 0, {184, 228}), Row("1000 > 1002", eTagKind::Label),
+          Row("1000 > 1003", eTagKind::Label), Row("1100 > 1101", eTagKind::Button, 1),
+          Row("1200 > 1201", eTagKind::Button, 2)};
+  writeTagTableLayout(dir, "ui/xml/panelresearchresult.xml", rows, {});
+}
+
+void writeResearchLabPopupLayout(const TempDir& dir) {
+  writeFrameSheet(dir, "ui/researchlabpopup.plist",
+                  {{"image_researchlab_popup_icon_0.png", {60, 60}}, {"image_researchlab_popup_icon_1.png", {60, 60}}});
+  std::vector<TagRow> rows{Row("1000 > 1100 > 1101", eTagKind::Layer), Row("1000 > 1100 > 1102", eTagKind::Layer),
+                           Row("1000 > 1200", eTagKind::Label)};
+  for (const char* label : {"1 > 1", "1 > 2", "2 > 1", "2 > 2"}) rows.push_back(Row(std::string("1000 > 1300 > ") + label, eTagKind::Label));
+  TagRow icon = Row("1000 > 1300 > 2 > 3", eTagKind::Image, 0, {60, 60});
+  icon.frame = "image_researchlab_popup_icon_0.png";
+  rows.push_back(icon);
+  rows.push_back(Row("1000 > 1400 > 1410 > 1", eTagKind::Button, 1));
+  rows.push_back(Row("1000 > 1400 > 1420 > 1", eTagKind::Button, 1));
+  rows.push_back(Row("1000 > 1400 > 1420 > 2", eTagKind::Button, 2));
+  writeTagTableLayout(dir, "ui/xml/panelpopup_researchlab.xml", rows, {{"ui/researchlabpopup.plist"}});
 }
 
 void writeBarracksPopupLayout(const TempDir& dir) {

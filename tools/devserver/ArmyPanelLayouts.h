@@ -69,6 +69,13 @@ void writeUnitTypeLayouts(const TempDir& dir);
 // "ui/image/common/icon/icon.plist" it names (the unit resources' icons, 60 points square).
 void writeIntelligenceAgencyPopupLayout(const TempDir& dir);
 
+// "ui/xml/panelintelligenceagency.xml": the blueprint count 100; per position p (0 to 4) the lock
+// node 201 + p with its button tagged p + 1 (control 2) and the slot node 301 + p: the holder
+// 1000 > p + 1 (the slot button, control 1), the groups 1100, 1300, 1400, 1700, the analysing
+// group 1200 with countdown 1201 and progress sprite 1202, and the attempts label 1500. Its sheet
+// "ui/intelligenceagency.plist" holds the analysis gauges' and the progress frames.
+void writeIntelligenceAgencyLayout(const TempDir& dir);
+
 // "ui/xml/panelanalysispopup.xml": the stat sheet 2 > 1000 (as the unit information's, its
 // sheet "ui/army.plist"), close 2 > 3000 > 1 (control 1) and in 2 > 2000 > 2100 the discard
 // 2110, normal 2120 and advanced 2130 buttons (controls 2 to 4) with their cost labels 2121 and
@@ -92,6 +99,23 @@ namespace test_support {
 // the confirm button 2000 > 2100 > 2110 (control 5) holding label 2111, and the price label
 // 2000 > 2100 > 2120 > 2121.
 void writeUnitPickLayout(const TempDir& dir, const std::string& file);
+
+// The research lab's layouts. "ui/xml/panelresearchmeterialselect.xml": the unit pick lists'
+// sort controls and rows, the title switch 1000 > 1100 > 1101 (1, 2), the bottoms 1000 > 1300 >
+// 1310 (label 3) and 1320 (labels 1 to 3), detail 1000 > 1400 > 1401 (control 4) and confirm
+// 2000 > 2100 > 2110 (control 5). "ui/xml/panelresearchunit.xml": under 1000 > 1200 the main slot
+// 1210 > 1 (control 1), the sub slots 1220 > 1..4 (control 2) with signs 3000 to 3002, the result
+// holder 1230, labels 1201 to 1203, 1206, 1207, layers 1204 and 1205, the grade buttons 1240 >
+// 0..7 (control 4, framed from "ui/image/basecamp/building/researchlab.plist"); research 2000 >
+// 2100 > 1 (control 3). "ui/xml/panelresearchresult.xml": holder 1000 > 1001, labels 1002 and
+// 1003, retry 1100 > 1101 (control 1), confirm 1200 > 1201 (control 2).
+void writeResearchLayouts(const TempDir& dir);
+
+// "ui/xml/panelpopup_researchlab.xml": under 1000 the backgrounds 1100 (1101, 1102), title 1200,
+// contents 1300 (1: labels 1 and 2; 2: labels 1 and 2 and the icon 3), button sets 1400 > 1410
+// (OK 1) and 1420 (OK 1, Cancel 2; controls 1 and 2). Its sheet "ui/researchlabpopup.plist"
+// holds the icons "image_researchlab_popup_icon_0.png" (shown) and "_1.png".
+void writeResearchLabPopupLayout(const TempDir& dir);
 
 // "ui/xml/panelpopupbarracks.xml": styles 1 and 2, each with title 100, text 101, number 102 and
 // OK 110 > 1 and Cancel 110 > 2 (controls 1 and 2).

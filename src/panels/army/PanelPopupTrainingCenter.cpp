@@ -21,12 +21,10 @@
 
 namespace {
 
-constexpr int kContent = 1000, kMenu = 1001, kBackgrounds = 1100, kTitle = 1200, kContents = 1300,
-              kButtonSets = 1400, kEffect = 1500;
-constexpr int kMessage = 1, kReward = 3;
+constexpr int kMenu = 1001, kButtonSets = 1400, kEffect = 1500;  // under the content node
+constexpr int kReward = 3;
 constexpr int kCredit = 10, kBonus = 11;
 constexpr int kRewardTitle = 12111;
-constexpr uint8_t kOpacity = 100;
 constexpr unsigned kTrainees = 3;
 
 void Sound(int n) {
@@ -60,43 +58,7 @@ CPanelPopup_TrainingCenter* CPanelPopup_TrainingCenter::create(CSceneBase* scene
   return engine::finishCreate(panel, panel->initWithSceneBase(scene));
 }
 
-bool CPanelPopup_TrainingCenter::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
-  ignoreAnchorPointForPosition(false);
-  setOpacity(kOpacity);
-  return true;
-}
-
-void CPanelPopup_TrainingCenter::HandlerRegisterStep() {
-  RegisterHandler(1, engine::menuSelector(&CPanelPopup_TrainingCenter::OnOk));
-  RegisterHandler(2, engine::menuSelector(&CPanelPopup_TrainingCenter::OnCancel));
-}
-
-void CPanelPopup_TrainingCenter::Select(ePopupStyle style, ePopupBtnStyle buttons,
-                                        const std::string& title, int content) {
-  // Other styles leave the layout's backgrounds and buttons as loaded.
-  if (style == ePopupStyle_1 || style == ePopupStyle_2) {
-    CMacro::SelectComboItem(FindByTagPath(this, {kContent, kBackgrounds}), 1100 + style);
-  }
-  if (buttons == ePopupBtnStyle_1 || buttons == ePopupBtnStyle_2) {
-    CMacro::SelectComboItem(FindByTagPath(this, {kContent, kButtonSets}), 1400 + 10 * buttons);
-  }
-  SetLabelAt(this, {kContent, kTitle}, title);
-  CMacro::SelectComboItem(FindByTagPath(this, {kContent, kContents}), content);
-}
-
-void CPanelPopup_TrainingCenter::OpenPopupMessage(ePopupStyle style, ePopupBtnStyle buttons,
-                                                  const std::string& title, const std::string& text,
-                                                  uint32_t callbackId, ICallBackHandler* handler) {
-  callbackId_ = callbackId;
-  handler_ = handler;
-  Select(style, buttons, title, kMessage);
-  SetLabelAt(this, {kContent, kContents, kMessage, 1}, text);
-  Sound(style == ePopupStyle_2 ? 6 : 5);
-}
+bool CPanelPopup_TrainingCenter::initWithSceneBase(CSceneBase* scene) { return initPopup(scene, kLayout); }
 
 uint32_t CPanelPopup_TrainingCenter::SuccessBonus(uint32_t credit, uint8_t grade) {
   constexpr uint32_t kMultipliers[] = {100, 120, 150};
@@ -108,8 +70,7 @@ void CPanelPopup_TrainingCenter::OpenPopupReward(const std::vector<uint64_t>& un
                                                  const std::vector<unsigned>& before,
                                                  const std::vector<unsigned>& after,
                                                  uint32_t creditGained, uint8_t grade) {
-  callbackId_ = 0;
-  handler_ = nullptr;
+  SetHandler(0, nullptr);
   Select(ePopupStyle_1, ePopupBtnStyle_1, UiText(kRewardTitle), kReward);
   engine::Node* reward = FindByTagPath(this, {kContent, kContents, kReward});
   if (reward == nullptr) return;
@@ -211,10 +172,4 @@ void CPanelPopup_TrainingCenter::SuccessEffectEnd() {
   effectRunning_ = false;
   EnabledAllContents(true);
   if (engine::Node* holder = FindByTagPath(this, {kContent, kEffect})) holder->removeAllChildren();
-}
-
-void CPanelPopup_TrainingCenter::Answer(int result) {
-  if (!isVisible() || effectRunning_) return;
-  result_ = result;
-  CloseAndReport(handler_, callbackId_, &result_);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/BaseCampReplyPanels.h"
-#include "panels/kit/KitPanel.h"
+#include "panels/army/PanelMessagePopup.h"
 
 struct _sDBUnitInfo;
 
@@ -15,23 +15,17 @@ struct _sDBUnitInfo;
 // target gauges 4..6, animated gauges 7..9, credit 10, bonus 11), the button sets 1400 (1410,
 // 1420; OK control 1, Cancel control 2) and the effect holder 1500. Buttons and the back key
 // report 1 or 2 once the popup has left, and do nothing while the success effect runs.
-class CPanelPopup_TrainingCenter : public CKitPanel, public IPanelPopupTrainingCenter {
+class CPanelPopup_TrainingCenter : public CPanelMessagePopup, public IPanelPopupTrainingCenter {
  public:
   static constexpr int kTag = IPanelPopupTrainingCenter::kTag;
   static constexpr const char* kLayout = "ui/xml/panelpopup_trainingcenter.xml";
-  enum ePopupStyle : uint8_t { ePopupStyle_1 = 1, ePopupStyle_2 = 2 };
-  enum ePopupBtnStyle : uint8_t { ePopupBtnStyle_1 = 1, ePopupBtnStyle_2 = 2 };
   static constexpr unsigned long kGaugeRun = 3;  // an animated gauge's run ended
   static constexpr float kEffectSeconds = 1.1f;
 
   static CPanelPopup_TrainingCenter* create(CSceneBase* scene);
   bool initWithSceneBase(CSceneBase* scene) override;
-  void HandlerRegisterStep() override;
   void CallbackMethod(unsigned long id, void* data) override;
-  void keyBackClicked() override { OnCancel(nullptr); }
 
-  void OpenPopupMessage(ePopupStyle style, ePopupBtnStyle buttons, const std::string& title,
-                        const std::string& text, uint32_t callbackId, ICallBackHandler* handler);
   // IPanelPopupTrainingCenter: the units by DB id (at most three) as the player now holds them.
   void OpenPopupReward(const std::vector<uint64_t>& units, const std::vector<unsigned>& before,
                        const std::vector<unsigned>& after, uint32_t creditGained,
@@ -41,18 +35,14 @@ class CPanelPopup_TrainingCenter : public CKitPanel, public IPanelPopupTrainingC
   // {100, 120, 150}[grade].
   static uint32_t SuccessBonus(uint32_t credit, uint8_t grade);
 
-  void OnOk(engine::Ref*) { Answer(1); }
-  void OnCancel(engine::Ref*) { Answer(2); }
   bool IsEffectRunning() const { return effectRunning_; }
 
+ protected:
+  bool Answers() const override { return isVisible() && !effectRunning_; }
+
  private:
-  void Select(ePopupStyle style, ePopupBtnStyle buttons, const std::string& title, int content);
   void PlaySuccessEffect(uint8_t grade);
   void SuccessEffectEnd();
   void EnabledAllContents(bool enabled);
-  void Answer(int result);
-  uint32_t callbackId_ = 0;
-  ICallBackHandler* handler_ = nullptr;  // not owned
   bool effectRunning_ = false;
-  int result_ = 0;
 };

@@ -1,12 +1,14 @@
 #include "panels/army/RegisterArmyPanels.h"
 
 #include "panels/army/PanelEnhance.h"
+#include "panels/army/PanelIntelligenceAgency.h"
 #include "panels/army/PanelLimitRaise.h"
 #include "panels/army/PanelMainUnitChange.h"
 #include "panels/army/PanelMuseum.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
 #include "panels/army/PanelRecruitUnitPopup.h"
+#include "panels/army/PanelResearchUnit.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
@@ -56,4 +58,8 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSeasonUnitList::create(scene); });
   registry.Register(CPanelPopup_TrainingCenter::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_TrainingCenter::create(scene); });
+  registry.Register(CPanelIntelligenceAgency::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelIntelligenceAgency::create(scene); });
+  registry.Register(CPanelResearchUnit::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelResearchUnit::create(scene); });
 }

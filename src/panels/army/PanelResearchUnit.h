@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/BaseCampReplyPanels.h"
+#include "panels/army/ResearchRules.h"
+#include "panels/kit/KitPanel.h"
+#include "panels/kit/UnitArt.h"
+
+// The research lab (layout "ui/xml/panelresearchunit.xml", tag 400044): a main material and
+// sub materials of its grade, paid in credit and the research material, make a unit of the next
+// grade. Under 1000 > 1200: the main slot menu 1210 (item 1, control 1, its card tag 4000), the
+// sub slots 1220 > 1..4 (control 2, cards tag 4001; signs 3000 add, 3001 covered by limit raises,
+// 3002 not needed), the result holder 1230, the balance 1201 and costs 1202 and 1203, the
+// explanations 1204 (no main) and 1205 with the grade letter 1206 and the count needed 1207, the
+// grade buttons 1240 > 0..7 (control 4); the research button menu 2000 > 2100 (control 3).
+//
+// The result of a research waits until it is confirmed: it is kept beside the lab (not in it),
+// so that a lab closed meanwhile (the shop, a close-all) shows it again when it opens.
+class CPanelResearchUnit : public CKitPanel, public IPanelResearchUnit {
+ public:
+  static constexpr int kTag = IPanelResearchUnit::kTag;
+  static constexpr const char* kLayout = "ui/xml/panelresearchunit.xml";
+  static constexpr int kMainCardTag = 4000, kSubCardTag = 4001, kResultCardTag = 4002;
+  enum eCallback : unsigned long { eMainChosen = 4, eSubChosen = 5 };
+
+  static CPanelResearchUnit* create(CSceneBase* scene);
+  bool initWithSceneBase(CSceneBase* scene) override;
+  void HandlerRegisterStep() override;
+  void CallbackMethod(unsigned long id, void* data) override;
+  void onEnterTransitionDidFinish() override;
+  void keyBackClicked() override { Close(); }
+
+  // IPanelResearchUnit: the replies.
+  void OnResearchSuccess(const _sDBUnitInfo& unit) override;
+  void OnReTrySuccess(const _sDBUnitInfo& unit, uint8_t retriesLeft) override;
+  void OnConfirm() override;
+
+  // The result waiting for its confirmation (0 none) and its retries.
+  struct Pending {
+    uint64_t unit = 0;
+    uint8_t retriesLeft = 0;
+  };
+  static const Pending& GetPending() { return pending_; }
+  static void ForgetPending() { pending_ = {}; }
+
+  void Update();
+  uint64_t GetMainMaterial() const { return main_; }
+  const std::vector<uint64_t>& GetSubMaterials() const { return subs_; }
+  // The main and sub materials' limit raises, at most 4; 0 without a main material.
+  unsigned CalcDecreaseMeterial() const;
+
+  void OnSelectMainMeterial(engine::Ref*);
+  void OnSelectSubsideMeterial(engine::Ref*);
+  void OnTryResearch(engine::Ref*);
+  void OnSelectUnitGrade(engine::Ref* sender);
+
+ private:
+  std::optional<research_rules::Requirement> Requirement() const;
+  void UpdateMainMeterial();
+  void UpdateSubMeterial();
+  void UpdateResult();
+  void UpdateInfo();
+  void UpdateUsableUnitGradeButton();
+  void SetMetarialExplain(unsigned grade);
+  void MakePending(const _sDBUnitInfo& unit, uint8_t retriesLeft);
+  unsigned LimitRaises() const;
+
+  uint64_t main_ = 0;
+  std::vector<uint64_t> subs_;
+  unsigned required_ = 5;
+  uint32_t credits_ = 0, researchMaterial_ = 0;
+  CUnitArtGate art_{this};
+  static Pending pending_;
+};
