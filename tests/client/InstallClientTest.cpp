@@ -39,6 +39,7 @@
 #include "devserver/ShopLayouts.h"
 #include "devserver/SocialPanelLayouts.h"
 #include "devserver/SupplyDepotLayouts.h"
+#include "devserver/TrainingPanelLayouts.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -191,6 +192,7 @@ const std::vector<PanelRow> kPanels = {
     {"PvP record", CPanelPVPRecord::kTag, {}},
     {"combat support", CPanelCombatSupport::kTag, {}},
     {"training centre popup", IPanelPopupTrainingCenter::kTag, {}},
+    {"training missions", IPanelTrainingMission::kTag, {}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -254,6 +256,7 @@ class InstallClientTest : public AppTest {
     test_support::writeRecruitUnitPopupLayout(writable);
     test_support::writeUnitTypeLayouts(writable);
     test_support::writeTrainingCenterPopupLayout(writable);
+    test_support::writeTrainingMissionLayout(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeGrowthFundLayout(writable);

@@ -6,6 +6,7 @@
 #include "panels/army/PanelMuseum.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
+#include "panels/army/PanelTrainingMission.h"
 #include "panels/army/PanelRecruitUnitPopup.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -56,4 +57,6 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelSeasonUnitList::create(scene); });
   registry.Register(CPanelPopup_TrainingCenter::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_TrainingCenter::create(scene); });
+  registry.Register(CPanelTrainingMission::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelTrainingMission::create(scene); });
 }
