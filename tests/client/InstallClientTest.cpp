@@ -193,6 +193,7 @@ const std::vector<PanelRow> kPanels = {
     {"combat support", CPanelCombatSupport::kTag, {}},
     {"training centre popup", IPanelPopupTrainingCenter::kTag, {}},
     {"training missions", IPanelTrainingMission::kTag, {}},
+    {"training deployment of slot 0", ITrainingUnitDeploy::kTag, {0}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -257,6 +258,7 @@ class InstallClientTest : public AppTest {
     test_support::writeUnitTypeLayouts(writable);
     test_support::writeTrainingCenterPopupLayout(writable);
     test_support::writeTrainingMissionLayout(writable);
+    test_support::writeTrainingUnitDeployLayout(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeGrowthFundLayout(writable);

@@ -8,6 +8,7 @@
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
+#include "panels/army/TrainingUnitDeploy.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
@@ -196,6 +197,7 @@ void CPanelTrainingMission::OpenDeploy(uint8_t slot) {
                          "the deployment of slot %u cannot be made", unsigned{slot});
     return;
   }
+  if (auto* made = dynamic_cast<CTrainingUnitDeploy*>(deploy)) made->SetListener(this);
   scene->addChild(deploy, 0, kDeployTag);
 }
 

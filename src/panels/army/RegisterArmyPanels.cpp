@@ -14,6 +14,7 @@
 #include "panels/army/PanelUnitTypeDetailInfo.h"
 #include "panels/army/PanelUnitTypeInfoList.h"
 #include "panels/army/PanelUnitSell.h"
+#include "panels/army/TrainingUnitDeploy.h"
 #include "platform/PanelRegistry.h"
 
 void RegisterArmyPanels() {
@@ -59,4 +60,9 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_TrainingCenter::create(scene); });
   registry.Register(CPanelTrainingMission::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelTrainingMission::create(scene); });
+  // The deployment of a training slot: {slot 0..4}.
+  registry.RegisterWithArguments(CTrainingUnitDeploy::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+    if (arguments.size() != 1 || arguments[0] < 0 || arguments[0] > 4) return nullptr;
+    return CTrainingUnitDeploy::create(scene, static_cast<uint8_t>(arguments[0]));
+  });
 }

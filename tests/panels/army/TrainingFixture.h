@@ -6,14 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "devserver/ArmyPanelLayouts.h"
-#include "devserver/GameDataSet.h"
 #include "devserver/TrainingPanelLayouts.h"
-#include "panels/army/RegisterArmyPanels.h"
-#include "panels/kit/GuardedRequest.h"
-#include "protocol/C2GS.h"
-#include "session/NetworkMgr.h"
-#include "support/panels/PanelFixture.h"
+#include "UnitPickFixture.h"
 
 namespace army_test {
 
@@ -45,9 +39,10 @@ class TrainingProxy : public C2GS::Proxy {
   std::vector<std::string> sent;
 };
 
-// The training centre (building 6) at a level with its table: slots by level, the special
-// effect's slots; requests reach a TrainingProxy and release the lock unless `holdLock`.
-class TrainingFixture : public test_support::PanelFixture {
+// The training centre (building 6) at level 5 with its table: slots by level, the special
+// effect's slots; the pick lists' units and layouts; requests reach a TrainingProxy and release
+// the lock unless `holdLock`.
+class TrainingFixture : public UnitPickFixture {
  protected:
   static constexpr uint8_t kCentre = 6, kCentreTable = 14;
   static constexpr size_t kSlotsAt = 752, kSpecialSlots = 880;
@@ -59,24 +54,22 @@ class TrainingFixture : public test_support::PanelFixture {
     SetTexts("ui", {{2, "Notice"}, {11605, "Mission %d"}, {12103, "Locked"}, {12104, "Ready"}, {12105, "Done"}});
     SetTexts("system", {{1009, "Opens at level %d"}, {1010, "Never opens"}});
     User().baseCamp.Buildings[kCentre].Level = 5;  // three slots
-    RegisterArmyPanels();
-    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
     SetGameRequestObserver([this](const ISession::GameRequest& send) {
       Net::RmiContext context;
-      send(proxy, 1, context, 0);
+      send(training, 1, context, 0);
       if (!holdLock) singleton<CNetworkMgr>::InstancePtr()->UnLock();
     });
   }
-  ~TrainingFixture() override { SetGameRequestObserver(nullptr); }
 
   // The data set with the centre's slot table (special effect 5) and the test's edits.
-  void LoadTrainingData(const std::function<void(test_support::RecordEdits&)>& more) {
-    test_support::RecordEdits edits;
-    for (size_t level = 1; level <= 15; ++level) edits.set(kCentreTable, 0, kSlotsAt + 8 * level, kSlotsByLevel[level - 1]);
-    edits.set(kCentreTable, 0, kSpecialSlots, uint8_t{5});
-    if (more) more(edits);
-    test_support::writeGameDataSet(dir, {}, edits);
-    EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+  void LoadTrainingData(const Edits& more) {
+    LoadData([&more](test_support::RecordEdits& edits) {
+      for (size_t level = 1; level <= 15; ++level) {
+        edits.set(kCentreTable, 0, kSlotsAt + 8 * level, kSlotsByLevel[level - 1]);
+      }
+      edits.set(kCentreTable, 0, kSpecialSlots, uint8_t{5});
+      if (more) more(edits);
+    });
   }
 
   // A training of the slot ending `secondsLeft` from now.
@@ -90,7 +83,7 @@ class TrainingFixture : public test_support::PanelFixture {
     for (float t = 0; t < seconds; t += 0.25f) engine::Director::instance().step(0.25f);
   }
 
-  TrainingProxy proxy;
+  TrainingProxy training;
   bool holdLock = false;
 };
 

@@ -144,17 +144,17 @@ TEST_F(TrainingMissionTest, ATouchCollectsOpensTheDeploymentOrExplainsTheLock) {
   ASSERT_NE(Deploy(), nullptr);
   EXPECT_EQ(Deploy()->slot, 2);
   Deploy()->removeFromParent();
-  EXPECT_TRUE(proxy.sent.empty());
+  EXPECT_TRUE(training.sent.empty());
   serverNow += 1;
   Touch(mission, 0);
-  EXPECT_EQ(proxy.sent, std::vector<std::string>{"complete 2"});
+  EXPECT_EQ(training.sent, std::vector<std::string>{"complete 2"});
   EXPECT_EQ(mission->GetSelectedSlot(), 2);
   EXPECT_EQ(Deploy(), nullptr);
   // With a request outstanding the complete slot opens its deployment.
   holdLock = true;
   singleton<CNetworkMgr>::InstancePtr()->Lock();
   Touch(mission, 0);
-  EXPECT_EQ(proxy.sent.size(), 1u);
+  EXPECT_EQ(training.sent.size(), 1u);
   ASSERT_NE(Deploy(), nullptr);
   EXPECT_EQ(Deploy()->slot, 2);
   Deploy()->removeFromParent();
