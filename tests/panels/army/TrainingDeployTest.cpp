@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/BaseCampMenuLayouts.h"
 #include "engine/MenuItem.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelTrainingMission.h"
@@ -64,6 +65,10 @@ class TrainingDeployTest : public TrainingFixture {
   static bool Enabled(Deploy* deploy, std::initializer_list<int> path) {
     auto* item = dynamic_cast<engine::MenuItem*>(FindByTagPath(deploy, path));
     return item && item->isEnabled();
+  }
+  static bool Shown(engine::Node* item, int tag) {
+    engine::Node* child = item ? item->getChildByTag(tag) : nullptr;
+    return child && child->isVisible();
   }
   static bool Visible(Deploy* deploy, std::initializer_list<int> path) {
     engine::Node* node = FindByTagPath(deploy, path);
@@ -236,6 +241,75 @@ TEST_F(TrainingDeployTest, TutorialAnchorsAndTheMissionListAsListener) {
   // Slots outside 0..4 are refused.
   EXPECT_EQ(CPanelRegistry::Instance().Create(Deploy::kTag, layer, {5}), nullptr);
   EXPECT_EQ(CPanelRegistry::Instance().Create(Deploy::kTag, layer, {}), nullptr);
+}
+
+// Through the base camp scene's replies: a training started, collected with its reward, and a
+// running one cancelled.
+TEST_F(TrainingDeployTest, TheScenesRepliesStartCollectAndCancel) {
+  test_support::writeTrainingMissionLayout(dir);
+  test_support::writeTopMenuLayout(dir);
+  test_support::writeBottomMenuLayout(dir);
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  ASSERT_NE(camp, nullptr);
+  auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(camp, CPanelTrainingMission::kTag));
+  ASSERT_NE(mission, nullptr);
+  const auto item = [&mission](int position) { return FindByTagPath(mission, {1000, 1200, 1210, position + 1}); };
+  const auto deployed = [camp] { return dynamic_cast<Deploy*>(camp->getChildByTag(Deploy::kTag)); };
+  // The scene's own requests (its entry, the notices after a reply) hold the lock: released as a reply would.
+  const auto release = [] { singleton<CNetworkMgr>::InstancePtr()->UnLock(); };
+  release();
+
+  mission->OnItemSelected(item(0));
+  ASSERT_NE(deployed(), nullptr);
+  deployed()->SelectType(1);
+  Choose(deployed(), {1});
+  deployed()->OnConfirm(nullptr);
+  ASSERT_EQ(training.sent, std::vector<std::string>{"start 0 1 0 0:1"});
+  camp->ArmyReplies()->RS_TrainingStart(serverNow + 3600);
+  release();
+  const _sTrainingInfo& slot0 = User().baseCamp.Trainings[0];
+  EXPECT_EQ(slot0.TrainingType, 1);
+  EXPECT_EQ(slot0.TimeOption, 0);
+  EXPECT_EQ(slot0.TraineeUnitDBIDs[0], 1u);
+  EXPECT_EQ(slot0.EndTime, serverNow + 3600);
+  EXPECT_EQ(deployed(), nullptr) << "the deployment closed itself";
+  EXPECT_EQ(Text(item(0), {1215}), "01:00:00");
+
+  // An hour and a second later: collected; the unit gained 2 levels and ends at 30 % of level 4.
+  serverNow += 3601;
+  mission->OnItemSelected(item(0));
+  EXPECT_EQ(training.sent.back(), "complete 0");
+  _sDBUnitInfo trained = *User().GetUnitDBInfoByID(1);
+  trained.Level = 4;
+  trained.Experience = 999;
+  User().resource.Amounts[_sUserResourceInfo::kCredit] = 1000;
+  camp->ArmyReplies()->RS_TrainingComplete(1, 2200, {&trained});
+  release();
+  EXPECT_EQ(slot0.EndTime, 0);
+  EXPECT_EQ(User().GetUnitDBInfoByID(1)->Level, 4);
+  auto* reward = dynamic_cast<CPanelPopup_TrainingCenter*>(camp->getChildByTag(CPanelPopup_TrainingCenter::kTag));
+  ASSERT_NE(reward, nullptr);
+  EXPECT_EQ(Text(reward, {1000, 1300, 3, 10}), "1200");
+  EXPECT_EQ(Text(reward, {1000, 1300, 3, 11}), "+200");
+  EXPECT_FALSE(Shown(item(0), 1214)) << "the slot is ready again";
+  reward->removeFromParent();
+
+  // A running training in slot 3, shown first: cancelled after the question.
+  User().baseCamp.Trainings[3].TrainingType = 1;
+  Train(3, 2, 600, {1});
+  Step(1.0f);
+  mission->OnItemSelected(item(0));
+  ASSERT_NE(deployed(), nullptr);
+  EXPECT_TRUE(deployed()->IsRunning());
+  deployed()->OnCancel(nullptr);
+  auto* question = dynamic_cast<CPanelPopup_TrainingCenter*>(camp->getChildByTag(CPanelPopup_TrainingCenter::kTag));
+  ASSERT_NE(question, nullptr);
+  question->OnOk(nullptr);
+  EXPECT_EQ(training.sent.back(), "cancel 3");
+  camp->ArmyReplies()->RS_TrainingCancel();
+  EXPECT_EQ(User().baseCamp.Trainings[3].EndTime, 0);
+  EXPECT_EQ(deployed(), nullptr);
 }
 
 }  // namespace
