@@ -58,6 +58,10 @@ const _sIntelligenceAgencyData* CDataFileLoader::GetBuildingIntelligenceAgencyDa
       dataDeposit_.GetData(0, eDataType_IntelligenceAgency));
 }
 
+const _sTrainingCenterData* CDataFileLoader::GetBuildingTrainingCenterData() const {
+  return static_cast<const _sTrainingCenterData*>(dataDeposit_.GetData(0, eDataType_TrainingCenter));
+}
+
 const _sSupplyDepotData* CDataFileLoader::GetBuildingSupplyDepotData() const {
   return static_cast<const _sSupplyDepotData*>(dataDeposit_.GetData(0, eDataType_SupplyDepot));
 }

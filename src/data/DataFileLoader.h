@@ -36,6 +36,7 @@ class CDataFileLoader {
   const _sMission_Data* GetMissionData(unsigned short campaign, unsigned short mission) const;
   const _sResearchLabData* GetBuildingResearchLabData() const;
   const _sIntelligenceAgencyData* GetBuildingIntelligenceAgencyData() const;
+  const _sTrainingCenterData* GetBuildingTrainingCenterData() const;
   const _sSupplyDepotData* GetBuildingSupplyDepotData() const;
   const _sBattleBuffData* GetBattleBuffData(unsigned char kind, unsigned char level) const;
   const _sBattleCommandData* GetBattleCommandData(unsigned char command, unsigned char sub,

@@ -41,6 +41,7 @@
 #include "devserver/ShopLayouts.h"
 #include "devserver/SocialPanelLayouts.h"
 #include "devserver/SupplyDepotLayouts.h"
+#include "devserver/TrainingPanelLayouts.h"
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "panels/army/PanelUnitInfo.h"
@@ -221,6 +222,8 @@ const std::vector<PanelRow> kPanels = {
     {"training centre popup", IPanelPopupTrainingCenter::kTag, {}},
     {"intelligence agency", IPanelIntelligenceAgency::kTag, {}},
     {"research lab", IPanelResearchUnit::kTag, {}},
+    {"training missions", IPanelTrainingMission::kTag, {}},
+    {"training deployment of slot 0", ITrainingUnitDeploy::kTag, {0}},
 };
 
 CPanelBase* Make(const PanelRow& row, CSceneBase* scene) {
@@ -287,6 +290,8 @@ class InstallClientTest : public AppTest {
     test_support::writeTrainingCenterPopupLayout(writable);
     test_support::writeIntelligenceAgencyLayout(writable);
     test_support::writeResearchLayouts(writable);
+    test_support::writeTrainingMissionLayout(writable);
+    test_support::writeTrainingUnitDeployLayout(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeGrowthFundLayout(writable);

@@ -7,6 +7,7 @@
 #include "panels/army/PanelMuseum.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelPopupUnitUpgrade.h"
+#include "panels/army/PanelTrainingMission.h"
 #include "panels/army/PanelRecruitUnitPopup.h"
 #include "panels/army/PanelResearchUnit.h"
 #include "panels/army/PanelUnitDetailInfo.h"
@@ -15,6 +16,7 @@
 #include "panels/army/PanelUnitTypeDetailInfo.h"
 #include "panels/army/PanelUnitTypeInfoList.h"
 #include "panels/army/PanelUnitSell.h"
+#include "panels/army/TrainingUnitDeploy.h"
 #include "platform/PanelRegistry.h"
 
 void RegisterArmyPanels() {
@@ -62,4 +64,11 @@ void RegisterArmyPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelIntelligenceAgency::create(scene); });
   registry.Register(CPanelResearchUnit::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelResearchUnit::create(scene); });
+  registry.Register(CPanelTrainingMission::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelTrainingMission::create(scene); });
+  // The deployment of a training slot: {slot 0..4}.
+  registry.RegisterWithArguments(CTrainingUnitDeploy::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+    if (arguments.size() != 1 || arguments[0] < 0 || arguments[0] > 4) return nullptr;
+    return CTrainingUnitDeploy::create(scene, static_cast<uint8_t>(arguments[0]));
+  });
 }
