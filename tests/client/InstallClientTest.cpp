@@ -124,6 +124,7 @@ const std::vector<PanelRow> kPanels = {
     {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
     {"shop", CPanelShop::kTag, {}},
     {"growth fund", CPanelGrowthFund::kTag, {}},
+    {"shop popup", IPanelPopupShop::kShopPopupKey, {}},
     {"dashboard", kDashboardTag, {}, PanelRow::Battle},
     {"command bar", kCommandPanelTag, {}, PanelRow::Battle},
     {"scene control", kSceneControlTag, {}, PanelRow::Battle},

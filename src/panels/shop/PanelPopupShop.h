@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/BaseCampPanels.h"
 #include "platform/popups/PopupPanel.h"
 
 struct _sItemData;
@@ -11,7 +12,8 @@ struct _sItemData;
 // player's amount against the cost, results and errors. One layout child per style; opening
 // shows that child, fills it and remembers the callback id and handler its buttons answer.
 // Openers give it the tag: 400020 for confirmations a reply closes, 400021 for the rest.
-class CPanelPopup_Shop : public CPopupPanel {
+// Other families make it through the registry (IPanelPopupShop::kShopPopupKey).
+class CPanelPopup_Shop : public CPopupPanel, public IPanelPopupShop {
  public:
   enum eShop_PopupStyle : uint8_t {
     eStyle_Notice = 1,
@@ -53,6 +55,11 @@ class CPanelPopup_Shop : public CPopupPanel {
   // Label 107 gets the second text (none leaves it empty).
   void OpenPopupPanel(eShop_PopupStyle style, const std::string& title, const std::string& text,
                       const char* second, unsigned long callbackId, ICallBackHandler* handler);
+  // IPanelPopupShop: the same by the style's number; a style without its node shows nothing.
+  void OpenPopupPanel(uint8_t style, const std::string& title, const std::string& text, const char* second,
+                      unsigned long callbackId, ICallBackHandler* handler) override {
+    OpenPopupPanel(static_cast<eShop_PopupStyle>(style), title, text, second, callbackId, handler);
+  }
   // Sprite 102 the package picture, sprite 108 the currency picture (hidden when empty),
   // label 103 the package name, label 107 the price text.
   void OpenSubCategoryPopup(eShop_PopupStyle style, const std::string& packageFrame,
