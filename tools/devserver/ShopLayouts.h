@@ -18,7 +18,11 @@ void writeShopPopupLayout(const TempDir& writable);
 // "ui/xml/panelshop.xml": main window 1000 with the marks 1001 and 1002, the pages 2000 to
 // 8000 (category k at 2000 + 1000·k), the package lists 3100 to 8100 (menus 1280 × 500) in
 // pages 3000 to 8000, the tab markers 1100 > 1101..1107, the tab buttons 1200 > 1..7
-// (controls 1 to 7); node 10000; the resource labels 9000 > 9001 > 9002 and 9003 > 9004.
+// (controls 1 to 7); node 10000; the resource labels 9000 > 9001 > 9002 and 9003 > 9004. The
+// recruit page 2000 holds the glass 2001, the slots 2100 > 2101..2112 (100 × 130), the bonus
+// gauge 2200 and label 2201, the countdown 2300 > 2301, the paid (1) and free (2) refresh
+// buttons 2300 > 2310 (control 12) and the recruit buttons 2400 > 2401..2404 (controls 8 to
+// 11). The shop's sheet is written with it.
 void writeShopLayout(const TempDir& writable);
 
 // The growth fund's layout "ui/xml/panelgrowthfund.xml": the bought mark 1000 > 1010, the buy
