@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/BaseCampPanels.h"
+#include "panels/shop/PackageItems.h"
 #include "platform/popups/PopupPanel.h"
 
 struct _sItemData;
@@ -37,7 +38,7 @@ class CPanelPopup_Shop : public CPopupPanel, public IPanelPopupShop {
   static constexpr unsigned long kPackageDetailId = 102;  // the first item's detail
   enum eDetailTag { eItemNode = 300, eItemIcon = 301, eItemAmount = 302, eItemName = 303, eItemText = 304 };
   static constexpr int kItemMenu = 200;
-  static constexpr int kCardZ = 10;
+  static constexpr int kCardZ = kUnitCardZ;
   static constexpr int kConfirmTag = 400020, kDetailTag = 400021;
   static constexpr const char* kLayout = "ui/xml/panelpopup_shop.xml";
 
