@@ -51,6 +51,7 @@
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/shop/PanelGrowthFund.h"
 #include "panels/shop/PanelShop.h"
+#include "panels/shop/PanelVip.h"
 #include "panels/social/PanelRankings.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
@@ -125,6 +126,7 @@ const std::vector<PanelRow> kPanels = {
     {"shop", CPanelShop::kTag, {}},
     {"growth fund", CPanelGrowthFund::kTag, {}},
     {"shop popup", IPanelPopupShop::kShopPopupKey, {}},
+    {"VIP", CPanelVip::kTag, {}},
     {"dashboard", kDashboardTag, {}, PanelRow::Battle},
     {"command bar", kCommandPanelTag, {}, PanelRow::Battle},
     {"scene control", kSceneControlTag, {}, PanelRow::Battle},
@@ -257,6 +259,7 @@ class InstallClientTest : public AppTest {
     test_support::writeTrainingCenterPopupLayout(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
+    test_support::writeVipLayouts(writable);
     test_support::writeGrowthFundLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
     test_support::writeBattleSelectionLayouts(writable);

@@ -125,4 +125,41 @@ void writeGrowthFundLayout(const TempDir& writable) {
                       {});
 }
 
+void writeVipLayouts(const TempDir& writable) {
+  writeShopUiSheet(writable);
+  writeFrameSheet(writable, "ui/image/basecamp/ui/shop/animation.plist",
+                  {{"image_basecamp_ui_shop_animation_vip_up_1.png", {300, 100}},
+                   {"image_basecamp_ui_shop_animation_vip_up_2.png", {300, 100}},
+                   {"image_basecamp_ui_shop_animation_vip_up_2_glow.png", {300, 100}},
+                   {"image_basecamp_ui_shop_animation_vip_up_3.png", {300, 100}}});
+  writeFrameSheet(writable, "ui/image/common/effect/etc.plist", {{"image_common_effect_etc_001_1.png", {200, 200}}});
+  std::vector<TagRow> rows = {{"2 > 1000", eTagKind::Layer, 0, {600, 200}, ""},
+                              {"2 > 1000 > 1200", eTagKind::GaugeBar, 0, {300, 20}, "recruit_gauge"},
+                              {"2 > 2000", eTagKind::Layer, 0, {600, 500}, ""},
+                              {"2 > 2000 > 2001", eTagKind::Image, 0, {40, 40}, "vip_bg.png"},
+                              {"2 > 2000 > 2100", eTagKind::Label, 0, {200, 40}, ""},
+                              {"2 > 4000 > 1", eTagKind::Button, 1, {100, 40}, ""},
+                              {"2 > 4000 > 2", eTagKind::Button, 2, {100, 40}, ""},
+                              {"2 > 4000 > 3", eTagKind::Button, 3, {100, 40}, ""},
+                              {"2 > 4000 > 4", eTagKind::Button, 4, {100, 40}, ""},
+                              {"2 > 4000 > 6", eTagKind::Button, 6, {100, 40}, ""}};
+  for (int label : {1100, 1201, 1300, 1301, 1400, 1401}) {
+    rows.push_back({"2 > 1000 > " + std::to_string(label), eTagKind::Label, 0, {80, 30}, ""});
+  }
+  for (int tab = 0; tab < 3; ++tab) {
+    rows.push_back({"2 > 3000 > 3100 > " + std::to_string(tab), eTagKind::Button, 5, {150, 50}, ""});
+    rows.push_back({"2 > 3000 > 3100 > " + std::to_string(tab) + " > 3101", eTagKind::Label, 0, {150, 30}, ""});
+    rows.push_back({"2 > 3000 > " + std::to_string(3200 + tab), eTagKind::Menu, 0, {600, 200}, ""});
+  }
+  writeTagTableLayout(writable, "ui/xml/panelvip.xml", rows, {{kUiSheet}});
+  writeTagTableLayout(writable, "ui/xml/panelpopup_vip.xml",
+                      {{"1 > 100 > 101", eTagKind::Image, 0, {100, 100}, "vip_bg.png"},
+                       {"1 > 100 > 102", eTagKind::Label, 0, {60, 30}, ""},
+                       {"1 > 110", eTagKind::Label, 0, {200, 30}, ""},
+                       {"1 > 111", eTagKind::Label, 0, {300, 60}, ""},
+                       {"1 > 104 > 1", eTagKind::Button, 1, {100, 40}, ""},
+                       {"1 > 104 > 2", eTagKind::Button, 2, {100, 40}, ""}},
+                      {{kUiSheet}});
+}
+
 }  // namespace test_support

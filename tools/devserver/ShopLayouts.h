@@ -31,4 +31,12 @@ void writeShopLayout(const TempDir& writable);
 // taken overlay).
 void writeGrowthFundLayout(const TempDir& writable);
 
+// The VIP panel's "ui/xml/panelvip.xml" (under node 2: the status 1000 with the level 1100,
+// gauge 1200 and labels 1201, 1300, 1301, 1400, 1401; the benefits 2000 (600 × 500) with the
+// mark 2001 and title 2100; the support tabs 3000 > 3100 > 0..2 (control 5, each with its label 3101) and pack menus
+// 3200..3202; the buttons 4000 > 1, 2, 3, 4, 6 with their controls) and its item card
+// "ui/xml/panelpopup_vip.xml" (1 > 100 > 101, 102; 1 > 110, 111; OK and Cancel in 1 > 104);
+// the level-up effect's sheets.
+void writeVipLayouts(const TempDir& writable);
+
 }  // namespace test_support
