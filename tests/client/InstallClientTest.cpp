@@ -54,6 +54,7 @@
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/shop/PanelGrowthFund.h"
 #include "panels/shop/PanelShop.h"
+#include "panels/shop/PanelVip.h"
 #include "panels/social/PanelRankings.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelResourceFarming.h"
@@ -136,6 +137,8 @@ const std::vector<PanelRow> kPanels = {
     {"level-up after a battle", CPanelLevelUp::kBattleTag, {}},
     {"shop", CPanelShop::kTag, {}},
     {"growth fund", CPanelGrowthFund::kTag, {}},
+    {"shop popup", IPanelPopupShop::kShopPopupKey, {}},
+    {"VIP", CPanelVip::kTag, {}},
     {"dashboard", kDashboardTag, {}, PanelRow::Battle},
     {"command bar", kCommandPanelTag, {}, PanelRow::Battle},
     {"scene control", kSceneControlTag, {}, PanelRow::Battle},
@@ -294,6 +297,7 @@ class InstallClientTest : public AppTest {
     test_support::writeTrainingUnitDeployLayout(writable);
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
+    test_support::writeVipLayouts(writable);
     test_support::writeGrowthFundLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
     test_support::writeBattleSelectionLayouts(writable);

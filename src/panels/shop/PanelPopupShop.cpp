@@ -18,6 +18,7 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
 #include "panels/shop/ItemTexts.h"
+#include "panels/shop/PackageItems.h"
 #include "platform/Macro.h"
 #include "platform/SoundManager.h"
 #include "platform/popups/Placement.h"
@@ -43,7 +44,6 @@ constexpr const char* kSheets[] = {"ui/image/basecamp/ui/shop/package.plist",
 
 constexpr int kUnitKind = 16;
 constexpr float kCardHeightShare = 0.58f;
-constexpr const char* kItemButton = "image_basecamp_ui_shop_ui_btn_vip_item_bg";
 
 const CDataFileLoader& Data() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
 
@@ -51,28 +51,7 @@ const _sItemPackageData* PackageRecord(uint16_t package) {
   return static_cast<const _sItemPackageData*>(Data().GetDataDeposit().GetData(package, eDataType_ItemPackage));
 }
 
-// A unit's small card centred at (half, 0.58) of the holder, as its spec record draws it; none
-// for a unit without a record.
-void AddUnitCard(engine::Node* holder, uint16_t specId) {
-  const _sUnit_Spec_Data* spec = Data().GetUnitSpecData(specId);
-  CUnitCardSmallView* card = spec ? CUnitCardSmallView::create() : nullptr;
-  if (card == nullptr) return;
-  card->Update(specId, spec->unitType, spec->nation, 1, spec->grade, 0, spec->supplyCost);
-  card->setAnchorPoint({0.5f, 0.5f});
-  const engine::Size size = holder->getContentSize();
-  card->setPosition({size.width / 2, size.height * kCardHeightShare});
-  holder->addChild(card, CPanelPopup_Shop::kCardZ);
-}
-
-engine::LabelTTF* AddLabel(engine::Node* parent, const std::string& text, int tag, float fontSize,
-                           engine::Vec2 at, engine::Vec2 anchor) {
-  auto* label = engine::LabelTTF::create(text, "Droid sans", fontSize);
-  label->setAnchorPoint(anchor);
-  label->setPosition(at);
-  label->setColor(engine::kWhite);
-  parent->addChild(label, 0, tag);
-  return label;
-}
+constexpr CardPlacement kCentredCard{{0.5f, kCardHeightShare}, {0, 0}};
 
 }  // namespace
 
@@ -166,7 +145,7 @@ void CPanelPopup_Shop::OpenItemDetailInfo(uint16_t package, const _sItemData& it
     icon->setVisible(!unit);
     if (!unit) SetFrameAt(node, {eItemIcon}, ItemIconFrame(item));
   }
-  if (unit) AddUnitCard(node, item.UnitSpecId());
+  if (unit) AddUnitCard(node, item.UnitSpecId(), kCentredCard);
   const char* name = Data().GetItemName(item.id);
   const char* description = Data().GetItemDescription(item.id);
   SetChildLabel(node, eItemName, name ? name : "");
@@ -181,31 +160,8 @@ void CPanelPopup_Shop::OpenVIPPackageInfo(const std::string& packageName, uint16
   auto* menu = dynamic_cast<CCScrollMenu*>(style->getChildByTag(kItemMenu));
   const _sItemPackageData* record = PackageRecord(package);
   if (menu == nullptr || record == nullptr) return;
-  const uint8_t count = std::min<uint8_t>(record->itemCount, std::size(record->itemIds));
-  for (uint8_t i = 0; i < count; ++i) {
-    const _sItemData* item = Data().GetItemData(record->itemIds[i]);
-    if (item == nullptr) continue;
-    engine::MenuItemSprite* button = CUIGenerator::CreateButton(
-        menu, item->id, 50, 50, 0, 0, 0.5f, 0.5f, kItemButton, this,
-        engine::menuSelector(&CPanelPopup_Shop::onVIPPackageItemDetailInfo), "", 24, _tagRGBA{255, 255, 255, 255});
-    if (button == nullptr) continue;
-    menu->addChild(button);
-    const engine::Size size = button->getContentSize();
-    if (item->kind == kUnitKind) {
-      AddUnitCard(button, item->UnitSpecId());
-    } else if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(ItemIconFrame(*item))) {
-      picture->setPosition({size.width * 0.5f, size.height * 0.57f});
-      const engine::Size own = picture->getContentSize();
-      if (own.width > 0 && own.height > 0) {
-        picture->setScaleX(100 / own.width);
-        picture->setScaleY(100 / own.height);
-      }
-      button->addChild(picture);
-    }
-    AddLabel(button, ItemAmountText(*item), 2, 26, {size.width * 0.5f, size.height * 0.112f}, {0.5f, 0.5f});
-    const char* name = Data().GetItemName(item->id);
-    AddLabel(button, name ? name : "", 3, 20, {size.width * 0.5f, 0}, {0.5f, 1});
-  }
+  AddPackageItemButtons(menu, *record, this, engine::menuSelector(&CPanelPopup_Shop::onVIPPackageItemDetailInfo),
+                        kCentredCard);
 }
 
 void CPanelPopup_Shop::onVIPPackageItemDetailInfo(engine::Ref* sender) {

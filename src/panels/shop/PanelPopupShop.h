@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/BaseCampPanels.h"
+#include "panels/shop/PackageItems.h"
 #include "platform/popups/PopupPanel.h"
 
 struct _sItemData;
@@ -11,7 +13,8 @@ struct _sItemData;
 // player's amount against the cost, results and errors. One layout child per style; opening
 // shows that child, fills it and remembers the callback id and handler its buttons answer.
 // Openers give it the tag: 400020 for confirmations a reply closes, 400021 for the rest.
-class CPanelPopup_Shop : public CPopupPanel {
+// Other families make it through the registry (IPanelPopupShop::kShopPopupKey).
+class CPanelPopup_Shop : public CPopupPanel, public IPanelPopupShop {
  public:
   enum eShop_PopupStyle : uint8_t {
     eStyle_Notice = 1,
@@ -35,7 +38,7 @@ class CPanelPopup_Shop : public CPopupPanel {
   static constexpr unsigned long kPackageDetailId = 102;  // the first item's detail
   enum eDetailTag { eItemNode = 300, eItemIcon = 301, eItemAmount = 302, eItemName = 303, eItemText = 304 };
   static constexpr int kItemMenu = 200;
-  static constexpr int kCardZ = 10;
+  static constexpr int kCardZ = kUnitCardZ;
   static constexpr int kConfirmTag = 400020, kDetailTag = 400021;
   static constexpr const char* kLayout = "ui/xml/panelpopup_shop.xml";
 
@@ -53,6 +56,11 @@ class CPanelPopup_Shop : public CPopupPanel {
   // Label 107 gets the second text (none leaves it empty).
   void OpenPopupPanel(eShop_PopupStyle style, const std::string& title, const std::string& text,
                       const char* second, unsigned long callbackId, ICallBackHandler* handler);
+  // IPanelPopupShop: the same by the style's number; a style without its node shows nothing.
+  void OpenPopupPanel(uint8_t style, const std::string& title, const std::string& text, const char* second,
+                      unsigned long callbackId, ICallBackHandler* handler) override {
+    OpenPopupPanel(static_cast<eShop_PopupStyle>(style), title, text, second, callbackId, handler);
+  }
   // Sprite 102 the package picture, sprite 108 the currency picture (hidden when empty),
   // label 103 the package name, label 107 the price text.
   void OpenSubCategoryPopup(eShop_PopupStyle style, const std::string& packageFrame,

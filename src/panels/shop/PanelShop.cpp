@@ -29,6 +29,7 @@
 #include "state/EventInfoMgr.h"
 #include "state/ServerClock.h"
 #include "state/SettingInfoMgr.h"
+#include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/ScrollMenu.h"
@@ -45,6 +46,7 @@ constexpr int kResources = 9000;
 constexpr const char* kBonusGoldTimer = "bonus-gold";
 enum eCurrency : uint8_t { eCredit = 1, eGold = 2, eStore = 3, eHonor = 4 };
 constexpr int8_t kUnitItem = 16;
+constexpr uint8_t kRecruitTutorial = 9;
 
 using Style = CPanelPopup_Shop::eShop_PopupStyle;
 
@@ -52,10 +54,6 @@ const CDataFileLoader& Data() { return singleton<CDataFileMgr>::InstancePtr()->G
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 
 int PageTag(uint8_t category) { return 2000 + 1000 * category; }
-
-void SetShown(engine::Node* root, std::initializer_list<int> path, bool shown) {
-  if (engine::Node* node = FindByTagPath(root, path)) node->setVisible(shown);
-}
 
 std::string Number(uint32_t value) { return std::to_string(value); }
 
@@ -71,6 +69,10 @@ std::string PackageName(const _sItemPackageData& package) {
 }
 
 }  // namespace
+
+void CPanelShop::SetShown(engine::Node* root, std::initializer_list<int> path, bool shown) {
+  if (engine::Node* node = FindByTagPath(root, path)) node->setVisible(shown);
+}
 
 CPanelShop* CPanelShop::create(CSceneBase* scene) {
   auto* panel = new CPanelShop;
@@ -95,6 +97,7 @@ bool CPanelShop::initWithSceneBase(CSceneBase* scene) {
     SetShown(this, {kMainWindow, kTabs, 1101 + category}, category == category_);
   }
   UpdateResource();
+  InitRecruitList();
   LoadItemInfo();
   InitUpdateBonusGoldTimer();
   SetShown(this, {kMainWindow, kGoldBonusMark}, false);
@@ -107,6 +110,11 @@ void CPanelShop::HandlerRegisterStep() {
     RegisterHandler(control, engine::menuSelector(&CPanelShop::OnCategory));
   }
   RegisterHandler(7, engine::menuSelector(&CPanelShop::OnSelectedVIPPackage));
+  RegisterHandler(8, engine::menuSelector(&CPanelShop::OnRecruitNormal));
+  RegisterHandler(9, engine::menuSelector(&CPanelShop::OnRecruitNormal10));
+  RegisterHandler(10, engine::menuSelector(&CPanelShop::OnRecruitSpecial));
+  RegisterHandler(11, engine::menuSelector(&CPanelShop::OnRecruitSpecial10));
+  RegisterHandler(12, engine::menuSelector(&CPanelShop::OnUpdateRecruit));
 }
 
 void CPanelShop::onEnterTransitionDidFinish() {
@@ -114,6 +122,14 @@ void CPanelShop::onEnterTransitionDidFinish() {
   CSceneBase* scene = GetSceneBase();
   if (auto* bottom = scene ? dynamic_cast<IPanelBottomMenu*>(scene->getChildByTag(IPanelBottomMenu::kTag)) : nullptr) {
     bottom->SetEtcMenuVisible(false);
+  }
+  if (category_ != 0) return;
+  if (TutorialHook::GetEnableTutorial(kRecruitTutorial)) {
+    tutorialSeed_ = true;
+    SetRecruitList();
+    TutorialHook::Start(kRecruitTutorial);
+  } else {
+    CheckBonusRecruit();
   }
 }
 
@@ -133,6 +149,7 @@ void CPanelShop::ShowCategotyAtIndex(uint8_t index) {
   category_ = index;
   SetShown(this, {kMainWindow, PageTag(category_)}, true);
   SetShown(this, {kMainWindow, kTabs, 1101 + category_}, true);
+  if (category_ == 0) CheckBonusRecruit();
 }
 
 void CPanelShop::OnCategory(engine::Ref* sender) {
@@ -366,8 +383,9 @@ void CPanelShop::ConfirmPurchase() {
 }
 
 void CPanelShop::CallbackMethod(unsigned long id, void* data) {
+  const int answer = data && id != eCb_RouletteTouch ? *static_cast<int*>(data) : 0;
+  if (RecruitCallback(id, answer)) return;
   idle_ = true;
-  const int answer = data ? *static_cast<int*>(data) : 0;
   switch (id) {
     case eCb_PackageDetail:
       if (answer == 1) ConfirmPurchase();
@@ -393,7 +411,11 @@ void CPanelShop::CallbackMethod(unsigned long id, void* data) {
       if (selected_ != nullptr && selected_->itemCount > 0) OpenItemDetail(selected_->itemIds[0]);
       break;
     case CB_UPDATE_COMPLETE:
-      if (std::exchange(vipPackageInfoPending_, false)) OpenPackageContents();
+      if (std::exchange(vipPackageInfoPending_, false)) {
+        OpenPackageContents();
+      } else {
+        RecruitArtReady();
+      }
       break;
     case eCb_BonusGold:
       SendRequestBusy(SendGameRequest(&C2GS::Proxy::RQ_GetBonusGold));

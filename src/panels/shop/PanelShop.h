@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/BaseCampReplyPanels.h"
+#include "battle/RandomGenerator.h"
+#include "panels/kit/DueRefresh.h"
 #include "panels/kit/KitPanel.h"
 #include "panels/kit/UnitArt.h"
+#include "panels/shop/RecruitSlots.h"
 
 class CCScrollMenu;
 class CPanelPopup_Shop;
@@ -24,6 +28,14 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   static constexpr const char* kLayout = "ui/xml/panelshop.xml";
   static constexpr uint8_t kCategories = 7, kPackagePages = 6;
   enum eCallback : unsigned long {
+    // The recruit page: the six recruit confirmations (1..6), touches on the roulette's cover,
+    // the recruit result closed, the paid refresh confirmed, the bonus recruit offered.
+    eCb_RecruitFirst = 1,
+    eCb_RecruitLast = 6,
+    eCb_RouletteTouch = 7,
+    eCb_RecruitResultClosed = 8,
+    eCb_PaidRefresh = 9,
+    eCb_BonusRecruit = 10,
     eCb_PackageDetail = 11,
     eCb_Result = 12,
     eCb_GoldShortage = 13,
@@ -67,21 +79,49 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   void IABItemResult(int code, bool ok, const std::string& receipt,
                      const std::string& signature) override;
   void IABItemResultForPC(int package) override;
-  // The recruit page is not part of this panel yet: its calls change nothing.
-  void UpdateRecruitBtn() override {}
-  bool IsRefreshing() const override { return false; }
-  void SetRecruitList() override {}
-  void SetRecruitUnitList(const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>&) override {}
-  void SetRecruitResultSlot(uint8_t) override {}
-  void SetBonusPoint() override {}
-  void UpdateRecruitButtonForTicket() override {}
+  // The recruit page (category 0).
+  void UpdateRecruitBtn() override;
+  bool IsRefreshing() const override { return refreshing_; }
+  void SetRecruitList() override;
+  void SetRecruitUnitList(const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) override;
+  void SetRecruitResultSlot(uint8_t slot) override { resultSlot_ = slot; }
+  void SetBonusPoint() override;
+  void UpdateRecruitButtonForTicket() override;
+  const std::array<RecruitSlot, kRecruitSlotCount>& GetRecruitSlots() const { return slots_; }
+  // The roulette while a single recruit is announced: its step, step time and draws.
+  uint8_t GetRouletteStep() const { return rouletteStep_; }
+  float GetRouletteStepTime() const { return stepTime_; }
+  RouletteStart GetRouletteStart() const { return roulette_; }
 
  private:
+  static void SetShown(engine::Node* root, std::initializer_list<int> path, bool shown);
   void OnCategory(engine::Ref* sender);
   void OnSelectedVIPPackage(engine::Ref* sender);
   void ItemSlotSelected(engine::Ref* sender);
   void DisableItemSlotSelected(engine::Ref* sender);
   void GoldBonusItemSlotSelected(engine::Ref* sender);
+
+  // The recruit page (PanelShopRecruit.cpp).
+  void InitRecruitList();
+  void OnRecruitNormal(engine::Ref*);
+  void OnRecruitNormal10(engine::Ref*);
+  void OnRecruitSpecial(engine::Ref*);
+  void OnRecruitSpecial10(engine::Ref*);
+  void OnUpdateRecruit(engine::Ref* sender);
+  void OpenRecruitConfirm(unsigned long callbackId);
+  void Recruit(unsigned long callbackId);
+  void RefreshRecruitRemainTime(float);
+  void ShowRecruitRemainTime(int64_t seconds);
+  void CheckBonusRecruit();
+  void SetRecruitSlotInfo(uint8_t slot, RecruitSlot info);
+  // The recruit's unit art is present: the roulette or the result popup, then the notices.
+  void RecruitArtReady();
+  void OnRecruitSuccess();
+  void RunRecruitAnimation();
+  void RunPopUpAnimation();
+  void SetGlass(bool shown);
+  engine::Node* SlotHighlight(uint8_t slot);
+  bool RecruitCallback(unsigned long id, int answer);
 
   void LoadItemInfo();
   // The bonus gold's countdown: due once the server time passed its time, else refreshed
@@ -113,4 +153,21 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   bool bonusGoldDue_ = false;
   bool vipPackageInfoPending_ = false;
   CUnitArtGate unitArt_{this};
+
+  // The recruit page.
+  CRandomGenerator generator_;
+  std::array<RecruitSlot, kRecruitSlotCount> slots_{};
+  std::vector<uint64_t> recruitedUnits_;  // DB ids, ascending
+  uint8_t resultSlot_ = 0;
+  RouletteStart roulette_{};
+  uint8_t rouletteStep_ = 0;
+  float stepTime_ = 0.05f;
+  bool tutorialSeed_ = false;
+  bool refreshing_ = false;
+  bool notifyPending_ = false;
+  bool bonusRecruit_ = false;
+  bool recruitArrived_ = false;  // units of a recruit reply wait for their art
+  // A reply that still carries a past time must not make the page ask every frame.
+  CDueRefresh vipCheck_{RetryPolicy{10, 10}};
+  CDueRefresh listRefresh_{RetryPolicy{10, 10}};
 };

@@ -12,6 +12,8 @@
 #include "engine/MenuItem.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
+#include "panels/kit/KitPopups.h"
+#include "panels/shop/RegisterShopPanels.h"
 #include "ui/UnitCardView.h"
 #include "support/panels/PanelFixture.h"
 
@@ -210,6 +212,35 @@ TEST_F(PanelPopupShopTest, TheTutorialFindsTheNormalRecruitButtons) {
   CPanelPopup_Shop* popup = Open();
   EXPECT_EQ(popup->FindChild(33), Button(popup, 3, 104, 1));
   EXPECT_EQ(popup->FindChild(34), nullptr);
+}
+
+// Other families reach the popup through the registry by the style's number: the credit
+// shortage (7) shows its node with the texts and answers its handler; a number without a node
+// shows nothing and answers only when a button of it could be pressed (none).
+TEST_F(PanelPopupShopTest, TheRegisteredPopupOpensByTheStyleNumber) {
+  RegisterShopPanels();
+  const struct {
+    uint8_t style;
+    bool shown;
+  } cases[] = {{7, true}, {1, true}, {5, false}, {255, false}};
+  for (const auto& c : cases) {
+    answers.got.clear();
+    CPanelBase* panel = OpenRegisteredPanel(layer, IPanelPopupShop::kShopPopupKey);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getTag(), CPanelPopup_Shop::kConfirmTag);
+    auto* popup = dynamic_cast<IPanelPopupShop*>(panel);
+    ASSERT_NE(popup, nullptr);
+    popup->OpenPopupPanel(c.style, "Short", "Go to the shop", nullptr, 77, &answers);
+    engine::Node* node = panel->getChildByTag(c.style);
+    EXPECT_EQ(node != nullptr && node->isVisible(), c.shown) << int{c.style};
+    if (c.shown) {
+      EXPECT_EQ(Text(panel, {c.style, 102}), "Short");
+      EXPECT_EQ(Text(panel, {c.style, 103}), "Go to the shop");
+      FindAs<engine::MenuItem>(panel, {c.style, 104, 1})->activate();
+      EXPECT_EQ(answers.got, (std::vector<std::pair<unsigned long, int>>{{77, 1}}));
+    }
+    if (panel->getParent()) panel->removeFromParent();
+  }
 }
 
 }  // namespace

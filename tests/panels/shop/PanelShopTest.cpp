@@ -5,42 +5,17 @@
 #include <cstring>
 
 #include "devserver/ShopLayouts.h"
+#include "ShopRequests.h"
 #include "engine/NodeDump.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/shop/PanelPopupShop.h"
 #include "panels/shop/RegisterShopPanels.h"
-#include "support/RmiLoopbackHost.h"
 #include "support/panels/PanelFixture.h"
 #include "ui/rows/PurchaseItemCell.h"
 
 namespace {
-
-// Every request the shop sends, by its RMI id.
-class Requests {
- public:
-  Requests() {
-    host_.AttachProxy(&proxy_);
-    SetGameRequestObserver([this](const ISession::GameRequest& send) {
-      host_.sent.clear();
-      Net::RmiContext context;
-      send(proxy_, 1, context, 0);
-      Net::RmiID id = 0;
-      if (host_.sent.size() >= 1 + sizeof id) std::memcpy(&id, host_.sent.data() + 1, sizeof id);
-      ids.push_back(id);
-    });
-  }
-  ~Requests() {
-    SetGameRequestObserver(nullptr);
-    host_.DetachProxy(&proxy_);
-  }
-  std::vector<Net::RmiID> ids;
-
- private:
-  test_support::RmiLoopbackHost host_;
-  C2GS::Proxy proxy_;
-};
 
 constexpr size_t kCurrency = 12, kPage = 10, kOrder = 8, kShop = 11, kLimit = 17, kCount = 18;
 
@@ -67,6 +42,9 @@ class PanelShopTest : public test_support::PanelFixture {
                         {50023, "wait"}});
     RegisterShopPanels();
     session.InitNetwork();
+    // A player whose recruit list and VIP values are current: the recruit page asks nothing.
+    User().vip.CountersTime = kNow + 3600;
+    User().detail.Clocks[_sUserDetailInfo::kRecruitBoardFreeRefresh] = kNow + 3600;
   }
 
   CPanelShop* Open() {
@@ -95,7 +73,7 @@ class PanelShopTest : public test_support::PanelFixture {
   }
 
   CNetworkMgr& session = *singleton<CNetworkMgr>::InstancePtr();
-  Requests requests;
+  shop_test::Requests requests;
 };
 
 TEST_F(PanelShopTest, PackagesAreListedByPageInDisplayOrderKeepingTheTableOrderOfEquals) {
