@@ -2,9 +2,10 @@
 // hour since the player's supply time, conversions at the mock's own one-for-one rates, VP
 // conversions at 10 VP a unit, the player's country set once named; the occupied cells' rewards
 // (the data set's board) paid once their period has ended, a new week-long period begun with
-// the cells held and the open ones closed; the top rankers; the last period's grade reward
-// (100 gold) paid once. Every total stays inside the client's caps; a request naming something
-// out of range, or more than the player holds, is answered with its failure.
+// the cells held and the open ones closed; the last period's grade reward (100 gold) paid once
+// (the top rankers are answered by the social plays). Every total stays inside the client's
+// caps; a request naming something out of range, or more than the player holds, is answered
+// with its failure.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +37,6 @@ constexpr uint16_t kCountries = 80;
 constexpr int32_t kPeriodRunning = 13;  // the occupied rewards are paid once the period ends
 constexpr int64_t kPeriodS = 7 * 86400;
 constexpr uint32_t kGradeRewardGold = 100;
-constexpr uint16_t kTopRankers = 3;
 
 uint32_t& Amount(MockPlayer& player, _sUserResourceInfo::Index index) { return player.resources.Amounts[index]; }
 
@@ -172,21 +172,6 @@ void MockGameServer::SetSupplyAnswers() {
     });
   };
 
-  // The player first, then rivals with the next units.
-  const Play topRankers = [](Turn& t) {
-    Net::CFastMap<unsigned short, _sUserRankingInfo> rankers;
-    for (uint16_t rank = 1; rank <= kTopRankers; ++rank) {
-      _sUserRankingInfo& ranker = rankers[rank];
-      ranker = t.player.ranking;
-      if (rank > 1) {
-        std::snprintf(ranker.Head.Name, sizeof ranker.Head.Name, "Ranker_%u", unsigned(rank));
-        ranker.Head.MainUnitSpecID = rank;
-      }
-      ranker.Entries[1].Rank = rank;
-    }
-    t.Send([&](Proxy& p, Context& c) { p.RS_TopRankerInfo(kClient, c, rankers, 0u); });
-  };
-
   const Play rankingReward = [](Turn& t) {
     records::RankingHead& head = t.player.ranking.Head;
     if (!head.RewardTaken) Grow(Amount(t.player, _sUserResourceInfo::kGold), kGradeRewardGold, kCreditCap);
@@ -201,7 +186,6 @@ void MockGameServer::SetSupplyAnswers() {
 
   SetAnswer(C2GS::Rmi_RQ_SupplyDepotGetSupplies, ForPlayer(getSupplies));
   SetAnswer(C2GS::Rmi_RQ_OccupiedReward, ForPlayer(occupiedReward));
-  SetAnswer(C2GS::Rmi_RQ_TopRankerInfo, ForPlayer(topRankers));
   SetAnswer(C2GS::Rmi_RQ_RankingReward, ForPlayer(rankingReward));
   SetAnswer(C2GS::Rmi_RQ_SupplyDepotUpgradeResource, ForPlayer(upgradeResource));
   SetAnswer(C2GS::Rmi_RQ_SupplyDepotUseVP, ForPlayer(useVp));
