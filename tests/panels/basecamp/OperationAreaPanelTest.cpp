@@ -383,4 +383,20 @@ TEST_F(OperationAreaPanelTest, BackLeavesAndTheAreaOpensWithoutTheExpandedStarts
   EXPECT_TRUE(Collect(bare)->isEnabled());
 }
 
+// Opened as a versus battle's return opens it, the area is the base camp's front panel, before
+// its children (whose back key does nothing): the back key and the closing of every panel
+// leave it.
+TEST_F(OperationAreaPanelTest, TheBaseCampsBackKeyLeavesTheAreaOpenedOnItsNextPvp) {
+  RunningBaseCamp run;
+  ASSERT_NE(run.camp, nullptr);
+  run.camp->OnNextPVP();
+  ASSERT_NE(dynamic_cast<CPanelOperationArea*>(run.camp->getChildByTag(CPanelOperationArea::kTag)), nullptr);
+  Network().UnLock();  // the entry's request, unanswered here
+  run.camp->keyBackClicked();
+  EXPECT_EQ(run.camp->getChildByTag(CPanelOperationArea::kTag), nullptr);
+  run.camp->OnNextPVP();
+  run.camp->CloseAllOpenedPanel();
+  EXPECT_EQ(run.camp->getChildByTag(CPanelOperationArea::kTag), nullptr);
+}
+
 }  // namespace
