@@ -83,15 +83,16 @@ bool CPanelOperationArea::initWithSceneBase(CSceneBase* scene) {
   SetOperationAreaMap();
   CalcOccupiedReward();
   if (scene) {
-    expandedStart_ = CPanelRegistry::Instance().Create(kExpandedStartTag, scene);
+    expandedStart_ = engine::RefPtr<CPanelBase>(CPanelRegistry::Instance().Create(kExpandedStartTag, scene));
     if (expandedStart_) {
-      addChild(expandedStart_, 0, kExpandedStartTag);
+      addChild(expandedStart_.get(), 0, kExpandedStartTag);
     } else {
       engine::engineLog("CPanelOperationArea: no expanded PvP start (%d); the map goes on without it", kExpandedStartTag);
     }
   }
   ShowExpandedStart();
-  if ((info_ = CPanelOperationInfo::create(scene))) addChild(info_, 0, CPanelOperationInfo::kTag);
+  info_ = engine::RefPtr<CPanelOperationInfo>(CPanelOperationInfo::create(scene));
+  if (info_) addChild(info_.get(), 0, CPanelOperationInfo::kTag);
   SetOccupiedRewardTime();
   scheduleUpdate();
   return true;

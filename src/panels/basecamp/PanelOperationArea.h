@@ -6,6 +6,7 @@
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampReplyPanels.h"
 #include "data/records/BaseCampRecords.h"
+#include "engine/RefPtr.h"
 #include "panels/kit/KitPanel.h"
 #include "session/PanelContracts.h"
 
@@ -18,8 +19,10 @@ class CTouchScrollView;
 // 1300 > 1301 to 1305 (gold, credit, RP, promotion, construction), and under 3000 the period's
 // countdown 3002 and the collect button 3003 > 1 (control 1) with its badge 4000. Its children
 // are the expanded PvP start (400064, from the registry) and the operation information (400063).
-// The view's zoom and position are kept in the settings' transient values across openings;
-// the ranking reward is asked for on the first opening of a session.
+// The children enter (and join the scene's stack) before the area, which stays in front of
+// them for the back key. The view's zoom and position are kept in the
+// settings' transient values across openings; the ranking reward is asked for on the first
+// opening of a session.
 class CPanelOperationArea : public CKitPanel,
                             public IPanelOperationArea,
                             public IPanelOperationAreaRewards,
@@ -67,8 +70,9 @@ class CPanelOperationArea : public CKitPanel,
   std::array<uint32_t, 6> rewards_{};  // by reward kind; 0 stays 0
   COperationAreaMap* map_ = nullptr;   // child of the view
   CTouchScrollView* view_ = nullptr;   // from the layout
-  CPanelOperationInfo* info_ = nullptr;
-  CPanelBase* expandedStart_ = nullptr;
+  // Kept while the area lives, whoever takes them out of it.
+  engine::RefPtr<CPanelOperationInfo> info_;
+  engine::RefPtr<CPanelBase> expandedStart_;
   _sOperationAreaIndex target_{23, 20};
   float elapsed_ = 0;
 };

@@ -9,7 +9,9 @@
 #include "engine/MenuItem.h"
 #include "panels/basecamp/PanelOperationArea.h"
 #include "panels/basecamp/PanelPopupOperationArea.h"
+#include "platform/popups/PanelPopup.h"
 #include "protocol/C2GS.h"
+#include "state/TutorialHook.h"
 #include "support/panels/PanelFixture.h"
 #include "ui/OperationAreaMap.h"
 #include "ui/TouchScrollView.h"
@@ -67,6 +69,14 @@ class TopMenuStandIn : public CKitPanel, public IPanelTopMenu {
   void CheckIsRemainDailyQuest() override {}
   void CheckPurchasableCP(bool shortOfCp) override { offers.push_back(shortOfCp); }
   std::vector<bool> offers;
+};
+
+// A running tutorial that counts its steps.
+class SteppingTutorial : public ITutorialEngine {
+ public:
+  bool IsRunning() const override { return true; }
+  void NextStep(int steps) override { this->steps += steps; }
+  int steps = 0;
 };
 
 class OperationAreaPanelTest : public PanelFixture {
@@ -209,6 +219,18 @@ TEST_F(OperationAreaPanelTest, ATappedCellOpensThePopupOfItsStateAndPeriod) {
       ClosePopup();
     }
   }
+  // The period-over notice answers the area, which moves a running tutorial on.
+  SteppingTutorial tutorial;
+  RegisterTutorialEngine(&tutorial);
+  User().operationArea.OccupationRewardTime = kNow - 60;
+  panel->OpenOperationAreaStatusPopup(kOpen);
+  auto* notice = dynamic_cast<CPanelPopup*>(layer->getChildByTag(CPanelPopup::kTag));
+  ASSERT_NE(notice, nullptr);
+  tutorial.steps = 0;
+  notice->onOk(nullptr);
+  EXPECT_EQ(tutorial.steps, 1);
+  WithdrawTutorialEngine(&tutorial);
+  ClosePopup();
   panel->OpenOperationAreaStatusPopup({23, 20});  // no cell
   EXPECT_EQ(CellPopup(), nullptr);
   EXPECT_EQ(PopupText(), "(none)");
@@ -381,6 +403,22 @@ TEST_F(OperationAreaPanelTest, BackLeavesAndTheAreaOpensWithoutTheExpandedStarts
   User().operationArea.OccupationRewardTime = kNow - 1;
   bare->RefreshOperationArea(0);  // nothing to hide
   EXPECT_TRUE(Collect(bare)->isEnabled());
+}
+
+// Opened as a versus battle's return opens it, the area is the base camp's front panel, before
+// its children (whose back key does nothing): the back key and the closing of every panel
+// leave it.
+TEST_F(OperationAreaPanelTest, TheBaseCampsBackKeyLeavesTheAreaOpenedOnItsNextPvp) {
+  RunningBaseCamp run;
+  ASSERT_NE(run.camp, nullptr);
+  run.camp->OnNextPVP();
+  ASSERT_NE(dynamic_cast<CPanelOperationArea*>(run.camp->getChildByTag(CPanelOperationArea::kTag)), nullptr);
+  Network().UnLock();  // the entry's request, unanswered here
+  run.camp->keyBackClicked();
+  EXPECT_EQ(run.camp->getChildByTag(CPanelOperationArea::kTag), nullptr);
+  run.camp->OnNextPVP();
+  run.camp->CloseAllOpenedPanel();
+  EXPECT_EQ(run.camp->getChildByTag(CPanelOperationArea::kTag), nullptr);
 }
 
 }  // namespace
