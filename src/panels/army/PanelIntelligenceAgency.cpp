@@ -186,6 +186,11 @@ void CPanelIntelligenceAgency::SetSlotInfo(uint8_t position, uint8_t state) {
   if (engine::Node* holder = holders ? holders->getChildByTag(position + 1) : nullptr) {
     holder->removeChildByTag(kCardTag);
   }
+  if (state == agency_rules::kLocked || state == agency_rules::kEmpty) {
+    // A slot emptied by a reset keeps no gauges of its last blueprint.
+    slotNode->removeChildByTag(kStepGaugeTag);
+    slotNode->removeChildByTag(kFailureGaugeTag);
+  }
   Show(slotNode, kFinishedExtra, state == agency_rules::kFinished);
   switch (state) {
     case agency_rules::kEmpty:

@@ -342,6 +342,8 @@ TEST_F(IntelligenceAgencyTest, SuccessAddsTheUnitShowsItAndClearsTheSlotOnOk) {
   EXPECT_EQ(Slot(2).BlueprintUnitID, 0);
   EXPECT_EQ(Slot(2).AttemptsLeft, 10);
   EXPECT_EQ(States(agency), (std::vector<int>{2, 2, 2, 1, 1}));
+  EXPECT_EQ(Gauge(agency, 0, Agency::kStepGaugeTag), -1) << "the emptied slot keeps no gauges";
+  EXPECT_EQ(Gauge(agency, 0, Agency::kFailureGaugeTag), -1);
 }
 
 // A failure with attempts left shows its popup (style 3 + result - 1) and stops the analysis;
