@@ -208,8 +208,8 @@ CUnitMenuItem tag=-1 pos=(0,0) size=(120,160) visible=1
 }
 
 // The agency at level 10 (three positions) during the special effect: analysing 65 s more
-// (grade 5), finished (grade 4, two failures of N + 1 = 5), waiting (grade 3), locked, and the
-// fifth empty.
+// (grade 5, N + 1 = 1: a full step), finished (grade 4, N + 1 = 5: a step of 24 and two failures
+// of 48 in gauges of 120), waiting (grade 3), locked (its button 4), and the fifth empty.
 TEST_F(GoldenDumpsTest, TheAgencyInEachPositionState) {
   constexpr uint8_t kAgencyType = 15;
   test_support::RecordEdits edits;

@@ -275,6 +275,18 @@ TEST_F(ResearchLabTest, ResearchRetryAndConfirm) {
   EXPECT_EQ(lab.sent, (std::vector<std::string>{"research 1 1:2 2:3", "retry", "confirm"}));
 }
 
+// The back key waits for an outstanding request: its reply deletes the materials the lab used.
+TEST_F(ResearchLabTest, TheBackKeyWaitsForTheReply) {
+  Lab* panel = OpenLab();
+  ASSERT_NE(panel, nullptr);
+  singleton<CNetworkMgr>::InstancePtr()->Lock();
+  panel->keyBackClicked();
+  EXPECT_EQ(layer->getChildByTag(Lab::kTag), panel);
+  singleton<CNetworkMgr>::InstancePtr()->UnLock();
+  panel->keyBackClicked();
+  EXPECT_EQ(layer->getChildByTag(Lab::kTag), nullptr);
+}
+
 // A result left unconfirmed (the lab closed under it) shows again when the lab opens.
 TEST_F(ResearchLabTest, TheLabReopensOnAPendingResult) {
   _sDBUnitInfo made;
