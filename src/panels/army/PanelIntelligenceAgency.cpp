@@ -1,7 +1,7 @@
 #include "panels/army/PanelIntelligenceAgency.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -49,6 +49,7 @@ constexpr uint8_t kCreditShop = 2, kGoldShop = 1;
 constexpr uint8_t kAttemptsAfterReset = 10;
 constexpr float kFrameSeconds = 0.2f, kCountdownSeconds = 1.0f;
 constexpr int kProgressActionTag = 1;
+constexpr unsigned kProgressFrames = 5;
 
 const CDataFileLoader& Loader() {
   return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader();
@@ -186,6 +187,11 @@ void CPanelIntelligenceAgency::SetSlotInfo(uint8_t position, uint8_t state) {
   if (engine::Node* holder = holders ? holders->getChildByTag(position + 1) : nullptr) {
     holder->removeChildByTag(kCardTag);
   }
+  if (state == agency_rules::kLocked || state == agency_rules::kEmpty) {
+    // A slot emptied by a reset keeps no gauges of its last blueprint.
+    slotNode->removeChildByTag(kStepGaugeTag);
+    slotNode->removeChildByTag(kFailureGaugeTag);
+  }
   Show(slotNode, kFinishedExtra, state == agency_rules::kFinished);
   switch (state) {
     case agency_rules::kEmpty:
@@ -275,12 +281,16 @@ void CPanelIntelligenceAgency::StopAnalysisProgress(engine::Node* slotNode, uint
 }
 
 void CPanelIntelligenceAgency::NextProgressFrame(uint8_t position) {
-  char frame[96];
-  std::snprintf(frame, sizeof frame,
-                "image_basecamp_building_intelligenceagency_progress_animation_%d.png",
-                frames_[position]);
-  SetFrameAt(this, {kSlotNode + position, kAnalysingGroup, kProgressSprite}, frame);
-  frames_[position] = static_cast<uint8_t>((frames_[position] + 1) % 5);
+  // Named once: the animation runs five times a second per analysis.
+  static const std::array<std::string, kProgressFrames> kFrames = [] {
+    std::array<std::string, kProgressFrames> names;
+    for (unsigned i = 0; i < kProgressFrames; ++i) {
+      names[i] = "image_basecamp_building_intelligenceagency_progress_animation_" + std::to_string(i) + ".png";
+    }
+    return names;
+  }();
+  SetFrameAt(this, {kSlotNode + position, kAnalysingGroup, kProgressSprite}, kFrames[frames_[position]]);
+  frames_[position] = static_cast<uint8_t>((frames_[position] + 1) % kProgressFrames);
 }
 
 void CPanelIntelligenceAgency::SetAnalysisSlotInfo(uint8_t position) {

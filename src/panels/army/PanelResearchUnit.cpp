@@ -18,6 +18,7 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "protocol/C2GS.h"
+#include "session/ServerSessionFace.h"
 #include "state/ServerClock.h"
 #include "state/TutorialHook.h"
 #include "state/UnitCard.h"
@@ -83,6 +84,11 @@ void CPanelResearchUnit::onEnterTransitionDidFinish() {
   CKitPanel::onEnterTransitionDidFinish();
   TutorialHook::NextStepIfRunning(1);
   Update();
+}
+
+void CPanelResearchUnit::keyBackClicked() {
+  if (CurrentServerSession().IsLock()) return;
+  Close();
 }
 
 std::optional<research_rules::Requirement> CPanelResearchUnit::Requirement() const {

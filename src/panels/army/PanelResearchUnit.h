@@ -31,7 +31,8 @@ class CPanelResearchUnit : public CKitPanel, public IPanelResearchUnit {
   void HandlerRegisterStep() override;
   void CallbackMethod(unsigned long id, void* data) override;
   void onEnterTransitionDidFinish() override;
-  void keyBackClicked() override { Close(); }
+  // Ignored while a request is outstanding: its reply needs the lab (the materials it used).
+  void keyBackClicked() override;
 
   // IPanelResearchUnit: the replies.
   void OnResearchSuccess(const _sDBUnitInfo& unit) override;

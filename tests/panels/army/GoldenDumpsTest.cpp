@@ -5,6 +5,7 @@
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "engine/NodeDump.h"
+#include "panels/army/PanelIntelligenceAgency.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
@@ -203,6 +204,100 @@ CUnitMenuItem tag=-1 pos=(0,0) size=(120,160) visible=1
   Sprite tag=0 pos=(60,80) size=(120,160) visible=1 frame="image_common_unit_largeslot_menuitem_d.png"
     LayerColor tag=2 pos=(60,80) size=(120,160) visible=1 color=(0,0,0,0)
   Sprite tag=-1 pos=(0,0) size=(120,160) visible=1 frame="image_common_unit_largeslot_menuitem_d.png"
+)dump");
+}
+
+// The agency at level 10 (three positions) during the special effect: analysing 65 s more
+// (grade 5, N + 1 = 1: a full step), finished (grade 4, N + 1 = 5: a step of 24 and two failures
+// of 48 in gauges of 120), waiting (grade 3), locked (its button 4), and the fifth empty.
+TEST_F(GoldenDumpsTest, TheAgencyInEachPositionState) {
+  constexpr uint8_t kAgencyType = 15;
+  test_support::RecordEdits edits;
+  edits.set(kAgencyType, 0, 726 + 18 * 10, uint8_t{3}).set(kAgencyType, 0, 626 + 16 * 4, uint16_t{4});
+  test_support::writeGameDataSet(dir, {}, edits);
+  ASSERT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+  test_support::writeIntelligenceAgencyLayout(dir);
+  User().baseCamp.Buildings[7].Level = 10;
+  User().baseCamp.Buildings[7].SpecialEffectEndTime = kNow + 1;
+  const struct {
+    uint16_t unit;
+    int64_t end;
+    uint16_t failures;
+  } slots[] = {{3, 0, 0}, {5, kNow + 65, 0}, {4, kNow - 1, 2}};
+  for (size_t s = 0; s < std::size(slots); ++s) {
+    User().baseCamp.Analyses[s] = {slots[s].unit, 9, 0, slots[s].failures, {}, slots[s].end};
+  }
+  CPanelIntelligenceAgency* agency = CPanelIntelligenceAgency::create(layer);
+  ASSERT_NE(agency, nullptr);
+  std::string dump;
+  for (engine::Node* child : agency->getChildren()) dump += VisibleDump(*child);
+  EXPECT_EQ(dump, R"dump(LabelTTF tag=100 pos=(0,0) size=(100,40) visible=1 text="0"
+LayerColor tag=301 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)
+  CCScrollMenu tag=1000 pos=(0,0) size=(1280,720) visible=1
+    MenuItemFont tag=1 pos=(0,0) size=(184,228) visible=1
+      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=""
+      CUnitCardLargeView tag=1600 pos=(0,0) size=(184,228) visible=1
+        LabelTTF tag=14 pos=(92,45.6) size=(168,30) visible=1 text="Unit 5 subname"
+        LabelTTF tag=12 pos=(49.68,15.96) size=(13,32.5) visible=1 text="1"
+        LabelTTF tag=13 pos=(161.92,15.96) size=(13,32.5) visible=1 text="0"
+  LayerColor tag=1200 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)
+    LabelTTF tag=1201 pos=(0,0) size=(100,40) visible=1 text="01:05"
+    Sprite tag=1202 pos=(0,0) size=(40,40) visible=1 frame="image_basecamp_building_intelligenceagency_progress_animation_0.png"
+  LabelTTF tag=1500 pos=(0,0) size=(100,40) visible=1 text="9"
+  CGaugeBar tag=3001 pos=(50,49) size=(120,12) visible=1
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_bg.png"
+    Sprite tag=-1 pos=(0,0) size=(0,12) visible=1 frame="image_common_gauge_gauge_analyze_bar_2.png"
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_cover.png"
+  CGaugeBar tag=3000 pos=(50,49) size=(120,12) visible=1
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_cover.png"
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_bar_1.png"
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_cover.png"
+LayerColor tag=302 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)
+  CCScrollMenu tag=1000 pos=(0,0) size=(1280,720) visible=1
+    MenuItemFont tag=2 pos=(0,0) size=(184,228) visible=1
+      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=""
+      CUnitCardLargeView tag=1600 pos=(0,0) size=(184,228) visible=1
+        LabelTTF tag=14 pos=(92,45.6) size=(168,30) visible=1 text="Unit 4 subname"
+        LabelTTF tag=12 pos=(49.68,15.96) size=(13,32.5) visible=1 text="1"
+        LabelTTF tag=13 pos=(161.92,15.96) size=(13,32.5) visible=1 text="0"
+  LayerColor tag=1300 pos=(0,0) size=(100,40) visible=1 color=(0,0,0,255)
+  LayerColor tag=1700 pos=(0,0) size=(100,40) visible=1 color=(0,0,0,255)
+  LabelTTF tag=1500 pos=(0,0) size=(100,40) visible=1 text="9"
+  CGaugeBar tag=3001 pos=(50,49) size=(120,12) visible=1
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_bg.png"
+    Sprite tag=-1 pos=(0,0) size=(48,12) visible=1 frame="image_common_gauge_gauge_analyze_bar_2.png"
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_cover.png"
+  CGaugeBar tag=3000 pos=(50,49) size=(120,12) visible=1
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_cover.png"
+    Sprite tag=-1 pos=(0,0) size=(24,12) visible=1 frame="image_common_gauge_gauge_analyze_bar_1.png"
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_cover.png"
+LayerColor tag=303 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)
+  CCScrollMenu tag=1000 pos=(0,0) size=(1280,720) visible=1
+    MenuItemFont tag=3 pos=(0,0) size=(184,228) visible=1
+      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=""
+      CUnitCardLargeView tag=1600 pos=(0,0) size=(184,228) visible=1
+        LabelTTF tag=14 pos=(92,45.6) size=(168,30) visible=1 text="Unit 3 subname"
+        LabelTTF tag=12 pos=(49.68,15.96) size=(13,32.5) visible=1 text="1"
+        LabelTTF tag=13 pos=(161.92,15.96) size=(13,32.5) visible=1 text="0"
+  LayerColor tag=1100 pos=(0,0) size=(100,40) visible=1 color=(0,0,0,255)
+  LabelTTF tag=1500 pos=(0,0) size=(100,40) visible=1 text="9"
+  CGaugeBar tag=3001 pos=(50,49) size=(120,12) visible=1
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_bg.png"
+    Sprite tag=-1 pos=(0,0) size=(0,12) visible=1 frame="image_common_gauge_gauge_analyze_bar_2.png"
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_cover.png"
+  CGaugeBar tag=3000 pos=(50,49) size=(120,12) visible=1
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_cover.png"
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_bar_1.png"
+    Sprite tag=-1 pos=(0,0) size=(120,12) visible=1 frame="image_common_gauge_gauge_analyze_cover.png"
+CCScrollMenu tag=204 pos=(0,0) size=(1280,720) visible=1
+  MenuItemFont tag=4 pos=(0,0) size=(100,40) visible=1
+    LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=""
+LayerColor tag=305 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)
+  CCScrollMenu tag=1000 pos=(0,0) size=(1280,720) visible=1
+    MenuItemFont tag=5 pos=(0,0) size=(184,228) visible=1
+      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=""
+  LayerColor tag=1400 pos=(0,0) size=(100,40) visible=1 color=(0,0,0,255)
+  LabelTTF tag=1500 pos=(0,0) size=(100,40) visible=1 text=" "
 )dump");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <span>
 #include <string>
@@ -340,6 +342,8 @@ TEST_F(IntelligenceAgencyTest, SuccessAddsTheUnitShowsItAndClearsTheSlotOnOk) {
   EXPECT_EQ(Slot(2).BlueprintUnitID, 0);
   EXPECT_EQ(Slot(2).AttemptsLeft, 10);
   EXPECT_EQ(States(agency), (std::vector<int>{2, 2, 2, 1, 1}));
+  EXPECT_EQ(Gauge(agency, 0, Agency::kStepGaugeTag), -1) << "the emptied slot keeps no gauges";
+  EXPECT_EQ(Gauge(agency, 0, Agency::kFailureGaugeTag), -1);
 }
 
 // A failure with attempts left shows its popup (style 3 + result - 1) and stops the analysis;
@@ -441,6 +445,42 @@ TEST_F(IntelligenceAgencyTest, BackKeyWaitsForTheReplyAndTheAnchorIsTheFirstSlot
   agency->keyBackClicked();
   EXPECT_EQ(layer->getChildByTag(Agency::kTag), nullptr);
   EXPECT_EQ(etcRow, (std::vector<bool>{false, true}));
+}
+
+// Records and replies the server sent are taken as they come: an unknown unit, counts at their
+// limits, times at the ends of the clock and results past 3 never break the agency.
+TEST_F(IntelligenceAgencyTest, UntrustedRecordsAndRepliesAreTakenSafely) {
+  Building().Level = 255;
+  Building().SpecialEffectEndTime = INT64_MAX;
+  for (int s = 0; s < 5; ++s) {
+    Slot(s).BlueprintUnitID = s == 4 ? 999 : 0;  // a unit the tables do not know
+    Slot(s).FailureCount = UINT16_MAX;
+    Slot(s).AttemptsLeft = 255;
+  }
+  Slot(4).EndTime = INT64_MAX;
+  Agency* agency = Open();
+  ASSERT_NE(agency, nullptr);
+  EXPECT_EQ(States(agency), (std::vector<int>{1, 1, 1, 1, 4})) << "no level opens, the effect opens the fifth";
+  EXPECT_EQ(FindByTagPath(agency, {305, 1000, 5, Agency::kCardTag}), nullptr) << "no card for an unknown unit";
+  EXPECT_EQ(Gauge(agency, 4, Agency::kStepGaugeTag), 100) << "unknown: both gauges full";
+  EXPECT_EQ(Gauge(agency, 4, Agency::kFailureGaugeTag), 100);
+  EXPECT_EQ(Text(agency, {305, 1200, 1201}).size(), 5u);
+  agency->OnSlotSelected(SlotButton(agency, 4));
+  ASSERT_EQ(agency->GetSelectedSlot(), 4);
+  layer->removeChildByTag(CPanelAnalysisPopup::kTag);
+
+  for (const unsigned char result : {4, 255}) agency->AnalyzeComplete(result, {}, kTwelveOfKind1Grade2);
+  EXPECT_EQ(layer->getChildByTag(CPanelPopupIntelligenceAgency::kTag), nullptr) << "results past 3 do nothing";
+  EXPECT_EQ(PopupText(), "(none)");
+  agency->AnalyzeComplete(1, {}, kTwelveOfKind1Grade2);
+  EXPECT_EQ(Slot(4).FailureCount, UINT16_MAX) << "the count stays at its limit";
+  layer->removeChildByTag(CPanelPopupIntelligenceAgency::kTag);
+
+  agency->AnalyzeBluePrintStartComplete(255, INT64_MIN);
+  EXPECT_EQ(agency->GetPositionState(4), 5) << "an end long past finishes at once";
+  agency->OpenedBluePrint(999, UINT32_MAX);
+  EXPECT_EQ(Text(agency, {100}), "4294967295");
+  EXPECT_NE(layer->getChildByTag(CPanelAnalysisPopup::kTag), nullptr);
 }
 
 }  // namespace

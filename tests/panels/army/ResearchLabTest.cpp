@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <span>
 #include <string>
@@ -274,6 +275,18 @@ TEST_F(ResearchLabTest, ResearchRetryAndConfirm) {
   EXPECT_EQ(lab.sent, (std::vector<std::string>{"research 1 1:2 2:3", "retry", "confirm"}));
 }
 
+// The back key waits for an outstanding request: its reply deletes the materials the lab used.
+TEST_F(ResearchLabTest, TheBackKeyWaitsForTheReply) {
+  Lab* panel = OpenLab();
+  ASSERT_NE(panel, nullptr);
+  singleton<CNetworkMgr>::InstancePtr()->Lock();
+  panel->keyBackClicked();
+  EXPECT_EQ(layer->getChildByTag(Lab::kTag), panel);
+  singleton<CNetworkMgr>::InstancePtr()->UnLock();
+  panel->keyBackClicked();
+  EXPECT_EQ(layer->getChildByTag(Lab::kTag), nullptr);
+}
+
 // A result left unconfirmed (the lab closed under it) shows again when the lab opens.
 TEST_F(ResearchLabTest, TheLabReopensOnAPendingResult) {
   _sDBUnitInfo made;
@@ -453,6 +466,34 @@ TEST_F(ResearchLabTest, TheBuildingButtonsOpenTheLabAndTheAgency) {
     EXPECT_EQ(made, c.opens) << c.control << " at " << int(c.headquarters);
     layer->removeAllChildren();
   }
+}
+
+// Replies are taken as they come: more retries than three cost as three, a unit the tables do
+// not know is no main material the lab can research.
+TEST_F(ResearchLabTest, UntrustedRepliesAreTakenSafely) {
+  AddUnits({{1, 999, 10}, {2, kGrade2}});
+  Pay(UINT32_MAX, UINT32_MAX, UINT32_MAX);
+  Lab* panel = OpenLab();
+  ASSERT_NE(panel, nullptr);
+  Choose(panel, 1, {2});
+  EXPECT_FALSE(ResearchEnabled(panel)) << "an unknown unit";
+  EXPECT_EQ(Text(panel, {1000, 1200, 1202}), "0");
+  _sDBUnitInfo made;
+  made.UnitDBID = 50;
+  made.SpecID = kGrade3;
+  User().AddUnitCard(&made);
+  panel->OnReTrySuccess(made, 200);
+  auto* result = dynamic_cast<Result*>(layer->getChildByTag(Result::kTag));
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Text(result, {1000, 1002}), "200 left");
+  EXPECT_EQ(Text(result, {1000, 1003}), "90") << "as with three left";
+  panel->OnConfirm();
+  User().DeleteUnitCard(50);
+  panel->OnReTrySuccess(made, 1);  // a unit the player no longer holds
+  result = dynamic_cast<Result*>(layer->getChildByTag(Result::kTag));
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Text(result, {1000, 1003}), "0");
+  EXPECT_EQ(FindByTagPath(result, {1000, 1001, Result::kCardTag}), nullptr);
 }
 
 }  // namespace
