@@ -140,6 +140,13 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                     : "clan join ("),
               std::string::npos)
         << last;
+    // The war of the clan joined: the member's two claims (the season's and the last war's; the
+    // clan's is its master's), the mock's three records and twelve ranked clans.
+    EXPECT_NE(last.find(run.updated ? "clan war (entered against Rival, 2 rewards claimed, 3 records, ranking of 12 clans, "
+                                      "about read, war left)"
+                                    : "clan war ("),
+              std::string::npos)
+        << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
                                 "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward",
                                 "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP"}) {
