@@ -141,8 +141,10 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
               std::string::npos)
         << last;
     // The war of the clan joined: the member's two claims (the season's and the last war's; the
-    // clan's is its master's), the mock's three records and twelve ranked clans.
-    EXPECT_NE(last.find(run.updated ? "clan war (entered against Rival, 2 rewards claimed, 3 records, ranking of 12 clans, "
+    // clan's is its master's), a battle refused to the member who joined today, the mock's three
+    // records and twelve ranked clans.
+    EXPECT_NE(last.find(run.updated ? "clan war (entered against Rival, 2 rewards claimed, 3 enemies, battle refused on the day of "
+                                      "joining, 3 records, ranking of 12 clans, "
                                       "about read, war left)"
                                     : "clan war ("),
               std::string::npos)

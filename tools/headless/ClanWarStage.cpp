@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int kRewardWaitFrames = 120;  // the entry's last claim, when there is one, within it
+constexpr int kRewardWaitFrames = 120;
+constexpr int kPopupTag = 400047;  // the entry's last claim, when there is one, within it
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 bool Locked() { return singleton<CNetworkMgr>::InstancePtr()->IsLock(); }
@@ -85,12 +86,28 @@ bool CClanWarStage::Step(CBaseCampScene& camp) {
       if (reward == nullptr) {
         if (claims_ == 0 && ++frames_ < kRewardWaitFrames) return false;  // the first claim's reply
         Note(claims_ == 0 ? "no reward left" : std::to_string(claims_) + " rewards claimed");
-        step_ = eStep::Record;
+        step_ = eStep::Battle;
         return false;
       }
       ++claims_;
       reward->OnConfirm();  // the next claim, or closed with none left
       return false;
+    case eStep::Battle: {
+      // Joined during the clan's current day: the first battle check refuses, with its notice.
+      if (war == nullptr) return Fail("the war panel closed");
+      engine::Node* list = FindByTagPath(war, {CPanelAllianceTotalWar::eContent, CPanelAllianceTotalWar::eListBlock,
+                                               CPanelAllianceTotalWar::eList});
+      if (list == nullptr || list->getChildren().empty()) return Fail("no enemy member listed");
+      war->OnSelectMember(list->getChildren().front());
+      if (war->SelectedRow() == nullptr) return Fail("the enemy member was not chosen");
+      war->OnBattleStart(nullptr);
+      engine::Node* notice = camp.getChildByTag(kPopupTag);
+      if (notice == nullptr) return Fail("the battle of a member joined today was not refused");
+      notice->removeFromParent();
+      Note(std::to_string(list->getChildren().size()) + " enemies, battle refused on the day of joining");
+      step_ = eStep::Record;
+      return false;
+    }
     case eStep::Record: {
       if (war == nullptr) return Fail("the war panel closed");
       war->OpenTotalWarInfo(nullptr);

@@ -8,7 +8,7 @@ class CBaseCampScene;
 
 // The scripted clan member at war, through the real session on the loaded base camp: the war
 // panel opened as the clan main's raid button does, its entry run to the reward claims (each
-// page confirmed until none is left), the information with the battle record, the ranking, the
+// page confirmed until none is left), a battle refused to a member joined today, the information with the battle record, the ranking, the
 // return to the enemy view, the about blocks, and the way out. A player outside a clan at war
 // ends the stage at once.
 class CClanWarStage {
@@ -25,7 +25,7 @@ class CClanWarStage {
   std::string Waiting() const;
 
  private:
-  enum class eStep { Open, Entered, Rewards, Record, Recorded, Ranked, About, Done };
+  enum class eStep { Open, Entered, Rewards, Battle, Record, Recorded, Ranked, About, Done };
 
   bool Fail(const std::string& why);
   void Note(const std::string& text);
