@@ -15,6 +15,7 @@
 #include "panels/clan/PanelAllianceTotalWarRanking.h"
 #include "panels/clan/PanelAllianceTotalWarReward.h"
 #include "panels/kit/KitPopups.h"
+#include "platform/popups/PanelPopup.h"
 #include "support/panels/PanelFixture.h"
 #include "ui/Gauge.h"
 #include "ui/ScrollMenu.h"
@@ -452,6 +453,44 @@ TEST_F(AllianceWarTest, AboutBlocksStandFromTheTopOneUnderAnother) {
   about->keyBackClicked();
   EXPECT_EQ(about->getParent(), nullptr);
   about->release();
+}
+
+// The session's failures of the war's requests reach the open panel: the start lost to the war's
+// turn (20) reruns the entry at once, a target gone (13) once its notice is closed, and a
+// clan out of the war (12) leads to the clan main.
+TEST_F(AllianceWarTest, TheSessionsWarFailuresRestartTheEntryOrLeadToTheClanMain) {
+  RunningBaseCamp camp;
+  ASSERT_NE(camp.camp, nullptr);
+  auto* war = dynamic_cast<CPanelAllianceTotalWar*>(OpenRegisteredPanel(camp.camp, CPanelAllianceTotalWar::kTag));
+  ASSERT_NE(war, nullptr);
+  for (int reply = 0; reply < 3; ++reply) war->AllianceTotalWarEnterFSM();
+  CNetworkMgr& session = *singleton<CNetworkMgr>::InstancePtr();
+  Net::RmiContext context;
+  const auto popup = [&] {  // the session's notice, added last
+    CPanelPopup* last = nullptr;
+    for (engine::Node* child : camp.camp->getChildren()) {
+      if (auto* shown = dynamic_cast<CPanelPopup*>(child)) last = shown;
+    }
+    return last;
+  };
+  proxy.lines.clear();
+  session.RS_StartATWBattleError(Net::HostID_Server, context, 20);
+  EXPECT_EQ(proxy.lines, (std::vector<std::string>{"opponent"}));
+  EXPECT_EQ(popup(), nullptr);
+  for (int reply = 0; reply < 3; ++reply) war->AllianceTotalWarEnterFSM();
+  proxy.lines.clear();
+  session.RS_StartATWBattleError(Net::HostID_Server, context, 13);
+  ASSERT_NE(popup(), nullptr);
+  EXPECT_TRUE(proxy.lines.empty());
+  popup()->onOk(nullptr);
+  EXPECT_EQ(proxy.lines, (std::vector<std::string>{"opponent"}));
+  war->retain();
+  session.RS_ClanATW_OpponentInfoError(Net::HostID_Server, context, 12);
+  ASSERT_NE(popup(), nullptr);
+  popup()->onOk(nullptr);
+  EXPECT_EQ(war->getParent(), nullptr);
+  EXPECT_NE(camp.camp->getChildByTag(IPanelClanMain::kTag), nullptr);
+  war->release();
 }
 
 }  // namespace
