@@ -189,6 +189,11 @@ TEST_F(AllianceWarTest, AWarEndStillPastRestartsTheEntryOnlyOnce) {
   proxy.lines.clear();
   for (int second = 0; second < 60; ++second) war->update(1);
   EXPECT_TRUE(proxy.lines.empty());
+  User().atwWarEndTime = INT64_MIN;  // a war end at the range's end: over, not wrapped round
+  war->update(1);
+  EXPECT_EQ(proxy.lines, (std::vector<std::string>{"opponent"}));
+  for (int reply = 0; reply < 3; ++reply) war->AllianceTotalWarEnterFSM();
+  proxy.lines.clear();
   User().atwWarEndTime = kNow + 3600;  // a new war, which ends in turn
   war->update(1);
   serverNow += 3601;
