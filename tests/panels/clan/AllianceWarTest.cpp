@@ -8,6 +8,7 @@
 #include "devserver/AllianceWarLayouts.h"
 #include "devserver/ClanPanelLayouts.h"
 #include "engine/ScrollView.h"
+#include "engine/Sprite.h"
 #include "panels/clan/BattleRecordNode.h"
 #include "panels/clan/PanelAllianceTotalWar.h"
 #include "panels/clan/PanelAllianceTotalWarAbout.h"
@@ -432,11 +433,15 @@ TEST_F(AllianceWarTest, RankingsAreAskedWhenTheirCachesNeedItAndRowsKeepTheirRec
   EXPECT_EQ(proxy.lines, (std::vector<std::string>{"hall of fame", "previous ranking"}));
   ranking->SetRankingMode(CPanelAllianceTotalWarRanking::eHallOfFame);
   ASSERT_EQ(rows().size(), 2u);
-  for (Row* row : rows()) {  // every hall-of-fame row on background 0
-    engine::Node* back = row->GetContent()->getChildByTag(Row::eBackground);
+  for (Row* row : rows()) {  // every hall-of-fame row on background 0, rank 5 too
+    auto* back = dynamic_cast<engine::Sprite*>(FindByTagPath(row->GetContent(), {Row::eBackground, 1}));
     ASSERT_NE(back, nullptr);
-    ASSERT_NE(back->getChildByTag(1), nullptr);
+    EXPECT_EQ(back->getDisplayFrameName(), "image_basecamp_ui_clan_button_img_item_bg_0.png");
   }
+  ranking->SetRankingMode(CPanelAllianceTotalWarRanking::ePrevious);  // ranked: rank 2 of 1 → grade 1
+  auto* previous = dynamic_cast<engine::Sprite*>(FindByTagPath(rows().at(0)->GetContent(), {Row::eBackground, 1}));
+  ASSERT_NE(previous, nullptr);
+  EXPECT_EQ(previous->getDisplayFrameName(), "image_basecamp_ui_clan_button_img_item_bg_1.png");
 }
 
 TEST_F(AllianceWarTest, AboutBlocksStandFromTheTopOneUnderAnother) {
