@@ -149,6 +149,15 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                     : "clan join ("),
               std::string::npos)
         << last;
+    // The war of the clan joined: the member's two claims (the season's and the last war's; the
+    // clan's is its master's), a battle refused to the member who joined today, the mock's three
+    // records and twelve ranked clans.
+    EXPECT_NE(last.find(run.updated ? "clan war (entered against Rival, 2 rewards claimed, 3 enemies, battle refused on the day of "
+                                      "joining, 3 records, ranking of 12 clans, "
+                                      "about read, war left)"
+                                    : "clan war ("),
+              std::string::npos)
+        << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
                                 "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward",
                                 "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP",

@@ -22,12 +22,12 @@ constexpr int32_t kNoClan = 4;     // a cancel without an application; a join fr
 constexpr int32_t kNotFound = 8;   // no clan of that name or id
 constexpr int32_t kClosed = 9;     // the clan admits nobody
 constexpr uint16_t kClans = 20;
-constexpr uint32_t kFirstClanId = 1001;
+constexpr uint32_t kFirstClanId = 1001, kFirstWarId = 501;
 constexpr uint8_t kFree = 0, kByApplication = 1, kMembers = 12;
 constexpr uint8_t kMember = 1, kApplicant = 2;
 constexpr size_t kRecommended = 5;
 
-// Clan n (0-based): id 1001 + n, "Clan NN", rank n + 1, the join mode n mod 3.
+// Clan n (0-based): id 1001 + n, "Clan NN", rank n + 1, the join mode n mod 3, at war 501 + n.
 _sClanMainInfo MockClan(uint16_t n) {
   _sClanMainInfo clan;
   std::snprintf(clan.Basic.Name, sizeof clan.Basic.Name, "Clan %02d", n + 1);
@@ -39,6 +39,10 @@ _sClanMainInfo MockClan(uint16_t n) {
   clan.Mark = _sClanMarkInfo{{uint8_t(n % 10), uint8_t((n + 3) % 10), uint8_t((n + 6) % 10)}};
   std::snprintf(clan.Master.Name, sizeof clan.Master.Name, "Master %02d", n + 1);
   clan.Master.JoinStatus = kMember;
+  clan.AllianceWar.WarID = kFirstWarId + n;  // every clan is at war
+  clan.AllianceWar.FlagTotal = 30;
+  clan.AllianceWar.FlagsTaken = static_cast<uint16_t>(n % 7);
+  clan.AllianceWar.RankingValue = n + 1u;
   return clan;
 }
 

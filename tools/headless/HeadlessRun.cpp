@@ -12,6 +12,7 @@
 
 #include "ArmyStage.h"
 #include "ClanJoinStage.h"
+#include "ClanWarStage.h"
 #include "PanelsScript.h"
 #include "SocialStage.h"
 #include "SupplyStage.h"
@@ -319,6 +320,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CSupplyStage::Prepare(writable_);
   CArmyStage::Prepare(writable_);
   CClanJoinStage::Prepare(writable_);
+  CClanWarStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
@@ -329,6 +331,8 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   if (end.ok) end = Script("army", army, summary);
   CClanJoinStage join(line);  // last: it leaves the player in a clan
   if (end.ok) end = Script("clan join", join, summary);
+  CClanWarStage war(line);  // in the clan just joined
+  if (end.ok) end = Script("clan war", war, summary);
   return end;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <tuple>
 
+#include "state/Saturate.h"
+
 uint8_t WarPhase(int64_t remaining) {
   if (remaining > kBattleClosingSeconds - 1) return 0;
   if (remaining > 600) return 1;
@@ -19,7 +21,10 @@ std::string WarCountdownText(int64_t remaining) {
 
 eWarBattleCheck CheckWarBattle(const WarBattleFacts& facts) {
   using enum eWarBattleCheck;
-  if (facts.me == nullptr || facts.clanDayEnd - facts.me->JoinTime < kWarDaySeconds) return JoinedToday;
+  // Both times come from the server: their difference saturates rather than wraps.
+  if (facts.me == nullptr || SaturatedDifference(facts.clanDayEnd, facts.me->JoinTime) < kWarDaySeconds) {
+    return JoinedToday;
+  }
   if (facts.me->WarValues[_sClanMemberInfo::kAttacksLeft] == 0) return NoAttacksLeft;
   if (facts.target == nullptr) return NoTarget;
   if (facts.remaining < kBattleClosingSeconds || !facts.seasonActive) return WarClosing;

@@ -85,7 +85,9 @@ void CPanelAllianceTotalWar::onEnterTransitionDidFinish() {
   AllianceTotalWarEnterFSM();
 }
 
-int64_t CPanelAllianceTotalWar::Remaining() const { return User().atwWarEndTime - Now(); }
+int64_t CPanelAllianceTotalWar::Remaining() const {
+  return singleton<CServerClock>::InstancePtr()->Remaining(User().atwWarEndTime);  // saturated
+}
 
 void CPanelAllianceTotalWar::AllianceTotalWarEnterFSM() {
   switch (step_++) {

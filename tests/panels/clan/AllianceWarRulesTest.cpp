@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Node.h"
@@ -33,6 +34,7 @@ TEST(AllianceWarRules, BattleStartStopsAtTheFirstFailingCheck) {
   const _sClanMemberInfo joinedToday = Member(2, 0, kDayEnd - 86399);
   const _sClanMemberInfo noAttacks = Member(0, 0, kDayEnd - 86400);
   const _sClanMemberInfo target = Member(0, 3);
+  const _sClanMemberInfo joinedFirst = Member(2, 0, INT64_MIN), joinedLast = Member(2, 0, INT64_MAX);
   const _sClanMemberInfo noFlags = Member(0, 0);
   _sClanMemberInfo unavailable = target, absent = target, both = target;
   unavailable.WarUnavailable = true;
@@ -50,7 +52,10 @@ TEST(AllianceWarRules, BattleStartStopsAtTheFirstFailingCheck) {
       {"unavailable before absent", {&me, &both, kDayEnd, 1800, true}, TargetUnavailable, 13264, 12913},
       {"target absent", {&me, &absent, kDayEnd, 1800, true}, TargetAbsent, 13265, 12922},
       {"target without flags", {&me, &noFlags, kDayEnd, 1800, true}, AskFirst, 13262, 12911},
-      {"joined 86400 s before, 1800 s left", {&me, &target, kDayEnd, 1800, true}, Start, 0, 0}};
+      {"joined 86400 s before, 1800 s left", {&me, &target, kDayEnd, 1800, true}, Start, 0, 0},
+      // Times at the ends of their range: the difference saturates instead of wrapping.
+      {"joined at the earliest time", {&joinedFirst, &target, INT64_MAX, 1800, true}, Start, 0, 0},
+      {"joined at the latest time", {&joinedLast, &target, INT64_MIN, 1800, true}, JoinedToday, 13265, 12918}};
   for (const auto& c : cases) {
     EXPECT_EQ(CheckWarBattle(c.facts), c.check) << c.name;
     EXPECT_EQ(WarBattleTexts(c.check).title, c.title) << c.name;
@@ -75,7 +80,9 @@ TEST(AllianceWarRules, MembersOrderByGradeLevelContributionAndJoinTime) {
       {"equal: neither first", member(2, 30, 500, 1), member(2, 30, 500, 1), false}};
   for (const auto& c : cases) {
     EXPECT_EQ(WarMemberBefore(c.a, c.b), c.before) << c.name;
-    if (c.before) EXPECT_FALSE(WarMemberBefore(c.b, c.a)) << c.name;
+    if (c.before) {
+      EXPECT_FALSE(WarMemberBefore(c.b, c.a)) << c.name;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "devserver/AllianceWarLayouts.h"
 #include "devserver/ClanPanelLayouts.h"
 #include "engine/ScrollView.h"
+#include "engine/Sprite.h"
 #include "panels/clan/BattleRecordNode.h"
 #include "panels/clan/PanelAllianceTotalWar.h"
 #include "panels/clan/PanelAllianceTotalWarAbout.h"
@@ -15,6 +16,7 @@
 #include "panels/clan/PanelAllianceTotalWarRanking.h"
 #include "panels/clan/PanelAllianceTotalWarReward.h"
 #include "panels/kit/KitPopups.h"
+#include "platform/popups/PanelPopup.h"
 #include "support/panels/PanelFixture.h"
 #include "ui/Gauge.h"
 #include "ui/ScrollMenu.h"
@@ -188,6 +190,11 @@ TEST_F(AllianceWarTest, AWarEndStillPastRestartsTheEntryOnlyOnce) {
   proxy.lines.clear();
   for (int second = 0; second < 60; ++second) war->update(1);
   EXPECT_TRUE(proxy.lines.empty());
+  User().atwWarEndTime = INT64_MIN;  // a war end at the range's end: over, not wrapped round
+  war->update(1);
+  EXPECT_EQ(proxy.lines, (std::vector<std::string>{"opponent"}));
+  for (int reply = 0; reply < 3; ++reply) war->AllianceTotalWarEnterFSM();
+  proxy.lines.clear();
   User().atwWarEndTime = kNow + 3600;  // a new war, which ends in turn
   war->update(1);
   serverNow += 3601;
@@ -426,11 +433,15 @@ TEST_F(AllianceWarTest, RankingsAreAskedWhenTheirCachesNeedItAndRowsKeepTheirRec
   EXPECT_EQ(proxy.lines, (std::vector<std::string>{"hall of fame", "previous ranking"}));
   ranking->SetRankingMode(CPanelAllianceTotalWarRanking::eHallOfFame);
   ASSERT_EQ(rows().size(), 2u);
-  for (Row* row : rows()) {  // every hall-of-fame row on background 0
-    engine::Node* back = row->GetContent()->getChildByTag(Row::eBackground);
+  for (Row* row : rows()) {  // every hall-of-fame row on background 0, rank 5 too
+    auto* back = dynamic_cast<engine::Sprite*>(FindByTagPath(row->GetContent(), {Row::eBackground, 1}));
     ASSERT_NE(back, nullptr);
-    ASSERT_NE(back->getChildByTag(1), nullptr);
+    EXPECT_EQ(back->getDisplayFrameName(), "image_basecamp_ui_clan_button_img_item_bg_0.png");
   }
+  ranking->SetRankingMode(CPanelAllianceTotalWarRanking::ePrevious);  // ranked: rank 2 of 1 → grade 1
+  auto* previous = dynamic_cast<engine::Sprite*>(FindByTagPath(rows().at(0)->GetContent(), {Row::eBackground, 1}));
+  ASSERT_NE(previous, nullptr);
+  EXPECT_EQ(previous->getDisplayFrameName(), "image_basecamp_ui_clan_button_img_item_bg_1.png");
 }
 
 TEST_F(AllianceWarTest, AboutBlocksStandFromTheTopOneUnderAnother) {
@@ -452,6 +463,44 @@ TEST_F(AllianceWarTest, AboutBlocksStandFromTheTopOneUnderAnother) {
   about->keyBackClicked();
   EXPECT_EQ(about->getParent(), nullptr);
   about->release();
+}
+
+// The session's failures of the war's requests reach the open panel: the start lost to the war's
+// turn (20) reruns the entry at once, a target gone (13) once its notice is closed, and a
+// clan out of the war (12) leads to the clan main.
+TEST_F(AllianceWarTest, TheSessionsWarFailuresRestartTheEntryOrLeadToTheClanMain) {
+  RunningBaseCamp camp;
+  ASSERT_NE(camp.camp, nullptr);
+  auto* war = dynamic_cast<CPanelAllianceTotalWar*>(OpenRegisteredPanel(camp.camp, CPanelAllianceTotalWar::kTag));
+  ASSERT_NE(war, nullptr);
+  for (int reply = 0; reply < 3; ++reply) war->AllianceTotalWarEnterFSM();
+  CNetworkMgr& session = *singleton<CNetworkMgr>::InstancePtr();
+  Net::RmiContext context;
+  const auto popup = [&] {  // the session's notice, added last
+    CPanelPopup* last = nullptr;
+    for (engine::Node* child : camp.camp->getChildren()) {
+      if (auto* shown = dynamic_cast<CPanelPopup*>(child)) last = shown;
+    }
+    return last;
+  };
+  proxy.lines.clear();
+  session.RS_StartATWBattleError(Net::HostID_Server, context, 20);
+  EXPECT_EQ(proxy.lines, (std::vector<std::string>{"opponent"}));
+  EXPECT_EQ(popup(), nullptr);
+  for (int reply = 0; reply < 3; ++reply) war->AllianceTotalWarEnterFSM();
+  proxy.lines.clear();
+  session.RS_StartATWBattleError(Net::HostID_Server, context, 13);
+  ASSERT_NE(popup(), nullptr);
+  EXPECT_TRUE(proxy.lines.empty());
+  popup()->onOk(nullptr);
+  EXPECT_EQ(proxy.lines, (std::vector<std::string>{"opponent"}));
+  war->retain();
+  session.RS_ClanATW_OpponentInfoError(Net::HostID_Server, context, 12);
+  ASSERT_NE(popup(), nullptr);
+  popup()->onOk(nullptr);
+  EXPECT_EQ(war->getParent(), nullptr);
+  EXPECT_NE(camp.camp->getChildByTag(IPanelClanMain::kTag), nullptr);
+  war->release();
 }
 
 }  // namespace
