@@ -74,6 +74,8 @@
 #include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "panels/battlesel/story/PanelPresentation.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
+#include "panels/battlesel/command/PanelBCSetting.h"
+#include "panels/battlesel/command/PanelPopupBCSetting.h"
 #include "panels/battlesel/jointop/PanelJointOperation.h"
 #include "panels/battlesel/jointop/PanelJointOperationBrief.h"
 #include "panels/battlesel/jointop/PanelJointOperationPrevResult.h"
@@ -197,6 +199,8 @@ const std::vector<PanelRow> kPanels = {
     {"PvP record", CPanelPVPRecord::kTag, {}},
     {"combat support", CPanelCombatSupport::kTag, {}},
     {"support unit deployment of slot 1", CPanelSupportUnitDeploy::kTag, {1}},
+    {"battle command trees", CPanelBCSetting::kTag, {}},
+    {"battle command popup", CPanelPopup_BCSetting::kTag, {}},
     {"joint operation hub", CPanelJointOperation::kTag, {}},
     {"joint operation previous season", CPanelJointOperationPrevResult::kTag, {}},
     {"joint operation reward 2", CPanelJointOperationReward::kTag, {2}},

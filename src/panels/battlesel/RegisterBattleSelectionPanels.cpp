@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "panels/battlesel/command/PanelBCSetting.h"
+#include "panels/battlesel/command/PanelPopupBCSetting.h"
 #include "panels/battlesel/jointop/PanelJointOperation.h"
 #include "panels/battlesel/jointop/PanelJointOperationBrief.h"
 #include "panels/battlesel/jointop/PanelJointOperationPrevResult.h"
@@ -106,4 +108,8 @@ void RegisterBattleSelectionPanels() {
         if (arguments.empty() || arguments[0] < 0 || arguments[0] >= kSupportSlots) return nullptr;
         return CPanelSupportUnitDeploy::create(scene, static_cast<uint8_t>(arguments[0]));
       });
+  registry.Register(CPanelBCSetting::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelBCSetting::create(scene); });
+  registry.Register(CPanelPopup_BCSetting::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_BCSetting::create(scene); });
 }
