@@ -247,8 +247,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(BBMFriendInvite),
       EMPTY(BBMFriendInviteReward),
       EMPTY(BBMAdvanceReservationReward),
-      EMPTY(BattleCommandActive),
-      EMPTY(BattleCommandTreeReset),
       EMPTY(FriendList),
       EMPTY(FriendRecommendList),
       EMPTY(FriendOfferList),
@@ -261,24 +259,17 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(CheckIABStatus),
       EMPTY(UpdateRecruitList),
       EMPTY(TopRankerInfo),
-      EMPTY(JointOperationTopRankerInfo),
-      EMPTY(PrevJointOperationTopRankerInfo),
       EMPTY(ATW_TopRankerInfo),
       EMPTY(ATW_PrevTopRankerInfo),
       EMPTY(ATW_HallofFameInfo),
       EMPTY(OccupiedReward),
       EMPTY(RankingReward),
-      EMPTY(JointOperationReward),
-      EMPTY(ClanJointOperationMemberReward),
-      EMPTY(ClanJointOperationReward),
       EMPTY(ATW_MemberReward),
       EMPTY(ATW_ClanReward),
       EMPTY(ATW_MemberSeasonReward),
       EMPTY(ClanJoinCancel),
       EMPTY(ClanSearch),
       EMPTY(ClanTopRank),
-      EMPTY(ClanJointOperationTopRank),
-      EMPTY(ClanPrevJointOperationTopRank),
       EMPTY(ClanRecommendList),
       EMPTY(ClanChannelInvite),
       EMPTY(ClanATW_BattleLog),
@@ -829,6 +820,7 @@ void MockGameServer::SetPlayAnswers() {
   SetSupplyAnswers();
   SetArmyFeedAnswers();
   SetArmyLabPlays();
+  SetJointOpPlays();
 }
 
 }  // namespace devserver

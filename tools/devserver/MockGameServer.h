@@ -141,6 +141,8 @@ class MockGameServer final : public MockServer {
   void SetArmyFeedAnswers();
   // The training centre, the agency and the research lab (MockArmyLabPlays.cpp).
   void SetArmyLabPlays();
+  // The joint operation's rankings and rewards, the battle commands (MockJointOpPlays.cpp).
+  void SetJointOpPlays();
 
   struct LastReply {
     uint32_t serial = 0;
