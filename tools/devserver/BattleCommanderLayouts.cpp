@@ -41,9 +41,10 @@ void WriteSheets(const TempDir& writable) {
   for (const char* mark : {"check_box_n", "check_box_s", "edge_01", "edge_02", "edge_03", "effect_title_new",
                            "effect_title_enhance", "menu_attack_n", "menu_attack_s", "menu_defense_n", "menu_defense_s",
                            "menu_assistance_n", "menu_assistance_s", "arrow_01_n", "arrow_01_s", "arrow_02_n",
-                           "arrow_02_s", "arrow_03_n", "arrow_03_s"}) {
+                           "arrow_02_s", "arrow_03_n", "arrow_03_s", "arrange_img", "slot_locked"}) {
     marks.emplace_back(head + mark + ".png", engine::Size{40, 40});
   }
+  addButtonFrames(marks, head + "slot", {96, 96});
   writeFrameSheet(writable, kMarkSheet, marks);
 }
 
@@ -97,9 +98,25 @@ void writeBCSettingPopupLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panelpopup_bcsetting.xml", rows, {{kButtonSheet}});
 }
 
+void writeBCCollocateLayout(const TempDir& writable) {
+  WriteSheets(writable);
+  std::vector<TagRow> rows;
+  for (int menu = 1001; menu <= 1004; ++menu) {
+    rows.push_back(Row("2 > 1000 > " + std::to_string(menu), eTagKind::Menu, 0, {500, 120}));
+  }
+  AddLabels(rows, "2 > 2000 > 2100", 2101, 3);
+  rows.push_back(Row("2 > 2000 > 2100 > 2104", eTagKind::Image, 0, {96, 96}, "image_common_button_battlecommand_00_00_00_n.png"));
+  AddBoxes(rows, "2 > 2000 > 2100", 2106, 3);
+  AddLabels(rows, "2 > 2000 > 2100", 2109, 3);
+  rows.push_back(Row("2 > 3000 > 3", eTagKind::Button, 3));
+  rows.push_back(Row("2 > 3001 > 3101 > 3111", eTagKind::Layer));
+  writeTagTableLayout(writable, "ui/xml/panelbccollocate.xml", rows, {{kButtonSheet}, {kMarkSheet}});
+}
+
 void writeBattleCommanderLayouts(const TempDir& writable) {
   writeBCSettingLayout(writable);
   writeBCSettingPopupLayout(writable);
+  writeBCCollocateLayout(writable);
 }
 
 }  // namespace test_support

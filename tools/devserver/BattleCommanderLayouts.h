@@ -15,6 +15,10 @@ void writeBCSettingLayout(const TempDir& writable);
 // "ui/xml/panelpopup_bcsetting.xml": styles 1..4, each with 100, 120 and OK / Cancel in 130
 // (controls 1, 2); style 1 the command box 110 (111 with 112, 113..115), style 3 the label 121.
 void writeBCSettingPopupLayout(const TempDir& writable);
+// "ui/xml/panelbccollocate.xml": the tree menus 2 > 1000 > 1001..1003 and the slot menu 1004, the
+// command box 2 > 2000 > 2100 (2101..2111), the confirm 2 > 3000 > 3 (control 3) and the
+// tutorial's 2 > 3001 > 3101 > 3111.
+void writeBCCollocateLayout(const TempDir& writable);
 void writeBattleCommanderLayouts(const TempDir& writable);
 
 }  // namespace test_support

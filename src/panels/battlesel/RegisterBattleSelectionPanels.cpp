@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "battlescene/scene/BattleScene.h"
+#include "panels/battlesel/command/PanelBCCollocate.h"
 #include "panels/battlesel/command/PanelBCSetting.h"
 #include "panels/battlesel/command/PanelPopupBCSetting.h"
 #include "panels/battlesel/jointop/PanelJointOperation.h"
@@ -112,4 +114,16 @@ void RegisterBattleSelectionPanels() {
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelBCSetting::create(scene); });
   registry.Register(CPanelPopup_BCSetting::kTag,
                     [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_BCSetting::create(scene); });
+  // Optionally {deck kind 0..1}; by default the owning battle's deck kind (0 outside a battle).
+  registry.RegisterWithArguments(
+      CPanelBCCollocate::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        int kind = 0;
+        if (!arguments.empty()) {
+          kind = arguments[0];
+        } else if (auto* battle = dynamic_cast<CBattleScene*>(scene)) {
+          kind = battle->Manager().GetOOBType();
+        }
+        if (kind < 0 || kind > 1) return nullptr;
+        return CPanelBCCollocate::create(scene, static_cast<uint8_t>(kind));
+      });
 }

@@ -7,7 +7,9 @@
 #include "battle/BattleCommandRevision.h"
 #include "devserver/TableFileWriter.h"
 #include "engine/Director.h"
+#include "engine/MenuItem.h"
 #include "panels/battlesel/command/BattleCommandRules.h"
+#include "panels/battlesel/command/PanelBCCollocate.h"
 #include "panels/battlesel/command/PanelBCSetting.h"
 #include "panels/battlesel/command/PanelPopupBCSetting.h"
 #include "panels/kit/GuardedRequest.h"
@@ -218,6 +220,90 @@ TEST_F(BattleCommanderTest, TheTabShownAlreadyDoesNothingAndButtonsStandInEveryT
   EXPECT_FALSE(FindByTagPath(panel, {2, 2000, 2004})->isVisible());
   EXPECT_TRUE(FindByTagPath(panel, {2, 1000, 2})->isVisible());
   EXPECT_EQ(panel->FindChild(17), FindByTagPath(panel, {2, 1000, 1, 100}));
+}
+
+}  // namespace
+
+namespace {
+
+// The arrangement over commands 0 and 1 of tree 0 learned, command 2 not, at headquarters level 4.
+class BattleCommandSlotsTest : public BattleCommanderTest {
+ protected:
+  BattleCommandSlotsTest() {
+    User().battleCommand.Learned[0][0][0] = User().battleCommand.Learned[0][1][0] = true;
+    User().baseCamp.Buildings[0].Level = 4;
+  }
+  CPanelBCCollocate* Open(int deckKind) {
+    auto* panel = dynamic_cast<CPanelBCCollocate*>(
+        CPanelRegistry::Instance().Create(CPanelBCCollocate::kTag, layer, {deckKind}));
+    if (panel) layer->addChild(panel, 0, CPanelBCCollocate::kTag);
+    return panel;
+  }
+  static engine::Node* Command(CPanelBCCollocate* panel, int t, int n) {
+    return FindByTagPath(panel, {2, 1000, 1001 + t, 100 * (t + 1) + n});
+  }
+  static engine::Node* Slot(CPanelBCCollocate* panel, int i) { return FindByTagPath(panel, {2, 1000, 1004, i}); }
+  static std::vector<std::string> Placed(uint8_t kind) {
+    std::vector<std::string> placed;
+    for (const _sBattleCommandIndex& e : User().battleCommandSlot.Slots[kind]) {
+      placed.push_back(e.IsSet ? std::to_string(e.Tree) + "." + std::to_string(e.Command) : "-");
+    }
+    return placed;
+  }
+};
+
+TEST_F(BattleCommandSlotsTest, SlotsOpenWithTheHeadquartersAndALockedOneTellsItsLevel) {
+  SetTexts("system", {{11506, "opens at level %d"}});
+  CPanelBCCollocate* panel = Open(0);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Open(2), nullptr);
+  EXPECT_FALSE(panel->IsSlotLocked(0));
+  for (uint8_t i = 1; i < 4; ++i) EXPECT_TRUE(panel->IsSlotLocked(i)) << +i;
+  auto* unlearned = dynamic_cast<engine::MenuItem*>(Command(panel, 0, 2));
+  ASSERT_NE(unlearned, nullptr);
+  EXPECT_FALSE(unlearned->isEnabled());
+  panel->OnSelectSlot(Slot(panel, 1));
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Text(Popup(), {3, 121}), "opens at level 5");
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "-", "-"}));
+}
+
+TEST_F(BattleCommandSlotsTest, CommandsArePlacedReplacedAndKeptApartByDeckKind) {
+  User().baseCamp.Buildings[0].Level = 15;
+  CPanelBCCollocate* panel = Open(0);
+  ASSERT_NE(panel, nullptr);
+  // A command, then an empty slot: placed there.
+  panel->OnSelectBC(Command(panel, 0, 0));
+  panel->OnSelectSlot(Slot(panel, 2));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "0.0", "-"}));
+  EXPECT_TRUE(panel->IsBadgeShown(0, 0));
+  // The same command into another slot: nothing changes.
+  panel->OnSelectSlot(Slot(panel, 0));
+  panel->OnSelectBC(Command(panel, 0, 0));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "0.0", "-"}));
+  // Another command into the occupied slot replaces it; the old one's badge goes.
+  panel->OnSelectSlot(Slot(panel, 2));
+  panel->OnSelectBC(Command(panel, 0, 1));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "0.1", "-"}));
+  EXPECT_FALSE(panel->IsBadgeShown(0, 0));
+  EXPECT_TRUE(panel->IsBadgeShown(0, 1));
+  // The selected slot tapped again gives its command up.
+  panel->OnSelectSlot(Slot(panel, 2));
+  panel->OnSelectSlot(Slot(panel, 2));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "-", "-"}));
+  EXPECT_FALSE(panel->IsBadgeShown(0, 1));
+  // The other deck kind keeps its own.
+  panel->OnSelectBC(Command(panel, 0, 1));
+  panel->OnSelectSlot(Slot(panel, 3));
+  panel->OnConfirm(nullptr);
+  EXPECT_EQ(layer->getChildByTag(CPanelBCCollocate::kTag), nullptr);
+  CPanelBCCollocate* versus = Open(1);
+  ASSERT_NE(versus, nullptr);
+  EXPECT_FALSE(versus->IsBadgeShown(0, 1));
+  versus->OnSelectSlot(Slot(versus, 0));
+  versus->OnSelectBC(Command(versus, 0, 0));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "-", "0.1"}));
+  EXPECT_EQ(Placed(1), (std::vector<std::string>{"0.0", "-", "-", "-"}));
 }
 
 }  // namespace
