@@ -148,8 +148,8 @@ void CBaseCampArmyReplies::RS_ChangeNickNameError(int code) {
   }
 }
 
-void CBaseCampArmyReplies::RS_BattleCommandActive(unsigned short) {
-  if (auto* panel = PanelAs<IPanelBCSetting>(IPanelBCSetting::kTag)) panel->BCActiveComplete();
+void CBaseCampArmyReplies::RS_BattleCommandActive(unsigned short freePoints) {
+  if (auto* panel = PanelAs<IPanelBCSetting>(IPanelBCSetting::kTag)) panel->BCActiveComplete(freePoints);
   Then(0, 0, {IPanelBCSetting::kPopupTag});
 }
 

@@ -40,7 +40,8 @@ class IPanelBCSetting {  // CPanelBCSetting
   static constexpr int kTag = 400057;
   static constexpr int kPopupTag = 400059;
   virtual ~IPanelBCSetting() = default;
-  virtual void BCActiveComplete() = 0;
+  // The learning asked for was confirmed, with the free points it left.
+  virtual void BCActiveComplete(uint16_t freePoints) = 0;
   virtual void BCTreeResetComplete(unsigned int items, unsigned int points) = 0;
 };
 

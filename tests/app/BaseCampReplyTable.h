@@ -69,7 +69,7 @@ class ReplyPanel : public RecordingPanel,
   void MainUnitChangeComplete() override { Record("MainUnitChangeComplete"); }
   void NickNameChangeComplete() override { Record("NickNameChangeComplete"); }
   void SetChangeState(uint8_t state) override { Record("SetChangeState " + std::to_string(state)); }
-  void BCActiveComplete() override { Record("BCActiveComplete"); }
+  void BCActiveComplete(uint16_t points) override { Record("BCActiveComplete " + std::to_string(points)); }
   void BCTreeResetComplete(unsigned int, unsigned int) override { Record("BCTreeResetComplete"); }
   void OpenedBluePrint(unsigned short, unsigned int) override { Record("OpenedBluePrint"); }
   void AnalyzeBluePrintStartComplete(unsigned char attemptsLeft, long long endTime) override {

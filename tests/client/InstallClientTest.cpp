@@ -80,6 +80,9 @@
 #include "panels/battlesel/select/PanelSelectEventMission.h"
 #include "panels/battlesel/story/PanelPresentation.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
+#include "panels/battlesel/command/PanelBCCollocate.h"
+#include "panels/battlesel/command/PanelBCSetting.h"
+#include "panels/battlesel/command/PanelPopupBCSetting.h"
 #include "panels/battlesel/jointop/PanelJointOperation.h"
 #include "panels/battlesel/jointop/PanelJointOperationBrief.h"
 #include "panels/battlesel/jointop/PanelJointOperationPrevResult.h"
@@ -217,6 +220,9 @@ const std::vector<PanelRow> kPanels = {
     {"PvP record", CPanelPVPRecord::kTag, {}},
     {"combat support", CPanelCombatSupport::kTag, {}},
     {"support unit deployment of slot 1", CPanelSupportUnitDeploy::kTag, {1}},
+    {"battle command trees", CPanelBCSetting::kTag, {}},
+    {"battle command popup", CPanelPopup_BCSetting::kTag, {}},
+    {"battle command slots of the versus decks", CPanelBCCollocate::kTag, {1}},
     {"joint operation hub", CPanelJointOperation::kTag, {}},
     {"joint operation previous season", CPanelJointOperationPrevResult::kTag, {}},
     {"joint operation reward 2", CPanelJointOperationReward::kTag, {2}},

@@ -1170,3 +1170,57 @@ TEST_F(Play, FriendsOffersAndTheSearchChangeTheListsTheyName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The previous season's rewards are paid once each (the clan's and the member's only in a
+// clan); battle commands are learned in their tree's order, each once; a reset needs an item.
+TEST_F(Play, JointOperationRewardsArePaidOnceAndCommandsFollowTheirTrees) {
+  const auto reward = [](P& p, C& c, unsigned s) { p.RQ_JointOperationReward(kServer, c, s); };
+  const auto clan = [](P& p, C& c, unsigned s) { p.RQ_ClanJointOperationReward(kServer, c, s); };
+  const auto member = [](P& p, C& c, unsigned s) { p.RQ_ClanJointOperationMemberReward(kServer, c, s); };
+  const auto learn = [](uint8_t t, uint8_t n, uint8_t l) {
+    return [=](P& p, C& c, unsigned s) { p.RQ_BattleCommandActive(kServer, c, s, t, n, l); };
+  };
+  struct Case {
+    std::function<void(P&, C&, unsigned)> send;
+    const char* reply;  // its start
+  };
+  const Case beforeClan[] = {
+      {reward, "RS_JointOperationReward("},
+      {reward, "RS_JointOperationRewardError(13)"},
+      {clan, "RS_ClanJointOperationRewardError(14)"},
+      {member, "RS_ClanJointOperationMemberRewardError(14)"},
+      {learn(0, 1, 0), "RS_BattleCommandActiveError(15)"},  // command 0 first
+      {learn(0, 0, 2), "RS_BattleCommandActiveError(15)"},  // the command before its improvement
+      {learn(0, 0, 0), "RS_BattleCommandActive("},
+      {learn(0, 0, 3), "RS_BattleCommandActive("},
+      {learn(0, 1, 0), "RS_BattleCommandActive("},
+      {learn(0, 1, 0), "RS_BattleCommandActiveError(15)"},
+      {learn(3, 0, 0), "RS_BattleCommandActiveError(2)"},
+      {[](P& p, C& c, unsigned s) { p.RQ_BattleCommandTreeReset(kServer, c, s); }, "RS_BattleCommandTreeResetError(16)"},
+  };
+  for (const Case& test : beforeClan) {
+    const std::string reply = Send(test.send);
+    EXPECT_EQ(reply.rfind(test.reply, 0), 0u) << reply;
+  }
+  ASSERT_EQ(CreateClan().rfind("RS_ClanCreate(", 0), 0u);
+  const Case inClan[] = {
+      {clan, "RS_ClanJointOperationReward("},
+      {clan, "RS_ClanJointOperationRewardError(13)"},
+      {member, "RS_ClanJointOperationMemberReward("},
+      {member, "RS_ClanJointOperationMemberRewardError(13)"},
+  };
+  for (const Case& test : inClan) {
+    const std::string reply = Send(test.send);
+    EXPECT_EQ(reply.rfind(test.reply, 0), 0u) << reply;
+  }
+  const std::optional<MockPlayer> player = server.PlayerOf(kUser);
+  ASSERT_TRUE(player.has_value());
+  EXPECT_TRUE(player->jointOperationRanking.Head.RewardTaken);
+  EXPECT_TRUE(player->clan.JointOperationSeasons[0].RewardTaken);
+  EXPECT_TRUE(player->battleCommands.Learned[0][1][0]);
+  EXPECT_FALSE(player->battleCommands.Learned[0][0][2]);
+}
+
+}  // namespace

@@ -158,6 +158,16 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                     : "clan war ("),
               std::string::npos)
         << last;
+    // The joint operation's hub: the mock player's personal reward of the first band claimed as
+    // the hub opens it, the rival alone among the ranked (the player's score is 0), the previous
+    // season viewed and left back to the hub.
+    EXPECT_NE(last.find("joint operation (rewards claimed, honour +1750, players ranked: 1, previous season viewed)"),
+              std::string::npos)
+        << last;
+    for (const char* request :
+         {"RQ_JointOperationReward", "RQ_JointOperationTopRankerInfo", "RQ_PrevJointOperationTopRankerInfo"}) {
+      EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
+    }
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
                                 "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward",
                                 "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP",

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/BattleCommanderLayouts.h"
 #include "devserver/JointOperationLayouts.h"
 #include "devserver/TagTableLayout.h"
 
@@ -287,6 +288,7 @@ void writeBattleSelectionLayouts(const TempDir& writable) {
   writeCombatSupportLayout(writable);
   writeSupportUnitDeployLayout(writable);
   writeJointOperationLayouts(writable);
+  writeBattleCommanderLayouts(writable);
 }
 
 }  // namespace test_support

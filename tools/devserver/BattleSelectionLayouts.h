@@ -52,7 +52,8 @@ void writeCombatSupportLayout(const TempDir& writable);
 // 1000 > 1200 > 1210, the bonus kinds 1000 > 1300 > 1310 > 0..3 with the labels 1320 and 1330, and
 // the detail, post and remove buttons 2000 > 2100 > 2101..2103 (controls 4..6).
 void writeSupportUnitDeployLayout(const TempDir& writable);
-// All of the above, and the joint operation's (JointOperationLayouts.h).
+// All of the above, and the joint operation's and the battle commander's (JointOperationLayouts.h,
+// BattleCommanderLayouts.h).
 void writeBattleSelectionLayouts(const TempDir& writable);
 
 }  // namespace test_support

@@ -232,19 +232,10 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(BBMFriendInvite),
       EMPTY(BBMFriendInviteReward),
       EMPTY(BBMAdvanceReservationReward),
-      EMPTY(BattleCommandActive),
-      EMPTY(BattleCommandTreeReset),
       EMPTY(PurchaseCP),
       EMPTY(GetBonusGold),
       EMPTY(CheckIABStatus),
       EMPTY(UpdateRecruitList),
-      EMPTY(JointOperationTopRankerInfo),
-      EMPTY(PrevJointOperationTopRankerInfo),
-      EMPTY(JointOperationReward),
-      EMPTY(ClanJointOperationMemberReward),
-      EMPTY(ClanJointOperationReward),
-      EMPTY(ClanJointOperationTopRank),
-      EMPTY(ClanPrevJointOperationTopRank),
       EMPTY(ClanChannelInvite),
   };
 #undef EMPTY
@@ -780,6 +771,7 @@ void MockGameServer::SetPlayAnswers() {
   SetSupplyAnswers();
   SetArmyFeedAnswers();
   SetArmyLabPlays();
+  SetJointOpPlays();
   SetClanWarPlays();
   SetClanJoinPlays();
 }

@@ -143,6 +143,8 @@ class MockGameServer final : public MockServer {
   void SetArmyFeedAnswers();
   // The training centre, the agency and the research lab (MockArmyLabPlays.cpp).
   void SetArmyLabPlays();
+  // The joint operation's rankings and rewards, the battle commands (MockJointOpPlays.cpp).
+  void SetJointOpPlays();
   // The alliance war's rankings, battle log and reward claims (MockClanWarPlays.cpp).
   void SetClanWarPlays();
   // The clans to join: ranking, recommendations, search, join and cancel (MockClanJoinPlays.cpp).

@@ -13,6 +13,7 @@
 #include "ArmyStage.h"
 #include "ClanJoinStage.h"
 #include "ClanWarStage.h"
+#include "JointOpStage.h"
 #include "PanelsScript.h"
 #include "SocialStage.h"
 #include "SupplyStage.h"
@@ -319,16 +320,19 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CSocialStage::Prepare(writable_);
   CSupplyStage::Prepare(writable_);
   CArmyStage::Prepare(writable_);
+  CJointOpStage::Prepare(writable_);
   CClanJoinStage::Prepare(writable_);
   CClanWarStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
   CArmyStage army(line);  // after the headquarters' level-up
+  CJointOpStage jointOp(line);
   StageEnd end = Script("social", social, summary);
   if (end.ok) end = Script("supply", supply, summary);
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
+  if (end.ok) end = Script("joint operation", jointOp, summary);
   CClanJoinStage join(line);  // last: it leaves the player in a clan
   if (end.ok) end = Script("clan join", join, summary);
   CClanWarStage war(line);  // in the clan just joined

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "battlescene/scene/BattleScene.h"
+#include "panels/battlesel/command/PanelBCCollocate.h"
+#include "panels/battlesel/command/PanelBCSetting.h"
+#include "panels/battlesel/command/PanelPopupBCSetting.h"
 #include "panels/battlesel/jointop/PanelJointOperation.h"
 #include "panels/battlesel/jointop/PanelJointOperationBrief.h"
 #include "panels/battlesel/jointop/PanelJointOperationPrevResult.h"
@@ -105,5 +109,21 @@ void RegisterBattleSelectionPanels() {
       CPanelSupportUnitDeploy::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
         if (arguments.empty() || arguments[0] < 0 || arguments[0] >= kSupportSlots) return nullptr;
         return CPanelSupportUnitDeploy::create(scene, static_cast<uint8_t>(arguments[0]));
+      });
+  registry.Register(CPanelBCSetting::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelBCSetting::create(scene); });
+  registry.Register(CPanelPopup_BCSetting::kTag,
+                    [](CSceneBase* scene) -> CPanelBase* { return CPanelPopup_BCSetting::create(scene); });
+  // Optionally {deck kind 0..1}; by default the owning battle's deck kind (0 outside a battle).
+  registry.RegisterWithArguments(
+      CPanelBCCollocate::kTag, [](CSceneBase* scene, CPanelRegistry::Arguments arguments) -> CPanelBase* {
+        int kind = 0;
+        if (!arguments.empty()) {
+          kind = arguments[0];
+        } else if (auto* battle = dynamic_cast<CBattleScene*>(scene)) {
+          kind = battle->Manager().GetOOBType();
+        }
+        if (kind < 0 || kind > 1) return nullptr;
+        return CPanelBCCollocate::create(scene, static_cast<uint8_t>(kind));
       });
 }

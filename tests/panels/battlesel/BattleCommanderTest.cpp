@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SelectionFixture.h"
+#include "battle/BattleCommandRevision.h"
+#include "devserver/TableFileWriter.h"
+#include "engine/Director.h"
+#include "engine/MenuItem.h"
+#include "panels/battlesel/command/BattleCommandRules.h"
+#include "panels/battlesel/command/PanelBCCollocate.h"
+#include "panels/battlesel/command/PanelBCSetting.h"
+#include "panels/battlesel/command/PanelPopupBCSetting.h"
+#include "panels/kit/GuardedRequest.h"
+#include "session/NetworkMgr.h"
+#include "support/panels/ShopStandIn.h"
+
+namespace {
+
+using battlesel_test::SelectionFixture;
+
+// Commands of tree 0: command 0 (2 points, BAP 20; improvement 1 lowers the BAP by 5,
+// improvement 2 by 30, improvement 3 costs 1 point), command 1 (3 points, 2 spent in the tree).
+// Tree 2's command 4 has no record.
+class BattleCommanderTest : public SelectionFixture {
+ protected:
+  BattleCommanderTest() {
+    const auto record = [](uint8_t t, uint8_t n, uint8_t l, uint16_t cost, uint16_t tree, uint16_t bap) {
+      test_support::RecordBytes row = test_support::tableRecord(eDataType_BattleCommand);
+      return row.u8(0, t).u8(1, n).u8(2, l).u16(4, cost).u16(6, tree).u16(8, bap);
+    };
+    std::vector<test_support::RecordBytes> rows = {record(0, 0, 0, 2, 0, 20), record(0, 0, 1, 1, 0, 0),
+                                                   record(0, 0, 2, 1, 0, 0), record(0, 0, 3, 1, 0, 0),
+                                                   record(0, 1, 0, 3, 2, 10)};
+    rows[1].u8(20, eCommandEffect_BapCost).u16(24, 5).u8(26, 0);
+    rows[2].u8(20, eCommandEffect_BapCost).u16(24, 30).u8(26, 0);
+    const std::string bytes = test_support::recordTable(eDataType_BattleCommand, rows).bytes();
+    EXPECT_EQ(Loader().GetDataDeposit().DataLoadFromBuffer(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                            static_cast<unsigned>(bytes.size())),
+              0);
+    singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
+    SetGameRequestObserver([this](const ISession::GameRequest& send) {
+      sent.push_back({wire.Id(send), wire(send)});
+      singleton<CNetworkMgr>::InstancePtr()->UnLock();
+    });
+  }
+  ~BattleCommanderTest() override {
+    SetGameRequestObserver(nullptr);
+    singleton<CNetworkMgr>::InstancePtr()->UnLock();
+  }
+  static CDataFileLoader& Loader() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
+  CPanelBCSetting* Open() {
+    auto* panel = dynamic_cast<CPanelBCSetting*>(CPanelRegistry::Instance().Create(CPanelBCSetting::kTag, layer));
+    if (panel) layer->addChild(panel, 0, CPanelBCSetting::kTag);
+    return panel;
+  }
+  CPanelPopup_BCSetting* Popup() const {
+    return dynamic_cast<CPanelPopup_BCSetting*>(layer->getChildByTag(CPanelPopup_BCSetting::kTag));
+  }
+
+  struct Sent {
+    Net::RmiID id;
+    std::vector<uint8_t> bytes;
+    bool operator==(const Sent&) const = default;
+  };
+  std::vector<Sent> sent;
+  battlesel_test::RequestBytes wire;
+};
+
+TEST_F(BattleCommanderTest, LearnabilityFollowsTheTreeAndThePoints) {
+  struct Case {
+    const char* name;
+    uint16_t free, spent;
+    std::vector<std::array<uint8_t, 3>> learned;
+    std::array<uint8_t, 3> asked;
+    bool learnable;
+  };
+  const Case cases[] = {
+      {"first command, enough points", 2, 0, {}, {0, 0, 0}, true},
+      {"first command, a point short", 1, 0, {}, {0, 0, 0}, false},
+      {"second without the first", 9, 9, {}, {0, 1, 0}, false},
+      {"second after the first", 3, 2, {{0, 0, 0}}, {0, 1, 0}, true},
+      {"second, the tree a point short", 3, 1, {{0, 0, 0}}, {0, 1, 0}, false},
+      {"improvement 3 first", 1, 0, {{0, 0, 0}}, {0, 0, 3}, true},
+      {"improvement without its command", 9, 0, {}, {0, 0, 3}, false},
+      {"learned already", 9, 9, {{0, 0, 0}}, {0, 0, 0}, false},
+      {"no record", 9, 9, {}, {2, 4, 0}, false},
+      {"out of range", 9, 9, {}, {3, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    _sUserBattleCommandInfo info;
+    info.FreePoints = c.free;
+    info.TreePoints[0] = c.spent;
+    for (const auto& [t, n, l] : c.learned) info.Learned[t][n][l] = true;
+    EXPECT_EQ(IsBattleCommandLearnable(info, Loader(), c.asked[0], c.asked[1], c.asked[2]), c.learnable) << c.name;
+  }
+}
+
+TEST_F(BattleCommanderTest, TheShownBapIsTheCalculatorsMergedCommand) {
+  struct Case {
+    std::vector<uint8_t> improvements;
+    uint16_t bap;  // by hand: 20, less 5 for improvement 1, less 30 for 2, never below 0
+  };
+  for (const Case& c : {Case{{}, 20}, Case{{1}, 15}, Case{{3}, 20}, Case{{1, 2}, 0}}) {
+    _sUserBattleCommandInfo info;
+    info.Learned[0][0][0] = true;
+    _sBattleCommandSlotInfoList::Entry entry;
+    entry.Command = {0, 0, 0, 1};
+    entry.LearnedLevels[0] = true;
+    for (uint8_t l : c.improvements) info.Learned[0][0][l] = entry.LearnedLevels[l] = true;
+    EXPECT_EQ(ShownBattleCommandBap(info, Loader(), 0, 0), c.bap);
+    EXPECT_EQ(ShownBattleCommandBap(info, Loader(), 0, 0), BuildBattleCommandRevision(Loader(), 0, entry).BapCost);
+  }
+  EXPECT_EQ(ShownBattleCommandBap({}, Loader(), 2, 4), 0);
+}
+
+TEST_F(BattleCommanderTest, TheAnswerMarksTheCommandAskedForAfterANewChoice) {
+  User().battleCommand.FreePoints = 4;
+  CPanelBCSetting* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetTab(), 1);
+  panel->Select(0, 0);
+  panel->OnBCLearn(nullptr);
+  ASSERT_NE(Popup(), nullptr);
+  Popup()->OnOk(nullptr);
+  EXPECT_NE(Popup(), nullptr);  // open until the answer
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Sent{C2GS::Rmi_RQ_BattleCommandActive, {0, 0, 0}}));
+  Popup()->removeFromParent();  // as the base camp does with the answer
+  panel->Select(1, 0);          // a new choice meanwhile
+  panel->BCActiveComplete(2);
+  const _sUserBattleCommandInfo& info = User().battleCommand;
+  EXPECT_TRUE(info.Learned[0][0][0]);
+  EXPECT_FALSE(info.Learned[0][1][0]);
+  EXPECT_EQ(info.FreePoints, 2);
+  EXPECT_EQ(info.TreePoints[0], 2);
+  // A second answer without a learning out changes nothing.
+  panel->BCActiveComplete(0);
+  EXPECT_EQ(info.FreePoints, 2);
+  // The learn animation runs 1.9 s, or ends at a touch.
+  ASSERT_NE(layer->getChildByTag(CPanelBCSetting::kEffectTag), nullptr);
+  for (int tick = 0; tick < 18; ++tick) engine::Director::instance().step(0.1f);
+  EXPECT_NE(layer->getChildByTag(CPanelBCSetting::kEffectTag), nullptr);
+  engine::Director::instance().step(0.15f);
+  EXPECT_EQ(layer->getChildByTag(CPanelBCSetting::kEffectTag), nullptr);
+}
+
+TEST_F(BattleCommanderTest, TheResetAsksAccordingToThePointsAndItems) {
+  SetTexts("system", {{11502, "nothing to reset"}});
+  CPanelRegistry::Instance().Register(400019, [](CSceneBase* scene) -> CPanelBase* {
+    return test_support::ShopStandIn::create(scene);
+  });
+  struct Case {
+    uint16_t spent;
+    uint32_t items;
+    int popupStyle;  // 0: the generic notice
+    std::vector<Sent> sent;
+    bool toShop;
+  };
+  const Case cases[] = {
+      {0, 1, 0, {}, false},
+      {2, 1, 2, {{C2GS::Rmi_RQ_BattleCommandTreeReset, {}}}, false},
+      {2, 0, 4, {}, true},
+  };
+  for (const Case& c : cases) {
+    sent.clear();
+    User().battleCommand.TreePoints[1] = c.spent;
+    User().inventory.TreeResetItems = c.items;
+    CPanelBCSetting* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    panel->OnBCInitialize(nullptr);
+    if (c.popupStyle == 0) {
+      EXPECT_EQ(PopupText(), "nothing to reset");
+      EXPECT_EQ(Popup(), nullptr);
+      ClosePopup();
+    } else {
+      ASSERT_NE(Popup(), nullptr) << c.spent << " " << c.items;
+      EXPECT_TRUE(Popup()->getChildByTag(c.popupStyle)->isVisible());
+      Popup()->OnOk(nullptr);
+    }
+    EXPECT_EQ(sent, c.sent) << c.items;
+    auto* shop = dynamic_cast<test_support::ShopStandIn*>(layer->getChildByTag(400019));
+    EXPECT_EQ(shop != nullptr, c.toShop);
+    if (shop) {
+      EXPECT_EQ(shop->categories, std::vector<int>{4});
+      EXPECT_EQ(layer->getChildByTag(CPanelBCSetting::kTag), nullptr);
+      shop->removeFromParent();
+    }
+    if (auto* open = layer->getChildByTag(CPanelBCSetting::kTag)) open->removeFromParent();
+  }
+  // The answer clears what was learned and arranged, in both deck kinds.
+  User().battleCommand.Learned[0][0][0] = true;
+  User().battleCommandSlot.Slots[0][1] = {0, 0, 0, 1};
+  User().battleCommandSlot.Slots[1][3] = {0, 0, 0, 1};
+  CPanelBCSetting* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->BCTreeResetComplete(3, 12);
+  EXPECT_FALSE(User().battleCommand.Learned[0][0][0]);
+  EXPECT_EQ(User().battleCommand.FreePoints, 12);
+  EXPECT_EQ(User().battleCommand.TreePoints[1], 0);
+  EXPECT_EQ(User().inventory.TreeResetItems, 3u);
+  EXPECT_EQ(User().battleCommandSlot.Slots[0][1].IsSet, 0);
+  EXPECT_EQ(User().battleCommandSlot.Slots[1][3].IsSet, 0);
+}
+
+TEST_F(BattleCommanderTest, TheTabShownAlreadyDoesNothingAndButtonsStandInEveryTree) {
+  CPanelBCSetting* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  for (int t = 1; t <= 3; ++t) {
+    engine::Node* menu = FindByTagPath(panel, {2, 1000, t});
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getChildrenCount(), 20u) << t;
+    EXPECT_EQ(menu->isVisible(), t == 1);
+  }
+  panel->Select(0, 0);
+  panel->ShowBCTab(1);  // shown already: the selection stays
+  EXPECT_TRUE(FindByTagPath(panel, {2, 2000, 2004})->isVisible());
+  panel->ShowBCTab(2);
+  EXPECT_FALSE(FindByTagPath(panel, {2, 2000, 2004})->isVisible());
+  EXPECT_TRUE(FindByTagPath(panel, {2, 1000, 2})->isVisible());
+  EXPECT_EQ(panel->FindChild(17), FindByTagPath(panel, {2, 1000, 1, 100}));
+}
+
+}  // namespace
+
+namespace {
+
+// The arrangement over commands 0 and 1 of tree 0 learned, command 2 not, at headquarters level 4.
+class BattleCommandSlotsTest : public BattleCommanderTest {
+ protected:
+  BattleCommandSlotsTest() {
+    User().battleCommand.Learned[0][0][0] = User().battleCommand.Learned[0][1][0] = true;
+    User().baseCamp.Buildings[0].Level = 4;
+  }
+  CPanelBCCollocate* Open(int deckKind) {
+    auto* panel = dynamic_cast<CPanelBCCollocate*>(
+        CPanelRegistry::Instance().Create(CPanelBCCollocate::kTag, layer, {deckKind}));
+    if (panel) layer->addChild(panel, 0, CPanelBCCollocate::kTag);
+    return panel;
+  }
+  static engine::Node* Command(CPanelBCCollocate* panel, int t, int n) {
+    return FindByTagPath(panel, {2, 1000, 1001 + t, 100 * (t + 1) + n});
+  }
+  static engine::Node* Slot(CPanelBCCollocate* panel, int i) { return FindByTagPath(panel, {2, 1000, 1004, i}); }
+  static std::vector<std::string> Placed(uint8_t kind) {
+    std::vector<std::string> placed;
+    for (const _sBattleCommandIndex& e : User().battleCommandSlot.Slots[kind]) {
+      placed.push_back(e.IsSet ? std::to_string(e.Tree) + "." + std::to_string(e.Command) : "-");
+    }
+    return placed;
+  }
+};
+
+TEST_F(BattleCommandSlotsTest, SlotsOpenWithTheHeadquartersAndALockedOneTellsItsLevel) {
+  SetTexts("system", {{11506, "opens at level %d"}});
+  CPanelBCCollocate* panel = Open(0);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Open(2), nullptr);
+  EXPECT_FALSE(panel->IsSlotLocked(0));
+  for (uint8_t i = 1; i < 4; ++i) EXPECT_TRUE(panel->IsSlotLocked(i)) << +i;
+  auto* unlearned = dynamic_cast<engine::MenuItem*>(Command(panel, 0, 2));
+  ASSERT_NE(unlearned, nullptr);
+  EXPECT_FALSE(unlearned->isEnabled());
+  panel->OnSelectSlot(Slot(panel, 1));
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Text(Popup(), {3, 121}), "opens at level 5");
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "-", "-"}));
+}
+
+TEST_F(BattleCommandSlotsTest, CommandsArePlacedReplacedAndKeptApartByDeckKind) {
+  User().baseCamp.Buildings[0].Level = 15;
+  CPanelBCCollocate* panel = Open(0);
+  ASSERT_NE(panel, nullptr);
+  // A command, then an empty slot: placed there.
+  panel->OnSelectBC(Command(panel, 0, 0));
+  panel->OnSelectSlot(Slot(panel, 2));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "0.0", "-"}));
+  EXPECT_TRUE(panel->IsBadgeShown(0, 0));
+  // The same command into another slot: nothing changes.
+  panel->OnSelectSlot(Slot(panel, 0));
+  panel->OnSelectBC(Command(panel, 0, 0));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "0.0", "-"}));
+  // Another command into the occupied slot replaces it; the old one's badge goes.
+  panel->OnSelectSlot(Slot(panel, 2));
+  panel->OnSelectBC(Command(panel, 0, 1));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "0.1", "-"}));
+  EXPECT_FALSE(panel->IsBadgeShown(0, 0));
+  EXPECT_TRUE(panel->IsBadgeShown(0, 1));
+  // The selected slot tapped again gives its command up.
+  panel->OnSelectSlot(Slot(panel, 2));
+  panel->OnSelectSlot(Slot(panel, 2));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "-", "-"}));
+  EXPECT_FALSE(panel->IsBadgeShown(0, 1));
+  // The other deck kind keeps its own.
+  panel->OnSelectBC(Command(panel, 0, 1));
+  panel->OnSelectSlot(Slot(panel, 3));
+  panel->OnConfirm(nullptr);
+  EXPECT_EQ(layer->getChildByTag(CPanelBCCollocate::kTag), nullptr);
+  CPanelBCCollocate* versus = Open(1);
+  ASSERT_NE(versus, nullptr);
+  EXPECT_FALSE(versus->IsBadgeShown(0, 1));
+  versus->OnSelectSlot(Slot(versus, 0));
+  versus->OnSelectBC(Command(versus, 0, 0));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "-", "-", "0.1"}));
+  EXPECT_EQ(Placed(1), (std::vector<std::string>{"0.0", "-", "-", "-"}));
+}
+
+}  // namespace
