@@ -1,7 +1,8 @@
 // The mock game server's answers to the shop family: a paid store receipt is granted once for
 // the player; sent again (a client that lost the reply and repeats it) it is refused, so that
 // a client keeping its receipts until the answer can be checked to grant each once. The growth
-// fund is sold once, from VIP level 3, for its price in gold.
+// fund is sold once, from VIP level 3, for its price in gold; each of its six rewards is given
+// once to a buyer of its level (10, 20, ... 60).
 #include <string>
 
 #include "devserver/MockGameServer.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr Net::HostID kClient = Net::HostID_Server;  // the proxies' receiver, unused by the host
 constexpr uint8_t kGrowthFundVipLevel = 3;
 constexpr uint32_t kGrowthFundPrice = 870;
+constexpr uint8_t kGrowthFundSteps = 6, kLevelsPerStep = 10;
 
 }  // namespace
 
@@ -42,6 +44,16 @@ void MockGameServer::SetShopPlays() {
               gold -= kGrowthFundPrice;
               t.player.detail.GrowthFundPurchased = true;
               t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_GrowthFundPurchase(kClient, c, gold); });
+            }));
+  SetAnswer(C2GS::Rmi_RQ_GrowthFundRewardItem, ForPlayer([](Turn& t) {
+              const uint8_t step = t.First<uint8_t>();
+              _sUserDetailInfo& detail = t.player.detail;
+              if (step >= kGrowthFundSteps || !detail.GrowthFundPurchased || detail.GrowthFundRewardTaken[step] ||
+                  t.player.basic.Profile.Level < kLevelsPerStep * (step + 1)) {
+                return t.Fail(kMockGrowthFundRefused);
+              }
+              detail.GrowthFundRewardTaken[step] = true;
+              t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_GrowthFundRewardItem(kClient, c, step); });
             }));
 }
 
