@@ -703,6 +703,23 @@ TEST_F(Play, TheGrowthFundIsSoldOnceFromVipLevelThreeForItsGold) {
   EXPECT_EQ(player.resources.Amounts[_sUserResourceInfo::kGold], 5000u);
 }
 
+// A renewed recruit list: a new seed each time, the odds of the player's VIP level, the next
+// renewal three hours on and the gold as it was.
+TEST_F(Play, ARenewedRecruitListHasANewSeedAndItsNextRenewalThreeHoursOn) {
+  MockPlayer player = *server.PlayerOf(kUser);
+  player.vip.VipLevel = 4;
+  player.detail.RecruitBoardSeed = 1;
+  server.AddPlayer(player);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_UpdateRecruitList(kServer, c, s, true); }).rfind(
+                "RS_UpdateRecruitList(1103527590, 4, ", 0),
+            0u);
+  const MockPlayer renewed = *server.PlayerOf(kUser);
+  EXPECT_EQ(renewed.detail.RecruitBoardSeed, 1103527590u);  // 1 × 1103515245 + 12345
+  EXPECT_EQ(renewed.resources.Amounts[_sUserResourceInfo::kGold], player.resources.Amounts[_sUserResourceInfo::kGold]);
+  Send([](P& p, C& c, unsigned s) { p.RQ_UpdateRecruitList(kServer, c, s, false); });
+  EXPECT_NE(server.PlayerOf(kUser)->detail.RecruitBoardSeed, 1103527590u);
+}
+
 // A reward of the growth fund: only for a buyer, only from its level (10 × (step + 1)), once;
 // steps past the sixth are refused.
 TEST_F(Play, EachGrowthFundRewardIsGivenOnceToABuyerOfItsLevel) {

@@ -258,7 +258,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(PurchaseCP),
       EMPTY(GetBonusGold),
       EMPTY(CheckIABStatus),
-      EMPTY(UpdateRecruitList),
       EMPTY(TopRankerInfo),
       EMPTY(JointOperationTopRankerInfo),
       EMPTY(PrevJointOperationTopRankerInfo),

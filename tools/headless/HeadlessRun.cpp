@@ -13,6 +13,7 @@
 #include "ArmyStage.h"
 #include "PanelsScript.h"
 #include "SocialStage.h"
+#include "ShopStage.h"
 #include "SupplyStage.h"
 #include "OptionsStage.h"
 #include "ReportingUpdaterShell.h"
@@ -317,6 +318,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CSocialStage::Prepare(writable_);
   CSupplyStage::Prepare(writable_);
   CArmyStage::Prepare(writable_);
+  CShopStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
@@ -325,6 +327,8 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   if (end.ok) end = Script("supply", supply, summary);
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
+  CShopStage shop(line);
+  if (end.ok) end = Script("shop", shop, summary);
   return end;
 }
 
