@@ -1,12 +1,15 @@
 #include <benchmark/benchmark.h>
 
 #include "PanelBench.h"
+#include "battle/RandomGenerator.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "data/tables/ShopRecords.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/ShopLayouts.h"
 #include "devserver/TempDir.h"
 #include "panels/shop/PanelShop.h"
+#include "panels/shop/RecruitSlots.h"
 #include "state/UserInfoMgr.h"
 #include "system/FileUtils.h"
 #include "ui/SceneBase.h"
@@ -57,5 +60,41 @@ void BM_BareShopLayout(benchmark::State& state) {
            [](CSceneBase* layer) { return panel_bench::BareLayout(layer, CPanelShop::kLayout); });
 }
 BENCHMARK(BM_BareShopLayout)->Unit(benchmark::kMillisecond);
+
+// A benefit row whose groups ask for four slots (one of kind 7, two of kind 6, one of kind 5):
+// six weighted draws, eight fills and 24 slot draws, 38 in all.
+_sVIPBenefits FourSlotRow() {
+  _sVIPBenefits row{};
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(&row);
+  for (size_t at : {16u, 32u, 46u, 62u, 92u, 100u}) {
+    bytes[at] = 10000 & 0xFF;
+    bytes[at + 1] = 10000 >> 8;
+  }
+  return row;
+}
+
+void BM_RecruitSlotList(benchmark::State& state) {
+  const _sVIPBenefits row = FourSlotRow();
+  CRandomGenerator generator;
+  uint32_t seed = 1;
+  for (auto _ : state) {
+    generator.SetRandSeed(seed++);
+    benchmark::DoNotOptimize(RecruitSlots(generator, row));
+  }
+}
+BENCHMARK(BM_RecruitSlotList);
+
+// The reference: the seeding and 36 draws alone.
+void BM_ThirtySixBareDraws(benchmark::State& state) {
+  CRandomGenerator generator;
+  uint32_t seed = 1;
+  for (auto _ : state) {
+    generator.SetRandSeed(seed++);
+    uint32_t sum = 0;
+    for (int n = 0; n < 36; ++n) sum += generator.GetValue(10000);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_ThirtySixBareDraws);
 
 }  // namespace

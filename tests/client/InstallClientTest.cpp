@@ -53,6 +53,7 @@
 #include "panels/basecamp/PanelDevelopment.h"
 #include "panels/basecamp/PanelLevelUp.h"
 #include "panels/shop/PanelGrowthFund.h"
+#include "panels/shop/PanelEventShop.h"
 #include "panels/shop/PanelShop.h"
 #include "panels/shop/PanelVip.h"
 #include "panels/social/PanelRankings.h"
@@ -142,6 +143,7 @@ const std::vector<PanelRow> kPanels = {
     {"growth fund", CPanelGrowthFund::kTag, {}},
     {"shop popup", IPanelPopupShop::kShopPopupKey, {}},
     {"VIP", CPanelVip::kTag, {}},
+    {"event shop", CPanelEventShop::kTag, {}},
     {"dashboard", kDashboardTag, {}, PanelRow::Battle},
     {"command bar", kCommandPanelTag, {}, PanelRow::Battle},
     {"scene control", kSceneControlTag, {}, PanelRow::Battle},
@@ -304,6 +306,7 @@ class InstallClientTest : public AppTest {
     test_support::writeShopLayout(writable);
     test_support::writeShopPopupLayout(writable);
     test_support::writeVipLayouts(writable);
+    test_support::writeEventShopLayout(writable);
     test_support::writeGrowthFundLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
     test_support::writeBattleSelectionLayouts(writable);

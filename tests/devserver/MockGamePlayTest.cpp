@@ -391,8 +391,6 @@ TEST_F(Play, NamedSlotsAtTheirLastRepeatedAndOnePastRefused) {
        4},
       {"RS_TutorialEnd(12)",
        [](P& p, C& c, unsigned s, int v) { p.RQ_TutorialEnd(kServer, c, s, v); }, 12},
-      {"RS_GrowthFundRewardItem(5)",
-       [](P& p, C& c, unsigned s, int v) { p.RQ_GrowthFundRewardItem(kServer, c, s, v); }, 5},
       {"RS_ClanBuildingUpgrade(5, 1, ",
        [](P& p, C& c, unsigned s, int v) { p.RQ_ClanBuildingUpgrade(kServer, c, s, v); }, 5},
       {"RS_ClanShopPurchaseResource(15, 7, ",
@@ -703,6 +701,52 @@ TEST_F(Play, TheGrowthFundIsSoldOnceFromVipLevelThreeForItsGold) {
   const MockPlayer player = *server.PlayerOf(kUser);
   EXPECT_TRUE(player.detail.GrowthFundPurchased);
   EXPECT_EQ(player.resources.Amounts[_sUserResourceInfo::kGold], 5000u);
+}
+
+// A renewed recruit list: a new seed each time, the odds of the player's VIP level, the next
+// renewal three hours on and the gold as it was.
+TEST_F(Play, ARenewedRecruitListHasANewSeedAndItsNextRenewalThreeHoursOn) {
+  MockPlayer player = *server.PlayerOf(kUser);
+  player.vip.VipLevel = 4;
+  player.detail.RecruitBoardSeed = 1;
+  server.AddPlayer(player);
+  EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_UpdateRecruitList(kServer, c, s, true); }).rfind(
+                "RS_UpdateRecruitList(1103527590, 4, ", 0),
+            0u);
+  const MockPlayer renewed = *server.PlayerOf(kUser);
+  EXPECT_EQ(renewed.detail.RecruitBoardSeed, 1103527590u);  // 1 × 1103515245 + 12345
+  EXPECT_EQ(renewed.resources.Amounts[_sUserResourceInfo::kGold], player.resources.Amounts[_sUserResourceInfo::kGold]);
+  Send([](P& p, C& c, unsigned s) { p.RQ_UpdateRecruitList(kServer, c, s, false); });
+  EXPECT_NE(server.PlayerOf(kUser)->detail.RecruitBoardSeed, 1103527590u);
+}
+
+// A reward of the growth fund: only for a buyer, only from its level (10 × (step + 1)), once;
+// steps past the sixth are refused.
+TEST_F(Play, EachGrowthFundRewardIsGivenOnceToABuyerOfItsLevel) {
+  const struct {
+    bool bought;
+    uint16_t level;
+    uint8_t step;
+    const char* reply;
+  } cases[] = {{false, 60, 0, "RS_GrowthFundRewardItemError(7)"},
+               {true, 19, 1, "RS_GrowthFundRewardItemError(7)"},
+               {true, 20, 1, "RS_GrowthFundRewardItem(1)"},
+               {true, 60, 1, "RS_GrowthFundRewardItemError(7)"},  // taken
+               {true, 60, 5, "RS_GrowthFundRewardItem(5)"},
+               {true, 99, 6, "RS_GrowthFundRewardItemError(7)"}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.reply);
+    MockPlayer player = *server.PlayerOf(kUser);
+    player.detail.GrowthFundPurchased = row.bought;
+    player.basic.Profile.Level = row.level;
+    server.AddPlayer(player);
+    const uint8_t step = row.step;
+    EXPECT_EQ(Send([step](P& p, C& c, unsigned s) { p.RQ_GrowthFundRewardItem(kServer, c, s, step); }), row.reply);
+  }
+  const MockPlayer player = *server.PlayerOf(kUser);
+  EXPECT_TRUE(player.detail.GrowthFundRewardTaken[1]);
+  EXPECT_TRUE(player.detail.GrowthFundRewardTaken[5]);
+  EXPECT_FALSE(player.detail.GrowthFundRewardTaken[0]);
 }
 
 TEST_F(Play, PostsReceivedInAChainLeaveTheBox) {

@@ -168,6 +168,12 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
          {"RQ_JointOperationReward", "RQ_JointOperationTopRankerInfo", "RQ_PrevJointOperationTopRankerInfo"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
+    // The shop family: the recruit page drew its twelve slots (the list renewed by the mock when
+    // its time had come: three hours on), the VIP panel of the development player's level 1
+    // browsed to 2, the event shop (no event packages in the data set) on its third page.
+    EXPECT_NE(last.find("shop (recruit page of 12 slots"), std::string::npos) << last;
+    EXPECT_NE(last.find("VIP level 1 browsing 1 -> 2, event shop on page 2, growth fund opened)"), std::string::npos)
+        << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
                                 "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward",
                                 "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP",

@@ -150,8 +150,12 @@ void writeShop(const TempDir& dir, const GameDataSetShape& shape, const RecordEd
   dir.write("string/clanshopitempackage.xml", stringTableFile(15, clanPackageTexts));
 
   std::vector<RecordBytes> vip;
-  for (unsigned level = 0; level < 16; ++level)
-    vip.push_back(tableRecord(20).u8(8, uint8_t(level)));
+  // Recruit weights asking for one slot of kind 7 (option 1 of the first group, block 1 of the
+  // second) and none of kinds 6, 5, 4, 1 and 0: the other eleven are filled.
+  for (unsigned level = 0; level < 16; ++level) {
+    vip.push_back(tableRecord(20).u8(8, uint8_t(level)).u16(16, 10000).u16(28, 10000).u16(44, 10000).u16(52, 10000)
+                      .u16(92, 10000).u16(100, 10000));
+  }
   writeTable(dir, "data/vipbenefit.dat", editedTable(edits, 20, vip));
 
   std::vector<RecordBytes> quests;

@@ -22,7 +22,8 @@
 //   1 to missionsPerCampaign; mission m's tactic point cost is m;
 // - items, item packages, clan shop items and packages have ids 1 to items;
 // - battle commands: command 0 to 2, sub-command 0 to 4, level 0 to 3; buffs: kind 1 to 11,
-//   level 1 to 5; national bonuses: nations 0 to 67; VIP levels 0 to 15; daily quests 1 to 9;
+//   level 1 to 5; national bonuses: nations 0 to 67; VIP levels 0 to 15 (each with recruit
+//   weights asking for one slot of kind 7, the other eleven filled); daily quests 1 to 9;
 //   achievements 0 to 104; joint operations 1 to 3; every operation-area cell;
 // - texts are "<Table> <id>" ("Unit 7", "UI 12", "System 3", "Mission 7.2" for campaign 7
 //   mission 2, "Language 2.1000" for language 2 text 1000); UI and system texts have ids 1 to

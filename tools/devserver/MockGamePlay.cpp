@@ -35,7 +35,6 @@ constexpr uint8_t kLastAchievement = 104;
 constexpr uint8_t kLastSupportSlot = 3;
 constexpr uint8_t kLastAnalysisSlot = 4;
 constexpr uint8_t kLastTutorial = 12;
-constexpr uint8_t kLastGrowthFundStep = 5;
 constexpr uint8_t kLastClanBuilding = 5;
 constexpr uint16_t kLastFormationSlot = 8;
 constexpr uint8_t kDecks = 4;
@@ -235,7 +234,6 @@ void MockGameServer::SetPlayAnswers() {
       EMPTY(PurchaseCP),
       EMPTY(GetBonusGold),
       EMPTY(CheckIABStatus),
-      EMPTY(UpdateRecruitList),
       EMPTY(ClanChannelInvite),
   };
 #undef EMPTY
@@ -494,10 +492,6 @@ void MockGameServer::SetPlayAnswers() {
            p.RS_RecruitUnit(kClient, c, kind, Gold(t.player), 0u, uint8_t{0}, Units{});
          });
        }},
-      {C2GS::Rmi_RQ_GrowthFundRewardItem,
-       UpTo(kLastGrowthFundStep, +[](Turn& t, uint8_t step) {
-         t.Send([&](Proxy& p, Context& c) { p.RS_GrowthFundRewardItem(kClient, c, step); });
-       })},
       {C2GS::Rmi_RQ_ChallengeModeInfo,
        [](Turn& t) {
          t.Send([&](Proxy& p, Context& c) {

@@ -1,7 +1,9 @@
 // The mock game server's answers to the shop family: a paid store receipt is granted once for
 // the player; sent again (a client that lost the reply and repeats it) it is refused, so that
 // a client keeping its receipts until the answer can be checked to grant each once. The growth
-// fund is sold once, from VIP level 3, for its price in gold.
+// fund is sold once, from VIP level 3, for its price in gold; each of its six rewards is given
+// once to a buyer of its level (10, 20, ... 60). A renewed recruit list gets a new seed, the
+// odds of the player's VIP level and its next free renewal three hours on; it costs nothing.
 #include <string>
 
 #include "devserver/MockGameServer.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr Net::HostID kClient = Net::HostID_Server;  // the proxies' receiver, unused by the host
 constexpr uint8_t kGrowthFundVipLevel = 3;
 constexpr uint32_t kGrowthFundPrice = 870;
+constexpr uint8_t kGrowthFundSteps = 6, kLevelsPerStep = 10;
+constexpr int64_t kRecruitListSeconds = 3 * 3600;
 
 }  // namespace
 
@@ -42,6 +46,28 @@ void MockGameServer::SetShopPlays() {
               gold -= kGrowthFundPrice;
               t.player.detail.GrowthFundPurchased = true;
               t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_GrowthFundPurchase(kClient, c, gold); });
+            }));
+  SetAnswer(C2GS::Rmi_RQ_UpdateRecruitList, ForPlayer([](Turn& t) {
+              _sUserDetailInfo& detail = t.player.detail;
+              detail.RecruitBoardSeed = detail.RecruitBoardSeed * 1103515245u + 12345u;
+              detail.Counters[_sUserDetailInfo::kRecruitBoardVipLevel] = t.player.vip.VipLevel;
+              detail.Clocks[_sUserDetailInfo::kRecruitBoardFreeRefresh] = t.now + kRecruitListSeconds;
+              t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) {
+                p.RS_UpdateRecruitList(kClient, c, detail.RecruitBoardSeed,
+                                       detail.Counters[_sUserDetailInfo::kRecruitBoardVipLevel],
+                                       detail.Clocks[_sUserDetailInfo::kRecruitBoardFreeRefresh],
+                                       t.player.resources.Amounts[_sUserResourceInfo::kGold]);
+              });
+            }));
+  SetAnswer(C2GS::Rmi_RQ_GrowthFundRewardItem, ForPlayer([](Turn& t) {
+              const uint8_t step = t.First<uint8_t>();
+              _sUserDetailInfo& detail = t.player.detail;
+              if (step >= kGrowthFundSteps || !detail.GrowthFundPurchased || detail.GrowthFundRewardTaken[step] ||
+                  t.player.basic.Profile.Level < kLevelsPerStep * (step + 1)) {
+                return t.Fail(kMockGrowthFundRefused);
+              }
+              detail.GrowthFundRewardTaken[step] = true;
+              t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_GrowthFundRewardItem(kClient, c, step); });
             }));
 }
 

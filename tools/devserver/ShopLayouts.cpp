@@ -162,4 +162,17 @@ void writeVipLayouts(const TempDir& writable) {
                       {{kUiSheet}});
 }
 
+void writeEventShopLayout(const TempDir& writable) {
+  writeShopUiSheet(writable);
+  std::vector<TagRow> rows;
+  for (int page = 0; page < 3; ++page) {
+    const std::string tab = "1000 > 1100 > " + std::to_string(page);
+    rows.push_back({tab, eTagKind::Button, 1, {150, 50}, ""});
+    if (page < 2) rows.push_back({tab + " > 100", eTagKind::Image, 0, {20, 20}, "vip_bg.png"});
+    rows.push_back({"1000 > 1200 > " + std::to_string(page), eTagKind::Menu, 0, {1280, 500}, ""});
+  }
+  rows.push_back({"2000 > 2001 > 2002", eTagKind::Label, 0, {80, 30}, ""});
+  writeTagTableLayout(writable, "ui/xml/paneleventshop.xml", rows, {{kUiSheet}});
+}
+
 }  // namespace test_support

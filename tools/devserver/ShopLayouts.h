@@ -39,4 +39,9 @@ void writeGrowthFundLayout(const TempDir& writable);
 // the level-up effect's sheets.
 void writeVipLayouts(const TempDir& writable);
 
+// The event shop's "ui/xml/paneleventshop.xml": the tabs 1000 > 1100 > 0..2 (control 1; the
+// marks 100 of tabs 0 and 1), the pages' menus 1000 > 1200 > 0..2 and the honour label
+// 2000 > 2001 > 2002; the shop's sheet.
+void writeEventShopLayout(const TempDir& writable);
+
 }  // namespace test_support

@@ -15,6 +15,7 @@
 #include "ClanWarStage.h"
 #include "JointOpStage.h"
 #include "PanelsScript.h"
+#include "ShopStage.h"
 #include "SocialStage.h"
 #include "SupplyStage.h"
 #include "OptionsStage.h"
@@ -323,6 +324,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CJointOpStage::Prepare(writable_);
   CClanJoinStage::Prepare(writable_);
   CClanWarStage::Prepare(writable_);
+  CShopStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
@@ -333,6 +335,8 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
   if (end.ok) end = Script("joint operation", jointOp, summary);
+  CShopStage shop(line);
+  if (end.ok) end = Script("shop", shop, summary);
   CClanJoinStage join(line);  // last: it leaves the player in a clan
   if (end.ok) end = Script("clan join", join, summary);
   CClanWarStage war(line);  // in the clan just joined

@@ -14,7 +14,6 @@
 #include "engine/MenuItemSprite.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
 #include "panels/shop/ItemTexts.h"
@@ -24,6 +23,7 @@
 #include "platform/popups/Placement.h"
 #include "state/Macro.h"
 #include "state/TutorialHook.h"
+#include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
 #include "ui/UIXmlParser.h"
@@ -118,9 +118,8 @@ void CPanelPopup_Shop::OpenSubCategoryPopup(eShop_PopupStyle style, const std::s
                                             const std::string& priceText,
                                             unsigned long callbackId, ICallBackHandler* handler) {
   for (const char* sheet : kSheets) {
-    if (!engine::SpriteFrameCache::instance().isSheetLoaded(sheet)) {
-      engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
-    }
+    singleton<CResourceFileManager>::InstancePtr()->LoadSpriteCache(sheet, eSheetSource::External,
+                                                                    eSheetKeep::Temporary);
   }
   if (engine::Node* node = Open(style, callbackId, handler)) {
     SetFrameAt(node, {eTitle}, packageFrame);

@@ -17,6 +17,7 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
+#include "panels/shop/ItemTexts.h"
 #include "panels/shop/PanelPopupShop.h"
 #include "panels/shop/PurchaseKeeper.h"
 #include "panels/shop/PurchaseResult.h"
@@ -56,17 +57,6 @@ CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 int PageTag(uint8_t category) { return 2000 + 1000 * category; }
 
 std::string Number(uint32_t value) { return std::to_string(value); }
-
-std::string PackageFrame(const _sItemPackageData& package) {
-  char frame[64];
-  std::snprintf(frame, sizeof frame, "image_basecamp_ui_shop_package_icon_%04d.png", package.icon);
-  return frame;
-}
-
-std::string PackageName(const _sItemPackageData& package) {
-  const char* name = Data().GetItemPackageName(package.id);
-  return name ? name : "";
-}
 
 }  // namespace
 

@@ -14,7 +14,6 @@
 #include "engine/LayerColor.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
@@ -30,6 +29,7 @@
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/GaugeBar.h"
+#include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
 
 namespace {
@@ -127,9 +127,9 @@ void CPanelShop::InitRecruitList() {
 }
 
 void CPanelShop::SetRecruitList() {
-  if (!engine::SpriteFrameCache::instance().isSheetLoaded(kSheet)) {
-    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheet);
-  }
+  refreshing_ = false;  // the renewed list (or the recruit's, once its popup closed) comes now
+  singleton<CResourceFileManager>::InstancePtr()->LoadSpriteCache(kSheet, eSheetSource::External,
+                                                                  eSheetKeep::Temporary);
   const CUserInfoMgr& user = User();
   generator_.SetRandSeed(tutorialSeed_ ? kTutorialSeed : user.detail.RecruitBoardSeed);
   const uint8_t grade = user.detail.Counters[_sUserDetailInfo::kRecruitBoardVipLevel];

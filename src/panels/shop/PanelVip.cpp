@@ -14,7 +14,6 @@
 #include "engine/LayerColor.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
@@ -28,6 +27,7 @@
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/GaugeBar.h"
+#include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIXmlParser.h"
@@ -281,9 +281,8 @@ void CPanelVip::RunVipLevelUpEffect() {
   addChild(modal, 100, kEffectTag);
   for (const char* sheet : {"ui/image/common/effect/etc.plist", "ui/image/basecamp/ui/shop/ui.plist",
                             "ui/image/basecamp/ui/shop/animation.plist"}) {
-    if (!engine::SpriteFrameCache::instance().isSheetLoaded(sheet)) {
-      engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
-    }
+    singleton<CResourceFileManager>::InstancePtr()->LoadSpriteCache(sheet, eSheetSource::External,
+                                                                    eSheetKeep::Temporary);
   }
   engine::LayerColor* black = engine::LayerColor::create({0, 0, 0, 0}, 1280, 720);
   if (black == nullptr) return;

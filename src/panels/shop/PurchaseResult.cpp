@@ -15,23 +15,10 @@ using Index = _sUserResourceInfo::Index;
 
 uint16_t Low16(uint32_t value) { return static_cast<uint16_t>(std::min<uint32_t>(value, 0xFFFF)); }
 
-}  // namespace
-
-ePurchaseFollowUp ApplyPurchaseResult(CUserInfoMgr& user, const _sItemPackageData& package,
-                                      const _sItemData& item, bool toPost, uint32_t balance,
-                                      uint32_t newValue) {
+// The kinds both shops store alike; false for the others.
+bool ApplyItemValue(CUserInfoMgr& user, const _sItemData& item, uint32_t newValue) {
   uint32_t* amounts = user.resource.Amounts;
-  if (toPost) {
-    if (package.currency == eGold) amounts[Index::kGold] = balance;
-    return ePurchaseFollowUp::Nothing;
-  }
-  if (package.currency == eCredit) user.SetCredit(balance);
-  if (package.currency == eGold) amounts[Index::kGold] = balance;
-  if (package.currency == eHonor) amounts[Index::kHonorPoints] = balance;
   switch (item.kind) {
-    case 1:
-      amounts[Index::kGold] = newValue;
-      return ePurchaseFollowUp::RefreshGoldCells;
     case 2: user.SetCredit(newValue); break;
     case 3: user.SetTacticPoint(Low16(newValue)); break;
     case 4: user.SetCommandPoint(Low16(newValue)); break;
@@ -61,16 +48,54 @@ ePurchaseFollowUp ApplyPurchaseResult(CUserInfoMgr& user, const _sItemPackageDat
       }
       break;
     }
+    case 15: user.inventory.SpecialRecruitTickets = newValue; break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+void CopyBalance(CUserInfoMgr& user, const _sItemPackageData& package, uint32_t balance) {
+  if (package.currency == eCredit) user.SetCredit(balance);
+  if (package.currency == eGold) user.resource.Amounts[Index::kGold] = balance;
+  if (package.currency == eHonor) user.resource.Amounts[Index::kHonorPoints] = balance;
+}
+
+}  // namespace
+
+ePurchaseFollowUp ApplyPurchaseResult(CUserInfoMgr& user, const _sItemPackageData& package,
+                                      const _sItemData& item, bool toPost, uint32_t balance,
+                                      uint32_t newValue) {
+  uint32_t* amounts = user.resource.Amounts;
+  if (toPost) {
+    if (package.currency == eGold) amounts[Index::kGold] = balance;
+    return ePurchaseFollowUp::Nothing;
+  }
+  CopyBalance(user, package, balance);
+  if (ApplyItemValue(user, item, newValue)) return ePurchaseFollowUp::Nothing;
+  switch (item.kind) {
+    case 1:
+      amounts[Index::kGold] = newValue;
+      return ePurchaseFollowUp::RefreshGoldCells;
     case kItemKindBonusGold:
       amounts[Index::kGold] = newValue;
       return ePurchaseFollowUp::RestartBonusGold;
-    case 15: user.inventory.SpecialRecruitTickets = newValue; break;
     case 16:
       user.SetNeedsLoad(eNeedsLoad_Basic, true);
       user.SetNeedsLoad(eNeedsLoad_UnitList, true);
       return ePurchaseFollowUp::ReloadUnits;
     default:
-      break;
+      return ePurchaseFollowUp::Nothing;
   }
-  return ePurchaseFollowUp::Nothing;
+}
+
+void ApplyEventShopPurchaseResult(CUserInfoMgr& user, const _sItemPackageData& package, const _sItemData& item,
+                                  bool toPost, uint32_t balance, uint32_t newValue, uint8_t unitSlotPurchases) {
+  CopyBalance(user, package, balance);
+  if (toPost) return;
+  if (item.kind == 9) {
+    user.vip.UnitSlotPurchases = unitSlotPurchases;
+    return;
+  }
+  ApplyItemValue(user, item, newValue);
 }

@@ -15,3 +15,10 @@ enum class ePurchaseFollowUp { Nothing, RefreshGoldCells, RestartBonusGold, Relo
 ePurchaseFollowUp ApplyPurchaseResult(CUserInfoMgr& user, const _sItemPackageData& package,
                                       const _sItemData& firstItem, bool toPost, uint32_t balance,
                                       uint32_t newValue);
+
+// The event shop's: the paid currency's balance is copied first (goods to the post box too);
+// kind 9 takes the reply's unit-slot expansions; kinds 1, 11, 14 and 16 change nothing; the
+// others as in the shop.
+void ApplyEventShopPurchaseResult(CUserInfoMgr& user, const _sItemPackageData& package,
+                                  const _sItemData& firstItem, bool toPost, uint32_t balance,
+                                  uint32_t newValue, uint8_t unitSlotPurchases);

@@ -1,5 +1,6 @@
 #include "panels/shop/RegisterShopPanels.h"
 
+#include "panels/shop/PanelEventShop.h"
 #include "panels/shop/PanelGrowthFund.h"
 #include "panels/shop/PanelPopupShop.h"
 #include "panels/shop/PanelShop.h"
@@ -14,6 +15,9 @@ void RegisterShopPanels() {
       CPanelShop::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelShop::create(scene); });
   CPanelRegistry::Instance().Register(CPanelGrowthFund::kTag, [](CSceneBase* scene) -> CPanelBase* {
     return CPanelGrowthFund::create(scene);
+  });
+  CPanelRegistry::Instance().Register(CPanelEventShop::kTag, [](CSceneBase* scene) -> CPanelBase* {
+    return CPanelEventShop::create(scene);
   });
   CPanelRegistry::Instance().Register(
       CPanelVip::kTag, [](CSceneBase* scene) -> CPanelBase* { return CPanelVip::create(scene); });

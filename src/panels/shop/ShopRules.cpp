@@ -16,8 +16,8 @@ std::string WithCode(int text, int code) { return FormatSystemText(text, {code})
 
 bool IsListedInShop(const _sItemPackageData& package, const _sItemData* firstItem,
                     const PackageListing& listing) {
-  // Byte 11 names the shop: 0 this one, 1 the event shop.
-  if (package.onSale == 0 || package.hidden != 0 || firstItem == nullptr) return false;
+  // Byte 11 names the shop: 0 the shop, 1 the event shop.
+  if (package.onSale == 0 || package.hidden != listing.shop || firstItem == nullptr) return false;
   const uint8_t limit = package.purchaseCondition;
   if ((limit == 2 || limit == 3) && !listing.inEventTime) return false;
   if ((limit == 1 || limit == 3) && listing.purchaseCount >= package.purchaseLimit) return false;
@@ -52,6 +52,12 @@ ePurchaseStep PurchaseStepFor(const _sItemPackageData& package, const _sItemData
     default:
       return ePurchaseStep::Nothing;
   }
+}
+
+ePurchaseStep EventShopStepFor(const _sItemPackageData& package, const Wallet& wallet) {
+  constexpr uint8_t kEventPackagesPage = 1;
+  if (package.currency != eStore) return PurchaseStepFor(package, nullptr, wallet, {});
+  return package.shopTab == kEventPackagesPage ? ePurchaseStep::AskStore : ePurchaseStep::Buy;
 }
 
 std::optional<std::string> PurchaseErrorText(int code, const _sItemData* firstItem,

@@ -16,9 +16,10 @@ constexpr int8_t kItemKindGold = 1, kItemKindPass = 12, kItemKindBonusGold = 14;
 struct PackageListing {
   bool inEventTime = false;     // its event window is open (limits 2 and 3)
   unsigned purchaseCount = 0;   // bought so far (limits 1 and 3)
+  uint8_t shop = 0;             // the listing shop as byte 11 names it: 0 the shop, 1 the event shop
 };
 
-// On sale, of this shop, with a first item in the item table, and within its purchase limit.
+// On sale, of the listing shop, with a first item in the item table, and within its purchase limit.
 bool IsListedInShop(const _sItemPackageData& package, const _sItemData* firstItem,
                     const PackageListing& listing);
 // A required VIP level above the player's locks it; else a bonus-gold first item.
@@ -46,6 +47,10 @@ struct PassTimes {
 };
 ePurchaseStep PurchaseStepFor(const _sItemPackageData& package, const _sItemData* firstItem,
                               const Wallet& wallet, const PassTimes& passes);
+// The event shop's: a store package on its packages page (1) asks first; one on another page
+// is bought as an in-game purchase; the other currencies as in the shop.
+ePurchaseStep EventShopStepFor(const _sItemPackageData& package, const Wallet& wallet);
+
 // The time stamp a pass item keeps its end in: 0 for item 754, 1 for 755, 2 for the rest.
 int PassStampIndex(uint16_t itemId);
 

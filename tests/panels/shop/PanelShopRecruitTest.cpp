@@ -68,13 +68,15 @@ class PanelShopRecruitTest : public test_support::PanelFixture {
   PanelShopRecruitTest() {
     // Row 2: one of kind 7 (option 1 of group 1), two of kind 6 from block 1 at 28, one of
     // kind 5, none of kind 4 from block 1 at 62, none of kinds 1 and 0: four, eight by the fill.
-    // VIP level 0 has one free refresh.
+    // VIP level 0 has one free refresh and no weights.
     test_support::RecordEdits edits;
     for (const auto& [at, weight] : std::vector<std::pair<size_t, uint16_t>>{
+             {28, 0}, {44, 0}, {52, 0},  // the data set's weights that would come first
              {16, 10000}, {28 + 4, 10000}, {46, 10000}, {62, 10000}, {92, 10000}, {100, 10000}}) {
       edits.set(20, kGrade, at, weight);
     }
     edits.set(20, 0, 11, uint8_t{1});
+    for (size_t at : {16, 28, 44, 52, 92, 100}) edits.set(20, 0, at, uint16_t{0});  // row 0: no weights
     test_support::writeGameDataSet(dir, {}, edits);
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
     test_support::writeShopLayout(dir);
@@ -288,6 +290,8 @@ TEST_F(PanelShopRecruitTest, TheCountdownRenewsTheListOnceAtItsTimeAndTheVipChec
   }
   // The list's reply (the scene stores the values, then calls the page): not refreshing any more.
   EXPECT_TRUE(shop->IsRefreshing());
+  shop->SetRecruitList();
+  EXPECT_FALSE(shop->IsRefreshing());
   User().vip.RecruitBoardRefreshes = 1;
   shop->UpdateRecruitBtn();
   EXPECT_FALSE(Page(shop, {2300, 2310, 2})->isVisible());
