@@ -1211,6 +1211,9 @@ TEST_F(Play, FriendsOffersAndTheSearchChangeTheListsTheyName) {
   EXPECT_EQ(list(&P::RQ_FriendOfferList), "RS_FriendOfferList(FastMap(Size=0)");
   EXPECT_EQ(list(&P::RQ_FriendRecommendList), "RS_FriendRecommendList(FastMap(Size=4)") << "Boris, Dmitri, Elena, Fyodor";
   EXPECT_EQ(list(&P::RQ_TopRankerInfo), "RS_TopRankerInfo(FastMap(Size=4)");
+  const std::string events = Send([](P& p, C& c, unsigned s) { p.RQ_EventSettingInfo(kServer, c, s); });
+  EXPECT_EQ(events.rfind("RS_EventSettingInfo(FastMap(Size=0){}, FastMap(Size=1)", 0), 0u)
+      << "no tool event, one stamp event: " << events;
 }
 
 }  // namespace

@@ -121,11 +121,13 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
         << last;
     // The social stage: the development player's three welcome posts received at once (2
     // credits each), the first daily quest's reward taken, the beginner board leading to the
-    // regular one; the mock's friends Anna and Boris joined by the first offer's Clara, an
-    // offer to the first of the two recommended (Elena), who stays listed; the new player at
-    // grade 0 (the lowest row, 16) and the event list's six empty slots without banners.
+    // regular one and that to the mock's stamp event of seven; the mock's friends Anna and
+    // Boris joined by the first offer's Clara, an offer to the first of the two recommended
+    // (Elena), who stays listed; the new player at grade 0 (the lowest row, 16) and the event
+    // list's six empty slots without banners.
     for (const char* line : {"social: 3 posts received, credit 99940 -> 99946", "social: daily quest of slot 0 rewarded",
-                             "social: attendance boards beginner -> regular", "social: offer of Clara accepted, friends 2 -> 3",
+                             "social: attendance boards beginner -> regular -> stamp event of 7 stamps",
+                             "social: offer of Clara accepted, friends 2 -> 3",
                              "social: friend offer sent to Elena, still recommended: 2",
                              "social: ranking grades with row 16 marked, event list of 6 slots"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;

@@ -224,7 +224,6 @@ void MockGameServer::SetPlayAnswers() {
   { C2GS::Rmi_RQ_##name, Empty(&Proxy::RS_##name) }
   const std::pair<Net::RmiID, Play> empties[] = {
       EMPTY(NotifyInfo),
-      EMPTY(EventSettingInfo),
       EMPTY(ItemPurchaseInfo),
       EMPTY(BBMFriendInfo),
       EMPTY(BBMFriendRPGift),

@@ -129,7 +129,8 @@ class MockGameServer final : public MockServer {
   void SetArmyPlays();
   // The post, quests and achievements (MockSocialPlays.cpp).
   void SetSocialPlayAnswers();
-  // The friends and the top rankers (MockSocialPlays.cpp, from SetSocialPlayAnswers).
+  // The friends, the top rankers and the stamp event (MockSocialPlays.cpp, from
+  // SetSocialPlayAnswers).
   void SetFriendPlayAnswers();
   // The clan family's answers (MockClanPlays.cpp).
   void SetClanPlays();

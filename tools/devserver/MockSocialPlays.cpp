@@ -34,6 +34,22 @@ constexpr size_t kFriends = 2, kOffers = 2;
 constexpr unsigned long long kRosterUnitIds = 900001;  // database ids of the roster's main units
 constexpr int32_t kNotFound = 8, kAlreadyFriend = 9, kNoOffer = 8, kNoFriend = 8;
 
+// The one stamp event: seven stamps of the attendance flow (location 4, shown after the regular
+// board, never at entry), running from a day before the request to a week after.
+constexpr uint16_t kStampEvent = 1;
+constexpr uint8_t kStamps = 7;
+_sStampEventInfo StampEvent(int64_t now) {
+  _sStampEventInfo event;
+  event.Header.EventIndex = kStampEvent;
+  event.Header.TitleStyle = 1;
+  const uint8_t values[] = {4, 0, 1, kStamps};  // location, flag, in the attendance flow, count
+  std::memcpy(event.Header.Values, values, sizeof values);
+  event.Header.StartTime = now - 86400;
+  event.Header.EndTime = now + 7 * 86400;
+  for (uint8_t n = 0; n < kStamps; ++n) event.Stamps[n].ItemID = static_cast<uint16_t>(n + 1);
+  return event;
+}
+
 Net::Guid RosterGuid(size_t n) {
   Net::PNGUID value{};
   value.Data1 = 0x50000001u + static_cast<uint32_t>(n);
@@ -166,6 +182,14 @@ void MockGameServer::SetFriendPlayAnswers() {
          if (!t.player.friends.erase(t.First<Net::Guid>())) return t.Fail(kNoFriend);
          CountFriends(t.player);
          t.Send([&](Proxy& p, Context& c) { p.RS_FriendDelete(kClient, c); });
+       }},
+      // No tool event; the stamp event above.
+      {C2GS::Rmi_RQ_EventSettingInfo,
+       [](Turn& t) {
+         const Net::CFastMap<uint16_t, _sToolEventInfo> tools;
+         Net::CFastMap<uint16_t, _sStampEventInfo> stamps;
+         stamps.Add(kStampEvent, StampEvent(t.now));
+         t.Send([&](Proxy& p, Context& c) { p.RS_EventSettingInfo(kClient, c, tools, stamps); });
        }},
       // The three best of the roster by level, then the player at the fourth place.
       {C2GS::Rmi_RQ_TopRankerInfo,

@@ -24,6 +24,7 @@
 #include "panels/social/PanelPopupDailyQuest.h"
 #include "panels/social/PanelPostBox.h"
 #include "panels/social/PanelRankings.h"
+#include "panels/social/PanelStampEvent.h"
 #include "session/NetworkMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
@@ -174,6 +175,10 @@ bool CSocialStage::Step(CBaseCampScene& camp) {
       if (auto* next = Child<CPanelAttendance>(camp, IPanelAttendance::kTag)) {
         boards += std::string(" -> ") + (next->IsBeginner() ? "beginner" : "regular");
         next->keyBackClicked();
+      }
+      if (auto* stamps = Child<CPanelStampEvent>(camp, IPanelStampEvent::kTag)) {
+        boards += " -> stamp event of " + std::to_string(stamps->StampCount()) + " stamps";
+        stamps->keyBackClicked();
       }
       Note("attendance boards " + boards);
       step_ = eStep::OpenFriends;

@@ -9,7 +9,8 @@ class CBaseCampScene;
 // The scripted player of the post, quest and board panels on the loaded base camp through the
 // real session, after the panels script: the top menu's post box receives every post at once,
 // the daily quests take the reward of the first quest (its confirmation answered), the
-// bottom menu's attendance button shows the beginner board, which leads to the regular one; the
+// bottom menu's attendance button shows the beginner board, which leads to the regular one and
+// that to the running stamp event; the
 // building information opens the friends, whose first offer is accepted and whose first
 // recommended user gets an offer; the ranking grades and the event list open through the
 // registry (nothing opens them yet).

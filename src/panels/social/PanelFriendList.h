@@ -25,7 +25,6 @@ class CPanelFriendList : public CFriendPanel, public IPanelFriendList {
   bool initWithSceneBase(CSceneBase* scene) override;
   void HandlerRegisterStep() override;
   void onEnterTransitionDidFinish() override;
-  void keyBackClicked() override { Close(); }
   engine::Node* FindChild(int id) override;
   void CallbackMethod(unsigned long id, void* data) override;
 

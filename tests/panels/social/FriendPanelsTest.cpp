@@ -374,4 +374,22 @@ TEST_F(FriendPanelsTest, TheTabsAndBackKeysCycleThroughThePanelsWithTheExtraRowH
   EXPECT_EQ(etcRow, (std::vector<bool>{false, true, false, true, false, true, false, true, false, true}));
 }
 
+TEST_F(FriendPanelsTest, TheTutorialFindsTheTabsTheFirstRowAndTheOfferButton) {
+  SetFriends({});
+  SetRecommended({{GuidOf(5), FriendNamed("Eve")}});
+  auto* friends = Open<CPanelFriendList>(IPanelFriendList::kTag);
+  auto* search = Open<CPanelFriendSearch>(IPanelFriendSearch::kTag);
+  const struct {
+    CPanelBase* panel;
+    int id;
+    engine::Node* found;
+  } cases[] = {{friends, 56, FindByTagPath(friends, {1000, 1100, 1110, 1})},
+               {friends, 57, FindByTagPath(friends, {1000, 1100, 1110, 2})},
+               {friends, 58, nullptr},
+               {search, 58, search->ShownRows().front().get()},
+               {search, 59, FindByTagPath(search, {2000, 2100, 3})},
+               {search, 56, nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(c.panel->FindChild(c.id), c.found) << c.id;
+}
+
 }  // namespace
