@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ArmyStage.h"
+#include "TrainingStage.h"
 #include "PanelsScript.h"
 #include "SocialStage.h"
 #include "SupplyStage.h"
@@ -317,14 +318,17 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CSocialStage::Prepare(writable_);
   CSupplyStage::Prepare(writable_);
   CArmyStage::Prepare(writable_);
+  CTrainingStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
   CArmyStage army(line);  // after the headquarters' level-up
+  CTrainingStage training(line);
   StageEnd end = Script("social", social, summary);
   if (end.ok) end = Script("supply", supply, summary);
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
+  if (end.ok) end = Script("training", training, summary);
   return end;
 }
 
