@@ -14,6 +14,7 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "platform/SoundManager.h"
+#include "state/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/UIXmlParser.h"
@@ -94,7 +95,9 @@ void CPanelPopup_TrainingCenter::OpenPopupMessage(ePopupStyle style, ePopupBtnSt
   callbackId_ = callbackId;
   handler_ = handler;
   Select(style, buttons, title, kMessage);
-  SetLabelAt(this, {kContent, kContents, kMessage, 1}, text);
+  std::string message = text;  // the title is shown unchanged
+  CMacro::XmlStringSymbolCorrect(message);
+  SetLabelAt(this, {kContent, kContents, kMessage, 1}, message);
   Sound(style == ePopupStyle_2 ? 6 : 5);
 }
 
