@@ -194,7 +194,13 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                     : std::vector<std::string>{"army: five slots bought for ", "army: detail of unit ",
                                                "army: slot 1 of unit ", "army: unit type guide showing 11 sub types"};
     for (const std::string& line : army) EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
-    for (const char* request : {"RQ_PurchaseUnitSlot", "RQ_UpgradeUnit"}) {
+    // The training centre at level 1 (one slot): unit 2 (the first neither main nor busy) of its
+    // type 2, trained for the mock's few seconds and collected with the mock's 50 credit.
+    for (const char* line : {"training: slot 0 deploying unit 2 of type 2", "training: training started, ends in ",
+                             "training: collected: unit 2 level 1 -> 1, credit +50"}) {
+      EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+    }
+    for (const char* request : {"RQ_PurchaseUnitSlot", "RQ_UpgradeUnit", "RQ_TrainingStart", "RQ_TrainingComplete"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The terms of the first start through their panel; kept for the second.

@@ -245,6 +245,14 @@ void writeBuildings(const TempDir& dir, const GameDataSetShape& shape, const Rec
         record.u32(at, row.seconds).u32(at + 4, row.credits).u16(at + 8, row.first).u16(at + 10, row.second);
       }
     }
+    if (shape.buildingDevelopments && b == 6) {
+      constexpr uint8_t kSlots[15] = {1, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5};
+      for (unsigned level = 1; level <= 15; ++level) record.u8(752 + 8 * level, kSlots[level - 1]);
+      record.u8(880, 5);
+      for (unsigned option = 0; option < 12; ++option) {
+        record.u32(620 + 12 * option, 100 * (option % 3 + 1)).u32(624 + 12 * option, 50);
+      }
+    }
     writeTable(dir, std::string("data/") + files[b] + ".dat",
                editedTable(edits, uint8_t(8 + b), {record}));
     texts.push_back(entry("Index", b, {{"NAME", name("Building", b)}, {"LEVEL_1", "first level"}}));

@@ -37,8 +37,10 @@ struct GameDataSetShape {
   unsigned items = 10;
   unsigned texts = 20;
   unsigned seasonGroup = 1;  // data/seasonunitlist_<group>.dat
-  // Development records in every building record (buildingDevelopment below); without, a
-  // building record holds only its id.
+  // Development records in every building record (buildingDevelopment below), and the training
+  // centre's slots (1, 1, 2, 2, 3 at levels 1 to 5, 4 from level 9, 5 at 15 and during its
+  // special effect) and bases (experience 100 × (option + 1), credit 50 for every type and time
+  // option); without, a building record holds only its id.
   bool buildingDevelopments = false;
   // Player levels gained in battle: mission m gives 100·m experience on every clear, the level
   // rewards' item packages 10001 to 10021 each hold items 1 to 3 (not on sale), and UI texts

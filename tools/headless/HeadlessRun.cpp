@@ -18,6 +18,7 @@
 #include "ShopStage.h"
 #include "SocialStage.h"
 #include "SupplyStage.h"
+#include "TrainingStage.h"
 #include "OptionsStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
@@ -325,15 +326,18 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CClanJoinStage::Prepare(writable_);
   CClanWarStage::Prepare(writable_);
   CShopStage::Prepare(writable_);
+  CTrainingStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
   CArmyStage army(line);  // after the headquarters' level-up
   CJointOpStage jointOp(line);
+  CTrainingStage training(line);
   StageEnd end = Script("social", social, summary);
   if (end.ok) end = Script("supply", supply, summary);
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
+  if (end.ok) end = Script("training", training, summary);
   if (end.ok) end = Script("joint operation", jointOp, summary);
   CShopStage shop(line);
   if (end.ok) end = Script("shop", shop, summary);

@@ -5,6 +5,7 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "platform/SoundManager.h"
+#include "state/Macro.h"
 #include "ui/UIXmlParser.h"
 
 namespace {
@@ -39,6 +40,12 @@ void CPanelMessagePopup::Select(ePopupStyle style, ePopupBtnStyle buttons, const
   }
   SetLabelAt(this, {kContent, kTitle}, Shown(title));
   CMacro::SelectComboItem(FindByTagPath(this, {kContent, kContents}), content);
+}
+
+std::string CPanelMessagePopup::Shown(const std::string& text) {
+  std::string shown = text;
+  CMacro::XmlStringSymbolCorrect(shown);
+  return shown;
 }
 
 void CPanelMessagePopup::PlayOpenSound(ePopupStyle style) {

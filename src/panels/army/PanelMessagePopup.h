@@ -7,9 +7,9 @@
 
 // The base of the training centre's and the research lab's popups: under content node 1000 the
 // backgrounds 1100 (1101, 1102), the title 1200, the contents 1300 (child 1 the message, its
-// label 1) and the button sets 1400 (1410, 1420; OK control 1, Cancel control 2). Buttons and
-// the back key report 1 or 2 with the callback id once the popup has left; a hidden popup (or
-// one its class holds) does not answer.
+// label 1) and the button sets 1400 (1410, 1420; OK control 1, Cancel control 2); titles and
+// texts are shown with their escapes replaced. Buttons and the back key report 1 or 2 with the
+// callback id once the popup has left; a hidden popup (or one its class holds) does not answer.
 class CPanelMessagePopup : public CKitPanel {
  public:
   enum ePopupStyle : uint8_t { ePopupStyle_1 = 1, ePopupStyle_2 = 2 };
@@ -37,8 +37,9 @@ class CPanelMessagePopup : public CKitPanel {
     handler_ = handler;
   }
   static void PlayOpenSound(ePopupStyle style);
-  // The text as the class shows it (unchanged by default).
-  virtual std::string Shown(const std::string& text) const { return text; }
+  // The text as shown: the texts files' escapes (a line break, a tab, an ampersand) become
+  // their characters.
+  static std::string Shown(const std::string& text);
   virtual bool Answers() const { return isVisible(); }
 
  private:

@@ -7,7 +7,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "state/Macro.h"
 #include "ui/ResourceFileManager.h"
 
 namespace {
@@ -21,12 +20,6 @@ std::string UiTextOf(uint32_t id) { return id <= INT_MAX ? UiText(static_cast<in
 CPanelPopup_ResearchLab* CPanelPopup_ResearchLab::create(CSceneBase* scene) {
   auto* panel = new CPanelPopup_ResearchLab;
   return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-}
-
-std::string CPanelPopup_ResearchLab::Shown(const std::string& text) const {
-  std::string shown = text;
-  CMacro::XmlStringSymbolCorrect(shown);
-  return shown;
 }
 
 void CPanelPopup_ResearchLab::OpenPopupMessage(ePopupStyle style, ePopupBtnStyle buttons, const std::string& title,

@@ -25,7 +25,4 @@ class CPanelPopup_ResearchLab : public CPanelMessagePopup {
   void OpenPopupNotEnough(ePopupStyle style, ePopupBtnStyle buttons, const std::string& title,
                           const std::string& iconFrame, uint32_t firstText, uint32_t secondText,
                           uint32_t callbackId, ICallBackHandler* handler);
-
- protected:
-  std::string Shown(const std::string& text) const override;
 };

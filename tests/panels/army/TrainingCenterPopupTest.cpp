@@ -92,6 +92,15 @@ TEST_F(TrainingCenterPopupTest, MessagesReportTheirAnswerOnceTheyLeft) {
   EXPECT_TRUE(Visible(popup, {1000, 1100, 1102}));
 }
 
+TEST_F(TrainingCenterPopupTest, TitlesAndMessagesShowTheirEscapesAsCharacters) {
+  Popup* popup = Open();
+  ASSERT_NE(popup, nullptr);
+  popup->OpenPopupMessage(Popup::ePopupStyle_1, Popup::ePopupBtnStyle_1, "A\\nB", "Level 3\\nfirst\\a\\tlast", 0,
+                          nullptr);
+  EXPECT_EQ(Text(popup, {1000, 1200}), "A\nB");
+  EXPECT_EQ(Text(popup, {1000, 1300, 1, 1}), "Level 3\nfirst&\tlast");
+}
+
 TEST_F(TrainingCenterPopupTest, SuccessBonusByGrade) {
   struct Case {
     uint32_t credit;

@@ -18,15 +18,6 @@ namespace {
 
 using army_test::TrainingFixture;
 using Deploy = CTrainingUnitDeploy;
-namespace spec = army_test::spec;
-constexpr uint8_t kSpecs = army_test::kUnitSpecType;
-constexpr size_t kSpecType = 4;
-
-// What the deployment tells the list beneath: 3 hidden, 4 shown.
-struct Listener : ICallBackHandler {
-  void CallbackMethod(unsigned long id, void*) override { heard.push_back(id); }
-  std::vector<unsigned long> heard;
-};
 
 // Specs 1 to 4 are of type 1; spec 2 rises to level 3 at most. The training of type 1 for 4 hours
 // (time option 1) has bases 100 experience and 50 credit.
@@ -35,8 +26,7 @@ class TrainingDeployTest : public TrainingFixture {
   TrainingDeployTest() {
     CPanelTrainingUnitSelect::ResetSorting();
     LoadTrainingData([](test_support::RecordEdits& edits) {
-      for (size_t record = 0; record < 4; ++record) edits.set(kSpecs, record, kSpecType, uint8_t{1});
-      for (size_t raise = 0; raise < 6; ++raise) edits.set(kSpecs, 1, spec::kMaxLevel + raise, uint8_t{3});
+      army_test::TypeOneSpecs(edits);
       edits.set(kCentreTable, 0, 620 + 36 * 1 + 12 * 1, uint32_t{100});
       edits.set(kCentreTable, 0, 624 + 36 * 1 + 12 * 1, uint32_t{50});
       edits.set(20, 0, 148, uint16_t{1500});  // VIP level 0: 15 % off
@@ -77,7 +67,7 @@ class TrainingDeployTest : public TrainingFixture {
   CPanelTrainingUnitSelect* Selection() const {
     return dynamic_cast<CPanelTrainingUnitSelect*>(layer->getChildByTag(CPanelTrainingUnitSelect::kTag));
   }
-  Listener listener;
+  army_test::TrainingListener listener;  // the list beneath: told 3 hidden, 4 shown
 };
 
 TEST_F(TrainingDeployTest, ThePreviewShowsEachTraineesGaugesAndTheCredit) {
@@ -196,21 +186,21 @@ TEST_F(TrainingDeployTest, TheSelectionOpensWithTheUsableCountAndHandsTheUnitsBa
   deploy->SelectType(1);
   deploy->SelectTime(1);
   Choose(deploy, {2});
-  listener.heard.clear();
+  listener.reports.clear();
   deploy->OnSelectedUnit(FindByTagPath(deploy, {1000, 1300, 2, 1}));
   CPanelTrainingUnitSelect* select = Selection();
   ASSERT_NE(select, nullptr);
   EXPECT_EQ(select->getZOrder(), 2);
   EXPECT_EQ(select->GetChosen(), std::vector<uint64_t>{2}) << "the placed unit chosen";
   EXPECT_FALSE(deploy->isVisible());
-  EXPECT_EQ(listener.heard, std::vector<unsigned long>{3});
+  EXPECT_EQ(listener.Ids(), std::vector<unsigned long>{3});
   Tap(*select, 1);
   Tap(*select, 5);  // past the two usable: only the focus moves
   EXPECT_EQ(select->GetChosen(), (std::vector<uint64_t>{2, 1}));
   select->OnConfirm(nullptr);
   EXPECT_EQ(Selection(), nullptr);
   EXPECT_TRUE(deploy->isVisible());
-  EXPECT_EQ(listener.heard, (std::vector<unsigned long>{3, 4}));
+  EXPECT_EQ(listener.Ids(), (std::vector<unsigned long>{3, 4}));
   EXPECT_EQ(deploy->GetTraining().TraineeUnitDBIDs[0], 2u);
   EXPECT_EQ(deploy->GetTraining().TraineeUnitDBIDs[1], 1u);
 
@@ -220,7 +210,7 @@ TEST_F(TrainingDeployTest, TheSelectionOpensWithTheUsableCountAndHandsTheUnitsBa
   deploy->keyBackClicked();
   EXPECT_EQ(Selection(), nullptr);
   EXPECT_EQ(layer->getChildByTag(Deploy::kTag), nullptr);
-  EXPECT_EQ(listener.heard, (std::vector<unsigned long>{3, 4, 3, 4}));
+  EXPECT_EQ(listener.Ids(), (std::vector<unsigned long>{3, 4, 3, 4}));
 }
 
 TEST_F(TrainingDeployTest, TutorialAnchorsAndTheMissionListAsListener) {

@@ -39,6 +39,28 @@ class TrainingProxy : public C2GS::Proxy {
   std::vector<std::string> sent;
 };
 
+// Specs 1 to 4 of unit type 1 (spec byte 4), spec 2 rising to level 3 at most.
+inline void TypeOneSpecs(test_support::RecordEdits& edits) {
+  constexpr size_t kSpecType = 4;
+  for (size_t record = 0; record < 4; ++record) edits.set(kUnitSpecType, record, kSpecType, uint8_t{1});
+  for (size_t raise = 0; raise < 6; ++raise) edits.set(kUnitSpecType, 1, spec::kMaxLevel + raise, uint8_t{3});
+}
+
+// What a training panel tells its listener: the ids, and the unit DB ids handed over (none
+// without data).
+struct TrainingListener : ICallBackHandler {
+  using Report = std::pair<unsigned long, std::vector<uint64_t>>;
+  void CallbackMethod(unsigned long id, void* data) override {
+    reports.push_back({id, data ? *static_cast<std::vector<uint64_t>*>(data) : std::vector<uint64_t>{}});
+  }
+  std::vector<unsigned long> Ids() const {
+    std::vector<unsigned long> ids;
+    for (const Report& report : reports) ids.push_back(report.first);
+    return ids;
+  }
+  std::vector<Report> reports;
+};
+
 // The training centre (building 6) at level 5 with its table: slots by level, the special
 // effect's slots; the pick lists' units and layouts; requests reach a TrainingProxy and release
 // the lock unless `holdLock`.

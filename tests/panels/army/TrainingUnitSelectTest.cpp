@@ -6,23 +6,13 @@
 
 #include "panels/army/PanelPopupMeterialAlret.h"
 #include "panels/army/PanelTrainingUnitSelect.h"
-#include "UnitPickFixture.h"
+#include "TrainingFixture.h"
 
 namespace {
 
 using army_test::UnitPickFixture;
 using Select = CPanelTrainingUnitSelect;
 namespace spec = army_test::spec;
-constexpr uint8_t kSpecs = army_test::kUnitSpecType;
-constexpr size_t kSpecType = 4;
-
-// What the selection reports: the id and the chosen units (none without data).
-struct Listener : ICallBackHandler {
-  void CallbackMethod(unsigned long id, void* data) override {
-    reports.push_back({id, data ? *static_cast<std::vector<uint64_t>*>(data) : std::vector<uint64_t>{}});
-  }
-  std::vector<std::pair<unsigned long, std::vector<uint64_t>>> reports;
-};
 
 // Specs 1 to 4 are of type 1, spec 2 rises to level 3 at most and spec 3 is a restricted kind.
 // Units: 10 and 18 free; 11 the main unit; 12 in training; 13 lent as support; 14 in a deck;
@@ -32,9 +22,8 @@ class TrainingUnitSelectTest : public UnitPickFixture {
   TrainingUnitSelectTest() {
     Select::ResetSorting();
     LoadData([](test_support::RecordEdits& edits) {
-      for (size_t record = 0; record < 4; ++record) edits.set(kSpecs, record, kSpecType, uint8_t{1});
-      for (size_t raise = 0; raise < 6; ++raise) edits.set(kSpecs, 1, spec::kMaxLevel + raise, uint8_t{3});
-      edits.set(kSpecs, 2, spec::kKind, uint8_t{1});
+      army_test::TypeOneSpecs(edits);
+      edits.set(army_test::kUnitSpecType, 2, spec::kKind, uint8_t{1});
     });
     test_support::writeUnitPickLayout(dir, Select::kLayout);
     AddUnits({{10, 1}, {11, 1}, {12, 1}, {13, 4}, {14, 4}, {15, 2, 3}, {16, 5}, {17, 3}, {18, 4}});
@@ -54,7 +43,7 @@ class TrainingUnitSelectTest : public UnitPickFixture {
     layer->addChild(select, 0, Select::kTag);
     return select;
   }
-  Listener listener;
+  army_test::TrainingListener listener;
 };
 
 TEST_F(TrainingUnitSelectTest, ListsTheTypesUnitsBelowTheirMaximumLevel) {
@@ -133,7 +122,7 @@ TEST_F(TrainingUnitSelectTest, PreselectedUnitsConfirmAndTheBackKeyReport) {
   select->SetSelectUnit(10);
   select->keyBackClicked();
   EXPECT_EQ(layer->getChildByTag(Select::kTag), nullptr);
-  using Report = std::pair<unsigned long, std::vector<uint64_t>>;
+  using Report = army_test::TrainingListener::Report;
   EXPECT_EQ(listener.reports, (std::vector<Report>{{2, {18, 10}}, {4, {}}}));
 }
 
