@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace devserver {
 namespace {
@@ -9,6 +10,23 @@ namespace {
 constexpr uint8_t kNoReservedUpgrade = 9;
 constexpr unsigned kStartingUnits = 3;
 constexpr uint8_t kWelcomePosts = 3;
+
+void AddFeedUnits(MockPlayer& player, const test_support::GameDataSetShape& shape) {
+  const std::pair<uint64_t, uint16_t> spares[] = {{kFeedMaterialUnits[0], uint16_t(shape.unitSpecs)},
+                                                  {kFeedMaterialUnits[1], uint16_t(shape.unitSpecs)},
+                                                  {kFeedTwinUnit, 2},
+                                                  {kFeedSaleUnit, kFeedSaleSpec}};
+  for (const auto& [id, spec] : spares) {
+    _sDBUnitInfo unit;
+    unit.UnitDBID = id;
+    unit.SpecID = spec;
+    unit.Level = 1;
+    unit.ReservedUpgradeSlot = kNoReservedUpgrade;
+    player.units.emplace(id, unit);
+    ++player.basic.Profile.UnitCount;
+  }
+  player.museum.States[kFeedMuseumKind] = 2;
+}
 
 }  // namespace
 
@@ -83,6 +101,7 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   player.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = now - 2 * 3600 - 1;
   player.resources.Amounts[_sUserResourceInfo::kVeteranPoints] = 500;
   profile.Nation = 22;
+  if (shape.armyFeed && shape.unitSpecs >= kFeedSaleSpec) AddFeedUnits(player, shape);
   return player;
 }
 

@@ -70,4 +70,14 @@ constexpr uint32_t kWelcomePostCredit = 2;
 MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
                      const test_support::GameDataSetShape& shape = {});
 
+// The spare units a player of a shape with the army feeds (GameDataSetShape::armyFeed) holds
+// besides the starting ones, each level 1 and in no deck: two of the material kind (the last
+// spec), a twin of starting unit 2 and one of spec 4 (grade 4) for sale; and museum kind 3 with
+// its reward waiting (state 2).
+constexpr uint64_t kFeedMaterialUnits[] = {4, 5};
+constexpr uint64_t kFeedTwinUnit = 6;
+constexpr uint64_t kFeedSaleUnit = 7;
+constexpr uint16_t kFeedSaleSpec = 4;
+constexpr uint16_t kFeedMuseumKind = 3;
+
 }  // namespace devserver

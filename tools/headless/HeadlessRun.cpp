@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "ArmyFeedStage.h"
 #include "ArmyStage.h"
 #include "PanelsScript.h"
 #include "SocialStage.h"
@@ -168,6 +169,7 @@ void CHeadlessRun::StartServers() {
   servers.shape.texts = kServerTexts;
   servers.shape.buildingDevelopments = true;
   servers.shape.playerLevelUps = true;
+  servers.shape.armyFeed = true;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
   servers.cutInBaseCamp = options_.fault == HeadlessOptions::Fault::CutInBaseCamp;
@@ -317,14 +319,17 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CSocialStage::Prepare(writable_);
   CSupplyStage::Prepare(writable_);
   CArmyStage::Prepare(writable_);
+  CArmyFeedStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
   CArmyStage army(line);  // after the headquarters' level-up
+  CArmyFeedStage feed(line);
   StageEnd end = Script("social", social, summary);
   if (end.ok) end = Script("supply", supply, summary);
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
+  if (end.ok) end = Script("army feed", feed, summary);
   return end;
 }
 
