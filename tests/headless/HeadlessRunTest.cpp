@@ -170,6 +170,20 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                 "RQ_UserMuseumInfo", "RQ_MuseumReward"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
+    // The clan world: the master (50 contribution, 100 points) attends for the mock's 10 and 10,
+    // the clan's reward follows, the list shows the five members with the master first, the
+    // applicant becomes the sixth member and the shop's resource slot 8 is bought.
+    for (const char* line : {"clan: clan main of Ospreys, 5 members, grade 0",
+                             "clan: attended, contribution 50 -> 60, clan points 100 -> 110",
+                             "clan: clan reward taken, the supply notice shown", "clan: member list of 5 rows, first Guest_",
+                             "clan: applicant admitted, admission rows 1 -> 0, 6 members",
+                             "clan: shop slot 8 bought and sold out", "clan: back on the clan main"}) {
+      EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+    }
+    for (const char* request : {"RQ_MyClanInfo", "RQ_ClanAttendance", "RQ_ClanAttendanceClanReward",
+                                "RQ_ClanAcceptJoin", "RQ_ClanShopPurchaseResource"}) {
+      EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
+    }
     // The terms of the first start through their panel; kept for the second.
     EXPECT_EQ(result.Has("login: terms shown, back ignored, one agree leaves confirm disabled, both enable it, "
                          "confirmed and saved"),

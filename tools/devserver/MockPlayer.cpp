@@ -105,4 +105,45 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   return player;
 }
 
+void JoinClanWorld(MockPlayer& player, int64_t now) {
+  constexpr int64_t kDay = 86400;
+  const auto member = [&](const char* name, uint8_t grade, uint8_t status, uint32_t contribution) {
+    _sClanMemberInfo record;
+    std::snprintf(record.Name, sizeof record.Name, "%s", name);
+    record.Nation = player.basic.Profile.Nation;
+    record.Level = static_cast<uint8_t>(player.basic.Profile.Level);
+    record.Grade = grade;
+    record.JoinStatus = status;
+    record.MainUnitLevel = 1;
+    record.MainUnitSpecID = 1;
+    record.Contribution = contribution;
+    record.JoinTime = now - 2 * kDay;
+    return record;
+  };
+  _sClanMainInfo& clan = player.clan;
+  clan = {};
+  std::snprintf(clan.Basic.Name, sizeof clan.Basic.Name, "Ospreys");
+  std::snprintf(clan.Basic.Notice, sizeof clan.Basic.Notice, "Attend every day");
+  clan.Basic.ClanID = 1;
+  clan.Basic.Rank = 1;
+  clan.AttendanceReferenceTime = now + 5 * 3600;
+  clan.ClanRewardTime = now;
+  _sClanMemberInfo master = member(player.basic.Profile.Name, 0, 1, 50);
+  master.ClanPoints = 100;
+  master.ShopSeed = kClanWorldSeed;
+  master.ShopRefreshTime = now + 3 * kDay;
+  clan.Master = master;
+  player.clanMembers.clear();
+  player.clanMembers[player.userId] = master;
+  const char* names[] = {"Member 1", "Member 2", "Member 3", "Member 4", "Applicant"};
+  for (uint8_t n = 1; n <= 5; ++n) {
+    Net::Guid id = player.userId;
+    id.Data()[14] = n;
+    player.clanMembers[id] = member(names[n - 1], n == 5 ? 4 : n, n == 5 ? 2 : 1, n == 5 ? 0 : 50 - 10 * n);
+  }
+  clan.Basic.MemberCount = 5;
+  player.clanJoinStatus = 1;
+  player.basic.Profile.ClanID = clan.Basic.ClanID;
+}
+
 }  // namespace devserver

@@ -1,5 +1,7 @@
 #include "ArmyFeedStage.h"
 
+#include "StageNodes.h"
+
 #include <vector>
 
 #include "app/BaseCampScene.h"
@@ -27,6 +29,8 @@
 namespace {
 
 using devserver::kFeedMaterialUnits;
+using stage_nodes::Last;
+using stage_nodes::Tagged;
 using devserver::kFeedTwinUnit;
 constexpr uint64_t kNewMainUnit = 3, kEnhancedUnit = 1, kRaisedUnit = 2;
 constexpr uint8_t kRewarded = CPanelMuseum::eRewarded;
@@ -36,21 +40,6 @@ bool Locked() { return singleton<CNetworkMgr>::InstancePtr()->IsLock(); }
 std::string Number(long long value) { return std::to_string(value); }
 uint32_t Credit() { return User().resource.Amounts[_sUserResourceInfo::kCredit]; }
 bool Owned(uint64_t unit) { return User().GetUnitCardByDBID(unit) != nullptr; }
-
-// The scene's last child of that type (the lists the feeds open carry no tag).
-template <class T>
-T* Last(CBaseCampScene& camp) {
-  T* found = nullptr;
-  for (engine::Node* child : camp.getChildren()) {
-    if (auto* typed = dynamic_cast<T*>(child)) found = typed;
-  }
-  return found;
-}
-
-template <class T>
-T* Tagged(CBaseCampScene& camp, int tag) {
-  return dynamic_cast<T*>(camp.getChildByTag(tag));
-}
 
 // Touches the row of the unit as the player does; false while its row (or its art) is not there.
 bool Touch(CUnitSelectList& list, uint64_t unit) {
@@ -129,6 +118,12 @@ bool CArmyFeedStage::Step(CBaseCampScene& camp) {
       // The player information's main unit button puts the change in its place.
       auto* info = dynamic_cast<CPanelPlayerInfo*>(OpenRegisteredPanel(&camp, CPanelPlayerInfo::kTag));
       if (info == nullptr) return Fail("the player information could not be opened");
+      step_ = eStep::MainInfo;  // once what it asks for (a clan member's clan) has come
+      return false;
+    }
+    case eStep::MainInfo: {
+      auto* info = Tagged<CPanelPlayerInfo>(camp, CPanelPlayerInfo::kTag);
+      if (info == nullptr) return Fail("the player information closed");
       info->OnMainUnitChange(nullptr);
       step_ = eStep::MainChoose;
       return false;

@@ -32,7 +32,7 @@ class CArmyFeedStage {
 
  private:
   enum class eStep {
-    MainOpen, MainChoose, MainChanged,
+    MainOpen, MainInfo, MainChoose, MainChanged,
     EnhanceOpen, EnhanceBase, EnhanceMaterials, EnhanceSent, Enhanced,
     RaiseOpen, RaiseBase, RaiseMaterial, RaiseSent, Raised,
     SellChoose, SellConfirm, Sold,

@@ -12,6 +12,7 @@
 
 #include "ArmyFeedStage.h"
 #include "ArmyStage.h"
+#include "ClanStage.h"
 #include "PanelsScript.h"
 #include "SocialStage.h"
 #include "SupplyStage.h"
@@ -170,6 +171,7 @@ void CHeadlessRun::StartServers() {
   servers.shape.buildingDevelopments = true;
   servers.shape.playerLevelUps = true;
   servers.shape.armyFeed = true;
+  servers.clanWorld = true;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
   servers.cutInBaseCamp = options_.fault == HeadlessOptions::Fault::CutInBaseCamp;
@@ -320,16 +322,19 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CSupplyStage::Prepare(writable_);
   CArmyStage::Prepare(writable_);
   CArmyFeedStage::Prepare(writable_);
+  CClanStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
   CArmyStage army(line);  // after the headquarters' level-up
   CArmyFeedStage feed(line);
+  CClanStage clan(line);
   StageEnd end = Script("social", social, summary);
   if (end.ok) end = Script("supply", supply, summary);
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
   if (end.ok) end = Script("army feed", feed, summary);
+  if (end.ok) end = Script("clan", clan, summary);
   return end;
 }
 
