@@ -29,6 +29,7 @@ class CPanelClanUserList : public CKitPanel, public IPanelClanUserList {
 
   static CPanelClanUserList* create(CSceneBase* scene, eMode mode, ICallBackHandler* backHandler = nullptr);
   bool initWithSceneBase(CSceneBase* scene, eMode mode, ICallBackHandler* backHandler);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void onEnterTransitionDidFinish() override;
   void keyBackClicked() override;
