@@ -1047,6 +1047,53 @@ TEST_F(Play, ClansAreJoinedByTheirModeFoundByNameAndApplicationsCancelled) {
   EXPECT_EQ(join(1004), "RS_ClanJoinError(4)");
 }
 
+// The army feeds' spares: two units of the last kind, a twin of unit 2 and one of spec 4, none
+// in a deck, and museum kind 3's reward waiting; without the shape's feeds the three alone.
+TEST(NewPlayerTest, TheFeedShapeAddsTheSpareUnitsOutsideTheDecks) {
+  for (bool feed : {false, true}) {
+    test_support::GameDataSetShape shape;
+    shape.armyFeed = feed;
+    const MockPlayer player = devserver::NewPlayer(kUser, kServerTime, shape);
+    std::vector<std::pair<uint64_t, uint16_t>> units;
+    for (const auto& [id, unit] : player.units) units.emplace_back(id, unit.SpecID);
+    std::sort(units.begin(), units.end());
+    std::vector<std::pair<uint64_t, uint16_t>> expected{{1, 1}, {2, 2}, {3, 3}};
+    if (feed) expected.insert(expected.end(), {{4, 12}, {5, 12}, {6, 2}, {7, 4}});
+    EXPECT_EQ(units, expected) << feed;
+    EXPECT_EQ(player.basic.Profile.UnitCount, expected.size()) << feed;
+    EXPECT_EQ(player.museum.States[devserver::kFeedMuseumKind], feed ? 2 : 0) << feed;
+    for (uint64_t deck : player.orderOfBattle.UnitDBIDs[0][0]) EXPECT_LE(deck, 3u) << feed;
+  }
+}
+
+// The development clan world: the master, members of grades 1 to 4 and one applicant, whom the
+// master admits once (the member count follows); neither a member nor the master is admitted.
+TEST_F(Play, TheClanWorldsApplicantIsAdmittedOnce) {
+  MockPlayer player = *server.PlayerOf(kUser);
+  devserver::JoinClanWorld(player, kServerTime);
+  server.AddPlayer(player);
+  std::vector<int> grades, applicants;
+  Net::Guid applicant;
+  for (const auto& [id, member] : player.clanMembers) {
+    (member.JoinStatus == 2 ? applicants : grades).push_back(member.Grade);
+    if (member.JoinStatus == 2) applicant = id;
+  }
+  std::sort(grades.begin(), grades.end());
+  EXPECT_EQ(grades, (std::vector<int>{0, 1, 2, 3, 4}));
+  ASSERT_EQ(applicants.size(), 1u);
+  EXPECT_EQ(player.clan.Basic.MemberCount, 5);
+  EXPECT_EQ(player.clanMembers.find(kUser)->second.ShopSeed, devserver::kClanWorldSeed);
+  EXPECT_EQ(player.basic.Profile.ClanID, player.clan.Basic.ClanID);
+  const auto accept = [&](const Net::Guid& who) {
+    return Send([&](P& p, C& c, unsigned s) { p.RQ_ClanAcceptJoin(kServer, c, s, who); });
+  };
+  EXPECT_EQ(accept(kUser), "RS_ClanAcceptJoinError(3)");
+  EXPECT_EQ(accept(applicant).rfind("RS_ClanAcceptJoin(", 0), 0u);
+  EXPECT_EQ(accept(applicant), "RS_ClanAcceptJoinError(3)");
+  EXPECT_EQ(server.PlayerOf(kUser)->clanMembers.find(applicant)->second.JoinStatus, 1);
+  EXPECT_EQ(server.PlayerOf(kUser)->clan.Basic.MemberCount, 6);
+}
+
 }  // namespace
 
 namespace {

@@ -183,13 +183,14 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The barracks after the level-up: the development player's two purchases (ten slots) and
-    // five more at the third price; opened again, its first row (sort 0: level, then the
-    // newest) is unit 3, the next unit 2, whose slot 1 takes its first step; group 1 of the
-    // unit type guide shows eleven sub types. A kept player has bought and upgraded before.
+    // five more at the third price; opened again, its first row (sort 0: level, grade, type,
+    // then spec) is spare unit 4 (spec 12: grade 4, type 2; unit 7 of spec 4 is of type 4), the
+    // next its twin 5, whose slot 1 takes its first step; group 1 of the unit type guide shows
+    // eleven sub types. A kept player has bought and upgraded before.
     const std::vector<std::string> army =
         run.updated ? std::vector<std::string>{"army: five slots bought for 86 gold, 15 rows",
-                                               "army: barracks of 15 rows, unit 3 selected", "army: detail of unit 3",
-                                               "army: stepped to unit 2", "army: slot 1 of unit 2 upgraded, step 0 -> 1",
+                                               "army: barracks of 15 rows, unit 4 selected", "army: detail of unit 4",
+                                               "army: stepped to unit 5", "army: slot 1 of unit 5 upgraded, step 0 -> 1",
                                                "army: unit type guide showing 11 sub types"}
                     : std::vector<std::string>{"army: five slots bought for ", "army: detail of unit ",
                                                "army: slot 1 of unit ", "army: unit type guide showing 11 sub types"};
@@ -201,6 +202,37 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
     for (const char* request : {"RQ_PurchaseUnitSlot", "RQ_UpgradeUnit", "RQ_TrainingStart", "RQ_TrainingComplete"}) {
+      EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
+    }
+    // The feeds on the spare units: the material kind's 500 experience each and 500 + 500 × 0.1
+    // credit each; the twin's 1 point is limit raise 0's one step, ((120 × 1700 / 100) × 220 /
+    // 100) × 1 credit at grade 2; the mock's sale price; the museum reward stored and shown; the
+    // season lists of u % 4 ≠ 0 (9 of 12) and u % 4 = 0 with kind 1 (4).
+    for (const char* line : {"army feed: main unit 1 -> 3, the player information back",
+                             "army feed: unit 1 with units 4 and 5: +1000 experience for 1100 credit",
+                             "army feed: unit 1 enhanced, experience 0 -> ", ", credit -1000, materials gone",
+                             "army feed: unit 2 with its twin 6: 1 point, 1 step for 4488 credit",
+                             "army feed: unit 2 limit raise 0 -> 1, the twin gone", "army feed: unit 7 sold, credit +100",
+                             "army feed: museum kind 3 rewarded, its row marked, its detail open again",
+                             "army feed: season list of 9 kinds, its bonus list of 4, kind 1 in both"}) {
+      EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+    }
+    for (const char* request : {"RQ_ChangeMainUnit", "RQ_EnhanceUnit", "RQ_LimitRaiseUnit", "RQ_SellUnit",
+                                "RQ_UserMuseumInfo", "RQ_MuseumReward"}) {
+      EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
+    }
+    // The clan world: the master (50 contribution, 100 points) attends for the mock's 10 and 10,
+    // the clan's reward follows, the list shows the five members with the master first, the
+    // applicant becomes the sixth member and the shop's resource slot 8 is bought.
+    for (const char* line : {"clan: clan main of Ospreys, 5 members, grade 0",
+                             "clan: attended, contribution 50 -> 60, clan points 100 -> 110",
+                             "clan: clan reward taken, the supply notice shown", "clan: member list of 5 rows, first Guest_",
+                             "clan: applicant admitted, admission rows 1 -> 0, 6 members",
+                             "clan: shop slot 8 bought and sold out", "clan: back on the clan main"}) {
+      EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+    }
+    for (const char* request : {"RQ_MyClanInfo", "RQ_ClanAttendance", "RQ_ClanAttendanceClanReward",
+                                "RQ_ClanAcceptJoin", "RQ_ClanShopPurchaseResource"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The terms of the first start through their panel; kept for the second.

@@ -28,6 +28,23 @@ void AddButtons(std::vector<TagRow>& rows, const std::string& path, int first, i
 }
 
 // The stat sheet's children 1 to 23 below `sheet`.
+// The barracks' sort combo 1000 > 1100 > 1110 (entries 0 to 6) with its choices 1140 (buttons 0
+// to 5, control 1), the damage-class tabs 1120 (0 to 5) and unit-type tabs 1130 (0 to 4, control
+// 2), and the rows' scroll menu 1000 > 1200 > 1210: what every unit list's layout starts with.
+std::vector<TagRow> SortAndRowRows() {
+  std::vector<TagRow> rows;
+  for (int entry = 0; entry <= 6; ++entry) {
+    rows.push_back(Row("1000 > 1100 > 1110 > " + std::to_string(entry), eTagKind::Label));
+  }
+  AddButtons(rows, "1000 > 1100 > 1140", 0, 5, 1);
+  for (const auto& [tabs, last] : {std::pair{"1000 > 1100 > 1120", 5}, std::pair{"1000 > 1100 > 1130", 4}}) {
+    rows.push_back(Row(tabs, eTagKind::Menu));
+    AddButtons(rows, tabs, 0, last, 2);
+  }
+  rows.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
+  return rows;
+}
+
 std::vector<TagRow> SheetRows(const std::string& sheet) {
   std::vector<TagRow> rows;
   for (int tag = 1; tag <= 23; ++tag) {
@@ -95,16 +112,7 @@ void writeUnitRowArt(const TempDir& dir) {
 }
 
 void writeUnitListLayout(const TempDir& dir) {
-  std::vector<TagRow> rows;
-  for (int entry = 0; entry <= 6; ++entry) {
-    rows.push_back(Row("1000 > 1100 > 1110 > " + std::to_string(entry), eTagKind::Label));
-  }
-  AddButtons(rows, "1000 > 1100 > 1140", 0, 5, 1);
-  rows.push_back(Row("1000 > 1100 > 1120", eTagKind::Menu));
-  AddButtons(rows, "1000 > 1100 > 1120", 0, 5, 2);
-  rows.push_back(Row("1000 > 1100 > 1130", eTagKind::Menu));
-  AddButtons(rows, "1000 > 1100 > 1130", 0, 4, 2);
-  rows.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
+  std::vector<TagRow> rows = SortAndRowRows();
   rows.push_back(Row("1000 > 1300 > 1310", eTagKind::Label));
   rows.push_back(Row("1000 > 1400 > 1401", eTagKind::Button, 4));
   rows.push_back(Row("2000 > 2100 > 2110 > 2111", eTagKind::Label));
@@ -394,27 +402,8 @@ void writeTrainingCenterPopupLayout(const TempDir& dir) {
 
 namespace test_support {
 
-namespace {
-
-// The unit pick lists' sort combo, choices and tabs and their rows' scroll menu.
-std::vector<TagRow> UnitListRows() {
-  std::vector<TagRow> rows;
-  for (int entry = 0; entry <= 6; ++entry) {
-    rows.push_back(Row("1000 > 1100 > 1110 > " + std::to_string(entry), eTagKind::Label));
-  }
-  AddButtons(rows, "1000 > 1100 > 1140", 0, 5, 1);
-  for (const auto& [tabs, last] : {std::pair{"1000 > 1100 > 1120", 5}, std::pair{"1000 > 1100 > 1130", 4}}) {
-    rows.push_back(Row(tabs, eTagKind::Menu));
-    AddButtons(rows, tabs, 0, last, 2);
-  }
-  rows.push_back(Row("1000 > 1200 > 1210", eTagKind::Menu, 0, {1000, 600}));
-  return rows;
-}
-
-}  // namespace
-
 void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
-  std::vector<TagRow> rows = UnitListRows();
+  std::vector<TagRow> rows = SortAndRowRows();
   for (int label : {1310, 1320, 1330, 1350, 1360}) {
     rows.push_back(Row("1000 > 1300 > " + std::to_string(label), eTagKind::Label));
   }
@@ -426,7 +415,7 @@ void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
 }
 
 void writeResearchLayouts(const TempDir& dir) {
-  std::vector<TagRow> rows = UnitListRows();
+  std::vector<TagRow> rows = SortAndRowRows();
   for (const char* node : {"1000 > 1100 > 1101 > 1", "1000 > 1100 > 1101 > 2"}) rows.push_back(Row(node, eTagKind::Layer));
   rows.push_back(Row("1000 > 1300 > 1310 > 3", eTagKind::Label));
   for (const char* label : {"1000 > 1300 > 1320 > 1", "1000 > 1300 > 1320 > 2", "1000 > 1300 > 1320 > 3"}) {
@@ -479,6 +468,14 @@ void writeResearchLabPopupLayout(const TempDir& dir) {
   writeTagTableLayout(dir, "ui/xml/panelpopup_researchlab.xml", rows, {{"ui/researchlabpopup.plist"}});
 }
 
+void writeUnitPickLayouts(const TempDir& dir) {
+  for (const char* file : {"ui/xml/panel_unitsell.xml", "ui/xml/panelmainunitchange.xml",
+                           "ui/xml/panelbaseunitselect.xml", "ui/xml/panellimitraisebaseunitselect.xml",
+                           "ui/xml/panelmeterialunitselect.xml", "ui/xml/panellimitraisematerialunitselect.xml"}) {
+    writeUnitPickLayout(dir, file);
+  }
+}
+
 void writeBarracksPopupLayout(const TempDir& dir) {
   std::vector<TagRow> rows;
   for (const std::string style : {"1", "2"}) {
@@ -516,12 +513,12 @@ void writeUnitFeedLayouts(const TempDir& dir, bool gauges) {
   writeTagTableLayout(dir, "ui/xml/panelenhance.xml", rows, {{"ui/army.plist"}});
 }
 
-void writeUnitBookLayouts(const TempDir& dir) {
+void writeUnitBookLayouts(const TempDir& dir, bool rowSheet) {
   std::vector<std::pair<std::string, engine::Size>> frames;
   for (const char* end : {"n", "s", "d", "l", "g"}) {
     frames.emplace_back(std::string("image_common_unit_smallslot_menuitem_") + end + ".png", engine::Size{90, 120});
   }
-  writeFrameSheet(dir, "ui/image/common/unit/smallslot.plist", frames);
+  if (rowSheet) writeFrameSheet(dir, "ui/image/common/unit/smallslot.plist", frames);
   // Entries first .. last as labels of the combo at `path`.
   const auto entries = [](std::vector<TagRow>& rows, const std::string& path, int last) {
     for (int entry = 0; entry <= last; ++entry) rows.push_back(Row(path + " > " + std::to_string(entry), eTagKind::Label));

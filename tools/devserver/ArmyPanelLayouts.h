@@ -99,6 +99,9 @@ namespace test_support {
 // the confirm button 2000 > 2100 > 2110 (control 5) holding label 2111, and the price label
 // 2000 > 2100 > 2120 > 2121.
 void writeUnitPickLayout(const TempDir& dir, const std::string& file);
+// The six unit pick lists' layouts of that shape: the sale, the main unit change, the two base
+// lists and the two material lists.
+void writeUnitPickLayouts(const TempDir& dir);
 
 // The research lab's layouts. "ui/xml/panelresearchmeterialselect.xml": the unit pick lists'
 // sort controls and rows, the title switch 1000 > 1100 > 1101 (1, 2), the bottoms 1000 > 1300 >
@@ -136,8 +139,9 @@ void writeUnitFeedLayouts(const TempDir& dir, bool gauges = true);
 // 1000 > 1100 > 1120 > 0..5 (control 2), nation combo 1110 (entries 0..6), counts 1000 > 1300 >
 // 1320 and 1330, type icons 1310 (0..5). The season list: type tabs 1130 (control 2), nation combo
 // 1120, titles 1000 > 1100 > 1110 and 1000 > 1300 > 1310 (0, 1), switch buttons 2000 > 2100 > 0, 1
-// (control 4).
-void writeUnitBookLayouts(const TempDir& dir);
+// (control 4). `rowSheet` false leaves the sheet to the client files' (whose order of battle
+// rows share it).
+void writeUnitBookLayouts(const TempDir& dir, bool rowSheet = true);
 
 }  // namespace test_support
 

@@ -10,6 +10,7 @@
 
 #include "data/PlayerLevels.h"
 #include "devserver/BattleServer.h"
+#include "devserver/ClanShopAssortment.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/UpdateServerFiles.h"
 #include "protocol/C2GS.h"
@@ -41,7 +42,8 @@ test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
   content.content = "update/" + options.content;
   content.headerVersion = options.clientVersion;
   const test_support::TempDir root(served.path() + "/" + content.content + "/root");
-  test_support::writeGameDataSet(root, options.shape);
+  test_support::writeGameDataSet(root, options.shape,
+                                 options.clanWorld ? ClanShopSampleTables() : test_support::RecordEdits{});
   test_support::writeDownloadedClientFiles(root, options.shape.unitSpecs);
   content.files = FilesBelow(root.path());
   std::set<std::string> folders;
@@ -99,7 +101,12 @@ DevServers::DevServers(const DevServersOptions& options)
 
   MockGameServerOptions game;
   game.shape = options.shape;
-  game.shapeNewPlayer = MakeVeteran;
+  const bool clanWorld = options.clanWorld;
+  const auto made = [clanWorld](MockPlayer& player) {
+    MakeVeteran(player);
+    if (clanWorld) JoinClanWorld(player, player.basic.NewUserEventStart);
+  };
+  game.shapeNewPlayer = made;
   m_battles = LoadTables(content);
   if (m_battles) game.standIn = MockBattleStandIn{std::make_shared<BattleServer>(m_tables)};
   // Loaded before the game server starts and never written after: read by its threads.
@@ -120,7 +127,7 @@ DevServers::DevServers(const DevServersOptions& options)
     for (std::string id; std::getline(known, id);) {
       if (id.empty()) continue;
       MockPlayer player = NewPlayer(m_account->AddAccount(id).userId, m_game->ServerTime(), options.shape);
-      MakeVeteran(player);
+      made(player);
       m_game->AddPlayer(player);
     }
   }

@@ -33,6 +33,9 @@ struct DevServersOptions {
   // The first reply to the base camp's unit-list request lost in a cut connection: the session
   // must restore it and have the reply sent again.
   bool cutInBaseCamp = false;
+  // Every player made masters the development clan world (JoinClanWorld), whose shop the
+  // data set's clan tables (ClanShopSampleTables) stock.
+  bool clanWorld = false;
   // The account ids known, one a line: read at the start (each account's player made again,
   // a veteran) and written back when the servers stop, so that a later run signs in with them.
   // Empty: none kept.

@@ -73,6 +73,11 @@ void writeUnits(const TempDir& dir, const GameDataSetShape& shape, const RecordE
     RecordBytes unit = tableRecord(1);
     unit.u16(0, uint16_t(u)).u8(2, uint8_t(u % 68)).u8(3, uint8_t(u % 8)).u8(4, uint8_t(u % 5));
     unit.u8(16, 5).u32(28 + 44, 1000 + u);
+    if (shape.armyFeed) {
+      unit.u8(24, 1);
+      for (unsigned raises = 0; raises < 6; ++raises) unit.u8(17 + raises, uint8_t(20 + 10 * raises));
+      if (u == shape.unitSpecs) unit.u8(6, 1).u32(12, kFeedMaterialExperience);
+    }
     for (unsigned slot = 0; slot < 9; ++slot) {
       const unsigned upgradeId = u * 10 + slot;
       unit.u16(86 + 2 * slot, uint16_t(upgradeId));
@@ -294,6 +299,7 @@ void writeBuildings(const TempDir& dir, const GameDataSetShape& shape, const Rec
 
   std::vector<uint16_t> normal, bonus;
   for (unsigned u = 1; u <= shape.unitSpecs; ++u) (u % 4 ? normal : bonus).push_back(uint16_t(u));
+  if (shape.armyFeed && shape.unitSpecs >= 1) bonus.insert(bonus.begin(), 1);
   writeTable(dir, numbered("data/seasonunitlist_%u.dat", shape.seasonGroup),
              seasonUnitTable(normal, bonus));
 }

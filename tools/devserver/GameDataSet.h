@@ -46,7 +46,13 @@ struct GameDataSetShape {
   // rewards' item packages 10001 to 10021 each hold items 1 to 3 (not on sale), and UI texts
   // 20400 and 20401 are formats of a level ("UI 20400 %d").
   bool playerLevelUps = false;
+  // What the army's feeds need of the data: every kind listed in the museum with the maximum
+  // levels 20, 30 … 70 by limit raises done; the last kind (unitSpecs) of material kind 1 worth
+  // kFeedMaterialExperience; kind 1 in both season lists. Without, no kind is museum-listed,
+  // every maximum level is 0 and the lists are disjoint.
+  bool armyFeed = false;
 };
+constexpr uint32_t kFeedMaterialExperience = 500;
 
 // A building's development of type 1 to 3 at level 1 to 15 when the shape has them: 300·t s,
 // 20·t·L credits, 5·t of the first building resource and t − 1 of the second (experience

@@ -8,8 +8,8 @@
 #include "protocol/C2GS.h"
 #include "protocol/GS2C.h"
 
-// The clan family's answers: the daily attendance, the clan's attendance reward, the rejection
-// of an applicant and the clan shop's purchases.
+// The clan family's answers: the daily attendance, the clan's attendance reward, the admission
+// and the rejection of an applicant and the clan shop's purchases.
 namespace devserver {
 namespace {
 
@@ -81,6 +81,17 @@ void MockGameServer::SetClanPlays() {
          t.Send([&](Proxy& p, Context& c) {
            p.RS_ClanAttendanceClanReward(kClient, c, clan.Resources, clan.ClanRewardTime);
          });
+       }},
+      // An applicant becomes a member.
+      {C2GS::Rmi_RQ_ClanAcceptJoin,
+       [](Turn& t) {
+         const Net::Guid applicant = t.First<Net::Guid>();
+         if (t.player.clanJoinStatus != 1) return t.Fail(kNoClan);
+         const auto found = t.player.clanMembers.find(applicant);
+         if (found == t.player.clanMembers.end() || found->second.JoinStatus != kApplicant) return t.Fail(kNotOwned);
+         found->second.JoinStatus = 1;
+         ++t.player.clan.Basic.MemberCount;
+         t.Send([&](Proxy& p, Context& c) { p.RS_ClanAcceptJoin(kClient, c, applicant); });
        }},
       {C2GS::Rmi_RQ_ClanRejectJoin,
        [](Turn& t) {

@@ -697,11 +697,6 @@ void MockGameServer::SetPlayAnswers() {
          --t.player.clan.Basic.MemberCount;
          t.Send([&](Proxy& p, Context& c) { p.RS_ClanExile(kClient, c, member); });
        }},
-      {C2GS::Rmi_RQ_ClanAcceptJoin,
-       [](Turn& t) {
-         const Net::Guid applicant = t.First<Net::Guid>();
-         t.Send([&](Proxy& p, Context& c) { p.RS_ClanAcceptJoin(kClient, c, applicant); });
-       }},
       {C2GS::Rmi_RQ_ClanEntrust,
        [](Turn& t) {
          const Net::Guid master = t.First<Net::Guid>();

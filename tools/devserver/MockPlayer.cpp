@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace devserver {
 namespace {
@@ -9,6 +10,23 @@ namespace {
 constexpr uint8_t kNoReservedUpgrade = 9;
 constexpr unsigned kStartingUnits = 3;
 constexpr uint8_t kWelcomePosts = 3;
+
+void AddFeedUnits(MockPlayer& player, const test_support::GameDataSetShape& shape) {
+  const std::pair<uint64_t, uint16_t> spares[] = {{kFeedMaterialUnits[0], uint16_t(shape.unitSpecs)},
+                                                  {kFeedMaterialUnits[1], uint16_t(shape.unitSpecs)},
+                                                  {kFeedTwinUnit, 2},
+                                                  {kFeedSaleUnit, kFeedSaleSpec}};
+  for (const auto& [id, spec] : spares) {
+    _sDBUnitInfo unit;
+    unit.UnitDBID = id;
+    unit.SpecID = spec;
+    unit.Level = 1;
+    unit.ReservedUpgradeSlot = kNoReservedUpgrade;
+    player.units.emplace(id, unit);
+    ++player.basic.Profile.UnitCount;
+  }
+  player.museum.States[kFeedMuseumKind] = 2;
+}
 
 }  // namespace
 
@@ -99,6 +117,7 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     record.Opponent.Head.MainUnitSpecID = uint16_t(n + 1);
     record.Opponent.Head.Level = uint8_t(n);
   }
+  if (shape.armyFeed && shape.unitSpecs >= kFeedSaleSpec) AddFeedUnits(player, shape);
   return player;
 }
 
@@ -115,6 +134,47 @@ _sClanMemberInfo ClanMemberOf(const MockPlayer& player, uint8_t grade) {
     member.MainUnitSpecID = main->second.SpecID;
   }
   return member;
+}
+
+void JoinClanWorld(MockPlayer& player, int64_t now) {
+  constexpr int64_t kDay = 86400;
+  const auto member = [&](const char* name, uint8_t grade, uint8_t status, uint32_t contribution) {
+    _sClanMemberInfo record;
+    std::snprintf(record.Name, sizeof record.Name, "%s", name);
+    record.Nation = player.basic.Profile.Nation;
+    record.Level = static_cast<uint8_t>(player.basic.Profile.Level);
+    record.Grade = grade;
+    record.JoinStatus = status;
+    record.MainUnitLevel = 1;
+    record.MainUnitSpecID = 1;
+    record.Contribution = contribution;
+    record.JoinTime = now - 2 * kDay;
+    return record;
+  };
+  _sClanMainInfo& clan = player.clan;
+  clan = {};
+  std::snprintf(clan.Basic.Name, sizeof clan.Basic.Name, "Ospreys");
+  std::snprintf(clan.Basic.Notice, sizeof clan.Basic.Notice, "Attend every day");
+  clan.Basic.ClanID = 1;
+  clan.Basic.Rank = 1;
+  clan.AttendanceReferenceTime = now + 5 * 3600;
+  clan.ClanRewardTime = now;
+  _sClanMemberInfo master = member(player.basic.Profile.Name, 0, 1, 50);
+  master.ClanPoints = 100;
+  master.ShopSeed = kClanWorldSeed;
+  master.ShopRefreshTime = now + 3 * kDay;
+  clan.Master = master;
+  player.clanMembers.clear();
+  player.clanMembers[player.userId] = master;
+  const char* names[] = {"Member 1", "Member 2", "Member 3", "Member 4", "Applicant"};
+  for (uint8_t n = 1; n <= 5; ++n) {
+    Net::Guid id = player.userId;
+    id.Data()[14] = n;
+    player.clanMembers[id] = member(names[n - 1], n == 5 ? 4 : n, n == 5 ? 2 : 1, n == 5 ? 0 : 50 - 10 * n);
+  }
+  clan.Basic.MemberCount = 5;
+  player.clanJoinStatus = 1;
+  player.basic.Profile.ClanID = clan.Basic.ClanID;
 }
 
 }  // namespace devserver

@@ -81,4 +81,23 @@ _sClanMemberInfo ClanMemberOf(const MockPlayer& player, uint8_t grade);
 // players, who hold no game state of their own (MockSocialPlays.cpp).
 void AddMockFriends(MockPlayer& player, int64_t now);
 
+// The spare units a player of a shape with the army feeds (GameDataSetShape::armyFeed) holds
+// besides the starting ones, each level 1 and in no deck: two of the material kind (the last
+// spec), a twin of starting unit 2 and one of spec 4 (grade 4) for sale; and museum kind 3 with
+// its reward waiting (state 2).
+constexpr uint64_t kFeedMaterialUnits[] = {4, 5};
+constexpr uint64_t kFeedTwinUnit = 6;
+constexpr uint64_t kFeedSaleUnit = 7;
+constexpr uint16_t kFeedSaleSpec = 4;
+constexpr uint16_t kFeedMuseumKind = 3;
+
+// The development clan world at server time `now`: the player masters clan 1 ("Ospreys", rank
+// 1, every building at level 0) with four members of grades 1 to 4 (contributions 40, 30, 20,
+// 10) and one applicant; the master joined two days ago, holds 100 clan points and 50
+// contribution, shop seed kClanWorldSeed refreshed in three days, has not attended yet, and the
+// clan's reward is due. The attendance day ends 5 h after `now`. Ids of the others are the
+// player's with byte 14 set to 1 to 5 (5 the applicant).
+constexpr uint32_t kClanWorldSeed = 77;
+void JoinClanWorld(MockPlayer& player, int64_t now);
+
 }  // namespace devserver

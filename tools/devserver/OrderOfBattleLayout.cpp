@@ -129,6 +129,10 @@ void writeOrderOfBattleArt(const TempDir& root) {
     }
   }
   small.push_back("image_common_unit_smallslot_bg_friendship.png");
+  // The museum's rows share the sheet.
+  for (const char* end : {"n", "s", "d", "l", "g"}) {
+    small.push_back(std::string("image_common_unit_smallslot_menuitem_") + end + ".png");
+  }
   WriteSheet(root, "ui/image/common/unit/", "smallslot", small);
   WriteSheet(root, "ui/image/common/icon/", "animation", {});
   std::vector<std::string> oob = {"image_battle_ui_oob_start_n.png", "image_battle_ui_oob_start_s.png",

@@ -10,10 +10,12 @@
 #include <thread>
 #include <utility>
 
+#include "ArmyFeedStage.h"
 #include "ArmyStage.h"
 #include "ClanJoinStage.h"
 #include "ClanWarStage.h"
 #include "JointOpStage.h"
+#include "ClanStage.h"
 #include "PanelsScript.h"
 #include "ShopStage.h"
 #include "SocialStage.h"
@@ -173,6 +175,8 @@ void CHeadlessRun::StartServers() {
   servers.shape.texts = kServerTexts;
   servers.shape.buildingDevelopments = true;
   servers.shape.playerLevelUps = true;
+  servers.shape.armyFeed = true;
+  servers.clanWorld = true;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
   servers.cutInBaseCamp = options_.fault == HeadlessOptions::Fault::CutInBaseCamp;
@@ -327,20 +331,26 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CClanWarStage::Prepare(writable_);
   CShopStage::Prepare(writable_);
   CTrainingStage::Prepare(writable_);
+  CArmyFeedStage::Prepare(writable_);
+  CClanStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
   COptionsScript options(line, Java());
   CArmyStage army(line);  // after the headquarters' level-up
   CJointOpStage jointOp(line);
   CTrainingStage training(line);
+  CArmyFeedStage feed(line);
+  CClanStage clan(line);
   StageEnd end = Script("social", social, summary);
   if (end.ok) end = Script("supply", supply, summary);
   if (end.ok) end = Script("options", options, summary);
   if (end.ok) end = Script("army", army, summary);
   if (end.ok) end = Script("training", training, summary);
+  if (end.ok) end = Script("army feed", feed, summary);
   if (end.ok) end = Script("joint operation", jointOp, summary);
   CShopStage shop(line);
   if (end.ok) end = Script("shop", shop, summary);
+  if (end.ok) end = Script("clan", clan, summary);
   CClanJoinStage join(line);  // last: it leaves the player in a clan
   if (end.ok) end = Script("clan join", join, summary);
   CClanWarStage war(line);  // in the clan just joined

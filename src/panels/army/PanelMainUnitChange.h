@@ -38,6 +38,7 @@ class CPanelMainUnitChange : public CUnitSelectList, public IPanelMainUnitChange
   uint8_t GetUnitEnableStatus(const CUnitCard& card) const override;
   void OnRowChosen(CUnitMenuItem* row) override;
   void OnListUpdated() override { UpdateBottom(); }
+  bool DetailSounds() const override { return true; }
 
  private:
   static SortState sorting_;

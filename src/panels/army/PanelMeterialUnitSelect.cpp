@@ -234,8 +234,9 @@ uint8_t CPanelLimitRaiseMaterialUnitSelect::GetUnitEnableStatus(const CUnitCard&
 bool CPanelLimitRaiseMaterialUnitSelect::LeftOut(const CUnitCard& card) const {
   const CUnitCard* base = Base();
   if (base == nullptr) return false;
-  return card.GetDBInfo().SpecID == base->GetDBInfo().SpecID ||
-         (unit_pick::KindOf(card) == 2 && card.GetGrade() == base->GetGrade());
+  // Only the base's partners are listed (those that let the base list offer it).
+  return card.GetDBInfo().SpecID != base->GetDBInfo().SpecID &&
+         !(unit_pick::KindOf(card) == 2 && card.GetGrade() == base->GetGrade());
 }
 
 uint32_t CPanelLimitRaiseMaterialUnitSelect::ChosenPoints() const {

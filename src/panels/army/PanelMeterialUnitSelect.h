@@ -77,8 +77,8 @@ class CPanelMeterialUnitSelect : public CUnitSelectList {
 
 // The limit raise's material list (tag 400012, layout
 // "ui/xml/panellimitraisematerialunitselect.xml"), made with its base and the points the base
-// still needs: every unit but those of the base's spec and those of kind 2 and the base's grade
-// (these first); no count limit, instead the points of the chosen units (1, 2, 5, 11, 21, 33 by
+// still needs: only the base's partners, the other units of its spec and those of kind 2 and
+// its grade (kind 2 first); no count limit, instead the points of the chosen units (1, 2, 5, 11, 21, 33 by
 // limit raise, plus their own) never pass the allowance, a touch that would is refused with
 // system text 3400. Labels under 1000 > 1300: 1320 points of needed, 1310 the cost, 1330 units
 // of slots. Tutorial anchors: 49 the first row, 50 the confirm button.

@@ -46,6 +46,7 @@ class CPanelUnitSell : public CUnitSelectList, public IPanelUnitSell {
   uint8_t GetUnitEnableStatus(const CUnitCard& card) const override;
   void OnRowChosen(CUnitMenuItem* row) override;
   bool DetailSteps() const override { return false; }
+  bool DetailSounds() const override { return true; }
   void OnRowsSorted() override { UpdateSelectedUnits(); }
 
  private:

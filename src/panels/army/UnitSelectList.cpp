@@ -9,6 +9,7 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
+#include "platform/SoundManager.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
@@ -217,6 +218,8 @@ void CUnitSelectList::OnRowChosen(CUnitMenuItem* row) {
 }
 
 void CUnitSelectList::OnOpenUnitDetailInfo(engine::Ref*) {
+  constexpr uint8_t kDetailSound = 4;
+  if (DetailSounds()) singleton<CSoundManager>::InstancePtr()->PlayUIEffectSound(kDetailSound);
   if (selected_ == 0) return;
   auto* detail = CPanelRegistry::Instance().CreateAs<IPanelUnitDetailInfo>(IPanelUnitDetailInfo::kTag, GetSceneBase());
   auto* panel = dynamic_cast<CPanelBase*>(detail);

@@ -69,6 +69,8 @@ class CUnitSelectList : public CKitPanel, public IUnitSlotNotify {
   virtual void OnRowChosen(CUnitMenuItem* row);
   // Whether the detail shows its previous and next buttons.
   virtual bool DetailSteps() const { return true; }
+  // Whether the detail button plays UI sound 4 (with or without a unit to show).
+  virtual bool DetailSounds() const { return false; }
   // After every re-sort (the unit count of the barracks).
   virtual void OnListUpdated() {}
 

@@ -20,6 +20,7 @@ class CPanelClanAdmission : public CKitPanel, public IPanelClanAdmission {
 
   static CPanelClanAdmission* create(CSceneBase* scene, ICallBackHandler* backHandler);
   bool initWithSceneBase(CSceneBase* scene, ICallBackHandler* backHandler);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void keyBackClicked() override;
   void CallbackMethod(unsigned long id, void* data) override;

@@ -27,6 +27,7 @@ class CPanelClanBuildingInfo : public CKitPanel, public IPanelClanBuildingInfo {
 
   static CPanelClanBuildingInfo* create(CSceneBase* scene, ICallBackHandler* backHandler = nullptr);
   bool initWithSceneBase(CSceneBase* scene, ICallBackHandler* backHandler);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void keyBackClicked() override;
   void CallbackMethod(unsigned long id, void* data) override;

@@ -18,6 +18,7 @@ class CPanelClanInfo : public CKitPanel {
 
   static CPanelClanInfo* create(CSceneBase* scene, const _sClanMainInfo& clan);
   bool initWithSceneBase(CSceneBase* scene, const _sClanMainInfo& clan);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void CallbackMethod(unsigned long, void*) override {}
   void keyBackClicked() override { Close(); }

@@ -40,6 +40,7 @@ class CPanelClanInfoSetting : public CKitPanel,
 
   static CPanelClanInfoSetting* create(CSceneBase* scene, bool creation);
   bool initWithSceneBase(CSceneBase* scene, bool creation);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void keyBackClicked() override { Close(); }
   void CallbackMethod(unsigned long id, void* data) override;

@@ -76,7 +76,8 @@ CPanelClanManagement::eMode CPanelClanManagement::ModeOfOwnGrade() {
 }
 
 void CPanelClanManagement::SetManagementMode(eMode mode) {
-  mode_ = mode;
+  mode_ = mode > eOther ? eOther : mode;  // a mode past the table is an ordinary member's
+  mode = mode_;
   const int set = mode == eMaster ? eMasterSet : eMemberSet;
   for (int item = 1; item <= kButtons; ++item) {
     if (auto* button = FindAs<engine::MenuItem>(this, {eContent, eGroup, set, item})) button->setEnabled(!kDisabled[mode][item - 1]);

@@ -19,6 +19,7 @@ class CPanelClanMarkSetting : public CKitPanel {
 
   static CPanelClanMarkSetting* create(CSceneBase* scene, const _sClanMarkInfo& mark);
   bool initWithSceneBase(CSceneBase* scene, const _sClanMarkInfo& mark);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   void keyBackClicked() override { Close(); }
   void CallbackMethod(unsigned long, void*) override {}

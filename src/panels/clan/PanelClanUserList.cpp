@@ -48,8 +48,14 @@ bool CPanelClanUserList::initWithSceneBase(CSceneBase* scene, eMode mode, ICallB
   backHandler_ = backHandler;
   list_ = FindAs<CCScrollMenu>(this, {eContent, eListGroup, eList});
   SetListMode(mode);
-  UpdateList();
   return true;
+}
+
+void CPanelClanUserList::onEnterTransitionDidFinish() {
+  CKitPanel::onEnterTransitionDidFinish();
+  // Asked once in the tree: art already there completes at once, and the answer reaches a
+  // panel only while it runs.
+  UpdateList();
 }
 
 void CPanelClanUserList::HandlerRegisterStep() {

@@ -29,7 +29,9 @@ class CPanelClanUserList : public CKitPanel, public IPanelClanUserList {
 
   static CPanelClanUserList* create(CSceneBase* scene, eMode mode, ICallBackHandler* backHandler = nullptr);
   bool initWithSceneBase(CSceneBase* scene, eMode mode, ICallBackHandler* backHandler);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
+  void onEnterTransitionDidFinish() override;
   void keyBackClicked() override;
   void CallbackMethod(unsigned long id, void* data) override;
 

@@ -41,6 +41,7 @@ class CPanelPopup_Clan : public CKitPanel, public IPanelPopupClan, public engine
 
   static CPanelPopup_Clan* create(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler);
   bool initWithSceneBase(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler);
+  using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
   // The opener's answer, for a dialog the registry made.
   void SetAnswer(unsigned long callbackId, ICallBackHandler* handler);

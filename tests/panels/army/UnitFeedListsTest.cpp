@@ -79,17 +79,17 @@ TEST_F(UnitFeedListsTest, TheListsShowTheirOwnUnits) {
   CPanelMeterialUnitSelect* material = CPanelMeterialUnitSelect::create(layer);
   material->SetBaseUnitDBID(3);
   Shown(material);
-  // The base of spec 3 (grade 3): its spec's units and kind 2 of grade 3 stay out.
+  // The base of spec 3 (grade 3): only its partners, its spec's units and kind 2 of grade 3.
   CPanelLimitRaiseMaterialUnitSelect* raiseMaterial = Shown(CPanelLimitRaiseMaterialUnitSelect::create(layer, 5, 1));
   ASSERT_TRUE(base && raiseBase && material && raiseMaterial);
   const Case cases[] = {
       {"enhancement base", base, {1, 2, 3, 4, 5, 6, 7, 9}},
       {"limit-raise base", raiseBase, {1, 2, 5}},
       {"enhancement material", material, {1, 2, 4, 5, 6, 7, 8, 9}},
-      {"limit-raise material", raiseMaterial, {1, 2, 3, 6, 7, 8, 9}},
+      {"limit-raise material", raiseMaterial, {4}},
   };
   for (const Case& c : cases) EXPECT_EQ(sorted(Ids(*c.panel)), c.listed) << c.list;
-  // Kind 1 first in the enhancement's list (kind 2 would lead the limit raise's, none is left).
+  // Kind 1 first in the enhancement's list.
   EXPECT_EQ(Ids(*material).front(), 9u);
   EXPECT_EQ(Text(raiseBase, {1000, 1300, 1320}), "3/20");
   EXPECT_EQ(Text(base, {1000, 1300, 1330}), "8/20");
@@ -181,8 +181,9 @@ TEST_F(UnitFeedListsTest, MaterialsStopOnceTheBaseWouldReachItsMaximumLevel) {
 }
 
 TEST_F(UnitFeedListsTest, LimitRaiseMaterialsStayWithinTheAllowance) {
-  // A base of spec 1 at limit raise 0 with no points: 1 − 1 + 3 = 3 points may be chosen.
-  AddUnits({{1, 1}, {2, 2, 1, 0, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 5}});
+  // A base of spec 1 at limit raise 0 with no points: 1 − 1 + 3 = 3 points may be chosen from
+  // its twins.
+  AddUnits({{1, 1}, {2, 1, 1, 0, 2}, {3, 1}, {4, 1}, {5, 1}, {6, 1}});
   SetMainUnit(6);
   Refresh();
   CPanelLimitRaiseMaterialUnitSelect* list = Shown(CPanelLimitRaiseMaterialUnitSelect::create(layer, 1, 1));

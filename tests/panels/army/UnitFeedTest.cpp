@@ -161,7 +161,7 @@ TEST_F(UnitFeedTest, ATouchSkipsToTheLastLevelWhileTwoOrMoreAreLeft) {
 }
 
 TEST_F(UnitFeedTest, ALimitRaiseGainsOneStepAndCarriesTwoPoints) {
-  AddUnits({{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 1}});  // 5 is the base's twin
+  AddUnits({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}});  // 2 to 4 are the base's twins
   auto* panel = Open<CPanelLimitRaise>(IPanelLimitRaise::kTag);
   ASSERT_NE(panel, nullptr);
   panel->OnMeterialUnitSelect(nullptr);  // no base: no list
@@ -204,7 +204,7 @@ std::string SlotDump(int slot) {
 }
 
 TEST_F(UnitFeedTest, GoldenDumpsOfSixMaterialsAndOfAStepEffect) {
-  AddUnits({{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 1}});
+  AddUnits({{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 1}, {9, 1}, {10, 1}});
   auto* enhance = Open<CPanelEnhance>(IPanelEnhance::kTag);
   ASSERT_NE(enhance, nullptr);
   Choose(*enhance, 1, {2, 3, 4, 5, 6, 7});
@@ -224,7 +224,7 @@ TEST_F(UnitFeedTest, GoldenDumpsOfSixMaterialsAndOfAStepEffect) {
   // Mid-effect: the modal over the panel, the base card in its slot, the materials gone.
   auto* raise = Open<CPanelLimitRaise>(IPanelLimitRaise::kTag);
   ASSERT_NE(raise, nullptr);
-  Choose(*raise, 1, {2, 3, 4});
+  Choose(*raise, 1, {8, 9, 10});  // the base's twins
   raise->SetLimitRaiseResult(Record(1, 1, 1, 0, 1, 2));
   Advance(1.6f);
   engine::Node* modal = raise->getChildByTag(CPanelLimitRaise::kModalTag);

@@ -99,11 +99,7 @@ class UnitPickFixture : public test_support::PanelFixture {
     test_support::writeUnitRowArt(dir);
     test_support::writeMeterialAlretLayout(dir);
     test_support::writeBarracksPopupLayout(dir);
-    for (const char* file : {"ui/xml/panel_unitsell.xml", "ui/xml/panelmainunitchange.xml",
-                             "ui/xml/panelbaseunitselect.xml", "ui/xml/panellimitraisebaseunitselect.xml",
-                             "ui/xml/panelmeterialunitselect.xml", "ui/xml/panellimitraisematerialunitselect.xml"}) {
-      test_support::writeUnitPickLayout(dir, file);
-    }
+    test_support::writeUnitPickLayouts(dir);
     SetTexts("ui", {{11403, "%d/%d"}, {11402, "max %d"}, {11404, "Sell"}, {11408, "High grade"}, {11203, "Change"},
                     {11204, "Change it?"}, {2, "Notice"}});
     SetTexts("system", {{8, "Sell them?"}, {9, "Sure?"}, {3400, "Too many points"}});

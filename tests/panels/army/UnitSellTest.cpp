@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/AudioEngine.h"
+#include "panels/army/PanelBaseUnitSelect.h"
+#include "panels/army/PanelMainUnitChange.h"
+#include "panels/army/PanelMeterialUnitSelect.h"
 #include "panels/army/PanelUnitSell.h"
+#include "state/SettingInfoMgr.h"
 #include "UnitPickFixture.h"
 
 namespace {
@@ -144,6 +151,43 @@ TEST_F(UnitSellTest, AFreshProcessSortsTheWeakestFirstAndTheChoiceSurvivesClosin
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->GetSorting().sort, eSort_Grade);
   EXPECT_TRUE(panel->GetSellList().empty());
+}
+
+// UI sound 4 on the detail button of the sale and the main unit change, with or without a unit
+// to show; the feeds' lists play none.
+TEST_F(UnitSellTest, TheDetailButtonSoundsInTheSaleAndTheMainUnitChange) {
+  AddUnits({{1, 1}, {2, 2}});
+  singleton<CSettingInfoMgr>::InstancePtr()->settings.effectSound = true;
+  const auto detailSounds = [] {
+    int sounds = 0;
+    for (const std::string& call : engine::AudioEngine::instance().calls()) {
+      sounds += call.find("sound/effect/ui/ui_04.mp3") != std::string::npos;
+    }
+    return sounds;
+  };
+  struct Case {
+    const char* list;
+    CUnitSelectList* (*make)(CSceneBase*);
+    int sounds;  // per press
+  };
+  const Case cases[] = {
+      {"sale", [](CSceneBase* s) -> CUnitSelectList* { return CPanelUnitSell::create(s); }, 1},
+      {"main unit", [](CSceneBase* s) -> CUnitSelectList* { return CPanelMainUnitChange::create(s); }, 1},
+      {"base", [](CSceneBase* s) -> CUnitSelectList* { return CPanelBaseUnitSelect::create(s); }, 0},
+      {"material", [](CSceneBase* s) -> CUnitSelectList* { return CPanelMeterialUnitSelect::create(s); }, 0},
+  };
+  for (const Case& c : cases) {
+    CUnitSelectList* list = c.make(layer);
+    ASSERT_NE(list, nullptr) << c.list;
+    layer->addChild(list);
+    engine::AudioEngine::instance().clearCalls();
+    list->OnOpenUnitDetailInfo(nullptr);  // nothing chosen
+    Tap(*list, 2);
+    list->OnOpenUnitDetailInfo(nullptr);
+    EXPECT_EQ(detailSounds(), 2 * c.sounds) << c.list;
+    if (engine::Node* shown = layer->getChildByTag(IPanelUnitDetailInfo::kTag)) shown->removeFromParent();
+    list->removeFromParent();
+  }
 }
 
 }  // namespace

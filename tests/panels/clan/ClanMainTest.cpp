@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/ClanPanelLayouts.h"
 #include "engine/Director.h"
+#include "engine/NodeDump.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/clan/ClanMainRules.h"
 #include "panels/clan/PanelClanMain.h"
@@ -366,6 +368,31 @@ TEST_F(ClanMainTest, WarRankingAndScreensNotRegisteredLeaveTheMainInPlace) {
   panel->OnClanBuildingEnter(nullptr);
   panel->OnClanManageMent(nullptr);
   EXPECT_EQ(layer->getChildByTag(IPanelClanMain::kTag), panel);
+}
+
+// A golden dump of the clan main's notice and top contributors: the three members (the
+// applicant left out) by contribution, Ann 70, Me 50, Bo 20.
+TEST_F(ClanMainTest, GoldenDumpOfTheNoticeAndTheTopContributors) {
+  std::snprintf(User().clanMain.Basic.Notice, sizeof User().clanMain.Basic.Notice, "%s", "Attend daily");
+  CPanelClanMain* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  engine::Node* notice = FindByTagPath(panel, {CPanelClanMain::eContent, CPanelClanMain::eNotice});
+  engine::Node* top = FindByTagPath(panel, {CPanelClanMain::eContent, CPanelClanMain::eTopUsers});
+  ASSERT_TRUE(notice && top);
+  EXPECT_EQ(engine::dumpNodeTree(*notice) + engine::dumpNodeTree(*top),
+            "LayerColor tag=1100 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)\n"
+            "  LabelTTF tag=1101 pos=(0,0) size=(600,80) visible=1 text=\"Attend daily\"\n"
+            "LayerColor tag=2000 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)\n"
+            "  LabelTTF tag=2001 pos=(0,0) size=(300,40) visible=1 text=\"Ann\"\n"
+            "  LabelTTF tag=2002 pos=(0,0) size=(300,40) visible=1 text=\"Me\"\n"
+            "  LabelTTF tag=2003 pos=(0,0) size=(300,40) visible=1 text=\"Bo\"\n"
+            "  LabelTTF tag=2004 pos=(0,0) size=(300,40) visible=1 text=\" \"\n"
+            "  LabelTTF tag=2005 pos=(0,0) size=(300,40) visible=1 text=\" \"\n"
+            "  LabelTTF tag=2006 pos=(0,0) size=(300,40) visible=1 text=\"70\"\n"
+            "  LabelTTF tag=2007 pos=(0,0) size=(300,40) visible=1 text=\"50\"\n"
+            "  LabelTTF tag=2008 pos=(0,0) size=(300,40) visible=1 text=\"20\"\n"
+            "  LabelTTF tag=2009 pos=(0,0) size=(300,40) visible=1 text=\" \"\n"
+            "  LabelTTF tag=2010 pos=(0,0) size=(300,40) visible=1 text=\" \"\n");
 }
 
 }  // namespace

@@ -147,6 +147,18 @@ TEST_F(ClanManagementTest, TheGradeDecidesTheSetTitleAndWorkingButtons) {
   }
 }
 
+// A mode past the table (the fuzz input that found it is kept as a seed) is a member's, not a
+// read past the button table.
+TEST_F(ClanManagementTest, AModePastTheTableIsAnOrdinaryMembers) {
+  SetMembers(0);
+  CPanelClanManagement* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->SetManagementMode(static_cast<CPanelClanManagement::eMode>(4));
+  EXPECT_EQ(panel->Mode(), CPanelClanManagement::eOther);
+  EXPECT_EQ(Text(panel, {1000, 1001}), "A member");
+  for (int item = 1; item <= 6; ++item) EXPECT_FALSE(FindAs<engine::MenuItem>(panel, {1000, 1100, 1120, item})->isEnabled()) << item;
+}
+
 TEST_F(ClanManagementTest, DisbandingNeedsBothConfirmations) {
   CPanelClanManagement* panel = Open();
   ASSERT_NE(panel, nullptr);

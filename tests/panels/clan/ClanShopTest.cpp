@@ -10,8 +10,11 @@
 #include "devserver/ClanPanelLayouts.h"
 #include "devserver/ClanShopAssortment.h"
 #include "devserver/GameDataSet.h"
+#include "devserver/TagTableLayout.h"
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "panels/clan/PanelClanShop.h"
 #include "panels/clan/PanelPopupClanShop.h"
 #include "panels/clan/RegisterClanPanels.h"
@@ -21,6 +24,7 @@
 #include "session/NetworkMgr.h"
 #include "state/ServerClock.h"
 #include "support/panels/PanelFixture.h"
+#include "support/panels/RecruitStandIn.h"
 #include "ui/ScrollMenu.h"
 #include "ui/rows/ClanShopMenuItem.h"
 #include "ClanTestGuids.h"
@@ -349,6 +353,77 @@ TEST_F(ClanShopTest, TheContentsButtonKeepsTheConfirmationOpen) {
   contents->OpenPopupPurchase(99, 2, 2, 0, nullptr);
   EXPECT_EQ(FindByTagPath(contents, {2, 105})->getChildrenCount(), 0u);
   EXPECT_EQ(Text(contents, {2, 107}), " ");
+}
+
+// A unit bought: the reply's balance and unit kept until the unit's art is there, then the slot
+// sold out and marked, the points stored, and the recruit result presenting the bought unit to
+// the shop; a reply without a unit presents nothing.
+TEST_F(ClanShopTest, AUnitPurchaseCompletesOnceItsArtIsThere) {
+  CPanelRegistry::Instance().Register(kRecruitUnitPopupTag,
+                                      [](CSceneBase*) -> CPanelBase* { return test_support::RecruitStandIn::create(); });
+  struct Case {
+    uint8_t slot;
+    uint64_t unit;
+    bool presented;
+  };
+  for (const Case& c : {Case{2, 9, true}, Case{1, 0, false}}) {
+    SCOPED_TRACE(int(c.slot));
+    SetMe(100, kDayEnd - 2 * 86400);
+    CPanelClanShop* shop = Open();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->Slot(c.slot), nullptr);
+    IPanelClanShop* contract = shop;
+    contract->SetPurchasedUnit(c.slot, 40, c.unit);
+    EXPECT_FALSE(shop->Slot(c.slot)->IsSoldOut()) << "not before the art";
+    EXPECT_EQ(Me().ClanPoints, 100u);
+    shop->CallbackMethod(CB_UPDATE_COMPLETE, nullptr);
+    EXPECT_TRUE(shop->Slot(c.slot)->IsSoldOut());
+    EXPECT_TRUE(Me().ShopPurchased[c.slot]);
+    EXPECT_EQ(Me().ClanPoints, 40u);
+    auto* recruit = dynamic_cast<test_support::RecruitStandIn*>(layer->getChildByTag(kRecruitUnitPopupTag));
+    EXPECT_EQ(recruit != nullptr, c.presented);
+    if (recruit) {
+      EXPECT_EQ(recruit->shown, std::vector<uint64_t>{c.unit});
+      EXPECT_EQ(recruit->handler, static_cast<ICallBackHandler*>(shop));
+      recruit->removeFromParent();
+    }
+    EXPECT_TRUE(Dialogs().empty()) << "a unit's result is the recruit popup";
+    shop->removeFromParent();
+  }
+}
+
+// The contents of unit goods: the unit's card (grade back and frame, nation flag, picture) and an
+// amount of 1, beside the package's price and name.
+TEST_F(ClanShopTest, TheContentsOfUnitGoodsShowTheUnitsCard) {
+  // Item 6 (package 6's goods): a unit card of spec 2 (nation 2) at grade 1.
+  test_support::RecordEdits edits = devserver::ClanShopSampleTables();
+  edits.set(25, 5, 4, uint8_t(1)).set(25, 5, 6, uint16_t(2));
+  test_support::writeGameDataSet(dir, {}, edits);
+  ASSERT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
+  // The unit's small card and the flags, which the dialog loads; the slot frames, which the base
+  // camp holds loaded.
+  test_support::writeFrameSheet(dir, "unit/unit_00002/unit_card_s.plist", {{"unit_00002_s.png", {80, 80}}});
+  test_support::writeFrameSheet(dir, "ui/image/common/flag/slot.plist", {{"image_common_flag_slot_02.png", {20, 14}}});
+  test_support::writeFrameSheet(dir, "ui/image/common/unit/smallslot.plist",
+                                {{"image_common_unit_smallslot_1_0_back.png", {100, 100}},
+                                 {"image_common_unit_smallslot_1_frame.png", {100, 100}}});
+  engine::SpriteFrameCache::instance().addSpriteFramesWithFile(dir.path() + "/ui/image/common/unit/smallslot.plist");
+  CPanelPopup_ClanShop* contents = CPanelPopup_ClanShop::create(layer);
+  ASSERT_NE(contents, nullptr);
+  layer->addChild(contents);
+  contents->OpenPopupContentsInfo(6, 0, nullptr);
+  EXPECT_EQ(Dialogs(), std::vector<int>{4});
+  engine::Node* image = FindByTagPath(contents, {4, 300, 301});
+  ASSERT_NE(image, nullptr);
+  std::vector<std::string> frames;
+  for (engine::Node* child : image->getChildren()) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) frames.push_back(sprite->getDisplayFrameName());
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{"image_common_unit_smallslot_1_0_back.png", "image_common_unit_smallslot_1_frame.png",
+                                              "image_common_flag_slot_02.png", "unit_00002_s.png"}));
+  EXPECT_EQ(Text(contents, {4, 300, 302}), "1");
+  EXPECT_EQ(Text(contents, {4, 107}), "6");  // the data set's package i costs i
+  EXPECT_EQ(Text(contents, {4, 108}), "ClanPackage 6");
 }
 
 }  // namespace

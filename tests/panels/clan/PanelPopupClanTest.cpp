@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/EditBox.h"
 #include "engine/MenuItem.h"
+#include "engine/NodeDump.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/clan/RegisterClanPanels.h"
 #include "panels/kit/KitPopups.h"
@@ -288,6 +289,101 @@ TEST_F(PanelPopupClanTest, TheAttendanceResultShowsItsValuesWithIconsByKind) {
     EXPECT_EQ(Text(popup, {14, 106}), "24");
     EXPECT_EQ(FindByTagPath(popup, {14, 102})->getChildrenCount(), 1u);
     EXPECT_EQ(FindByTagPath(popup, {14, 103})->getChildrenCount(), c.rewardIcons);
+    popup->removeFromParent();
+  }
+}
+
+// Golden dumps of the views the clan's screens show most: the join setting (type 1, level 20),
+// a grade change of a grade-3 member at level 42, the attendance result of the mock's 10 and 10
+// with credit 100, and the changed settings (notice and join condition).
+TEST_F(PanelPopupClanTest, GoldenDumpsOfTheJoinSettingGradeChangeAttendanceAndChangedSettings) {
+  SetOwnGrade(0);
+  struct Case {
+    int view;
+    void (*open)(CPanelPopup_Clan&);
+    const char* dump;
+  };
+  const Case cases[] = {
+      {CPanelPopup_Clan::eJoinSetting, [](CPanelPopup_Clan& p) { p.OpenJoinSetting(1, 20); },
+         "LayerColor tag=2 pos=(0,0) size=(800,500) visible=1 color=(0,0,0,255)\n"
+         "  CCScrollMenu tag=200 pos=(0,0) size=(1280,720) visible=1\n"
+         "    MenuItemFont tag=1 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "      LabelTTF tag=101 pos=(0,0) size=(500,40) visible=1 text=\"\"\n"
+         "    MenuItemFont tag=2 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "      LabelTTF tag=101 pos=(0,0) size=(500,40) visible=1 text=\"\"\n"
+         "    MenuItemFont tag=3 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "      LabelTTF tag=101 pos=(0,0) size=(500,40) visible=1 text=\"\"\n"
+         "  CCScrollMenu tag=201 pos=(0,0) size=(1280,720) visible=1\n"
+         "    MenuItemFont tag=1 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "    MenuItemFont tag=2 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "      Sprite tag=2 pos=(0,0) size=(120,50) visible=1 frame=\"image_basecamp_ui_clan_button_check_long_2_s.png\"\n"
+         "  CCScrollMenu tag=500 pos=(0,0) size=(1280,720) visible=1\n"
+         "    MenuItemFont tag=1 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "    MenuItemFont tag=2 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"},
+      {CPanelPopup_Clan::eGradeChange, [](CPanelPopup_Clan& p) { p.OpenMemberGradeChange(3, 42, "Eve"); },
+         "LayerColor tag=5 pos=(0,0) size=(800,500) visible=1 color=(0,0,0,255)\n"
+         "  LabelTTF tag=101 pos=(0,0) size=(500,40) visible=1 text=\"Lv.42\"\n"
+         "  LabelTTF tag=102 pos=(0,0) size=(500,40) visible=1 text=\"Eve\"\n"
+         "  CCScrollMenu tag=200 pos=(0,0) size=(1280,720) visible=1\n"
+         "    MenuItemFont tag=1 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "      LabelTTF tag=103 pos=(0,0) size=(500,40) visible=1 text=\"G1\"\n"
+         "    MenuItemFont tag=2 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "      LabelTTF tag=103 pos=(0,0) size=(500,40) visible=1 text=\"G2\"\n"
+         "    MenuItemFont tag=3 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "      LabelTTF tag=103 pos=(0,0) size=(500,40) visible=1 text=\"G3\"\n"
+         "    MenuItemFont tag=4 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "      LabelTTF tag=103 pos=(0,0) size=(500,40) visible=1 text=\"G4\"\n"
+         "    MenuItemFont tag=5 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "      LabelTTF tag=103 pos=(0,0) size=(500,40) visible=1 text=\"G5\"\n"
+         "  CCScrollMenu tag=500 pos=(0,0) size=(1280,720) visible=1\n"
+         "    MenuItemFont tag=1 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "    MenuItemFont tag=2 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"},
+      {CPanelPopup_Clan::eAttendance, [](CPanelPopup_Clan& p) { p.OpenAttendanceCheck(10, 10, 2, 100, 1, 0, 0); },
+         "LayerColor tag=14 pos=(0,0) size=(800,500) visible=1 color=(0,0,0,255)\n"
+         "  LabelTTF tag=101 pos=(0,0) size=(500,40) visible=1 text=\"10\"\n"
+         "  LabelTTF tag=102 pos=(0,0) size=(500,40) visible=1 text=\"10\"\n"
+         "    Sprite tag=-1 pos=(0,0) size=(30,30) visible=1 frame=\"image_common_icon_icon_clan_point.png\"\n"
+         "  LabelTTF tag=103 pos=(0,0) size=(500,40) visible=1 text=\"100\"\n"
+         "    Sprite tag=-1 pos=(0,0) size=(30,30) visible=1 frame=\"image_common_icon_icon_credit.png\"\n"
+         "  LabelTTF tag=104 pos=(0,0) size=(500,40) visible=1 text=\"Count 1\"\n"
+         "  LabelTTF tag=105 pos=(0,0) size=(500,40) visible=1 text=\"Column 0\"\n"
+         "  LabelTTF tag=106 pos=(0,0) size=(500,40) visible=1 text=\"0\"\n"
+         "    Sprite tag=-1 pos=(0,0) size=(30,30) visible=1 frame=\"image_common_icon_icon_clan_point.png\"\n"
+         "  CCScrollMenu tag=500 pos=(0,0) size=(1280,720) visible=1\n"
+         "    MenuItemFont tag=1 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "    MenuItemFont tag=2 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"},
+      {CPanelPopup_Clan::eInfoChangeConfirm, [](CPanelPopup_Clan& p) { p.OpenClanInfoChangeConfirm(0x0C); },
+         "LayerColor tag=16 pos=(0,0) size=(800,500) visible=1 color=(0,0,0,255)\n"
+         "  LabelTTF tag=103 pos=(0,0) size=(500,40) visible=1 text=\"Notice,Join condition\"\n"
+         "  CCScrollMenu tag=500 pos=(0,0) size=(1280,720) visible=1\n"
+         "    MenuItemFont tag=1 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
+         "    MenuItemFont tag=2 pos=(0,0) size=(120,50) visible=1\n"
+         "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    CPanelPopup_Clan* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    c.open(*popup);
+    ASSERT_EQ(VisibleViews(popup), std::vector<int>{c.view});
+    EXPECT_EQ(engine::dumpNodeTree(*popup->getChildByTag(c.view)), c.dump);
     popup->removeFromParent();
   }
 }

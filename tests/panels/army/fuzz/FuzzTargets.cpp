@@ -223,12 +223,7 @@ test_support::PanelFuzzHarness& Harness() {
       test_support::writeUnitRowArt(dir);
       test_support::writeMeterialAlretLayout(dir);
       test_support::writeBarracksPopupLayout(dir);
-      for (const char* file : {"ui/xml/panel_unitsell.xml", "ui/xml/panelmainunitchange.xml",
-                               "ui/xml/panelbaseunitselect.xml", "ui/xml/panellimitraisebaseunitselect.xml",
-                               "ui/xml/panelmeterialunitselect.xml",
-                               "ui/xml/panellimitraisematerialunitselect.xml"}) {
-        test_support::writeUnitPickLayout(dir, file);
-      }
+      test_support::writeUnitPickLayouts(dir);
       test_support::writeUnitFeedLayouts(dir, false);
     };
     setup.registerPanels = RegisterArmyPanels;
