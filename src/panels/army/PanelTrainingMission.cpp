@@ -174,17 +174,18 @@ void CPanelTrainingMission::OnItemSelected(engine::Ref* sender) {
   auto* item = dynamic_cast<engine::Node*>(sender);
   if (item == nullptr || item->getTag() < 1 || item->getTag() > static_cast<int>(kSlots)) return;
   UpdateMissions();  // the order as shown now
-  selected_ = static_cast<uint8_t>(item->getTag() - 1);
-  const uint8_t slot = order_[selected_];
+  const unsigned position = static_cast<unsigned>(item->getTag() - 1);
+  const uint8_t slot = order_[position];
+  selectedSlot_ = slot;
   // A request outstanding: the touch goes on as if the training were not complete.
   if (Collectable(User().baseCamp.Trainings[slot], ServerNow()) &&
       SendGameRequest(&C2GS::Proxy::RQ_TrainingComplete, slot)) {
     return;
   }
-  if (selected_ < SlotCount()) {
+  if (position < SlotCount()) {
     OpenDeploy(slot);
   } else {
-    ExplainLock(selected_);
+    ExplainLock(position);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "app/BaseCampReplyPanels.h"
 #include "panels/army/TrainingRules.h"
@@ -32,8 +33,8 @@ class CPanelTrainingMission : public CKitPanel, public IPanelTrainingMission {
   void CallbackMethod(unsigned long id, void* data) override;
   engine::Node* FindChild(int id) override;
 
-  // IPanelTrainingMission.
-  uint8_t GetSelectedSlot() const override { return order_[selected_]; }
+  // IPanelTrainingMission: the slot of the last touched position (the first before any).
+  uint8_t GetSelectedSlot() const override { return selectedSlot_.value_or(order_[0]); }
 
   void OnItemSelected(engine::Ref* item);
   void UpdateMissions();
@@ -47,5 +48,5 @@ class CPanelTrainingMission : public CKitPanel, public IPanelTrainingMission {
 
   engine::Node* menu_ = nullptr;  // not owned
   std::array<uint8_t, training_rules::kSlots> order_{0, 1, 2, 3, 4};
-  uint8_t selected_ = 0;  // list position
+  std::optional<uint8_t> selectedSlot_;  // named by the last touch
 };
