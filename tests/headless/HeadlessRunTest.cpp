@@ -221,18 +221,21 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                 "RQ_UserMuseumInfo", "RQ_MuseumReward"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
-    // The clan world: the master (50 contribution, 100 points) attends for the mock's 10 and 10,
-    // the clan's reward follows, the list shows the five members with the master first, the
-    // applicant becomes the sixth member and the shop's resource slot 8 is bought.
+    // The clan world: the master (50 contribution and 100 points, and the joint operation's
+    // member reward of 10 and 300 before) attends for the mock's 10 and 10, the clan's reward
+    // follows, the list shows the five members with the master first, the applicant becomes the
+    // sixth member, the shop's resource slot 8 is bought, and the master disbands the clan for
+    // the join stage.
     for (const char* line : {"clan: clan main of Ospreys, 5 members, grade 0",
-                             "clan: attended, contribution 50 -> 60, clan points 100 -> 110",
+                             "clan: attended, contribution 60 -> 70, clan points 400 -> 410",
                              "clan: clan reward taken, the supply notice shown", "clan: member list of 5 rows, first Guest_",
                              "clan: applicant admitted, admission rows 1 -> 0, 6 members",
-                             "clan: shop slot 8 bought and sold out", "clan: back on the clan main"}) {
+                             "clan: shop slot 8 bought and sold out", "clan: back on the clan main",
+                             "clan: clan disbanded, the clan main closed"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
     for (const char* request : {"RQ_MyClanInfo", "RQ_ClanAttendance", "RQ_ClanAttendanceClanReward",
-                                "RQ_ClanAcceptJoin", "RQ_ClanShopPurchaseResource"}) {
+                                "RQ_ClanAcceptJoin", "RQ_ClanShopPurchaseResource", "RQ_ClanDisband"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The terms of the first start through their panel; kept for the second.

@@ -6,6 +6,7 @@
 #include "data/Singleton.h"
 #include "devserver/ClanPanelLayouts.h"
 #include "devserver/TempDir.h"
+#include "engine/EditBox.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/clan/ClanMainRules.h"
 #include "panels/clan/PanelClanAdmission.h"
@@ -16,6 +17,7 @@
 #include "panels/clan/PanelClanUserList.h"
 #include "panels/clan/PanelPopupClan.h"
 #include "panels/clan/PanelPopupClanShop.h"
+#include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
 #include "session/NetworkMgr.h"
 #include "state/UserInfoMgr.h"
@@ -27,6 +29,7 @@ namespace {
 using stage_nodes::Last;
 using stage_nodes::Tagged;
 constexpr int kBoughtSlot = 8;  // a resource slot open at shop level 0
+constexpr int kTypedBreakText = 12989;  // UI: what disbanding asks to be typed
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 bool Locked() { return singleton<CNetworkMgr>::InstancePtr()->IsLock(); }
@@ -77,6 +80,8 @@ std::string CClanStage::Waiting() const {
     case eStep::Back: return "waiting for the clan main again";
     case eStep::Admitted: return "waiting for RS_ClanAcceptJoin";
     case eStep::Bought: return "waiting for RS_ClanShopPurchaseResource";
+    case eStep::BreakAsked: return "waiting for the disband confirmation";
+    case eStep::Disbanded: return "waiting for RS_ClanDisband and its notice";
     default: return "";
   }
 }
@@ -204,7 +209,34 @@ bool CClanStage::Step(CBaseCampScene& camp) {
     case eStep::Back: {
       if (main == nullptr) return false;
       Note("back on the clan main");
-      main->Close();
+      main->OnClanManageMent(nullptr);
+      auto* management = Tagged<CPanelClanManagement>(camp, IPanelClanManagement::kTag);
+      if (management == nullptr) return Fail("the management did not open again");
+      management->onDismiss(nullptr);
+      auto* question = Last<CPanelPopup_Clan>(camp);
+      if (question == nullptr) return Fail("disbanding asked nothing");
+      question->OnConfirm(nullptr);
+      step_ = eStep::BreakAsked;
+      return false;
+    }
+    case eStep::BreakAsked: {
+      // The confirmation asks for a text typed before its OK counts.
+      CPanelPopup_Clan* confirm = Last<CPanelPopup_Clan>(camp);
+      auto* box = confirm ? FindAs<engine::EditBox>(confirm, {CPanelPopup_Clan::eClanBreakConfirm,
+                                                               CPanelPopup_Clan::eBreakEdit})
+                          : nullptr;
+      if (box == nullptr) return false;  // the question is still leaving
+      box->setText(UiText(kTypedBreakText));
+      confirm->editBoxReturn(box);
+      confirm->OnConfirm(nullptr);
+      if (!Locked()) return Fail("the disband was not sent");
+      step_ = eStep::Disbanded;
+      return false;
+    }
+    case eStep::Disbanded: {
+      // The notice of the reply is answered by the run; its OK clears the clan.
+      if (User().clanJoinStatus != 0) return false;
+      Note("clan disbanded, " + std::string(main == nullptr ? "the clan main closed" : "the clan main still open"));
       step_ = eStep::Done;
       return true;
     }

@@ -10,8 +10,9 @@ class CBaseCampScene;
 // (JoinClanWorld): the bottom menu's clan button opens the clan main once RS_MyClanInfo came;
 // the day's attendance (its result dialog confirmed), which asks for the clan's reward and shows
 // the supply notice; the member list and back; management → admission: the applicant admitted;
-// the shop: resource slot 8 bought; back to the clan main. One line each; a check that fails
-// ends the stage.
+// the shop: resource slot 8 bought; back to the clan main, whose management disbands the clan
+// (the typed confirmation), leaving the player free for the clan join stage. One line each; a
+// check that fails ends the stage.
 class CClanStage {
  public:
   using Line = std::function<void(const std::string&)>;
@@ -28,7 +29,8 @@ class CClanStage {
 
  private:
   enum class eStep {
-    Open, Main, Attended, Supplied, Members, MembersBack, Management, Admitted, AdmittedShown, Shop, Bought, Back, Done
+    Open, Main, Attended, Supplied, Members, MembersBack, Management, Admitted, AdmittedShown, Shop, Bought, Back,
+    BreakAsked, Disbanded, Done
   };
 
   bool Fail(const std::string& why);
