@@ -9,6 +9,7 @@ class IdleBaseCampSession final : public IBaseCampSession {
   bool IsLock() const override { return true; }
   size_t QueuedRequestCount() const override { return 0; }
   bool RequestGS(const GameRequest&) override { return false; }
+  bool RequestAS(const AccountRequest&) override { return false; }
   void RequestGSWhenUnlocked(GameRequest) override {}
   int64_t ServerNow() const override { return 1'000'000; }
   const Net::Guid& UserGuid() const override { return guid_; }

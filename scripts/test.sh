@@ -6,7 +6,8 @@
 #    and main-thread queue, the network engine, the mock game servers, the shell platform's Java
 #    exports) again under ThreadSanitizer;
 # 3. the battle calculator and its tests with clang in Release, so that the golden battle
-#    hashes hold on a second compiler;
+#    hashes hold on a second compiler, and every benchmark program built (not run) there, so
+#    that none falls behind the interfaces it measures;
 # 4. the JNI adapter to the app's Java part in a JVM its test creates, in a plain Debug build
 #    (a JVM does not run under the sanitizers as set up);
 # 5. every libFuzzer target that the fuzz build defines (clang), each for a short run from its
@@ -85,10 +86,10 @@ configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMAR
 build build/tsan
 run_tests build/tsan
 
-echo "== clang Release, the battle calculator"
+echo "== clang Release, the battle calculator and every benchmark built"
 CC=clang CXX=clang++ configure build/clang-release -DCMAKE_BUILD_TYPE=Release \
-  -DBUILD_BENCHMARKS=OFF -DTEST_FOLDER_FILTER='^battle$'
-build build/clang-release test_battle
+  -DBUILD_BENCHMARKS=ON -DTEST_FOLDER_FILTER='^battle$'
+build build/clang-release test_battle benchmarks
 run_tests build/clang-release -L '^battle$'
 
 echo "== JNI adapter in a JVM, unsanitized"
