@@ -44,7 +44,6 @@ constexpr int kSlotCard = 2150, kSlotBack = 2151, kSlotHighlight = 2152;
 constexpr int kModalTag = 400022;
 constexpr uint32_t kBonusGoal = 300;
 constexpr uint32_t kTutorialSeed = 1510627670;
-constexpr uint8_t kRecruitTutorial = 9;
 
 using Style = CPanelPopup_Shop::eShop_PopupStyle;
 
