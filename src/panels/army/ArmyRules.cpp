@@ -149,9 +149,10 @@ LevelGain GainLevels(uint8_t level, uint32_t experience, uint8_t maxLevel, uint3
   const uint8_t reached = UnitLevelForExp(std::min<uint8_t>(level, kUnitLevelMax), SaturatingSum(experience, materialExperience));
   gain.reached = std::min(reached, maxLevel);
   if (reached >= maxLevel) {
-    // Only what reaches the maximum counts; a base already past it gains nothing.
+    // Only what reaches the maximum counts; a base already past it gains nothing, and a level
+    // ahead of its experience (a record from the server) never more than the materials give.
     const uint32_t cap = UNIT_EXP_TABLE[std::min<int>(maxLevel, kUnitLevelMax)];
-    gain.experience = cap > experience ? cap - experience : 0;
+    gain.experience = std::min(materialExperience, cap > experience ? cap - experience : 0);
   }
   gain.levels = gain.reached > level ? static_cast<uint8_t>(gain.reached - level) : 0;
   return gain;

@@ -148,6 +148,7 @@ TEST(ArmyRulesTest, LevelGainStopsAtTheMaximumLevel) {
       {5, 2600, 3, 100, {0, 0, 3}},       // already past it
       {4, 1324, 4, 900, {0, 0, 4}},       // at it
       {1, 0, 30, 0, {0, 0, 1}},
+      {8, 0, 3, 100, {100, 0, 3}},        // a level ahead of its experience: no more than given
   };
   for (const Case& c : cases) {
     const LevelGain got = GainLevels(c.level, c.experience, c.maxLevel, c.material);
