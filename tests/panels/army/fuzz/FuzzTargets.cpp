@@ -4,34 +4,32 @@
 #include <vector>
 
 #include "data/DataFileMgr.h"
-#include "devserver/GameDataSet.h"
 #include "data/Singleton.h"
 #include "data/tables/UnitRecords.h"
 #include "devserver/ArmyPanelLayouts.h"
+#include "devserver/GameDataSet.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/TempDir.h"
 #include "devserver/TrainingPanelLayouts.h"
 #include "engine/Director.h"
 #include "engine/RefPtr.h"
-#include "session/NetworkMgr.h"
 #include "panels/army/ArmyRules.h"
+#include "panels/army/PanelAnalysisPopup.h"
 #include "panels/army/PanelBaseUnitSelect.h"
 #include "panels/army/PanelEnhance.h"
+#include "panels/army/PanelIntelligenceAgency.h"
 #include "panels/army/PanelLimitRaise.h"
 #include "panels/army/PanelMainUnitChange.h"
-#include "panels/army/PanelAnalysisPopup.h"
-#include "panels/army/PanelIntelligenceAgency.h"
+#include "panels/army/PanelMeterialUnitSelect.h"
 #include "panels/army/PanelPopupIntelligenceAgency.h"
 #include "panels/army/PanelPopupResearchLab.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
+#include "panels/army/PanelRecruitUnitPopup.h"
 #include "panels/army/PanelResearchMeterialSelect.h"
 #include "panels/army/PanelResearchResult.h"
 #include "panels/army/PanelResearchUnit.h"
 #include "panels/army/PanelTrainingMission.h"
 #include "panels/army/PanelTrainingUnitSelect.h"
-#include "panels/army/TrainingUnitDeploy.h"
-#include "panels/army/PanelMeterialUnitSelect.h"
-#include "panels/army/PanelRecruitUnitPopup.h"
 #include "panels/army/PanelUnitDetailInfo.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/army/PanelUnitList.h"
@@ -39,11 +37,13 @@
 #include "panels/army/PanelUnitTypeDetailInfo.h"
 #include "panels/army/PanelUnitTypeInfoList.h"
 #include "panels/army/RegisterArmyPanels.h"
+#include "panels/army/TrainingUnitDeploy.h"
 #include "panels/army/UpgradeEffect.h"
 #include "panels/army/UpgradeRules.h"
 #include "panels/basecamp/RegisterBaseCampPanels.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/TagPath.h"
+#include "session/NetworkMgr.h"
 #include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "support/FuzzCheck.h"
@@ -506,6 +506,7 @@ void TouchRows(CUnitSelectList& list, Bytes& in) {
 void Agency(CSceneBase* layer, Bytes& in) {
   auto* agency = Opened<CPanelIntelligenceAgency>(layer, CPanelIntelligenceAgency::kTag);
   if (agency == nullptr) return;
+  const engine::RefPtr<CPanelIntelligenceAgency> keep(agency);  // its back key and shop close it
   const int position = in.Next<uint8_t>() % 6;
   switch (in.Next<uint8_t>() % 7) {
     case 0: agency->OnSlotSelected(FindByTagPath(agency, {301 + position, 1000, position + 1})); break;
@@ -524,6 +525,9 @@ void Agency(CSceneBase* layer, Bytes& in) {
       break;
     }
     default: agency->keyBackClicked();
+  }
+  for (uint8_t p = 0; p < agency_rules::kPositions && agency->getParent(); ++p) {
+    FUZZ_CHECK(agency->GetPositionState(p) >= 1 && agency->GetPositionState(p) <= 5);  // locked .. finished
   }
   if (auto* popup = Find<CPanelAnalysisPopup>(layer, CPanelAnalysisPopup::kTag)) {
     switch (in.Next<uint8_t>() % 6) {
@@ -601,7 +605,7 @@ void Training(CSceneBase* layer, Bytes& in) {
       break;
     default: missions->update(1.0f);
   }
-  if (deploy == nullptr) deploy = Find<CTrainingUnitDeploy>(layer, CTrainingUnitDeploy::kTag);
+  deploy = Find<CTrainingUnitDeploy>(layer, CTrainingUnitDeploy::kTag);  // a touch may replace it
   if (deploy) {
     switch (in.Next<uint8_t>() % 8) {
       case 0: deploy->OnTypeSelected(Sender(layer, in.Next<int8_t>() % 6)); break;
@@ -625,6 +629,7 @@ void Training(CSceneBase* layer, Bytes& in) {
   }
   if (auto* select = Find<CPanelTrainingUnitSelect>(layer, CPanelTrainingUnitSelect::kTag)) {
     TouchRows(*select, in);
+    FUZZ_CHECK(select->GetChosen().size() <= 3);  // a training's three places
     int answer = 1 + in.Bit();
     select->CallbackMethod(CPanelTrainingUnitSelect::eCaution, &answer);
     switch (in.Next<uint8_t>() % 3) {
