@@ -95,6 +95,7 @@ void CPanelAnalysisPopup::onEnterTransitionDidFinish() {
 
 void CPanelAnalysisPopup::onExitTransitionDidStart() {
   CKitPanel::onExitTransitionDidStart();
+  CloseAgencyPopupsOf(GetSceneBase(), this);
   TutorialHook::NextStepIfRunning(1);
 }
 

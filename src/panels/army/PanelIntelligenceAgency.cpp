@@ -101,6 +101,11 @@ void CPanelIntelligenceAgency::onEnterTransitionDidFinish() {
   TutorialHook::NextStepIfRunning(1);
 }
 
+void CPanelIntelligenceAgency::onExitTransitionDidStart() {
+  CKitPanel::onExitTransitionDidStart();
+  CloseAgencyPopupsOf(GetSceneBase(), this);
+}
+
 void CPanelIntelligenceAgency::keyBackClicked() {
   if (CurrentServerSession().IsLock()) return;
   Close();  // leaving the tree shows the extra row again

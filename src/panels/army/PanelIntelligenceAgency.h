@@ -38,6 +38,8 @@ class CPanelIntelligenceAgency : public CKitPanel,
   void HandlerRegisterStep() override;
   void CallbackMethod(unsigned long id, void* data) override;
   void onEnterTransitionDidFinish() override;
+  // The popups answering to the agency leave with it.
+  void onExitTransitionDidStart() override;
   void keyBackClicked() override;
   engine::Node* FindChild(int id) override;
 

@@ -25,6 +25,7 @@ class CPanelMessagePopup : public CKitPanel {
 
   void OnOk(engine::Ref*) { Answer(1); }
   void OnCancel(engine::Ref*) { Answer(2); }
+  ICallBackHandler* GetHandler() const { return handler_; }
 
  protected:
   static constexpr int kContent = 1000, kContents = 1300, kMessage = 1;

@@ -2,16 +2,20 @@
 
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
+#include "engine/RefPtr.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
+#include "platform/popups/PopupPanel.h"
 #include "state/Macro.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
+#include "ui/SceneBase.h"
 #include "ui/UIXmlParser.h"
 
 namespace {
@@ -132,4 +136,17 @@ void CPanelPopupIntelligenceAgency::OnCancel(engine::Ref*) {
   if (!isVisible()) return;
   result_ = eCancel;
   CloseAndReport(handler_, callbackId_, &result_);
+}
+
+void CloseAgencyPopupsOf(CSceneBase* scene, const ICallBackHandler* opener) {
+  if (scene == nullptr || opener == nullptr) return;
+  std::vector<engine::RefPtr<engine::Node>> answering;
+  for (engine::Node* child : scene->getChildren()) {
+    const auto* agencyPopup = dynamic_cast<const CPanelPopupIntelligenceAgency*>(child);
+    const auto* message = dynamic_cast<const CPopupPanel*>(child);
+    if ((agencyPopup && agencyPopup->GetHandler() == opener) || (message && message->GetHandler() == opener)) {
+      answering.emplace_back(child);
+    }
+  }
+  for (const engine::RefPtr<engine::Node>& popup : answering) popup->removeFromParent();
 }

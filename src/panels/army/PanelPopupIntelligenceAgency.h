@@ -42,6 +42,8 @@ class CPanelPopupIntelligenceAgency : public CKitPanel {
   // The confirmations stay on OK until the reply removes them.
   void SetCloseOnOk(bool close) { closeOnOk_ = close; }
 
+  ICallBackHandler* GetHandler() const { return handler_; }
+
   void OnOk(engine::Ref*);
   void OnCancel(engine::Ref*);
 
@@ -53,3 +55,7 @@ class CPanelPopupIntelligenceAgency : public CKitPanel {
   bool closeOnOk_ = true;
   int result_ = 0;
 };
+
+// Removes the popups on the scene (this one and the message popups) that answer to `opener`: a
+// leaving opener takes them along, since a reply (a discard, a close-all) may close it under them.
+void CloseAgencyPopupsOf(CSceneBase* scene, const ICallBackHandler* opener);

@@ -32,6 +32,7 @@ class CPanelTrainingUnitSelect : public CUnitSelectList {
   engine::Node* FindChild(int id) override;
 
   void SetListener(ICallBackHandler* listener) { listener_ = listener; }
+  ICallBackHandler* GetListener() const { return listener_; }
   void SetMaxUnits(uint16_t most);
   // A listed unit joins the chosen ones while there is room.
   void SetSelectUnit(uint64_t dbId);

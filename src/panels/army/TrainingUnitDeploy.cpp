@@ -9,6 +9,7 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/MenuItem.h"
+#include "engine/RefPtr.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelTrainingUnitSelect.h"
 #include "panels/army/TrainingRules.h"
@@ -344,5 +345,18 @@ void CTrainingUnitDeploy::onEnterTransitionDidFinish() {
 
 void CTrainingUnitDeploy::onExitTransitionDidStart() {
   CKitPanel::onExitTransitionDidStart();
+  // What answers to the deployment leaves with it, since a reply or a close-all may take the
+  // deployment first: its unit selection and its cancel question.
+  if (CSceneBase* scene = GetSceneBase()) {
+    std::vector<engine::RefPtr<engine::Node>> answering;
+    for (engine::Node* child : scene->getChildren()) {
+      const auto* select = dynamic_cast<const CPanelTrainingUnitSelect*>(child);
+      const auto* question = dynamic_cast<const CPanelMessagePopup*>(child);
+      if ((select && select->GetListener() == this) || (question && question->GetHandler() == this)) {
+        answering.emplace_back(child);
+      }
+    }
+    for (const engine::RefPtr<engine::Node>& node : answering) node->removeFromParent();
+  }
   TutorialHook::NextStepIfRunning(1);
 }

@@ -216,4 +216,25 @@ TEST_F(AnalysisPopupTest, AdvancedAnalysisFlagsTheAgencyAndDiscardResetsTheSlot)
   EXPECT_EQ(layer->getChildByTag(Popup::kTag), nullptr);
 }
 
+// A discard reply (or a close-all) may take the popup away under the popups answering to it:
+// they leave with it, so none reports to a panel gone; a popup answering to another stays.
+TEST_F(AnalysisPopupTest, PopupsAnsweringToItLeaveWithIt) {
+  Popup* popup = Open(3, 5);
+  ASSERT_NE(popup, nullptr);
+  popup->OnAnalysisNormal(nullptr);
+  ASSERT_NE(layer->getChildByTag(CPanelPopupIntelligenceAgency::kTag), nullptr);
+  popup->OnDisCard(nullptr);
+  ASSERT_NE(layer->getChildByTag(400047), nullptr);
+  CPanelPopupIntelligenceAgency* other = CPanelPopupIntelligenceAgency::create(layer);
+  ASSERT_NE(other, nullptr);
+  other->OpenPopupPanel(CPanelPopupIntelligenceAgency::eFailed1, "Other", 5, agency, 1, 0, false, nullptr);
+  layer->addChild(other);
+  popup->DiscardBluePrint();
+  EXPECT_EQ(layer->getChildByTag(Popup::kTag), nullptr);
+  EXPECT_EQ(layer->getChildByTag(CPanelPopupIntelligenceAgency::kTag), nullptr);
+  EXPECT_EQ(layer->getChildByTag(400047), nullptr);
+  EXPECT_EQ(other->getParent(), layer);
+  EXPECT_TRUE(proxy.sent.empty());
+}
+
 }  // namespace

@@ -17,4 +17,11 @@ TEST(ArmyFuzzSeeds, EverySeedDrivesTheFeedPanelsCleanly) {
   EXPECT_GT(test_support::RunFuzzSeeds(std::filesystem::path(ARMY_FUZZ_CORPUS) / "armyfeed", fuzz_targets::FuzzArmyFeed), 0);
 }
 
+// The lab's harness is a third data set.
+TEST(ArmyFuzzSeeds, EverySeedDrivesTheLabAgencyAndTrainingPanelsCleanlyAndLeavesNothingForTheNext) {
+  test_support::ExpectSeedsCleanAndIndependent(std::filesystem::path(ARMY_FUZZ_CORPUS) / "armylab",
+                                               fuzz_targets::FuzzArmyLab, fuzz_targets::FuzzArmyLabTree, "agency",
+                                               "training");
+}
+
 }  // namespace

@@ -213,6 +213,29 @@ TEST_F(TrainingDeployTest, TheSelectionOpensWithTheUsableCountAndHandsTheUnitsBa
   EXPECT_EQ(listener.Ids(), (std::vector<unsigned long>{3, 4, 3, 4}));
 }
 
+// A deployment taken away under its selection or its cancel question (a reply, a close-all)
+// takes them along: neither is left to report to a panel gone.
+TEST_F(TrainingDeployTest, WhatAnswersToTheDeploymentLeavesWithIt) {
+  Deploy* deploy = OpenDeploy(0);
+  ASSERT_NE(deploy, nullptr);
+  deploy->SelectType(1);
+  deploy->OnSelectedUnit(nullptr);
+  ASSERT_NE(Selection(), nullptr);
+  deploy->OnCancel(nullptr);
+  ASSERT_NE(layer->getChildByTag(CPanelPopup_TrainingCenter::kTag), nullptr);
+  CPanelPopup_TrainingCenter* other = CPanelPopup_TrainingCenter::create(layer);
+  ASSERT_NE(other, nullptr);
+  other->OpenPopupMessage(CPanelPopup_TrainingCenter::ePopupStyle_1, CPanelPopup_TrainingCenter::ePopupBtnStyle_1,
+                          "Other", "Other", 1, &listener);
+  layer->addChild(other);
+  deploy->OnClose(nullptr);
+  EXPECT_EQ(layer->getChildByTag(Deploy::kTag), nullptr);
+  EXPECT_EQ(Selection(), nullptr);
+  EXPECT_EQ(layer->getChildByTag(CPanelPopup_TrainingCenter::kTag), nullptr);
+  EXPECT_EQ(other->getParent(), layer) << "a popup answering to another stays";
+  EXPECT_TRUE(training.sent.empty());
+}
+
 TEST_F(TrainingDeployTest, TutorialAnchorsAndTheMissionListAsListener) {
   test_support::writeTrainingMissionLayout(dir);
   auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(layer, CPanelTrainingMission::kTag));

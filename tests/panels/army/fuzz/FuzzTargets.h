@@ -21,5 +21,12 @@ std::string FuzzArmyTree(const uint8_t* data, size_t size);
 // sale, main unit and four feed lists, and hand both feed panels a result to play: the
 // limit-raise list never takes more points than its allowance.
 void FuzzArmyFeed(const uint8_t* data, size_t size);
+// The bytes make the player's units, resources, buildings, blueprint and training slots, then
+// drive the intelligence agency, the research lab and the training centre with their lists and
+// popups: button presses, server replies of any value, answers, frames, released locks and
+// close-alls in any order.
+void FuzzArmyLab(const uint8_t* data, size_t size);
+// As FuzzArmyLab, returning the node tree that the input left.
+std::string FuzzArmyLabTree(const uint8_t* data, size_t size);
 
 }  // namespace fuzz_targets
