@@ -224,18 +224,23 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     // The clan world: the master (50 contribution and 100 points, and the joint operation's
     // member reward of 10 and 300 before) attends for the mock's 10 and 10, the clan's reward
     // follows, the list shows the five members with the master first, the applicant becomes the
-    // sixth member, the shop's resource slot 8 is bought, and the master disbands the clan for
-    // the join stage.
+    // sixth member, the shop's resource slot 8 is bought, building 1 goes from the world's level 0
+    // to 1 (its panel showing 1 once the celebration ended), the notice typed in the settings is
+    // the clan's after the mock's reply and the summary's OK closes the form, and the master
+    // disbands the clan for the join stage.
     for (const char* line : {"clan: clan main of Ospreys, 5 members, grade 0",
                              "clan: attended, contribution 60 -> 70, clan points 400 -> 410",
                              "clan: clan reward taken, the supply notice shown", "clan: member list of 5 rows, first Guest_",
                              "clan: applicant admitted, admission rows 1 -> 0, 6 members",
-                             "clan: shop slot 8 bought and sold out", "clan: back on the clan main",
+                             "clan: shop slot 8 bought and sold out", "clan: building 1 upgraded, level 0 -> 1, shown 1",
+                             "clan: notice changed to \"Meet at nine\", the summary closed the settings",
+                             "clan: back on the clan main",
                              "clan: clan disbanded, the clan main closed"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
     for (const char* request : {"RQ_MyClanInfo", "RQ_ClanAttendance", "RQ_ClanAttendanceClanReward",
-                                "RQ_ClanAcceptJoin", "RQ_ClanShopPurchaseResource", "RQ_ClanDisband"}) {
+                                "RQ_ClanAcceptJoin", "RQ_ClanShopPurchaseResource", "RQ_ClanBuildingUpgrade",
+                                "RQ_ClanNoticeChange", "RQ_ClanDisband"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The terms of the first start through their panel; kept for the second.

@@ -7,15 +7,20 @@
 #include "devserver/ClanPanelLayouts.h"
 #include "devserver/TempDir.h"
 #include "engine/EditBox.h"
+#include "engine/LabelProtocol.h"
+#include "engine/Menu.h"
 #include "panels/basecamp/PanelBottomMenu.h"
 #include "panels/clan/ClanMainRules.h"
 #include "panels/clan/PanelClanAdmission.h"
+#include "panels/clan/PanelClanBuildingInfo.h"
+#include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/clan/PanelClanMain.h"
 #include "panels/clan/PanelClanManagement.h"
 #include "panels/clan/PanelClanShop.h"
 #include "panels/clan/PanelClanSupply.h"
 #include "panels/clan/PanelClanUserList.h"
 #include "panels/clan/PanelPopupClan.h"
+#include "panels/clan/PanelPopupClanBuildingInfo.h"
 #include "panels/clan/PanelPopupClanShop.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
@@ -30,6 +35,8 @@ using stage_nodes::Last;
 using stage_nodes::Tagged;
 constexpr int kBoughtSlot = 8;  // a resource slot open at shop level 0
 constexpr int kTypedBreakText = 12989;  // UI: what disbanding asks to be typed
+constexpr int kUpgradedBuilding = 1;  // the resource store, level 0 in the clan world
+constexpr const char* kNewNotice = "Meet at nine";
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 bool Locked() { return singleton<CNetworkMgr>::InstancePtr()->IsLock(); }
@@ -63,6 +70,9 @@ void CClanStage::Prepare(const std::string& writable) {
   test_support::writeClanManagementLayout(folder);
   test_support::writeClanAdmissionLayout(folder);
   test_support::writeClanUserListLayout(folder);
+  test_support::writeClanBuildingInfoLayout(folder);
+  test_support::writeClanBuildingPopupLayout(folder);
+  test_support::writeClanInfoSettingLayout(folder);
 }
 
 bool CClanStage::Fail(const std::string& why) {
@@ -80,6 +90,10 @@ std::string CClanStage::Waiting() const {
     case eStep::Back: return "waiting for the clan main again";
     case eStep::Admitted: return "waiting for RS_ClanAcceptJoin";
     case eStep::Bought: return "waiting for RS_ClanShopPurchaseResource";
+    case eStep::Buildings: return "waiting for the clan main after the shop";
+    case eStep::Upgraded: return "waiting for RS_ClanBuildingUpgrade and its effect";
+    case eStep::Settings: return "waiting for the clan main after the buildings";
+    case eStep::NoticeSent: return "waiting for RS_ClanNoticeChange";
     case eStep::BreakAsked: return "waiting for the disband confirmation";
     case eStep::Disbanded: return "waiting for RS_ClanDisband and its notice";
     default: return "";
@@ -203,6 +217,71 @@ bool CClanStage::Step(CBaseCampScene& camp) {
       Note("shop slot " + Number(kBoughtSlot) + (sold ? " bought and sold out" : " not marked sold"));
       while (auto* dialog = Last<CPanelPopup_ClanShop>(camp)) dialog->removeFromParent();
       shop->keyBackClicked();
+      step_ = eStep::Buildings;
+      return false;
+    }
+    case eStep::Buildings: {
+      if (main == nullptr) return false;
+      main->OnClanBuildingEnter(nullptr);
+      auto* buildings = Tagged<CPanelClanBuildingInfo>(camp, IPanelClanBuildingInfo::kTag);
+      if (buildings == nullptr) return Fail("the buildings did not open");
+      buildings->OnSelectBuilding(FindByTagPath(buildings, {CPanelClanBuildingInfo::eContent,
+                                                            CPanelClanBuildingInfo::eButtons, kUpgradedBuilding}));
+      if (buildings->ChosenBuilding() != kUpgradedBuilding) return Fail("building 1 could not be chosen");
+      levelBefore_ = User().clanMain.BuildingLevels[kUpgradedBuilding];
+      // The upgrade is offered only to the master of a clan holding the next level's cost.
+      auto* offer = FindAs<engine::Menu>(buildings, {CPanelClanBuildingInfo::eContent, CPanelClanBuildingInfo::eUpgrade,
+                                                     CPanelClanBuildingInfo::eUpgradeMenu});
+      if (offer == nullptr || !offer->isVisible() || !offer->isEnabled()) return Fail("building 1's upgrade is not offered");
+      buildings->OnUpgrade(nullptr);
+      auto* confirm = Last<CPanelPopup_ClanBuildingInfo>(camp);
+      if (confirm == nullptr) return Fail("the upgrade asked nothing");
+      confirm->onOk(nullptr);
+      if (!Locked()) return Fail("the upgrade was not sent");
+      step_ = eStep::Upgraded;
+      return false;
+    }
+    case eStep::Upgraded: {
+      auto* buildings = Tagged<CPanelClanBuildingInfo>(camp, IPanelClanBuildingInfo::kTag);
+      if (buildings == nullptr) return Fail("the buildings closed");
+      if (buildings->getChildByTag(CPanelClanBuildingInfo::eEffectModal)) return false;  // celebrating
+      auto* level = FindAs<engine::LabelProtocol>(buildings, {CPanelClanBuildingInfo::eContent,
+                                                              CPanelClanBuildingInfo::eUpgrade, CPanelClanBuildingInfo::eLevel});
+      const std::string shown = level ? level->getString() : "nothing";
+      Note("building " + Number(kUpgradedBuilding) + " upgraded, level " + Number(levelBefore_) + " -> " +
+           Number(User().clanMain.BuildingLevels[kUpgradedBuilding]) + ", shown " + shown);
+      buildings->keyBackClicked();  // opened without a handler: a new clan main
+      step_ = eStep::Settings;
+      return false;
+    }
+    case eStep::Settings: {
+      if (main == nullptr) return false;
+      main->OnClanManageMent(nullptr);
+      auto* management = Tagged<CPanelClanManagement>(camp, IPanelClanManagement::kTag);
+      if (management == nullptr) return Fail("the management did not open for the settings");
+      management->onSetting(nullptr);
+      auto* settings = Tagged<CPanelClanInfoSetting>(camp, IPanelClanInfoSetting::kTag);
+      if (settings == nullptr) return Fail("the settings did not open");
+      settings->OnChangeNotice(nullptr);
+      auto* box = FindAs<engine::EditBox>(settings, {CPanelClanInfoSetting::eContent, CPanelClanInfoSetting::eForm,
+                                                     CPanelClanInfoSetting::eNoticeEdit});
+      if (box == nullptr || !box->isEditing()) return Fail("the notice's keyboard did not open");
+      box->setText("");  // the old notice erased before typing
+      box->typeText(kNewNotice);
+      box->pressReturn();
+      settings->OnConfirm(nullptr);
+      if (!Locked()) return Fail("the notice was not sent");
+      step_ = eStep::NoticeSent;
+      return false;
+    }
+    case eStep::NoticeSent: {
+      auto* summary = Last<CPanelPopup_Clan>(camp);
+      if (summary == nullptr) return Fail("the settings showed no summary");
+      summary->OnConfirm(nullptr);
+      const bool closed = Tagged<CPanelClanInfoSetting>(camp, IPanelClanInfoSetting::kTag) == nullptr;
+      Note(std::string("notice changed to \"") + User().clanMain.Basic.Notice + "\", " +
+           (closed ? "the summary closed the settings" : "the settings still open"));
+      if (auto* management = Tagged<CPanelClanManagement>(camp, IPanelClanManagement::kTag)) management->Close();
       step_ = eStep::Back;
       return false;
     }

@@ -10,7 +10,8 @@ class CBaseCampScene;
 // (JoinClanWorld): the bottom menu's clan button opens the clan main once RS_MyClanInfo came;
 // the day's attendance (its result dialog confirmed), which asks for the clan's reward and shows
 // the supply notice; the member list and back; management → admission: the applicant admitted;
-// the shop: resource slot 8 bought; back to the clan main, whose management disbands the clan
+// the shop: resource slot 8 bought; the buildings: building 1 upgraded; the management's
+// settings: the notice changed, the summary confirmed; back to the clan main, whose management disbands the clan
 // (the typed confirmation), leaving the player free for the clan join stage. One line each; a
 // check that fails ends the stage.
 class CClanStage {
@@ -29,7 +30,8 @@ class CClanStage {
 
  private:
   enum class eStep {
-    Open, Main, Attended, Supplied, Members, MembersBack, Management, Admitted, AdmittedShown, Shop, Bought, Back,
+    Open, Main, Attended, Supplied, Members, MembersBack, Management, Admitted, AdmittedShown, Shop, Bought, Buildings,
+    Upgraded, Settings, NoticeSent, Back,
     BreakAsked, Disbanded, Done
   };
 
@@ -41,4 +43,5 @@ class CClanStage {
   std::string failure_;
   uint32_t contribution_ = 0, points_ = 0;  // the master's before the attendance
   size_t applicants_ = 0;
+  uint8_t levelBefore_ = 0;  // building 1's before its upgrade
 };
