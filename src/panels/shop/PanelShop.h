@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -84,7 +85,8 @@ class CPanelShop : public CKitPanel, public IPanelShop, public IPanelShopCategor
   bool IsRefreshing() const override { return refreshing_; }
   void SetRecruitList() override;
   void SetRecruitUnitList(const protocol::OrderedMap<unsigned long long, _sDBUnitInfo>& units) override;
-  void SetRecruitResultSlot(uint8_t slot) override { resultSlot_ = slot; }
+  // The server's slot; one past the board stops the roulette on the last slot.
+  void SetRecruitResultSlot(uint8_t slot) override { resultSlot_ = std::min<uint8_t>(slot, kRecruitSlotCount - 1); }
   void SetBonusPoint() override;
   void UpdateRecruitButtonForTicket() override;
   const std::array<RecruitSlot, kRecruitSlotCount>& GetRecruitSlots() const { return slots_; }

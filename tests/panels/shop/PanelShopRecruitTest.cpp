@@ -406,6 +406,27 @@ TEST_F(PanelShopRecruitTest, ASingleRecruitSpinsToItsSlotAndTenGoStraightToThePo
   }
 }
 
+// The server's slot is untrusted: one past the board's twelve stops the roulette on the last
+// slot (11 + 13 steps) and the unit still reaches the result popup, instead of spinning for ever.
+TEST_F(PanelShopRecruitTest, AResultSlotPastTheBoardStopsTheRouletteOnTheLastSlot) {
+  for (const uint8_t slot : {uint8_t{12}, uint8_t{200}, uint8_t{255}}) {
+    presented = {};
+    CPanelShop* shop = Open();
+    protocol::OrderedMap<unsigned long long, _sDBUnitInfo> units;
+    units[101].UnitDBID = 101;
+    units[101].SpecID = 1;
+    shop->SetRecruitResultSlot(slot);
+    shop->SetRecruitUnitList(units);
+    shop->CallbackMethod(CB_UPDATE_COMPLETE, nullptr);
+    session.UnLock();
+    for (int frame = 0; frame < 4000 && presented.count == 0; ++frame) engine::Director::instance().step(0.02f);
+    EXPECT_EQ(presented.ids, std::vector<uint64_t>{101}) << int{slot};
+    EXPECT_EQ(shop->GetRouletteStep(), 11 + 13) << int{slot};
+    shop->removeFromParent();
+    layer->removeChildByTag(kRecruitUnitPopupTag);
+  }
+}
+
 }  // namespace
 namespace {
 
