@@ -17,6 +17,7 @@ class CBattleRecordNode : public engine::LayerColor {
 
  private:
   CBattleRecordNode() = default;
+  using engine::LayerColor::init;
   bool init(engine::Node* list, const _sATW_BattleLog_Node& record, uint16_t sequence);
 };
 

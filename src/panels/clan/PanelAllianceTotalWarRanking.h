@@ -35,6 +35,7 @@ class CPanelAllianceTotalWarRanking : public CKitPanel, public IPanelAllianceTot
 
    private:
     CAllianceTotalWarRankingMenuItem() = default;
+    using engine::MenuItemSprite::init;
     bool init(const _sATW_RankingInfo& record, uint32_t rankedCount);
     void initView(uint32_t rankedCount);
 
