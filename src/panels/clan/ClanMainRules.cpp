@@ -6,6 +6,7 @@
 
 #include "data/Singleton.h"
 #include "panels/kit/PanelTexts.h"
+#include "state/Saturate.h"
 #include "state/ServerClock.h"
 
 namespace {
@@ -47,12 +48,12 @@ uint16_t ClanAttendanceBonus(uint8_t attendanceCount, uint8_t attendanceColumn) 
 
 eAttendanceStep AttendanceStep(int64_t dayEnd, int64_t now, const _sClanMemberInfo* me, bool attended) {
   if (now > dayEnd || me == nullptr) return eAttendanceStep::ReloadClan;
-  if (dayEnd - me->JoinTime < kAttendanceDaySeconds) return eAttendanceStep::JoinedToday;
+  if (SaturatedDifference(dayEnd, me->JoinTime) < kAttendanceDaySeconds) return eAttendanceStep::JoinedToday;
   return attended ? eAttendanceStep::AlreadyDone : eAttendanceStep::Attend;
 }
 
 AttendanceCountdown CountdownTo(int64_t dayEnd, int64_t now) {
-  const int64_t remaining = dayEnd - now;
+  const int64_t remaining = SaturatedDifference(dayEnd, now);
   const float percent = static_cast<float>(remaining) / kAttendanceDaySeconds * 100.0f;
   const long long hours = std::max<int64_t>(0, (remaining / 3600) % 24);
   const long long minutes = std::max<int64_t>(0, (remaining / 60) % 60);

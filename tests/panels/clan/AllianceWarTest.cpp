@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "devserver/AllianceWarLayouts.h"
 #include "devserver/ClanPanelLayouts.h"
+#include "engine/NodeDump.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "panels/clan/BattleRecordNode.h"
@@ -501,6 +504,78 @@ TEST_F(AllianceWarTest, TheSessionsWarFailuresRestartTheEntryOrLeadToTheClanMain
   EXPECT_EQ(war->getParent(), nullptr);
   EXPECT_NE(camp.camp->getChildByTag(IPanelClanMain::kTag), nullptr);
   war->release();
+}
+
+// Golden dumps of the enemy clan's block (12 of 20 taking part, rank 7 of 200 opponents: 3.5%,
+// records 3 / 1 / 4, the fifth 5) and of a record list of two, shown by sequence from the top of
+// the 300-high view: rows 56 high at 300 - 56n - 1.5, names spaced 10 apart, the flag 20 after.
+TEST_F(AllianceWarTest, GoldenDumpsOfTheEnemyClanBlockAndARecordList) {
+  _sClan_ATW_Info& enemy = User().enemyClanMain.AllianceWar;
+  User().enemyClanMain.Basic.MemberCount = 20;
+  enemy.ParticipantCount = 12;
+  enemy.Score = 950;
+  enemy.RankingValue = 7;
+  const uint16_t counters[] = {3, 1, 4, 1, 5};
+  std::copy(std::begin(counters), std::end(counters), enemy.RecordCounters);
+  CPanelAllianceTotalWar* war = EnteredWar();
+  ASSERT_NE(war, nullptr);
+  EXPECT_EQ(engine::dumpNodeTree(*FindByTagPath(war, {1000, 1200, 1210})),
+            "LayerColor tag=1210 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)\n"
+            "  LayerColor tag=1211 pos=(0,0) size=(100,100) visible=1 color=(0,0,0,255)\n"
+            "    CClanMark tag=-1 pos=(50,45) size=(0,0) visible=1 color=(0,0,0,0)\n"
+            "  LabelTTF tag=1212 pos=(0,0) size=(200,40) visible=1 text=\"Enemy\"\n"
+            "  LabelTTF tag=1213 pos=(0,0) size=(200,40) visible=1 text=\"12/20\"\n"
+            "  LabelTTF tag=1214 pos=(0,0) size=(200,40) visible=1 text=\"950\"\n"
+            "  LabelTTF tag=1215 pos=(0,0) size=(200,40) visible=1 text=\"rank 7 (3.5%)\"\n"
+            "  LabelTTF tag=1216 pos=(0,0) size=(200,40) visible=1 text=\"3 / 1 / 4\"\n"
+            "  LayerColor tag=1217 pos=(0,0) size=(100,40) visible=1 color=(0,0,0,255)\n"
+            "    LabelTTF tag=1 pos=(50,20) size=(33,27.5) visible=1 text=\"x 9\"\n"
+            "      Sprite tag=2 pos=(0,13.75) size=(40,40) visible=1 frame=\"image_common_icon_icon_flag.png\"\n"
+            "  LayerColor tag=1218 pos=(0,0) size=(100,40) visible=1 color=(0,0,0,255)\n"
+            "    LabelTTF tag=1 pos=(50,20) size=(33,27.5) visible=1 text=\"x 5\"\n"
+            "      Sprite tag=2 pos=(0,13.75) size=(40,40) visible=1 frame=\"image_common_icon_icon_flag.png\"\n"
+            "  LayerColor tag=1219 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)\n"
+            "    LayerColor tag=0 pos=(0,0) size=(100,40) visible=1 color=(0,0,0,255)\n"
+            "    LayerColor tag=1 pos=(0,0) size=(100,40) visible=0 color=(0,0,0,255)\n");
+  auto* info = dynamic_cast<CPanelAllianceTotalWarInfo*>(OpenRegisteredPanel(layer, CPanelAllianceTotalWarInfo::kTag));
+  ASSERT_NE(info, nullptr);
+  const auto record = [](const char* first, const char* second, uint8_t kind, uint8_t count, int64_t time) {
+    _sATW_BattleLog_Node node;
+    std::strcpy(node.FirstName, first);
+    std::strcpy(node.SecondName, second);
+    node.Kind = kind;
+    node.Count = count;
+    node.Time = time;
+    return node;
+  };
+  // 01:02:05 into a day; a day and 59 s shows the 59 s of its own day.
+  info->SetBattleRecord({{2, record("Cy", "Di", 5, 1, 86400 + 59)}, {1, record("Ann", "Bob", 2, 3, 3600 + 120 + 5)}});
+  const char* const kRow = "      Scale9Sprite tag=2 pos=(162.9,28) size=(276,56) visible=1 "
+                           "frame=\"image_common_panel_stretchable_ninegrid_01.png\"\n"
+                           "      Scale9Sprite tag=3 pos=(574.2,28) size=(892,56) visible=1 "
+                           "frame=\"image_common_panel_stretchable_ninegrid_01.png\"\n";
+  const char* const kPlate = "      Scale9Sprite tag=1 pos=(40.5,28) size=(68,56) visible=1 "
+                             "frame=\"image_common_panel_stretchable_ninegrid_02.png\"\n";
+  const char* const kFlag = "visible=1 frame=\"image_common_icon_icon_flag.png\"\n";
+  EXPECT_EQ(engine::dumpNodeTree(*FindAs<engine::ScrollView>(info, {1000, 2000, 3, 2301})),
+            std::string("ScrollView tag=2301 pos=(0,0) size=(900,300) visible=1\n"
+                        "  Node tag=-1 pos=(0,0) size=(900,300) visible=1\n"
+                        "    CBattleRecordNode tag=-1 pos=(0,242.5) size=(900,56) visible=1 color=(0,0,0,0)\n") +
+                kPlate + "        LabelTTF tag=1 pos=(34,28) size=(11,27.5) visible=1 text=\"1\"\n" + kRow +
+                "      LabelTTF tag=4 pos=(274.5,28) size=(33,27.5) visible=1 text=\"Ann\"\n"
+                "      LabelTTF tag=5 pos=(317.5,28) size=(0,0) visible=1 text=\"\"\n"
+                "      LabelTTF tag=6 pos=(327.5,28) size=(33,27.5) visible=1 text=\"Bob\"\n"
+                "      Sprite tag=7 pos=(380.5,28) size=(40,40) " + kFlag +
+                "      LabelTTF tag=8 pos=(420.5,28) size=(22,27.5) visible=1 text=\"+3\"\n"
+                "      LabelTTF tag=9 pos=(878.4,28) size=(80,25) visible=1 text=\"01:02:05\"\n"
+                "    CBattleRecordNode tag=-1 pos=(0,186.5) size=(900,56) visible=1 color=(0,0,0,0)\n" +
+                kPlate + "        LabelTTF tag=1 pos=(34,28) size=(11,27.5) visible=1 text=\"2\"\n" + kRow +
+                "      LabelTTF tag=4 pos=(274.5,28) size=(22,27.5) visible=1 text=\"Cy\"\n"
+                "      LabelTTF tag=5 pos=(306.5,28) size=(0,0) visible=1 text=\"\"\n"
+                "      LabelTTF tag=6 pos=(316.5,28) size=(22,27.5) visible=1 text=\"Di\"\n"
+                "      Sprite tag=7 pos=(358.5,28) size=(40,40) " + kFlag +
+                "      LabelTTF tag=8 pos=(398.5,28) size=(22,27.5) visible=1 text=\"-1\"\n"
+                "      LabelTTF tag=9 pos=(878.4,28) size=(80,25) visible=1 text=\"00:00:59\"\n");
 }
 
 }  // namespace

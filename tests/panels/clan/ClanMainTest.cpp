@@ -136,6 +136,25 @@ TEST(ClanCountdownTest, HoursAndMinutesLeftAndZeroOnceOver) {
     EXPECT_EQ(countdown.text, c.text);
     EXPECT_NEAR(countdown.percent, c.percent, 1e-4);
   }
+  // A day end at the bottom of the range is over, not wrapped round to a full day.
+  const AttendanceCountdown over = CountdownTo(INT64_MIN + 200, 1'800'000'000);
+  EXPECT_EQ(over.text, "00:00");
+  EXPECT_EQ(over.percent, 0);
+}
+
+TEST(ClanAttendanceStepTest, JoinTimesAndDayEndsAtTheEdgesOfTheRangeDoNotWrap) {
+  _sClanMemberInfo me;
+  const struct { const char* name; int64_t dayEnd, now, joined; eAttendanceStep step; } cases[] = {
+      {"joined at the range's bottom: long ago", 1000, 0, INT64_MIN, eAttendanceStep::Attend},
+      {"day end at the top, joined at the bottom", INT64_MAX, 0, INT64_MIN, eAttendanceStep::Attend},
+      {"joined at the range's top: not a day before", 1000, 0, INT64_MAX, eAttendanceStep::JoinedToday},
+      {"joined a day before the end", 86400, 0, 0, eAttendanceStep::Attend},
+      {"joined a second later", 86400, 0, 1, eAttendanceStep::JoinedToday},
+  };
+  for (const auto& c : cases) {
+    me.JoinTime = c.joined;
+    EXPECT_EQ(AttendanceStep(c.dayEnd, c.now, &me, false), c.step) << c.name;
+  }
 }
 
 TEST_F(ClanMainTest, AttendanceAsksOnlyWhenDueAndNotJoinedToday) {
