@@ -766,6 +766,32 @@ TEST_F(Play, PostsReceivedInAChainLeaveTheBox) {
   EXPECT_TRUE(replies.posts.empty());
 }
 
+// The development player's first achievement has its first level reached: taking it adds the
+// data set's item 2, 2 credits, to the 100 (the reply carrying the achievement's record and the
+// new total); a level taken already or past the next is refused, the next one grants nothing
+// (item 0), an achievement past the 105 is out of range. Each level taken counts 5 points.
+TEST_F(Play, AchievementLevelsAreTakenInTurnTheFirstForCredit) {
+  struct Case {
+    uint8_t achievement, level;
+    std::string reply;
+  };
+  const Case cases[] = {{0, 1, "RS_AchievementReward(0, NODE1, 2, 102)"},
+                        {0, 1, "RS_AchievementRewardError(8)"},
+                        {0, 3, "RS_AchievementRewardError(8)"},
+                        {0, 2, "RS_AchievementReward(0, NODE2, 0, 0)"},
+                        {105, 1, "RS_AchievementRewardError(2)"}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.reply);
+    EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_AchievementReward(kServer, c, s, row.achievement, row.level); }),
+              row.reply);
+  }
+  const MockPlayer player = *server.PlayerOf(kUser);
+  EXPECT_EQ(player.achievements.Nodes[0].RewardedSteps, 2);
+  EXPECT_EQ(player.achievements.Points, 10);
+  EXPECT_EQ(player.achievements.PendingPoints, 10);
+  EXPECT_EQ(player.resources.Amounts[_sUserResourceInfo::kCredit], 102u);
+}
+
 TEST_F(Play, BattleOfEachKindRunsToItsResult) {
   CreateClan();
   Send([](P& p, C& c, unsigned s) { p.RQ_ClanATW_OpponentInfo(kServer, c, s); });
