@@ -127,6 +127,11 @@ class PlayReplies : public GS2C::Stub {
     std::sort(posts.begin(), posts.end());
     return true;
   }
+  bool RS_AchievementReward(Net::HostID, C&, const unsigned char&, const _sUserAchievementNode& entry,
+                            const unsigned short&, const unsigned&) override {
+    achievement = entry;
+    return true;
+  }
 
   std::vector<std::string> calls;
   std::vector<Net::RmiID> refused;
@@ -136,6 +141,7 @@ class PlayReplies : public GS2C::Stub {
   std::vector<Net::Guid> namedMembers;    // member ids named elsewhere
   std::vector<Net::Guid> enemies;
   std::vector<Net::Guid> posts;  // the last list, in order
+  _sUserAchievementNode achievement;  // the last achievement record sent
 
  private:
   void Support(const _sCombatSupportInfo& support) {
@@ -764,6 +770,35 @@ TEST_F(Play, PostsReceivedInAChainLeaveTheBox) {
             "RS_PostOpenError(3)");
   Send([](P& p, C& c, unsigned s) { p.RQ_PostList(kServer, c, s); });
   EXPECT_TRUE(replies.posts.empty());
+}
+
+// The development player's first achievement has its first level reached: taking it adds the
+// data set's item 2, 2 credits, to the 100 (the reply carrying the achievement's record and the
+// new total); a level taken already or past the next is refused, the next one grants nothing
+// (item 0), an achievement past the 105 is out of range. Each level taken counts 5 points.
+TEST_F(Play, AchievementLevelsAreTakenInTurnTheFirstForCredit) {
+  struct Case {
+    uint8_t achievement, level;
+    std::string reply;
+    uint8_t levelsTaken;  // in the last record sent (the progress stays 1)
+  };
+  const Case cases[] = {{0, 1, "RS_AchievementReward(0, , 2, 102)", 1},
+                        {0, 1, "RS_AchievementRewardError(8)", 1},
+                        {0, 3, "RS_AchievementRewardError(8)", 1},
+                        {0, 2, "RS_AchievementReward(0, , 0, 0)", 2},
+                        {105, 1, "RS_AchievementRewardError(2)", 2}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.reply);
+    EXPECT_EQ(Send([&](P& p, C& c, unsigned s) { p.RQ_AchievementReward(kServer, c, s, row.achievement, row.level); }),
+              row.reply);
+    EXPECT_EQ(replies.achievement.RewardedSteps, row.levelsTaken);
+    EXPECT_EQ(replies.achievement.Progress, 1u);
+  }
+  const MockPlayer player = *server.PlayerOf(kUser);
+  EXPECT_EQ(player.achievements.Nodes[0].RewardedSteps, 2);
+  EXPECT_EQ(player.achievements.Points, 10);
+  EXPECT_EQ(player.achievements.PendingPoints, 10);
+  EXPECT_EQ(player.resources.Amounts[_sUserResourceInfo::kCredit], 102u);
 }
 
 TEST_F(Play, BattleOfEachKindRunsToItsResult) {

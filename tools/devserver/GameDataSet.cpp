@@ -176,7 +176,9 @@ void writeShop(const TempDir& dir, const GameDataSetShape& shape, const RecordEd
   std::vector<RecordBytes> achievements;
   std::vector<XmlElement> achievementTexts;
   for (unsigned a = 0; a < 105; ++a) {
-    achievements.push_back(tableRecord(24).u8(1, uint8_t(a)).u8(2, 2));
+    RecordBytes achievement = tableRecord(24).u8(1, uint8_t(a)).u8(2, 2);
+    if (a == 0) achievement.u16(4, kFirstAchievementReward);  // its first step's reward item
+    achievements.push_back(achievement);
     achievementTexts.push_back(levelGroup("NODE", a, 0, 2, "Achievement"));
   }
   writeTable(dir, "data/achievement.dat", editedTable(edits, 24, achievements));

@@ -24,7 +24,8 @@
 // - battle commands: command 0 to 2, sub-command 0 to 4, level 0 to 3; buffs: kind 1 to 11,
 //   level 1 to 5; national bonuses: nations 0 to 67; VIP levels 0 to 15 (each with recruit
 //   weights asking for one slot of kind 7, the other eleven filled); daily quests 1 to 9;
-//   achievements 0 to 104; joint operations 1 to 3; every operation-area cell;
+//   achievements 0 to 104 of three steps, each rewarding item 0 (none) but achievement 0's
+//   first step (kFirstAchievementReward); joint operations 1 to 3; every operation-area cell;
 // - texts are "<Table> <id>" ("Unit 7", "UI 12", "System 3", "Mission 7.2" for campaign 7
 //   mission 2, "Language 2.1000" for language 2 text 1000); UI and system texts have ids 1 to
 //   texts.
@@ -53,6 +54,8 @@ struct GameDataSetShape {
   bool armyFeed = false;
 };
 constexpr uint32_t kFeedMaterialExperience = 500;
+// The reward of achievement 0's first step: credit (item i is of kind i % 17 and adds i).
+constexpr uint16_t kFirstAchievementReward = 2;
 
 // A building's development of type 1 to 3 at level 1 to 15 when the shape has them: 300·t s,
 // 20·t·L credits, 5·t of the first building resource and t − 1 of the second (experience

@@ -31,7 +31,6 @@ constexpr int32_t kNoOpponent = 6;  // an alliance-war battle against no enemy m
 
 constexpr uint16_t kLastBuildingKind = 8;
 constexpr uint8_t kLastDailyQuestSlot = 8;
-constexpr uint8_t kLastAchievement = 104;
 constexpr uint8_t kLastSupportSlot = 3;
 constexpr uint8_t kLastAnalysisSlot = 4;
 constexpr uint8_t kLastTutorial = 12;
@@ -301,12 +300,6 @@ void MockGameServer::SetPlayAnswers() {
       {C2GS::Rmi_RQ_DailyQuestReward,
        UpTo(kLastDailyQuestSlot, +[](Turn& t, uint8_t slot) {
          t.Send([&](Proxy& p, Context& c) { p.RS_DailyQuestReward(kClient, c, slot, 0, 0u); });
-       })},
-      {C2GS::Rmi_RQ_AchievementReward,
-       UpTo(kLastAchievement, +[](Turn& t, uint8_t achievement) {
-         t.Send([&](Proxy& p, Context& c) {
-           p.RS_AchievementReward(kClient, c, achievement, _sUserAchievementNode{}, 0, 0u);
-         });
        })},
 
       // Buildings: the kind named, the player's buildings as they stand. A development costs

@@ -118,6 +118,7 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     record.Opponent.Head.Level = uint8_t(n);
   }
   if (shape.armyFeed && shape.unitSpecs >= kFeedSaleSpec) AddFeedUnits(player, shape);
+  player.achievements.Nodes[0].Progress = 1;  // the first achievement's first level reached, its reward waiting
   return player;
 }
 

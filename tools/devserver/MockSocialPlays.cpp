@@ -1,11 +1,13 @@
 // The mock game server's answers of the post, quest and achievement family beyond the posts'
-// and rewards' own (MockGamePlay.cpp): the daily quests' total reward and the achievements';
+// and the quests' rewards (MockGamePlay.cpp): the daily quests' total reward, the achievements'
+// level and total rewards;
 // and of the friends and the top rankers, over a fixed roster of other players.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "devserver/GameDataSet.h"
 #include "devserver/MockGameServer.h"
 #include "devserver/MockPlayer.h"
 #include "protocol/C2GS.h"
@@ -18,6 +20,9 @@ using Proxy = GS2C::Proxy;
 using Context = Net::RmiContext;
 constexpr Net::HostID kClient = Net::HostID_Server;  // the proxies' receiver, unused by the host
 constexpr int32_t kTakenAlready = 8;
+constexpr int32_t kOutOfRange = 2;
+constexpr uint8_t kLastAchievement = 104;
+constexpr uint16_t kLevelPoints = 5;  // what a level's reward adds to the achievement points, as the client counts
 // What the achievements' total reward grants: recruit points and a special recruit ticket.
 constexpr uint32_t kTotalRecruitPoints = 300, kTotalTickets = 1;
 
@@ -109,6 +114,31 @@ void MockGameServer::SetSocialPlayAnswers() {
          t.player.dailyQuests.AllCompleteRewardTaken = true;
          const _sDBUnitInfo unit = t.NewUnit();
          t.Send([&](Proxy& p, Context& c) { p.RS_DailyQuestCompleteReward(kClient, c, unit); });
+       }},
+      // The achievement's next level (the taken ones and one) taken, its points counted: the
+      // data set's first reward adds to the credit, the reply carrying the new total; any
+      // other level grants nothing (item 0). The achievement's progress is not checked.
+      {C2GS::Rmi_RQ_AchievementReward,
+       [](Turn& t) {
+         uint32_t serial = 0;
+         uint8_t achievement = 0, level = 0;
+         t.request.Read(serial, achievement, level);
+         if (achievement > kLastAchievement) return t.Fail(kOutOfRange);
+         _sUserAchievementInfo& info = t.player.achievements;
+         _sUserAchievementNode& node = info.Nodes[achievement];
+         if (level != node.RewardedSteps + 1) return t.Fail(kTakenAlready);
+         node.RewardedSteps = level;
+         info.Points = static_cast<uint16_t>(info.Points + kLevelPoints);
+         info.PendingPoints = static_cast<uint16_t>(info.PendingPoints + kLevelPoints);
+         uint16_t item = 0;
+         uint32_t total = 0;
+         if (achievement == 0 && level == 1) {
+           item = test_support::kFirstAchievementReward;
+           uint32_t& credit = t.player.resources.Amounts[_sUserResourceInfo::kCredit];
+           credit += item;  // item i adds i
+           total = credit;
+         }
+         t.Send([&](Proxy& p, Context& c) { p.RS_AchievementReward(kClient, c, achievement, node, item, total); });
        }},
       // The pending points spent; the grants added to the player's balances.
       {C2GS::Rmi_RQ_AchievementTotalReward,
