@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -48,7 +49,19 @@ TEST_F(PeerRelayedFlagTest, ReliableCallsSayTheRoadTheyTook) {
   SendReliable(5);
   ASSERT_TRUE(PumpUntil([&] { return b.stub.Get().size() >= 5; }));
   ASSERT_TRUE(WaitDirect(1));
-  const int relayedBefore = server.Peers().delivered30;
+  // Acknowledgements of the relayed calls may still cross the server for a moment after the
+  // path goes direct: the count is taken once it has held for 300 ms.
+  int relayedBefore = server.Peers().delivered30;
+  const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
+  for (auto held = std::chrono::steady_clock::now();
+       std::chrono::steady_clock::now() - held < std::chrono::milliseconds(300) &&
+       std::chrono::steady_clock::now() < deadline;) {
+    PumpFor(std::chrono::milliseconds(50));
+    if (const int now = server.Peers().delivered30; now != relayedBefore) {
+      relayedBefore = now;
+      held = std::chrono::steady_clock::now();
+    }
+  }
   SendReliable(10);
   ASSERT_TRUE(PumpUntil([&] { return b.stub.Get().size() >= 15; }));
 
