@@ -306,4 +306,15 @@ TEST_F(BattleCommandSlotsTest, CommandsArePlacedReplacedAndKeptApartByDeckKind) 
   EXPECT_EQ(Placed(1), (std::vector<std::string>{"0.0", "-", "-", "-"}));
 }
 
+TEST_F(BattleCommandSlotsTest, ASlotTheServerFilledOutOfTheTreesCountsAsEmpty) {
+  User().baseCamp.Buildings[0].Level = 15;
+  User().battleCommandSlot.Slots[0][1] = {3, 7, 0, 1};
+  CPanelBCCollocate* panel = Open(0);
+  ASSERT_NE(panel, nullptr);
+  panel->OnSelectSlot(Slot(panel, 1));
+  EXPECT_FALSE(FindByTagPath(panel, {2, 2000, 2100})->isVisible());  // no command to describe
+  panel->OnSelectBC(Command(panel, 0, 1));
+  EXPECT_EQ(Placed(0), (std::vector<std::string>{"-", "0.1", "-", "-"}));
+}
+
 }  // namespace

@@ -12,4 +12,9 @@ TEST(SelectionFuzzSeeds, EverySeedDrivesTheSelectionCleanlyAndLeavesNothingForTh
                                                fuzz_targets::FuzzSelectionTree, "mixed", "events");
 }
 
+TEST(SelectionFuzzSeeds, EverySeedDrivesTheJointOperationSupportAndCommandsCleanlyAndLeavesNothingForTheNext) {
+  test_support::ExpectSeedsCleanAndIndependent(std::filesystem::path(SELECTION_FUZZ_CORPUS) / "jointop", fuzz_targets::FuzzJointOp,
+                                               fuzz_targets::FuzzJointOpTree, "clan_master", "support_and_commands");
+}
+
 }  // namespace

@@ -424,6 +424,9 @@ TEST_F(JointOperationBriefTest, TheGaugeShowsTheSeasonAgainstItsGoals) {
       {1000, 2000, 1000, "yellow", 70.0f, 280.0f},
       {5000, 2000, 1000, "green", 140.0f, 280.0f},
       {500, 0, 0, "red", 0.0f, 0.0f},  // no goals: an empty gauge
+      // A success goal above the great success's: still red, but neither the bar nor the
+      // pointer passes the gauge's end (150 % and 200 % would draw at 210 and 1120).
+      {1500, 1000, 2000, "red", 140.0f, 560.0f},
   };
   // The pointer's place in the layout: where no goals leave it.
   User().jointOperationServer.Seasons[1] = {};

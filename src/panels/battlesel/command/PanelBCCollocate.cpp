@@ -29,15 +29,20 @@ constexpr int kRoot = 2, kMenus = 1000, kSlotMenu = 1004, kBox = 2100;
 constexpr int kBapLabel = 1005, kBadge = 1006, kSlotBap = 1007, kLockedBack = 1008;
 constexpr engine::Color3B kLearned{150, 255, 0}, kNotLearned{130, 130, 130};
 
-CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
 const CDataFileLoader& Data() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
 std::string Text(const char* text) { return text ? text : ""; }
 
 // The BAP a slot shows: 0 for a command not learned.
-uint16_t NeedBap(uint8_t tree, uint8_t command) {
-  const _sUserBattleCommandInfo& info = User().battleCommand;
+uint16_t NeedBap(const CUserInfoMgr& user, uint8_t tree, uint8_t command) {
+  const _sUserBattleCommandInfo& info = user.battleCommand;
   if (tree >= kCommandTrees || command >= kTreeCommands || !info.Learned[tree][command][0]) return 0;
   return ShownBattleCommandBap(info, Data(), tree, command);
+}
+
+// Whether a slot entry holds a command of the trees: an entry the server sent out of their
+// range counts as an empty slot (and is replaced by the next command placed there).
+bool Holds(const _sBattleCommandIndex& entry) {
+  return entry.IsSet && entry.Tree < kCommandTrees && entry.Command < kTreeCommands;
 }
 
 void SetImages(engine::Node* node, const std::string& normal, const std::string& selected) {
@@ -61,6 +66,9 @@ bool CPanelBCCollocate::initWithSceneBase(CSceneBase* scene, uint8_t deckKind) {
   ignoreAnchorPointForPosition(false);
   setOpacity(200);
   deckKind_ = deckKind;
+  // Over a battle, the player state that battle reads (and its command bar shows).
+  auto* battle = dynamic_cast<CBattleScene*>(scene);
+  user_ = battle && battle->Services().user ? battle->Services().user : singleton<CUserInfoMgr>::InstancePtr();
   InitBCButton();
   ShowBox(false);
   return true;
@@ -111,9 +119,9 @@ bool CPanelBCCollocate::IsBadgeShown(uint8_t tree, uint8_t command) const {
 
 void CPanelBCCollocate::InitBCButton() {
   rows::LoadSheets({"ui/image/common/button/battlecommand.plist", "ui/image/basecamp/building/headquters.plist"});
-  const _sUserBattleCommandSlotInfo slots = User().battleCommandSlot;
+  const _sUserBattleCommandSlotInfo slots = user_->battleCommandSlot;
   const auto& entries = slots.Slots[deckKind_];
-  const _sUserBattleCommandInfo& info = User().battleCommand;
+  const _sUserBattleCommandInfo& info = user_->battleCommand;
   for (uint8_t t = 0; t < kCommandTrees; ++t) {
     auto* menu = FindAs<CCScrollMenu>(this, {kRoot, kMenus, 1001 + t});
     if (menu == nullptr) continue;
@@ -126,7 +134,7 @@ void CPanelBCCollocate::InitBCButton() {
       if (button == nullptr) continue;
       menu->addChild(button, 0, tag);
       const bool learned = info.Learned[t][n][0];
-      if (engine::Node* bap = rows::AddLabel(button, kBapLabel, std::to_string(NeedBap(t, n)), {80, 20},
+      if (engine::Node* bap = rows::AddLabel(button, kBapLabel, std::to_string(NeedBap(*user_, t, n)), {80, 20},
                                              {28, rows::rgb(255, 250, 225)}, 5)) {
         bap->setVisible(learned);
       }
@@ -143,7 +151,7 @@ void CPanelBCCollocate::InitBCButton() {
   auto* slotMenu = FindAs<CCScrollMenu>(this, {kRoot, kMenus, kSlotMenu});
   if (slotMenu == nullptr) return;
   slotMenu->removeAllChildren();
-  const uint8_t level = User().baseCamp.Buildings[0].Level;
+  const uint8_t level = user_->baseCamp.Buildings[0].Level;
   for (uint8_t i = 0; i < 4; ++i) {
     engine::MenuItemSprite* button = CUIGenerator::CreateButton(
         nullptr, i, 0, 0, 0, 0, 0.5f, 0.5f, "image_basecamp_building_headquters_bc_slot", this, GetControlHandler(2), "",
@@ -169,12 +177,12 @@ void CPanelBCCollocate::SetSelectBCInfo(uint8_t t, uint8_t n) {
   box->setVisible(true);
   const CDataFileLoader& data = Data();
   SetFrameAt(box, {2104}, BattleCommandArt(t, n, 0, "_n.png"));
-  SetLabelAt(box, {2104, 2105}, std::to_string(NeedBap(t, n)));
+  SetLabelAt(box, {2104, 2105}, std::to_string(NeedBap(*user_, t, n)));
   SetLabelAt(box, {2101}, Text(data.GetBattleCommandName(t, n, 0)));
   SetLabelAt(box, {2102}, BattleCommandSubTitle(t, n, 0));
   SetLabelAt(box, {2103}, Text(data.GetBattleCommandDescription(t, n, 0)));
   for (uint8_t l = 1; l < kCommandLevels; ++l) {
-    const bool on = User().battleCommand.Learned[t][n][l];
+    const bool on = user_->battleCommand.Learned[t][n][l];
     SetFrameAt(box, {2105 + l}, on ? "image_basecamp_building_headquters_bc_check_box_s.png"
                                    : "image_basecamp_building_headquters_bc_check_box_n.png");
     SetLabelAt(box, {2108 + l}, Text(data.GetBattleCommandName(t, n, l)), on ? kLearned : kNotLearned);
@@ -200,7 +208,7 @@ void CPanelBCCollocate::OnSelectSlot(engine::Ref* sender) {
   auto* node = dynamic_cast<engine::Node*>(sender);
   if (node == nullptr || node->getTag() < 0 || node->getTag() > 3) return;
   const auto i = uint8_t(node->getTag());
-  _sBattleCommandIndex* entries = User().battleCommandSlot.Slots[deckKind_];
+  _sBattleCommandIndex* entries = user_->battleCommandSlot.Slots[deckKind_];
   if (locked_[i]) {
     slotSelected_[slot_] = false;
     SlotSwitchState(slot_);
@@ -211,11 +219,11 @@ void CPanelBCCollocate::OnSelectSlot(engine::Ref* sender) {
         scene->addChild(popup, 0, CPanelPopup_BCSetting::kTag);
       }
     }
-  } else if (i == slot_ && slotSelected_[i] && entries[i].IsSet) {
-    _sUserBattleCommandSlotInfo slots = User().battleCommandSlot;
+  } else if (i == slot_ && slotSelected_[i] && Holds(entries[i])) {
+    _sUserBattleCommandSlotInfo slots = user_->battleCommandSlot;
     const _sBattleCommandIndex removed = slots.Slots[deckKind_][i];
     slots.Slots[deckKind_][i].IsSet = 0;
-    User().SetBattleCommandSlotInfo(slots);
+    user_->SetBattleCommandSlotInfo(slots);
     slotSelected_[i] = false;
     SlotSwitchState(i);
     SetBadge(removed.Tree, removed.Command, false);
@@ -228,7 +236,7 @@ void CPanelBCCollocate::OnSelectSlot(engine::Ref* sender) {
     slotSelected_[i] = !slotSelected_[i];
     SlotSwitchState(i);
     if (slotSelected_[i]) {
-      if (entries[i].IsSet) {
+      if (Holds(entries[i])) {
         SetSelectBCInfo(entries[i].Tree, entries[i].Command);
       } else {
         ShowBox(false);
@@ -240,7 +248,7 @@ void CPanelBCCollocate::OnSelectSlot(engine::Ref* sender) {
 }
 
 void CPanelBCCollocate::SetCollocateBC() {
-  _sUserBattleCommandSlotInfo slots = User().battleCommandSlot;
+  _sUserBattleCommandSlotInfo slots = user_->battleCommandSlot;
   _sBattleCommandIndex* entries = slots.Slots[deckKind_];
   for (int k = 0; k < 4; ++k) {
     if (entries[k].IsSet && entries[k].Tree == tree_ && entries[k].Command == command_) {
@@ -248,21 +256,21 @@ void CPanelBCCollocate::SetCollocateBC() {
       return;
     }
   }
-  if (entries[slot_].IsSet) {
+  if (Holds(entries[slot_])) {
     SetBadge(entries[slot_].Tree, entries[slot_].Command, false);
     if (auto* old = dynamic_cast<engine::MenuItem*>(CommandButton(entries[slot_].Tree, entries[slot_].Command))) {
       old->unselected();
     }
   }
   entries[slot_] = {tree_, command_, 0, 1};
-  User().SetBattleCommandSlotInfo(slots);
+  user_->SetBattleCommandSlotInfo(slots);
   SetSelectedStateInitialize(true);
 }
 
 void CPanelBCCollocate::SetSelectedStateInitialize(bool showBadge) {
   if (auto* button = dynamic_cast<engine::MenuItem*>(CommandButton(tree_, command_))) button->unselected();
   bool placed = false;
-  for (const _sBattleCommandIndex& entry : User().battleCommandSlot.Slots[deckKind_]) {
+  for (const _sBattleCommandIndex& entry : user_->battleCommandSlot.Slots[deckKind_]) {
     placed |= entry.IsSet && entry.Tree == tree_ && entry.Command == command_;
   }
   SetBadge(tree_, command_, showBadge && placed);
@@ -275,17 +283,17 @@ void CPanelBCCollocate::SetSelectedStateInitialize(bool showBadge) {
 void CPanelBCCollocate::SlotSwitchState(uint8_t slot) {
   engine::Node* button = FindByTagPath(this, {kRoot, kMenus, kSlotMenu, slot});
   if (button == nullptr || locked_[slot]) return;
-  const _sBattleCommandIndex& entry = User().battleCommandSlot.Slots[deckKind_][slot];
+  const _sBattleCommandIndex& entry = user_->battleCommandSlot.Slots[deckKind_][slot];
   const bool pressed = slotSelected_[slot];
   std::string normal = "image_basecamp_building_headquters_bc_slot_n.png",
               selected = "image_basecamp_building_headquters_bc_slot_s.png";
-  if (entry.IsSet) {
+  if (Holds(entry)) {
     normal = BattleCommandArt(entry.Tree, entry.Command, 0, "_n.png");
     selected = BattleCommandArt(entry.Tree, entry.Command, 0, "_s.png");
     if (button->getChildByTag(kSlotBap) == nullptr) rows::AddLabel(button, kSlotBap, "", {80, 20}, {30, rows::rgb(255, 255, 255)});
-    rows::SetText(button, kSlotBap, std::to_string(NeedBap(entry.Tree, entry.Command)));
+    rows::SetText(button, kSlotBap, std::to_string(NeedBap(*user_, entry.Tree, entry.Command)));
   }
-  if (engine::Node* bap = button->getChildByTag(kSlotBap)) bap->setVisible(entry.IsSet != 0);
+  if (engine::Node* bap = button->getChildByTag(kSlotBap)) bap->setVisible(Holds(entry));
   SetImages(button, pressed ? selected : normal, pressed ? normal : selected);
 }
 

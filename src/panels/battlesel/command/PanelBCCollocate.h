@@ -4,10 +4,13 @@
 
 #include "panels/kit/KitPanel.h"
 
+class CUserInfoMgr;
+
 // The arrangement of learned battle commands into a deck kind's four slots (tag 400058, layout
 // "ui/xml/panelbccollocate.xml"), above the order of battle: the tree menus 2 > 1000 > 1001..1003
 // and the slot menu 1004 (buttons made here), the command box 2 > 2000 > 2100. The arrangement
-// goes into the player state at once; closing rebuilds the battle scene's command bar.
+// goes into the player state at once (over a battle scene, the one that battle reads); closing
+// rebuilds the battle scene's command bar.
 class CPanelBCCollocate : public CKitPanel {
  public:
   static constexpr int kTag = 400058;
@@ -42,6 +45,7 @@ class CPanelBCCollocate : public CKitPanel {
   engine::Node* CommandButton(uint8_t tree, uint8_t command) const;
   void SetBadge(uint8_t tree, uint8_t command, bool shown);
 
+  CUserInfoMgr* user_ = nullptr;  // not owned
   uint8_t deckKind_ = 0;
   uint8_t tree_ = 0, command_ = 0, slot_ = 0;
   bool commandSelected_ = false;

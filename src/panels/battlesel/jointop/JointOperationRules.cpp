@@ -1,5 +1,7 @@
 #include "panels/battlesel/jointop/JointOperationRules.h"
 
+#include <algorithm>
+
 #include "panels/kit/KitNumbers.h"
 #include "state/Saturate.h"
 
@@ -105,5 +107,8 @@ SuccessGauge JointOperationGauge(uint64_t totalScore, uint32_t greatSuccessGoal,
     image = "image_basecamp_ui_battlelist_missionbrief_joint_operation_gauge_green.png";
     progress = 100.0f;
   }
-  return {image, progress / 100.0f * 560.0f * 0.25f, successPoint * 5.6f};
+  // Goals out of order (success above great success) leave a red gauge above 100 %: the bar
+  // and the pointer stop at the gauge's end.
+  progress = std::min(progress, 100.0f);
+  return {image, progress / 100.0f * 560.0f * 0.25f, std::min(successPoint, 100.0f) * 5.6f};
 }

@@ -60,7 +60,8 @@ const char* SeasonOutcomeStamp(int outcome);
 double RankShare(uint32_t rank, uint32_t total);
 
 // The briefing gauge: picture, horizontal scale of the 560-point bar drawn at a quarter, and the
-// pointer's shift right in points. Goals of 0 give an empty red gauge.
+// pointer's shift right in points, neither past the bar's end. Goals of 0 give an empty red
+// gauge.
 struct SuccessGauge {
   const char* image;
   float scaleX;
