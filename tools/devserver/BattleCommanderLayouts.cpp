@@ -65,7 +65,10 @@ void writeBCSettingLayout(const TempDir& writable) {
   std::vector<TagRow> rows;
   for (int t = 1; t <= 3; ++t) rows.push_back(Row("2 > 1000 > " + std::to_string(t), eTagKind::Menu, 0, {500, 600}));
   rows.push_back(Row("2 > 1000 > 1001", eTagKind::Label));
-  for (int t = 1; t <= 3; ++t) rows.push_back(Row("2 > 1000 > 1100 > " + std::to_string(t), eTagKind::Button, 2));
+  for (int t = 1; t <= 3; ++t) {
+    rows.push_back(Row("2 > 1000 > 1100 > " + std::to_string(t), eTagKind::Button, 2));
+    AddLabels(rows, "2 > 1000 > 1100 > " + std::to_string(t), 1101, 1);  // the points spent in the tree
+  }
   AddLabels(rows, "2 > 2000", 2001, 3);
   rows.push_back(Row("2 > 2000 > 2004", eTagKind::Image, 0, {96, 96}, "image_common_button_battlecommand_00_00_00_n.png"));
   AddBoxes(rows, "2 > 2000 > 2100", 2110, 3);

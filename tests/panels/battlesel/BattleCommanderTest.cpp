@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,11 @@
 #include "battle/BattleCommandRevision.h"
 #include "devserver/TableFileWriter.h"
 #include "engine/Director.h"
+#include "engine/LabelTTF.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemSprite.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "panels/battlesel/command/BattleCommandRules.h"
 #include "panels/battlesel/command/PanelBCCollocate.h"
 #include "panels/battlesel/command/PanelBCSetting.h"
@@ -220,6 +225,88 @@ TEST_F(BattleCommanderTest, TheTabShownAlreadyDoesNothingAndButtonsStandInEveryT
   EXPECT_FALSE(FindByTagPath(panel, {2, 2000, 2004})->isVisible());
   EXPECT_TRUE(FindByTagPath(panel, {2, 1000, 2})->isVisible());
   EXPECT_EQ(panel->FindChild(17), FindByTagPath(panel, {2, 1000, 1, 100}));
+}
+
+TEST_F(BattleCommanderTest, TheTabsShowThePointsSpentInEachTree) {
+  User().battleCommand.FreePoints = 4;
+  User().battleCommand.TreePoints[1] = 7;
+  User().battleCommand.TreePoints[2] = 12;
+  CPanelBCSetting* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  const auto spent = [panel] {
+    std::vector<std::string> texts;
+    for (int t = 1; t <= 3; ++t) texts.push_back(Text(panel, {2, 1000, 1100, t, 1101}));
+    return texts;
+  };
+  EXPECT_EQ(spent(), (std::vector<std::string>{"0", "7", "12"}));
+  panel->Select(0, 0);  // 2 points in tree 0
+  panel->OnBCLearn(nullptr);
+  ASSERT_NE(Popup(), nullptr);
+  Popup()->OnOk(nullptr);
+  panel->BCActiveComplete(2);
+  EXPECT_EQ(spent(), (std::vector<std::string>{"2", "7", "12"}));
+}
+
+// Tree 0 as drawn: a row per command (its button, then improvements 1 to 3), every button of
+// the data set's 96-point art: with 4 columns, 5 rows and 20 points between them the grid is
+// 444 × 560 inside the 500 × 600 menu, so columns stand at x = 28 + 48 + 116·c = 76, 192, 308,
+// 424 and rows at y = 560 − 48 − 116·r = 512 … 48, raised by half the 40 points left over:
+// 532, 416, 300, 184, 68. Command 0 is learned with improvement 1 (its edge 01, its arrow 01 _s),
+// command 1 and improvements 2 and 3 are learnable (edge 02), the rest are not (edge 03); what
+// is not learned shows its disabled art.
+TEST_F(BattleCommanderTest, TheTreeIsDrawnAsItsGolden) {
+  User().battleCommand.FreePoints = 3;
+  User().battleCommand.TreePoints[0] = 2;
+  User().battleCommand.Learned[0][0][0] = User().battleCommand.Learned[0][0][1] = true;
+  CPanelBCSetting* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  engine::Node* menu = FindByTagPath(panel, {2, 1000, 1});
+  ASSERT_NE(menu, nullptr);
+  const auto frame = [](engine::Node* node) -> std::string {
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    engine::SpriteFrame* shown = sprite ? sprite->displayFrame() : nullptr;
+    return shown ? shown->getName() : "-";
+  };
+  std::string dump;
+  for (int n = 0; n < 5; ++n) {
+    for (int l = 0; l < 4; ++l) {
+      const int tag = 100 * (n + 1) + l;
+      auto* button = dynamic_cast<engine::MenuItemSprite*>(menu->getChildByTag(tag));
+      ASSERT_NE(button, nullptr) << tag;
+      EXPECT_EQ(button->getZOrder(), l == 0 ? 0 : 3) << tag;  // improvements above the arrows
+      char line[200];
+      std::snprintf(line, sizeof line, "%d (%.0f, %.0f) %s %s", tag, button->getPositionX(), button->getPositionY(),
+                    frame(button->getNormalImage()).substr(34).c_str(), frame(button->getChildByTag(20)).substr(38).c_str());
+      dump += line;
+      if (l == 0) {
+        auto* bap = dynamic_cast<engine::LabelTTF*>(button->getChildByTag(30));
+        dump += std::string(" bap ") + (bap && bap->isVisible() ? bap->getString() : "hidden");
+        for (int k = 1; k <= 3; ++k) dump += " " + frame(button->getChildByTag(9 + k)).substr(38);
+      }
+      dump += "\n";
+    }
+  }
+  EXPECT_EQ(dump,
+            "100 (76, 532) 00_00_00_n.png edge_01.png bap 15 arrow_01_s.png arrow_02_n.png arrow_03_n.png\n"
+            "101 (192, 532) 00_00_01_n.png edge_01.png\n"
+            "102 (308, 532) 00_00_02_d.png edge_02.png\n"
+            "103 (424, 532) 00_00_03_d.png edge_02.png\n"
+            "200 (76, 416) 00_01_00_d.png edge_02.png bap hidden arrow_01_n.png arrow_02_n.png arrow_03_n.png\n"
+            "201 (192, 416) 00_01_01_d.png edge_03.png\n"
+            "202 (308, 416) 00_01_02_d.png edge_03.png\n"
+            "203 (424, 416) 00_01_03_d.png edge_03.png\n"
+            "300 (76, 300) 00_02_00_d.png edge_03.png bap hidden arrow_01_n.png arrow_02_n.png arrow_03_n.png\n"
+            "301 (192, 300) 00_02_01_d.png edge_03.png\n"
+            "302 (308, 300) 00_02_02_d.png edge_03.png\n"
+            "303 (424, 300) 00_02_03_d.png edge_03.png\n"
+            "400 (76, 184) 00_03_00_d.png edge_03.png bap hidden arrow_01_n.png arrow_02_n.png arrow_03_n.png\n"
+            "401 (192, 184) 00_03_01_d.png edge_03.png\n"
+            "402 (308, 184) 00_03_02_d.png edge_03.png\n"
+            "403 (424, 184) 00_03_03_d.png edge_03.png\n"
+            "500 (76, 68) 00_04_00_d.png edge_03.png bap hidden arrow_01_n.png arrow_02_n.png arrow_03_n.png\n"
+            "501 (192, 68) 00_04_01_d.png edge_03.png\n"
+            "502 (308, 68) 00_04_02_d.png edge_03.png\n"
+            "503 (424, 68) 00_04_03_d.png edge_03.png\n");
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ void CPanelBCSetting::InitBCButton() {
             nullptr, ButtonTag(n, l), 0, 0, 0, 0, 0.5f, 0.5f, art.c_str(), this, GetControlHandler(eCommandButton),
             "", 20, rows::rgb(255, 255, 255));
         if (button == nullptr) continue;
-        menu->addChild(button, l == 0 ? 0 : 3, ButtonTag(n, l));
+        menu->addChild(button, 0, ButtonTag(n, l));
         const bool learned = info.Learned[t][n][l];
         if (!learned) SetNormalArt(button, art + "_d.png");
         rows::AddSprite(button, kEdge, Edge(learned, IsBattleCommandLearnable(info, data, t, n, l)), {50, 50});
@@ -144,6 +144,13 @@ void CPanelBCSetting::InitBCButton() {
         } else if (engine::Node* command = menu->getChildByTag(ButtonTag(n, 0))) {
           rows::AddSprite(command, 9 + l, Arrow(l, learned).c_str(), {107, 110.0f - 30.0f * l});
         }
+      }
+    }
+    // The menu lays its items out in the order of its children, which follows the z order: the
+    // improvements go above their commands' arrows only once the grid (a row per command) is laid.
+    for (uint8_t n = 0; n < kTreeCommands; ++n) {
+      for (uint8_t l = 1; l < kCommandLevels; ++l) {
+        if (engine::Node* button = menu->getChildByTag(ButtonTag(n, l))) menu->reorderChild(button, 3);
       }
     }
     menu->setScrollOffset(0);
