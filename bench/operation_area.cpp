@@ -7,6 +7,7 @@
 #include "devserver/GameDataSet.h"
 #include "devserver/OperationAreaLayouts.h"
 #include "devserver/PanelKitLayouts.h"
+#include "devserver/SharedSheets.h"
 #include "devserver/TempDir.h"
 #include "panels/basecamp/PanelOperationArea.h"
 #include "panels/battlesel/pvp/PanelOperationStartExpandedPvpBattle.h"
@@ -30,7 +31,7 @@ struct World {
     singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles();
     test_support::writePopupLayouts(dir);
     test_support::writeOperationAreaLayout(dir);
-    test_support::writeOperationAreaTileSheet(dir);
+    test_support::writeOperationAreaUiSheet(dir);
     test_support::writeOperationInfoLayout(dir);
     test_support::writeExpandedPvpStartLayout(dir);
     CPanelRegistry::Instance().Register(CPanelOperationStartExpandedPvpBattle::kTag, [](CSceneBase* scene) -> CPanelBase* {

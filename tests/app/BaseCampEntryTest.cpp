@@ -92,6 +92,17 @@ TEST_F(BaseCampEntryTest, StampEventsCountOnlyAtTheirLocationWhileRunningAndUnse
   EXPECT_EQ(scene->CheckStampEventOpen(2), 0);
 }
 
+// Two running at one location: the later one first; once it is seen, the earlier one.
+TEST_F(BaseCampEntryTest, OfTwoStampEventsAtOneLocationTheLaterShowsFirst) {
+  CBaseCampScene* scene = Run();
+  AddStampEvent(5, 1);
+  AddStampEvent(7, 1);
+  EXPECT_EQ(scene->CheckStampEventOpen(1), 7);
+  viewed[7] = 0;
+  User().SetViewEventInfo(viewed);
+  EXPECT_EQ(scene->CheckStampEventOpen(1), 5);
+}
+
 TEST_F(BaseCampEntryTest, BannerOpensTheCommunityPageOncePerDay) {
   Settings().settings.lastPopupDay = 31;
   session->SetLocalClock(1, 6, 0);

@@ -123,12 +123,14 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     // credits each), the first daily quest's reward taken, the beginner board leading to the
     // regular one and that to the mock's stamp event of seven; the mock's friends Anna and
     // Boris joined by the first offer's Clara, an offer to the first of the two recommended
-    // (Elena), who stays listed; the new player at grade 0 (the lowest row, 16) and the event
-    // list's six empty slots without banners.
+    // (Elena), who stays listed; the one achievement reward waiting (the first level of
+    // achievement 0: item 2, 2 credits); the new player at grade 0 (the lowest row, 16) and the
+    // event list's six empty slots without banners.
     for (const char* line : {"social: 3 posts received, credit 99940 -> 99946", "social: daily quest of slot 0 rewarded",
                              "social: attendance boards beginner -> regular -> stamp event of 7 stamps",
                              "social: offer of Clara accepted, friends 2 -> 3",
                              "social: friend offer sent to Elena, still recommended: 2",
+                             "social: achievement 0 level 1 rewarded, credit 99946 -> 99948",
                              "social: ranking grades with row 16 marked, event list of 6 slots"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/SharedSheets.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -106,9 +107,9 @@ void writeUnitRowArt(const TempDir& dir) {
     frames.emplace_back(std::string("image_common_unit_largeslot_") + end + ".png", slot);
   }
   writeFrameSheet(dir, "ui/image/common/unit/largeslot.plist", frames);
-  writeFrameSheet(dir, "ui/image/common/icon/icon.plist", {});
-  writeFrameSheet(dir, "ui/image/common/icon/animation.plist", {});
-  writeFrameSheet(dir, "ui/image/common/gauge/gauge.plist", {});
+  writeIconSheet(dir);
+  writeIconAnimationSheet(dir);
+  writeGaugeSheet(dir);
 }
 
 void writeUnitListLayout(const TempDir& dir) {
@@ -315,14 +316,7 @@ void writeIntelligenceAgencyPopupLayout(const TempDir& dir) {
     rows.push_back(Row(child + "130 > 1", eTagKind::Button, 1));
     if (style <= 2) rows.push_back(Row(child + "130 > 2", eTagKind::Button, 2));
   }
-  std::vector<std::pair<std::string, engine::Size>> frames;
-  for (int type = 0; type < 4; ++type) {
-    for (int i = 0; i < 5; ++i) {
-      frames.emplace_back("image_common_icon_icon_unit_res_" + std::to_string(type) + "_" + std::to_string(i) + ".png",
-                          engine::Size{60, 60});
-    }
-  }
-  writeFrameSheet(dir, "ui/image/common/icon/icon.plist", frames);
+  writeIconSheet(dir);
   writeTagTableLayout(dir, "ui/xml/panelpopupintelligenceagency.xml", rows, {{"ui/image/common/icon/icon.plist"}});
 }
 
@@ -513,12 +507,8 @@ void writeUnitFeedLayouts(const TempDir& dir, bool gauges) {
   writeTagTableLayout(dir, "ui/xml/panelenhance.xml", rows, {{"ui/army.plist"}});
 }
 
-void writeUnitBookLayouts(const TempDir& dir, bool rowSheet) {
-  std::vector<std::pair<std::string, engine::Size>> frames;
-  for (const char* end : {"n", "s", "d", "l", "g"}) {
-    frames.emplace_back(std::string("image_common_unit_smallslot_menuitem_") + end + ".png", engine::Size{90, 120});
-  }
-  if (rowSheet) writeFrameSheet(dir, "ui/image/common/unit/smallslot.plist", frames);
+void writeUnitBookLayouts(const TempDir& dir) {
+  writeSmallSlotSheet(dir);
   // Entries first .. last as labels of the combo at `path`.
   const auto entries = [](std::vector<TagRow>& rows, const std::string& path, int last) {
     for (int entry = 0; entry <= last; ++entry) rows.push_back(Row(path + " > " + std::to_string(entry), eTagKind::Label));

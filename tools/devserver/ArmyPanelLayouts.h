@@ -139,9 +139,8 @@ void writeUnitFeedLayouts(const TempDir& dir, bool gauges = true);
 // 1000 > 1100 > 1120 > 0..5 (control 2), nation combo 1110 (entries 0..6), counts 1000 > 1300 >
 // 1320 and 1330, type icons 1310 (0..5). The season list: type tabs 1130 (control 2), nation combo
 // 1120, titles 1000 > 1100 > 1110 and 1000 > 1300 > 1310 (0, 1), switch buttons 2000 > 2100 > 0, 1
-// (control 4). `rowSheet` false leaves the sheet to the client files' (whose order of battle
-// rows share it).
-void writeUnitBookLayouts(const TempDir& dir, bool rowSheet = true);
+// (control 4).
+void writeUnitBookLayouts(const TempDir& dir);
 
 }  // namespace test_support
 

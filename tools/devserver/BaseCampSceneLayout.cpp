@@ -8,6 +8,7 @@
 
 #include "devserver/EngineFiles.h"
 #include "devserver/LayoutFileWriter.h"
+#include "devserver/SharedSheets.h"
 
 namespace test_support {
 
@@ -84,8 +85,9 @@ void writeBaseCampSceneLayout(const TempDir& writable, int droppedUid) {
     back.push_back(Picture(Uids::kFirstCloud + i, CloudFrame(i + 1), 4 + 9 * i, i % 2 ? 80 : 90));
   }
   WriteSheet(writable, "ui/image/basecamp/basecamp/ui/bg.plist", "bg.png", frames);
-  WriteSheet(writable, "ui/image/common/icon/icon.plist", "icon.png",
-             {{"image_common_icon_icon_notify_arrow.png", engine::Size(48, 64)}});
+  writeIconSheet(writable);
+  writeGaugeSheet(writable);
+  writeHeadquartersSheet(writable);
 
   XmlElement root = layoutWidget(
       "layer",

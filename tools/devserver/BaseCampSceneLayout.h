@@ -20,8 +20,9 @@ struct BaseCampSceneUids {
 // x 645, between the scroll limits) and the arrow layer 103 (1280 × 720), every layer
 // transparent. The sheet "ui/image/basecamp/basecamp/ui/bg.plist" holds the two pictures, the
 // eleven clouds "image_basecamp_basecamp_ui_bg_cloud_%02d.png" (1 to 11) and the search light;
-// "ui/image/common/icon/icon.plist" the notice arrow. A dropped uid (0: none) is left out of
-// the layout with everything inside it.
+// beside it the shared icon (with the notice arrow), gauge and headquarters sheets the map loads
+// (SharedSheets.h), so that they hold every family's frames before the map reads them. A dropped
+// uid (0: none) is left out of the layout with everything inside it.
 void writeBaseCampSceneLayout(const TempDir& writable, int droppedUid = 0);
 
 }  // namespace test_support

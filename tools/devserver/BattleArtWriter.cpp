@@ -4,6 +4,7 @@
 
 #include "devserver/EngineFiles.h"
 #include "devserver/LayoutFileWriter.h"
+#include "devserver/SharedSheets.h"
 
 namespace test_support {
 namespace {
@@ -155,27 +156,10 @@ void writeBattleUnitUiArt(const TempDir& root, const BattleUnitUiArt& art) {
                spriteSheetPlist(base + ".png", engine::Size(512, 512), frames));
     root.write(folder + base + ".png", pngHeaderBytes(512, 512));
   };
-  sheet("ui/image/common/gauge/", "gauge",
-        {"image_common_gauge_gauge_battle_unit_hp_bar.png",
-         "image_common_gauge_gauge_battle_unit_hp_dmg_bar.png"},
-        engine::Size(100, 10));
+  writeGaugeSheet(root, art.omittedFrames);
+  writeIconSheet(root, art.omittedFrames);
   char name[64];
-  std::vector<std::string> icons;
-  for (int number = 0; number < 10; ++number) {
-    for (const char* pattern : {"image_common_icon_icon_grade_%d.png",
-                                "image_common_icon_icon_grade_small_%d.png",
-                                "image_common_icon_icon_limitraise_%d.png"}) {
-      std::snprintf(name, sizeof name, pattern, number);
-      icons.push_back(name);
-    }
-  }
-  sheet("ui/image/common/icon/", "icon", icons, engine::Size(20, 20));
-  std::vector<std::string> flags;
-  for (int nation = 0; nation <= 68; ++nation) {
-    std::snprintf(name, sizeof name, "image_common_flag_normal_%02d.png", nation);
-    flags.push_back(name);
-  }
-  sheet("ui/image/common/flag/", "normal", flags, engine::Size(40, 20));
+  writeNormalFlagSheet(root, art.omittedFrames);
   std::vector<std::string> buffs = {"battle_effect_buff_heal.png", "battle_effect_buff_hunt.png"};
   for (int id = 0; id < 12; ++id) {
     for (const char* kind : {"icon_small", "icon_large", "large", "small"}) {

@@ -72,10 +72,9 @@ struct BattleUiArt {
 };
 void writeBattleUiArt(const TempDir& root, const BattleUiArt& art);
 
-// The unit overlay's sheets: "ui/image/common/gauge/gauge.plist" with the battle unit's
-// durability and damage bars (100 × 10), "ui/image/common/icon/icon.plist" with the grade,
-// small grade and limit-raise icons 0 to 9, "ui/image/common/flag/normal.plist" with the flags
-// of nations 0 to 68, and "battle/effect/buff/buff.plist" with, for buff ids
+// The unit overlay's sheets: the shared gauge and icon sheets (SharedSheets.h: the battle unit's
+// durability and damage bars, the grade, small grade and limit-raise icons 0 to 9 among the
+// others' frames), the shared flag sheet of nations 0 to 68, and "battle/effect/buff/buff.plist" with, for buff ids
 // 0 to 11, the small and large icons and the large and small rising or falling sprites, the
 // hide images 1 to 3, the heal and hunt sprites and the burn frames 1 to 18 (each left out
 // when named in `omittedFrames`).

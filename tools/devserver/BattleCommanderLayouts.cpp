@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/SharedSheets.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -26,7 +27,7 @@ TagRow Row(const std::string& path, eTagKind kind, int control = 0, engine::Size
 }
 
 void WriteSheets(const TempDir& writable) {
-  std::vector<std::pair<std::string, engine::Size>> buttons, marks;
+  std::vector<std::pair<std::string, engine::Size>> buttons;
   for (int t = 0; t < 3; ++t) {
     for (int n = 0; n < 5; ++n) {
       for (int l = 0; l < 4; ++l) {
@@ -37,15 +38,7 @@ void WriteSheets(const TempDir& writable) {
     }
   }
   writeFrameSheet(writable, kButtonSheet, buttons);
-  const std::string head = "image_basecamp_building_headquters_bc_";
-  for (const char* mark : {"check_box_n", "check_box_s", "edge_01", "edge_02", "edge_03", "effect_title_new",
-                           "effect_title_enhance", "menu_attack_n", "menu_attack_s", "menu_defense_n", "menu_defense_s",
-                           "menu_assistance_n", "menu_assistance_s", "arrow_01_n", "arrow_01_s", "arrow_02_n",
-                           "arrow_02_s", "arrow_03_n", "arrow_03_s", "arrange_img", "slot_locked"}) {
-    marks.emplace_back(head + mark + ".png", engine::Size{40, 40});
-  }
-  addButtonFrames(marks, head + "slot", {96, 96});
-  writeFrameSheet(writable, kMarkSheet, marks);
+  writeHeadquartersSheet(writable);
 }
 
 void AddLabels(std::vector<TagRow>& rows, const std::string& at, int first, int count) {

@@ -4,7 +4,7 @@
 
 // The headquarters' battle-command panels' layouts below a writable folder, as tag tables, with
 // the sheets of the command buttons ("ui/image/common/button/battlecommand.plist", three frames
-// of every (t, n, l)) and of the tree's marks ("ui/image/basecamp/building/headquters.plist").
+// of every (t, n, l)) and of the tree's marks (the shared headquarters sheet, SharedSheets.h).
 namespace test_support {
 
 // "ui/xml/panelbcsetting.xml": the tree menus 2 > 1000 > 1..3, the free points 1001, the tabs

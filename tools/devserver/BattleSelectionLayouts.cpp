@@ -7,6 +7,7 @@
 
 #include "devserver/BattleCommanderLayouts.h"
 #include "devserver/JointOperationLayouts.h"
+#include "devserver/SharedSheets.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -41,13 +42,7 @@ void WriteSheet(const TempDir& writable) {
                       engine::Size{60, 20});
   }
   writeFrameSheet(writable, kSheet, list);
-  Frames icons = {{"image_common_icon_icon_tp.png", {40, 40}}};
-  for (const char* icon : {"xp", "credit", "vp", "rp", "ticket", "gold", "construct", "engineer"}) {
-    icons.emplace_back(std::string("image_common_icon_icon_") + icon + ".png", engine::Size{50, 50});
-  }
-  addButtonFrames(icons, "image_common_icon_icon_res", {50, 50});
-  addButtonFrames(icons, "image_common_unit_largeslot_empty", {50, 50});
-  writeFrameSheet(writable, kIconSheet, icons);
+  writeIconSheet(writable);
   Frames campaigns = {{"image_basecamp_ui_battlelist_campaign_new.png", {60, 30}},
                       {"image_basecamp_ui_battlelist_campaign_not_enough_lv.png", {200, 200}}};
   addButtonFrames(campaigns, "image_basecamp_ui_battlelist_campaign_btn_lock", {24, 30});
@@ -234,7 +229,7 @@ void writeExpandedPvpStartLayout(const TempDir& writable) {
 
 void writePvpRecordLayout(const TempDir& writable) {
   constexpr const char* kPvpSheet = "ui/image/basecamp/ui/operationarea/ui.plist";
-  writeFrameSheet(writable, kPvpSheet, {{"image_basecamp_ui_operationarea_ui_pvp_record.png", {200, 40}}});
+  writeOperationAreaUiSheet(writable);
   std::vector<TagRow> rows;
   rows.push_back({"1000", eTagKind::Layer, 0, {600, 400}, ""});
   rows.push_back({"1000 > 1100", eTagKind::Menu, 0, {560, 320}, ""});

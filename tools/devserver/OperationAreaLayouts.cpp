@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/SharedSheets.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -51,7 +52,7 @@ void writeOperationAreaPopupLayout(const TempDir& writable) {
 void writeOperationAreaLayout(const TempDir& writable) {
   const std::string stem = "image_basecamp_ui_operationarea_";
   writeFrameSheet(writable, "ui/image/basecamp/ui/operationarea/map.plist", {{stem + "map_bg.png", {3100, 1400}}});
-  writeFrameSheet(writable, "ui/image/common/icon/icon.plist", RewardIcons());
+  writeIconSheet(writable);
   std::vector<TagRow> rows = {{"1000 > 1400", eTagKind::TouchScrollView, 0, {1280, 720}, ""}};
   for (int kind = 1; kind <= 5; ++kind) {
     rows.push_back({"1000 > 1300 > " + std::to_string(1300 + kind), eTagKind::Label, 0, {120, 30}, ""});
@@ -60,15 +61,6 @@ void writeOperationAreaLayout(const TempDir& writable) {
   rows.push_back({"3000 > 3003 > 1", eTagKind::Button, 1, {160, 60}, ""});
   rows.push_back({"3000 > 3003 > 1 > 4000", eTagKind::Layer, 0, {30, 30}, ""});
   writeTagTableLayout(writable, "ui/xml/panel_operationarea.xml", rows, {});
-}
-
-void writeOperationAreaTileSheet(const TempDir& writable) {
-  const std::string stem = "image_basecamp_ui_operationarea_ui_tile_";
-  std::vector<std::pair<std::string, engine::Size>> tiles;
-  for (int kind = 0; kind < 3; ++kind) tiles.push_back({stem + "type_" + std::to_string(kind) + ".png", {108, 124}});
-  for (int state = 0; state < 4; ++state) tiles.push_back({stem + "status_" + std::to_string(state) + ".png", {108, 124}});
-  tiles.push_back({stem + "disable.png", {108, 124}});
-  writeFrameSheet(writable, "ui/image/basecamp/ui/operationarea/ui.plist", tiles);
 }
 
 }  // namespace test_support

@@ -18,11 +18,7 @@ void writeOperationAreaPopupLayout(const TempDir& writable);
 // scroll view 1400 (1280 × 720) and the sums 1300 > 1301 to 1305; node 3000 holding the
 // countdown 3002 and the collect button 3003 > 1 (control 1) with its badge 4000. The board's
 // background (3100 × 1400) in "ui/image/basecamp/ui/operationarea/map.plist", the reward icons
-// in "ui/image/common/icon/icon.plist".
+// in the shared icon sheet (SharedSheets.h; the tiles' sheet is there too).
 void writeOperationAreaLayout(const TempDir& writable);
-
-// The tiles' pictures (kinds 0 to 2, states 0 to 3, disabled; 108 × 124) as the only frames of
-// "ui/image/basecamp/ui/operationarea/ui.plist", which the PvP panels' writers also write.
-void writeOperationAreaTileSheet(const TempDir& writable);
 
 }  // namespace test_support

@@ -7,6 +7,7 @@
 
 #include "devserver/EngineFiles.h"
 #include "devserver/LayoutFileWriter.h"
+#include "devserver/SharedSheets.h"
 
 namespace test_support {
 namespace {
@@ -122,34 +123,20 @@ void writeOrderOfBattleLayout(const TempDir& root, const std::set<int>& omitted)
 }
 
 void writeOrderOfBattleArt(const TempDir& root) {
-  std::vector<std::string> small;
-  for (const char* look : {"menuitem_oob", "menuitem_supprot", "menuitem_friend"}) {
-    for (const char* end : {"n", "s", "d", "bg"}) {
-      small.push_back(std::string("image_common_unit_smallslot_") + look + "_" + end + ".png");
-    }
-  }
-  small.push_back("image_common_unit_smallslot_bg_friendship.png");
-  // The museum's rows share the sheet.
-  for (const char* end : {"n", "s", "d", "l", "g"}) {
-    small.push_back(std::string("image_common_unit_smallslot_menuitem_") + end + ".png");
-  }
-  WriteSheet(root, "ui/image/common/unit/", "smallslot", small);
-  WriteSheet(root, "ui/image/common/icon/", "animation", {});
+  writeSmallSlotSheet(root);
+  writeIconAnimationSheet(root);
   std::vector<std::string> oob = {"image_battle_ui_oob_start_n.png", "image_battle_ui_oob_start_s.png",
                                   "image_battle_ui_oob_start_d.png", "image_battle_ui_oob_supply_bg.png",
                                   "image_battle_ui_oob_supply_bar.png", "image_battle_ui_oob_supply_cover.png"};
   std::vector<std::string> large = {"image_common_flag_large_frame.png"};
-  std::vector<std::string> normal;
   for (int nation = 0; nation <= 68; ++nation) {
     for (int level = 0; level <= 4; ++level) oob.push_back(Name("image_battle_ui_oob_nb_%02d_%d.png", nation, level));
     large.push_back(Name("image_common_flag_large_%02d.png", nation));
-    normal.push_back(Name("image_common_flag_normal_%02d.png", nation));
   }
   WriteSheet(root, "ui/image/battle/ui/", "oob", oob);
   WriteSheet(root, "ui/image/common/flag/", "large", large);
-  WriteSheet(root, "ui/image/common/flag/", "normal", normal);
-  WriteSheet(root, "ui/image/common/effect/", "etc",
-             {"image_common_effect_etc_001_0.png", "image_common_effect_etc_001_1.png"});
+  writeNormalFlagSheet(root);
+  writeEffectEtcSheet(root);
 }
 
 }  // namespace test_support

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "devserver/PanelKitLayouts.h"
+#include "devserver/SharedSheets.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -45,7 +46,7 @@ void writeShopUiSheet(const TempDir& writable) {
 
 void writeShopPopupLayout(const TempDir& writable) {
   writeFrameSheet(writable, "ui/image/basecamp/ui/shop/package.plist", {{"pkg.png", {120, 120}}});
-  writeFrameSheet(writable, "ui/image/common/icon/icon.plist", {{"coin.png", {30, 30}}});
+  writeIconSheet(writable);
   writeShopUiSheet(writable);
   std::vector<TagRow> rows;
   for (int style : {1, 2, 3, 4, 6, 7, 8, 9, 14, 15, 16, 17, 18}) {
@@ -132,7 +133,7 @@ void writeVipLayouts(const TempDir& writable) {
                    {"image_basecamp_ui_shop_animation_vip_up_2.png", {300, 100}},
                    {"image_basecamp_ui_shop_animation_vip_up_2_glow.png", {300, 100}},
                    {"image_basecamp_ui_shop_animation_vip_up_3.png", {300, 100}}});
-  writeFrameSheet(writable, "ui/image/common/effect/etc.plist", {{"image_common_effect_etc_001_1.png", {200, 200}}});
+  writeEffectEtcSheet(writable);
   std::vector<TagRow> rows = {{"2 > 1000", eTagKind::Layer, 0, {600, 200}, ""},
                               {"2 > 1000 > 1200", eTagKind::GaugeBar, 0, {300, 20}, "recruit_gauge"},
                               {"2 > 2000", eTagKind::Layer, 0, {600, 500}, ""},

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/SharedSheets.h"
 #include "devserver/TagTableLayout.h"
 
 namespace test_support {
@@ -55,16 +56,8 @@ void writeDailyQuestPopupLayout(const TempDir& writable) {
 
 void writeAchievementLayout(const TempDir& writable) {
   const std::string art = "image_basecamp_building_headquters_achievement_";
-  std::vector<std::pair<std::string, engine::Size>> frames = {{art + "list_bg.png", {700, 120}},
-                                                             {art + "number_bg.png", {80, 30}}};
-  addButtonFrames(frames, art + "reward_receive", {142, 68});
-  for (const char* side : {"left", "right", "top"}) addButtonFrames(frames, art + "reward_" + side, {60, 60});
-  writeFrameSheet(writable, "ui/image/basecamp/building/headquters.plist", frames);
-  std::vector<std::pair<std::string, engine::Size>> gauges;
-  for (const char* stem : {"image_common_gauge_gauge_achv", "image_common_gauge_gauge_achv_graph"}) {
-    for (const char* end : {"_bg.png", "_bar.png", "_cover.png"}) gauges.push_back({std::string(stem) + end, {300, 20}});
-  }
-  writeFrameSheet(writable, "ui/image/common/gauge/gauge.plist", gauges);
+  writeHeadquartersSheet(writable);
+  writeGaugeSheet(writable);
   std::vector<TagRow> rows = {{"1000 > 1600 > 1", eTagKind::Button, 6, kButton, ""},
                               {"1000 > 1700", eTagKind::Label, 0, {100, 30}, ""},
                               {"1000 > 1750 > 1751", eTagKind::Button, 5, kButton, ""},
@@ -117,12 +110,7 @@ void writeStampEventLayout(const TempDir& writable) {
 
 void writeRankingLayouts(const TempDir& writable) {
   const std::string area = "image_basecamp_ui_operationarea_ui_";
-  std::vector<std::pair<std::string, engine::Size>> frames = {{area + "pvp_ranking_reward_now_rank.png", {700, 100}}};
-  addButtonFrames(frames, area + "pvp_ranking_reward_bg", {700, 100});
-  for (int grade = 1; grade <= 16; ++grade) {
-    frames.push_back({area + "ranking_icon_" + (grade < 10 ? "0" : "") + std::to_string(grade) + ".png", {60, 60}});
-  }
-  writeFrameSheet(writable, "ui/image/basecamp/ui/operationarea/ui.plist", frames);
+  writeOperationAreaUiSheet(writable);
   writeFrameSheet(writable, "ui/image/common/topranker/topranker.plist",
                   {{"image_common_topranker_topranker_top_ranker_bg.png", {600, 110}},
                    {"image_common_topranker_topranker_pvp_top_ranker_now_rank.png", {600, 110}}});

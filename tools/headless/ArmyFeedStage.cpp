@@ -74,7 +74,7 @@ void CArmyFeedStage::Prepare(const std::string& writable) {
   test_support::writeUnitPickLayouts(folder);
   test_support::writeBarracksPopupLayout(folder);
   test_support::writeUnitFeedLayouts(folder);
-  test_support::writeUnitBookLayouts(folder, false);  // the client files' row sheet holds the museum's
+  test_support::writeUnitBookLayouts(folder);
 }
 
 bool CArmyFeedStage::Fail(const std::string& why) {

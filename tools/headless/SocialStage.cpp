@@ -1,5 +1,8 @@
 #include "SocialStage.h"
 
+#include <iterator>
+#include <vector>
+
 #include "app/BaseCampScene.h"
 #include "data/Singleton.h"
 #include "devserver/BaseCampMenuLayouts.h"
@@ -15,12 +18,14 @@
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/TagPath.h"
 #include "panels/basecamp/PanelTopMenu.h"
+#include "panels/social/PanelAchievement.h"
 #include "panels/social/PanelAttendance.h"
 #include "panels/social/PanelDailyQuest.h"
 #include "panels/social/PanelEvents.h"
 #include "panels/social/PanelFriendList.h"
 #include "panels/social/PanelFriendOfferList.h"
 #include "panels/social/PanelFriendSearch.h"
+#include "panels/social/PanelPopupAchievement.h"
 #include "panels/social/PanelPopupDailyQuest.h"
 #include "panels/social/PanelPostBox.h"
 #include "panels/social/PanelRankings.h"
@@ -28,6 +33,7 @@
 #include "session/NetworkMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
+#include "ui/rows/AchievementMenuItem.h"
 #include "ui/rows/DailyQuestMenuItem.h"
 #include "ui/rows/OtherUserMenuItem.h"
 
@@ -57,6 +63,14 @@ bool ConfirmSignalCorps(CBaseCampScene& camp) {
   return true;
 }
 
+// The building information on the scene, as a building's touch opens it; held while its button
+// replaces it. Null when it cannot be made.
+engine::RefPtr<CPanelBuildingInformation> AddBuildingInformation(CBaseCampScene& camp) {
+  engine::RefPtr<CPanelBuildingInformation> info(CPanelBuildingInformation::create(&camp));
+  if (info) camp.addChild(info.get(), 0, CPanelBuildingInformation::kTag);
+  return info;
+}
+
 std::string NameOf(const COtherUserMenuItem& row) { return row.GetUserInfo().Profile.Name; }
 
 }  // namespace
@@ -72,6 +86,8 @@ void CSocialStage::Prepare(const std::string& writable) {
   test_support::writeAttendanceLayout(folder);
   test_support::writeStampEventLayout(folder);
   test_support::writeBuildingInfoLayout(folder);
+  test_support::writeAchievementLayout(folder);
+  test_support::writeAchievementPopupLayout(folder);
   test_support::writeFriendLayouts(folder);
   test_support::writeSignalCorpsPopupLayout(folder);
   test_support::writeRankingLayouts(folder);
@@ -96,6 +112,8 @@ std::string CSocialStage::Waiting() const {
     case eStep::OfferAccepted: return "waiting for RS_FriendOfferAccept";
     case eStep::Recommended: return "waiting for RS_FriendRecommendList";
     case eStep::OfferSent: return "waiting for RS_FriendOffer";
+    case eStep::AchievementsListed: return "waiting for RS_UserAchievementInfo";
+    case eStep::AchievementTaken: return "waiting for RS_AchievementReward";
     default: return "";
   }
 }
@@ -196,10 +214,8 @@ bool CSocialStage::FriendStep(CBaseCampScene& camp) {
   auto* friends = Child<CPanelFriendList>(camp, IPanelFriendList::kTag);
   switch (step_) {
     case eStep::OpenFriends: {
-      CPanelBuildingInformation* info = CPanelBuildingInformation::create(&camp);
-      if (info == nullptr) return Fail("the building information could not be made");
-      const engine::RefPtr<CPanelBuildingInformation> keep(info);
-      camp.addChild(info, 0, CPanelBuildingInformation::kTag);
+      const engine::RefPtr<CPanelBuildingInformation> info = AddBuildingInformation(camp);
+      if (!info) return Fail("the building information could not be made");
       info->OnOpenFriendList(nullptr);
       if (Child<CPanelFriendList>(camp, IPanelFriendList::kTag) == nullptr) return Fail("the friend list did not open");
       step_ = eStep::FriendsListed;
@@ -260,6 +276,52 @@ bool CSocialStage::FriendStep(CBaseCampScene& camp) {
            std::to_string(search->ShownRows().size()));
       search->keyBackClicked();
       if (auto* back = Child<CPanelFriendList>(camp, IPanelFriendList::kTag)) back->keyBackClicked();
+      step_ = eStep::OpenAchievements;
+      return false;
+    }
+    default:
+      return AchievementStep(camp);
+  }
+}
+
+bool CSocialStage::AchievementStep(CBaseCampScene& camp) {
+  switch (step_) {
+    case eStep::OpenAchievements: {
+      const engine::RefPtr<CPanelBuildingInformation> info = AddBuildingInformation(camp);
+      if (!info) return Fail("the building information could not be made");
+      credit_ = Credit();
+      info->OnOpenAchievement(nullptr);
+      step_ = eStep::AchievementsListed;
+      return false;
+    }
+    case eStep::AchievementsListed: {
+      auto* achievements = Child<CPanelAchievement>(camp, IPanelAchievement::kTag);
+      if (achievements == nullptr) return false;
+      // Takeable rows come first: the first row of the first tab is the one reward waiting.
+      const std::vector<CAchievementMenuItem*> rows = achievements->Rows(0);
+      if (rows.empty() || rows.front()->GetRewardState() != CAchievementMenuItem::eReward_Ready) {
+        return Fail("no achievement reward waiting");
+      }
+      achievements->OnAchievementItemSelected(rows.front()->GetButtonMenu());
+      auto* confirmation = AnyChild<CPanelPopup_Achievement>(camp);
+      if (confirmation == nullptr) return Fail("no confirmation of the achievement reward");
+      confirmation->OnConfirm(nullptr);
+      step_ = eStep::AchievementTaken;
+      return false;
+    }
+    case eStep::AchievementTaken: {
+      auto* achievements = Child<CPanelAchievement>(camp, IPanelAchievement::kTag);
+      if (achievements == nullptr) return Fail("the achievements closed");
+      const CAchievementMenuItem* taken = achievements->Selected();
+      if (taken == nullptr) return Fail("no achievement selected");
+      const auto& nodes = User().achievement.Nodes;
+      const int achievement = taken->getTag();
+      if (achievement < 0 || achievement >= int(std::size(nodes))) return Fail("a row past the achievements");
+      const uint8_t level = nodes[achievement].RewardedSteps;
+      if (level == 0) return Fail("the achievement reward was not granted");
+      Note("achievement " + std::to_string(achievement) + " level " + std::to_string(level) + " rewarded, credit " +
+           std::to_string(credit_) + " -> " + std::to_string(Credit()));
+      achievements->keyBackClicked();
       step_ = eStep::Lists;
       return false;
     }

@@ -12,7 +12,8 @@ class CBaseCampScene;
 // bottom menu's attendance button shows the beginner board, which leads to the regular one and
 // that to the running stamp event; the
 // building information opens the friends, whose first offer is accepted and whose first
-// recommended user gets an offer; the ranking grades and the event list open through the
+// recommended user gets an offer, then the achievements, whose one waiting reward is taken
+// (its confirmation answered); the ranking grades and the event list open through the
 // registry (nothing opens them yet).
 // Each action waits for the reply of the one before; a check that fails ends the stage.
 class CSocialStage {
@@ -30,10 +31,13 @@ class CSocialStage {
 
  private:
   enum class eStep { OpenPosts, PostsListed, PostsReceived, OpenQuests, QuestsListed, QuestTaken, Attendance,
-                     OpenFriends, FriendsListed, OffersListed, OfferAccepted, Recommended, OfferSent, Lists, Done };
+                     OpenFriends, FriendsListed, OffersListed, OfferAccepted, Recommended, OfferSent,
+                     OpenAchievements, AchievementsListed, AchievementTaken, Lists, Done };
   // The friend steps: each waits for its list's reply (the panel redrawn from the stored lists,
   // as the scene does once the users' art is in).
   bool FriendStep(CBaseCampScene& camp);
+  // The achievements' steps, then the lists through the registry.
+  bool AchievementStep(CBaseCampScene& camp);
 
   bool Fail(const std::string& why);
   void Note(const std::string& text);

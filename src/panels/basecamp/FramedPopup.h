@@ -17,6 +17,8 @@ class CFramedPopup : public CKitPanel {
 
   virtual void OnOk(engine::Ref*) = 0;
   void OnCancel(engine::Ref*);
+  // Whom the answer goes to (null: no one).
+  const ICallBackHandler* GetHandler() const { return handler_; }
 
  protected:
   void Keep(unsigned long callbackId, ICallBackHandler* handler);

@@ -45,6 +45,14 @@ void CFriendPanel::ShowRows(const Rows& rows, bool keepOffset) {
   list_->setScrollOffset(offset);
 }
 
+void CFriendPanel::onExitTransitionDidStart() {
+  CKitPanel::onExitTransitionDidStart();
+  CSceneBase* scene = GetSceneBase();
+  auto* popup = scene ? dynamic_cast<CPanelPopup_SignalCorps*>(scene->getChildByTag(CPanelPopup_SignalCorps::kTag))
+                      : nullptr;
+  if (popup && popup->GetHandler() == this) popup->removeFromParent();
+}
+
 CPanelPopup_SignalCorps* CFriendPanel::OpenSignalCorps() {
   CSceneBase* scene = GetSceneBase();
   CPanelPopup_SignalCorps* popup = scene ? CPanelPopup_SignalCorps::create(scene) : nullptr;

@@ -23,6 +23,9 @@ class CFriendPanel : public CKitPanel {
   // The toggle (a row that is not a user row leaves no selection).
   void OnItemSelected(engine::Ref* sender);
   COtherUserMenuItem* Selected() const { return selected_; }
+  // A question of this panel's still open leaves with it: the popup keeps a plain pointer to
+  // the panel it answers.
+  void onExitTransitionDidStart() override;
 
  protected:
   // Base initialisation and the layout; the list menu at its path below the content node.

@@ -183,7 +183,8 @@ TEST_F(GoldenDumpsTest, TheBarracks) {
   layer->addChild(panel, 0, CPanelUnitList::kTag);
   std::string dump = VisibleDump(*FindByTagPath(panel, {1000, 1300})) + VisibleDump(*panel->getChildByTag(2000));
   for (size_t row = 0; row < 2; ++row) dump += VisibleDump(*panel->GetRows().at(row));
-  // One unit of five slots, the first purchase at 60 gold; the unit's row and an empty one.
+  // One unit of five slots, the first purchase at 60 gold; the unit's row (its limit-raise mark
+  // 1) and an empty one.
   EXPECT_EQ(dump, R"dump(LayerColor tag=1300 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)
   LabelTTF tag=1310 pos=(0,0) size=(100,40) visible=1 text="1/5"
 LayerColor tag=2000 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)
@@ -198,6 +199,7 @@ CUnitMenuItem tag=-1 pos=(0,0) size=(120,160) visible=1
       LabelTTF tag=14 pos=(92,45.6) size=(168,30) visible=1 text="Unit 3 subname"
       LabelTTF tag=12 pos=(49.68,15.96) size=(26,32.5) visible=1 text="12"
       LabelTTF tag=13 pos=(161.92,15.96) size=(13,32.5) visible=1 text="4"
+      Sprite tag=5 pos=(92,68.4) size=(20,20) visible=1 frame="image_common_icon_icon_limitraise_1.png"
     LayerColor tag=2 pos=(60,80) size=(120,160) visible=1 color=(0,0,0,0)
   Sprite tag=-1 pos=(0,0) size=(120,160) visible=1 frame="image_common_unit_largeslot_menuitem_n.png"
 CUnitMenuItem tag=-1 pos=(0,0) size=(120,160) visible=1

@@ -231,8 +231,9 @@ TEST_F(UnitFeedTest, GoldenDumpsOfSixMaterialsAndOfAStepEffect) {
   ASSERT_NE(modal, nullptr);
   EXPECT_EQ(engine::dumpNodeTree(*modal) + engine::dumpNodeTree(*FindByTagPath(raise, {1000, 1200, 1210})),
             "CPanelModal tag=400022 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,0)\n"
-            "CCScrollMenu tag=1210 pos=(0,0) size=(1280,720) visible=1\n" +
-                SlotDump(0));
+            "CCScrollMenu tag=1210 pos=(0,0) size=(1280,720) visible=1\n" + SlotDump(0) +
+                "      Sprite tag=5 pos=(72,37.44) size=(20,20) visible=1 "
+                "frame=\"image_common_icon_icon_limitraise_1.png\"\n");
   EXPECT_EQ(CardsInSlots(*raise), 0u);
 }
 

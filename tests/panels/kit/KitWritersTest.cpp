@@ -1,12 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "data/tables/UnitRecords.h"
+#include "devserver/ArmyPanelLayouts.h"
+#include "devserver/BaseCampSceneLayout.h"
+#include "devserver/BattleArtWriter.h"
+#include "devserver/BattleCommanderLayouts.h"
+#include "devserver/BattleSelectionLayouts.h"
 #include "devserver/GameDataSet.h"
+#include "devserver/OperationAreaLayouts.h"
+#include "devserver/OrderOfBattleLayout.h"
+#include "devserver/ShopLayouts.h"
+#include "devserver/SocialPanelLayouts.h"
 #include "devserver/TagTableLayout.h"
 #include "devserver/TempDir.h"
 #include "engine/EditBox.h"
@@ -138,6 +151,68 @@ TEST_F(KitWritersTest, TextsAreWrittenInPlaceOfTheTable) {
   EXPECT_EQ(UiText(1), "") << "the table was written anew";
   EXPECT_EQ(SystemText(3302), "Not enough gold");
   EXPECT_THROW(test_support::writeTexts(dir, "unit", {}), std::invalid_argument);
+}
+
+// A sheet that several families' panels and the base camp map load is read once, by whichever
+// loads it first: every writer of it writes the same file, holding the frames each user takes.
+TEST(SharedSheetWriters, EveryWriterOfASharedSheetWritesTheSameFramesForEveryUser) {
+  using Writer = std::function<void(const test_support::TempDir&)>;
+  struct Case {
+    const char* sheet;
+    std::vector<Writer> writers;
+    std::vector<const char*> frames;  // one or two of each user's, from the panels' code
+  };
+  const Writer battleUnits = [](const test_support::TempDir& dir) { test_support::writeBattleUnitUiArt(dir, {}); };
+  const Writer baseCamp = [](const test_support::TempDir& dir) { test_support::writeBaseCampSceneLayout(dir); };
+  const std::vector<Case> cases = {
+      {"ui/image/basecamp/building/headquters.plist",
+       {baseCamp, test_support::writeBCSettingLayout, test_support::writeAchievementLayout},
+       {"image_basecamp_building_headquters_bc_check_box_n.png", "image_basecamp_building_headquters_bc_slot_n.png",
+        "image_basecamp_building_headquters_achievement_list_bg.png",
+        "image_basecamp_building_headquters_achievement_reward_receive_n.png"}},
+      {"ui/image/common/gauge/gauge.plist",
+       {baseCamp, battleUnits, test_support::writeUnitRowArt, test_support::writeAchievementLayout},
+       {"image_common_gauge_gauge_battle_unit_hp_bar.png", "image_common_gauge_gauge_achv_bar.png",
+        "image_common_gauge_gauge_achv_graph_cover.png"}},
+      {"ui/image/common/icon/icon.plist",
+       {baseCamp, battleUnits, test_support::writeUnitRowArt, test_support::writeIntelligenceAgencyPopupLayout,
+        test_support::writeSelectCampaignMissionLayout, test_support::writeOperationAreaLayout,
+        test_support::writeShopPopupLayout},
+       {"image_common_icon_icon_notify_arrow.png", "image_common_icon_icon_grade_9.png",
+        "image_common_icon_icon_limitraise_1.png", "image_common_icon_icon_unit_res_3_4.png",
+        "image_common_icon_icon_gold.png", "image_common_icon_icon_premote.png", "coin.png"}},
+      {"ui/image/basecamp/ui/operationarea/ui.plist",
+       {test_support::writePvpRecordLayout, test_support::writeRankingLayouts},
+       {"image_basecamp_ui_operationarea_ui_tile_disable.png", "image_basecamp_ui_operationarea_ui_pvp_record.png",
+        "image_basecamp_ui_operationarea_ui_ranking_icon_16.png"}},
+      {"ui/image/common/unit/smallslot.plist",
+       {test_support::writeOrderOfBattleArt, [](const test_support::TempDir& dir) { test_support::writeUnitBookLayouts(dir); }},
+       {"image_common_unit_smallslot_menuitem_oob_bg.png", "image_common_unit_smallslot_bg_friendship.png",
+        "image_common_unit_smallslot_menuitem_g.png"}},
+      {"ui/image/common/icon/animation.plist", {test_support::writeOrderOfBattleArt, test_support::writeUnitRowArt}, {}},
+      {"ui/image/common/effect/etc.plist", {test_support::writeOrderOfBattleArt, test_support::writeVipLayouts},
+       {"image_common_effect_etc_001_0.png", "image_common_effect_etc_001_1.png"}},
+      {"ui/image/common/flag/normal.plist", {test_support::writeOrderOfBattleArt, battleUnits},
+       {"image_common_flag_normal_00.png", "image_common_flag_normal_68.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    std::string first;
+    for (size_t writer = 0; writer < c.writers.size(); ++writer) {
+      SCOPED_TRACE(writer);
+      const test_support::TempDir dir;
+      c.writers[writer](dir);
+      std::ifstream file(dir.path() + "/" + c.sheet);
+      ASSERT_TRUE(file.good());
+      std::ostringstream bytes;
+      bytes << file.rdbuf();
+      if (writer == 0) first = bytes.str();
+      EXPECT_EQ(bytes.str(), first);
+    }
+    for (const char* frame : c.frames) {
+      EXPECT_NE(first.find(std::string("<key>") + frame + "</key>"), std::string::npos) << frame;
+    }
+  }
 }
 
 }  // namespace

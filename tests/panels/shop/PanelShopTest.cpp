@@ -273,19 +273,24 @@ namespace {
 // gold cell of package 5 (the data set's VIP row grants 0 gold with no wait: a 100 % cut of
 // the 12 hours), then the gold package 7 and the store packages 8 to 10, each with its name
 // and price 10 × id; a cell is 200 × 260, and a label is half its font size wide a character
-// and 1.25 × its size high (prices at size 28: 14 × 35 a digit).
+// and 1.25 × its size high (prices at size 28: 14 × 35 a digit). The gold icon (50 × 50 drawn
+// 40 wide) and the price are centred together, 5 apart: the icon at 100 − (40 + w) / 2 − 5, the
+// price 45 points on; the store packages keep the icon hidden.
 TEST_F(PanelShopTest, TheGoldPageAsAGoldenDump) {
   CPanelShop* shop = Open();
   shop->ShowCategotyAtIndex(1);
   const auto cell = [](int package) {
     const std::string id = std::to_string(package), price = std::to_string(10 * package);
+    const int iconX = 100 - (40 + 14 * int(price.size())) / 2 - 5;
     std::string dump = "    CPurchaseItemCell tag=" + id + " pos=(0,0) size=(200,260) visible=1\n";
     for (const char* state : {"n", "s", "d"}) {
       dump += std::string("      Sprite tag=-1 pos=(0,0) size=(200,260) visible=") + (*state == 'n' ? "1" : "0") +
               " frame=\"image_basecamp_ui_shop_ui_btn_item_" + state + ".png\"\n";
     }
     return dump + "      LabelTTF tag=0 pos=(100,81.9) size=(200,35) visible=1 text=\"Package " + id + "\"\n" +
-           "      LabelTTF tag=0 pos=(100,30.68) size=(" + std::to_string(14 * price.size()) +
+           "      Sprite tag=0 pos=(" + std::to_string(iconX) + ",28.6) size=(50,50) visible=" +
+           (package == 7 ? "1" : "0") + " frame=\"image_common_icon_icon_gold.png\"\n" +
+           "      LabelTTF tag=0 pos=(" + std::to_string(iconX + 45) + ",30.68) size=(" + std::to_string(14 * price.size()) +
            ",35) visible=1 text=\"" + price + "\"\n";
   };
   EXPECT_EQ(engine::dumpNodeTree(*FindByTagPath(shop, {1000, 3000})),
@@ -294,6 +299,7 @@ TEST_F(PanelShopTest, TheGoldPageAsAGoldenDump) {
             "    CPurchaseItemCell tag=5 pos=(0,0) size=(200,260) visible=1\n"
             "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=0 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_d.png\"\n"
             "      LabelTTF tag=0 pos=(100,109.9) size=(200,27.5) visible=1 text=\"Package 5\"\n"
+            "      Sprite tag=0 pos=(61,28.6) size=(50,50) visible=0 frame=\"image_common_icon_icon_gold.png\"\n"
             "      LabelTTF tag=0 pos=(100,30.68) size=(0,0) visible=1 text=\"\"\n"
             "      LabelTTF tag=0 pos=(100,84.5) size=(0,0) visible=1 text=\"\"\n"
             "      LabelTTF tag=0 pos=(76,65.52) size=(10,25) visible=1 text=\"0\"\n"

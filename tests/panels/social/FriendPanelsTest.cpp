@@ -218,6 +218,24 @@ TEST_F(FriendPanelsTest, DeletingTheSelectedFriendLeavesNoSelection) {
   EXPECT_EQ(SignalCorps().page, 0);
 }
 
+// The question answers its panel through a plain pointer: it leaves with the panel, while a
+// notice answering no one stays.
+TEST_F(FriendPanelsTest, AQuestionLeavesWithItsPanelAndANoticeStays) {
+  SetFriends({{GuidOf(1), FriendNamed("Ann")}});
+  auto* panel = Open<CPanelFriendList>(IPanelFriendList::kTag);
+  Press(panel, 0);
+  panel->OnDeleteFriend(nullptr);
+  ASSERT_EQ(SignalCorps().page, 3);
+  panel->removeFromParent();
+  EXPECT_EQ(SignalCorps().page, 0) << "the question left with the friend list";
+  panel = Open<CPanelFriendList>(IPanelFriendList::kTag);
+  panel->OnFriendDescription(nullptr);
+  ASSERT_EQ(SignalCorps().page, 4);
+  panel->removeFromParent();
+  EXPECT_EQ(SignalCorps().page, 4) << "the description answers no one";
+  EXPECT_TRUE(proxy.names.empty());
+}
+
 TEST_F(FriendPanelsTest, AnOfferIsAcceptedWhileThePlayersListHasRoom) {
   const struct {
     uint8_t friends;
