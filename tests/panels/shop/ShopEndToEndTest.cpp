@@ -78,14 +78,14 @@ class ShopEndToEndTest : public test_support::PanelFixture {
     ASSERT_TRUE(Settle([&] { return !session.IsLock(); }));
   }
 
-  // Frames of no time while the network's real time passes, until done holds; false when it
+  // Frames of 1/60 s while the network's real time passes, until done holds; false when it
   // does not within a generous bound.
   static bool Unlocked() { return !singleton<CNetworkMgr>::InstancePtr()->IsLock(); }
   static bool Settle(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::Director::instance().step(0);
+      engine::Director::instance().step(1.0f / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
