@@ -726,6 +726,43 @@ TEST_F(Play, ARenewedRecruitListHasANewSeedAndItsNextRenewalThreeHoursOn) {
   EXPECT_NE(server.PlayerOf(kUser)->detail.RecruitBoardSeed, 1103527590u);
 }
 
+// A recruit stops on the list's seed modulo 12 and adds that many new units under the next ids,
+// of the specifications from the stop slot's on (1 + (slot + n) % 12); a count of 0 or above
+// 11 and a sixth way are refused. The amounts are the player's: the mock charges nothing.
+TEST_F(Play, ARecruitAddsItsUnitsFromTheSlotTheListsSeedStopsOn) {
+  const struct {
+    uint8_t way, count;
+    uint32_t seed;
+    const char* reply;  // its start
+    std::vector<uint16_t> specs;
+  } cases[] = {{1, 1, 12345, "RS_RecruitUnit(1, 1000, 0, 9, ", {10}},     // 12345 = 12 × 1028 + 9
+               {0, 10, 35, "RS_RecruitUnit(0, 0, 0, 11, ", {12, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+               {2, 11, 24, "RS_RecruitUnit(2, 0, 0, 0, ", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+               {1, 0, 1, "RS_RecruitUnitError(2)", {}},
+               {1, 12, 1, "RS_RecruitUnitError(2)", {}},
+               {5, 1, 1, "RS_RecruitUnitError(2)", {}}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.reply);
+    MockPlayer player = *server.PlayerOf(kUser);
+    player.detail.RecruitBoardSeed = row.seed;
+    server.AddPlayer(player);
+    const uint8_t way = row.way, count = row.count;
+    const std::string reply =
+        Send([way, count](P& p, C& c, unsigned s) { p.RQ_RecruitUnit(kServer, c, s, way, count, uint16_t{0}); });
+    EXPECT_EQ(reply.rfind(row.reply, 0), 0u) << reply;
+    const MockPlayer after = *server.PlayerOf(kUser);
+    ASSERT_EQ(after.units.size(), player.units.size() + row.specs.size());
+    EXPECT_EQ(after.basic.Profile.UnitCount, player.basic.Profile.UnitCount + row.specs.size());
+    uint64_t next = 0;
+    for (const auto& [id, unit] : player.units) next = std::max<uint64_t>(next, id + 1);
+    for (size_t n = 0; n < row.specs.size(); ++n) {
+      const auto unit = after.units.find(next + n);
+      ASSERT_NE(unit, after.units.end()) << n;
+      EXPECT_EQ(unit->second.SpecID, row.specs[n]) << n;
+    }
+  }
+}
+
 // A reward of the growth fund: only for a buyer, only from its level (10 × (step + 1)), once;
 // steps past the sixth are refused.
 TEST_F(Play, EachGrowthFundRewardIsGivenOnceToABuyerOfItsLevel) {

@@ -176,6 +176,21 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     // its time had come: three hours on), the VIP panel of the development player's level 1
     // browsed to 2, the event shop (no event packages in the data set) on its third page.
     EXPECT_NE(last.find("shop (recruit page of 12 slots"), std::string::npos) << last;
+    // One unit recruited for gold: the mock stops on its renewed seed 0 × 1103515245 + 12345
+    // modulo 12 = slot 9, which the roulette reaches after 9 + 13 steps; a gold package bought,
+    // then a store package paid through the recording Java part and granted by the server, the
+    // purchase keeper holding no receipt after.
+    EXPECT_NE(last.find("recruited 1 unit for gold, the roulette ran 22 steps to slot 9, units 3 -> 4, "
+                        "package 2 bought for gold, package 3 paid in the store and granted, no receipt left, "),
+              std::string::npos)
+        << last;
+    for (const char* request : {"RQ_RecruitUnit", "RQ_PurchaseItem", "RQ_CheckIABStatus"}) {
+      EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
+    }
+    const std::string receiptSent = "request: RQ_IABPurchaseItem (game server)";
+    const size_t firstSend = result.output.find(receiptSent);
+    EXPECT_NE(firstSend, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(receiptSent, firstSend + 1), std::string::npos) << "the receipt went out once";
     EXPECT_NE(last.find("VIP level 1 browsing 1 -> 2, event shop on page 2, growth fund opened)"), std::string::npos)
         << last;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",

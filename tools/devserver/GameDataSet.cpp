@@ -135,8 +135,9 @@ void writeShop(const TempDir& dir, const GameDataSetShape& shape, const RecordEd
   std::vector<XmlElement> itemTexts, packageTexts, clanPackageTexts;
   for (unsigned i = 1; i <= shape.items; ++i) {
     items.push_back(tableRecord(21).u16(0, uint16_t(i)).u8(4, uint8_t(i % 17)).u32(8, i));
-    packages.push_back(
-        tableRecord(4).u16(0, uint16_t(i)).u32(4, 10 * i).u8(9, 1).u8(19, 1).u16(20, uint16_t(i)));
+    packages.push_back(tableRecord(4).u16(0, uint16_t(i)).u32(4, 10 * i).u8(9, 1)
+                           .u8(12, shape.shopCurrencies ? uint8_t((i - 1) % 4 + 1) : uint8_t{0})
+                           .u8(19, 1).u16(20, uint16_t(i)));
     clanItems.push_back(tableRecord(25).u16(0, uint16_t(i)).u32(8, i));
     clanPackages.push_back(tableRecord(26).u16(0, uint16_t(i)).u32(4, i).u16(10, uint16_t(i)));
     itemTexts.push_back(commonEntry(i, name("Item", i)));

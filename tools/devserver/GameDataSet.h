@@ -52,6 +52,9 @@ struct GameDataSetShape {
   // kFeedMaterialExperience; kind 1 in both season lists. Without, no kind is museum-listed,
   // every maximum level is 0 and the lists are disjoint.
   bool armyFeed = false;
+  // Item packages sold in the four currencies by turns: package i for credits, gold, store money
+  // and honour points as (i - 1) % 4 is 0 to 3. Without, no package names a currency.
+  bool shopCurrencies = false;
 };
 constexpr uint32_t kFeedMaterialExperience = 500;
 // The reward of achievement 0's first step: credit (item i is of kind i % 17 and adds i).

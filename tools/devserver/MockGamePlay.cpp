@@ -477,13 +477,6 @@ void MockGameServer::SetPlayAnswers() {
          });
        }},
       {C2GS::Rmi_RQ_PurchaseItem, Purchase(&Proxy::RS_PurchaseItem)},
-      {C2GS::Rmi_RQ_RecruitUnit,
-       [](Turn& t) {
-         const uint8_t kind = t.First<uint8_t>();
-         t.Send([&](Proxy& p, Context& c) {
-           p.RS_RecruitUnit(kClient, c, kind, Gold(t.player), 0u, uint8_t{0}, Units{});
-         });
-       }},
       {C2GS::Rmi_RQ_ChallengeModeInfo,
        [](Turn& t) {
          t.Send([&](Proxy& p, Context& c) {

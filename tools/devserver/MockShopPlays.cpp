@@ -4,6 +4,10 @@
 // fund is sold once, from VIP level 3, for its price in gold; each of its six rewards is given
 // once to a buyer of its level (10, 20, ... 60). A renewed recruit list gets a new seed, the
 // odds of the player's VIP level and its next free renewal three hours on; it costs nothing.
+// A recruit (by points, gold, tickets, bonus or in the event shop; one to eleven units) adds
+// new units of the specifications 1, 2, ... from the slot the roulette stops on (the list's
+// seed modulo 12); it charges nothing and answers the amounts the player has.
+#include <algorithm>
 #include <string>
 
 #include "devserver/MockGameServer.h"
@@ -18,6 +22,19 @@ constexpr uint8_t kGrowthFundVipLevel = 3;
 constexpr uint32_t kGrowthFundPrice = 870;
 constexpr uint8_t kGrowthFundSteps = 6, kLevelsPerStep = 10;
 constexpr int64_t kRecruitListSeconds = 3 * 3600;
+constexpr uint8_t kRecruitWays = 5, kMostRecruits = 11, kRecruitSlots = 12;
+constexpr int32_t kRecruitRefused = 2;
+
+// What a recruit way pays with: recruit points, gold, tickets, bonus points, gold.
+uint32_t RecruitBalance(const MockPlayer& player, uint8_t way) {
+  const uint32_t* amounts = player.resources.Amounts;
+  switch (way) {
+    case 0: return amounts[_sUserResourceInfo::kRecruitPoints];
+    case 2: return player.inventory.SpecialRecruitTickets;
+    case 3: return amounts[_sUserResourceInfo::kBonusPoints];
+    default: return amounts[_sUserResourceInfo::kGold];
+  }
+}
 
 }  // namespace
 
@@ -57,6 +74,25 @@ void MockGameServer::SetShopPlays() {
                                        detail.Counters[_sUserDetailInfo::kRecruitBoardVipLevel],
                                        detail.Clocks[_sUserDetailInfo::kRecruitBoardFreeRefresh],
                                        t.player.resources.Amounts[_sUserResourceInfo::kGold]);
+              });
+            }));
+  SetAnswer(C2GS::Rmi_RQ_RecruitUnit, ForPlayer([](Turn& t) {
+              uint32_t serial = 0;
+              uint8_t way = 0, count = 0;
+              uint16_t eventItem = 0;
+              t.request.Read(serial, way, count, eventItem);
+              if (way >= kRecruitWays || count == 0 || count > kMostRecruits) return t.Fail(kRecruitRefused);
+              const uint8_t slot = uint8_t(t.player.detail.RecruitBoardSeed % kRecruitSlots);
+              const unsigned specs = std::max(1u, t.options.shape.unitSpecs);
+              Net::CFastMap<unsigned long long, _sDBUnitInfo> units;
+              for (unsigned n = 0; n < count; ++n) {
+                const auto added = t.player.units.find(t.NewUnit().UnitDBID);
+                added->second.SpecID = uint16_t(1 + (slot + n) % specs);
+                units.emplace(added->first, added->second);
+              }
+              t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) {
+                p.RS_RecruitUnit(kClient, c, way, RecruitBalance(t.player, way),
+                                 t.player.resources.Amounts[_sUserResourceInfo::kBonusPoints], slot, units);
               });
             }));
   SetAnswer(C2GS::Rmi_RQ_GrowthFundRewardItem, ForPlayer([](Turn& t) {

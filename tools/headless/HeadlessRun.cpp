@@ -176,6 +176,7 @@ void CHeadlessRun::StartServers() {
   servers.shape.buildingDevelopments = true;
   servers.shape.playerLevelUps = true;
   servers.shape.armyFeed = true;
+  servers.shape.shopCurrencies = true;
   servers.clanWorld = true;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
@@ -348,7 +349,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   if (end.ok) end = Script("training", training, summary);
   if (end.ok) end = Script("army feed", feed, summary);
   if (end.ok) end = Script("joint operation", jointOp, summary);
-  CShopStage shop(line);
+  CShopStage shop(line, Java());
   if (end.ok) end = Script("shop", shop, summary);
   if (end.ok) end = Script("clan", clan, summary);
   CClanJoinStage join(line);  // last: it leaves the player in a clan

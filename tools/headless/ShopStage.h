@@ -5,15 +5,21 @@
 #include <string>
 
 class CBaseCampScene;
+class CPanelShop;
+class CRecordingJavaPlatform;
 
 // The scripted player of the shop family, through the real session on the loaded base camp:
 // the shop's recruit page with its twelve slots (renewed by the server when its time has
-// come), the VIP panel browsed one level on, the event shop and the growth fund opened and
-// closed. Each action waits for the replies of the one before.
+// come) and one recruit for gold, its roulette run to the server's slot and its unit shown on
+// the arrival belt; on the gold page a package bought for gold and one through the store (the
+// recording Java part's IABItem answered through nativeIABResult, the receipt kept by the
+// purchase keeper until the server granted it); the VIP panel browsed one level on, the event
+// shop and the growth fund opened and closed. Each action waits for the replies of the one
+// before.
 class CShopStage {
  public:
   using Line = std::function<void(const std::string&)>;
-  explicit CShopStage(Line line) : line_(std::move(line)) {}
+  CShopStage(Line line, const CRecordingJavaPlatform& java) : line_(std::move(line)), java_(java) {}
 
   // Writes the shop family's layouts below the writable folder.
   static void Prepare(const std::string& writable);
@@ -24,14 +30,25 @@ class CShopStage {
   std::string Waiting() const;
 
  private:
-  enum class eStep { Shop, Slots, Vip, EventShop, GrowthFund, Done };
+  enum class eStep {
+    Shop, Slots, Recruit, Recruited, GoldPackage, GoldBought, StorePackage, StoreAsked, StorePaid, Vip,
+    EventShop, GrowthFund, Done
+  };
 
   bool Fail(const std::string& why);
   void Note(const std::string& text);
+  // Picks the gold page's package sold in that currency and confirms its detail.
+  bool Choose(CPanelShop& shop, uint8_t currency);
+  // The store's IABItem calls recorded so far.
+  size_t StoreCalls() const;
 
   Line line_;
+  const CRecordingJavaPlatform& java_;
   eStep step_ = eStep::Shop;
   std::string failure_;
   std::string summary_;
   uint32_t seed_ = 0;
+  size_t units_ = 0, storeCalls_ = 0;
+  uint16_t package_ = 0;
+  bool beltSeen_ = false;
 };
