@@ -283,6 +283,22 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                              "challenges: backed out to the base camp"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
+    // The versus stage: the operation area's box asks for a battle outside the grid, the battle
+    // plays to the battle server's verdict through its own update, and the base camp it returns
+    // to opens the operation area again (the versus return), which its back key leaves.
+    EXPECT_NE(last.find(" and back in the base camp, versus battle "), std::string::npos) << last;
+    EXPECT_NE(last.find(" from the operation area's box and back on the operation area; "), std::string::npos) << last;
+    EXPECT_TRUE(result.Has("versus: won") || result.Has("versus: lost")) << result.output;
+    const size_t pressed = result.output.find("versus: the operation area's expanded PvP start pressed");
+    ASSERT_NE(pressed, std::string::npos) << result.output;
+    size_t at = pressed;
+    for (const char* line : {"request: RQ_StartPVPBattle (game server)", "scene: update -> battle",
+                             "versus: started (expanded PvP)", "request: RQ_BattleResult (game server)",
+                             "scene: battle -> base camp", "base camp: block 19/19 loaded",
+                             "versus: back on the operation area", "versus: operation area left"}) {
+      at = result.output.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << " after the press\n" << result.output.substr(pressed);
+    }
   }
 }
 

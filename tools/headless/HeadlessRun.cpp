@@ -126,6 +126,8 @@ int CHeadlessRun::Run() {
   }
   const std::string battle = end.reason;
   if (end.ok) end = Challenges();
+  if (end.ok) end = VersusBattle();
+  const std::string versus = end.reason;
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -137,7 +139,7 @@ int CHeadlessRun::Run() {
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
        "), login (" + login + "), base camp loaded, " + panels + battle +
-       " and back in the base camp" + clock);
+       " and back in the base camp, " + versus + clock);
   return 0;
 }
 

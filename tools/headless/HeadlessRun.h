@@ -83,6 +83,14 @@ class CHeadlessRun {
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();
+  // A battle from its scene's start to the base camp's reloaded blocks, auto-played, its
+  // banners, level-up and result tapped through; its lines begin "<stage>: ", the first names
+  // what started. won tells the verdict, levelled the level the level-up panel showed (0: none).
+  StageEnd PlayBattle(const char* stage, const std::string& started, bool& won, unsigned& levelled);
+  // An expanded PvP battle started from the operation area's box, played, and back on the
+  // operation area the versus return reopens through OnNextPVP, left by its back key
+  // (VersusStage.cpp); its reason names the outcome.
+  StageEnd VersusBattle();
   // The battle selection panels from the battle mode to the briefing's Start
   // (BattleSelectionStage.h).
   StageEnd ChooseBattle();
