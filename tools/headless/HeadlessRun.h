@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HeadlessOptions.h"
+#include "NationAnswerer.h"
 #include "PopupAnswerer.h"
 #include "engine/FramePacer.h"
 #include "state/UserInfoMgr.h"
@@ -91,6 +92,9 @@ class CHeadlessRun {
   // operation area the versus return reopens through OnNextPVP, left by its back key
   // (VersusStage.cpp); its reason names the outcome.
   StageEnd VersusBattle();
+  // After the battle of a player without a nation: the nation confirmed on its return is the
+  // player's, on the client and the server (NationAnswerer.cpp); its reason names it.
+  StageEnd NationChosen();
   // The battle selection panels from the battle mode to the briefing's Start
   // (BattleSelectionStage.h).
   StageEnd ChooseBattle();
@@ -131,6 +135,7 @@ class CHeadlessRun {
   const CNetworkMgr* configured_ = nullptr;  // the session given the account port
   engine::FramePacer pacer_;
   CPopupAnswerer popups_;
+  CNationAnswerer nations_;
   std::string lastPopup_;
   std::string scene_;
   size_t accountRequests_ = 0;  // requests noted so far
