@@ -30,7 +30,7 @@ struct World {
     singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles();
     test_support::writePopupLayouts(dir);
     test_support::writeOperationAreaLayout(dir);
-    test_support::writeOperationAreaTileSheet(dir);
+    test_support::writeOperationAreaSheet(dir);
     test_support::writeOperationInfoLayout(dir);
     test_support::writeExpandedPvpStartLayout(dir);
     CPanelRegistry::Instance().Register(CPanelOperationStartExpandedPvpBattle::kTag, [](CSceneBase* scene) -> CPanelBase* {

@@ -9,6 +9,8 @@
 namespace test_support {
 namespace {
 
+constexpr const char* kSheet = "ui/image/basecamp/ui/operationarea/ui.plist";
+
 // The five reward kinds' icons, 40 × 40.
 std::vector<std::pair<std::string, engine::Size>> RewardIcons() {
   return {{"image_common_icon_icon_gold.png", {40, 40}},
@@ -62,13 +64,27 @@ void writeOperationAreaLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/panel_operationarea.xml", rows, {});
 }
 
-void writeOperationAreaTileSheet(const TempDir& writable) {
-  const std::string stem = "image_basecamp_ui_operationarea_ui_tile_";
-  std::vector<std::pair<std::string, engine::Size>> tiles;
-  for (int kind = 0; kind < 3; ++kind) tiles.push_back({stem + "type_" + std::to_string(kind) + ".png", {108, 124}});
-  for (int state = 0; state < 4; ++state) tiles.push_back({stem + "status_" + std::to_string(state) + ".png", {108, 124}});
-  tiles.push_back({stem + "disable.png", {108, 124}});
-  writeFrameSheet(writable, "ui/image/basecamp/ui/operationarea/ui.plist", tiles);
+void writeOperationAreaSheet(const TempDir& writable) {
+  const std::string stem = "image_basecamp_ui_operationarea_ui_";
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  for (int kind = 0; kind < 3; ++kind) frames.push_back({stem + "tile_type_" + std::to_string(kind) + ".png", {108, 124}});
+  for (int state = 0; state < 4; ++state) frames.push_back({stem + "tile_status_" + std::to_string(state) + ".png", {108, 124}});
+  frames.push_back({stem + "tile_disable.png", {108, 124}});
+  frames.push_back({stem + "pvp_record.png", {200, 40}});
+  frames.push_back({stem + "pvp_ranking_reward_now_rank.png", {700, 100}});
+  addButtonFrames(frames, stem + "pvp_ranking_reward_bg", {700, 100});
+  for (int grade = 1; grade <= 16; ++grade) {
+    frames.push_back({stem + "ranking_icon_" + (grade < 10 ? "0" : "") + std::to_string(grade) + ".png", {60, 60}});
+  }
+  writeFrameSheet(writable, kSheet, frames);
+}
+
+void writePvpInfoListLayout(const TempDir& writable) {
+  writeOperationAreaSheet(writable);
+  const std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {600, 400}, ""},
+                                    {"1000 > 1100", eTagKind::Menu, 0, {560, 320}, ""},
+                                    {"1000 > 1200", eTagKind::Button, 1, {80, 40}, ""}};
+  writeTagTableLayout(writable, "ui/xml/panelpvpinfolist.xml", rows, {{kSheet}});
 }
 
 }  // namespace test_support

@@ -21,8 +21,15 @@ void writeOperationAreaPopupLayout(const TempDir& writable);
 // in "ui/image/common/icon/icon.plist".
 void writeOperationAreaLayout(const TempDir& writable);
 
-// The tiles' pictures (kinds 0 to 2, states 0 to 3, disabled; 108 × 124) as the only frames of
-// "ui/image/basecamp/ui/operationarea/ui.plist", which the PvP panels' writers also write.
-void writeOperationAreaTileSheet(const TempDir& writable);
+// "ui/image/basecamp/ui/operationarea/ui.plist", the one sheet of the pictures the map and the
+// PvP panels share: the tiles (kinds 0 to 2, states 0 to 3, disabled; 108 × 124), the battle
+// record's picture (200 × 40), the rankings' now-rank mark and reward row button (700 × 100)
+// and their grade icons 1 to 16 (60 × 60).
+void writeOperationAreaSheet(const TempDir& writable);
+
+// "ui/xml/panelpvpinfolist.xml", the one layout of the battle record and the ranking lists: the
+// frame 1000 (600 × 400) with the list 1100 and the close button 1200 (control 1), naming the
+// operation area's sheet, written with it.
+void writePvpInfoListLayout(const TempDir& writable);
 
 }  // namespace test_support

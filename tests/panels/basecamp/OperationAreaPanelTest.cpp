@@ -97,7 +97,7 @@ class OperationAreaPanelTest : public PanelFixture {
     test_support::writeGameDataSet(dir, {}, edits);
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
     test_support::writeOperationAreaLayout(dir);
-    test_support::writeOperationAreaTileSheet(dir);
+    test_support::writeOperationAreaSheet(dir);
     test_support::writeOperationInfoLayout(dir);
     test_support::writeOperationAreaPopupLayout(dir);
     SetTexts("system", {{11700, "Collected"}, {11701, "Held"}, {11702, "Attack?"}, {11703, "Taken"},
