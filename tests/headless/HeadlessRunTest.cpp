@@ -295,6 +295,8 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     for (const char* line : {"request: RQ_StartPVPBattle (game server)", "scene: update -> battle",
                              "versus: started (expanded PvP)", "request: RQ_BattleResult (game server)",
                              "scene: battle -> base camp", "base camp: block 19/19 loaded",
+                             // the box's start asks for no cell: one past the 23 × 20 grid
+                             "versus: the start named row 23, column 20, outside the grid",
                              "versus: back on the operation area", "versus: operation area left"}) {
       at = result.output.find(line, at);
       ASSERT_NE(at, std::string::npos) << line << " after the press\n" << result.output.substr(pressed);

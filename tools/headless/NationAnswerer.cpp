@@ -33,9 +33,11 @@ void CNationAnswerer::Prepare(const std::string& writable) {
 
 std::string CNationAnswerer::Step(CBaseCampScene* camp) {
   auto* panel = camp ? dynamic_cast<CPanelNationSelect*>(camp->getChildByTag(CPanelNationSelect::kTag)) : nullptr;
-  if (panel == nullptr || !panel->isRunning() || singleton<CNetworkMgr>::InstancePtr()->IsLock()) return "";
+  if (panel == nullptr) answered_ = false;  // the next selection shown is answered again
+  if (panel == nullptr || answered_ || !panel->isRunning() || singleton<CNetworkMgr>::InstancePtr()->IsLock()) return "";
   if (auto* popup = ChildOf<CPanelPopup_NationSelect>(*camp)) {
     popup->OnConfirm(nullptr);
+    answered_ = true;  // the selection stays up until the server's reply
     confirmed_ = panel->GetChosen();
     return "nation: the selection on entry, nation " + std::to_string(confirmed_) + " confirmed";
   }

@@ -7,7 +7,8 @@ class CBaseCampScene;
 
 // Answers the nation selection (400108) a base camp shows on entry while the player has no
 // nation, the way a player would: once nothing is outstanding, the first flag listed is
-// pressed and its confirmation confirmed. Idle while no selection is up.
+// pressed and its confirmation confirmed, once for each selection shown. Idle while no
+// selection is up.
 class CNationAnswerer {
  public:
   // Writes the selection's layouts below the writable folder.
@@ -21,4 +22,5 @@ class CNationAnswerer {
 
  private:
   uint16_t confirmed_ = 0;
+  bool answered_ = false;  // the selection up was confirmed
 };

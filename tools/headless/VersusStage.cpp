@@ -3,16 +3,21 @@
 // as the campaign's does (PlayBattle), and the base camp the versus battle returns to reopens
 // the operation area through OnNextPVP; its back key leaves it.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "HeadlessRun.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampScene.h"
 #include "data/Singleton.h"
+#include "devserver/DevServers.h"
 #include "engine/MenuItem.h"
 #include "panels/basecamp/PanelOperationArea.h"
+#include "panels/battlesel/pvp/PanelOperationStartExpandedPvpBattle.h"
 #include "panels/kit/TagPath.h"
+#include "protocol/C2GS.h"
 #include "session/NetworkMgr.h"
 #include "ui/PanelBase.h"
 
@@ -68,6 +73,22 @@ CHeadlessRun::StageEnd CHeadlessRun::VersusBattle() {
   unsigned levelled = 0;
   end = PlayBattle("versus", "expanded PvP", won, levelled);
   if (!end.ok) return end;
+  // The box asks for the area one past the grid's last row and column: no cell.
+  if (servers_) {
+    const std::vector<devserver::MockRequest> requests = servers_->Game().Requests();
+    const auto start = std::find_if(requests.rbegin(), requests.rend(),
+                                    [](const devserver::MockRequest& r) { return r.name == "RQ_StartPVPBattle"; });
+    uint32_t serial = 0;
+    _sOperationAreaIndex cell;
+    if (start == requests.rend() || !start->Read(serial, cell)) return {false, "FAILED at versus: no start request"};
+    const _sOperationAreaIndex none = CPanelOperationStartExpandedPvpBattle::kExpandedArea;
+    if (cell.Row != none.Row || cell.Column != none.Column) {
+      return {false, "FAILED at versus: the start named cell " + std::to_string(cell.Row) + ", " +
+                         std::to_string(cell.Column)};
+    }
+    Line("versus: the start named row " + std::to_string(cell.Row) + ", column " + std::to_string(cell.Column) +
+         ", outside the grid");
+  }
   // The versus return: the base camp's first completion has opened the area again; it is left
   // once its own requests are answered.
   if (CBaseCampScene* back = RunningCamp(); back == nullptr || back->getChildByTag(IPanelOperationArea::kTag) == nullptr) {
