@@ -26,6 +26,10 @@ void NextStepIfRunning(int steps) {
   if (IsRunning()) g_engine->NextStep(steps);
 }
 
+void SetStepIfRunning(uint16_t step) {
+  if (IsRunning()) g_engine->SetStep(step);
+}
+
 void ClearIfRunning() {
   if (IsRunning()) g_engine->Clear();
 }

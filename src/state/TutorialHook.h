@@ -23,6 +23,9 @@ class ITutorialEngine {
   virtual bool IsRunning() const { return false; }
   virtual void Start(uint8_t /*tutorial*/) {}
   virtual void NextStep(int /*steps*/) {}
+  // The id of the last node run, as a starting sequence sets it: the next NextStep(1) runs the
+  // node after it.
+  virtual void SetStep(uint16_t /*step*/) {}
   // Ends the running tutorial without finishing it (the session does so before a quit popup).
   virtual void Clear() {}
   // The server confirmed the end of that tutorial.
@@ -49,6 +52,8 @@ bool IsRunning();
 void Start(uint8_t tutorial);
 // NextStep only while a tutorial runs: what popups and panels do once they are on screen.
 void NextStepIfRunning(int steps);
+// SetStep only while a tutorial runs: a popup that a later step answers sets where it goes on.
+void SetStepIfRunning(uint16_t step);
 void ClearIfRunning();
 void Finish(uint8_t tutorial);
 // 0 without an engine.

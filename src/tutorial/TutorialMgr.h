@@ -64,6 +64,7 @@ class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
   bool IsRunning() const override { return running_; }
   void Start(uint8_t tutorial) override;
   void NextStep(int steps) override;
+  void SetStep(uint16_t step) override { step_ = step; }
   void Clear() override;
   void Finish(uint8_t tutorial) override;
   uint8_t CurrentTutorial() const override { return current_; }

@@ -300,7 +300,52 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                              "challenges: backed out to the base camp"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
+    // The versus stage: the operation area's box asks for a battle outside the grid, the battle
+    // plays to the battle server's verdict through its own update, and the base camp it returns
+    // to opens the operation area again (the versus return), which its back key leaves.
+    EXPECT_NE(last.find(" and back in the base camp, versus battle "), std::string::npos) << last;
+    EXPECT_NE(last.find(" from the operation area's box and back on the operation area; "), std::string::npos) << last;
+    EXPECT_TRUE(result.Has("versus: won") || result.Has("versus: lost")) << result.output;
+    const size_t pressed = result.output.find("versus: the operation area's expanded PvP start pressed");
+    ASSERT_NE(pressed, std::string::npos) << result.output;
+    size_t at = pressed;
+    for (const char* line : {"request: RQ_StartPVPBattle (game server)", "scene: update -> battle",
+                             "versus: started (expanded PvP)", "request: RQ_BattleResult (game server)",
+                             "scene: battle -> base camp", "base camp: block 19/19 loaded",
+                             // the box's start asks for no cell: one past the 23 × 20 grid
+                             "versus: the start named row 23, column 20, outside the grid",
+                             "versus: back on the operation area", "versus: operation area left"}) {
+      at = result.output.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << " after the press\n" << result.output.substr(pressed);
+    }
   }
+}
+
+// A player without a nation: the base camp the battle returns to (its blocks known from the
+// first entry) asks for one before it loads; the first flag's confirmation goes to the server,
+// whose reply lets the load chain go on, and both keep the nation. On the display order of a
+// device without a country code the first flag is country 65.
+TEST(HeadlessRun, ABaseCampEnteredWithoutANationAsksForOneAndLoadsOnceConfirmed) {
+  const RunResult result = RunHeadless({"--no-nation"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const std::string last = result.LastLine();
+  EXPECT_EQ(last.rfind("OK: ", 0), 0u) << result.output;
+  EXPECT_NE(last.find("base camp loaded, battle won"), std::string::npos) << last;
+  EXPECT_NE(last.find(", nation 65 chosen on the return and kept; "), std::string::npos) << last;
+  // Once only, on the return: the first entry came before the player's blocks.
+  const std::string confirmed = "nation: the selection on entry, nation 65 confirmed";
+  const size_t at = result.output.find(confirmed);
+  ASSERT_NE(at, std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find(confirmed, at + 1), std::string::npos) << result.output;
+  EXPECT_LT(result.output.find("scene: battle -> base camp"), at) << result.output;
+  size_t next = at;
+  for (const char* line : {"request: RQ_TutorialSetNation (game server)", "request: RQ_UserBasicInfo (game server)",
+                           "base camp: block 19/19 loaded", "battle: back in the base camp"}) {
+    next = result.output.find(line, next);
+    ASSERT_NE(next, std::string::npos) << line << " after the confirmation\n" << result.output.substr(at);
+  }
+  EXPECT_EQ(result.output.find("request: RQ_TutorialSetNation"), result.output.find("request: RQ_TutorialSetNation", at))
+      << result.output;
 }
 
 // A connection cut in the base camp's load chain is restored and the reply sent again: the run

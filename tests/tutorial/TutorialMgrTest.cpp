@@ -396,6 +396,21 @@ TEST_F(TutorialMgrTest, RegisteredAsTheShellsTutorialEngine) {
   env.mgr = singleton<CTutorialMgr>::InstancePtr();
 }
 
+// A step set through the hook is where the running tutorial goes on: the next step runs the
+// node after it. Without a running tutorial nothing is set.
+TEST_F(TutorialMgrTest, AStepSetWhileRunningIsWhereTheNextStepGoesOn) {
+  ASSERT_TRUE(env.LoadScript({}, {tutorialScript(10, Steps({1, 6, 10}))}));
+  TutorialHook::SetStepIfRunning(9);
+  EXPECT_EQ(env.mgr->GetStep(), 0);
+  env.mgr->Start(10);
+  EXPECT_EQ(env.NodesRun(), std::vector<int>{1});
+  TutorialHook::SetStepIfRunning(9);
+  EXPECT_EQ(env.mgr->GetStep(), 9);
+  EXPECT_TRUE(env.NodesRun().empty());  // setting runs nothing
+  TutorialHook::NextStepIfRunning(1);
+  EXPECT_EQ(env.NodesRun(), std::vector<int>{10});
+}
+
 TEST_F(TutorialMgrTest, InitLoadsThePackagedScriptOfTheLanguageOnce) {
   env.dir.write("tutorial/tutorial_03.xml", test_support::tutorialFile({{1, "Hi"}}, {tutorialScript(1, Steps({1}))}));
   engine::FileUtils::instance().setAssetRoot(env.dir.path());

@@ -7,6 +7,7 @@
 
 #include "devserver/BattleCommanderLayouts.h"
 #include "devserver/JointOperationLayouts.h"
+#include "devserver/OperationAreaLayouts.h"
 #include "devserver/SharedSheets.h"
 #include "devserver/TagTableLayout.h"
 
@@ -227,16 +228,6 @@ void writeExpandedPvpStartLayout(const TempDir& writable) {
   writeTagTableLayout(writable, "ui/xml/paneloperationstartexpandedpvpbattle.xml", rows, {{kSheet}});
 }
 
-void writePvpRecordLayout(const TempDir& writable) {
-  constexpr const char* kPvpSheet = "ui/image/basecamp/ui/operationarea/ui.plist";
-  writeOperationAreaUiSheet(writable);
-  std::vector<TagRow> rows;
-  rows.push_back({"1000", eTagKind::Layer, 0, {600, 400}, ""});
-  rows.push_back({"1000 > 1100", eTagKind::Menu, 0, {560, 320}, ""});
-  rows.push_back({"1000 > 1200", eTagKind::Button, 1, {80, 40}, ""});
-  writeTagTableLayout(writable, "ui/xml/panelpvpinfolist.xml", rows, {{kPvpSheet}});
-}
-
 void writeCombatSupportLayout(const TempDir& writable) {
   constexpr const char* kSupportSheet = "ui/image/basecamp/building/combatsupport.plist";
   constexpr const char* kLockedFrame = "image_basecamp_building_combatsupport_lock.png";
@@ -279,7 +270,7 @@ void writeBattleSelectionLayouts(const TempDir& writable) {
   writeSelectEventMissionLayout(writable);
   writePresentationLayout(writable);
   writeExpandedPvpStartLayout(writable);
-  writePvpRecordLayout(writable);
+  writePvpInfoListLayout(writable);
   writeCombatSupportLayout(writable);
   writeSupportUnitDeployLayout(writable);
   writeJointOperationLayouts(writable);

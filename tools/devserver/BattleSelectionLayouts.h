@@ -43,17 +43,14 @@ void writePresentationLayout(const TempDir& writable, int missingPage = 0);
 // "ui/xml/paneloperationstartexpandedpvpbattle.xml": the cost label 1000 > 100 > 100 and the
 // start button 1000 > 200 (control 1).
 void writeExpandedPvpStartLayout(const TempDir& writable);
-// "ui/xml/panelpvpinfolist.xml": the frame 1000 (600 × 400) with the record list 1100 and the
-// close button 1200 (control 1), and the sheet of the record picture.
-void writePvpRecordLayout(const TempDir& writable);
 // The combat-support panel: four slots of sprite, button (control 1), lock text and bonus label.
 void writeCombatSupportLayout(const TempDir& writable);
 // "ui/xml/panelsupportunitdeploy.xml": the slot pictures 1000 > 1100 > 0..3, the unit list
 // 1000 > 1200 > 1210, the bonus kinds 1000 > 1300 > 1310 > 0..3 with the labels 1320 and 1330, and
 // the detail, post and remove buttons 2000 > 2100 > 2101..2103 (controls 4..6).
 void writeSupportUnitDeployLayout(const TempDir& writable);
-// All of the above, and the joint operation's and the battle commander's (JointOperationLayouts.h,
-// BattleCommanderLayouts.h).
+// All of the above, the record's list (writePvpInfoListLayout), and the joint operation's and the
+// battle commander's (OperationAreaLayouts.h, JointOperationLayouts.h, BattleCommanderLayouts.h).
 void writeBattleSelectionLayouts(const TempDir& writable);
 
 }  // namespace test_support

@@ -102,8 +102,10 @@ DevServers::DevServers(const DevServersOptions& options)
   MockGameServerOptions game;
   game.shape = options.shape;
   const bool clanWorld = options.clanWorld;
-  const auto made = [clanWorld](MockPlayer& player) {
+  const bool nationless = options.nationless;
+  const auto made = [clanWorld, nationless](MockPlayer& player) {
     MakeVeteran(player);
+    if (nationless) player.basic.Profile.Nation = 0;
     if (clanWorld) JoinClanWorld(player, player.basic.NewUserEventStart);
   };
   game.shapeNewPlayer = made;

@@ -17,7 +17,8 @@
 // loopback account server with status 4, the client file list with every CRC-32, and every
 // downloaded file of the synthetic game data set), the mock account server and the mock game
 // server with the battle server stand-in. Players the game server creates have finished every
-// tutorial and chosen a nation. Everything stops when the object goes away.
+// tutorial and chosen a nation (unless the options say otherwise). Everything stops when the
+// object goes away.
 namespace devserver {
 
 struct DevServersOptions {
@@ -36,6 +37,8 @@ struct DevServersOptions {
   // Every player made masters the development clan world (JoinClanWorld), whose shop the
   // data set's clan tables (ClanShopSampleTables) stock.
   bool clanWorld = false;
+  // Every player made has not chosen a nation yet (0): the base camp's entry asks for one.
+  bool nationless = false;
   // The account ids known, one a line: read at the start (each account's player made again,
   // a veteran) and written back when the servers stop, so that a later run signs in with them.
   // Empty: none kept.

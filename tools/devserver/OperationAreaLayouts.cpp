@@ -10,6 +10,8 @@
 namespace test_support {
 namespace {
 
+constexpr const char* kSheet = "ui/image/basecamp/ui/operationarea/ui.plist";
+
 // The five reward kinds' icons, 40 × 40.
 std::vector<std::pair<std::string, engine::Size>> RewardIcons() {
   return {{"image_common_icon_icon_gold.png", {40, 40}},
@@ -61,6 +63,14 @@ void writeOperationAreaLayout(const TempDir& writable) {
   rows.push_back({"3000 > 3003 > 1", eTagKind::Button, 1, {160, 60}, ""});
   rows.push_back({"3000 > 3003 > 1 > 4000", eTagKind::Layer, 0, {30, 30}, ""});
   writeTagTableLayout(writable, "ui/xml/panel_operationarea.xml", rows, {});
+}
+
+void writePvpInfoListLayout(const TempDir& writable) {
+  writeOperationAreaUiSheet(writable);
+  const std::vector<TagRow> rows = {{"1000", eTagKind::Layer, 0, {600, 400}, ""},
+                                    {"1000 > 1100", eTagKind::Menu, 0, {560, 320}, ""},
+                                    {"1000 > 1200", eTagKind::Button, 1, {80, 40}, ""}};
+  writeTagTableLayout(writable, "ui/xml/panelpvpinfolist.xml", rows, {{kSheet}});
 }
 
 }  // namespace test_support

@@ -21,4 +21,9 @@ void writeOperationAreaPopupLayout(const TempDir& writable);
 // in the shared icon sheet (SharedSheets.h; the tiles' sheet is there too).
 void writeOperationAreaLayout(const TempDir& writable);
 
+// "ui/xml/panelpvpinfolist.xml", the one layout of the battle record and the ranking lists: the
+// frame 1000 (600 × 400) with the list 1100 and the close button 1200 (control 1), naming the
+// operation area's shared sheet (SharedSheets.h), written with it.
+void writePvpInfoListLayout(const TempDir& writable);
+
 }  // namespace test_support

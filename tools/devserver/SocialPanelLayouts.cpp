@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/OperationAreaLayouts.h"
 #include "devserver/SharedSheets.h"
 #include "devserver/TagTableLayout.h"
 
@@ -110,14 +111,10 @@ void writeStampEventLayout(const TempDir& writable) {
 
 void writeRankingLayouts(const TempDir& writable) {
   const std::string area = "image_basecamp_ui_operationarea_ui_";
-  writeOperationAreaUiSheet(writable);
+  writePvpInfoListLayout(writable);
   writeFrameSheet(writable, "ui/image/common/topranker/topranker.plist",
                   {{"image_common_topranker_topranker_top_ranker_bg.png", {600, 110}},
                    {"image_common_topranker_topranker_pvp_top_ranker_now_rank.png", {600, 110}}});
-  writeTagTableLayout(writable, "ui/xml/panelpvpinfolist.xml",
-                      {{"1000 > 1050 > 1", eTagKind::Button, 1, kButton, ""},
-                       {"1000 > 1100", eTagKind::Menu, 0, {740, 500}, ""}},
-                      {});
   std::vector<TagRow> popup = {{"1 > 102", eTagKind::Label, 0, {200, 40}, ""},
                                {"1 > 103", eTagKind::Label, 0, {400, 60}, ""},
                                {"1 > 104", eTagKind::Image, 0, {60, 60}, area + "ranking_icon_01.png"},

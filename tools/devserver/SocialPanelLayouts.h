@@ -28,9 +28,9 @@ void writeAttendanceLayout(const TempDir& writable);
 // and the stamp menu, and the stamps' art.
 void writeStampEventLayout(const TempDir& writable);
 
-// ui/xml/panelpvpinfolist.xml (close 1 and the list, for the top rankers and the grades) and
-// ui/xml/panelpopup_rankingreward.xml (styles 1 and 2, each with its confirm, control 1), with
-// the operation area's and top ranker art.
+// ui/xml/panelpvpinfolist.xml (writePvpInfoListLayout: the list and close 1, for the top
+// rankers and the grades) and ui/xml/panelpopup_rankingreward.xml (styles 1 and 2, each with its
+// confirm, control 1), with the operation area's and top ranker art.
 void writeRankingLayouts(const TempDir& writable);
 
 // ui/xml/panelbeginnerevent.xml (close 1, the content node) and event/event_beginner.plist

@@ -1,7 +1,8 @@
 // The battle stage of the headless run: in the base camp the selection panels start a campaign
 // battle, the battle plays with the battle panels in auto play, a level gained is tapped
 // through its level-up panel, the result is confirmed and the run is back in the base camp
-// once its load chain has run again, the new level kept by the server.
+// once its load chain has run again, the new level kept by the server. The play from the
+// battle scene's start on serves the versus battle too (VersusStage.cpp).
 
 #include <string>
 #include <utility>
@@ -62,9 +63,22 @@ std::string RewardPage(CPanelLevelUp* panel) {
 CHeadlessRun::StageEnd CHeadlessRun::Battle() {
   StageEnd end = ChooseBattle();
   if (!end.ok) return end;
+  bool won = false;
+  unsigned levelled = 0;
+  end = PlayBattle("battle", "campaign " + std::to_string(kCampaign) + ", mission " + std::to_string(kMission), won,
+                   levelled);
+  if (!end.ok) return end;
+  NoteReopenedSelection();
+  end.reason = !won ? "battle lost" : levelled != 0 ? "battle won, levelled up after the battle" : "battle won";
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::PlayBattle(const char* stage, const std::string& started, bool& won,
+                                               unsigned& levelled) {
+  const std::string name = stage;
   const auto last = [this] { return servers_ ? "last request " + LastRequest() : std::string(); };
   // The scene has entered, its opening is played and its control bar is up.
-  end = Frames("battle", options_.battleLimitSeconds,
+  StageEnd end = Frames(stage, options_.battleLimitSeconds,
                         [] {
                           CBattleScene* scene = RunningBattle();
                           return scene && scene->isRunning() &&
@@ -73,15 +87,14 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
                         },
                         last);
   if (!end.ok) return end;
-  Line("battle: started (campaign " + std::to_string(kCampaign) + ", mission " +
-       std::to_string(kMission) + ")");
+  Line(name + ": started (" + started + ")");
   CBattleScene* scene = RunningBattle();
   auto* control = PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag);
   Press(control, kAutoPlayHandler);
   Press(control, kAutoPlayHandler);  // auto play 2: the phases follow one another on their own
   Press(control, kStartHandler);
   // The verdict.
-  end = Frames("battle", options_.battleLimitSeconds,
+  end = Frames(stage, options_.battleLimitSeconds,
                [] {
                  CBattleScene* running = RunningBattle();
                  return !running || running->ResultState() != 0;
@@ -89,14 +102,14 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
                last);
   if (!end.ok) return end;
   scene = RunningBattle();
-  const bool won = scene && scene->IsWon();
-  Line(won ? "battle: won" : "battle: lost");
+  won = scene && scene->IsWon();
+  Line(name + (won ? ": won" : ": lost"));
   // The banners, the level-up and the result, to the base camp's reloaded blocks.
   double bannerSeconds = 0;
   bool resultSeen = false;
-  unsigned levelled = 0;  // the level the level-up panel showed
+  levelled = 0;
   bool lastPageSeen = false;
-  end = Frames("battle", options_.battleLimitSeconds,
+  end = Frames(stage, options_.battleLimitSeconds,
                [&] {
                  if (CBattleScene* running = RunningBattle()) {
                    for (int tag : {kWinTag, kLoseTag}) {
@@ -112,14 +125,14 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
                      levelled = PlayerLevel();
                      if (levelUp->IsTapReady()) {
                        if (levelUp->GetStep() == 2 && !std::exchange(lastPageSeen, true)) {
-                         Line("battle: levelled up after the battle to level " + std::to_string(levelled) +
+                         Line(name + ": levelled up after the battle to level " + std::to_string(levelled) +
                               ", reward page " + RewardPage(levelUp) + ", tapped through");
                        }
                        engine::Director::instance().touchDispatcher().tap({640, 360});
                      }
                    }
                    if (auto* result = PanelOf<CPanelBattleResult>(running, kResultTag)) {
-                     if (!resultSeen) Line("battle: result shown, confirmed");
+                     if (!resultSeen) Line(name + ": result shown, confirmed");
                      resultSeen = true;
                      result->OnConfirm();
                    }
@@ -131,12 +144,10 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
                },
                last);
   if (!end.ok) return end;
-  if (!resultSeen) Line("battle: no result panel (straight back)");
-  Line("battle: back in the base camp at level " + std::to_string(PlayerLevel()));
-  NoteReopenedSelection();
+  if (!resultSeen) Line(name + ": no result panel (straight back)");
+  Line(name + ": back in the base camp at level " + std::to_string(PlayerLevel()));
   if (levelled != 0 && PlayerLevel() != levelled) {
-    return {false, "FAILED at battle: the server did not keep level " + std::to_string(levelled)};
+    return {false, "FAILED at " + name + ": the server did not keep level " + std::to_string(levelled)};
   }
-  end.reason = !won ? "battle lost" : levelled != 0 ? "battle won, levelled up after the battle" : "battle won";
   return end;
 }

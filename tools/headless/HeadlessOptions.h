@@ -20,6 +20,9 @@ struct HeadlessOptions {
   double loginLimitSeconds = 60;
   double battleLimitSeconds = 120;  // each of the battle's steps
   Fault fault = Fault::None;
+  // The players the servers make have no nation yet: the run goes from the base camp to the
+  // campaign battle, whose return to the base camp asks for one, and ends there.
+  bool nationless = false;
   // The run ends at the base camp's first UpdateComplete (for the launch benchmark); no flag.
   bool stopAfterBaseCamp = false;
 };

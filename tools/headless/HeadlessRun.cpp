@@ -15,6 +15,7 @@
 #include "ClanJoinStage.h"
 #include "ClanWarStage.h"
 #include "JointOpStage.h"
+#include "NationAnswerer.h"
 #include "ClanStage.h"
 #include "PanelsScript.h"
 #include "ShopStage.h"
@@ -117,15 +118,20 @@ int CHeadlessRun::Run() {
     Line("OK: base camp loaded");
     return 0;
   }
+  // A player without a nation goes from the base camp to the battle whose return asks for one.
+  const bool everyStage = !options_.nationless;
   std::string panels;
-  if (end.ok) end = Panels(panels);
-  if (end.ok) end = Families(panels);
+  if (end.ok && everyStage) end = Panels(panels);
+  if (end.ok && everyStage) end = Families(panels);
+  if (end.ok && !everyStage) CNationAnswerer::Prepare(writable_);
   if (end.ok) {
     end = Battle();
     if (options_.dump) Dump("battle");
   }
   const std::string battle = end.reason;
-  if (end.ok) end = Challenges();
+  if (end.ok && everyStage) end = Challenges();
+  if (end.ok) end = everyStage ? VersusBattle() : NationChosen();
+  const std::string versus = end.reason;
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -137,7 +143,7 @@ int CHeadlessRun::Run() {
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
        "), login (" + login + "), base camp loaded, " + panels + battle +
-       " and back in the base camp" + clock);
+       " and back in the base camp, " + versus + clock);
   return 0;
 }
 
@@ -178,6 +184,7 @@ void CHeadlessRun::StartServers() {
   servers.shape.armyFeed = true;
   servers.shape.shopCurrencies = true;
   servers.clanWorld = true;
+  servers.nationless = options_.nationless;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
   servers.cutInBaseCamp = options_.fault == HeadlessOptions::Fault::CutInBaseCamp;
@@ -401,6 +408,8 @@ void CHeadlessRun::Frame() {
     Line("popup: " + text + " (OK)");
     lastPopup_ = text;
   }
+  const std::string nation = nations_.Step(dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer()));
+  if (!nation.empty()) Line(nation);
 }
 
 void CHeadlessRun::ConfigureSession() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HeadlessOptions.h"
+#include "NationAnswerer.h"
 #include "PopupAnswerer.h"
 #include "engine/FramePacer.h"
 #include "state/UserInfoMgr.h"
@@ -83,6 +84,17 @@ class CHeadlessRun {
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();
+  // A battle from its scene's start to the base camp's reloaded blocks, auto-played, its
+  // banners, level-up and result tapped through; its lines begin "<stage>: ", the first names
+  // what started. won tells the verdict, levelled the level the level-up panel showed (0: none).
+  StageEnd PlayBattle(const char* stage, const std::string& started, bool& won, unsigned& levelled);
+  // An expanded PvP battle started from the operation area's box, played, and back on the
+  // operation area the versus return reopens through OnNextPVP, left by its back key
+  // (VersusStage.cpp); its reason names the outcome.
+  StageEnd VersusBattle();
+  // After the battle of a player without a nation: the nation confirmed on its return is the
+  // player's, on the client and the server (NationAnswerer.cpp); its reason names it.
+  StageEnd NationChosen();
   // The battle selection panels from the battle mode to the briefing's Start
   // (BattleSelectionStage.h).
   StageEnd ChooseBattle();
@@ -123,6 +135,7 @@ class CHeadlessRun {
   const CNetworkMgr* configured_ = nullptr;  // the session given the account port
   engine::FramePacer pacer_;
   CPopupAnswerer popups_;
+  CNationAnswerer nations_;
   std::string lastPopup_;
   std::string scene_;
   size_t accountRequests_ = 0;  // requests noted so far

@@ -44,9 +44,7 @@ void COperationAreaSteps::Prepare(const std::string& writable) {
   test_support::writeOperationInfoLayout(folder);
   test_support::writeOperationAreaPopupLayout(folder);
   test_support::writeExpandedPvpStartLayout(folder);
-  // The record and the top ranking share one layout; the ranking's sheet of the area's pictures
-  // is written last.
-  test_support::writePvpRecordLayout(folder);
+  // The record's and the top ranking's list, with the sheet of the area's pictures.
   test_support::writeRankingLayouts(folder);
 }
 

@@ -39,6 +39,7 @@ constexpr int kCollectedText = 11700, kAttackText = 11702, kOccupiedText = 11701
 constexpr int kClosedTitle = 12410, kClosedText = 11704, kLostTitle = 12405, kLostText = 11703;
 constexpr int kOverTitle = 2, kOverText = 7000, kLossTitle = 110, kPeriodOverUi = 12409;
 constexpr uint8_t kZoomTutorial = 10;
+constexpr uint16_t kPeriodOverStep = 9;  // the notice's answer goes on at the node after it
 constexpr float kMinZoom = 0.5f, kOpeningSeconds = 1.0f;
 constexpr _sOperationAreaIndex kNoCell{operation_area::kRows, operation_area::kColumns};
 
@@ -269,6 +270,7 @@ void CPanelOperationArea::OpenOperationAreaStatusPopup(const _sOperationAreaInde
       notice(kLostTitle, kLostText, 0, nullptr);
       break;
     case operation_area::eCellPopup::PeriodOver:
+      TutorialHook::SetStepIfRunning(kPeriodOverStep);
       notice(kOverTitle, kOverText, ePeriodOver, this);
       break;
     case operation_area::eCellPopup::None:

@@ -72,12 +72,17 @@ class TopMenuStandIn : public CKitPanel, public IPanelTopMenu {
   std::vector<bool> offers;
 };
 
-// A running tutorial that counts its steps.
+// A running tutorial that counts its steps and notes, in order, the steps set and taken.
 class SteppingTutorial : public ITutorialEngine {
  public:
   bool IsRunning() const override { return true; }
-  void NextStep(int steps) override { this->steps += steps; }
+  void NextStep(int steps) override {
+    this->steps += steps;
+    calls.push_back("next " + std::to_string(steps));
+  }
+  void SetStep(uint16_t step) override { calls.push_back("set " + std::to_string(step)); }
   int steps = 0;
+  std::vector<std::string> calls;
 };
 
 class OperationAreaPanelTest : public PanelFixture {
@@ -220,18 +225,29 @@ TEST_F(OperationAreaPanelTest, ATappedCellOpensThePopupOfItsStateAndPeriod) {
       ClosePopup();
     }
   }
-  // The period-over notice answers the area, which moves a running tutorial on.
+  // The period-over notice answers the area, which moves a running tutorial on: before the
+  // notice opens, the tutorial is set to go on after its step 9.
   SteppingTutorial tutorial;
   RegisterTutorialEngine(&tutorial);
   User().operationArea.OccupationRewardTime = kNow - 60;
   panel->OpenOperationAreaStatusPopup(kOpen);
   auto* notice = dynamic_cast<CPanelPopup*>(layer->getChildByTag(CPanelPopup::kTag));
   ASSERT_NE(notice, nullptr);
+  ASSERT_FALSE(tutorial.calls.empty());
+  EXPECT_EQ(tutorial.calls[0], "set 9");
   tutorial.steps = 0;
   notice->onOk(nullptr);
   EXPECT_EQ(tutorial.steps, 1);
-  WithdrawTutorialEngine(&tutorial);
   ClosePopup();
+  // No other popup sets the step: a closed cell after the period, an open one during it.
+  tutorial.calls.clear();
+  panel->OpenOperationAreaStatusPopup({7, 0});
+  ClosePopup();
+  User().operationArea.OccupationRewardTime = kNow + 60;
+  panel->OpenOperationAreaStatusPopup(kOpen);
+  if (CellPopup()) CellPopup()->removeFromParent();
+  for (const std::string& call : tutorial.calls) EXPECT_EQ(call.rfind("set", 0), std::string::npos) << call;
+  WithdrawTutorialEngine(&tutorial);
   panel->OpenOperationAreaStatusPopup({23, 20});  // no cell
   EXPECT_EQ(CellPopup(), nullptr);
   EXPECT_EQ(PopupText(), "(none)");

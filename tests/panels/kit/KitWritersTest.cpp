@@ -182,7 +182,7 @@ TEST(SharedSheetWriters, EveryWriterOfASharedSheetWritesTheSameFramesForEveryUse
         "image_common_icon_icon_limitraise_1.png", "image_common_icon_icon_unit_res_3_4.png",
         "image_common_icon_icon_gold.png", "image_common_icon_icon_premote.png", "coin.png"}},
       {"ui/image/basecamp/ui/operationarea/ui.plist",
-       {test_support::writePvpRecordLayout, test_support::writeRankingLayouts},
+       {test_support::writePvpInfoListLayout, test_support::writeRankingLayouts},
        {"image_basecamp_ui_operationarea_ui_tile_disable.png", "image_basecamp_ui_operationarea_ui_pvp_record.png",
         "image_basecamp_ui_operationarea_ui_ranking_icon_16.png"}},
       {"ui/image/common/unit/smallslot.plist",
