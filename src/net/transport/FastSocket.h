@@ -21,6 +21,15 @@ enum class SocketType : int32_t { Tcp = 0, Udp = 1, Raw = 2 };
 
 class CFastSocket;
 
+// One datagram of a batched send: its pieces and its destination, both the caller's.
+struct OutgoingDatagram {
+  const CFragmentedBuffer* buffer = nullptr;
+  const AddrPort* to = nullptr;
+};
+
+// Datagrams one batched system call moves at most, each way.
+inline constexpr int kDatagramBatchCount = 16;
+
 // The new socket, or null; errorText is empty unless the operation gives one.
 struct SocketCreateResult {
   RefCount<CFastSocket> socket;
@@ -88,6 +97,13 @@ class CFastSocket {
   // for this datagram only when the current one can be read and changed; it is put back after.
   SocketErrorCode SendTo_TempTtl(const CFragmentedBuffer& buffer, const AddrPort& to, int ttl,
                                  int& sent);
+  // The datagrams in order, as many as one system call takes (sendmmsg; the first alone, by
+  // SendTo_TempTtl with the socket's TTL, where the system has no batched call). sentCount datagrams of
+  // sentBytes in all left; a non-zero code is the first datagram's failure (nothing left), as
+  // SendTo_TempTtl gives it. The kernel may take fewer than offered without failing: the rest
+  // is the caller's to offer again.
+  SocketErrorCode SendToMany(const OutgoingDatagram* datagrams, int count, int& sentCount,
+                             int& sentBytes);
   SocketErrorCode Tcp_Send0ByteForConnectivityTest();
 
   // At most size bytes into the receive buffer; EINVAL (buffer untouched) when size < 1. On
@@ -96,9 +112,14 @@ class CFastSocket {
   SocketErrorCode Recv(int size);
   // As Recv; the sender goes to GetLastSender.
   SocketErrorCode RecvFrom(int size);
+  // As RecvFrom, one datagram a call, but the system is asked for up to kDatagramBatchCount at
+  // once (recvmmsg) and the calls after hand out the rest of them; only once they are used up
+  // does the next call go to the system. Each datagram is the receive buffer's until the next
+  // receive call of any kind.
+  SocketErrorCode RecvFromBatched(int size);
   // Null when the buffer is empty.
-  const uint8_t* GetRecvBufferPtr() const;
-  int GetRecvBufferLength() const { return recvBuffer_.GetCount(); }
+  const uint8_t* GetRecvBufferPtr() const { return received_ > 0 ? receivedData_ : nullptr; }
+  int GetRecvBufferLength() const { return received_; }
   // Written by RecvFrom; zero (family 0) before.
   const ExtendSockAddr& GetLastSender() const { return lastSender_; }
 
@@ -144,6 +165,10 @@ class CFastSocket {
   static bool IsTcpStopErrorCode(SocketErrorCode code) { return code != 0; }
   // A UDP socket survives everything but ENOTSOCK.
   static bool IsUdpStopErrorCode(SocketErrorCode code) { return code == ENOTSOCK; }
+  // Process-wide switch of the batched datagram calls; off, they make one system call per
+  // datagram as on a system without them (it goes off by itself when the system says so).
+  static void SetBatchedDatagramCalls(bool enable);
+  static bool GetBatchedDatagramCalls();
 
  private:
   CFastSocket();
@@ -155,6 +180,9 @@ class CFastSocket {
   // The destination in the socket's own native form, or why it may not be sent to.
   SocketErrorCode ToDestination(const AddrPort& to, ExtendSockAddr& native,
                                 socklen_t& length) const;
+  // Where the last receive put its bytes and how many; the counters of a failed receive.
+  void SetReceived(const uint8_t* data, int length);
+  SocketErrorCode ReceiveFailed(const char* tag);
 
   std::atomic<bool> broadcastEnabled_{false};
   std::atomic<bool> verbose_{false};
@@ -163,6 +191,16 @@ class CFastSocket {
   AddrPort bindAddress_;
   ExtendSockAddr lastSender_;
   CSocketBuffer recvBuffer_;
+  const uint8_t* receivedData_ = nullptr;
+  int received_ = 0;
+  // The batched receive: kDatagramBatchCount slots of the size asked for, what the last system
+  // call brought and how many of them have been handed out.
+  CSocketBuffer batchBuffer_;
+  int batchSlotSize_ = 0;
+  int batchCount_ = 0;
+  int batchNext_ = 0;
+  int batchLengths_[kDatagramBatchCount] = {};
+  ExtendSockAddr batchSenders_[kDatagramBatchCount];
   int family_ = AF_INET6;
   int socket_ = -1;
 };

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -19,6 +20,7 @@
 #include "net/transport/AddrPortConv.h"
 #include "net/transport/FastSocket.h"
 #include "net/transport/SocketDefaults.h"
+#include "net/transport/udp/UdpDatagram.h"
 #include "support/Loopback.h"
 #include "system/PlatformLog.h"
 
@@ -235,6 +237,87 @@ TEST_P(FastSocketLoopbackTest, SendsUpTo1024PiecesInOneDatagram) {
   const uint8_t marker = 'M';
   ASSERT_EQ(sender->SendTo(&marker, 1, receiver->GetSockName(), sent), 0);
   EXPECT_EQ(ReceiveDatagram(*receiver), std::vector<uint8_t>{'M'});
+}
+
+// The batched calls against the system's one-datagram calls, with them on and off (as on a
+// system without them): every datagram's bytes and sender in order, a refused destination
+// reported where it stands and skipped, a datagram of the most pieces among small ones.
+TEST_P(FastSocketLoopbackTest, BatchedDatagramCallsKeepEveryDatagramAndItsOrder) {
+  const bool systemDefault = CFastSocket::GetBatchedDatagramCalls();
+  for (const bool batched : {true, false}) {
+    SCOPED_TRACE(batched ? "batched" : "one call each");
+    CFastSocket::SetBatchedDatagramCalls(batched);
+    RefCount<CFastSocket> senders[2] = {BoundSocket(SocketType::Udp),
+                                        BoundSocket(SocketType::Udp)};
+    RefCount<CFastSocket> receiver = BoundSocket(SocketType::Udp);
+    const AddrPort to = receiver->GetSockName();
+    const AddrPort refused = Address(0);
+    constexpr int kCount = 3 * kDatagramBatchCount + 5;
+    constexpr int kRefusedAt = kDatagramBatchCount + 3;
+    constexpr int kManyPiecesAt = 7;
+    std::vector<std::vector<uint8_t>> payloads(kCount);
+    std::vector<CFragmentedBuffer> buffers(kCount);
+    std::vector<OutgoingDatagram> datagrams(kCount);
+    for (int i = 0; i < kCount; ++i) {
+      const size_t length = i == kManyPiecesAt ? kMaxSendFragments : 1 + (i * 211) % 1400;
+      for (size_t b = 0; b < length; ++b) payloads[i].push_back(static_cast<uint8_t>(i * 7 + b));
+      // Pieces of 1 (the most a datagram may have), 100 or all the bytes.
+      const size_t piece = i == kManyPiecesAt ? 1 : i % 3 == 0 ? 100 : length;
+      for (size_t at = 0; at < length; at += piece) {
+        buffers[i].Add(&payloads[i][at], static_cast<int>(std::min(piece, length - at)));
+      }
+      datagrams[i] = {&buffers[i], i == kRefusedAt ? &refused : &to};
+    }
+    std::vector<int> refusals;
+    for (int next = 0; next < kCount;) {
+      int sentCount = -1, sentBytes = -1;
+      const SocketErrorCode code =
+          senders[0]->SendToMany(&datagrams[next], kCount - next, sentCount, sentBytes);
+      if (code != 0) {
+        EXPECT_EQ(code, EACCES);
+        EXPECT_EQ(sentCount, 0);
+        refusals.push_back(next++);
+        continue;
+      }
+      ASSERT_GT(sentCount, 0);
+      ASSERT_LE(sentCount, batched ? kDatagramBatchCount : 1);
+      int expectedBytes = 0;
+      for (int i = next; i < next + sentCount; ++i) expectedBytes += buffers[i].GetTotalLength();
+      EXPECT_EQ(sentBytes, expectedBytes);
+      next += sentCount;
+    }
+    EXPECT_EQ(refusals, std::vector<int>{kRefusedAt});
+    std::vector<uint8_t> into(65536);
+    for (int i = 0; i < kCount; ++i) {
+      if (i == kRefusedAt) continue;
+      ASSERT_TRUE(WaitFor(receiver->GetSocketHandle(), POLLIN)) << i;
+      const ssize_t length = recv(receiver->GetSocketHandle(), into.data(), into.size(), 0);
+      ASSERT_EQ(std::vector<uint8_t>(into.begin(), into.begin() + std::max<ssize_t>(length, 0)),
+                payloads[i])
+          << i;
+    }
+
+    // The other way: one sendto each from two senders in turn, the batched receive.
+    for (int i = 0; i < kCount; ++i) {
+      int sent = -1;
+      ASSERT_EQ(senders[i % 2]->SendTo(payloads[i].data(), static_cast<int>(payloads[i].size()),
+                                       to, sent),
+                0);
+    }
+    // The loopback has them all by now; those a call brought are no longer the socket's to poll.
+    ASSERT_TRUE(WaitFor(receiver->GetSocketHandle(), POLLIN));
+    for (int i = 0; i < kCount; ++i) {
+      ASSERT_EQ(receiver->RecvFromBatched(kUdpReceiveLength), 0) << i;
+      const uint8_t* data = receiver->GetRecvBufferPtr();
+      EXPECT_EQ(std::vector<uint8_t>(data, data + receiver->GetRecvBufferLength()), payloads[i])
+          << i;
+      EXPECT_EQ(FromNative(receiver->GetLastSender()), senders[i % 2]->GetSockName()) << i;
+    }
+    EXPECT_EQ(receiver->RecvFromBatched(kUdpReceiveLength), EAGAIN);
+    EXPECT_EQ(receiver->GetRecvBufferPtr(), nullptr);
+    EXPECT_EQ(receiver->RecvFromBatched(0), EINVAL);
+  }
+  CFastSocket::SetBatchedDatagramCalls(systemDefault);
 }
 
 TEST_P(FastSocketLoopbackTest, DatagramTtlIsTemporaryAndDestinationsGuarded) {
