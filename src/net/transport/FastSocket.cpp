@@ -6,30 +6,18 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "net/runtime/DebugOutput.h"
 #include "net/runtime/Exception.h"
 #include "net/transport/AddrPortConv.h"
+#include "net/transport/SystemCall.h"
 
 namespace Net {
 namespace {
 
 constexpr int kListenBacklog = 64;
 
-std::atomic<bool> g_batchedDatagramCalls{true};
-
-// Runs a system call until a signal no longer cuts it short.
-template <typename Call>
-auto RetryOnEintr(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-    ++g_intrErrorCount;
-  }
-}
 
 int SystemSocketType(SocketType type) {
   switch (type) {
@@ -252,62 +240,6 @@ SocketErrorCode CFastSocket::SendTo_TempTtl(const CFragmentedBuffer& buffer, con
   return SendResult(result, sent, "FS.ST");
 }
 
-SocketErrorCode CFastSocket::SendToMany(const OutgoingDatagram* datagrams, int count,
-                                        int& sentCount, int& sentBytes) {
-  sentCount = sentBytes = 0;
-  if (count < 1) return 0;
-  mmsghdr headers[kDatagramBatchCount];
-  ExtendSockAddr names[kDatagramBatchCount];
-  IovecArray elements;
-  int taken = 0;
-  size_t elementsUsed = 0;
-  if (GetBatchedDatagramCalls()) {
-    std::memset(headers, 0, sizeof headers);
-    for (; taken < count && taken < kDatagramBatchCount; ++taken) {
-      const std::vector<WSABUF>& pieces = datagrams[taken].buffer->GetFragments();
-      socklen_t nameLength = 0;
-      // One that would fail, or would not fit the elements left, goes alone: its failure is
-      // then reported as SendTo_TempTtl reports it.
-      if (pieces.empty() || pieces.size() > elements.size() - elementsUsed ||
-          ToDestination(*datagrams[taken].to, names[taken], nameLength) != 0) {
-        break;
-      }
-      msghdr& header = headers[taken].msg_hdr;
-      header.msg_iov = elements.data() + elementsUsed;
-      header.msg_iovlen = pieces.size();
-      header.msg_name = names[taken].Get();
-      header.msg_namelen = nameLength;
-      for (const WSABUF& piece : pieces) {
-        elements[elementsUsed].iov_base = const_cast<uint8_t*>(piece.buf);
-        elements[elementsUsed++].iov_len = piece.len;
-      }
-    }
-  }
-  if (taken < 2) {
-    int sent = 0;
-    const SocketErrorCode code = SendTo_TempTtl(*datagrams[0].buffer, *datagrams[0].to, -1, sent);
-    if (code == 0) {
-      sentCount = 1;
-      sentBytes = sent;
-    }
-    return code;
-  }
-  const int result =
-      RetryOnEintr([&] { return sendmmsg(socket_, headers, static_cast<unsigned>(taken), MSG_NOSIGNAL); });
-  if (result < 0) {
-    const SocketErrorCode code = errno;
-    if (code != ENOSYS) {
-      PostSocketWarning(code, "FS.SM");
-      return code;
-    }
-    SetBatchedDatagramCalls(false);
-    return SendToMany(datagrams, count, sentCount, sentBytes);
-  }
-  sentCount = result;
-  for (int i = 0; i < result; ++i) sentBytes += static_cast<int>(headers[i].msg_len);
-  return 0;
-}
-
 SocketErrorCode CFastSocket::Tcp_Send0ByteForConnectivityTest() {
   const ssize_t result = RetryOnEintr([&] { return send(socket_, nullptr, 0, MSG_NOSIGNAL); });
   return result < 0 ? errno : 0;
@@ -353,47 +285,6 @@ SocketErrorCode CFastSocket::RecvFrom(int size) {
   if (result < 0) return ReceiveFailed("FS.RF");
   SetReceived(into, static_cast<int>(result));
   return 0;
-}
-
-SocketErrorCode CFastSocket::RecvFromBatched(int size) {
-  if (size < 1) return EINVAL;
-  // What the last system call brought for a smaller size fits this one too.
-  if (batchNext_ < batchCount_ && batchSlotSize_ >= size) {
-    const int slot = batchNext_++;
-    lastSender_ = batchSenders_[slot];
-    SetReceived(batchBuffer_.GetData() + static_cast<size_t>(slot) * batchSlotSize_,
-                std::min(batchLengths_[slot], size));
-    return 0;
-  }
-  batchCount_ = batchNext_ = 0;
-  if (!GetBatchedDatagramCalls()) return RecvFrom(size);
-  uint8_t* slots = batchBuffer_.Prepare(size * kDatagramBatchCount);
-  batchSlotSize_ = size;
-  iovec elements[kDatagramBatchCount];
-  mmsghdr headers[kDatagramBatchCount];
-  std::memset(headers, 0, sizeof headers);
-  for (int i = 0; i < kDatagramBatchCount; ++i) {
-    elements[i].iov_base = slots + static_cast<size_t>(i) * size;
-    elements[i].iov_len = static_cast<size_t>(size);
-    headers[i].msg_hdr.msg_iov = &elements[i];
-    headers[i].msg_hdr.msg_iovlen = 1;
-    headers[i].msg_hdr.msg_name = batchSenders_[i].Get();
-    headers[i].msg_hdr.msg_namelen = sizeof batchSenders_[i];
-  }
-  const int result = RetryOnEintr(
-      [&] { return recvmmsg(socket_, headers, kDatagramBatchCount, MSG_DONTWAIT, nullptr); });
-  if (result < 0 && errno == ENOSYS) {
-    SetBatchedDatagramCalls(false);
-    return RecvFrom(size);
-  }
-  if (result < 0) return ReceiveFailed("FS.RF");
-  if (result == 0) {  // not for a datagram socket; taken as nothing waiting
-    SetReceived(nullptr, 0);
-    return EAGAIN;
-  }
-  for (int i = 0; i < result; ++i) batchLengths_[i] = static_cast<int>(headers[i].msg_len);
-  batchCount_ = result;
-  return RecvFromBatched(size);
 }
 
 SocketErrorCode CFastSocket::SetIntOption(int level, int name, int value, const char* tag) {
@@ -503,10 +394,6 @@ bool CFastSocket::IsClosed() const {
   std::lock_guard lock(closeLock_);
   return closed_;
 }
-
-void CFastSocket::SetBatchedDatagramCalls(bool enable) { g_batchedDatagramCalls.store(enable); }
-
-bool CFastSocket::GetBatchedDatagramCalls() { return g_batchedDatagramCalls.load(); }
 
 bool CFastSocket::IsWouldBlockError(SocketErrorCode code) {
   return code == EAGAIN || code == EWOULDBLOCK || code == EINPROGRESS;
