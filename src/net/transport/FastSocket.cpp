@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kListenBacklog = 64;
 
-
 int SystemSocketType(SocketType type) {
   switch (type) {
     case SocketType::Tcp:

@@ -209,9 +209,8 @@ class CFastSocket {
   const uint8_t* receivedData_ = nullptr;
   int received_ = 0;
   // The batched receive: kDatagramBatchCount slots of the size asked for, what the last system
-  // call brought and how many of them have been handed out.
-  // A slot may hold a joined run of datagrams of the segment length (0: one datagram), handed
-  // out from batchOffset_ on.
+  // call brought and how much of it has been handed out. A slot may hold a joined run of
+  // datagrams of its segment length (0: one datagram), handed out from batchOffset_ on.
   CSocketBuffer batchBuffer_;
   int batchSlotSize_ = 0;
   int batchCount_ = 0;
@@ -221,7 +220,7 @@ class CFastSocket {
   int batchSegments_[kDatagramBatchCount] = {};
   ExtendSockAddr batchSenders_[kDatagramBatchCount];
   bool receiveOffloadTried_ = false;
-  bool sendOffloadRefused_ = false;  // a segmented send failed: this socket sends no more
+  bool sendOffloadRefused_ = false;  // a segmented send failed: this socket segments no more
   int family_ = AF_INET6;
   int socket_ = -1;
 };
