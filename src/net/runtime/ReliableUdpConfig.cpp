@@ -1,6 +1,7 @@
 #include "net/runtime/ReliableUdpConfig.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "net/runtime/NetConfig.h"
 
@@ -24,10 +25,20 @@ int64_t FramedLength(int64_t n) {
 }  // namespace
 
 int32_t ReliableUdpConfig::GetFrameLength() {
-  const int64_t mtu = CNetConfig::MtuLength;
+  // Asked for every frame: the search runs again only when the MTU has changed, the last answer
+  // being kept beside its MTU (MTU << 32 | answer, never 0 as the answer is at least 1).
+  static std::atomic<uint64_t> last{0};
+  const int32_t mtu = CNetConfig::MtuLength;
+  const uint64_t known = last.load(std::memory_order_relaxed);
+  if (known != 0 && static_cast<int32_t>(known >> 32) == mtu) {
+    return static_cast<int32_t>(known & 0xFFFFFFFFu);
+  }
   int64_t n = mtu - FramedLength(0);
   while (n > 1 && FramedLength(n) > mtu) --n;
-  return static_cast<int32_t>(std::max<int64_t>(n, 1));
+  const int32_t length = static_cast<int32_t>(std::max<int64_t>(n, 1));
+  last.store(static_cast<uint64_t>(static_cast<uint32_t>(mtu)) << 32 | static_cast<uint32_t>(length),
+             std::memory_order_relaxed);
+  return length;
 }
 
 int32_t ReliableUdpConfig::GetMaxAckCountInOneFrame() {

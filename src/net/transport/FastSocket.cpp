@@ -11,21 +11,12 @@
 #include "net/runtime/DebugOutput.h"
 #include "net/runtime/Exception.h"
 #include "net/transport/AddrPortConv.h"
+#include "net/transport/SystemCall.h"
 
 namespace Net {
 namespace {
 
 constexpr int kListenBacklog = 64;
-
-// Runs a system call until a signal no longer cuts it short.
-template <typename Call>
-auto RetryOnEintr(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-    ++g_intrErrorCount;
-  }
-}
 
 int SystemSocketType(SocketType type) {
   switch (type) {
@@ -253,6 +244,21 @@ SocketErrorCode CFastSocket::Tcp_Send0ByteForConnectivityTest() {
   return result < 0 ? errno : 0;
 }
 
+void CFastSocket::SetReceived(const uint8_t* data, int length) {
+  receivedData_ = data;
+  received_ = length;
+}
+
+SocketErrorCode CFastSocket::ReceiveFailed(const char* tag) {
+  const SocketErrorCode code = errno;
+  SetReceived(nullptr, 0);
+  if (code == EMSGSIZE) ++g_msgSizeErrorCount;
+  if (code == ENETRESET) ++g_netResetErrorCount;
+  if (code == ECONNRESET) ++g_connResetErrorCount;
+  PostSocketWarning(code, tag);
+  return code;
+}
+
 SocketErrorCode CFastSocket::Recv(int size) {
   if (size < 1) return EINVAL;
   uint8_t* into = recvBuffer_.Prepare(size);
@@ -260,11 +266,11 @@ SocketErrorCode CFastSocket::Recv(int size) {
       RetryOnEintr([&] { return recv(socket_, into, static_cast<size_t>(size), 0); });
   if (result < 0) {
     const SocketErrorCode code = errno;
-    recvBuffer_.SetCount(0);
+    SetReceived(nullptr, 0);
     PostSocketWarning(code, "FS.R");
     return code;
   }
-  recvBuffer_.SetCount(static_cast<int>(result));
+  SetReceived(into, static_cast<int>(result));
   return 0;
 }
 
@@ -275,21 +281,9 @@ SocketErrorCode CFastSocket::RecvFrom(int size) {
     socklen_t senderLength = sizeof lastSender_;
     return recvfrom(socket_, into, static_cast<size_t>(size), 0, lastSender_.Get(), &senderLength);
   });
-  if (result < 0) {
-    const SocketErrorCode code = errno;
-    recvBuffer_.SetCount(0);
-    if (code == EMSGSIZE) ++g_msgSizeErrorCount;
-    if (code == ENETRESET) ++g_netResetErrorCount;
-    if (code == ECONNRESET) ++g_connResetErrorCount;
-    PostSocketWarning(code, "FS.RF");
-    return code;
-  }
-  recvBuffer_.SetCount(static_cast<int>(result));
+  if (result < 0) return ReceiveFailed("FS.RF");
+  SetReceived(into, static_cast<int>(result));
   return 0;
-}
-
-const uint8_t* CFastSocket::GetRecvBufferPtr() const {
-  return recvBuffer_.GetCount() > 0 ? recvBuffer_.GetData() : nullptr;
 }
 
 SocketErrorCode CFastSocket::SetIntOption(int level, int name, int value, const char* tag) {

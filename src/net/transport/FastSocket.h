@@ -21,6 +21,17 @@ enum class SocketType : int32_t { Tcp = 0, Udp = 1, Raw = 2 };
 
 class CFastSocket;
 
+// One datagram of a batched send: its pieces and its destination, both the caller's.
+struct OutgoingDatagram {
+  const CFragmentedBuffer* buffer = nullptr;
+  const AddrPort* to = nullptr;
+};
+
+// Datagrams (or joined runs of them) one batched system call moves at most, each way.
+inline constexpr int kDatagramBatchCount = 16;
+// The most bytes a receive of datagrams the kernel joined may bring.
+inline constexpr int kUdpCoalescedLength = 65535;
+
 // The new socket, or null; errorText is empty unless the operation gives one.
 struct SocketCreateResult {
   RefCount<CFastSocket> socket;
@@ -88,6 +99,14 @@ class CFastSocket {
   // for this datagram only when the current one can be read and changed; it is put back after.
   SocketErrorCode SendTo_TempTtl(const CFragmentedBuffer& buffer, const AddrPort& to, int ttl,
                                  int& sent);
+  // The datagrams in order, as many as one system call takes (sendmmsg; consecutive ones to
+  // one address, all but the last of one length, go as one segmented send the kernel cuts into
+  // the same datagrams). sentCount datagrams of sentBytes in all left; a non-zero code is the
+  // first datagram's failure (nothing left), as SendTo_TempTtl gives it. The kernel may take
+  // fewer than offered without failing: the rest is the caller's to offer again. Without the
+  // batched calls the first goes alone, by SendTo_TempTtl with the socket's TTL.
+  SocketErrorCode SendToMany(const OutgoingDatagram* datagrams, int count, int& sentCount,
+                             int& sentBytes);
   SocketErrorCode Tcp_Send0ByteForConnectivityTest();
 
   // At most size bytes into the receive buffer; EINVAL (buffer untouched) when size < 1. On
@@ -96,9 +115,17 @@ class CFastSocket {
   SocketErrorCode Recv(int size);
   // As Recv; the sender goes to GetLastSender.
   SocketErrorCode RecvFrom(int size);
+  // As RecvFrom, one datagram a call, but the system is asked for up to kDatagramBatchCount at
+  // once (recvmmsg) and the calls after hand out the rest of them; only once they are used up
+  // does the next call go to the system. From the first call with a size of at least
+  // kUdpCoalescedLength on, the socket also takes datagrams of one sender the kernel has joined
+  // (UDP_GRO), and hands them out one by one as they came. Each datagram is the receive
+  // buffer's until the next receive call of any kind; a socket that receives this way receives
+  // no other way.
+  SocketErrorCode RecvFromBatched(int size);
   // Null when the buffer is empty.
-  const uint8_t* GetRecvBufferPtr() const;
-  int GetRecvBufferLength() const { return recvBuffer_.GetCount(); }
+  const uint8_t* GetRecvBufferPtr() const { return received_ > 0 ? receivedData_ : nullptr; }
+  int GetRecvBufferLength() const { return received_; }
   // Written by RecvFrom; zero (family 0) before.
   const ExtendSockAddr& GetLastSender() const { return lastSender_; }
 
@@ -144,6 +171,14 @@ class CFastSocket {
   static bool IsTcpStopErrorCode(SocketErrorCode code) { return code != 0; }
   // A UDP socket survives everything but ENOTSOCK.
   static bool IsUdpStopErrorCode(SocketErrorCode code) { return code == ENOTSOCK; }
+  // Process-wide switches of the batched datagram calls and of the kernel's cutting and joining
+  // of datagrams (segmentation offload); off, the calls work as on a system without them, one
+  // system call or one kernel datagram each. Each goes off by itself when the system says so
+  // (the offload for one socket only).
+  static void SetBatchedDatagramCalls(bool enable);
+  static bool GetBatchedDatagramCalls();
+  static void SetDatagramOffload(bool enable);
+  static bool GetDatagramOffload();
 
  private:
   CFastSocket();
@@ -155,6 +190,14 @@ class CFastSocket {
   // The destination in the socket's own native form, or why it may not be sent to.
   SocketErrorCode ToDestination(const AddrPort& to, ExtendSockAddr& native,
                                 socklen_t& length) const;
+  // Where the last receive put its bytes and how many; the counters of a failed receive.
+  void SetReceived(const uint8_t* data, int length);
+  SocketErrorCode ReceiveFailed(const char* tag);
+  // The next datagram of the last batched receive, cut out of a joined run; false when none.
+  bool TakeBatchedDatagram(int size);
+  // One sendmmsg of the leading datagrams; the first alone (taken < 2) is the caller's.
+  SocketErrorCode SendBatch(const OutgoingDatagram* datagrams, int count, int& taken,
+                            int& sentCount, int& sentBytes);
 
   std::atomic<bool> broadcastEnabled_{false};
   std::atomic<bool> verbose_{false};
@@ -163,6 +206,21 @@ class CFastSocket {
   AddrPort bindAddress_;
   ExtendSockAddr lastSender_;
   CSocketBuffer recvBuffer_;
+  const uint8_t* receivedData_ = nullptr;
+  int received_ = 0;
+  // The batched receive: kDatagramBatchCount slots of the size asked for, what the last system
+  // call brought and how much of it has been handed out. A slot may hold a joined run of
+  // datagrams of its segment length (0: one datagram), handed out from batchOffset_ on.
+  CSocketBuffer batchBuffer_;
+  int batchSlotSize_ = 0;
+  int batchCount_ = 0;
+  int batchNext_ = 0;
+  int batchOffset_ = 0;
+  int batchLengths_[kDatagramBatchCount] = {};
+  int batchSegments_[kDatagramBatchCount] = {};
+  ExtendSockAddr batchSenders_[kDatagramBatchCount];
+  bool receiveOffloadTried_ = false;
+  bool sendOffloadRefused_ = false;  // a segmented send failed: this socket segments no more
   int family_ = AF_INET6;
   int socket_ = -1;
 };

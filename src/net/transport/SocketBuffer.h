@@ -9,7 +9,7 @@ namespace Net {
 // cleared, so a receive costs no allocation and no zero-filling once warm.
 class CSocketBuffer {
  public:
-  // Storage for at least `size` bytes (size > 0); the count is left alone.
+  // Storage for at least `size` bytes (size > 0).
   uint8_t* Prepare(int size) {
     if (size > capacity_) {
       storage_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
@@ -17,16 +17,12 @@ class CSocketBuffer {
     }
     return storage_.get();
   }
-  // count is at most the size last prepared.
-  void SetCount(int count) { count_ = count; }
 
-  int GetCount() const { return count_; }
   const uint8_t* GetData() const { return storage_.get(); }
 
  private:
   std::unique_ptr<uint8_t[]> storage_;
   int capacity_ = 0;
-  int count_ = 0;
 };
 
 }  // namespace Net

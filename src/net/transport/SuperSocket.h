@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -246,8 +247,13 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   // One gathered kernel send. True when the call is over (lock released): nothing to send,
   // would block or failed; false when the kernel took bytes.
   bool SendTcp(CriticalSectionLock& lock, CIoEventStatus& status);
-  // One datagram, as SendTcp; a datagram refused for good is dropped and the next one tried.
+  // The due datagrams in as few kernel sends as it can, as SendTcp; a datagram refused for good
+  // is dropped and the next one tried. The lengths of those sent are in m_sentDatagramLengths.
   bool SendUdp(bool fromWritableEvent, CriticalSectionLock& lock, CIoEventStatus& status);
+  // Tops the pending datagrams up from the board with those due; false when none is pending.
+  bool TakeDueDatagrams(bool fromWritableEvent);
+  // Gives the first count pending datagrams back to the board; the rest move up.
+  void ReleaseSentDatagrams(int count);
   // The UDP receive loop: every datagram until the kernel would block.
   void NonBlockRecvUdpUntilWouldBlock(CIoEventStatus& status, FavoriteLV& lv);
   enum class UdpExtract { None, Received, Warning, DefragWarning };
@@ -283,10 +289,14 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   const SocketType m_type;
   std::unique_ptr<CTcpSendQueue> m_sendQueue;     // TCP, queue lock
   std::unique_ptr<CStreamQueue> m_receiveStream;  // TCP, I/O lock
-  // UDP. The output holds items of the fragment board, so it is declared after it (and goes
-  // first). Queue lock; the output's datagram is sent by the I/O lock holder.
+  // UDP. The outputs hold items of the fragment board, so they are declared after it (and go
+  // first). Queue lock; the first m_sendPending outputs hold datagrams taken from the board, in
+  // their order, which the I/O lock holder sends.
   std::unique_ptr<CUdpPacketFragBoard> m_fragBoard;
-  std::unique_ptr<CUdpPacketFragBoardOutput> m_sendOutput;
+  std::array<std::unique_ptr<CUdpPacketFragBoardOutput>, kDatagramBatchCount> m_sendOutputs;
+  int m_sendPending = 0;
+  int32_t m_sentDatagramLengths[kDatagramBatchCount] = {};  // I/O lock: of the last SendUdp
+  int m_sentDatagramCount = 0;                                // I/O lock
   std::unique_ptr<CUdpPacketDefragBoard> m_defragBoard;
   std::unordered_map<AddrPort, HostID> m_receivedAddrToHostID;  // queue lock
   CRandom m_random;                                             // queue lock

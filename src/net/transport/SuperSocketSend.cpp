@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -136,10 +137,15 @@ bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSection
     return true;
   }
   const bool stillConnecting = m_connecting;
+  // A UDP send tells of each datagram; their lengths are the I/O lock's.
+  int32_t datagramLengths[kDatagramBatchCount];
+  const int datagramCount = m_type == SocketType::Udp ? m_sentDatagramCount : 0;
+  std::copy_n(m_sentDatagramLengths, datagramCount, datagramLengths);
   lock.Unlock();
   switch (next) {
     case NextProcess_Sent:
-      m_owner->OnMessageSent(status.m_length, m_type);
+      if (datagramCount == 0) m_owner->OnMessageSent(status.m_length, m_type);
+      for (int i = 0; i < datagramCount; ++i) m_owner->OnMessageSent(datagramLengths[i], m_type);
       break;
     case NextProcess_ConnectSucceeded:
       m_owner->OnConnectSuccess(shared_from_this());

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <string>
@@ -43,7 +44,8 @@ std::string HeldBackNote(int64_t heldBack) {
 void CSuperSocket::MakeUdpBoards() {
   m_fragBoard = std::make_unique<CUdpPacketFragBoard>();
   m_fragBoard->InitHashTableForClient();
-  m_sendOutput = std::make_unique<CUdpPacketFragBoardOutput>();
+  for (auto& output : m_sendOutputs) output = std::make_unique<CUdpPacketFragBoardOutput>();
+  m_sendPending = 0;
   m_defragBoard = std::make_unique<CUdpPacketDefragBoard>();
 }
 
@@ -51,7 +53,7 @@ void CSuperSocket::ResetPacketFragState() {
   CriticalSectionLock ioLock(m_ioLock, true);
   CriticalSectionLock queueLock(m_queueLock, true);
   if (m_type != SocketType::Udp) return;
-  m_sendOutput.reset();
+  for (auto& output : m_sendOutputs) output.reset();
   MakeUdpBoards();
 }
 
@@ -85,49 +87,86 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t
   AddToSendQueueWithSplitterAndSignal_Copy(dest, filterTag, to, frags, addedTimeMs, opt);
 }
 
+bool CSuperSocket::TakeDueDatagrams(bool fromWritableEvent) {
+  CriticalSectionLock queueLock(m_queueLock, true);
+  const int64_t nowMs = GetPreciseCurrentTimeMs();
+  // One with a TTL of its own leaves alone, so the batch ends with it.
+  while (m_sendPending < kDatagramBatchCount &&
+         (m_sendPending == 0 || m_sendOutputs[m_sendPending - 1]->ttl < 0)) {
+    CUdpPacketFragBoardOutput& output = *m_sendOutputs[m_sendPending];
+    if (!m_fragBoard->PopAnySendQueueFilledOneWithCoalesce(output, nowMs, fromWritableEvent)) {
+      break;
+    }
+    // Counted when taken, so that the brake sees the whole batch before the kernel does.
+    m_fragBoard->AccumulateSendBrake(output.sendBuffer.GetTotalLength());
+    ++m_sendPending;
+  }
+  return m_sendPending > 0;
+}
+
+void CSuperSocket::ReleaseSentDatagrams(int count) {
+  CriticalSectionLock queueLock(m_queueLock, true);
+  for (int i = 0; i < count; ++i) m_sendOutputs[i]->ResetForReuse();
+  std::rotate(m_sendOutputs.begin(), m_sendOutputs.begin() + count,
+              m_sendOutputs.begin() + m_sendPending);
+  m_sendPending -= count;
+}
+
 bool CSuperSocket::SendUdp(bool fromWritableEvent, CriticalSectionLock& lock,
                            CIoEventStatus& status) {
+  m_sentDatagramCount = 0;
   for (;;) {
-    {
-      CriticalSectionLock queueLock(m_queueLock, true);
-      if (m_sendOutput->IsEmpty() &&
-          !m_fragBoard->PopAnySendQueueFilledOneWithCoalesce(
-              *m_sendOutput, GetPreciseCurrentTimeMs(), fromWritableEvent)) {
-        const int64_t dueMs = m_fragBoard->GetUnbrakedDueTimeMs();
-        queueLock.Unlock();
-        lock.Unlock();
-        // Only a coalesce delay holds them, and no writable event will come for it: a pass of
-        // the send issuing tries again when it ends. Braked ones wait for the short-interval
-        // tick.
-        if (dueMs != INT64_MAX) m_owner->SendReadyList_AddWhenDue(shared_from_this(), dueMs);
-        return true;
+    if (!TakeDueDatagrams(fromWritableEvent)) {
+      int64_t dueMs = INT64_MAX;
+      {
+        CriticalSectionLock queueLock(m_queueLock, true);
+        dueMs = m_fragBoard->GetUnbrakedDueTimeMs();
       }
+      lock.Unlock();
+      // Only a coalesce delay holds them, and no writable event will come for it: a pass of
+      // the send issuing tries again when it ends. Braked ones wait for the short-interval
+      // tick.
+      if (dueMs != INT64_MAX) m_owner->SendReadyList_AddWhenDue(shared_from_this(), dueMs);
+      return true;
     }
-    int sent = 0;
+    int sentCount = 0, sentBytes = 0;
     SocketErrorCode code = m_failedSendCode;
     if (m_failedSendsLeft > 0) {
       --m_failedSendsLeft;
+    } else if (m_sendOutputs[0]->ttl >= 0) {
+      const CUdpPacketFragBoardOutput& output = *m_sendOutputs[0];
+      code = m_socket->SendTo_TempTtl(output.sendBuffer, output.destAddr, output.ttl, sentBytes);
+      sentCount = code == 0 ? 1 : 0;
     } else {
-      code = m_socket->SendTo_TempTtl(m_sendOutput->sendBuffer, m_sendOutput->destAddr,
-                                      m_sendOutput->ttl, sent);
+      OutgoingDatagram datagrams[kDatagramBatchCount];
+      int count = 0;
+      while (count < m_sendPending && m_sendOutputs[count]->ttl < 0) {
+        datagrams[count].buffer = &m_sendOutputs[count]->sendBuffer;
+        datagrams[count].to = &m_sendOutputs[count]->destAddr;
+        ++count;
+      }
+      code = m_socket->SendToMany(datagrams, count, sentCount, sentBytes);
     }
     status.m_errorCode = code;
-    if (code != 0 && (CFastSocket::IsWouldBlockError(code) || code == ENOBUFS)) {
-      // The same datagram is tried again by the next call: after a would-block on the writable
-      // event; after ENOBUFS, which no writable event follows, on the next pass.
+    if (sentCount > 0) {
+      for (int i = 0; i < sentCount; ++i) {
+        m_sentDatagramLengths[i] = m_sendOutputs[i]->sendBuffer.GetTotalLength();
+      }
+      m_sentDatagramCount = sentCount;
+      ReleaseSentDatagrams(sentCount);
+      status.m_length = sentBytes;
+      return false;
+    }
+    if (CFastSocket::IsWouldBlockError(code) || code == ENOBUFS) {
+      // The same datagrams are tried again by the next call: after a would-block on the
+      // writable event; after ENOBUFS, which no writable event follows, on the next pass.
       lock.Unlock();
       if (code == ENOBUFS) m_owner->SendReadyList_Add(shared_from_this(), false);
       return true;
     }
-    CriticalSectionLock queueLock(m_queueLock, true);
-    m_sendOutput->ResetForReuse();
-    if (code == 0) {
-      m_fragBoard->AccumulateSendBrake(sent);
-      status.m_length = sent;
-      return false;
-    }
     // Refused for good (an unreachable or invalid destination, a datagram too large): retrying
     // would block every other destination behind it.
+    ReleaseSentDatagrams(1);
     m_udpDroppedDatagrams.fetch_add(1);
   }
 }
@@ -137,7 +176,7 @@ void CSuperSocket::NonBlockRecvUdpUntilWouldBlock(CIoEventStatus& status, Favori
   for (;;) {
     CriticalSectionLock lock(m_ioLock, true);
     if (StopIoRequested()) return;
-    const SocketErrorCode code = m_socket->RecvFrom(kUdpReceiveLength);
+    const SocketErrorCode code = m_socket->RecvFromBatched(kUdpReceiveLength);
     status.m_errorCode = code;
     if (code != 0) {
       if (IsDatagramReceiveError(code)) continue;

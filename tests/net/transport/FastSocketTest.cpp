@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -19,6 +20,7 @@
 #include "net/transport/AddrPortConv.h"
 #include "net/transport/FastSocket.h"
 #include "net/transport/SocketDefaults.h"
+#include "net/transport/udp/UdpDatagram.h"
 #include "support/Loopback.h"
 #include "system/PlatformLog.h"
 
@@ -235,6 +237,125 @@ TEST_P(FastSocketLoopbackTest, SendsUpTo1024PiecesInOneDatagram) {
   const uint8_t marker = 'M';
   ASSERT_EQ(sender->SendTo(&marker, 1, receiver->GetSockName(), sent), 0);
   EXPECT_EQ(ReceiveDatagram(*receiver), std::vector<uint8_t>{'M'});
+}
+
+// Sends every datagram by SendToMany as the socket does: a refused one is skipped. Returns the
+// indexes refused.
+std::vector<int> SendAllByBatches(CFastSocket& sender, std::vector<OutgoingDatagram>& datagrams,
+                                  int mostAtOnce) {
+  std::vector<int> refusals;
+  const int count = static_cast<int>(datagrams.size());
+  for (int next = 0; next < count;) {
+    int sentCount = -1, sentBytes = -1;
+    const SocketErrorCode code =
+        sender.SendToMany(&datagrams[next], count - next, sentCount, sentBytes);
+    if (code != 0) {
+      EXPECT_EQ(code, EACCES);
+      EXPECT_EQ(sentCount, 0);
+      refusals.push_back(next++);
+      continue;
+    }
+    EXPECT_GT(sentCount, 0);
+    EXPECT_LE(sentCount, mostAtOnce);
+    if (sentCount <= 0) break;
+    int expectedBytes = 0;
+    for (int i = next; i < next + sentCount; ++i) {
+      expectedBytes += datagrams[i].buffer->GetTotalLength();
+    }
+    EXPECT_EQ(sentBytes, expectedBytes);
+    next += sentCount;
+  }
+  return refusals;
+}
+
+// The batched calls against the system's one-datagram calls, with the batched calls and the
+// kernel's cutting and joining on and off (as on systems without them): every datagram's
+// bytes and sender in order, a refused destination reported where it stands and skipped, a
+// datagram of the most pieces among small ones, runs of equal datagrams with a short last one.
+TEST_P(FastSocketLoopbackTest, BatchedDatagramCallsKeepEveryDatagramAndItsOrder) {
+  const bool batchedDefault = CFastSocket::GetBatchedDatagramCalls();
+  const bool offloadDefault = CFastSocket::GetDatagramOffload();
+  struct Mode {
+    bool batched, offload;
+    int mostAtOnce;  // datagrams one call may take
+  };
+  for (const Mode mode : {Mode{true, true, 64 * kDatagramBatchCount},
+                          Mode{true, false, kDatagramBatchCount}, Mode{false, false, 1}}) {
+    SCOPED_TRACE(std::string(mode.batched ? "batched" : "one call each") +
+                 (mode.offload ? ", offload" : ""));
+    CFastSocket::SetBatchedDatagramCalls(mode.batched);
+    CFastSocket::SetDatagramOffload(mode.offload);
+    RefCount<CFastSocket> senders[2] = {BoundSocket(SocketType::Udp),
+                                        BoundSocket(SocketType::Udp)};
+    RefCount<CFastSocket> receiver = BoundSocket(SocketType::Udp);
+    const AddrPort to = receiver->GetSockName();
+    const AddrPort refused = Address(0);
+    constexpr int kCount = 6 * kDatagramBatchCount + 5;
+    constexpr int kRefusedAt = kDatagramBatchCount + 3;
+    constexpr int kManyPiecesAt = 7;
+    std::vector<std::vector<uint8_t>> payloads(kCount);
+    std::vector<CFragmentedBuffer> buffers(kCount);
+    std::vector<OutgoingDatagram> datagrams(kCount);
+    for (int i = 0; i < kCount; ++i) {
+      // Varied lengths, then a run of full ones ending in a short one, then a run of small ones.
+      const size_t length = i == kManyPiecesAt            ? kMaxSendFragments
+                            : i < 2 * kDatagramBatchCount ? 1 + (i * 211) % 1400
+                            : i == 5 * kDatagramBatchCount ? 700
+                            : i < 5 * kDatagramBatchCount  ? 1314
+                                                           : 40;
+      for (size_t b = 0; b < length; ++b) payloads[i].push_back(static_cast<uint8_t>(i * 7 + b));
+      // Pieces of 1 (the most a datagram may have), 100 or all the bytes.
+      const size_t piece = i == kManyPiecesAt ? 1 : i % 3 == 0 ? 100 : length;
+      for (size_t at = 0; at < length; at += piece) {
+        buffers[i].Add(&payloads[i][at], static_cast<int>(std::min(piece, length - at)));
+      }
+      datagrams[i] = {&buffers[i], i == kRefusedAt ? &refused : &to};
+    }
+    EXPECT_EQ(SendAllByBatches(*senders[0], datagrams, mode.mostAtOnce),
+              std::vector<int>{kRefusedAt});
+    // The system's own receive, one datagram each, sees them as they were given.
+    std::vector<uint8_t> into(65536);
+    for (int i = 0; i < kCount; ++i) {
+      if (i == kRefusedAt) continue;
+      ASSERT_TRUE(WaitFor(receiver->GetSocketHandle(), POLLIN)) << i;
+      const ssize_t length = recv(receiver->GetSocketHandle(), into.data(), into.size(), 0);
+      ASSERT_EQ(std::vector<uint8_t>(into.begin(), into.begin() + std::max<ssize_t>(length, 0)),
+                payloads[i])
+          << i;
+    }
+
+    // The batched receive: the same again, then one sendto each from the other sender.
+    EXPECT_EQ(receiver->RecvFromBatched(kUdpReceiveLength), EAGAIN);
+    for (int from = 0; from < 2; ++from) {
+      if (from == 0) {
+        EXPECT_EQ(SendAllByBatches(*senders[0], datagrams, mode.mostAtOnce),
+                  std::vector<int>{kRefusedAt});
+      } else {
+        for (int i = 0; i < kCount; ++i) {
+          int sent = -1;
+          ASSERT_EQ(senders[1]->SendTo(payloads[i].data(), static_cast<int>(payloads[i].size()),
+                                       to, sent),
+                    0);
+        }
+      }
+      // The loopback has them all by now; those a call brought are no longer the socket's to
+      // poll.
+      ASSERT_TRUE(WaitFor(receiver->GetSocketHandle(), POLLIN));
+      for (int i = 0; i < kCount; ++i) {
+        if (from == 0 && i == kRefusedAt) continue;
+        ASSERT_EQ(receiver->RecvFromBatched(kUdpReceiveLength), 0) << from << " " << i;
+        const uint8_t* data = receiver->GetRecvBufferPtr();
+        EXPECT_EQ(std::vector<uint8_t>(data, data + receiver->GetRecvBufferLength()), payloads[i])
+            << from << " " << i;
+        EXPECT_EQ(FromNative(receiver->GetLastSender()), senders[from]->GetSockName()) << i;
+      }
+    }
+    EXPECT_EQ(receiver->RecvFromBatched(kUdpReceiveLength), EAGAIN);
+    EXPECT_EQ(receiver->GetRecvBufferPtr(), nullptr);
+    EXPECT_EQ(receiver->RecvFromBatched(0), EINVAL);
+  }
+  CFastSocket::SetBatchedDatagramCalls(batchedDefault);
+  CFastSocket::SetDatagramOffload(offloadDefault);
 }
 
 TEST_P(FastSocketLoopbackTest, DatagramTtlIsTemporaryAndDestinationsGuarded) {
