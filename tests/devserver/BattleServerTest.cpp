@@ -336,6 +336,31 @@ TEST_F(StandInTest, EachPinnedBattleGetsTheRunnersVerdictsAndResult) {
   }
 }
 
+// The alliance war battle's result, as the stand-in's own war calculator counts it, goes to the
+// player's clan once: its flags and war score when won, and one of the player's two attacks.
+TEST_F(StandInTest, AnAllianceWarResultGoesToTheClanOnce) {
+  const Scenario scenario = AllianceWar();
+  const auto live = scenario.make(scenario.seed);
+  const BattleDigest played = battle_runner::PlayBattle(*live, scenario.script);
+  const auto& war = dynamic_cast<const CBattleCalculatorForATW&>(*live);
+  ASSERT_TRUE(played.over);
+  ASSERT_GT(war.FlagsTaken(), 0u);
+  Open(scenario);
+  StartBattle(scenario.Kind());
+  Play(scenario, played.commands);
+  const BattleStatus status = standIn->Status();
+  EXPECT_EQ(status.warFlags, war.FlagsTaken());
+  EXPECT_EQ(status.warScore, war.WarScore());
+  for (int asked = 1; asked <= 2; ++asked) {
+    SCOPED_TRACE(asked);
+    if (asked == 2) BattleResult();
+    const MockPlayer held = *server->PlayerOf(kUser);
+    EXPECT_EQ(held.clan.AllianceWar.FlagsTaken, played.playerWon ? war.FlagsTaken() : 0u);
+    EXPECT_EQ(held.clan.AllianceWar.Score, played.playerWon ? war.WarScore() : 0u);
+    EXPECT_EQ(held.clanMembers.at(kUser).WarValues[_sClanMemberInfo::kAttacksLeft], 1u);
+  }
+}
+
 // The battle in which the player holds fire at every wait and uses no battle command.
 BattleScript HoldingFire(BattleScript script) {
   script.phases.resize(size_t(script.maxPhases));

@@ -838,6 +838,10 @@ TEST_F(Play, BattleOfEachKindRunsToItsResult) {
               (std::vector<uint64_t>{1, 0, 0, 0, 2, 0, 0, 0, 3}));
   }
   EXPECT_TRUE(replies.refused.empty());
+  // The won war battle took the one flag its request staked and spent one of the two attacks.
+  const devserver::MockPlayer held = *server.PlayerOf(kUser);
+  EXPECT_EQ(held.clan.AllianceWar.FlagsTaken, 1u);
+  EXPECT_EQ(held.clanMembers.at(kUser).WarValues[_sClanMemberInfo::kAttacksLeft], 1u);
 
   // Without a battle, and against a clan member the enemy clan lacks.
   EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_BattleResult(kServer, c, s); }),

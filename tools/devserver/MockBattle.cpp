@@ -85,7 +85,8 @@ std::optional<BattleStart> PlayerBattleStart(const MockBattleRequest& request,
       if (request.kind == MockBattleKind::Versus) {
         start.setUp = _sPvpBattleInfo{.Decks = decks};
       } else {
-        start.setUp = _sAllianceWarBattleInfo{.Decks = decks};
+        start.setUp = _sAllianceWarBattleInfo{
+            .Decks = decks, .WarScoreBase = request.warScoreBase, .StartingFlags = request.warFlags};
       }
       break;
     }

@@ -23,6 +23,7 @@ struct MockBattle {
   uint32_t seed = 0;
   int phasesRun = 0;  // phase runs received, the one being judged included
   Net::CFastMap<uint16_t, _sUserCommand> commands;  // of the phase being judged
+  uint8_t warFlags = 0;  // an alliance war's flags at stake, taken when the battle is won
 };
 
 struct MockBattleVerdict {
@@ -44,6 +45,8 @@ struct MockBattleRequest {
   uint16_t mission = 0;
   uint8_t unitLevelCap = 0;  // the server's setting
   int64_t now = 0;           // server time, seconds since 1970 UTC
+  uint8_t warFlags = 0;       // alliance war: the target's flags at stake
+  uint16_t warScoreBase = 0;  // alliance war: the base of the battle's war score
 };
 
 // The start of a battle for the player; none refuses the start (a mission the game lacks).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -57,6 +58,17 @@ std::string ClanName(const MockPlayer& player) {
 }
 
 }  // namespace
+
+void MockGameServer::Turn::SettleWarBattle(bool won, uint16_t flags, uint32_t score) {
+  _sClanMemberInfo* me = Me(player);
+  if (me == nullptr) return;  // left the clan during the battle
+  uint8_t& attacks = me->WarValues[_sClanMemberInfo::kAttacksLeft];
+  if (attacks > 0) --attacks;
+  if (!won) return;
+  _sClan_ATW_Info& war = player.clan.AllianceWar;
+  war.FlagsTaken = static_cast<uint16_t>(std::min<uint32_t>(uint32_t(war.FlagsTaken) + flags, UINT16_MAX));
+  war.Score = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(war.Score) + score, UINT32_MAX));
+}
 
 void MockGameServer::SetClanWarPlays() {
   const auto ranking = [](const char* pattern, uint32_t first, uint16_t count,

@@ -119,6 +119,9 @@ class MockGameServer final : public MockServer {
     void LeaveClan(bool (GS2C::Proxy::*reply)(Net::HostID, Net::RmiContext&));
     // A unit of the first specification added to the player's list under the next free id.
     _sDBUnitInfo NewUnit();
+    // An alliance war battle's result once (MockClanWarPlays.cpp): an attack of the player's
+    // spent; when won, the flags and the war score go to the clan.
+    void SettleWarBattle(bool won, uint16_t flags, uint32_t score);
   };
   using Play = std::function<void(Turn&)>;
 
