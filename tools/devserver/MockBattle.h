@@ -58,7 +58,8 @@ using MockBattleSetUp =
 // battle commands of the deck kind's slots with their learned levels, the player's level and
 // combat support, the signal corps' level (building 4; top status while a level-15 corps' work
 // runs), rates of 1; the versus kinds fight the player's own units, one per slot, at the
-// player's level.
+// player's level (an alliance war's defender with none: an unguarded post); an alliance war
+// stakes the request's flags and war score base.
 std::optional<BattleStart> PlayerBattleStart(const MockBattleRequest& request,
                                              const MockPlayer& player);
 

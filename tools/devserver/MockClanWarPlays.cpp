@@ -20,6 +20,7 @@ constexpr int32_t kNoClan = 4;        // a clan request outside a clan
 constexpr int32_t kAlreadyDone = 7;   // a reward taken already
 constexpr int32_t kNotMaster = 3;     // the clan's reward is its master's
 constexpr uint32_t kRankedClans = 200;
+constexpr int64_t kDayS = 86400;
 // What a claim grants: the season's gold and recruit tickets, the clan's resources, the member's
 // honour points and contribution.
 constexpr uint32_t kSeasonGold = 100, kSeasonTickets = 1, kClanResource = 50, kHonor = 30, kContribution = 20;
@@ -58,6 +59,13 @@ std::string ClanName(const MockPlayer& player) {
 }
 
 }  // namespace
+
+void MockGameServer::PassClanDay(const Net::Guid& userId) {
+  State().Update([&] {
+    const auto found = m_players.find(userId);
+    if (found != m_players.end() && found->second.clanJoinStatus == 1) found->second.clan.AttendanceReferenceTime += kDayS;
+  });
+}
 
 void MockGameServer::Turn::SettleWarBattle(bool won, uint16_t flags, uint32_t score) {
   _sClanMemberInfo* me = Me(player);

@@ -65,6 +65,9 @@ class MockGameServer final : public MockServer {
   void AddPlayer(const MockPlayer& player);
   std::optional<MockPlayer> PlayerOf(const Net::Guid& userId);
   size_t PlayerCount();
+  // The player's clan goes on to its next day: its attendance day ends a day later, so that a
+  // member who joined the day before may fight in the alliance war (MockClanWarPlays.cpp).
+  void PassClanDay(const Net::Guid& userId);
 
  private:
   // One request being answered for the player signed in on its connection, under State().

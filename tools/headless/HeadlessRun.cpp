@@ -126,6 +126,7 @@ int CHeadlessRun::Run() {
   }
   const std::string battle = end.reason;
   if (end.ok) end = Challenges();
+  if (end.ok) end = ClanWarBattle(panels);  // after the campaign battle, whose level-up it would take
   if (!end.ok) {
     Line(end.reason);
     return 1;

@@ -20,6 +20,7 @@ class TempDir;
 }
 class AppDelegate;
 class CBaseCampScene;
+class CBattleScene;
 class CRecordingJavaPlatform;
 class CNetworkMgr;
 class CReportingUpdaterShell;
@@ -83,6 +84,20 @@ class CHeadlessRun {
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();
+  // What a played battle came to.
+  struct BattlePlay {
+    bool won = false;
+    bool resultSeen = false;
+    unsigned levelled = 0;  // the level the level-up panel showed, 0 without one
+  };
+  // From the battle scene's entry (its start line noted) to the base camp's reloaded blocks: auto
+  // play, the banners and level-up pages tapped through, the result confirmed by confirm (true
+  // once it found its panel and confirmed it).
+  StageEnd PlayBattle(const char* stage, const std::string& started,
+                      const std::function<bool(CBattleScene&)>& confirm, BattlePlay& play);
+  // A clan day on, the alliance war battle from the war panel through its result, back to the
+  // reopened war panel (ClanWarBattle.cpp); adds "clan war battle (…), " to summary.
+  StageEnd ClanWarBattle(std::string& summary);
   // The battle selection panels from the battle mode to the briefing's Start
   // (BattleSelectionStage.h).
   StageEnd ChooseBattle();
