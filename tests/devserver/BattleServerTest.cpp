@@ -160,6 +160,7 @@ class StandInTest : public testing::Test {
     const int deckKind =
         scenario.Kind() == MockBattleKind::Versus || scenario.Kind() == MockBattleKind::AllianceWar;
     MockPlayer player = devserver::NewPlayer(kUser, kServerTime);
+    player.resources.Amounts[_sUserResourceInfo::kCredit] += devserver::kMockClanCreationCredit;  // the war's clan
     player.units.clear();
     for (const _sDBUnitInfo& unit : units) player.units.emplace(unit.UnitDBID, unit);
     const BattleDeck deck = scenario.Deck();

@@ -172,7 +172,11 @@ class Play : public testing::Test {
   }
   std::string Next() { return client.Dispatch(replies) ? replies.calls.back() : ""; }
 
+  // Paid with credit given for it on top of the player's own.
   std::string CreateClan() {
+    devserver::MockPlayer rich = *server.PlayerOf(kUser);
+    rich.resources.Amounts[_sUserResourceInfo::kCredit] += devserver::kMockClanCreationCredit;
+    server.AddPlayer(rich);
     return Send([](P& p, C& c, unsigned s) {
       p.RQ_ClanCreate(kServer, c, s, "Iron", "Hello", "Notice", _sClanMarkInfo{{1, 2, 3}},
                       _sClanJoinConditionInfo{1, 5});
@@ -848,6 +852,24 @@ TEST_F(Play, BattleOfEachKindRunsToItsResult) {
             "RS_BattleResultError(5)");
   EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_StartATWBattle(kServer, c, s, kUser, 1); }),
             "RS_StartATWBattleError(6)");
+}
+
+// A clan's creation costs 100,000 credit: the new player's 100 are refused and keep the player
+// outside a clan; 100,005 make the clan and leave 5.
+TEST_F(Play, AClanCreationIsPaidInCreditAndRefusedWhenShort) {
+  const auto create = [](P& p, C& c, unsigned s) {
+    p.RQ_ClanCreate(kServer, c, s, "Iron", "Hello", "Notice", _sClanMarkInfo{{1, 2, 3}}, _sClanJoinConditionInfo{1, 5});
+  };
+  EXPECT_EQ(Send(create).rfind("RS_ClanCreateError(7", 0), 0u);
+  devserver::MockPlayer held = *server.PlayerOf(kUser);
+  EXPECT_EQ(held.clanJoinStatus, 0);
+  EXPECT_EQ(held.resources.Amounts[_sUserResourceInfo::kCredit], 100u);
+  held.resources.Amounts[_sUserResourceInfo::kCredit] = 100005;
+  server.AddPlayer(held);
+  EXPECT_EQ(Send(create).rfind("RS_ClanCreate(", 0), 0u);
+  held = *server.PlayerOf(kUser);
+  EXPECT_EQ(held.clanJoinStatus, 1);
+  EXPECT_EQ(held.resources.Amounts[_sUserResourceInfo::kCredit], 5u);
 }
 
 TEST(PlayJudge, DecidesThePhaseRunsAndTheResultFromTheCommands) {

@@ -659,6 +659,9 @@ void MockGameServer::SetPlayAnswers() {
          _sClanMainInfo clan;
          t.request.Read(serial, name, introduction, notice, clan.Mark, clan.JoinCondition);
          if (t.player.clanJoinStatus == 1) return t.Fail(kNoClan);
+         uint32_t& credit = t.player.resources.Amounts[_sUserResourceInfo::kCredit];
+         if (credit < kMockClanCreationCredit) return t.Fail(kMockCreditShort);
+         credit -= kMockClanCreationCredit;
          CopyText(clan.Basic.Name, name);
          CopyText(clan.Basic.Introduction, introduction);
          CopyText(clan.Basic.Notice, notice);

@@ -24,6 +24,9 @@ constexpr int32_t kMockReceiptUsed = 20;
 // The growth fund bought again or below VIP level 3, and bought without its gold.
 constexpr int32_t kMockGrowthFundRefused = 7;
 constexpr int32_t kMockGoldShort = 8;
+// A clan's creation costs this credit; without it the creation is answered with the error.
+constexpr uint32_t kMockClanCreationCredit = 100000;
+constexpr int32_t kMockCreditShort = 7;
 }  // namespace devserver
 
 // The game server of the game, mocked. By default it signs in known players (an unknown one is
