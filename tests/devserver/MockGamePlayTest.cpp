@@ -872,6 +872,17 @@ TEST_F(Play, AClanCreationIsPaidInCreditAndRefusedWhenShort) {
   EXPECT_EQ(held.resources.Amounts[_sUserResourceInfo::kCredit], 5u);
 }
 
+// A clan day passed moves the clan's day end a day on; outside a clan it changes nothing.
+TEST_F(Play, AClanDayPassedEndsTheClansDayADayLater) {
+  server.PassClanDay(kUser);
+  EXPECT_EQ(server.PlayerOf(kUser)->clan.AttendanceReferenceTime, 0);
+  ASSERT_EQ(CreateClan().rfind("RS_ClanCreate(", 0), 0u);
+  const int64_t end = server.PlayerOf(kUser)->clan.AttendanceReferenceTime;
+  server.PassClanDay(kUser);
+  server.PassClanDay(kUser);
+  EXPECT_EQ(server.PlayerOf(kUser)->clan.AttendanceReferenceTime, end + 2 * 86400);
+}
+
 TEST(PlayJudge, DecidesThePhaseRunsAndTheResultFromTheCommands) {
   devserver::MockGameServerOptions options;
   std::vector<devserver::MockBattle> judged;

@@ -169,6 +169,11 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                     : "clan war battle ("),
               std::string::npos)
         << last;
+    // Then out of Clan 04 through its management, and a clan of the player's own made from the
+    // ranking's form, for the 100,000 credit the server granted before the war battle.
+    EXPECT_NE(last.find(run.updated ? "clan leave (left Clan 04, created Harriers for 100000 credit)" : "clan leave ("),
+              std::string::npos)
+        << last;
     if (run.updated) {
       for (const char* line : {"request: RQ_StartATWBattle (game server)", "clan war battle: started against Rival1",
                                "clan war battle: won", "clan war battle: result shown, confirmed",

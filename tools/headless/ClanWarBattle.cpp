@@ -3,6 +3,7 @@
 // war panel, which shows the attack spent and the flags the server counted.
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "HeadlessRun.h"
@@ -13,6 +14,7 @@
 #include "battlescene/scene/BattleScene.h"
 #include "data/Singleton.h"
 #include "devserver/DevServers.h"
+#include "devserver/MockGameServer.h"
 #include "engine/LabelProtocol.h"
 #include "panels/clan/PanelAllianceTotalWar.h"
 #include "panels/clan/PanelAllianceTotalWarResult.h"
@@ -61,7 +63,15 @@ CHeadlessRun::StageEnd CHeadlessRun::ClanWarBattle(std::string& summary) {
     return note("no clan at war");
   }
   const auto last = [this] { return "last request " + LastRequest(); };
-  servers_->Game().PassClanDay(singleton<CServerClock>::InstancePtr()->GetUserGuid());
+  const Net::Guid& me = singleton<CServerClock>::InstancePtr()->GetUserGuid();
+  servers_->Game().PassClanDay(me);
+  // The credit of the clan the player creates after the war, as if bought in the store: the base
+  // camp's reload after the battle brings it to the client.
+  if (std::optional<devserver::MockPlayer> held = servers_->Game().PlayerOf(me)) {
+    held->resources.Amounts[_sUserResourceInfo::kCredit] += devserver::kMockClanCreationCredit;
+    servers_->Game().AddPlayer(*held);
+    Line(std::string(stage) + ": credit +" + std::to_string(devserver::kMockClanCreationCredit) + " granted by the server");
+  }
   if (OpenRegisteredPanel(Camp(), CPanelAllianceTotalWar::kTag) == nullptr) {
     return {false, "FAILED at clan war battle: the war panel did not open"};
   }

@@ -13,6 +13,7 @@
 #include "ArmyFeedStage.h"
 #include "ArmyStage.h"
 #include "ClanJoinStage.h"
+#include "ClanLeaveStage.h"
 #include "ClanWarStage.h"
 #include "JointOpStage.h"
 #include "ClanStage.h"
@@ -127,6 +128,8 @@ int CHeadlessRun::Run() {
   const std::string battle = end.reason;
   if (end.ok) end = Challenges();
   if (end.ok) end = ClanWarBattle(panels);  // after the campaign battle, whose level-up it would take
+  CClanLeaveStage leave([this](const std::string& text) { Line(text); });  // out of the war's clan
+  if (end.ok) end = Script("clan leave", leave, panels);
   if (!end.ok) {
     Line(end.reason);
     return 1;
