@@ -160,6 +160,7 @@ class StandInTest : public testing::Test {
     const int deckKind =
         scenario.Kind() == MockBattleKind::Versus || scenario.Kind() == MockBattleKind::AllianceWar;
     MockPlayer player = devserver::NewPlayer(kUser, kServerTime);
+    player.resources.Amounts[_sUserResourceInfo::kCredit] += devserver::kMockClanCreationCredit;  // the war's clan
     player.units.clear();
     for (const _sDBUnitInfo& unit : units) player.units.emplace(unit.UnitDBID, unit);
     const BattleDeck deck = scenario.Deck();
@@ -333,6 +334,31 @@ TEST_F(StandInTest, EachPinnedBattleGetsTheRunnersVerdictsAndResult) {
     const MockPlayer held = *server->PlayerOf(kUser);
     EXPECT_EQ(held.detail.Experience, gained);
     EXPECT_EQ(held.basic.Profile.Level, level);
+  }
+}
+
+// The alliance war battle's result, as the stand-in's own war calculator counts it, goes to the
+// player's clan once: its flags and war score when won, and one of the player's two attacks.
+TEST_F(StandInTest, AnAllianceWarResultGoesToTheClanOnce) {
+  const Scenario scenario = AllianceWar();
+  const auto live = scenario.make(scenario.seed);
+  const BattleDigest played = battle_runner::PlayBattle(*live, scenario.script);
+  const auto& war = dynamic_cast<const CBattleCalculatorForATW&>(*live);
+  ASSERT_TRUE(played.over);
+  ASSERT_GT(war.FlagsTaken(), 0u);
+  Open(scenario);
+  StartBattle(scenario.Kind());
+  Play(scenario, played.commands);
+  const BattleStatus status = standIn->Status();
+  EXPECT_EQ(status.warFlags, war.FlagsTaken());
+  EXPECT_EQ(status.warScore, war.WarScore());
+  for (int asked = 1; asked <= 2; ++asked) {
+    SCOPED_TRACE(asked);
+    if (asked == 2) BattleResult();
+    const MockPlayer held = *server->PlayerOf(kUser);
+    EXPECT_EQ(held.clan.AllianceWar.FlagsTaken, played.playerWon ? war.FlagsTaken() : 0u);
+    EXPECT_EQ(held.clan.AllianceWar.Score, played.playerWon ? war.WarScore() : 0u);
+    EXPECT_EQ(held.clanMembers.at(kUser).WarValues[_sClanMemberInfo::kAttacksLeft], 1u);
   }
 }
 

@@ -172,7 +172,11 @@ class Play : public testing::Test {
   }
   std::string Next() { return client.Dispatch(replies) ? replies.calls.back() : ""; }
 
+  // Paid with credit given for it on top of the player's own.
   std::string CreateClan() {
+    devserver::MockPlayer rich = *server.PlayerOf(kUser);
+    rich.resources.Amounts[_sUserResourceInfo::kCredit] += devserver::kMockClanCreationCredit;
+    server.AddPlayer(rich);
     return Send([](P& p, C& c, unsigned s) {
       p.RQ_ClanCreate(kServer, c, s, "Iron", "Hello", "Notice", _sClanMarkInfo{{1, 2, 3}},
                       _sClanJoinConditionInfo{1, 5});
@@ -875,12 +879,45 @@ TEST_F(Play, BattleOfEachKindRunsToItsResult) {
               (std::vector<uint64_t>{1, 0, 0, 0, 2, 0, 0, 0, 3}));
   }
   EXPECT_TRUE(replies.refused.empty());
+  // The won war battle took the one flag its request staked and spent one of the two attacks.
+  const devserver::MockPlayer held = *server.PlayerOf(kUser);
+  EXPECT_EQ(held.clan.AllianceWar.FlagsTaken, 1u);
+  EXPECT_EQ(held.clanMembers.at(kUser).WarValues[_sClanMemberInfo::kAttacksLeft], 1u);
 
   // Without a battle, and against a clan member the enemy clan lacks.
   EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_BattleResult(kServer, c, s); }),
             "RS_BattleResultError(5)");
   EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_StartATWBattle(kServer, c, s, kUser, 1); }),
             "RS_StartATWBattleError(6)");
+}
+
+// A clan's creation costs 100,000 credit: the new player's 100 are refused and keep the player
+// outside a clan; 100,005 make the clan and leave 5.
+TEST_F(Play, AClanCreationIsPaidInCreditAndRefusedWhenShort) {
+  const auto create = [](P& p, C& c, unsigned s) {
+    p.RQ_ClanCreate(kServer, c, s, "Iron", "Hello", "Notice", _sClanMarkInfo{{1, 2, 3}}, _sClanJoinConditionInfo{1, 5});
+  };
+  EXPECT_EQ(Send(create).rfind("RS_ClanCreateError(7", 0), 0u);
+  devserver::MockPlayer held = *server.PlayerOf(kUser);
+  EXPECT_EQ(held.clanJoinStatus, 0);
+  EXPECT_EQ(held.resources.Amounts[_sUserResourceInfo::kCredit], 100u);
+  held.resources.Amounts[_sUserResourceInfo::kCredit] = 100005;
+  server.AddPlayer(held);
+  EXPECT_EQ(Send(create).rfind("RS_ClanCreate(", 0), 0u);
+  held = *server.PlayerOf(kUser);
+  EXPECT_EQ(held.clanJoinStatus, 1);
+  EXPECT_EQ(held.resources.Amounts[_sUserResourceInfo::kCredit], 5u);
+}
+
+// A clan day passed moves the clan's day end a day on; outside a clan it changes nothing.
+TEST_F(Play, AClanDayPassedEndsTheClansDayADayLater) {
+  server.PassClanDay(kUser);
+  EXPECT_EQ(server.PlayerOf(kUser)->clan.AttendanceReferenceTime, 0);
+  ASSERT_EQ(CreateClan().rfind("RS_ClanCreate(", 0), 0u);
+  const int64_t end = server.PlayerOf(kUser)->clan.AttendanceReferenceTime;
+  server.PassClanDay(kUser);
+  server.PassClanDay(kUser);
+  EXPECT_EQ(server.PlayerOf(kUser)->clan.AttendanceReferenceTime, end + 2 * 86400);
 }
 
 TEST(PlayJudge, DecidesThePhaseRunsAndTheResultFromTheCommands) {

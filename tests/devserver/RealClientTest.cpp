@@ -187,7 +187,9 @@ class RealClientPlay : public testing::Test {
  protected:
   RealClientPlay() {
     server.SetServerTime(kServerTime);
-    server.AddPlayer(devserver::NewPlayer(kUser, kServerTime));
+    devserver::MockPlayer player = devserver::NewPlayer(kUser, kServerTime);
+    player.resources.Amounts[_sUserResourceInfo::kCredit] += devserver::kMockClanCreationCredit;  // a clan's
+    server.AddPlayer(player);
     EXPECT_TRUE(client.Connect("127.0.0.1", server.GetPort()));
     EXPECT_EQ(client.Send([](P& p, C& c, unsigned s) {
       p.RQ_LogInGS(kServer, c, s, kUser, "session", 1);

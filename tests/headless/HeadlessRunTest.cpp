@@ -162,6 +162,27 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                     : "clan war ("),
               std::string::npos)
         << last;
+    // A clan day later (after the campaign battle) the member fights the war panel's first enemy,
+    // whose post the mock leaves unguarded: the result shows the enemy's two flags taken and the
+    // first of two attacks used; back in the base camp the war panel is reopened and reloads one
+    // attack spent and the clan's flags, Clan 04's three and the two taken.
+    EXPECT_NE(last.find(run.updated ? "clan war battle (won against Rival1, result flags +2, attacks 1 / 2, war panel "
+                                      "reopened, clan flags 3 -> 5)"
+                                    : "clan war battle ("),
+              std::string::npos)
+        << last;
+    // Then out of Clan 04 through its management, and a clan of the player's own made from the
+    // ranking's form, for the 100,000 credit the server granted before the war battle.
+    EXPECT_NE(last.find(run.updated ? "clan leave (left Clan 04, created Harriers for 100000 credit)" : "clan leave ("),
+              std::string::npos)
+        << last;
+    if (run.updated) {
+      for (const char* line : {"request: RQ_StartATWBattle (game server)", "clan war battle: started against Rival1",
+                               "clan war battle: won", "clan war battle: result shown, confirmed",
+                               "clan war battle: back on the war panel, attacks left 2 -> 1, clan flags 3 -> 5"}) {
+        EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+      }
+    }
     // The joint operation's hub: the mock player's personal reward of the first band claimed as
     // the hub opens it, the rival alone among the ranked (the player's score is 0), the previous
     // season viewed and left back to the hub.

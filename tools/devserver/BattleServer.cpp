@@ -212,6 +212,10 @@ BattleStatus BattleServer::Status() {
   if (!m_battle) return {};
   BattleStatus status = m_battle->status;
   status.result = m_battle->calculator->BattleResult();
+  if (const auto* war = dynamic_cast<const CBattleCalculatorForATW*>(m_battle->calculator.get())) {
+    status.warFlags = war->FlagsTaken();
+    status.warScore = war->WarScore();
+  }
   return status;
 }
 

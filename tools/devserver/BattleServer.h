@@ -104,6 +104,9 @@ struct BattleStatus {
   uint32_t phaseCrc = 0;
   std::size_t phaseNodes = 0;
   _sBattleResult result;
+  // An alliance war battle's: the flags its calculator says the player takes, and the war score.
+  uint16_t warFlags = 0;
+  uint32_t warScore = 0;
 };
 
 class BattleServer {

@@ -72,9 +72,11 @@ std::optional<BattleStart> PlayerBattleStart(const MockBattleRequest& request,
       break;
     case MockBattleKind::Versus:
     case MockBattleKind::AllianceWar: {
+      // The alliance war's defender has left its post unguarded: the attacker takes it.
+      const uint16_t fielded = request.kind == MockBattleKind::AllianceWar ? 0 : kLastFormationSlot + 1;
       uint16_t slot = 0;
       for (const auto& [id, unit] : player.units) {
-        if (slot > kLastFormationSlot) break;
+        if (slot >= fielded) break;
         start.enemyUnits.emplace(slot++, unit);
       }
       _sDeckBattleInfo decks{.BattleMode = uint8_t(request.kind),
@@ -85,7 +87,8 @@ std::optional<BattleStart> PlayerBattleStart(const MockBattleRequest& request,
       if (request.kind == MockBattleKind::Versus) {
         start.setUp = _sPvpBattleInfo{.Decks = decks};
       } else {
-        start.setUp = _sAllianceWarBattleInfo{.Decks = decks};
+        start.setUp = _sAllianceWarBattleInfo{
+            .Decks = decks, .WarScoreBase = request.warScoreBase, .StartingFlags = request.warFlags};
       }
       break;
     }

@@ -23,6 +23,7 @@ struct MockBattle {
   uint32_t seed = 0;
   int phasesRun = 0;  // phase runs received, the one being judged included
   Net::CFastMap<uint16_t, _sUserCommand> commands;  // of the phase being judged
+  uint8_t warFlags = 0;  // an alliance war's flags at stake, taken when the battle is won
 };
 
 struct MockBattleVerdict {
@@ -44,6 +45,8 @@ struct MockBattleRequest {
   uint16_t mission = 0;
   uint8_t unitLevelCap = 0;  // the server's setting
   int64_t now = 0;           // server time, seconds since 1970 UTC
+  uint8_t warFlags = 0;       // alliance war: the target's flags at stake
+  uint16_t warScoreBase = 0;  // alliance war: the base of the battle's war score
 };
 
 // The start of a battle for the player; none refuses the start (a mission the game lacks).
@@ -55,7 +58,8 @@ using MockBattleSetUp =
 // battle commands of the deck kind's slots with their learned levels, the player's level and
 // combat support, the signal corps' level (building 4; top status while a level-15 corps' work
 // runs), rates of 1; the versus kinds fight the player's own units, one per slot, at the
-// player's level.
+// player's level (an alliance war's defender with none: an unguarded post); an alliance war
+// stakes the request's flags and war score base.
 std::optional<BattleStart> PlayerBattleStart(const MockBattleRequest& request,
                                              const MockPlayer& player);
 

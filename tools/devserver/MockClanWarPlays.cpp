@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -19,6 +20,7 @@ constexpr int32_t kNoClan = 4;        // a clan request outside a clan
 constexpr int32_t kAlreadyDone = 7;   // a reward taken already
 constexpr int32_t kNotMaster = 3;     // the clan's reward is its master's
 constexpr uint32_t kRankedClans = 200;
+constexpr int64_t kDayS = 86400;
 // What a claim grants: the season's gold and recruit tickets, the clan's resources, the member's
 // honour points and contribution.
 constexpr uint32_t kSeasonGold = 100, kSeasonTickets = 1, kClanResource = 50, kHonor = 30, kContribution = 20;
@@ -57,6 +59,24 @@ std::string ClanName(const MockPlayer& player) {
 }
 
 }  // namespace
+
+void MockGameServer::PassClanDay(const Net::Guid& userId) {
+  State().Update([&] {
+    const auto found = m_players.find(userId);
+    if (found != m_players.end() && found->second.clanJoinStatus == 1) found->second.clan.AttendanceReferenceTime += kDayS;
+  });
+}
+
+void MockGameServer::Turn::SettleWarBattle(bool won, uint16_t flags, uint32_t score) {
+  _sClanMemberInfo* me = Me(player);
+  if (me == nullptr) return;  // left the clan during the battle
+  uint8_t& attacks = me->WarValues[_sClanMemberInfo::kAttacksLeft];
+  if (attacks > 0) --attacks;
+  if (!won) return;
+  _sClan_ATW_Info& war = player.clan.AllianceWar;
+  war.FlagsTaken = static_cast<uint16_t>(std::min<uint32_t>(uint32_t(war.FlagsTaken) + flags, UINT16_MAX));
+  war.Score = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(war.Score) + score, UINT32_MAX));
+}
 
 void MockGameServer::SetClanWarPlays() {
   const auto ranking = [](const char* pattern, uint32_t first, uint16_t count,

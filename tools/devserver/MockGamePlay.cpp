@@ -42,6 +42,9 @@ constexpr uint32_t kClanId = 1;
 constexpr uint8_t kEnemyMembers = 3;
 constexpr int64_t kWarLengthS = 86400;
 
+constexpr uint8_t kEnemyFlags = 2;         // each enemy member's flags
+constexpr uint16_t kWarScoreBase = 1000;   // an alliance war battle's war score base
+
 const char* const kEnemyName = "Rival";
 
 // The enemy clan's members of the alliance war: ids of their own, never a player's.
@@ -129,7 +132,7 @@ std::optional<BattleStart> MockGameServer::Turn::StartBattle(MockBattleRequest b
   battle.seed = ++owner.m_battlesStarted;
   battle.unitLevelCap = options.settings.UnitLevelCap;
   battle.now = now;
-  owner.m_battles[request.connection] = MockBattle{battle.kind, battle.seed, 0, {}};
+  owner.m_battles[request.connection] = MockBattle{battle.kind, battle.seed, 0, {}, battle.warFlags};
   std::optional<BattleStart> start =
       options.standIn ? options.standIn->setUp(battle, player) : PlayerBattleStart(battle, player);
   // A set-up of another kind than the request's is refused like one the tables lack.
@@ -525,11 +528,15 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_StartATWBattle,
        [](Turn& t) {
-         const Net::Guid opponent = t.First<Net::Guid>();
+         uint32_t serial = 0;
+         Net::Guid opponent;
+         uint8_t flags = 0;  // the target's flags as the client holds them
+         t.request.Read(serial, opponent, flags);
          bool known = false;
          for (uint8_t m = 1; m <= kEnemyMembers; ++m) known |= opponent == EnemyMember(m);
          if (!known) return t.Fail(kNoOpponent);
-         const std::optional<BattleStart> start = t.StartBattle({MockBattleKind::AllianceWar});
+         const std::optional<BattleStart> start = t.StartBattle(
+             {.kind = MockBattleKind::AllianceWar, .warFlags = std::min(flags, kEnemyFlags), .warScoreBase = kWarScoreBase});
          if (!start) return;
          const auto& setUp = std::get<_sAllianceWarBattleInfo>(start->setUp);
          const _sDeckBattleInfo& decks = setUp.Decks;
@@ -611,7 +618,12 @@ void MockGameServer::SetPlayAnswers() {
            BattleServer& server = *t.options.standIn->server;
            const bool given = server.Status().resultGiven;  // asked again: awarded already
            const BattleReply reply = server.Result();
-           if (reply.error == 0 && reply.value && !given) t.AwardExperience(server.Status().result.Experience);
+           const BattleStatus status = server.Status();
+           if (reply.error == 0 && reply.value && !given) t.AwardExperience(status.result.Experience);
+           const MockBattle* battle = t.Battle();
+           if (reply.error == 0 && !given && battle && battle->kind == MockBattleKind::AllianceWar) {
+             t.SettleWarBattle(reply.value, status.warFlags, status.warScore);
+           }
            return t.Deliver(reply, [&](Proxy& p, Context& c) {
              p.RS_BattleResult(kClient, c, reply.value);
            });
@@ -620,6 +632,7 @@ void MockGameServer::SetPlayAnswers() {
          if (battle == nullptr) return t.Fail(kNoBattle);
          battle->commands.clear();
          const MockBattleVerdict verdict = t.options.judge(*battle);
+         if (battle->kind == MockBattleKind::AllianceWar) t.SettleWarBattle(verdict.victory, battle->warFlags, 0);
          t.EndBattle();
          t.Send([&](Proxy& p, Context& c) { p.RS_BattleResult(kClient, c, verdict.victory); });
        }},
@@ -639,6 +652,9 @@ void MockGameServer::SetPlayAnswers() {
          _sClanMainInfo clan;
          t.request.Read(serial, name, introduction, notice, clan.Mark, clan.JoinCondition);
          if (t.player.clanJoinStatus == 1) return t.Fail(kNoClan);
+         uint32_t& credit = t.player.resources.Amounts[_sUserResourceInfo::kCredit];
+         if (credit < kMockClanCreationCredit) return t.Fail(kMockCreditShort);
+         credit -= kMockClanCreationCredit;
          CopyText(clan.Basic.Name, name);
          CopyText(clan.Basic.Introduction, introduction);
          CopyText(clan.Basic.Notice, notice);
@@ -723,6 +739,7 @@ void MockGameServer::SetPlayAnswers() {
          Net::CFastMap<Net::Guid, _sClanMemberInfo> members;
          for (uint8_t m = 1; m <= kEnemyMembers; ++m) {
            _sClanMemberInfo member = ClanMemberOf(t.player, m == 1 ? 0 : 1);
+           member.WarValues[_sClanMemberInfo::kFlagsLeft] = kEnemyFlags;
            CopyText(member.Name, std::string(kEnemyName) + std::to_string(m));
            members.emplace(EnemyMember(m), member);
          }

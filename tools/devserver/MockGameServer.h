@@ -24,6 +24,9 @@ constexpr int32_t kMockReceiptUsed = 20;
 // The growth fund bought again or below VIP level 3, and bought without its gold.
 constexpr int32_t kMockGrowthFundRefused = 7;
 constexpr int32_t kMockGoldShort = 8;
+// A clan's creation costs this credit; without it the creation is answered with the error.
+constexpr uint32_t kMockClanCreationCredit = 100000;
+constexpr int32_t kMockCreditShort = 7;
 }  // namespace devserver
 
 // The game server of the game, mocked. By default it signs in known players (an unknown one is
@@ -65,6 +68,9 @@ class MockGameServer final : public MockServer {
   void AddPlayer(const MockPlayer& player);
   std::optional<MockPlayer> PlayerOf(const Net::Guid& userId);
   size_t PlayerCount();
+  // The player's clan goes on to its next day: its attendance day ends a day later, so that a
+  // member who joined the day before may fight in the alliance war (MockClanWarPlays.cpp).
+  void PassClanDay(const Net::Guid& userId);
 
  private:
   // One request being answered for the player signed in on its connection, under State().
@@ -119,6 +125,9 @@ class MockGameServer final : public MockServer {
     void LeaveClan(bool (GS2C::Proxy::*reply)(Net::HostID, Net::RmiContext&));
     // A unit of the first specification added to the player's list under the next free id.
     _sDBUnitInfo NewUnit();
+    // An alliance war battle's result once (MockClanWarPlays.cpp): an attack of the player's
+    // spent; when won, the flags and the war score go to the clan.
+    void SettleWarBattle(bool won, uint16_t flags, uint32_t score);
   };
   using Play = std::function<void(Turn&)>;
 

@@ -129,6 +129,7 @@ _sClanMemberInfo ClanMemberOf(const MockPlayer& player, uint8_t grade) {
   member.Level = player.basic.Profile.Level;
   member.Grade = grade;
   member.JoinStatus = 1;
+  member.WarValues[_sClanMemberInfo::kAttacksLeft] = 2;  // the alliance war's attacks of the day
   const auto main = player.units.find(player.basic.Profile.MainUnitDBID);
   if (main != player.units.end()) {
     member.MainUnitLevel = main->second.Level;

@@ -74,7 +74,8 @@ constexpr uint32_t kWelcomePostCredit = 2;
 MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
                      const test_support::GameDataSetShape& shape = {});
 
-// The player's record as a member of a clan at the grade: name, nation, level and main unit.
+// The player's record as a member of a clan at the grade: name, nation, level and main unit, and
+// the alliance war's two attacks.
 _sClanMemberInfo ClanMemberOf(const MockPlayer& player, uint8_t grade);
 
 // Two friends (deletable at once) and two friend offers from the mock's roster of other

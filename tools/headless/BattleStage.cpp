@@ -2,7 +2,7 @@
 // battle, the battle plays with the battle panels in auto play, a level gained is tapped
 // through its level-up panel, the result is confirmed and the run is back in the base camp
 // once its load chain has run again, the new level kept by the server. The play from the
-// battle scene's start on serves the versus battle too (VersusStage.cpp).
+// battle scene's start on serves the versus and the alliance war battles too.
 
 #include <string>
 #include <utility>
@@ -63,19 +63,33 @@ std::string RewardPage(CPanelLevelUp* panel) {
 CHeadlessRun::StageEnd CHeadlessRun::Battle() {
   StageEnd end = ChooseBattle();
   if (!end.ok) return end;
-  bool won = false;
-  unsigned levelled = 0;
-  end = PlayBattle("battle", "campaign " + std::to_string(kCampaign) + ", mission " + std::to_string(kMission), won,
-                   levelled);
+  BattlePlay play;
+  end = PlayBattle("battle",
+                   "started (campaign " + std::to_string(kCampaign) + ", mission " + std::to_string(kMission) + ")",
+                   ConfirmBattleResult, play);
   if (!end.ok) return end;
+  if (!play.resultSeen) Line("battle: no result panel (straight back)");
+  Line("battle: back in the base camp at level " + std::to_string(PlayerLevel()));
   NoteReopenedSelection();
-  end.reason = !won ? "battle lost" : levelled != 0 ? "battle won, levelled up after the battle" : "battle won";
+  if (play.levelled != 0 && PlayerLevel() != play.levelled) {
+    return {false, "FAILED at battle: the server did not keep level " + std::to_string(play.levelled)};
+  }
+  end.reason = !play.won           ? "battle lost"
+               : play.levelled != 0 ? "battle won, levelled up after the battle"
+                                    : "battle won";
   return end;
 }
 
-CHeadlessRun::StageEnd CHeadlessRun::PlayBattle(const char* stage, const std::string& started, bool& won,
-                                               unsigned& levelled) {
-  const std::string name = stage;
+bool CHeadlessRun::ConfirmBattleResult(CBattleScene& running) {
+  auto* result = PanelOf<CPanelBattleResult>(&running, kResultTag);
+  if (result) result->OnConfirm();
+  return result != nullptr;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::PlayBattle(const char* stage, const std::string& started,
+                                                const std::function<bool(CBattleScene&)>& confirm,
+                                                BattlePlay& play) {
+  const std::string prefix = std::string(stage) + ": ";
   const auto last = [this] { return servers_ ? "last request " + LastRequest() : std::string(); };
   // The scene has entered, its opening is played and its control bar is up.
   StageEnd end = Frames(stage, options_.battleLimitSeconds,
@@ -87,7 +101,7 @@ CHeadlessRun::StageEnd CHeadlessRun::PlayBattle(const char* stage, const std::st
                         },
                         last);
   if (!end.ok) return end;
-  Line(name + ": started (" + started + ")");
+  Line(prefix + started);
   CBattleScene* scene = RunningBattle();
   auto* control = PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag);
   Press(control, kAutoPlayHandler);
@@ -102,52 +116,42 @@ CHeadlessRun::StageEnd CHeadlessRun::PlayBattle(const char* stage, const std::st
                last);
   if (!end.ok) return end;
   scene = RunningBattle();
-  won = scene && scene->IsWon();
-  Line(name + (won ? ": won" : ": lost"));
+  play.won = scene && scene->IsWon();
+  Line(prefix + (play.won ? "won" : "lost"));
   // The banners, the level-up and the result, to the base camp's reloaded blocks.
   double bannerSeconds = 0;
-  bool resultSeen = false;
-  levelled = 0;
   bool lastPageSeen = false;
-  end = Frames(stage, options_.battleLimitSeconds,
-               [&] {
-                 if (CBattleScene* running = RunningBattle()) {
-                   for (int tag : {kWinTag, kLoseTag}) {
-                     auto* banner = PanelOf<CBattleBanner>(running, tag);
-                     if (!banner || banner->HasReported()) continue;
-                     bannerSeconds += AppDelegate::kFrameSeconds;
-                     if (bannerSeconds < kBannerSeconds) continue;
-                     engine::Touch touch(0, {1, 1});
-                     if (banner->ccTouchBegan(&touch, nullptr)) banner->ccTouchEnded(&touch, nullptr);
-                   }
-                   // Each page is touched once it takes taps, through the touch dispatch.
-                   if (auto* levelUp = PanelOf<CPanelLevelUp>(running, kLevelUpTag)) {
-                     levelled = PlayerLevel();
-                     if (levelUp->IsTapReady()) {
-                       if (levelUp->GetStep() == 2 && !std::exchange(lastPageSeen, true)) {
-                         Line(name + ": levelled up after the battle to level " + std::to_string(levelled) +
-                              ", reward page " + RewardPage(levelUp) + ", tapped through");
-                       }
-                       engine::Director::instance().touchDispatcher().tap({640, 360});
-                     }
-                   }
-                   if (auto* result = PanelOf<CPanelBattleResult>(running, kResultTag)) {
-                     if (!resultSeen) Line(name + ": result shown, confirmed");
-                     resultSeen = true;
-                     result->OnConfirm();
-                   }
-                   return false;
-                 }
-                 // A new base camp: its load chain after the battle has come to its end.
-                 auto* back = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
-                 return back && back->EntriesLoaded() > 0;
-               },
-               last);
-  if (!end.ok) return end;
-  if (!resultSeen) Line(name + ": no result panel (straight back)");
-  Line(name + ": back in the base camp at level " + std::to_string(PlayerLevel()));
-  if (levelled != 0 && PlayerLevel() != levelled) {
-    return {false, "FAILED at " + name + ": the server did not keep level " + std::to_string(levelled)};
-  }
-  return end;
+  return Frames(stage, options_.battleLimitSeconds,
+                [&] {
+                  if (CBattleScene* running = RunningBattle()) {
+                    for (int tag : {kWinTag, kLoseTag}) {
+                      auto* banner = PanelOf<CBattleBanner>(running, tag);
+                      if (!banner || banner->HasReported()) continue;
+                      bannerSeconds += AppDelegate::kFrameSeconds;
+                      if (bannerSeconds < kBannerSeconds) continue;
+                      engine::Touch touch(0, {1, 1});
+                      if (banner->ccTouchBegan(&touch, nullptr)) banner->ccTouchEnded(&touch, nullptr);
+                    }
+                    // Each page is touched once it takes taps, through the touch dispatch.
+                    if (auto* levelUp = PanelOf<CPanelLevelUp>(running, kLevelUpTag)) {
+                      play.levelled = PlayerLevel();
+                      if (levelUp->IsTapReady()) {
+                        if (levelUp->GetStep() == 2 && !std::exchange(lastPageSeen, true)) {
+                          Line(prefix + "levelled up after the battle to level " + std::to_string(play.levelled) +
+                               ", reward page " + RewardPage(levelUp) + ", tapped through");
+                        }
+                        engine::Director::instance().touchDispatcher().tap({640, 360});
+                      }
+                    }
+                    if (confirm(*running)) {
+                      if (!play.resultSeen) Line(prefix + "result shown, confirmed");
+                      play.resultSeen = true;
+                    }
+                    return false;
+                  }
+                  // A new base camp: its load chain after the battle has come to its end.
+                  auto* back = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
+                  return back && back->EntriesLoaded() > 0;
+                },
+                last);
 }

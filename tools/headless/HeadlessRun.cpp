@@ -13,6 +13,7 @@
 #include "ArmyFeedStage.h"
 #include "ArmyStage.h"
 #include "ClanJoinStage.h"
+#include "ClanLeaveStage.h"
 #include "ClanWarStage.h"
 #include "JointOpStage.h"
 #include "NationAnswerer.h"
@@ -132,6 +133,10 @@ int CHeadlessRun::Run() {
   if (end.ok && everyStage) end = Challenges();
   if (end.ok) end = everyStage ? VersusBattle() : NationChosen();
   const std::string versus = end.reason;
+  // After the campaign battle, whose level-up the war battle's experience would take.
+  if (end.ok && everyStage) end = ClanWarBattle(panels);
+  CClanLeaveStage leave([this](const std::string& text) { Line(text); });  // out of the war's clan
+  if (end.ok && everyStage) end = Script("clan leave", leave, panels);
   if (!end.ok) {
     Line(end.reason);
     return 1;

@@ -21,6 +21,7 @@ class TempDir;
 }
 class AppDelegate;
 class CBaseCampScene;
+class CBattleScene;
 class CRecordingJavaPlatform;
 class CNetworkMgr;
 class CReportingUpdaterShell;
@@ -84,10 +85,22 @@ class CHeadlessRun {
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();
-  // A battle from its scene's start to the base camp's reloaded blocks, auto-played, its
-  // banners, level-up and result tapped through; its lines begin "<stage>: ", the first names
-  // what started. won tells the verdict, levelled the level the level-up panel showed (0: none).
-  StageEnd PlayBattle(const char* stage, const std::string& started, bool& won, unsigned& levelled);
+  // What a played battle came to.
+  struct BattlePlay {
+    bool won = false;
+    bool resultSeen = false;
+    unsigned levelled = 0;  // the level the level-up panel showed, 0 without one
+  };
+  // From the battle scene's entry (its start line noted) to the base camp's reloaded blocks: auto
+  // play, the banners and level-up pages tapped through, the result confirmed by confirm (true
+  // once it found its panel and confirmed it).
+  StageEnd PlayBattle(const char* stage, const std::string& started,
+                      const std::function<bool(CBattleScene&)>& confirm, BattlePlay& play);
+  // confirm for a battle whose result is the battle panels' own (the campaign's, the versus').
+  static bool ConfirmBattleResult(CBattleScene& running);
+  // A clan day on, the alliance war battle from the war panel through its result, back to the
+  // reopened war panel (ClanWarBattle.cpp); adds "clan war battle (…), " to summary.
+  StageEnd ClanWarBattle(std::string& summary);
   // An expanded PvP battle started from the operation area's box, played, and back on the
   // operation area the versus return reopens through OnNextPVP, left by its back key
   // (VersusStage.cpp); its reason names the outcome.

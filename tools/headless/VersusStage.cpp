@@ -69,9 +69,8 @@ CHeadlessRun::StageEnd CHeadlessRun::VersusBattle() {
       },
       [&] { return step == eStep::Press ? std::string("waiting for the expanded PvP start") : LastRequest(); });
   if (!end.ok) return end;
-  bool won = false;
-  unsigned levelled = 0;
-  end = PlayBattle("versus", "expanded PvP", won, levelled);
+  BattlePlay play;
+  end = PlayBattle("versus", "started (expanded PvP)", ConfirmBattleResult, play);
   if (!end.ok) return end;
   // The box asks for the area one past the grid's last row and column: no cell.
   if (servers_) {
@@ -109,7 +108,7 @@ CHeadlessRun::StageEnd CHeadlessRun::VersusBattle() {
     return {false, "FAILED at versus: the operation area stayed open"};
   }
   Line("versus: operation area left");
-  end.reason = std::string("versus battle ") + (won ? "won" : "lost") +
+  end.reason = std::string("versus battle ") + (play.won ? "won" : "lost") +
                " from the operation area's box and back on the operation area";
   return end;
 }

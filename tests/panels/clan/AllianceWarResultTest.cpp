@@ -73,6 +73,36 @@ TEST_F(AllianceWarResultTest, ShowsTheAttacksUsedAndOnlyOkReturnsToTheBaseCamp) 
   }
 }
 
+// The battle scene's own result step, after its win banner (and the level-up), opens the war
+// result at its tag in place of the ordinary result; OK takes the base camp back to the war.
+TEST_F(AllianceWarResultTest, TheBattleSceneResultStepOpensTheWarResult) {
+  const auto standIn = [](int tag) { return "panel " + std::to_string(tag) + "/0"; };
+  const struct { const char* name; uint32_t experience; std::vector<std::string> banners; } cases[] = {
+      {"won", 0, {standIn(kWinTag)}},
+      {"won to the next level", 4350, {standIn(kWinTag), standIn(kLevelUpTag)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBattleScene* scene = RunAllianceWar();
+    ASSERT_NE(scene, nullptr);
+    user.basic.Profile.Level = 10;  // 4350 takes level 10 to 11, below the cap
+    user.gsSetting.PlayerLevelCap = 60;
+    user.detail.Experience = c.experience;
+    journal.clear();
+    scene->RS_BattleResult(true);
+    director.runFor(3 * kBannerSeconds + 0.5f);
+    EXPECT_EQ(journal, c.banners);  // no stand-in answered the result
+    auto* result = dynamic_cast<CPanelAllianceTotalWarResult*>(scene->getChildByTag(kAllianceWarResultTag));
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isVisible());
+    journal.clear();
+    result->OnConfirm();
+    EXPECT_EQ(journal, (std::vector<std::string>{"base camp 3,6,0,0"}));
+    LeaveScene();
+    SetUp();
+  }
+}
+
 TEST_F(AllianceWarResultTest, OutsideABattleSceneItShowsNothingAndDoesNotOpen) {
   CPanelBase* panel = CPanelRegistry::Instance().Create(kAllianceWarResultTag, nullptr);
   auto* result = dynamic_cast<CPanelAllianceTotalWarResult*>(panel);

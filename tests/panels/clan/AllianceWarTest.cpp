@@ -12,6 +12,7 @@
 #include "engine/NodeDump.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
+#include "engine/TouchDispatcher.h"
 #include "panels/clan/BattleRecordNode.h"
 #include "panels/clan/PanelAllianceTotalWar.h"
 #include "panels/clan/PanelAllianceTotalWarAbout.h"
@@ -224,6 +225,29 @@ TEST_F(AllianceWarTest, EnemyMembersAreListedInOrderAndTheChosenOneIsAttacked) {
   EXPECT_EQ(proxy.lines, (std::vector<std::string>{"battle 22 3"}));
   war->OnSelectMember(rows[2]);
   EXPECT_EQ(war->SelectedRow(), nullptr);
+}
+
+// A member row, enabled once built, takes a tap through the touch dispatch: the tap at a row's
+// centre chooses that row, as on a device. The list is laid out in one column, as the game's
+// layout file has it (the development layout leaves it unaligned).
+TEST_F(AllianceWarTest, ATapOnAMemberRowChoosesIt) {
+  CPanelAllianceTotalWar* war = EnteredWar();
+  ASSERT_NE(war, nullptr);
+  auto* list = FindAs<CCScrollMenu>(war, {1000, 1230, 1231});
+  ASSERT_NE(list, nullptr);
+  list->setAlign(eItemAllign_Vertical, 1, 1, 0);
+  engine::Node* realign = engine::Node::create();  // a child added and removed lays the rows out
+  list->addChild(realign);
+  list->removeChild(realign);
+  Step();
+  const std::vector<CAllianceTotalWarMemberItem*> rows = Rows(war);
+  ASSERT_GE(rows.size(), 2u);
+  for (CAllianceTotalWarMemberItem* row : {rows[1], rows[0]}) {
+    EXPECT_TRUE(row->isEnabled());
+    const engine::Size size = row->getContentSize();
+    engine::Director::instance().touchDispatcher().tap(row->convertToWorldSpace({size.width / 2, size.height / 2}));
+    EXPECT_EQ(war->SelectedRow(), row);
+  }
 }
 
 TEST_F(AllianceWarTest, ATargetWithoutFlagsIsAttackedOnlyAfterTheQuestion) {
