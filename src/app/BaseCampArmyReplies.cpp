@@ -498,7 +498,12 @@ void CBaseCampArmyReplies::RS_ResearchReTry(unsigned int gold, unsigned char ret
                                             const _sDBUnitInfo& unit) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kGold) = gold;
-  user.AddUnitCard(&unit);
+  // A result re-rolled under its own id takes the new record.
+  if (user.GetUnitCardByDBID(unit.UnitDBID)) {
+    user.UpdateUnitCard(&unit);
+  } else {
+    user.AddUnitCard(&unit);
+  }
   if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->UpdateInfo();
   if (auto* panel = PanelAs<IPanelResearchUnit>(IPanelResearchUnit::kTag)) {
     panel->OnReTrySuccess(unit, retriesLeft);

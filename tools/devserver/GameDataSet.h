@@ -52,6 +52,10 @@ struct GameDataSetShape {
   // kFeedMaterialExperience; kind 1 in both season lists. Without, no kind is museum-listed,
   // every maximum level is 0 and the lists are disjoint.
   bool armyFeed = false;
+  // What the intelligence agency and the research lab need: the players hold blueprints,
+  // research material and two spare units of one grade (MockPlayer.h), and the servers' data set
+  // takes the agency's and the lab's figures (ArmyLabFigures.h).
+  bool armyLab = false;
 };
 constexpr uint32_t kFeedMaterialExperience = 500;
 // The reward of achievement 0's first step: credit (item i is of kind i % 17 and adds i).

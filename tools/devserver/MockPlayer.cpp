@@ -28,6 +28,20 @@ void AddFeedUnits(MockPlayer& player, const test_support::GameDataSetShape& shap
   player.museum.States[kFeedMuseumKind] = 2;
 }
 
+void AddLabHoldings(MockPlayer& player) {
+  player.resources.Amounts[_sUserResourceInfo::kBlueprints] = kLabBlueprints;
+  player.resources.Amounts[_sUserResourceInfo::kResearchMaterial] = kLabResearchMaterial;
+  for (const uint64_t id : kLabMaterialUnits) {
+    _sDBUnitInfo unit;
+    unit.UnitDBID = id;
+    unit.SpecID = kLabMaterialSpec;
+    unit.Level = 1;
+    unit.ReservedUpgradeSlot = kNoReservedUpgrade;
+    player.units.emplace(id, unit);
+    ++player.basic.Profile.UnitCount;
+  }
+}
+
 }  // namespace
 
 MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
@@ -118,6 +132,7 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     record.Opponent.Head.Level = uint8_t(n);
   }
   if (shape.armyFeed && shape.unitSpecs >= kFeedSaleSpec) AddFeedUnits(player, shape);
+  if (shape.armyLab && shape.unitSpecs >= kLabMaterialSpec) AddLabHoldings(player);
   player.achievements.Nodes[0].Progress = 1;  // the first achievement's first level reached, its reward waiting
   return player;
 }
