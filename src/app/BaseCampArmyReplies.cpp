@@ -168,7 +168,11 @@ void CBaseCampArmyReplies::RS_IntelligenceAgencyOpenBluePrint(unsigned short uni
                                                               unsigned int blueprints) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kBlueprints) = blueprints;
-  if (auto* slot = AgencySlot("RS_IntelligenceAgencyOpenBluePrint")) slot->BlueprintUnitID = unit;
+  // The blueprint fills the slot afresh: no failures, the attempts of a new one.
+  if (auto* slot = AgencySlot("RS_IntelligenceAgencyOpenBluePrint")) {
+    user.ClearAnalysisSlot(user.agencySlot);
+    slot->BlueprintUnitID = unit;
+  }
   if (auto* panel = PanelAs<IPanelIntelligenceAgency>(IPanelIntelligenceAgency::kTag)) {
     panel->OpenedBluePrint(unit, blueprints);
   }

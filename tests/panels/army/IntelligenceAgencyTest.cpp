@@ -454,7 +454,7 @@ TEST_F(IntelligenceAgencyTest, TheScenesRepliesKeepTheStateWithTheAgencyOpenOrCl
   unit.SpecID = kGrade3;
   unit.Level = 1;
   const Case cases[] = {
-      {"opened", 1, {0, 10, 0, 0}, [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyOpenBluePrint(kGrade5, 4); },
+      {"opened afresh", 1, {0, 0, 3, 0}, [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyOpenBluePrint(kGrade5, 4); },
        {kGrade5, 10, 0, 0}, 4, false, 9},
       {"analysis started", 1, {kGrade5, 10, 0, 0},
        [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyAnalyzeBluePrint(100, 50, 9, kNow + 120); },
