@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include "app/BaseCampPanels.h"
@@ -11,7 +8,6 @@
 #include "devserver/ArmyPanelLayouts.h"
 #include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/MockGameServer.h"
-#include "devserver/Monitor.h"
 #include "panels/army/PanelAnalysisPopup.h"
 #include "panels/army/PanelIntelligenceAgency.h"
 #include "panels/army/PanelPopupIntelligenceAgency.h"
@@ -81,23 +77,16 @@ class AgencyLabSessionTest : public test_support::PanelFixture {
   static CNetworkMgr& Session() { return *singleton<CNetworkMgr>::InstancePtr(); }
   devserver::MockPlayer Held() { return *server->PlayerOf(kUser); }
 
-  // Frames of no time while the network's real time passes, until done holds.
-  static bool Settle(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::Director::instance().step(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
   static bool Replied() { return Settle([] { return !Session().IsLock(); }); }
-  // The base camp running and its entry requests answered; the units' art taken as present (no
-  // updater fetches it).
-  static bool CampReady(const RunningBaseCamp& running) {
-    if (running.camp == nullptr || !Replied()) return false;
+  // The panel made on the running base camp once its entry requests are answered; the units'
+  // art taken as present (no updater fetches it).
+  template <class Panel>
+  static Panel* OpenOnCamp(const RunningBaseCamp& running) {
+    if (running.camp == nullptr || !Replied()) return nullptr;
     singleton<CKelmUpdater>::DestroyInstance();
-    return true;
+    Panel* panel = Panel::create(running.camp);
+    if (panel) running.camp->addChild(panel, 0, Panel::kTag);
+    return panel;
   }
 
   void SignIn() {
@@ -129,11 +118,9 @@ class AgencyLabSessionTest : public test_support::PanelFixture {
 // each reply the client's slot is the server's.
 TEST_F(AgencyLabSessionTest, TheAgencysRoadThroughTheRealReplies) {
   const RunningBaseCamp running;
-  ASSERT_TRUE(CampReady(running));
-  CBaseCampScene* camp = running.camp;
-  Agency* agency = Agency::create(camp);
+  Agency* agency = OpenOnCamp<Agency>(running);
   ASSERT_NE(agency, nullptr);
-  camp->addChild(agency, 0, Agency::kTag);
+  CBaseCampScene* camp = running.camp;
   const auto& slot = User().baseCamp.Analyses[0];
   const auto sameAsServer = [&] {
     const auto& held = Held().baseCamp.Analyses[0];
@@ -204,11 +191,9 @@ TEST_F(AgencyLabSessionTest, TheAgencysRoadThroughTheRealReplies) {
 // result follow the server's.
 TEST_F(AgencyLabSessionTest, TheLabsRoadThroughTheRealReplies) {
   const RunningBaseCamp running;
-  ASSERT_TRUE(CampReady(running));
-  CBaseCampScene* camp = running.camp;
-  Lab* lab = Lab::create(camp);
+  Lab* lab = OpenOnCamp<Lab>(running);
   ASSERT_NE(lab, nullptr);
-  camp->addChild(lab, 0, Lab::kTag);
+  CBaseCampScene* camp = running.camp;
   struct Choice : IResearchMaterialChoice {
     uint64_t focus = 0;
     std::vector<uint64_t> chosen;
