@@ -110,6 +110,8 @@ class CBaseCampArmyReplies final : public IBaseCampArmyReplies, private CBaseCam
 
  private:
   void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
+  // The agency slot its last request named; null (logged) when out of range.
+  _sUserBaseCampInfo::AnalysisSlot* AgencySlot(const char* reply);
   void RefreshTrainingMissions();
   void ClearSelectedTraining(const char* reply);
 };
@@ -160,8 +162,17 @@ void CBaseCampArmyReplies::RS_BattleCommandTreeReset(unsigned int items, unsigne
   Then(kRefresh);
 }
 
+// The agency's replies keep what they tell in the player's state whether or not the agency is
+// still open (a close-all may remove it meanwhile); the agency, when open, only redraws.
 void CBaseCampArmyReplies::RS_IntelligenceAgencyOpenBluePrint(unsigned short unit,
                                                               unsigned int blueprints) {
+  CUserInfoMgr& user = User();
+  Amount(user, _sUserResourceInfo::kBlueprints) = blueprints;
+  // The blueprint fills the slot afresh: no failures, the attempts of a new one.
+  if (auto* slot = AgencySlot("RS_IntelligenceAgencyOpenBluePrint")) {
+    user.ClearAnalysisSlot(user.agencySlot);
+    slot->BlueprintUnitID = unit;
+  }
   if (auto* panel = PanelAs<IPanelIntelligenceAgency>(IPanelIntelligenceAgency::kTag)) {
     panel->OpenedBluePrint(unit, blueprints);
   }
@@ -174,6 +185,10 @@ void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int cr
   CUserInfoMgr& user = User();
   user.SetCredit(credit);
   Amount(user, _sUserResourceInfo::kGold) = gold;
+  if (auto* slot = AgencySlot("RS_IntelligenceAgencyAnalyzeBluePrint")) {
+    slot->AttemptsLeft = attemptsLeft;
+    slot->EndTime = endTime;
+  }
   if (auto* panel = PanelAs<IPanelIntelligenceAgency>(IPanelIntelligenceAgency::kTag)) {
     panel->AnalyzeBluePrintStartComplete(attemptsLeft, endTime);
   }
@@ -181,19 +196,46 @@ void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeBluePrint(unsigned int cr
        {IPanelIntelligenceAgency::kStartPopupTag, IPanelIntelligenceAgency::kAnalysisPopupTag});
 }
 
+// Success adds the unit and empties the slot; a failure (1 to 3) counts and stops the analysis,
+// and empties the slot when no attempt was left. Results past 3 change nothing.
 void CBaseCampArmyReplies::RS_IntelligenceAgencyAnalyzeComplete(
     unsigned char result, const _sDBUnitInfo& unit, const _sUpgradeResourceInfo& resource) {
+  constexpr unsigned char kLastFailure = 3, kFailureWithResource = 2;
+  CUserInfoMgr& user = User();
+  if (result > kLastFailure) {
+    LogOutOfRange("RS_IntelligenceAgencyAnalyzeComplete", result);
+    return;
+  }
+  auto* slot = AgencySlot("RS_IntelligenceAgencyAnalyzeComplete");
+  if (result == 0) {
+    user.AddUnitCard(&unit);
+    user.ClearAnalysisSlot(user.agencySlot);
+  } else if (slot) {
+    if (slot->FailureCount < UINT16_MAX) ++slot->FailureCount;
+    slot->EndTime = 0;
+    if (slot->AttemptsLeft == 0) user.ClearAnalysisSlot(user.agencySlot);
+  }
   if (auto* panel = PanelAs<IPanelIntelligenceAgency>(IPanelIntelligenceAgency::kTag)) {
     panel->AnalyzeComplete(result, unit, resource);
   }
+  // After the agency: its failure popup shows the gain over the amount held before.
+  if (result == kFailureWithResource) StoreResource("RS_IntelligenceAgencyAnalyzeComplete", resource);
   Then(kNotify, result != 0 ? 15 : GradeSound(unit));
 }
 
 void CBaseCampArmyReplies::RS_IntelligenceAgencyDeleteBluePrint() {
+  if (AgencySlot("RS_IntelligenceAgencyDeleteBluePrint")) User().ClearAnalysisSlot(User().agencySlot);
   if (auto* panel = PanelAs<IPanelAnalysisPopup>(IPanelAnalysisPopup::kTag)) {
     panel->DiscardBluePrint();
   }
   Then(0, 11);
+}
+
+_sUserBaseCampInfo::AnalysisSlot* CBaseCampArmyReplies::AgencySlot(const char* reply) {
+  CUserInfoMgr& user = User();
+  if (user.agencySlot < std::size(user.baseCamp.Analyses)) return &user.baseCamp.Analyses[user.agencySlot];
+  LogOutOfRange(reply, user.agencySlot);
+  return nullptr;
 }
 
 void CBaseCampArmyReplies::RS_SellUnit(unsigned int credit) {
@@ -460,7 +502,12 @@ void CBaseCampArmyReplies::RS_ResearchReTry(unsigned int gold, unsigned char ret
                                             const _sDBUnitInfo& unit) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kGold) = gold;
-  user.AddUnitCard(&unit);
+  // A result re-rolled under its own id takes the new record.
+  if (user.GetUnitCardByDBID(unit.UnitDBID)) {
+    user.UpdateUnitCard(&unit);
+  } else {
+    user.AddUnitCard(&unit);
+  }
   if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->UpdateInfo();
   if (auto* panel = PanelAs<IPanelResearchUnit>(IPanelResearchUnit::kTag)) {
     panel->OnReTrySuccess(unit, retriesLeft);

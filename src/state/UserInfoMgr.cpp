@@ -1,6 +1,7 @@
 #include "state/UserInfoMgr.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
@@ -235,6 +236,13 @@ bool CUserInfoMgr::IsEnableBuildingNotice(unsigned char building) const {
     default:
       return false;
   }
+}
+
+void CUserInfoMgr::ClearAnalysisSlot(unsigned char slot) {
+  constexpr uint8_t kAttemptsAfterReset = 10;
+  if (slot >= std::size(baseCamp.Analyses)) return;
+  baseCamp.Analyses[slot] = {};
+  baseCamp.Analyses[slot].AttemptsLeft = kAttemptsAfterReset;
 }
 
 void CUserInfoMgr::StartAutoBattle(unsigned char repetitions) {

@@ -111,6 +111,8 @@ class CUserInfoMgr {
   // Both recompute the upgradable set; a type or index outside the block is ignored.
   void SetCredit(unsigned int credit);
   void SetUnitUpgradeResource(unsigned char type, unsigned char index, unsigned int value);
+  // Empties an intelligence agency slot: no blueprint, no analysis, ten attempts.
+  void ClearAnalysisSlot(unsigned char slot);
   // Positions 0 to 999; others are ignored or read 0.
   void SetMuseumUnitState(unsigned short position, unsigned char state);
   unsigned char GetMuseumUnitState(unsigned short position) const;
@@ -371,6 +373,7 @@ class CUserInfoMgr {
   bool atwNoParticipationNotice = false;
   bool vipLevelRaisedNotice = false;
   bool vipPackageNotice = false;
+  uint8_t agencySlot = 0;  // the analysis slot the agency's requests name, for their replies
 
  private:
   static bool IsDirty(int64_t loaded, long long now) {

@@ -140,6 +140,19 @@ std::vector<ReplyRow> Rows() {
        [](const CUserInfoMgr& u) {
          return Res(u, _sUserResourceInfo::kGold) == kGold && u.GetUnitCardByDBID(9);
        }},
+      {"RS_ResearchReTry re-rolling the result under its id",
+       400044,
+       [](Scene& s) {
+         const _sDBUnitInfo before = Unit(9, 1);
+         Player().AddUnitCard(&before);
+         s.ArmyReplies()->RS_ResearchReTry(kGold, 1, Unit(9, 2));
+       },
+       {"OnReTrySuccess 1"},
+       false,
+       [](const CUserInfoMgr& u) {
+         const CUnitCard* card = u.GetUnitCardByDBID(9);
+         return card && card->GetDBInfo().SpecID == 2;
+       }},
       {"RS_CombatSupportUnitSet",
        400026,
        [](Scene& s) { s.ArmyReplies()->RS_CombatSupportUnitSet(2, 20); },

@@ -394,11 +394,6 @@ TEST_F(Play, NamedSlotsAtTheirLastRepeatedAndOnePastRefused) {
        [](P& p, C& c, unsigned s, int v) { p.RQ_BuildingDevelopment(kServer, c, s, v, 3); }, 8},
       {"RS_CombatSupportUnitSet(3, 1)",
        [](P& p, C& c, unsigned s, int v) { p.RQ_CombatSupportUnitSet(kServer, c, s, v, 1); }, 3},
-      {"RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 0, ",  // no blueprint: no attempts
-       [](P& p, C& c, unsigned s, int v) {
-         p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, v, 0);
-       },
-       4},
       {"RS_TutorialEnd(12)",
        [](P& p, C& c, unsigned s, int v) { p.RQ_TutorialEnd(kServer, c, s, v); }, 12},
       {"RS_ClanBuildingUpgrade(5, 1, ",
@@ -419,26 +414,34 @@ TEST_F(Play, NamedSlotsAtTheirLastRepeatedAndOnePastRefused) {
   EXPECT_TRUE(replies.refused.empty());
 }
 
-// Each analysis uses one of the blueprint's attempts, the reply names the attempts left, and
-// a blueprint without attempts is refused.
+// Each analysis uses one of the blueprint's attempts, the reply names the attempts left and the
+// end (two seconds on, at once when advanced); a blueprint without attempts, an empty slot and a
+// slot past the last are refused.
 TEST_F(Play, AnalysesCountTheBlueprintsAttemptsDown) {
   MockPlayer player = *server.PlayerOf(kUser);
   player.baseCamp.Analyses[2].BlueprintUnitID = 7;
   player.baseCamp.Analyses[2].AttemptsLeft = 2;
   server.AddPlayer(player);
-  const auto analyse = [](P& p, C& c, unsigned s) {
-    p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, 2, 1);
+  const auto analyse = [](uint8_t slot, uint8_t advanced) {
+    return [slot, advanced](P& p, C& c, unsigned s) {
+      p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, slot, advanced);
+    };
   };
   const std::string end = std::to_string(kServerTime) + ")";
-  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 1, " + end);
-  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 0, " + end);
-  EXPECT_EQ(Send(analyse), "RS_IntelligenceAgencyAnalyzeBluePrintError(2)") << "none left";
+  EXPECT_EQ(Send(analyse(2, 0)), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 1, " +
+                                     std::to_string(kServerTime + 2) + ")");
+  EXPECT_EQ(Send(analyse(2, 1)), "RS_IntelligenceAgencyAnalyzeBluePrint(100, 1000, 0, " + end);
+  EXPECT_EQ(Send(analyse(2, 1)), "RS_IntelligenceAgencyAnalyzeBluePrintError(2)") << "none left";
+  EXPECT_EQ(Send(analyse(4, 1)), "RS_IntelligenceAgencyAnalyzeBluePrintError(8)") << "an empty slot";
+  EXPECT_EQ(Send(analyse(5, 1)), "RS_IntelligenceAgencyAnalyzeBluePrintError(2)") << "past the last slot";
+  EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Analyses[4].AttemptsLeft, 0);
   EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Analyses[2].AttemptsLeft, 0);
   EXPECT_TRUE(replies.refused.empty());
 }
 
 // A training takes a free slot with owned units, is collected only once ended (experience by
-// its time option, credit per trainee) and cancelled only while it runs.
+// its time option and the levels it reaches, credit per trainee at success grade 1's 120 %) and
+// cancelled only while it runs.
 TEST_F(Play, TrainingsStartEndAndAreCollectedOrCancelled) {
   using Trainees = Net::CFastMap<uint16_t, unsigned long long>;
   const auto start = [](uint8_t slot, Trainees trainees) {
@@ -461,8 +464,9 @@ TEST_F(Play, TrainingsStartEndAndAreCollectedOrCancelled) {
   EXPECT_EQ(kept.TraineeUnitDBIDs[1], 2u);
   EXPECT_EQ(Send(complete), "RS_TrainingCompleteError(8)") << "not ended";
   server.SetServerTime(kServerTime + 3);
-  EXPECT_EQ(Send(complete).rfind("RS_TrainingComplete(0, 200, ", 0), 0u);
+  EXPECT_EQ(Send(complete).rfind("RS_TrainingComplete(1, 220, ", 0), 0u) << "100 + 2 × 60";
   EXPECT_EQ(server.PlayerOf(kUser)->units.find(1)->second.Experience, experience + 600);
+  EXPECT_EQ(server.PlayerOf(kUser)->units.find(1)->second.Level, 3) << "600 is past level 3's 550";
   EXPECT_EQ(server.PlayerOf(kUser)->baseCamp.Trainings[1].EndTime, 0);
   EXPECT_EQ(Send(complete), "RS_TrainingCompleteError(8)") << "collected";
   EXPECT_EQ(Send(cancel), "RS_TrainingCancelError(8)");
@@ -482,7 +486,7 @@ TEST_F(Play, BlueprintsAreOpenedAnalysedCollectedAndDiscarded) {
     return [slot](P& p, C& c, unsigned s) { p.RQ_IntelligenceAgencyOpenBluePrint(kServer, c, s, slot); };
   };
   const auto analyse = [](P& p, C& c, unsigned s) {
-    p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, 1, 0);
+    p.RQ_IntelligenceAgencyAnalyzeBluePrint(kServer, c, s, 1, 1);
   };
   const auto collect = [](P& p, C& c, unsigned s) {
     p.RQ_IntelligenceAgencyAnalyzeComplete(kServer, c, s, 1);

@@ -234,9 +234,10 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                                "army: slot 1 of unit ", "army: unit type guide showing 11 sub types"};
     for (const std::string& line : army) EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     // The training centre at level 1 (one slot): unit 2 (the first neither main nor busy) of its
-    // type 2, trained for the mock's few seconds and collected with the mock's 50 credit.
+    // type 2, trained for the mock's few seconds and collected: the mock's 300 experience reach
+    // level 2 (149), its 50 credit at success grade 1's 120 %.
     for (const char* line : {"training: slot 0 deploying unit 2 of type 2", "training: training started, ends in ",
-                             "training: collected: unit 2 level 1 -> 1, credit +50"}) {
+                             "training: collected: unit 2 level 1 -> 2, credit +60"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
     for (const char* request : {"RQ_PurchaseUnitSlot", "RQ_UpgradeUnit", "RQ_TrainingStart", "RQ_TrainingComplete"}) {
@@ -257,6 +258,29 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     }
     for (const char* request : {"RQ_ChangeMainUnit", "RQ_EnhanceUnit", "RQ_LimitRaiseUnit", "RQ_SellUnit",
                                 "RQ_UserMuseumInfo", "RQ_MuseumReward"}) {
+      EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
+    }
+    // The agency at level 1 (two positions by the data set's figures): the mock's blueprint of
+    // slot 0 (spec 1, grade 1) analysed advanced for 10 × 2 gold, its first collection failing
+    // with one more resource, the retry offered for the same gold, the unit collected. The lab:
+    // the player's two spec-10 units (grade 2) researched for 200 × 3 credit into spec 11, the
+    // retry (3 left: 30 gold) rolling it on to spec 12 under its id, confirmed.
+    for (const char* line : {"agency and lab: blueprint of unit 1 opened in slot 0, blueprints left 1",
+                             "agency and lab: analysed advanced for 20 gold, attempts left 9",
+                             "agency and lab: collected: failed, failures 1, upgrade resource 0/0 +1",
+                             "agency and lab: retried advanced for 20 gold, attempts left 8",
+                             "agency and lab: collected: the unit, ", " units, slot emptied",
+                             "agency and lab: researched for 600 credit: unit ", " of spec 11, 3 retries left, both materials gone",
+                             "agency and lab: retried for 30 gold: unit ", " of spec 12, 2 retries left",
+                             "agency and lab: confirmed: unit "}) {
+      EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+    }
+    EXPECT_NE(last.find("agency and lab (blueprint analysed on the retry, research retried once and confirmed)"),
+              std::string::npos)
+        << last;
+    for (const char* request : {"RQ_IntelligenceAgencyOpenBluePrint", "RQ_IntelligenceAgencyAnalyzeBluePrint",
+                                "RQ_IntelligenceAgencyAnalyzeComplete", "RQ_ResearchUnit", "RQ_ResearchReTry",
+                                "RQ_ResearchConfirm"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The clan world: the master (50 contribution and 100 points, and the joint operation's

@@ -10,6 +10,7 @@
 
 #include "data/PlayerLevels.h"
 #include "devserver/BattleServer.h"
+#include "devserver/ArmyLabFigures.h"
 #include "devserver/ClanShopAssortment.h"
 #include "devserver/ClientFiles.h"
 #include "devserver/UpdateServerFiles.h"
@@ -42,8 +43,9 @@ test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
   content.content = "update/" + options.content;
   content.headerVersion = options.clientVersion;
   const test_support::TempDir root(served.path() + "/" + content.content + "/root");
-  test_support::writeGameDataSet(root, options.shape,
-                                 options.clanWorld ? ClanShopSampleTables() : test_support::RecordEdits{});
+  test_support::RecordEdits edits = options.clanWorld ? ClanShopSampleTables() : test_support::RecordEdits{};
+  if (options.shape.armyLab) test_support::addArmyLabFigures(edits);
+  test_support::writeGameDataSet(root, options.shape, edits);
   test_support::writeDownloadedClientFiles(root, options.shape.unitSpecs);
   content.files = FilesBelow(root.path());
   std::set<std::string> folders;

@@ -55,6 +55,10 @@ struct GameDataSetShape {
   // Item packages sold in the four currencies by turns: package i for credits, gold, store money
   // and honour points as (i - 1) % 4 is 0 to 3. Without, no package names a currency.
   bool shopCurrencies = false;
+  // What the intelligence agency and the research lab need: the players hold blueprints,
+  // research material and two spare units of one grade (MockPlayer.h), and the servers' data set
+  // takes the agency's and the lab's figures (ArmyLabFigures.h).
+  bool armyLab = false;
 };
 constexpr uint32_t kFeedMaterialExperience = 500;
 // The reward of achievement 0's first step: credit (item i is of kind i % 17 and adds i).

@@ -1,14 +1,20 @@
 // The mock game server's answers to the training centre and the intelligence agency. A training
 // started on a free slot with owned units ends a few seconds on, is collected once ended (each
-// trainee gains experience, the player credit) or cancelled while it runs. A blueprint opened
-// in an empty agency slot names unit spec 1 + slot; its first collected analysis fails with
-// result 2 (one more unit upgrade resource of kind 0, grade 0), the next one gives the unit.
+// trainee gains experience and the levels it reaches, the player credit at the success grade
+// 1's 120 %) or cancelled while it runs. A blueprint opened in an empty agency slot names unit
+// spec 1 + slot; an analysis takes an attempt of a slot holding a blueprint (an empty one is
+// refused) and ends kAnalysisSeconds on, at once when advanced (paid as the data set's agency
+// figures ask when the shape has them); its first collected analysis fails with result 2 (one
+// more unit upgrade resource of kind 0, grade 0), the next one gives the unit.
 // A research takes the owned main and sub materials and gives a unit of the main's spec + 1,
-// kept until confirmed; each of its three retries rolls the unit record on by one.
+// kept until confirmed; each of its three retries rolls the unit record on by one (its spec
+// + 1, the same id). With the data set's lab figures (the shape's), a research costs their
+// credit and research material and a retry their gold.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
+#include "devserver/ArmyLabFigures.h"
 #include "devserver/MockGameServer.h"
 #include "protocol/C2GS.h"
 #include "protocol/GS2C.h"
@@ -28,11 +34,26 @@ constexpr int64_t kTrainingSeconds = 3;
 constexpr uint32_t kTrainingExperience = 300;  // per trainee and time option + 1
 constexpr uint32_t kTrainingCredit = 50;       // per trainee
 constexpr uint8_t kTrainees = std::size(_sTrainingInfo{}.TraineeUnitDBIDs);
+constexpr uint8_t kSuccessGrade = 1;
+constexpr uint32_t kSuccessPercent = 120;
+// The experience that unit levels 1 to 10 start at, as the client's level table has them; the
+// mock's trainings raise units no further.
+constexpr uint32_t kLevelExperience[] = {0, 149, 550, 1324, 2517, 4174, 6341, 9063, 12385, 16352};
+constexpr int64_t kAnalysisSeconds = 2;
 constexpr int32_t kNoBlueprint = 8;  // nothing to open, or no blueprint or analysis in the slot
 constexpr uint8_t kAttemptsAfterReset = 10;
 constexpr uint8_t kFailedWithResource = 2;
 constexpr int32_t kNoResearch = 9;  // a retry or confirmation without a result, or none left
 constexpr uint8_t kResearchRetries = 3;
+
+uint8_t LevelOf(uint32_t experience, uint8_t level) {
+  uint8_t reached = 0;
+  for (const uint32_t start : kLevelExperience) {
+    if (experience < start) break;
+    ++reached;
+  }
+  return std::max(level, reached);
+}
 
 _sUserBaseCampInfo::AnalysisSlot* AnalysisSlotOf(MockPlayer& player, uint8_t slot) {
   return slot < std::size(player.baseCamp.Analyses) ? &player.baseCamp.Analyses[slot] : nullptr;
@@ -75,13 +96,16 @@ void MockGameServer::SetArmyLabPlays() {
                 const auto unit = t.player.units.find(id);
                 if (id == 0 || unit == t.player.units.end()) continue;
                 const uint32_t gain = kTrainingExperience * (training.TimeOption + 1u);
-                unit->second.Experience += std::min(gain, UINT32_MAX - unit->second.Experience);
-                credit += std::min(kTrainingCredit, UINT32_MAX - credit);
-                trained.emplace(id, unit->second);
+                _sDBUnitInfo& trainee = unit->second;
+                trainee.Experience += std::min(gain, UINT32_MAX - trainee.Experience);
+                trainee.Level = LevelOf(trainee.Experience, trainee.Level);
+                const uint32_t reward = kTrainingCredit * kSuccessPercent / 100;
+                credit += std::min(reward, UINT32_MAX - credit);
+                trained.emplace(id, trainee);
               }
               training = _sTrainingInfo{};
               t.Send([&](Proxy& p, Context& c) {
-                p.RS_TrainingComplete(kClient, c, uint8_t{0}, credit, trained);
+                p.RS_TrainingComplete(kClient, c, kSuccessGrade, credit, trained);
               });
             }));
   SetAnswer(C2GS::Rmi_RQ_TrainingCancel, ForPlayer([](Turn& t) {
@@ -105,6 +129,33 @@ void MockGameServer::SetArmyLabPlays() {
               t.Send([&](Proxy& p, Context& c) {
                 p.RS_IntelligenceAgencyOpenBluePrint(kClient, c, analysis->BlueprintUnitID,
                                                      blueprints);
+              });
+            }));
+  SetAnswer(C2GS::Rmi_RQ_IntelligenceAgencyAnalyzeBluePrint, ForPlayer([](Turn& t) {
+              uint32_t serial = 0;
+              uint8_t slot = 0, advanced = 0;
+              t.request.Read(serial, slot, advanced);
+              _sUserBaseCampInfo::AnalysisSlot* analysis = AnalysisSlotOf(t.player, slot);
+              if (analysis == nullptr) return t.Fail(kRefused);
+              if (analysis->BlueprintUnitID == 0) return t.Fail(kNoBlueprint);
+              if (analysis->AttemptsLeft == 0) return t.Fail(kRefused);
+              if (t.options.shape.armyLab) {
+                // The data set's agency figures for the blueprint's grade (spec % 8).
+                const unsigned factor = analysis->BlueprintUnitID % 8u + 1u;
+                uint32_t& paid = t.player.resources.Amounts[advanced != 0 ? _sUserResourceInfo::kGold
+                                                                           : _sUserResourceInfo::kCredit];
+                const uint32_t cost =
+                    advanced != 0 ? test_support::kAgencyGold * factor : test_support::kAgencyCredits * factor;
+                if (paid < cost) return t.Fail(kMockGoldShort);
+                paid -= cost;
+              }
+              --analysis->AttemptsLeft;
+              analysis->EndTime = advanced != 0 ? t.now : t.now + kAnalysisSeconds;
+              t.Send([&](Proxy& p, Context& c) {
+                p.RS_IntelligenceAgencyAnalyzeBluePrint(
+                    kClient, c, t.player.resources.Amounts[_sUserResourceInfo::kCredit],
+                    t.player.resources.Amounts[_sUserResourceInfo::kGold], analysis->AttemptsLeft,
+                    analysis->EndTime);
               });
             }));
   SetAnswer(
@@ -160,6 +211,17 @@ void MockGameServer::SetArmyLabPlays() {
                 if (unit == main || !owned(unit)) return t.Fail(kNotOwned);
               }
               const uint16_t spec = t.player.units.find(main)->second.SpecID;
+              if (t.options.shape.armyLab) {
+                // The figures of the main's grade (spec % 8) at 100 %.
+                uint32_t* amounts = t.player.resources.Amounts;
+                const uint32_t credits = test_support::kLabCredits * (spec % 8u + 1u);
+                if (amounts[_sUserResourceInfo::kCredit] < credits ||
+                    amounts[_sUserResourceInfo::kResearchMaterial] < 1) {
+                  return t.Fail(kMockGoldShort);
+                }
+                amounts[_sUserResourceInfo::kCredit] -= credits;
+                amounts[_sUserResourceInfo::kResearchMaterial] -= 1;
+              }
               t.player.units.erase(main);
               for (const auto& [position, unit] : subs) t.player.units.erase(unit);
               t.player.basic.Profile.UnitCount = static_cast<uint16_t>(t.player.units.size());
@@ -178,6 +240,12 @@ void MockGameServer::SetArmyLabPlays() {
               const auto result = t.player.units.find(t.player.researchResult);
               if (result == t.player.units.end() || t.player.researchRetriesLeft == 0) {
                 return t.Fail(kNoResearch);
+              }
+              if (t.options.shape.armyLab) {
+                const uint32_t gold = test_support::kLabRetryGold - 10u * (kResearchRetries - t.player.researchRetriesLeft);
+                uint32_t& held = t.player.resources.Amounts[_sUserResourceInfo::kGold];
+                if (held < gold) return t.Fail(kMockGoldShort);
+                held -= gold;
               }
               --t.player.researchRetriesLeft;
               ++result->second.SpecID;

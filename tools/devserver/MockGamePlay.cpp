@@ -32,7 +32,6 @@ constexpr int32_t kNoOpponent = 6;  // an alliance-war battle against no enemy m
 constexpr uint16_t kLastBuildingKind = 8;
 constexpr uint8_t kLastDailyQuestSlot = 8;
 constexpr uint8_t kLastSupportSlot = 3;
-constexpr uint8_t kLastAnalysisSlot = 4;
 constexpr uint8_t kLastTutorial = 12;
 constexpr uint8_t kLastClanBuilding = 5;
 constexpr uint16_t kLastFormationSlot = 8;
@@ -393,24 +392,6 @@ void MockGameServer::SetPlayAnswers() {
            p.RS_BuildingSpecialEffectsRecovery(kClient, c, kind, 0, 0, Credit(t.player), 0u);
          });
        })},
-      {C2GS::Rmi_RQ_IntelligenceAgencyAnalyzeBluePrint,
-       [](Turn& t) {
-         uint32_t serial = 0;
-         uint8_t slot = 0, advanced = 0;
-         t.request.Read(serial, slot, advanced);
-         if (slot > kLastAnalysisSlot) return t.Fail(kOutOfRange);
-         // One attempt used (none to use on an empty slot); the analysis ends at once.
-         _sUserBaseCampInfo::AnalysisSlot& analysis = t.player.baseCamp.Analyses[slot];
-         if (analysis.BlueprintUnitID != 0 && analysis.AttemptsLeft == 0) {
-           return t.Fail(kOutOfRange);
-         }
-         if (analysis.AttemptsLeft > 0) --analysis.AttemptsLeft;
-         analysis.EndTime = t.now;
-         t.Send([&](Proxy& p, Context& c) {
-           p.RS_IntelligenceAgencyAnalyzeBluePrint(kClient, c, Credit(t.player), Gold(t.player),
-                                                   analysis.AttemptsLeft, analysis.EndTime);
-         });
-       }},
       {C2GS::Rmi_RQ_ChangeTutorialStatus,
        [](Turn& t) {
          uint32_t serial = 0;

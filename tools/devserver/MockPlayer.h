@@ -92,6 +92,13 @@ constexpr uint64_t kFeedSaleUnit = 7;
 constexpr uint16_t kFeedSaleSpec = 4;
 constexpr uint16_t kFeedMuseumKind = 3;
 
+// What a player of a shape with the agency and the lab (GameDataSetShape::armyLab) holds besides:
+// two blueprints, research material, and two level-1 units of spec 10 (grade 2, type 0) in no
+// deck: a research's main and sub material.
+constexpr uint64_t kLabMaterialUnits[] = {8, 9};
+constexpr uint16_t kLabMaterialSpec = 10;
+constexpr uint32_t kLabBlueprints = 2, kLabResearchMaterial = 10;
+
 // The development clan world at server time `now`: the player masters clan 1 ("Ospreys", rank
 // 1, every building at level 0) with four members of grades 1 to 4 (contributions 40, 30, 20,
 // 10) and one applicant; the master joined two days ago, holds 100 clan points and 50

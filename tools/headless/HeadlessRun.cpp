@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "AgencyLabStage.h"
 #include "ArmyFeedStage.h"
 #include "ArmyStage.h"
 #include "ClanJoinStage.h"
@@ -188,6 +189,7 @@ void CHeadlessRun::StartServers() {
   servers.shape.playerLevelUps = true;
   servers.shape.armyFeed = true;
   servers.shape.shopCurrencies = true;
+  servers.shape.armyLab = true;
   servers.clanWorld = true;
   servers.nationless = options_.nationless;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
@@ -345,6 +347,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CShopStage::Prepare(writable_);
   CTrainingStage::Prepare(writable_);
   CArmyFeedStage::Prepare(writable_);
+  CAgencyLabStage::Prepare(writable_);
   CClanStage::Prepare(writable_);
   CSocialStage social(line);
   CSupplyStage supply(line);
@@ -360,6 +363,8 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   if (end.ok) end = Script("army", army, summary);
   if (end.ok) end = Script("training", training, summary);
   if (end.ok) end = Script("army feed", feed, summary);
+  CAgencyLabStage agencyLab(line);
+  if (end.ok) end = Script("agency and lab", agencyLab, summary);
   if (end.ok) end = Script("joint operation", jointOp, summary);
   CShopStage shop(line, Java());
   if (end.ok) end = Script("shop", shop, summary);

@@ -207,9 +207,7 @@ void CPanelAnalysisPopup::OpenShop(uint8_t category) {
 }
 
 void CPanelAnalysisPopup::DiscardBluePrint() {
-  if (IIntelligenceAgencySlots* agency = Agency()) {
-    agency->ResetSlot(slot_);
-    agency->RefreshAllSlot();
-  }
+  // The reply emptied the slot in the player's state: the agency redraws.
+  if (IIntelligenceAgencySlots* agency = Agency()) agency->RefreshAllSlot();
   Close();
 }

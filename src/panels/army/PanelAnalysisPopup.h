@@ -12,7 +12,6 @@ class IIntelligenceAgencySlots {
   virtual uint8_t GetSelectedSlot() const = 0;
   // Set before an advanced analysis is asked for: its reply finishes the position at once.
   virtual void SetAdvanced(bool advanced) = 0;
-  virtual void ResetSlot(uint8_t slot) = 0;
   virtual void RefreshAllSlot() = 0;
 };
 

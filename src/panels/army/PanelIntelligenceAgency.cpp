@@ -46,7 +46,6 @@ constexpr int kNoticeTitle = 2, kSlotsFullTitle = 11922, kSlotsFullText = 11923,
 constexpr int kNoBlueprintText = 11400, kLockedText = 11401, kEffectSlotText = 11402;  // system
 constexpr uint8_t kOpacity = 100;
 constexpr uint8_t kCreditShop = 2, kGoldShop = 1;
-constexpr uint8_t kAttemptsAfterReset = 10;
 constexpr float kFrameSeconds = 0.2f, kCountdownSeconds = 1.0f;
 constexpr int kProgressActionTag = 1;
 constexpr unsigned kProgressFrames = 5;
@@ -117,6 +116,8 @@ engine::Node* CPanelIntelligenceAgency::FindChild(int id) {
   return holders && !holders->getChildren().empty() ? holders->getChildren().front() : nullptr;
 }
 
+uint8_t CPanelIntelligenceAgency::GetSelectedSlot() const { return User().agencySlot; }
+
 agency_rules::AnalysisSlot* CPanelIntelligenceAgency::Slot(uint8_t slot) {
   return slot < kPositions ? &User().baseCamp.Analyses[slot] : nullptr;
 }
@@ -137,17 +138,7 @@ uint8_t CPanelIntelligenceAgency::GetPositionSlot(uint8_t position) const {
 }
 
 void CPanelIntelligenceAgency::SetBluePrintCount(uint32_t count) {
-  User().resource.Amounts[_sUserResourceInfo::kBlueprints] = count;
   SetLabelAt(this, {kCountLabel}, std::to_string(count));
-}
-
-void CPanelIntelligenceAgency::ResetSlot(uint8_t slot) {
-  agency_rules::AnalysisSlot* record = Slot(slot);
-  if (record == nullptr) return;
-  record->BlueprintUnitID = 0;
-  record->AttemptsLeft = kAttemptsAfterReset;
-  record->FailureCount = 0;
-  record->EndTime = 0;
 }
 
 void CPanelIntelligenceAgency::SlotSorting() {
@@ -314,12 +305,12 @@ void CPanelIntelligenceAgency::OnSlotSelected(engine::Ref* sender) {
   const int tag = button ? button->getTag() : 0;
   if (tag < 1 || tag > static_cast<int>(kPositions)) return;
   selectedPosition_ = static_cast<uint8_t>(tag - 1);
-  selectedSlot_ = order_[selectedPosition_].slot;
+  User().agencySlot = order_[selectedPosition_].slot;
   CSceneBase* scene = GetSceneBase();
   switch (states_[selectedPosition_]) {
     case agency_rules::kFinished:
       if (User().GetUnitCardCount() < User().GetNumofUnitSlot()) {
-        SendGameRequest(&C2GS::Proxy::RQ_IntelligenceAgencyAnalyzeComplete, selectedSlot_);
+        SendGameRequest(&C2GS::Proxy::RQ_IntelligenceAgencyAnalyzeComplete, User().agencySlot);
       } else if (CPanelPopup* popup = OpenPopup(scene, CPanelPopup::ePopupStyle_Notice,
                                                 UiText(kSlotsFullTitle), UiText(kSlotsFullText),
                                                 nullptr, eSlotsFull, this)) {
@@ -328,7 +319,7 @@ void CPanelIntelligenceAgency::OnSlotSelected(engine::Ref* sender) {
       break;
     case agency_rules::kEmpty:
       if (User().resource.Amounts[_sUserResourceInfo::kBlueprints] != 0) {
-        SendGameRequest(&C2GS::Proxy::RQ_IntelligenceAgencyOpenBluePrint, selectedSlot_);
+        SendGameRequest(&C2GS::Proxy::RQ_IntelligenceAgencyOpenBluePrint, User().agencySlot);
       } else if (CPanelPopup* popup =
                      OpenPopup(scene, CPanelPopup::ePopupStyle_Notice, UiText(kNoticeTitle),
                                SystemText(kNoBlueprintText), nullptr, 0, nullptr)) {
@@ -372,9 +363,9 @@ void CPanelIntelligenceAgency::OpenAnalysisPopup(uint8_t position) {
   scene->addChild(popup, 0, CPanelAnalysisPopup::kTag);
 }
 
+// The replies have stored what they tell (the scene's reply handlers): the agency redraws.
 void CPanelIntelligenceAgency::OpenedBluePrint(unsigned short unit, unsigned int blueprints) {
   SetBluePrintCount(blueprints);
-  if (agency_rules::AnalysisSlot* slot = Slot(selectedSlot_)) slot->BlueprintUnitID = unit;
   openedUnit_ = unit;
   const uint16_t types[] = {unit};
   art_.Request(types);  // its answer (9999) shows the blueprint
@@ -382,24 +373,18 @@ void CPanelIntelligenceAgency::OpenedBluePrint(unsigned short unit, unsigned int
 
 void CPanelIntelligenceAgency::UpdateBluePrintInfo() {
   // The opened slot moves with its grade: the popup names the position it will have.
-  const uint8_t slot = selectedSlot_;
+  const uint8_t slot = User().agencySlot;
   RefreshAllSlot();
   const int position = PositionOfSlot(slot);
   if (position >= 0) {
     selectedPosition_ = static_cast<uint8_t>(position);
     OpenAnalysisPopup(selectedPosition_);
   }
-  selectedSlot_ = slot;
   openedUnit_ = 0;
 }
 
-void CPanelIntelligenceAgency::AnalyzeBluePrintStartComplete(unsigned char attemptsLeft,
-                                                             long long endTime) {
-  agency_rules::AnalysisSlot* slot = Slot(selectedSlot_);
-  if (slot == nullptr) return;
-  slot->AttemptsLeft = attemptsLeft;
-  slot->EndTime = endTime;
-  const int position = PositionOfSlot(selectedSlot_);
+void CPanelIntelligenceAgency::AnalyzeBluePrintStartComplete(unsigned char, long long) {
+  const int position = PositionOfSlot(User().agencySlot);
   const bool advanced = advanced_;
   advanced_ = false;
   if (position >= 0) {
@@ -411,13 +396,12 @@ void CPanelIntelligenceAgency::AnalyzeBluePrintStartComplete(unsigned char attem
 void CPanelIntelligenceAgency::AnalyzeComplete(unsigned char result, const _sDBUnitInfo& unit,
                                                const _sUpgradeResourceInfo& resource) {
   CSceneBase* scene = GetSceneBase();
-  agency_rules::AnalysisSlot* slot = Slot(selectedSlot_);
+  const agency_rules::AnalysisSlot* slot = Slot(User().agencySlot);
   if (result == 0) {
     if (CPanelPopup* popup = OpenPopup(scene, CPanelPopup::ePopupStyle_Notice, UiText(kSuccessTitle),
                                        UiText(kSuccessText), nullptr, eSuccess, this)) {
       popup->setOpacity(kOpacity);
     }
-    User().AddUnitCard(&unit);
     const uint64_t ids[] = {unit.UnitDBID};
     if (auto* recruit = dynamic_cast<IPanelRecruitUnitPopup*>(
             OpenRegisteredPanel(scene, kRecruitUnitPopupTag))) {
@@ -426,8 +410,8 @@ void CPanelIntelligenceAgency::AnalyzeComplete(unsigned char result, const _sDBU
     return;
   }
   if (slot == nullptr || result > 3) return;
-  if (slot->FailureCount < UINT16_MAX) ++slot->FailureCount;
-  if (slot->AttemptsLeft > 0) {
+  // A slot the reply left with its blueprint had attempts left; one it emptied had none.
+  if (slot->BlueprintUnitID != 0) {
     const _sUnit_Spec_Data* spec = Loader().GetUnitSpecData(slot->BlueprintUnitID);
     const _sIntelligenceAgencyData* agency = Agency();
     const bool grows = spec && agency &&
@@ -439,24 +423,17 @@ void CPanelIntelligenceAgency::AnalyzeComplete(unsigned char result, const _sDBU
       scene->removeChildByTag(CPanelPopupIntelligenceAgency::kTag);
       scene->addChild(popup, 0, CPanelPopupIntelligenceAgency::kTag);
     }
-    slot->EndTime = 0;
     return;
-  }
-  // No attempt left: the slot is cleared, and a resource handed out reaches the player here,
-  // since no failure popup stores it.
-  if (result == 2) {
-    User().SetUnitUpgradeResource(resource.Kind, resource.Index, resource.Amount);
   }
   if (CPanelPopup* popup = OpenPopup(scene, CPanelPopup::ePopupStyle_Notice, UiText(kFailureTitle),
                                      UiText(kNoAttemptsText), nullptr, eNoAttempts, this)) {
     popup->setOpacity(kOpacity);
   }
-  ResetSlot(selectedSlot_);
   RefreshAllSlot();
 }
 
 void CPanelIntelligenceAgency::OfferRetry() {
-  const agency_rules::AnalysisSlot* slot = Slot(selectedSlot_);
+  const agency_rules::AnalysisSlot* slot = Slot(User().agencySlot);
   const _sUnit_Spec_Data* spec = slot ? Loader().GetUnitSpecData(slot->BlueprintUnitID) : nullptr;
   const _sIntelligenceAgencyData* agency = Agency();
   const std::optional<agency_rules::AnalysisCosts> costs =
@@ -492,17 +469,16 @@ void CPanelIntelligenceAgency::CallbackMethod(unsigned long id, void* data) {
   switch (id) {
     case eRetry:
       if (result == 1) {
-        SendGameRequest(&C2GS::Proxy::RQ_IntelligenceAgencyAnalyzeBluePrint, selectedSlot_,
+        SendGameRequest(&C2GS::Proxy::RQ_IntelligenceAgencyAnalyzeBluePrint, User().agencySlot,
                         uint8_t{1});
       }
       break;
     case eSuccess:
-      ResetSlot(selectedSlot_);
       RefreshAllSlot();
       TutorialHook::NextStepIfRunning(1);
       break;
     case eFailure: {
-      const int position = PositionOfSlot(selectedSlot_);
+      const int position = PositionOfSlot(User().agencySlot);
       if (position >= 0) SetSlotInfo(static_cast<uint8_t>(position), agency_rules::kWaiting);
       if (result == 1) OfferRetry();
       break;

@@ -50,9 +50,8 @@ class CPanelIntelligenceAgency : public CKitPanel,
                        const _sUpgradeResourceInfo& resource) override;
 
   // IIntelligenceAgencySlots: what the blueprint popups ask.
-  uint8_t GetSelectedSlot() const override { return selectedSlot_; }
+  uint8_t GetSelectedSlot() const override;
   void SetAdvanced(bool advanced) override { advanced_ = advanced; }
-  void ResetSlot(uint8_t slot) override;
   void RefreshAllSlot() override;
 
   void SetBluePrintCount(uint32_t count);
@@ -83,7 +82,6 @@ class CPanelIntelligenceAgency : public CKitPanel,
   std::array<uint8_t, agency_rules::kPositions> states_{};
   std::array<uint8_t, agency_rules::kPositions> frames_{};
   uint8_t selectedPosition_ = 0;
-  uint8_t selectedSlot_ = 0;
   uint16_t openedUnit_ = 0;  // the blueprint just opened, until its popup shows
   bool advanced_ = false;
   CUnitArtGate art_{this};

@@ -56,6 +56,11 @@ CUnitCardView* LargeCardOf(uint64_t unit) {
 
 CPanelResearchUnit::Pending CPanelResearchUnit::pending_;
 
+const CPanelResearchUnit::Pending& CPanelResearchUnit::GetPending() {
+  if (pending_.owner != singleton<CServerClock>::InstancePtr()->GetUserGuid()) pending_ = {};
+  return pending_;
+}
+
 CPanelResearchUnit* CPanelResearchUnit::create(CSceneBase* scene) {
   auto* panel = new CPanelResearchUnit;
   return engine::finishCreate(panel, panel->initWithSceneBase(scene));
@@ -107,8 +112,9 @@ void CPanelResearchUnit::Update() {
   UpdateInfo();
   UpdateUsableUnitGradeButton();
   CSceneBase* scene = GetSceneBase();
-  if (pending_.unit == 0 || scene == nullptr) return;
-  if (CPanelResearchResult* result = CPanelResearchResult::create(scene, pending_.unit, pending_.retriesLeft)) {
+  const Pending& pending = GetPending();
+  if (pending.unit == 0 || scene == nullptr) return;
+  if (CPanelResearchResult* result = CPanelResearchResult::create(scene, pending.unit, pending.retriesLeft)) {
     scene->removeChildByTag(CPanelResearchResult::kTag);
     scene->addChild(result, 0, CPanelResearchResult::kTag);
   }
@@ -300,7 +306,7 @@ void CPanelResearchUnit::CallbackMethod(unsigned long id, void* data) {
 }
 
 void CPanelResearchUnit::MakePending(const _sDBUnitInfo& unit, uint8_t retriesLeft) {
-  pending_ = {unit.UnitDBID, retriesLeft};
+  pending_ = {unit.UnitDBID, retriesLeft, singleton<CServerClock>::InstancePtr()->GetUserGuid()};
   const uint16_t specs[] = {unit.SpecID};
   art_.Request(specs);  // its answer (9999) shows the result
 }
@@ -314,12 +320,13 @@ void CPanelResearchUnit::OnResearchSuccess(const _sDBUnitInfo& unit) {
 }
 
 void CPanelResearchUnit::OnReTrySuccess(const _sDBUnitInfo& unit, uint8_t retriesLeft) {
-  if (pending_.unit != 0 && pending_.unit != unit.UnitDBID) User().DeleteUnitCard(pending_.unit);
+  const uint64_t before = GetPending().unit;
+  if (before != 0 && before != unit.UnitDBID) User().DeleteUnitCard(before);
   MakePending(unit, retriesLeft);
 }
 
 void CPanelResearchUnit::OnConfirm() {
-  if (pending_.unit == 0) return;
+  if (GetPending().unit == 0) return;
   const uint64_t ids[] = {pending_.unit};
   pending_ = {};
   Update();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/BaseCampReplyPanels.h"
+#include "net/Guid.h"
 #include "panels/army/ResearchRules.h"
 #include "panels/kit/KitPanel.h"
 #include "panels/kit/UnitArt.h"
@@ -39,12 +40,14 @@ class CPanelResearchUnit : public CKitPanel, public IPanelResearchUnit {
   void OnReTrySuccess(const _sDBUnitInfo& unit, uint8_t retriesLeft) override;
   void OnConfirm() override;
 
-  // The result waiting for its confirmation (0 none) and its retries.
+  // The result waiting for its confirmation (0 none), its retries and the player it is for.
   struct Pending {
     uint64_t unit = 0;
     uint8_t retriesLeft = 0;
+    Net::Guid owner;
   };
-  static const Pending& GetPending() { return pending_; }
+  // The signed-in player's: one kept for another account (signed in since) is dropped.
+  static const Pending& GetPending();
   static void ForgetPending() { pending_ = {}; }
 
   void Update();

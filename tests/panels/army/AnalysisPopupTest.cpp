@@ -36,7 +36,6 @@ class AgencyStandIn : public CPanelBase, public IIntelligenceAgencySlots {
   void CallbackMethod(unsigned long, void*) override {}
   uint8_t GetSelectedSlot() const override { return 3; }
   void SetAdvanced(bool advanced) override { calls.push_back(advanced ? "advanced" : "normal"); }
-  void ResetSlot(uint8_t slot) override { calls.push_back("reset " + std::to_string(slot)); }
   void RefreshAllSlot() override { calls.push_back("refresh"); }
   std::vector<std::string> calls;
 };
@@ -196,7 +195,7 @@ TEST_F(AnalysisPopupTest, ShortagesLeadToTheShopInPlaceOfTheAgency) {
   EXPECT_EQ(layer->getChildByTag(IPanelIntelligenceAgency::kTag), nullptr);
 }
 
-TEST_F(AnalysisPopupTest, AdvancedAnalysisFlagsTheAgencyAndDiscardResetsTheSlot) {
+TEST_F(AnalysisPopupTest, AdvancedAnalysisFlagsTheAgencyAndDiscardRedrawsIt) {
   Popup* popup = Open(3, 5);
   ASSERT_NE(popup, nullptr);
   popup->OnAnalysisAdvanced(nullptr);
@@ -212,7 +211,7 @@ TEST_F(AnalysisPopupTest, AdvancedAnalysisFlagsTheAgencyAndDiscardResetsTheSlot)
   Answer(400047, Popup::eDiscard, 1);
   EXPECT_EQ(proxy.sent.back(), "delete 3");
   popup->DiscardBluePrint();
-  EXPECT_EQ(agency->calls, (std::vector<std::string>{"advanced", "reset 3", "refresh"}));
+  EXPECT_EQ(agency->calls, (std::vector<std::string>{"advanced", "refresh"}));
   EXPECT_EQ(layer->getChildByTag(Popup::kTag), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "app/BaseCampPanels.h"
+#include "app/BaseCampReplies.h"
 #include "devserver/ArmyPanelLayouts.h"
+#include "devserver/BaseCampMenuLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "panels/army/PanelAnalysisPopup.h"
 #include "panels/army/PanelIntelligenceAgency.h"
@@ -76,7 +79,8 @@ class IntelligenceAgencyTest : public PanelFixture {
     test_support::writeAnalysisPopupLayout(dir);
     test_support::writeIntelligenceAgencyPopupLayout(dir);
     SetTexts("ui", {{11922, "Barracks full"}, {11923, "No room"}, {11914, "Analysed"},
-                    {11921, "No attempts"}, {11917, "%d left"}, {11910, "%d minutes"}});
+                    {11921, "No attempts"}, {11917, "%d left"}, {11910, "%d minutes"},
+                    {12302, "+%d (%d)"}});
     SetTexts("system", {{11400, "No blueprint"}, {11401, "Opens at level %d"}, {11402, "Special effect"},
                         {3302, "Not enough gold"}});
     singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
@@ -281,8 +285,8 @@ TEST_F(IntelligenceAgencyTest, LockButtonsNameTheLevelThatOpensThem) {
   }
 }
 
-// Opened: the count, the slot's unit, then (its art present) the analysis popup at the
-// position the blueprint's grade gives it.
+// Opened (the reply stored the count and the slot's unit): the count, the slot's card, then (its
+// art present) the analysis popup at the position the blueprint's grade gives it.
 TEST_F(IntelligenceAgencyTest, AnOpenedBlueprintShowsItsAnalysisPopup) {
   Slot(0).BlueprintUnitID = kGrade3;
   Agency* agency = Open();
@@ -291,10 +295,10 @@ TEST_F(IntelligenceAgencyTest, AnOpenedBlueprintShowsItsAnalysisPopup) {
   User().resource.Amounts[_sUserResourceInfo::kBlueprints] = 4;
   agency->OnSlotSelected(SlotButton(agency, 1));
   EXPECT_EQ(proxy.sent, (std::vector<std::string>{"open 1"}));
+  EXPECT_EQ(User().agencySlot, 1) << "the slot its reply is for";
+  Slot(1).BlueprintUnitID = kGrade5;
   agency->OpenedBluePrint(kGrade5, 3);
   EXPECT_EQ(Text(agency, {100}), "3");
-  EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kBlueprints], 3u);
-  EXPECT_EQ(Slot(1).BlueprintUnitID, kGrade5);
   EXPECT_EQ(agency->GetPositionSlot(0), 1) << "grade 5 first";
   EXPECT_EQ(States(agency), (std::vector<int>{3, 3, 2, 1, 1}));
   EXPECT_NE(layer->getChildByTag(CPanelAnalysisPopup::kTag), nullptr);
@@ -309,8 +313,9 @@ TEST_F(IntelligenceAgencyTest, AnalysisStartsNormallyOrFinishesAtOnceWhenAdvance
     ASSERT_NE(agency, nullptr);
     agency->OnSlotSelected(SlotButton(agency, 0));
     agency->SetAdvanced(advanced);
-    agency->AnalyzeBluePrintStartComplete(9, advanced ? kNow : kNow + 120);
-    EXPECT_EQ(Slot(0).AttemptsLeft, 9);
+    Slot(0).AttemptsLeft = 9;
+    Slot(0).EndTime = advanced ? kNow : kNow + 120;
+    agency->AnalyzeBluePrintStartComplete(9, Slot(0).EndTime);
     EXPECT_EQ(agency->GetPositionState(0), advanced ? 5 : 4) << advanced;
     EXPECT_EQ(Text(agency, {301, 1500}), "9");
     if (!advanced) {
@@ -321,7 +326,8 @@ TEST_F(IntelligenceAgencyTest, AnalysisStartsNormallyOrFinishesAtOnceWhenAdvance
   }
 }
 
-TEST_F(IntelligenceAgencyTest, SuccessAddsTheUnitShowsItAndClearsTheSlotOnOk) {
+// The reply added the unit and emptied the slot: the agency shows the unit, and its card until OK.
+TEST_F(IntelligenceAgencyTest, SuccessShowsTheUnitAndRedrawsTheSlotOnOk) {
   Slot(2).BlueprintUnitID = kGrade3;
   Slot(2).EndTime = kNow - 1;
   Slot(2).AttemptsLeft = 4;
@@ -333,21 +339,22 @@ TEST_F(IntelligenceAgencyTest, SuccessAddsTheUnitShowsItAndClearsTheSlotOnOk) {
   unit.UnitDBID = 77;
   unit.SpecID = kGrade3;
   unit.Level = 1;
+  User().AddUnitCard(&unit);
+  User().ClearAnalysisSlot(2);
   agency->AnalyzeComplete(0, unit, {});
-  EXPECT_NE(User().GetUnitCardByDBID(77), nullptr);
   ASSERT_NE(recruit, nullptr);
   EXPECT_EQ(recruit->shown, (std::vector<uint64_t>{77}));
   EXPECT_EQ(PopupText(), "Analysed");
+  EXPECT_NE(FindByTagPath(agency, {301, 1000, 1, Agency::kCardTag}), nullptr);
   Answer(layer->getChildByTag(400047), Agency::eSuccess, 1);
-  EXPECT_EQ(Slot(2).BlueprintUnitID, 0);
-  EXPECT_EQ(Slot(2).AttemptsLeft, 10);
   EXPECT_EQ(States(agency), (std::vector<int>{2, 2, 2, 1, 1}));
   EXPECT_EQ(Gauge(agency, 0, Agency::kStepGaugeTag), -1) << "the emptied slot keeps no gauges";
   EXPECT_EQ(Gauge(agency, 0, Agency::kFailureGaugeTag), -1);
 }
 
-// A failure with attempts left shows its popup (style 3 + result - 1) and stops the analysis;
-// OK offers the retry at the grade's gold cost, whose OK asks for an advanced analysis.
+// A failure with attempts left (the reply counted it and stopped the analysis) shows its popup
+// (style 3 + result - 1); OK offers the retry at the grade's gold cost, whose OK asks for an
+// advanced analysis.
 TEST_F(IntelligenceAgencyTest, FailureOffersARetryAtTheGoldCost) {
   Slot(0).BlueprintUnitID = kGrade4;
   Slot(0).EndTime = kNow - 1;
@@ -358,15 +365,15 @@ TEST_F(IntelligenceAgencyTest, FailureOffersARetryAtTheGoldCost) {
   Agency* agency = Open();
   ASSERT_NE(agency, nullptr);
   agency->OnSlotSelected(SlotButton(agency, 0));
+  Slot(0).FailureCount = 2;
+  Slot(0).EndTime = 0;
   agency->AnalyzeComplete(2, {}, kTwelveOfKind1Grade2);
   engine::Node* failure = layer->getChildByTag(CPanelPopupIntelligenceAgency::kTag);
   ASSERT_NE(failure, nullptr);
   EXPECT_TRUE(Visible(failure, {4})) << "result 2 is style 4";
   EXPECT_EQ(Text(failure, {4, 101}), "6 left");
   EXPECT_TRUE(Visible(failure, {4, 102})) << "two failures below N + 1 = 5";
-  EXPECT_EQ(User().unitUpgradeResource.Counts[1][2], 12);
-  EXPECT_EQ(Slot(0).FailureCount, 2);
-  EXPECT_EQ(Slot(0).EndTime, 0);
+  EXPECT_EQ(Text(failure, {4, 105}), "+3 (12)") << "the gain over the 9 held";
   failure->removeFromParent();
 
   Answer(failure, Agency::eFailure, 1);
@@ -402,32 +409,114 @@ TEST_F(IntelligenceAgencyTest, RetryShortOfGoldLeadsToTheShop) {
   EXPECT_EQ(layer->getChildByTag(Agency::kTag), nullptr);
 }
 
-// With no attempt left the slot clears completely, and a resource handed out is stored here.
-TEST_F(IntelligenceAgencyTest, TheLastFailureClearsTheSlot) {
-  struct Case {
-    uint8_t result;
-    uint16_t held;
-  };
-  for (const Case c : {Case{1, 9}, Case{2, 12}, Case{3, 9}}) {
-    User().unitUpgradeResource.Counts[1][2] = 9;
+// A failure whose reply emptied the slot (no attempt was left) says so and shows the slot empty.
+TEST_F(IntelligenceAgencyTest, TheLastFailureShowsTheSlotEmpty) {
+  for (const uint8_t result : {1, 2, 3}) {
     Slot(0).BlueprintUnitID = kGrade4;
     Slot(0).EndTime = kNow - 1;
     Slot(0).AttemptsLeft = 0;
-    Slot(0).FailureCount = 3;
     Agency* agency = Open();
     ASSERT_NE(agency, nullptr);
     agency->OnSlotSelected(SlotButton(agency, 0));
-    agency->AnalyzeComplete(c.result, {}, kTwelveOfKind1Grade2);
-    EXPECT_EQ(PopupText(), "No attempts") << int(c.result);
+    User().ClearAnalysisSlot(0);
+    agency->AnalyzeComplete(result, {}, kTwelveOfKind1Grade2);
+    EXPECT_EQ(PopupText(), "No attempts") << int(result);
     EXPECT_EQ(layer->getChildByTag(CPanelPopupIntelligenceAgency::kTag), nullptr);
-    EXPECT_EQ(Slot(0).BlueprintUnitID, 0);
-    EXPECT_EQ(Slot(0).AttemptsLeft, 10);
-    EXPECT_EQ(Slot(0).FailureCount, 0);
-    EXPECT_EQ(Slot(0).EndTime, 0);
-    EXPECT_EQ(User().unitUpgradeResource.Counts[1][2], c.held) << int(c.result);
     EXPECT_EQ(agency->GetPositionState(0), 2);
     ClosePopup();
     agency->removeFromParent();
+  }
+}
+
+// The scene's reply handlers keep what the replies tell whether the agency is open or closed
+// (a close-all may remove it under a request): for the slot the agency's last request named.
+TEST_F(IntelligenceAgencyTest, TheScenesRepliesKeepTheStateWithTheAgencyOpenOrClosed) {
+  test_support::writeTopMenuLayout(dir);
+  test_support::writeBottomMenuLayout(dir);
+  struct After {
+    uint16_t unit;
+    uint8_t attempts;
+    uint16_t failures;
+    int64_t end;
+  };
+  struct Case {
+    const char* name;
+    uint8_t slot;          // the one the agency's request named
+    After before;          // slot 1's
+    std::function<void(IBaseCampArmyReplies&)> reply;
+    After after;
+    uint32_t blueprints;   // 5 before
+    bool unitAdded;        // unit 77
+    uint16_t resource;     // kind 1, grade 2: 9 before
+  };
+  _sDBUnitInfo unit;
+  unit.UnitDBID = 77;
+  unit.SpecID = kGrade3;
+  unit.Level = 1;
+  const Case cases[] = {
+      {"opened afresh", 1, {0, 0, 3, 0}, [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyOpenBluePrint(kGrade5, 4); },
+       {kGrade5, 10, 0, 0}, 4, false, 9},
+      {"analysis started", 1, {kGrade5, 10, 0, 0},
+       [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyAnalyzeBluePrint(100, 50, 9, kNow + 120); },
+       {kGrade5, 9, 0, kNow + 120}, 5, false, 9},
+      {"success", 1, {kGrade3, 9, 2, kNow - 1},
+       [&unit](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyAnalyzeComplete(0, unit, {}); },
+       {0, 10, 0, 0}, 5, true, 9},
+      {"failure with attempts left", 1, {kGrade4, 6, 1, kNow - 1},
+       [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyAnalyzeComplete(2, {}, kTwelveOfKind1Grade2); },
+       {kGrade4, 6, 2, 0}, 5, false, 12},
+      {"failure count at its limit", 1, {kGrade4, 6, UINT16_MAX, kNow - 1},
+       [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyAnalyzeComplete(1, {}, kTwelveOfKind1Grade2); },
+       {kGrade4, 6, UINT16_MAX, 0}, 5, false, 9},
+      {"last failure with a resource", 1, {kGrade4, 0, 3, kNow - 1},
+       [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyAnalyzeComplete(2, {}, kTwelveOfKind1Grade2); },
+       {0, 10, 0, 0}, 5, false, 12},
+      {"last failure", 1, {kGrade4, 0, 3, kNow - 1},
+       [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyAnalyzeComplete(3, {}, kTwelveOfKind1Grade2); },
+       {0, 10, 0, 0}, 5, false, 9},
+      {"a result past 3", 1, {kGrade4, 6, 1, kNow - 1},
+       [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyAnalyzeComplete(4, {}, kTwelveOfKind1Grade2); },
+       {kGrade4, 6, 1, kNow - 1}, 5, false, 9},
+      {"deleted", 1, {kGrade4, 6, 1, 0}, [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyDeleteBluePrint(); },
+       {0, 10, 0, 0}, 5, false, 9},
+      {"a slot out of range", 9, {kGrade4, 6, 1, 0},
+       [](IBaseCampArmyReplies& r) { r.RS_IntelligenceAgencyOpenBluePrint(kGrade5, 4); },
+       {kGrade4, 6, 1, 0}, 4, false, 9},
+  };
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  ASSERT_NE(camp, nullptr);
+  for (const bool open : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (open ? ", agency open" : ", agency closed"));
+      User().DeleteUnitCard(77);
+      User().unitUpgradeResource.Counts[1][2] = 9;
+      User().resource.Amounts[_sUserResourceInfo::kBlueprints] = 5;
+      Slot(1) = {};
+      Slot(1).BlueprintUnitID = c.before.unit;
+      Slot(1).AttemptsLeft = c.before.attempts;
+      Slot(1).FailureCount = c.before.failures;
+      Slot(1).EndTime = c.before.end;
+      Agency* agency = open ? Agency::create(camp) : nullptr;
+      if (open) {
+        ASSERT_NE(agency, nullptr);
+        camp->addChild(agency, 0, Agency::kTag);
+      }
+      User().agencySlot = c.slot;
+      c.reply(*camp->ArmyReplies());
+      singleton<CNetworkMgr>::InstancePtr()->UnLock();  // the scene's notices after a reply
+      EXPECT_EQ(Slot(1).BlueprintUnitID, c.after.unit);
+      EXPECT_EQ(Slot(1).AttemptsLeft, c.after.attempts);
+      EXPECT_EQ(Slot(1).FailureCount, c.after.failures);
+      EXPECT_EQ(Slot(1).EndTime, c.after.end);
+      EXPECT_EQ(User().resource.Amounts[_sUserResourceInfo::kBlueprints], c.blueprints);
+      EXPECT_EQ(User().GetUnitCardByDBID(77) != nullptr, c.unitAdded);
+      EXPECT_EQ(User().unitUpgradeResource.Counts[1][2], c.resource);
+      if (open) {
+        EXPECT_EQ(Text(agency, {100}), std::to_string(c.blueprints)) << "the agency redrew the count";
+      }
+      for (int tag : {Agency::kTag, 400042, 400043, 400047, int(kRecruitUnitPopupTag)}) camp->removeChildByTag(tag);
+    }
   }
 }
 
@@ -473,9 +562,10 @@ TEST_F(IntelligenceAgencyTest, UntrustedRecordsAndRepliesAreTakenSafely) {
   EXPECT_EQ(layer->getChildByTag(CPanelPopupIntelligenceAgency::kTag), nullptr) << "results past 3 do nothing";
   EXPECT_EQ(PopupText(), "(none)");
   agency->AnalyzeComplete(1, {}, kTwelveOfKind1Grade2);
-  EXPECT_EQ(Slot(4).FailureCount, UINT16_MAX) << "the count stays at its limit";
+  EXPECT_NE(layer->getChildByTag(CPanelPopupIntelligenceAgency::kTag), nullptr);
   layer->removeChildByTag(CPanelPopupIntelligenceAgency::kTag);
 
+  Slot(4).EndTime = INT64_MIN;
   agency->AnalyzeBluePrintStartComplete(255, INT64_MIN);
   EXPECT_EQ(agency->GetPositionState(4), 5) << "an end long past finishes at once";
   agency->OpenedBluePrint(999, UINT32_MAX);

@@ -287,8 +287,13 @@ TEST_F(ResearchLabTest, TheBackKeyWaitsForTheReply) {
   EXPECT_EQ(layer->getChildByTag(Lab::kTag), nullptr);
 }
 
-// A result left unconfirmed (the lab closed under it) shows again when the lab opens.
-TEST_F(ResearchLabTest, TheLabReopensOnAPendingResult) {
+// A result left unconfirmed (the lab closed under it) shows again when the lab opens, for the
+// player it was made for: once another account has signed in, it is gone.
+TEST_F(ResearchLabTest, TheLabReopensOnAPendingResultOfTheSamePlayer) {
+  const Net::Guid player{Net::PNGUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}};
+  const Net::Guid other{Net::PNGUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 12}}};
+  CServerClock& clock = *singleton<CServerClock>::InstancePtr();
+  clock.SetUserGuid(player);
   _sDBUnitInfo made;
   made.UnitDBID = 50;
   made.SpecID = kGrade3;
@@ -301,6 +306,14 @@ TEST_F(ResearchLabTest, TheLabReopensOnAPendingResult) {
   auto* result = dynamic_cast<Result*>(layer->getChildByTag(Result::kTag));
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Text(result, {1000, 1002}), "3 left");
+
+  layer->removeAllChildren();
+  clock.SetUserGuid(other);
+  ASSERT_NE(OpenLab(), nullptr);
+  EXPECT_EQ(layer->getChildByTag(Result::kTag), nullptr) << "another account's result is not shown";
+  EXPECT_EQ(Lab::GetPending().unit, 0u);
+  clock.SetUserGuid(player);
+  EXPECT_EQ(Lab::GetPending().unit, 0u) << "nor kept for the first player's return";
 }
 
 TEST_F(ResearchLabTest, RetryCostsAndTheGoldShortage) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/GameDataSet.h"
+#include "devserver/Monitor.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
@@ -118,6 +122,18 @@ class PanelFixture : public ::testing::Test {
   }
   void ClosePopup() {
     if (engine::Node* popup = layer->getChildByTag(400047)) popup->removeFromParent();
+  }
+
+  // Frames of no time while the network's real time passes (a real session against a mock
+  // server), until done holds; false when it does not within a generous bound.
+  static bool Settle(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + devserver::kGenerousWait;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      engine::Director::instance().step(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
 
   // The base camp scene made and running in place of the fixture's layer (which it frees):
