@@ -9,13 +9,14 @@
 namespace test_support {
 
 void writeTrainingMissionLayout(const TempDir& dir) {
-  constexpr engine::Size kItem{300, 120}, kIcon{40, 40};
+  constexpr engine::Size kItem{300, 120}, kIcon{40, 40}, kGauge{200, 10};
   const std::string stem = "image_basecamp_building_trainingcenter_";
   std::vector<std::pair<std::string, engine::Size>> frames{{stem + "lock.png", kIcon},
                                                            {stem + "complete.png", kIcon}};
   for (const char* state : {"ready", "inprogress", "complete"}) {
     addButtonFrames(frames, stem + state + "_mission", kItem);
   }
+  for (const char* part : {"_bg.png", "_bar.png", "_cover.png"}) frames.emplace_back(stem + "gauge" + part, kGauge);
   writeFrameSheet(dir, "ui/trainingmission.plist", frames);
   std::vector<TagRow> rows;
   for (int item = 1; item <= 5; ++item) {
@@ -25,7 +26,7 @@ void writeTrainingMissionLayout(const TempDir& dir) {
     for (int label : {1212, 1213, 1215}) {
       rows.push_back({path + " > " + std::to_string(label), eTagKind::Label, 0, {100, 40}, ""});
     }
-    rows.push_back({path + " > 1214", eTagKind::GaugeBar, 0, {200, 10}, ""});
+    rows.push_back({path + " > 1214", eTagKind::GaugeBar, 0, kGauge, stem + "gauge"});
     rows.push_back({path + " > 1216", eTagKind::Image, 0, kIcon, stem + "complete.png"});
   }
   writeTagTableLayout(dir, "ui/xml/paneltrainingmission.xml", rows, {{"ui/trainingmission.plist"}});
