@@ -4,13 +4,17 @@
 #include <vector>
 
 #include "devserver/BaseCampMenuLayouts.h"
+#include "data/CallBackHandler.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemSprite.h"
+#include "engine/Sprite.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelTrainingMission.h"
 #include "panels/army/PanelTrainingUnitSelect.h"
 #include "panels/army/TrainingUnitDeploy.h"
 #include "panels/kit/KitPopups.h"
 #include "TrainingFixture.h"
+#include "tutorial/TutorialMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/ScrollMenu.h"
 
@@ -254,6 +258,49 @@ TEST_F(TrainingDeployTest, TutorialAnchorsAndTheMissionListAsListener) {
   // Slots outside 0..4 are refused.
   EXPECT_EQ(CPanelRegistry::Instance().Create(Deploy::kTag, layer, {5}), nullptr);
   EXPECT_EQ(CPanelRegistry::Instance().Create(Deploy::kTag, layer, {}), nullptr);
+}
+
+// The tutorial's targets 63 to 67 through its stencil table: the mission list's first item, the
+// deployment's first unit card and its confirm, the selection's first row that is not the main
+// unit and the second child of 2000 > 2100; a target's shape is a copy of its control's normal
+// picture at the picture's corner on the screen.
+TEST_F(TrainingDeployTest, TheTutorialsStencilTableFindsTheAnchors) {
+  test_support::writeTrainingMissionLayout(dir);
+  auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(layer, CPanelTrainingMission::kTag));
+  ASSERT_NE(mission, nullptr);
+  mission->OnItemSelected(FindByTagPath(mission, {1000, 1200, 1210, 1}));
+  auto* deploy = dynamic_cast<Deploy*>(layer->getChildByTag(Deploy::kTag));
+  ASSERT_NE(deploy, nullptr);
+  deploy->OnSelectedUnit(nullptr);
+  ASSERT_NE(Selection(), nullptr);
+  Selection()->CallbackMethod(CB_UPDATE_COMPLETE, nullptr);  // the rows, made once the art is there
+  CTutorialMgr& tutorial = *singleton<CTutorialMgr>::InstancePtr();
+  const struct {
+    int target;
+    engine::Node* control;
+    const char* picture;  // null: the control has no picture, so no shape
+  } cases[] = {
+      {63, FindByTagPath(mission, {1000, 1200, 1210, 1}), "image_basecamp_building_trainingcenter_ready_mission_n.png"},
+      {64, FindByTagPath(deploy, {1000, 1300, 1, 1}), "image_basecamp_building_trainingcenter_unitslot_n.png"},
+      {67, FindByTagPath(deploy, {1000, 1700, 1}), "image_basecamp_building_trainingcenter_confirm_n.png"},
+      {65, Selection()->FindChild(65), "image_common_unit_largeslot_menuitem_n.png"},
+      {66, FindByTagPath(Selection(), {2000, 2100, 2120}), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    ASSERT_NE(c.control, nullptr);
+    engine::Sprite* shape = tutorial.FindStencilShape(static_cast<uint16_t>(c.target));
+    if (c.picture == nullptr) {
+      EXPECT_EQ(shape, nullptr);
+      continue;
+    }
+    ASSERT_NE(shape, nullptr);
+    auto* item = dynamic_cast<engine::MenuItemSprite*>(c.control);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(shape->getDisplayFrameName(), c.picture);
+    EXPECT_EQ(shape->getPosition(), item->getNormalImage()->convertToWorldSpace(engine::Vec2(0, 0)));
+  }
+  singleton<CTutorialMgr>::DestroyInstance();
 }
 
 // Through the base camp scene's replies: a training started, collected with its reward, and a
