@@ -5,8 +5,10 @@
 
 #include "devserver/BaseCampMenuLayouts.h"
 #include "data/CallBackHandler.h"
+#include "engine/Director.h"
 #include "engine/MenuItem.h"
 #include "engine/MenuItemSprite.h"
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelTrainingMission.h"
@@ -258,6 +260,33 @@ TEST_F(TrainingDeployTest, TutorialAnchorsAndTheMissionListAsListener) {
   // Slots outside 0..4 are refused.
   EXPECT_EQ(CPanelRegistry::Instance().Create(Deploy::kTag, layer, {5}), nullptr);
   EXPECT_EQ(CPanelRegistry::Instance().Create(Deploy::kTag, layer, {}), nullptr);
+}
+
+// The mission list removed alone (a close of the list beneath) takes its deployment along, which
+// then calls it no more however it is driven.
+TEST_F(TrainingDeployTest, TheMissionListRemovedAloneTakesItsDeploymentAlong) {
+  test_support::writeTrainingMissionLayout(dir);
+  auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(layer, CPanelTrainingMission::kTag));
+  ASSERT_NE(mission, nullptr);
+  mission->OnItemSelected(FindByTagPath(mission, {1000, 1200, 1210, 1}));
+  const engine::RefPtr<Deploy> deploy(dynamic_cast<Deploy*>(layer->getChildByTag(Deploy::kTag)));
+  ASSERT_NE(deploy.get(), nullptr);
+  deploy->SelectType(1);
+  deploy->OnSelectedUnit(nullptr);
+  ASSERT_NE(Selection(), nullptr);
+  Deploy* other = OpenDeploy(2);  // a deployment answering to another stays
+  ASSERT_NE(other, nullptr);
+  mission->removeFromParent();
+  engine::Director::instance().step();  // the list is freed
+  EXPECT_EQ(deploy->getParent(), nullptr);
+  EXPECT_EQ(deploy->GetListener(), nullptr);
+  EXPECT_EQ(Selection(), nullptr) << "the deployment took its selection along";
+  EXPECT_EQ(other->getParent(), layer);
+  Choose(deploy.get(), {1});
+  deploy->CallbackMethod(CTrainingUnitDeploy::eHide, nullptr);
+  deploy->CallbackMethod(CTrainingUnitDeploy::eShow, nullptr);
+  deploy->keyBackClicked();
+  EXPECT_TRUE(training.sent.empty());
 }
 
 // The tutorial's targets 63 to 67 through its stencil table: the mission list's first item, the
