@@ -38,7 +38,7 @@ class TrainingDeployTest : public TrainingFixture {
       edits.set(20, 0, 148, uint16_t{1500});  // VIP level 0: 15 % off
     });
     test_support::writeTrainingUnitDeployLayout(dir);
-    test_support::writeUnitPickLayout(dir, CPanelTrainingUnitSelect::kLayout);
+    test_support::writeTrainingUnitSelectLayout(dir);
     SetTexts("ui", {{12112, "Left"}, {12114, "Stop training"}});
     SetTexts("system", {{13036, "Stop it?"}});
     // 1 level 2 with 249 experience; 2 level 2 of spec 2 (maximum 3); 3 at its maximum 3; 4 of
@@ -291,7 +291,7 @@ TEST_F(TrainingDeployTest, TheMissionListRemovedAloneTakesItsDeploymentAlong) {
 
 // The tutorial's targets 63 to 67 through its stencil table: the mission list's first item, the
 // deployment's first unit card and its confirm, the selection's first row that is not the main
-// unit and the second child of 2000 > 2100; a target's shape is a copy of its control's normal
+// unit and its confirm (the second child of 2000 > 2100); a target's shape is a copy of its control's normal
 // picture at the picture's corner on the screen.
 TEST_F(TrainingDeployTest, TheTutorialsStencilTableFindsTheAnchors) {
   test_support::writeTrainingMissionLayout(dir);
@@ -307,22 +307,18 @@ TEST_F(TrainingDeployTest, TheTutorialsStencilTableFindsTheAnchors) {
   const struct {
     int target;
     engine::Node* control;
-    const char* picture;  // null: the control has no picture, so no shape
+    const char* picture;
   } cases[] = {
       {63, FindByTagPath(mission, {1000, 1200, 1210, 1}), "image_basecamp_building_trainingcenter_ready_mission_n.png"},
       {64, FindByTagPath(deploy, {1000, 1300, 1, 1}), "image_basecamp_building_trainingcenter_unitslot_n.png"},
       {67, FindByTagPath(deploy, {1000, 1700, 1}), "image_basecamp_building_trainingcenter_confirm_n.png"},
       {65, Selection()->FindChild(65), "image_common_unit_largeslot_menuitem_n.png"},
-      {66, FindByTagPath(Selection(), {2000, 2100, 2120}), nullptr},
+      {66, FindByTagPath(Selection(), {2000, 2100, 2120}), "image_basecamp_building_trainingcenter_selectconfirm_n.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     ASSERT_NE(c.control, nullptr);
     engine::Sprite* shape = tutorial.FindStencilShape(static_cast<uint16_t>(c.target));
-    if (c.picture == nullptr) {
-      EXPECT_EQ(shape, nullptr);
-      continue;
-    }
     ASSERT_NE(shape, nullptr);
     auto* item = dynamic_cast<engine::MenuItemSprite*>(c.control);
     ASSERT_NE(item, nullptr);

@@ -26,7 +26,7 @@ class TrainingUnitSelectTest : public UnitPickFixture {
       army_test::TypeOneSpecs(edits);
       edits.set(army_test::kUnitSpecType, 2, spec::kKind, uint8_t{1});
     });
-    test_support::writeUnitPickLayout(dir, Select::kLayout);
+    test_support::writeTrainingUnitSelectLayout(dir);
     AddUnits({{10, 1}, {11, 1}, {12, 1}, {13, 4}, {14, 4}, {15, 2, 3}, {16, 5}, {17, 3}, {18, 4}});
     SetMainUnit(11);
     PutInTraining(12);
