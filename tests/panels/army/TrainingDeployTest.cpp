@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devserver/BaseCampMenuLayouts.h"
@@ -51,6 +52,15 @@ class TrainingDeployTest : public TrainingFixture {
     EXPECT_NE(deploy, nullptr);
     if (deploy) deploy->SetListener(&listener);
     return deploy;
+  }
+  // The mission list and the deployment its first position's touch opened (null when either is
+  // missing).
+  std::pair<CPanelTrainingMission*, Deploy*> OpenFromTheList() {
+    test_support::writeTrainingMissionLayout(dir);
+    auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(layer, CPanelTrainingMission::kTag));
+    if (mission == nullptr) return {nullptr, nullptr};
+    mission->OnItemSelected(FindByTagPath(mission, {1000, 1200, 1210, 1}));
+    return {mission, dynamic_cast<Deploy*>(layer->getChildByTag(Deploy::kTag))};
   }
   static void Choose(Deploy* deploy, std::vector<uint64_t> units) { deploy->CallbackMethod(Deploy::eChosen, &units); }
   static engine::Node* Tab(Deploy* deploy, int tabs, int tag) { return FindByTagPath(deploy, {1000, tabs, tag}); }
@@ -243,11 +253,7 @@ TEST_F(TrainingDeployTest, WhatAnswersToTheDeploymentLeavesWithIt) {
 }
 
 TEST_F(TrainingDeployTest, TutorialAnchorsAndTheMissionListAsListener) {
-  test_support::writeTrainingMissionLayout(dir);
-  auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(layer, CPanelTrainingMission::kTag));
-  ASSERT_NE(mission, nullptr);
-  mission->OnItemSelected(FindByTagPath(mission, {1000, 1200, 1210, 1}));
-  auto* deploy = dynamic_cast<Deploy*>(layer->getChildByTag(Deploy::kTag));
+  auto [mission, deploy] = OpenFromTheList();
   ASSERT_NE(deploy, nullptr);
   EXPECT_EQ(deploy->FindChild(64), FindByTagPath(deploy, {1000, 1300, 1, 1}));
   EXPECT_EQ(deploy->FindChild(67), FindByTagPath(deploy, {1000, 1700, 1}));
@@ -265,11 +271,8 @@ TEST_F(TrainingDeployTest, TutorialAnchorsAndTheMissionListAsListener) {
 // The mission list removed alone (a close of the list beneath) takes its deployment along, which
 // then calls it no more however it is driven.
 TEST_F(TrainingDeployTest, TheMissionListRemovedAloneTakesItsDeploymentAlong) {
-  test_support::writeTrainingMissionLayout(dir);
-  auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(layer, CPanelTrainingMission::kTag));
-  ASSERT_NE(mission, nullptr);
-  mission->OnItemSelected(FindByTagPath(mission, {1000, 1200, 1210, 1}));
-  const engine::RefPtr<Deploy> deploy(dynamic_cast<Deploy*>(layer->getChildByTag(Deploy::kTag)));
+  auto [mission, opened] = OpenFromTheList();
+  const engine::RefPtr<Deploy> deploy(opened);
   ASSERT_NE(deploy.get(), nullptr);
   deploy->SelectType(1);
   deploy->OnSelectedUnit(nullptr);
@@ -291,14 +294,10 @@ TEST_F(TrainingDeployTest, TheMissionListRemovedAloneTakesItsDeploymentAlong) {
 
 // The tutorial's targets 63 to 67 through its stencil table: the mission list's first item, the
 // deployment's first unit card and its confirm, the selection's first row that is not the main
-// unit and its confirm (the second child of 2000 > 2100); a target's shape is a copy of its control's normal
-// picture at the picture's corner on the screen.
+// unit and its confirm (the second child of 2000 > 2100); a target's shape is a copy of its
+// control's normal picture at the picture's corner on the screen.
 TEST_F(TrainingDeployTest, TheTutorialsStencilTableFindsTheAnchors) {
-  test_support::writeTrainingMissionLayout(dir);
-  auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(layer, CPanelTrainingMission::kTag));
-  ASSERT_NE(mission, nullptr);
-  mission->OnItemSelected(FindByTagPath(mission, {1000, 1200, 1210, 1}));
-  auto* deploy = dynamic_cast<Deploy*>(layer->getChildByTag(Deploy::kTag));
+  auto [mission, deploy] = OpenFromTheList();
   ASSERT_NE(deploy, nullptr);
   deploy->OnSelectedUnit(nullptr);
   ASSERT_NE(Selection(), nullptr);
