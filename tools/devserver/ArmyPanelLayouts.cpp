@@ -408,6 +408,21 @@ void writeUnitPickLayout(const TempDir& dir, const std::string& file) {
   writeTagTableLayout(dir, file, rows, {});
 }
 
+void writeTrainingUnitSelectLayout(const TempDir& dir) {
+  const std::string confirm = "image_basecamp_building_trainingcenter_selectconfirm";
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  addButtonFrames(frames, confirm, {100, 40});
+  writeFrameSheet(dir, "ui/trainingunitselect.plist", frames);
+  std::vector<TagRow> rows = SortAndRowRows();
+  for (int label : {1310, 1330}) rows.push_back(Row("1000 > 1300 > " + std::to_string(label), eTagKind::Label));
+  rows.push_back(Row("1000 > 1400 > 1401", eTagKind::Button, 4));
+  rows.push_back(Row("2000 > 2100 > 2110", eTagKind::Layer));
+  TagRow button = Row("2000 > 2100 > 2120", eTagKind::Button, 5);
+  button.frame = confirm;
+  rows.push_back(button);
+  writeTagTableLayout(dir, "ui/xml/paneltrainingunitselect.xml", rows, {{"ui/trainingunitselect.plist"}});
+}
+
 void writeResearchLayouts(const TempDir& dir) {
   std::vector<TagRow> rows = SortAndRowRows();
   for (const char* node : {"1000 > 1100 > 1101 > 1", "1000 > 1100 > 1101 > 2"}) rows.push_back(Row(node, eTagKind::Layer));

@@ -102,6 +102,10 @@ void writeUnitPickLayout(const TempDir& dir, const std::string& file);
 // The six unit pick lists' layouts of that shape: the sale, the main unit change, the two base
 // lists and the two material lists.
 void writeUnitPickLayouts(const TempDir& dir);
+// The training's unit selection ("ui/xml/paneltrainingunitselect.xml"): the pick lists' sort
+// controls, rows, labels and detail button, and under 2000 > 2100 the layer 2110 then the confirm
+// 2120 (control 5), an image button ("ui/trainingunitselect.plist") the tutorial highlights.
+void writeTrainingUnitSelectLayout(const TempDir& dir);
 
 // The research lab's layouts. "ui/xml/panelresearchmeterialselect.xml": the unit pick lists'
 // sort controls and rows, the title switch 1000 > 1100 > 1101 (1, 2), the bottoms 1000 > 1300 >

@@ -187,33 +187,6 @@ void CPanelMeterialUnitSelect::keyBackClicked() {
   CloseAndReport(handler_, kChosen, &chosen_);
 }
 
-void CPanelMeterialUnitSelect::StepTouched(bool next, IPanelUnitDetailInfo* detail) {
-  if (selected_ == 0) return;
-  CUnitMenuItem* row = next ? FindNextItem(rows_, selected_) : FindPrevItem(rows_, selected_);
-  if (row == nullptr) return;
-  selected_ = UnitOf(row);
-  if (detail) detail->UpdateUnitInfo(selected_);
-  UpdateSelectedUnits();
-}
-
-void CPanelMeterialUnitSelect::CallbackMethod(unsigned long id, void* data) {
-  switch (id) {
-    case kCaution:
-      if (data && *static_cast<int*>(data) == 2 && selected_ != 0) {
-        Unchoose(selected_);
-        Sound(3);
-        selected_ = 0;
-        UpdateUnitList();
-      }
-      break;
-    case IPanelUnitDetailInfo::kPrevious:
-    case IPanelUnitDetailInfo::kNext:
-      StepTouched(id == IPanelUnitDetailInfo::kNext, static_cast<IPanelUnitDetailInfo*>(data));
-      break;
-    default: CUnitSelectList::CallbackMethod(id, data); break;
-  }
-}
-
 CPanelLimitRaiseMaterialUnitSelect* CPanelLimitRaiseMaterialUnitSelect::create(CSceneBase* scene, uint64_t base,
                                                                                uint8_t needed) {
   auto* panel = new CPanelLimitRaiseMaterialUnitSelect;

@@ -25,7 +25,6 @@ class CPanelMeterialUnitSelect : public CUnitSelectList {
   static CPanelMeterialUnitSelect* create(CSceneBase* scene);
   bool initWithSceneBase(CSceneBase* scene) override;
   void HandlerRegisterStep() override;
-  void CallbackMethod(unsigned long id, void* data) override;
   void keyBackClicked() override;
 
   void SetHandler(ICallBackHandler* handler) { handler_ = handler; }
@@ -50,6 +49,10 @@ class CPanelMeterialUnitSelect : public CUnitSelectList {
   void OnRowChosen(CUnitMenuItem* row) override;
   void OnListUpdated() override { UpdateBottom(); }
   void OnRowsSorted() override;
+  std::optional<unsigned long> CautionCallback() const override { return kCaution; }
+  std::vector<uint64_t>* CautionedFrom() override { return &chosen_; }
+  bool StepsFocusOnly() const override { return true; }
+  void OnFocusStepped() override { UpdateSelectedUnits(); }
 
   // ---- What the limit raise's list changes.
   // The kind whose units come first.
@@ -70,7 +73,6 @@ class CPanelMeterialUnitSelect : public CUnitSelectList {
   std::vector<uint64_t> chosen_;
 
  private:
-  void StepTouched(bool next, IPanelUnitDetailInfo* detail);
   ICallBackHandler* handler_ = nullptr;  // not owned
   static SortState sorting_;
 };

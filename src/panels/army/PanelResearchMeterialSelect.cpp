@@ -224,21 +224,6 @@ void CPanelResearchMeterialSelect::keyBackClicked() {
 }
 
 void CPanelResearchMeterialSelect::CallbackMethod(unsigned long id, void* data) {
-  const int result = data ? *static_cast<int*>(data) : 0;
-  if (id == eCaution) {
-    if (result != 2) return;
-    if (mode_ == eSub) {
-      std::erase(chosen_, selected_);
-      PlayUISound(kRemovedSound);
-    }
-    if (CUnitMenuItem* row = FindItemByDBID(rows_, selected_)) row->unselected();
-    selected_ = 0;
-    UpdateUnitList();
-    return;
-  }
-  if (id == eTooMany) {
-    if (result == 1) Report();
-    return;
-  }
-  CUnitSelectList::CallbackMethod(id, data);
+  if (id != eTooMany) return CUnitSelectList::CallbackMethod(id, data);
+  if (data && *static_cast<int*>(data) == 1) Report();
 }

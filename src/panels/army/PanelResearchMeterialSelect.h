@@ -70,6 +70,9 @@ class CPanelResearchMeterialSelect : public CUnitSelectList, public IResearchMat
   bool DetailSteps() const override { return false; }
   void OnListUpdated() override { UpdateBottom(); }
   void OnRowsSorted() override;
+  std::optional<unsigned long> CautionCallback() const override { return eCaution; }
+  // Sub mode's chosen materials lose the cautioned one; main mode only clears the focus.
+  std::vector<uint64_t>* CautionedFrom() override { return mode_ == eSub ? &chosen_ : nullptr; }
 
  private:
   bool Listed(const CUnitCard& card) const;

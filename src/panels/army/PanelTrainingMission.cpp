@@ -2,10 +2,12 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/MenuItemSprite.h"
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/TrainingUnitDeploy.h"
@@ -106,6 +108,23 @@ void CPanelTrainingMission::onEnterTransitionDidFinish() {
   CKitPanel::onEnterTransitionDidFinish();
   schedule(&CPanelTrainingMission::update, 1.0f);
   TutorialHook::NextStepIfRunning(1);
+}
+
+void CPanelTrainingMission::onExitTransitionDidStart() {
+  CKitPanel::onExitTransitionDidStart();
+  // The deployment calls its list back (hiding and showing it): removed alone, the list would
+  // leave it calling a freed panel.
+  CSceneBase* scene = GetSceneBase();
+  if (scene == nullptr) return;
+  std::vector<engine::RefPtr<CTrainingUnitDeploy>> opened;
+  for (engine::Node* child : scene->getChildren()) {
+    auto* deploy = dynamic_cast<CTrainingUnitDeploy*>(child);
+    if (deploy && deploy->GetListener() == this) opened.emplace_back(deploy);
+  }
+  for (const engine::RefPtr<CTrainingUnitDeploy>& deploy : opened) {
+    deploy->SetListener(nullptr);
+    deploy->removeFromParent();
+  }
 }
 
 void CPanelTrainingMission::update(float) { UpdateMissions(); }

@@ -17,7 +17,8 @@ class MenuItem;
 // lock icon 1211, title 1212, status 1213, progress gauge 1214, remaining time 1215 and
 // completion badge 1216. Running trainings come first; the list redraws every second. A touch
 // collects a complete training, opens the deployment (tag 400038, {slot}) of a ready or running
-// one, or says which centre level opens a locked one.
+// one, or says which centre level opens a locked one. A deployment it opened leaves with it (and
+// tells it nothing more).
 class CPanelTrainingMission : public CKitPanel, public IPanelTrainingMission {
  public:
   static constexpr int kTag = IPanelTrainingMission::kTag;
@@ -29,6 +30,7 @@ class CPanelTrainingMission : public CKitPanel, public IPanelTrainingMission {
   bool initWithSceneBase(CSceneBase* scene) override;
   void HandlerRegisterStep() override;
   void onEnterTransitionDidFinish() override;
+  void onExitTransitionDidStart() override;
   void update(float dt) override;
   void CallbackMethod(unsigned long id, void* data) override;
   engine::Node* FindChild(int id) override;

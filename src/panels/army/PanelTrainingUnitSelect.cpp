@@ -140,33 +140,6 @@ void CPanelTrainingUnitSelect::keyBackClicked() {
   CloseAndReport(listener_, eBack, nullptr);
 }
 
-void CPanelTrainingUnitSelect::CallbackMethod(unsigned long id, void* data) {
-  switch (id) {
-    case eCaution:
-      if (data && *static_cast<int*>(data) == 2 && selected_ != 0) {
-        Unchoose(selected_);
-        Sound(3);
-        selected_ = 0;
-        UpdateUnitList();
-      }
-      break;
-    case IPanelUnitDetailInfo::kPrevious:
-    case IPanelUnitDetailInfo::kNext:
-      StepFocus(id == IPanelUnitDetailInfo::kNext, static_cast<IPanelUnitDetailInfo*>(data));
-      break;
-    default: CUnitSelectList::CallbackMethod(id, data); break;
-  }
-}
-
-void CPanelTrainingUnitSelect::StepFocus(bool next, IPanelUnitDetailInfo* detail) {
-  if (selected_ == 0) return;
-  CUnitMenuItem* row = next ? FindNextItem(rows_, selected_) : FindPrevItem(rows_, selected_);
-  if (row == nullptr) return;
-  selected_ = UnitOf(row);
-  if (detail) detail->UpdateUnitInfo(selected_);
-  UpdateSelectedUnits();
-}
-
 engine::Node* CPanelTrainingUnitSelect::FindChild(int id) {
   if (id == kFirstRowAnchor) {
     const uint64_t main = User().basic.Profile.MainUnitDBID;

@@ -25,7 +25,6 @@ class CPanelTrainingUnitSelect : public CUnitSelectList {
   bool initWithSceneBase(CSceneBase* scene, uint8_t unitType);
   using CKitPanel::initWithSceneBase;
   void HandlerRegisterStep() override;
-  void CallbackMethod(unsigned long id, void* data) override;
   void onEnterTransitionDidFinish() override;
   void onExitTransitionDidStart() override;
   void keyBackClicked() override;
@@ -52,11 +51,14 @@ class CPanelTrainingUnitSelect : public CUnitSelectList {
   void OnRowChosen(CUnitMenuItem* row) override;
   void OnListUpdated() override { UpdateBottom(); }
   void OnRowsSorted() override { UpdateSelectedUnits(); }
+  std::optional<unsigned long> CautionCallback() const override { return eCaution; }
+  std::vector<uint64_t>* CautionedFrom() override { return &chosen_; }
+  bool StepsFocusOnly() const override { return true; }
+  void OnFocusStepped() override { UpdateSelectedUnits(); }
 
  private:
   bool Chosen(uint64_t dbId) const;
   void Unchoose(uint64_t dbId);
-  void StepFocus(bool next, IPanelUnitDetailInfo* detail);
 
   uint8_t unitType_ = 0;
   uint16_t most_ = 1;

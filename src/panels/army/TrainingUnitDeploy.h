@@ -38,6 +38,7 @@ class CTrainingUnitDeploy : public CKitPanel, public ITrainingUnitDeploy {
   _sTrainingInfo GetTraining() const override;
 
   void SetListener(ICallBackHandler* listener) { listener_ = listener; }
+  ICallBackHandler* GetListener() const { return listener_; }
   void SetMissionIndex(uint8_t slot);
   void SelectType(uint8_t type);
   void SelectTime(uint8_t time);

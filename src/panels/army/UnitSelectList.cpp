@@ -78,6 +78,7 @@ void CUnitSelectList::onEnterTransitionDidFinish() {
 }
 
 void CUnitSelectList::CallbackMethod(unsigned long id, void* data) {
+  if (CautionCallback() == id) return AnswerCaution(data);
   switch (id) {
     case CB_UPDATE_COMPLETE:
       InitUnitList();
@@ -238,8 +239,24 @@ void CUnitSelectList::StepDetail(bool next, IPanelUnitDetailInfo* detail) {
   if (selected_ == 0) return;
   CUnitMenuItem* row = next ? FindNextItem(rows_, selected_) : FindPrevItem(rows_, selected_);
   if (row == nullptr) return;
+  const bool focusOnly = StepsFocusOnly();
+  if (focusOnly) selected_ = RowUnit(row);
   if (detail) detail->UpdateUnitInfo(RowUnit(row));
+  if (focusOnly) return OnFocusStepped();
   OnRowChosen(row);
+}
+
+void CUnitSelectList::AnswerCaution(void* data) {
+  constexpr int kCancel = 2;
+  constexpr uint8_t kRemovedSound = 3;
+  if (data == nullptr || *static_cast<int*>(data) != kCancel || selected_ == 0) return;
+  if (std::vector<uint64_t>* chosen = CautionedFrom()) {
+    std::erase(*chosen, selected_);
+    singleton<CSoundManager>::InstancePtr()->PlayUIEffectSound(kRemovedSound);
+  }
+  if (CUnitMenuItem* row = FindItemByDBID(rows_, selected_)) row->unselected();
+  selected_ = 0;
+  UpdateUnitList();
 }
 
 void CUnitSelectList::OpenUnitWarning(uint32_t callbackId, ICallBackHandler* handler, unsigned kind, int value) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "app/BaseCampPanels.h"
@@ -74,6 +75,19 @@ class CUnitSelectList : public CKitPanel, public IUnitSlotNotify {
   // After every re-sort (the unit count of the barracks).
   virtual void OnListUpdated() {}
 
+  // ---- Lists that keep their chosen units apart from the focus (the selected unit).
+  // The callback id of the caution opened for a unit taken with one; none by default. Its
+  // Cancel (answer 2) drops the focused unit: out of CautionedFrom() with UI sound 3, its row
+  // unselected, the focus cleared, the list re-sorted.
+  virtual std::optional<unsigned long> CautionCallback() const { return std::nullopt; }
+  // The chosen units the caution's Cancel takes the focused unit from; null when it only clears
+  // the focus.
+  virtual std::vector<uint64_t>* CautionedFrom() { return nullptr; }
+  // Whether the detail's steps move only the focus, the chosen units kept, and then call
+  // OnFocusStepped; otherwise a step is a tap on the row (by default).
+  virtual bool StepsFocusOnly() const { return false; }
+  virtual void OnFocusStepped() {}
+
   // ---- The shared steps.
   void InitUnitList();
   void UpdateUnitListView();
@@ -88,6 +102,8 @@ class CUnitSelectList : public CKitPanel, public IUnitSlotNotify {
   // The detail shows the row before or after the selected unit's; nothing when it is not among
   // the candidates.
   void StepDetail(bool next, IPanelUnitDetailInfo* detail);
+  // The caution's answer (see CautionCallback).
+  void AnswerCaution(void* data);
   CCScrollMenu* GetMenu() const { return menu_; }
   // The material warning on the scene (kind 0 an error, else a caution), for a touched unit
   // whose enable status is not 0.

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devserver/BaseCampMenuLayouts.h"
+#include "data/CallBackHandler.h"
+#include "engine/Director.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemSprite.h"
+#include "engine/RefPtr.h"
+#include "engine/Sprite.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelTrainingMission.h"
 #include "panels/army/PanelTrainingUnitSelect.h"
 #include "panels/army/TrainingUnitDeploy.h"
 #include "panels/kit/KitPopups.h"
 #include "TrainingFixture.h"
+#include "tutorial/TutorialMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/ScrollMenu.h"
 
@@ -32,7 +39,7 @@ class TrainingDeployTest : public TrainingFixture {
       edits.set(20, 0, 148, uint16_t{1500});  // VIP level 0: 15 % off
     });
     test_support::writeTrainingUnitDeployLayout(dir);
-    test_support::writeUnitPickLayout(dir, CPanelTrainingUnitSelect::kLayout);
+    test_support::writeTrainingUnitSelectLayout(dir);
     SetTexts("ui", {{12112, "Left"}, {12114, "Stop training"}});
     SetTexts("system", {{13036, "Stop it?"}});
     // 1 level 2 with 249 experience; 2 level 2 of spec 2 (maximum 3); 3 at its maximum 3; 4 of
@@ -45,6 +52,15 @@ class TrainingDeployTest : public TrainingFixture {
     EXPECT_NE(deploy, nullptr);
     if (deploy) deploy->SetListener(&listener);
     return deploy;
+  }
+  // The mission list and the deployment its first position's touch opened (null when either is
+  // missing).
+  std::pair<CPanelTrainingMission*, Deploy*> OpenFromTheList() {
+    test_support::writeTrainingMissionLayout(dir);
+    auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(layer, CPanelTrainingMission::kTag));
+    if (mission == nullptr) return {nullptr, nullptr};
+    mission->OnItemSelected(FindByTagPath(mission, {1000, 1200, 1210, 1}));
+    return {mission, dynamic_cast<Deploy*>(layer->getChildByTag(Deploy::kTag))};
   }
   static void Choose(Deploy* deploy, std::vector<uint64_t> units) { deploy->CallbackMethod(Deploy::eChosen, &units); }
   static engine::Node* Tab(Deploy* deploy, int tabs, int tag) { return FindByTagPath(deploy, {1000, tabs, tag}); }
@@ -237,11 +253,7 @@ TEST_F(TrainingDeployTest, WhatAnswersToTheDeploymentLeavesWithIt) {
 }
 
 TEST_F(TrainingDeployTest, TutorialAnchorsAndTheMissionListAsListener) {
-  test_support::writeTrainingMissionLayout(dir);
-  auto* mission = dynamic_cast<CPanelTrainingMission*>(OpenRegisteredPanel(layer, CPanelTrainingMission::kTag));
-  ASSERT_NE(mission, nullptr);
-  mission->OnItemSelected(FindByTagPath(mission, {1000, 1200, 1210, 1}));
-  auto* deploy = dynamic_cast<Deploy*>(layer->getChildByTag(Deploy::kTag));
+  auto [mission, deploy] = OpenFromTheList();
   ASSERT_NE(deploy, nullptr);
   EXPECT_EQ(deploy->FindChild(64), FindByTagPath(deploy, {1000, 1300, 1, 1}));
   EXPECT_EQ(deploy->FindChild(67), FindByTagPath(deploy, {1000, 1700, 1}));
@@ -254,6 +266,65 @@ TEST_F(TrainingDeployTest, TutorialAnchorsAndTheMissionListAsListener) {
   // Slots outside 0..4 are refused.
   EXPECT_EQ(CPanelRegistry::Instance().Create(Deploy::kTag, layer, {5}), nullptr);
   EXPECT_EQ(CPanelRegistry::Instance().Create(Deploy::kTag, layer, {}), nullptr);
+}
+
+// The mission list removed alone (a close of the list beneath) takes its deployment along, which
+// then calls it no more however it is driven.
+TEST_F(TrainingDeployTest, TheMissionListRemovedAloneTakesItsDeploymentAlong) {
+  auto [mission, opened] = OpenFromTheList();
+  const engine::RefPtr<Deploy> deploy(opened);
+  ASSERT_NE(deploy.get(), nullptr);
+  deploy->SelectType(1);
+  deploy->OnSelectedUnit(nullptr);
+  ASSERT_NE(Selection(), nullptr);
+  Deploy* other = OpenDeploy(2);  // a deployment answering to another stays
+  ASSERT_NE(other, nullptr);
+  mission->removeFromParent();
+  engine::Director::instance().step();  // the list is freed
+  EXPECT_EQ(deploy->getParent(), nullptr);
+  EXPECT_EQ(deploy->GetListener(), nullptr);
+  EXPECT_EQ(Selection(), nullptr) << "the deployment took its selection along";
+  EXPECT_EQ(other->getParent(), layer);
+  Choose(deploy.get(), {1});
+  deploy->CallbackMethod(CTrainingUnitDeploy::eHide, nullptr);
+  deploy->CallbackMethod(CTrainingUnitDeploy::eShow, nullptr);
+  deploy->keyBackClicked();
+  EXPECT_TRUE(training.sent.empty());
+}
+
+// The tutorial's targets 63 to 67 through its stencil table: the mission list's first item, the
+// deployment's first unit card and its confirm, the selection's first row that is not the main
+// unit and its confirm (the second child of 2000 > 2100); a target's shape is a copy of its
+// control's normal picture at the picture's corner on the screen.
+TEST_F(TrainingDeployTest, TheTutorialsStencilTableFindsTheAnchors) {
+  auto [mission, deploy] = OpenFromTheList();
+  ASSERT_NE(deploy, nullptr);
+  deploy->OnSelectedUnit(nullptr);
+  ASSERT_NE(Selection(), nullptr);
+  Selection()->CallbackMethod(CB_UPDATE_COMPLETE, nullptr);  // the rows, made once the art is there
+  CTutorialMgr& tutorial = *singleton<CTutorialMgr>::InstancePtr();
+  const struct {
+    int target;
+    engine::Node* control;
+    const char* picture;
+  } cases[] = {
+      {63, FindByTagPath(mission, {1000, 1200, 1210, 1}), "image_basecamp_building_trainingcenter_ready_mission_n.png"},
+      {64, FindByTagPath(deploy, {1000, 1300, 1, 1}), "image_basecamp_building_trainingcenter_unitslot_n.png"},
+      {67, FindByTagPath(deploy, {1000, 1700, 1}), "image_basecamp_building_trainingcenter_confirm_n.png"},
+      {65, Selection()->FindChild(65), "image_common_unit_largeslot_menuitem_n.png"},
+      {66, FindByTagPath(Selection(), {2000, 2100, 2120}), "image_basecamp_building_trainingcenter_selectconfirm_n.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    ASSERT_NE(c.control, nullptr);
+    engine::Sprite* shape = tutorial.FindStencilShape(static_cast<uint16_t>(c.target));
+    ASSERT_NE(shape, nullptr);
+    auto* item = dynamic_cast<engine::MenuItemSprite*>(c.control);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(shape->getDisplayFrameName(), c.picture);
+    EXPECT_EQ(shape->getPosition(), item->getNormalImage()->convertToWorldSpace(engine::Vec2(0, 0)));
+  }
+  singleton<CTutorialMgr>::DestroyInstance();
 }
 
 // Through the base camp scene's replies: a training started, collected with its reward, and a

@@ -5,6 +5,7 @@
 
 #include "devserver/BaseCampMenuLayouts.h"
 #include "engine/MenuItemSprite.h"
+#include "engine/NodeDump.h"
 #include "engine/Sprite.h"
 #include "panels/army/PanelPopupTrainingCenter.h"
 #include "panels/army/PanelTrainingMission.h"
@@ -114,6 +115,85 @@ TEST_F(TrainingMissionTest, RunningTrainingsComeFirstAndEachPositionShowsItsStat
   EXPECT_FLOAT_EQ(Gauge(Item(mission, 0)), 87);
   EXPECT_EQ(Text(Item(mission, 0), {1215}), "00:30:00");
   EXPECT_EQ(mission->GetSelectedSlot(), 1) << "the first position before any touch";
+}
+
+// The four slot states in one list: slot 1 running (a 4-hour training with an hour left), slot 3
+// complete, slot 0 ready, positions 4 and 5 locked (three slots at level 5).
+TEST_F(TrainingMissionTest, GoldenDumpsOfTheFourSlotStates) {
+  Train(1, 1, 3600);
+  Train(3, 0, 0);
+  Mission* mission = Open();
+  ASSERT_NE(mission, nullptr);
+  std::string dump;
+  for (int p = 0; p < 5; ++p) dump += engine::dumpNodeTree(*Item(mission, p));
+  // The writer places every node at its parent's origin with the sizes of its rows (items 300 × 120,
+  // icons 40 × 40, labels 100 × 40, gauges 200 × 10): the running bar is 75 % of 200.
+  EXPECT_EQ(dump, R"dump(MenuItemSprite tag=1 pos=(0,0) size=(300,120) visible=1
+  Sprite tag=1211 pos=(0,0) size=(40,40) visible=0 frame="image_basecamp_building_trainingcenter_lock.png"
+  LabelTTF tag=1212 pos=(0,0) size=(100,40) visible=1 text="Mission 1"
+  LabelTTF tag=1213 pos=(0,0) size=(100,40) visible=0 text=" "
+  LabelTTF tag=1215 pos=(0,0) size=(100,40) visible=1 text="01:00:00"
+  CGaugeBar tag=1214 pos=(0,0) size=(200,10) visible=1
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bg.png"
+    Sprite tag=-1 pos=(0,0) size=(150,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bar.png"
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_cover.png"
+  Sprite tag=1216 pos=(0,0) size=(40,40) visible=0 frame="image_basecamp_building_trainingcenter_complete.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=1 frame="image_basecamp_building_trainingcenter_inprogress_mission_n.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_inprogress_mission_s.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_inprogress_mission_d.png"
+MenuItemSprite tag=2 pos=(0,0) size=(300,120) visible=1
+  Sprite tag=1211 pos=(0,0) size=(40,40) visible=0 frame="image_basecamp_building_trainingcenter_lock.png"
+  LabelTTF tag=1212 pos=(0,0) size=(100,40) visible=1 text="Mission 2"
+  LabelTTF tag=1213 pos=(0,0) size=(100,40) visible=1 text="Done"
+  LabelTTF tag=1215 pos=(0,0) size=(100,40) visible=0 text=" "
+  CGaugeBar tag=1214 pos=(0,0) size=(200,10) visible=0
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bg.png"
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bar.png"
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_cover.png"
+  Sprite tag=1216 pos=(0,0) size=(40,40) visible=1 frame="image_basecamp_building_trainingcenter_complete.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=1 frame="image_basecamp_building_trainingcenter_complete_mission_n.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_complete_mission_s.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_complete_mission_d.png"
+MenuItemSprite tag=3 pos=(0,0) size=(300,120) visible=1
+  Sprite tag=1211 pos=(0,0) size=(40,40) visible=0 frame="image_basecamp_building_trainingcenter_lock.png"
+  LabelTTF tag=1212 pos=(0,0) size=(100,40) visible=1 text="Mission 3"
+  LabelTTF tag=1213 pos=(0,0) size=(100,40) visible=1 text="Ready"
+  LabelTTF tag=1215 pos=(0,0) size=(100,40) visible=0 text=" "
+  CGaugeBar tag=1214 pos=(0,0) size=(200,10) visible=0
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bg.png"
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bar.png"
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_cover.png"
+  Sprite tag=1216 pos=(0,0) size=(40,40) visible=0 frame="image_basecamp_building_trainingcenter_complete.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=1 frame="image_basecamp_building_trainingcenter_ready_mission_n.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_ready_mission_s.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_ready_mission_d.png"
+MenuItemSprite tag=4 pos=(0,0) size=(300,120) visible=1
+  Sprite tag=1211 pos=(0,0) size=(40,40) visible=1 frame="image_basecamp_building_trainingcenter_lock.png"
+  LabelTTF tag=1212 pos=(0,0) size=(100,40) visible=1 text="Mission 4"
+  LabelTTF tag=1213 pos=(0,0) size=(100,40) visible=1 text="Locked"
+  LabelTTF tag=1215 pos=(0,0) size=(100,40) visible=0 text=" "
+  CGaugeBar tag=1214 pos=(0,0) size=(200,10) visible=0
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bg.png"
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bar.png"
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_cover.png"
+  Sprite tag=1216 pos=(0,0) size=(40,40) visible=0 frame="image_basecamp_building_trainingcenter_complete.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=1 frame="image_basecamp_building_trainingcenter_ready_mission_d.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_ready_mission_d.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_ready_mission_d.png"
+MenuItemSprite tag=5 pos=(0,0) size=(300,120) visible=1
+  Sprite tag=1211 pos=(0,0) size=(40,40) visible=1 frame="image_basecamp_building_trainingcenter_lock.png"
+  LabelTTF tag=1212 pos=(0,0) size=(100,40) visible=1 text="Mission 5"
+  LabelTTF tag=1213 pos=(0,0) size=(100,40) visible=1 text="Locked"
+  LabelTTF tag=1215 pos=(0,0) size=(100,40) visible=0 text=" "
+  CGaugeBar tag=1214 pos=(0,0) size=(200,10) visible=0
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bg.png"
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_bar.png"
+    Sprite tag=-1 pos=(0,0) size=(200,10) visible=1 frame="image_basecamp_building_trainingcenter_gauge_cover.png"
+  Sprite tag=1216 pos=(0,0) size=(40,40) visible=0 frame="image_basecamp_building_trainingcenter_complete.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=1 frame="image_basecamp_building_trainingcenter_ready_mission_d.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_ready_mission_d.png"
+  Sprite tag=-1 pos=(0,0) size=(300,120) visible=0 frame="image_basecamp_building_trainingcenter_ready_mission_d.png"
+)dump");
 }
 
 TEST_F(TrainingMissionTest, SlotsByLevelAndDuringTheSpecialEffect) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DetailRecorder.h"
 #include "panels/army/PanelPopupMeterialAlret.h"
 #include "panels/army/PanelTrainingUnitSelect.h"
 #include "TrainingFixture.h"
@@ -25,7 +26,7 @@ class TrainingUnitSelectTest : public UnitPickFixture {
       army_test::TypeOneSpecs(edits);
       edits.set(army_test::kUnitSpecType, 2, spec::kKind, uint8_t{1});
     });
-    test_support::writeUnitPickLayout(dir, Select::kLayout);
+    test_support::writeTrainingUnitSelectLayout(dir);
     AddUnits({{10, 1}, {11, 1}, {12, 1}, {13, 4}, {14, 4}, {15, 2, 3}, {16, 5}, {17, 3}, {18, 4}});
     SetMainUnit(11);
     PutInTraining(12);
@@ -124,6 +125,31 @@ TEST_F(TrainingUnitSelectTest, PreselectedUnitsConfirmAndTheBackKeyReport) {
   EXPECT_EQ(layer->getChildByTag(Select::kTag), nullptr);
   using Report = army_test::TrainingListener::Report;
   EXPECT_EQ(listener.reports, (std::vector<Report>{{2, {18, 10}}, {4, {}}}));
+}
+
+TEST_F(TrainingUnitSelectTest, DetailStepsMoveOnlyTheFocusAndWrap) {
+  Select* select = Open(3);
+  ASSERT_NE(select, nullptr);
+  const std::vector<uint64_t> order = Ids(*select);  // the seven listed rows
+  ASSERT_EQ(order.size(), 7u);
+  Tap(*select, 10);
+  Tap(*select, 18);
+  ASSERT_EQ(select->GetChosen(), (std::vector<uint64_t>{10, 18}));
+  auto* detail = army_test::DetailRecorder::create(layer);
+  ASSERT_NE(detail, nullptr);
+  layer->addChild(detail);
+  const size_t at = std::find(order.begin(), order.end(), 18u) - order.begin();
+  auto row = [&](int offset) { return order[(at + 7 + offset) % 7]; };
+  // Next, then back three: through 18 and past its other side (wrapping at an end of the rows).
+  IPanelUnitDetailInfo* face = detail;
+  select->CallbackMethod(IPanelUnitDetailInfo::kNext, face);
+  for (int n = 0; n < 3; ++n) select->CallbackMethod(IPanelUnitDetailInfo::kPrevious, face);
+  EXPECT_EQ(detail->updates, (std::vector<uint64_t>{row(1), row(0), row(-1), row(-2)}));
+  EXPECT_EQ(select->GetSelectedUnit(), row(-2));
+  EXPECT_EQ(select->GetChosen(), (std::vector<uint64_t>{10, 18})) << "the steps choose nothing";
+  EXPECT_TRUE(RowOf(*select, row(-2))->isSelected());
+  for (uint64_t unit : {10u, 18u}) EXPECT_TRUE(Locked(*select, unit)) << unit;
+  EXPECT_EQ(Text(select, {1000, 1300, 1310}), "2/3");
 }
 
 TEST_F(TrainingUnitSelectTest, SortsCycleOneToFourAndTheChoiceIsKept) {

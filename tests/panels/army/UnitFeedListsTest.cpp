@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DetailRecorder.h"
 #include "data/CallBackHandler.h"
 #include "panels/army/PanelBaseUnitSelect.h"
 #include "panels/army/PanelMeterialUnitSelect.h"
@@ -160,6 +161,29 @@ TEST_F(UnitFeedListsTest, MaterialsStopAtTwentyAndCautionsCancelOnlyTheLastUnit)
   EXPECT_EQ(opener.reports[0].id, 13u);
   EXPECT_EQ(opener.reports[0].units.size(), 20u);
   EXPECT_EQ(opener.reports[0].units.back(), 20u);
+}
+
+// The detail's steps move the highlight over the rows (wrapping at an end); the chosen materials
+// stay as they were.
+TEST_F(UnitFeedListsTest, MaterialDetailStepsMoveOnlyTheHighlight) {
+  AddUnits({{1, 1}, {2, 1}, {3, 1}});
+  CPanelMeterialUnitSelect* list = Shown(CPanelMeterialUnitSelect::create(layer));
+  ASSERT_NE(list, nullptr);
+  const std::vector<uint64_t> order = Ids(*list);
+  ASSERT_EQ(order.size(), 3u);
+  Tap(*list, order[2]);
+  auto* detail = army_test::DetailRecorder::create(layer);
+  ASSERT_NE(detail, nullptr);
+  layer->addChild(detail);
+  IPanelUnitDetailInfo* face = detail;
+  list->CallbackMethod(IPanelUnitDetailInfo::kNext, face);
+  list->CallbackMethod(IPanelUnitDetailInfo::kNext, face);
+  EXPECT_EQ(detail->updates, (std::vector<uint64_t>{order[0], order[1]}));
+  EXPECT_EQ(list->GetSelectedUnit(), order[1]);
+  EXPECT_EQ(list->GetChosen(), std::vector<uint64_t>{order[2]});
+  EXPECT_TRUE(Locked(*list, order[2]));
+  EXPECT_FALSE(Locked(*list, order[1]));
+  EXPECT_EQ(Text(list, {1000, 1300, 1310}), "1/20");
 }
 
 TEST_F(UnitFeedListsTest, MaterialsStopOnceTheBaseWouldReachItsMaximumLevel) {
