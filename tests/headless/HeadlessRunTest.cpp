@@ -162,12 +162,20 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
         << last;
     // The joint operation's hub: the mock player's personal reward of the first band claimed as
     // the hub opens it, the rival alone among the ranked (the player's score is 0), the previous
-    // season viewed and left back to the hub.
-    EXPECT_NE(last.find("joint operation (rewards claimed, honour +1750, players ranked: 1, previous season viewed)"),
+    // season viewed and left back to the hub. Then the building information's buttons: the
+    // headquarters raised to the combat support's level 5, the first command of the first tree
+    // learned at the data set's cost of 0 points, and the mock's spare unit of type 0 (unit 8)
+    // posted in the one slot open at the support building's level 1. The campaign battle's order
+    // of battle takes that command into its first slot.
+    EXPECT_NE(last.find("joint operation (rewards claimed, honour +1750, players ranked: 1, previous season viewed, "
+                        "headquarters level 2 -> 5, command 1 of tree 1 learned, free points 0, "
+                        "unit 8 posted in support slot 0)"),
               std::string::npos)
         << last;
-    for (const char* request :
-         {"RQ_JointOperationReward", "RQ_JointOperationTopRankerInfo", "RQ_PrevJointOperationTopRankerInfo"}) {
+    EXPECT_TRUE(result.Has("battle: command 1 of tree 1 arranged in slot 1 of deck kind 0")) << result.output;
+    for (const char* request : {"RQ_JointOperationReward", "RQ_JointOperationTopRankerInfo",
+                                "RQ_PrevJointOperationTopRankerInfo", "RQ_BattleCommandActive",
+                                "RQ_CombatSupportUnitSet"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The shop family: the recruit page drew its twelve slots (the list renewed by the mock when

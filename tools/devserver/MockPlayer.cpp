@@ -28,6 +28,16 @@ void AddFeedUnits(MockPlayer& player, const test_support::GameDataSetShape& shap
   player.museum.States[kFeedMuseumKind] = 2;
 }
 
+void AddSupportSpare(MockPlayer& player) {
+  _sDBUnitInfo unit;
+  unit.UnitDBID = kSupportSpareUnit;
+  unit.SpecID = kSupportSpareSpec;
+  unit.Level = 1;
+  unit.ReservedUpgradeSlot = kNoReservedUpgrade;
+  player.units.emplace(unit.UnitDBID, unit);
+  ++player.basic.Profile.UnitCount;
+}
+
 }  // namespace
 
 MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
@@ -118,6 +128,7 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     record.Opponent.Head.Level = uint8_t(n);
   }
   if (shape.armyFeed && shape.unitSpecs >= kFeedSaleSpec) AddFeedUnits(player, shape);
+  if (shape.armyFeed && shape.unitSpecs >= kSupportSpareSpec) AddSupportSpare(player);
   player.achievements.Nodes[0].Progress = 1;  // the first achievement's first level reached, its reward waiting
   return player;
 }

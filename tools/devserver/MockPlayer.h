@@ -90,6 +90,10 @@ constexpr uint64_t kFeedTwinUnit = 6;
 constexpr uint64_t kFeedSaleUnit = 7;
 constexpr uint16_t kFeedSaleSpec = 4;
 constexpr uint16_t kFeedMuseumKind = 3;
+// With the same shape, a unit of type 0 (spec 10: grade 2) in no deck, which the combat support's
+// first slot, the one open at the building's level 1, can take.
+constexpr uint64_t kSupportSpareUnit = 8;
+constexpr uint16_t kSupportSpareSpec = 10;
 
 // The development clan world at server time `now`: the player masters clan 1 ("Ospreys", rank
 // 1, every building at level 0) with four members of grades 1 to 4 (contributions 40, 30, 20,

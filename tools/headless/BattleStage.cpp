@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "HeadlessRun.h"
+#include "JointOpStage.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCampScene.h"
 #include "battlescene/scene/BattleScene.h"
@@ -76,6 +77,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
   Line("battle: started (campaign " + std::to_string(kCampaign) + ", mission " +
        std::to_string(kMission) + ")");
   CBattleScene* scene = RunningBattle();
+  Line("battle: " + CJointOpStage::ArrangeCommand(*scene));
   auto* control = PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag);
   Press(control, kAutoPlayHandler);
   Press(control, kAutoPlayHandler);  // auto play 2: the phases follow one another on their own
