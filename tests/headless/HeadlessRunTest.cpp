@@ -291,6 +291,24 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                              "challenges: backed out to the base camp"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
+    // The joint operation's free entry: the battle mode's button, the hub's enter and the
+    // briefing's Start; its result (the data set's operation has no stages, so no points) offers
+    // the free restart (verdict 15), which the base camp sends once by itself; the second
+    // result counts the mock's second entry, and its confirm brings back the battle mode with the
+    // hub.
+    EXPECT_NE(last.find("joint operation entered, restarted once, battle score +0, season score 0, entry 2, "
+                        "back at the hub"),
+              std::string::npos)
+        << last;
+    for (const char* line : {"joint operation battle: mode, hub, briefing, Start",
+                             "joint operation battle: result (battle score +0, season score 0, entry 1), "
+                             "restart verdict 15, restarted",
+                             "joint operation battle: restarted by the base camp with 1 start",
+                             "joint operation battle: second result (battle score +0, season score 0, entry 2), "
+                             "confirmed",
+                             "joint operation battle: back in the base camp with the battle mode and the hub"}) {
+      EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+    }
   }
 }
 

@@ -619,6 +619,7 @@ void MockGameServer::SetPlayAnswers() {
            const bool given = server.Status().resultGiven;  // asked again: awarded already
            const BattleReply reply = server.Result();
            if (reply.error == 0 && reply.value && !given) t.AwardExperience(server.Status().result.Experience);
+           if (reply.error == 0 && !given) t.CountJointOperationEntry();
            return t.Deliver(reply, [&](Proxy& p, Context& c) {
              p.RS_BattleResult(kClient, c, reply.value);
            });
@@ -627,6 +628,7 @@ void MockGameServer::SetPlayAnswers() {
          if (battle == nullptr) return t.Fail(kNoBattle);
          battle->commands.clear();
          const MockBattleVerdict verdict = t.options.judge(*battle);
+         t.CountJointOperationEntry();
          t.EndBattle();
          t.Send([&](Proxy& p, Context& c) { p.RS_BattleResult(kClient, c, verdict.victory); });
        }},

@@ -119,6 +119,9 @@ class MockGameServer final : public MockServer {
     void LeaveClan(bool (GS2C::Proxy::*reply)(Net::HostID, Net::RmiContext&));
     // A unit of the first specification added to the player's list under the next free id.
     _sDBUnitInfo NewUnit();
+    // The first result of the connection's battle, when a joint operation's: one entry more in
+    // the running season (MockJointOpPlays.cpp).
+    void CountJointOperationEntry();
   };
   using Play = std::function<void(Turn&)>;
 

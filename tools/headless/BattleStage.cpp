@@ -63,75 +63,27 @@ std::string RewardPage(CPanelLevelUp* panel) {
 CHeadlessRun::StageEnd CHeadlessRun::Battle() {
   StageEnd end = ChooseBattle();
   if (!end.ok) return end;
-  const auto last = [this] { return servers_ ? "last request " + LastRequest() : std::string(); };
-  // The scene has entered, its opening is played and its control bar is up.
-  end = Frames("battle", options_.battleLimitSeconds,
-                        [] {
-                          CBattleScene* scene = RunningBattle();
-                          return scene && scene->isRunning() &&
-                                 PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag) &&
-                                 !scene->Manager().IsDeploymentPlaying();
-                        },
-                        last);
+  bool won = false;
+  end = PlayBattle("battle",
+                   [this](CBattleScene& scene) {
+                     Line("battle: started (campaign " + std::to_string(kCampaign) + ", mission " +
+                          std::to_string(kMission) + ")");
+                     Line("battle: " + CJointOpStage::ArrangeCommand(scene));
+                   },
+                   won);
   if (!end.ok) return end;
-  Line("battle: started (campaign " + std::to_string(kCampaign) + ", mission " +
-       std::to_string(kMission) + ")");
-  CBattleScene* scene = RunningBattle();
-  Line("battle: " + CJointOpStage::ArrangeCommand(*scene));
-  auto* control = PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag);
-  Press(control, kAutoPlayHandler);
-  Press(control, kAutoPlayHandler);  // auto play 2: the phases follow one another on their own
-  Press(control, kStartHandler);
-  // The verdict.
-  end = Frames("battle", options_.battleLimitSeconds,
-               [] {
-                 CBattleScene* running = RunningBattle();
-                 return !running || running->ResultState() != 0;
-               },
-               last);
-  if (!end.ok) return end;
-  scene = RunningBattle();
-  const bool won = scene && scene->IsWon();
-  Line(won ? "battle: won" : "battle: lost");
   // The banners, the level-up and the result, to the base camp's reloaded blocks.
-  double bannerSeconds = 0;
   bool resultSeen = false;
   unsigned levelled = 0;  // the level the level-up panel showed
-  bool lastPageSeen = false;
-  end = Frames("battle", options_.battleLimitSeconds,
-               [&] {
-                 if (CBattleScene* running = RunningBattle()) {
-                   for (int tag : {kWinTag, kLoseTag}) {
-                     auto* banner = PanelOf<CBattleBanner>(running, tag);
-                     if (!banner || banner->HasReported()) continue;
-                     bannerSeconds += AppDelegate::kFrameSeconds;
-                     if (bannerSeconds < kBannerSeconds) continue;
-                     engine::Touch touch(0, {1, 1});
-                     if (banner->ccTouchBegan(&touch, nullptr)) banner->ccTouchEnded(&touch, nullptr);
-                   }
-                   // Each page is touched once it takes taps, through the touch dispatch.
-                   if (auto* levelUp = PanelOf<CPanelLevelUp>(running, kLevelUpTag)) {
-                     levelled = PlayerLevel();
-                     if (levelUp->IsTapReady()) {
-                       if (levelUp->GetStep() == 2 && !std::exchange(lastPageSeen, true)) {
-                         Line("battle: levelled up after the battle to level " + std::to_string(levelled) +
-                              ", reward page " + RewardPage(levelUp) + ", tapped through");
-                       }
-                       engine::Director::instance().touchDispatcher().tap({640, 360});
-                     }
-                   }
-                   if (auto* result = PanelOf<CPanelBattleResult>(running, kResultTag)) {
-                     if (!resultSeen) Line("battle: result shown, confirmed");
-                     resultSeen = true;
-                     result->OnConfirm();
-                   }
-                   return false;
-                 }
-                 // A new base camp: its load chain after the battle has come to its end.
-                 auto* back = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
-                 return back && back->EntriesLoaded() > 0;
-               },
-               last);
+  end = FromVerdict("battle",
+                    [&](CBattleScene& running) {
+                      if (auto* result = PanelOf<CPanelBattleResult>(&running, kResultTag)) {
+                        if (!resultSeen) Line("battle: result shown, confirmed");
+                        resultSeen = true;
+                        result->OnConfirm();
+                      }
+                    },
+                    levelled);
   if (!end.ok) return end;
   if (!resultSeen) Line("battle: no result panel (straight back)");
   Line("battle: back in the base camp at level " + std::to_string(PlayerLevel()));
@@ -141,4 +93,74 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
   }
   end.reason = !won ? "battle lost" : levelled != 0 ? "battle won, levelled up after the battle" : "battle won";
   return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::PlayBattle(const char* stage, const std::function<void(CBattleScene&)>& ready,
+                                               bool& won) {
+  const auto last = [this] { return servers_ ? "last request " + LastRequest() : std::string(); };
+  // The scene has entered, its opening is played and its control bar is up.
+  StageEnd end = Frames(stage, options_.battleLimitSeconds,
+                        [] {
+                          CBattleScene* scene = RunningBattle();
+                          return scene && scene->isRunning() &&
+                                 PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag) &&
+                                 !scene->Manager().IsDeploymentPlaying();
+                        },
+                        last);
+  if (!end.ok) return end;
+  CBattleScene* scene = RunningBattle();
+  ready(*scene);
+  auto* control = PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag);
+  Press(control, kAutoPlayHandler);
+  Press(control, kAutoPlayHandler);  // auto play 2: the phases follow one another on their own
+  Press(control, kStartHandler);
+  // The verdict.
+  end = Frames(stage, options_.battleLimitSeconds,
+               [] {
+                 CBattleScene* running = RunningBattle();
+                 return !running || running->ResultState() != 0;
+               },
+               last);
+  if (!end.ok) return end;
+  scene = RunningBattle();
+  won = scene && scene->IsWon();
+  Line(std::string(stage) + (won ? ": won" : ": lost"));
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::FromVerdict(const char* stage, const std::function<void(CBattleScene&)>& result,
+                                                unsigned& levelled) {
+  const auto last = [this] { return servers_ ? "last request " + LastRequest() : std::string(); };
+  double bannerSeconds = 0;
+  bool lastPageSeen = false;
+  return Frames(stage, options_.battleLimitSeconds,
+                [&] {
+                  if (CBattleScene* running = RunningBattle()) {
+                    for (int tag : {kWinTag, kLoseTag}) {
+                      auto* banner = PanelOf<CBattleBanner>(running, tag);
+                      if (!banner || banner->HasReported()) continue;
+                      bannerSeconds += AppDelegate::kFrameSeconds;
+                      if (bannerSeconds < kBannerSeconds) continue;
+                      engine::Touch touch(0, {1, 1});
+                      if (banner->ccTouchBegan(&touch, nullptr)) banner->ccTouchEnded(&touch, nullptr);
+                    }
+                    // Each page is touched once it takes taps, through the touch dispatch.
+                    if (auto* levelUp = PanelOf<CPanelLevelUp>(running, kLevelUpTag)) {
+                      levelled = PlayerLevel();
+                      if (levelUp->IsTapReady()) {
+                        if (levelUp->GetStep() == 2 && !std::exchange(lastPageSeen, true)) {
+                          Line(std::string(stage) + ": levelled up after the battle to level " +
+                               std::to_string(levelled) + ", reward page " + RewardPage(levelUp) + ", tapped through");
+                        }
+                        engine::Director::instance().touchDispatcher().tap({640, 360});
+                      }
+                    }
+                    result(*running);
+                    return false;
+                  }
+                  // A new base camp: its load chain after the battle has come to its end.
+                  auto* back = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
+                  return back && back->EntriesLoaded() > 0;
+                },
+                last);
 }

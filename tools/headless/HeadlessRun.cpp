@@ -126,6 +126,11 @@ int CHeadlessRun::Run() {
   }
   const std::string battle = end.reason;
   if (end.ok) end = Challenges();
+  std::string jointOperation;
+  if (end.ok) {
+    end = JointOperation();
+    jointOperation = end.reason;
+  }
   if (!end.ok) {
     Line(end.reason);
     return 1;
@@ -137,7 +142,7 @@ int CHeadlessRun::Run() {
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
        "), login (" + login + "), base camp loaded, " + panels + battle +
-       " and back in the base camp" + clock);
+       " and back in the base camp, " + jointOperation + clock);
   return 0;
 }
 

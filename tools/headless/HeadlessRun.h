@@ -20,6 +20,7 @@ class TempDir;
 }
 class AppDelegate;
 class CBaseCampScene;
+class CBattleScene;
 class CRecordingJavaPlatform;
 class CNetworkMgr;
 class CReportingUpdaterShell;
@@ -83,6 +84,17 @@ class CHeadlessRun {
   // A campaign battle started from the base camp, auto-played to its result and back to the
   // base camp's reloaded blocks (BattleStage.cpp); its reason names the outcome.
   StageEnd Battle();
+  // A battle once its scene is up: ready(scene) before auto play 2 and Start, then frames to
+  // its verdict ("<stage>: won" or "lost").
+  StageEnd PlayBattle(const char* stage, const std::function<void(CBattleScene&)>& ready, bool& won);
+  // From the verdict: the banners touched once played, the level-up's pages tapped (levelled:
+  // the level it showed, else left), result(scene) every frame to answer the result panel, until
+  // a new base camp has loaded its blocks.
+  StageEnd FromVerdict(const char* stage, const std::function<void(CBattleScene&)>& result, unsigned& levelled);
+  // A free joint-operation entry from the battle mode through the hub and its briefing, played,
+  // restarted once from its result, the second result confirmed, and the base camp back with
+  // the battle mode and the hub (JointOpBattleStage.cpp).
+  StageEnd JointOperation();
   // The battle selection panels from the battle mode to the briefing's Start
   // (BattleSelectionStage.h).
   StageEnd ChooseBattle();
