@@ -844,6 +844,9 @@ TEST_F(Play, BattleOfEachKindRunsToItsResult) {
             "RS_BattleResultError(5)");
   EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_StartATWBattle(kServer, c, s, kUser, 1); }),
             "RS_StartATWBattleError(6)");
+  // Of the four results only the joint operation's counted an entry of the running season, and
+  // the result asked without a battle none.
+  EXPECT_EQ(server.PlayerOf(kUser)->jointOperationRanking.Seasons[1].EntryCount, 1);
 }
 
 TEST(PlayJudge, DecidesThePhaseRunsAndTheResultFromTheCommands) {

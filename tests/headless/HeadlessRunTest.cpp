@@ -31,6 +31,21 @@ struct RunResult {
     return output.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
   }
   bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
+  // The first of the texts not found after the one before it; empty when all come in order.
+  std::string FirstOutOfOrder(const std::vector<std::string>& texts) const {
+    size_t at = 0;
+    for (const std::string& text : texts) {
+      at = output.find(text, at);
+      if (at == std::string::npos) return text;
+      at += text.size();
+    }
+    return "";
+  }
+  size_t Count(const std::string& text) const {
+    size_t count = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++count;
+    return count;
+  }
 };
 
 // The program running with these flags (and a free account port), its standard output on
@@ -309,6 +324,27 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                              "joint operation battle: back in the base camp with the battle mode and the hub"}) {
       EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
     }
+    // End to end through the real session on the mock game server, in this order: the building
+    // information's buttons open the command tree and the combat support; then the hub, the
+    // briefing, the battle, 600016, the restart (the base camp reloads the clan's information
+    // whose time the result cleared, then sends the start), the second battle and the return.
+    // Two starts in all: the briefing's and the base camp's one after the restart.
+    EXPECT_EQ(result.FirstOutOfOrder(
+                  {"joint operation: the headquarters' button 9 opened the command tree (400057)",
+                   "request: RQ_BattleCommandActive (game server)", "joint operation: command 1 of tree 1 learned",
+                   "joint operation: the combat support building's button 14 opened the combat support (400025)",
+                   "request: RQ_CombatSupportUnitSet (game server)", "joint operation: unit 8 posted",
+                   "battle: command 1 of tree 1 arranged", "joint operation battle: mode, hub, briefing, Start",
+                   "request: RQ_StartJointOperation (game server)", "scene: update -> battle",
+                   "joint operation battle: started", "request: RQ_BattleResult (game server)",
+                   "joint operation battle: result (", "scene: battle -> base camp",
+                   "request: RQ_MyClanInfo (game server)", "request: RQ_StartJointOperation (game server)",
+                   "scene: update -> battle", "joint operation battle: restarted by the base camp with 1 start",
+                   "request: RQ_BattleResult (game server)", "joint operation battle: second result (",
+                   "scene: battle -> base camp", "joint operation battle: back in the base camp"}),
+              "")
+        << result.output;
+    EXPECT_EQ(result.Count("request: RQ_StartJointOperation (game server)"), 2u) << result.output;
   }
 }
 

@@ -206,6 +206,7 @@ bool CJointOpStage::CommandStep(CBaseCampScene& camp) {
       if (command_ < 0) return Fail("no battle command to learn");
       if (!PressFunction(camp, kHeadquarters, kCommandButton)) return Fail("no battle command button");
       if (PanelAt<CPanelBCSetting>(camp, CPanelBCSetting::kTag) == nullptr) return Fail("the command tree did not open");
+      line_("joint operation: the headquarters' button 9 opened the command tree (400057)");
       step_ = eStep::Learn;
       return false;
     case eStep::Learn: {
@@ -245,6 +246,7 @@ bool CJointOpStage::SupportStep(CBaseCampScene& camp) {
       if (!PressFunction(camp, kCombatSupport, kSupportButton)) return Fail("no combat support button");
       auto* support = PanelAt<CPanelCombatSupport>(camp, CPanelCombatSupport::kTag);
       if (support == nullptr) return Fail("the combat support did not open");
+      line_("joint operation: the combat support building's button 14 opened the combat support (400025)");
       support->OnSelectSlot(FindByTagPath(support, {1000, 1200, 1201 + kSupportSlot}));
       if (PanelAt<CPanelSupportUnitDeploy>(camp, CPanelSupportUnitDeploy::kTag) == nullptr) {
         return Fail("the deploy panel did not open");
