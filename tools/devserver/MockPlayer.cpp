@@ -11,31 +11,24 @@ constexpr uint8_t kNoReservedUpgrade = 9;
 constexpr unsigned kStartingUnits = 3;
 constexpr uint8_t kWelcomePosts = 3;
 
+// A level-1 unit in no deck.
+void AddSpareUnit(MockPlayer& player, uint64_t id, uint16_t spec) {
+  _sDBUnitInfo unit;
+  unit.UnitDBID = id;
+  unit.SpecID = spec;
+  unit.Level = 1;
+  unit.ReservedUpgradeSlot = kNoReservedUpgrade;
+  player.units.emplace(id, unit);
+  ++player.basic.Profile.UnitCount;
+}
+
 void AddFeedUnits(MockPlayer& player, const test_support::GameDataSetShape& shape) {
   const std::pair<uint64_t, uint16_t> spares[] = {{kFeedMaterialUnits[0], uint16_t(shape.unitSpecs)},
                                                   {kFeedMaterialUnits[1], uint16_t(shape.unitSpecs)},
                                                   {kFeedTwinUnit, 2},
                                                   {kFeedSaleUnit, kFeedSaleSpec}};
-  for (const auto& [id, spec] : spares) {
-    _sDBUnitInfo unit;
-    unit.UnitDBID = id;
-    unit.SpecID = spec;
-    unit.Level = 1;
-    unit.ReservedUpgradeSlot = kNoReservedUpgrade;
-    player.units.emplace(id, unit);
-    ++player.basic.Profile.UnitCount;
-  }
+  for (const auto& [id, spec] : spares) AddSpareUnit(player, id, spec);
   player.museum.States[kFeedMuseumKind] = 2;
-}
-
-void AddSupportSpare(MockPlayer& player) {
-  _sDBUnitInfo unit;
-  unit.UnitDBID = kSupportSpareUnit;
-  unit.SpecID = kSupportSpareSpec;
-  unit.Level = 1;
-  unit.ReservedUpgradeSlot = kNoReservedUpgrade;
-  player.units.emplace(unit.UnitDBID, unit);
-  ++player.basic.Profile.UnitCount;
 }
 
 }  // namespace
@@ -128,7 +121,9 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
     record.Opponent.Head.Level = uint8_t(n);
   }
   if (shape.armyFeed && shape.unitSpecs >= kFeedSaleSpec) AddFeedUnits(player, shape);
-  if (shape.armyFeed && shape.unitSpecs >= kSupportSpareSpec) AddSupportSpare(player);
+  if (shape.armyFeed && shape.unitSpecs >= kSupportSpareSpec) {
+    AddSpareUnit(player, kSupportSpareUnit, kSupportSpareSpec);
+  }
   player.achievements.Nodes[0].Progress = 1;  // the first achievement's first level reached, its reward waiting
   return player;
 }

@@ -4,7 +4,9 @@
 // once, without the briefing); the second result confirmed and the base camp back with the
 // battle mode and the hub on top.
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "HeadlessRun.h"
 #include "StageNodes.h"
@@ -84,20 +86,27 @@ CHeadlessRun::StageEnd CHeadlessRun::JointOperation() {
   bool won = false;
   end = PlayBattle(kStage, [this](CBattleScene&) { Line("joint operation battle: started"); }, won);
   if (!end.ok) return end;
+  // Each result is answered once, as soon as it shows; what it shows is kept in `shown`.
+  const auto answer = [](std::string& shown, std::function<void(CPanelJointOperationResult&)> act) {
+    return [&shown, act = std::move(act)](CBattleScene& scene) {
+      auto* result = dynamic_cast<CPanelJointOperationResult*>(scene.getChildByTag(kJointOperationResultTag));
+      if (result == nullptr || !shown.empty()) return;
+      shown = Shown(*result);
+      act(*result);
+    };
+  };
   // The first result restarts at once (the entry after it is free too).
   unsigned levelled = 0;
   std::string first;
   size_t startsAtRestart = 0;
   end = FromVerdict(kStage,
-                    [&](CBattleScene& scene) {
-                      auto* result = dynamic_cast<CPanelJointOperationResult*>(scene.getChildByTag(kJointOperationResultTag));
-                      if (result == nullptr || !first.empty()) return;
-                      first = Shown(*result);
-                      Line("joint operation battle: result (" + first + "), restart verdict " +
-                           std::to_string(result->CheckJointOperationRestart()) + ", restarted");
-                      startsAtRestart = starts();
-                      result->OnReStart(nullptr);
-                    },
+                    answer(first,
+                           [&](CPanelJointOperationResult& result) {
+                             Line("joint operation battle: result (" + first + "), restart verdict " +
+                                  std::to_string(result.CheckJointOperationRestart()) + ", restarted");
+                             startsAtRestart = starts();
+                             result.OnReStart(nullptr);
+                           }),
                     levelled);
   if (!end.ok) return end;
   if (first.empty()) return {false, "FAILED at joint operation battle: no result panel"};
@@ -110,13 +119,11 @@ CHeadlessRun::StageEnd CHeadlessRun::JointOperation() {
   if (!end.ok) return end;
   std::string second;
   end = FromVerdict(kStage,
-                    [&](CBattleScene& scene) {
-                      auto* result = dynamic_cast<CPanelJointOperationResult*>(scene.getChildByTag(kJointOperationResultTag));
-                      if (result == nullptr || !second.empty()) return;
-                      second = Shown(*result);
-                      Line("joint operation battle: second result (" + second + "), confirmed");
-                      result->OnConfirm(nullptr);
-                    },
+                    answer(second,
+                           [&](CPanelJointOperationResult& result) {
+                             Line("joint operation battle: second result (" + second + "), confirmed");
+                             result.OnConfirm(nullptr);
+                           }),
                     levelled);
   if (!end.ok) return end;
   if (second.empty()) return {false, "FAILED at joint operation battle: no second result panel"};
