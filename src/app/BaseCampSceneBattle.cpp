@@ -46,7 +46,9 @@ void CBaseCampScene::ReopenByLastBattle() {
       break;
     case 2:
       if (Settings().transient.battleRestart) {
+        // Once: a chain ending again before the battle comes must not reopen the hub under it.
         Settings().transient.battleRestart = false;
+        prev_.reopen = false;
         session_->SendRequest(&C2GS::Proxy::RQ_StartJointOperation, 1);
       } else {
         openModeAnd(kJointOperationTag);

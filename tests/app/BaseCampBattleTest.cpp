@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "BaseCampFixture.h"
@@ -242,6 +243,27 @@ TEST_F(BaseCampBattleTest, ReturnReopensByKindModeReplayAndNextBattle) {
       EXPECT_FALSE(Settings().transient.battleRestart);
     }
   }
+}
+
+// A restart from a joint-operation result: the chain's end sends the one start, without the
+// briefing; the chain ending again before the battle comes (a restored connection runs it once
+// more) neither sends a second start nor opens the battle mode and the hub under the battle.
+TEST_F(BaseCampBattleTest, AJointOperationRestartSendsOneStartWhenTheChainEndsAgain) {
+  for (int tag : {kSelectBattleModeTag, kJointOperationTag}) RegisterRecording(tag);
+  session->sent.clear();
+  Settings().transient.battleRestart = true;
+  CBaseCampScene* scene = Return(2, 6, 0, 0);
+  const auto starts = [this] {
+    return std::count(session->sent.begin(), session->sent.end(), C2GS::Rmi_RQ_StartJointOperation);
+  };
+  EXPECT_EQ(starts(), 1);
+  EXPECT_FALSE(Settings().transient.battleRestart);
+  session->Release();
+  scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);
+  session->Release();
+  EXPECT_EQ(starts(), 1);
+  EXPECT_EQ(scene->getChildByTag(kSelectBattleModeTag), nullptr);
+  EXPECT_EQ(scene->getChildByTag(kJointOperationTag), nullptr);
 }
 
 }  // namespace

@@ -893,6 +893,9 @@ TEST_F(Play, BattleOfEachKindRunsToItsResult) {
             "RS_BattleResultError(5)");
   EXPECT_EQ(Send([](P& p, C& c, unsigned s) { p.RQ_StartATWBattle(kServer, c, s, kUser, 1); }),
             "RS_StartATWBattleError(6)");
+  // Of the four results only the joint operation's counted an entry of the running season, and
+  // the result asked without a battle none.
+  EXPECT_EQ(server.PlayerOf(kUser)->jointOperationRanking.Seasons[1].EntryCount, 1);
 }
 
 // A clan's creation costs 100,000 credit: the new player's 100 are refused and keep the player
@@ -1161,7 +1164,8 @@ TEST_F(Play, ClansAreJoinedByTheirModeFoundByNameAndApplicationsCancelled) {
 }
 
 // The army feeds' spares: two units of the last kind, a twin of unit 2 and one of spec 4, none
-// in a deck, and museum kind 3's reward waiting; without the shape's feeds the three alone.
+// in a deck, the combat support's unit of type 0 (spec 10), and museum kind 3's reward waiting;
+// without the shape's feeds the three alone.
 TEST(NewPlayerTest, TheFeedShapeAddsTheSpareUnitsOutsideTheDecks) {
   for (bool feed : {false, true}) {
     test_support::GameDataSetShape shape;
@@ -1171,7 +1175,7 @@ TEST(NewPlayerTest, TheFeedShapeAddsTheSpareUnitsOutsideTheDecks) {
     for (const auto& [id, unit] : player.units) units.emplace_back(id, unit.SpecID);
     std::sort(units.begin(), units.end());
     std::vector<std::pair<uint64_t, uint16_t>> expected{{1, 1}, {2, 2}, {3, 3}};
-    if (feed) expected.insert(expected.end(), {{4, 12}, {5, 12}, {6, 2}, {7, 4}});
+    if (feed) expected.insert(expected.end(), {{4, 12}, {5, 12}, {6, 2}, {7, 4}, {8, 10}});
     EXPECT_EQ(units, expected) << feed;
     EXPECT_EQ(player.basic.Profile.UnitCount, expected.size()) << feed;
     EXPECT_EQ(player.museum.States[devserver::kFeedMuseumKind], feed ? 2 : 0) << feed;

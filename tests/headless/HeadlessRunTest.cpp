@@ -31,6 +31,21 @@ struct RunResult {
     return output.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
   }
   bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
+  // The first of the texts not found after the one before it; empty when all come in order.
+  std::string FirstOutOfOrder(const std::vector<std::string>& texts) const {
+    size_t at = 0;
+    for (const std::string& text : texts) {
+      at = output.find(text, at);
+      if (at == std::string::npos) return text;
+      at += text.size();
+    }
+    return "";
+  }
+  size_t Count(const std::string& text) const {
+    size_t count = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++count;
+    return count;
+  }
 };
 
 // The program running with these flags (and a free account port), its standard output on
@@ -185,12 +200,20 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     }
     // The joint operation's hub: the mock player's personal reward of the first band claimed as
     // the hub opens it, the rival alone among the ranked (the player's score is 0), the previous
-    // season viewed and left back to the hub.
-    EXPECT_NE(last.find("joint operation (rewards claimed, honour +1750, players ranked: 1, previous season viewed)"),
+    // season viewed and left back to the hub. Then the building information's buttons: the
+    // headquarters raised to the combat support's level 5, the first command of the first tree
+    // learned at the data set's cost of 0 points, and the mock's spare unit of type 0 (unit 8)
+    // posted in the one slot open at the support building's level 1. The campaign battle's order
+    // of battle takes that command into its first slot.
+    EXPECT_NE(last.find("joint operation (rewards claimed, honour +1750, players ranked: 1, previous season viewed, "
+                        "headquarters level 2 -> 5, command 1 of tree 1 learned, free points 0, "
+                        "unit 8 posted in support slot 0)"),
               std::string::npos)
         << last;
-    for (const char* request :
-         {"RQ_JointOperationReward", "RQ_JointOperationTopRankerInfo", "RQ_PrevJointOperationTopRankerInfo"}) {
+    EXPECT_TRUE(result.Has("battle: command 1 of tree 1 arranged in slot 1 of deck kind 0")) << result.output;
+    for (const char* request : {"RQ_JointOperationReward", "RQ_JointOperationTopRankerInfo",
+                                "RQ_PrevJointOperationTopRankerInfo", "RQ_BattleCommandActive",
+                                "RQ_CombatSupportUnitSet"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The shop family: the recruit page drew its twelve slots (the list renewed by the mock when
@@ -349,7 +372,9 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     // plays to the battle server's verdict through its own update, and the base camp it returns
     // to opens the operation area again (the versus return), which its back key leaves.
     EXPECT_NE(last.find(" and back in the base camp, versus battle "), std::string::npos) << last;
-    EXPECT_NE(last.find(" from the operation area's box and back on the operation area; "), std::string::npos) << last;
+    EXPECT_NE(last.find(" from the operation area's box and back on the operation area, joint operation entered"),
+              std::string::npos)
+        << last;
     EXPECT_TRUE(result.Has("versus: won") || result.Has("versus: lost")) << result.output;
     const size_t pressed = result.output.find("versus: the operation area's expanded PvP start pressed");
     ASSERT_NE(pressed, std::string::npos) << result.output;
@@ -363,6 +388,45 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
       at = result.output.find(line, at);
       ASSERT_NE(at, std::string::npos) << line << " after the press\n" << result.output.substr(pressed);
     }
+    // The joint operation's free entry: the battle mode's button, the hub's enter and the
+    // briefing's Start; its result (the data set's operation has no stages, so no points) offers
+    // the free restart (verdict 15), which the base camp sends once by itself; the second
+    // result counts the mock's second entry, and its confirm brings back the battle mode with the
+    // hub.
+    EXPECT_NE(last.find("joint operation entered, restarted once, battle score +0, season score 0, entry 2, "
+                        "back at the hub"),
+              std::string::npos)
+        << last;
+    for (const char* line : {"joint operation battle: mode, hub, briefing, Start",
+                             "joint operation battle: result (battle score +0, season score 0, entry 1), "
+                             "restart verdict 15, restarted",
+                             "joint operation battle: restarted by the base camp with 1 start",
+                             "joint operation battle: second result (battle score +0, season score 0, entry 2), "
+                             "confirmed",
+                             "joint operation battle: back in the base camp with the battle mode and the hub"}) {
+      EXPECT_TRUE(result.Has(line)) << line << "\n" << result.output;
+    }
+    // End to end through the real session on the mock game server, in this order: the building
+    // information's buttons open the command tree and the combat support; then the hub, the
+    // briefing, the battle, 600016, the restart (the base camp reloads the clan's information
+    // whose time the result cleared, then sends the start), the second battle and the return.
+    // Two starts in all: the briefing's and the base camp's one after the restart.
+    EXPECT_EQ(result.FirstOutOfOrder(
+                  {"joint operation: the headquarters' button 9 opened the command tree (400057)",
+                   "request: RQ_BattleCommandActive (game server)", "joint operation: command 1 of tree 1 learned",
+                   "joint operation: the combat support building's button 14 opened the combat support (400025)",
+                   "request: RQ_CombatSupportUnitSet (game server)", "joint operation: unit 8 posted",
+                   "battle: command 1 of tree 1 arranged", "joint operation battle: mode, hub, briefing, Start",
+                   "request: RQ_StartJointOperation (game server)", "scene: update -> battle",
+                   "joint operation battle: started", "request: RQ_BattleResult (game server)",
+                   "joint operation battle: result (", "scene: battle -> base camp",
+                   "request: RQ_MyClanInfo (game server)", "request: RQ_StartJointOperation (game server)",
+                   "scene: update -> battle", "joint operation battle: restarted by the base camp with 1 start",
+                   "request: RQ_BattleResult (game server)", "joint operation battle: second result (",
+                   "scene: battle -> base camp", "joint operation battle: back in the base camp"}),
+              "")
+        << result.output;
+    EXPECT_EQ(result.Count("request: RQ_StartJointOperation (game server)"), 2u) << result.output;
   }
 }
 

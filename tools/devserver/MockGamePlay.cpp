@@ -605,6 +605,7 @@ void MockGameServer::SetPlayAnswers() {
            if (reply.error == 0 && !given && battle && battle->kind == MockBattleKind::AllianceWar) {
              t.SettleWarBattle(reply.value, status.warFlags, status.warScore);
            }
+           if (reply.error == 0 && !given) t.CountJointOperationEntry();
            return t.Deliver(reply, [&](Proxy& p, Context& c) {
              p.RS_BattleResult(kClient, c, reply.value);
            });
@@ -614,6 +615,7 @@ void MockGameServer::SetPlayAnswers() {
          battle->commands.clear();
          const MockBattleVerdict verdict = t.options.judge(*battle);
          if (battle->kind == MockBattleKind::AllianceWar) t.SettleWarBattle(verdict.victory, battle->warFlags, 0);
+         t.CountJointOperationEntry();
          t.EndBattle();
          t.Send([&](Proxy& p, Context& c) { p.RS_BattleResult(kClient, c, verdict.victory); });
        }},

@@ -128,6 +128,9 @@ class MockGameServer final : public MockServer {
     // An alliance war battle's result once (MockClanWarPlays.cpp): an attack of the player's
     // spent; when won, the flags and the war score go to the clan.
     void SettleWarBattle(bool won, uint16_t flags, uint32_t score);
+    // The first result of the connection's battle, when a joint operation's: one entry more in
+    // the running season (MockJointOpPlays.cpp).
+    void CountJointOperationEntry();
   };
   using Play = std::function<void(Turn&)>;
 

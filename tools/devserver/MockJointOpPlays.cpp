@@ -1,7 +1,8 @@
 // The mock game server's joint operation and battle commander: the season's rankings (the
 // player first, a rival second; the own clan alone among the clans), the previous season's
 // three rewards each paid once (the clan's to its master, the member's to a member), and the
-// learning and reset of battle commands under the trees' rules. The data set's commands cost
+// learning and reset of battle commands under the trees' rules, and a joint operation's entry
+// counted with its battle's result. The data set's commands cost
 // no points, so a learning leaves the points as they are.
 #include <algorithm>
 #include <cstdint>
@@ -55,6 +56,13 @@ Net::CFastMap<unsigned short, _sUserJointOperationRankingInfo> Rankers(const Moc
 }
 
 }  // namespace
+
+void MockGameServer::Turn::CountJointOperationEntry() {
+  const MockBattle* battle = Battle();
+  if (battle == nullptr || battle->kind != MockBattleKind::JointOperation) return;
+  uint16_t& entries = player.jointOperationRanking.Seasons[1].EntryCount;
+  if (entries < UINT16_MAX) ++entries;
+}
 
 void MockGameServer::SetJointOpPlays() {
   const auto rankers = [](uint8_t season) -> Play {

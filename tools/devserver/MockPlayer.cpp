@@ -128,6 +128,9 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   }
   if (shape.armyFeed && shape.unitSpecs >= kFeedSaleSpec) AddFeedUnits(player, shape);
   if (shape.armyLab && shape.unitSpecs >= kLabMaterialSpec) AddLabHoldings(player);
+  if (shape.armyFeed && shape.unitSpecs >= kSupportSpareSpec) {
+    AddSpareUnit(player, kSupportSpareUnit, kSupportSpareSpec);
+  }
   player.achievements.Nodes[0].Progress = 1;  // the first achievement's first level reached, its reward waiting
   return player;
 }

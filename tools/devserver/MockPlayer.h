@@ -91,11 +91,15 @@ constexpr uint64_t kFeedTwinUnit = 6;
 constexpr uint64_t kFeedSaleUnit = 7;
 constexpr uint16_t kFeedSaleSpec = 4;
 constexpr uint16_t kFeedMuseumKind = 3;
+// With the same shape, a unit of type 0 (spec 10: grade 2) in no deck, which the combat support's
+// first slot, the one open at the building's level 1, can take.
+constexpr uint64_t kSupportSpareUnit = 8;
+constexpr uint16_t kSupportSpareSpec = 10;
 
 // What a player of a shape with the agency and the lab (GameDataSetShape::armyLab) holds besides:
 // two blueprints, research material, and two level-1 units of spec 10 (grade 2, type 0) in no
-// deck: a research's main and sub material.
-constexpr uint64_t kLabMaterialUnits[] = {8, 9};
+// deck: a research's main and sub material (after the combat support's spare).
+constexpr uint64_t kLabMaterialUnits[] = {9, 10};
 constexpr uint16_t kLabMaterialSpec = 10;
 constexpr uint32_t kLabBlueprints = 2, kLabResearchMaterial = 10;
 

@@ -1,6 +1,7 @@
 #include "BattleSelectionStage.h"
 
 #include "HeadlessRun.h"
+#include "StageNodes.h"
 #include "app/AppDelegate.h"
 
 #include <initializer_list>
@@ -22,16 +23,7 @@ namespace {
 constexpr int kModeTag = 400013, kCampTag = 400014, kCampaignTag = 400015, kBriefingTag = 400016,
               kStoryTag = 400048;
 
-// The enabled button at the path of the running panel with the tag, pressed; false while
-// either is not there yet.
-bool Press(CBaseCampScene& camp, int tag, std::initializer_list<int> path) {
-  engine::Node* panel = camp.getChildByTag(tag);
-  if (panel == nullptr || !panel->isRunning()) return false;
-  auto* button = FindAs<engine::MenuItem>(panel, path);
-  if (button == nullptr || !button->isEnabled() || !button->isVisible()) return false;
-  button->activate();
-  return true;
-}
+using stage_nodes::Press;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "HeadlessRun.h"
+#include "JointOpStage.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCampScene.h"
 #include "battlescene/scene/BattleScene.h"
@@ -65,7 +66,11 @@ CHeadlessRun::StageEnd CHeadlessRun::Battle() {
   if (!end.ok) return end;
   BattlePlay play;
   end = PlayBattle("battle",
-                   "started (campaign " + std::to_string(kCampaign) + ", mission " + std::to_string(kMission) + ")",
+                   [this](CBattleScene& scene) {
+                     Line("battle: started (campaign " + std::to_string(kCampaign) + ", mission " +
+                          std::to_string(kMission) + ")");
+                     Line("battle: " + CJointOpStage::ArrangeCommand(scene));
+                   },
                    ConfirmBattleResult, play);
   if (!end.ok) return end;
   if (!play.resultSeen) Line("battle: no result panel (straight back)");
@@ -86,7 +91,7 @@ bool CHeadlessRun::ConfirmBattleResult(CBattleScene& running) {
   return result != nullptr;
 }
 
-CHeadlessRun::StageEnd CHeadlessRun::PlayBattle(const char* stage, const std::string& started,
+CHeadlessRun::StageEnd CHeadlessRun::PlayBattle(const char* stage, const std::function<void(CBattleScene&)>& ready,
                                                 const std::function<bool(CBattleScene&)>& confirm,
                                                 BattlePlay& play) {
   const std::string prefix = std::string(stage) + ": ";
@@ -101,8 +106,8 @@ CHeadlessRun::StageEnd CHeadlessRun::PlayBattle(const char* stage, const std::st
                         },
                         last);
   if (!end.ok) return end;
-  Line(prefix + started);
   CBattleScene* scene = RunningBattle();
+  ready(*scene);
   auto* control = PanelOf<CPanelBattleSceneControl>(scene, kSceneControlTag);
   Press(control, kAutoPlayHandler);
   Press(control, kAutoPlayHandler);  // auto play 2: the phases follow one another on their own

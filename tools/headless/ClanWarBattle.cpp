@@ -92,7 +92,8 @@ CHeadlessRun::StageEnd CHeadlessRun::ClanWarBattle(std::string& summary) {
 
   BattlePlay play;
   std::string shown;
-  end = PlayBattle(stage, "started against " + name, [&](CBattleScene& running) {
+  const auto started = [&](CBattleScene&) { Line(std::string(stage) + ": started against " + name); };
+  end = PlayBattle(stage, started, [&](CBattleScene& running) {
     auto* result = dynamic_cast<CPanelAllianceTotalWarResult*>(running.getChildByTag(kAllianceWarResultTag));
     if (result == nullptr) return false;
     if (shown.empty()) {

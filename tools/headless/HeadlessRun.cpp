@@ -134,6 +134,11 @@ int CHeadlessRun::Run() {
   if (end.ok && everyStage) end = Challenges();
   if (end.ok) end = everyStage ? VersusBattle() : NationChosen();
   const std::string versus = end.reason;
+  std::string jointOperation;
+  if (end.ok && everyStage) {
+    end = JointOperation();
+    jointOperation = ", " + end.reason;
+  }
   // After the campaign battle, whose level-up the war battle's experience would take.
   if (end.ok && everyStage) end = ClanWarBattle(panels);
   CClanLeaveStage leave([this](const std::string& text) { Line(text); });  // out of the war's clan
@@ -149,7 +154,7 @@ int CHeadlessRun::Run() {
   const uint32_t files = shell_->FilesDone();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
        "), login (" + login + "), base camp loaded, " + panels + battle +
-       " and back in the base camp, " + versus + clock);
+       " and back in the base camp, " + versus + jointOperation + clock);
   return 0;
 }
 

@@ -91,10 +91,11 @@ class CHeadlessRun {
     bool resultSeen = false;
     unsigned levelled = 0;  // the level the level-up panel showed, 0 without one
   };
-  // From the battle scene's entry (its start line noted) to the base camp's reloaded blocks: auto
-  // play, the banners and level-up pages tapped through, the result confirmed by confirm (true
-  // once it found its panel and confirmed it).
-  StageEnd PlayBattle(const char* stage, const std::string& started,
+  // From the battle scene's entry to the base camp's reloaded blocks: ready(scene) once the scene
+  // is up (it notes the start), then auto play 2 and Start, the verdict ("<stage>: won" or
+  // "lost"), the banners and level-up pages tapped through, and confirm(scene) every frame (true
+  // once it found the result panel and confirmed it: "<stage>: result shown, confirmed").
+  StageEnd PlayBattle(const char* stage, const std::function<void(CBattleScene&)>& ready,
                       const std::function<bool(CBattleScene&)>& confirm, BattlePlay& play);
   // confirm for a battle whose result is the battle panels' own (the campaign's, the versus').
   static bool ConfirmBattleResult(CBattleScene& running);
@@ -108,6 +109,10 @@ class CHeadlessRun {
   // After the battle of a player without a nation: the nation confirmed on its return is the
   // player's, on the client and the server (NationAnswerer.cpp); its reason names it.
   StageEnd NationChosen();
+  // A free joint-operation entry from the battle mode through the hub and its briefing, played,
+  // restarted once from its result, the second result confirmed, and the base camp back with
+  // the battle mode and the hub (JointOpBattleStage.cpp).
+  StageEnd JointOperation();
   // The battle selection panels from the battle mode to the briefing's Start
   // (BattleSelectionStage.h).
   StageEnd ChooseBattle();

@@ -50,7 +50,7 @@ void CTrainingStage::Prepare(const std::string& writable) {
   test_support::writeTrainingMissionLayout(folder);
   test_support::writeTrainingUnitDeployLayout(folder);
   test_support::writeTrainingCenterPopupLayout(folder);
-  test_support::writeUnitPickLayout(folder, CPanelTrainingUnitSelect::kLayout);
+  test_support::writeTrainingUnitSelectLayout(folder);
 }
 
 bool CTrainingStage::Fail(const std::string& why) {

@@ -70,7 +70,8 @@ CHeadlessRun::StageEnd CHeadlessRun::VersusBattle() {
       [&] { return step == eStep::Press ? std::string("waiting for the expanded PvP start") : LastRequest(); });
   if (!end.ok) return end;
   BattlePlay play;
-  end = PlayBattle("versus", "started (expanded PvP)", ConfirmBattleResult, play);
+  end = PlayBattle(
+      "versus", [this](CBattleScene&) { Line("versus: started (expanded PvP)"); }, ConfirmBattleResult, play);
   if (!end.ok) return end;
   // The box asks for the area one past the grid's last row and column: no cell.
   if (servers_) {

@@ -401,7 +401,7 @@ PanelFuzzHarness& Harness() {
       test_support::writeTrainingCenterPopupLayout(dir);
       test_support::writeTrainingMissionLayout(dir);
       test_support::writeTrainingUnitDeployLayout(dir);
-      test_support::writeUnitPickLayout(dir, CPanelTrainingUnitSelect::kLayout);
+      test_support::writeTrainingUnitSelectLayout(dir);
     };
     setup.registerPanels = RegisterArmyPanels;
     return setup;
