@@ -223,8 +223,9 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     // One unit recruited for gold: the mock stops on its renewed seed 0 × 1103515245 + 12345
     // modulo 12 = slot 9, which the roulette reaches after 9 + 13 steps; a gold package bought,
     // then a store package paid through the recording Java part and granted by the server, the
-    // purchase keeper holding no receipt after.
-    EXPECT_NE(last.find("recruited 1 unit for gold, the roulette ran 22 steps to slot 9, units 3 -> 4, "
+    // purchase keeper holding no receipt after. The count is the profile's as the server keeps it,
+    // raised by the spares and the new units of the stages before.
+    EXPECT_NE(last.find("recruited 1 unit for gold, the roulette ran 22 steps to slot 9, units 6 -> 7, "
                         "package 2 bought for gold, package 3 paid in the store and granted, no receipt left, "),
               std::string::npos)
         << last;
@@ -243,14 +244,14 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                                 "RQ_RankingReward", "RQ_OccupiedReward", "RQ_UserOperationAreaInfo", "RQ_TopRankerInfo"}) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
-    // The barracks after the level-up: the development player's two purchases (ten slots) and
-    // five more at the third price; opened again, its first row (sort 0: level, grade, type,
+    // The barracks after the level-up: the development player's four purchases (twenty slots) and
+    // five more at the fifth price; opened again, its first row (sort 0: level, grade, type,
     // then spec) is spare unit 4 (spec 12: grade 4, type 2; unit 7 of spec 4 is of type 4), the
     // next its twin 5, whose slot 1 takes its first step; group 1 of the unit type guide shows
     // eleven sub types. A kept player has bought and upgraded before.
     const std::vector<std::string> army =
-        run.updated ? std::vector<std::string>{"army: five slots bought for 86 gold, 15 rows",
-                                               "army: barracks of 15 rows, unit 4 selected", "army: detail of unit 4",
+        run.updated ? std::vector<std::string>{"army: five slots bought for 120 gold, 25 rows",
+                                               "army: barracks of 25 rows, unit 4 selected", "army: detail of unit 4",
                                                "army: stepped to unit 5", "army: slot 1 of unit 5 upgraded, step 0 -> 1",
                                                "army: unit type guide showing 11 sub types"}
                     : std::vector<std::string>{"army: five slots bought for ", "army: detail of unit ",

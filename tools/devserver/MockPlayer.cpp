@@ -103,9 +103,9 @@ MockPlayer NewPlayer(const Net::Guid& userId, int64_t now,
   }
   for (auto& [id, post] : player.posts) post.Kind = 1;  // ordinary posts: the post box's first tab
   player.dailyQuests.Quests[0].Progress = 1;            // the first quest done, its reward waiting
-  // Two unit-slot purchases (10 slots over the barracks'): room for the starting units and the
-  // rewards of the first battles, which the briefing asks for before a start.
-  player.vip.UnitSlotPurchases = 2;
+  // Four unit-slot purchases (20 slots over the barracks'): room for the starting units, the
+  // shapes' spares and the rewards of the first battles, which the briefing asks for before a start.
+  player.vip.UnitSlotPurchases = 4;
   // Three supply boxes ready, VP to convert, a country chosen.
   player.detail.Clocks[_sUserDetailInfo::kSupplyCollection] = now - 2 * 3600 - 1;
   player.resources.Amounts[_sUserResourceInfo::kVeteranPoints] = 500;

@@ -285,11 +285,7 @@ bool CJointOpStage::SupportStep(CBaseCampScene& camp) {
 }
 
 std::string CJointOpStage::ArrangeCommand(CBattleScene& battle) {
-  if (auto* control = dynamic_cast<CPanelBattleSceneControl*>(battle.getChildByTag(kSceneControlTag))) {
-    engine::callMenuHandler(control, control->GetControlHandler(kOrderControl), nullptr);
-  }
-  auto* order = dynamic_cast<CPanelOrderOfBattle*>(battle.getChildByTag(kOrderOfBattleTag));
-  if (order == nullptr) return "no order of battle to arrange a command in";
+  // Without a learned command the order of battle stays shut: left open it would hold the battle.
   const _sUserBattleCommandInfo& learned = User().battleCommand;
   int tree = -1, command = -1;
   for (uint8_t t = 0; t < kCommandTrees && tree < 0; ++t) {
@@ -298,6 +294,11 @@ std::string CJointOpStage::ArrangeCommand(CBattleScene& battle) {
     }
   }
   if (tree < 0) return "no learned command to arrange";
+  if (auto* control = dynamic_cast<CPanelBattleSceneControl*>(battle.getChildByTag(kSceneControlTag))) {
+    engine::callMenuHandler(control, control->GetControlHandler(kOrderControl), nullptr);
+  }
+  auto* order = dynamic_cast<CPanelOrderOfBattle*>(battle.getChildByTag(kOrderOfBattleTag));
+  if (order == nullptr) return "no order of battle to arrange a command in";
   engine::callMenuHandler(order, order->GetControlHandler(kArrangeControl), nullptr);
   auto* arrange = dynamic_cast<CPanelBCCollocate*>(battle.getChildByTag(CPanelBCCollocate::kTag));
   if (arrange == nullptr) return "no command arrangement opened";
