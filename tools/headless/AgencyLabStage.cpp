@@ -116,7 +116,10 @@ bool CAgencyLabStage::Step(CBaseCampScene& camp) {
     }
     case eStep::Analysed:
     case eStep::Retried: {
-      if (agency == nullptr || agency->GetPositionState(0) != 5) return Fail("the analysis did not finish at once");
+      if (agency == nullptr) return Fail("the agency closed during the analysis");
+      // An advanced analysis ends at the server's present: complete once the client's server
+      // clock has reached it (a second at most; the stage's limit ends a wait that never does).
+      if (agency->GetPositionState(0) != 5) return false;
       Note(std::string(step_ == eStep::Retried ? "retried" : "analysed") + " advanced for " +
            Number(gold_ - Amount(_sUserResourceInfo::kGold)) + " gold, attempts left " +
            Number(Analysis(slot_).AttemptsLeft));
