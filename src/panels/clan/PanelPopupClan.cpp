@@ -5,6 +5,7 @@
 
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "panels/clan/ClanJoinRules.h"
 #include "panels/clan/ClanMainRules.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
@@ -224,7 +225,7 @@ void CPanelPopup_Clan::OpenClanCreateApply() {
   ShowView(eCreateApply);
   SetText(eLabel1, Corrected(SystemText(12007)));
   SetText(102, SystemText(12008));
-  SetText(103, FormatUiText(12952, {kCreationFee}));
+  SetText(103, FormatUiText(12952, {clan_join_text::kCreationFee}));
 }
 
 void CPanelPopup_Clan::OpenMemberGradeChange(uint8_t grade, uint8_t level, const std::string& name) {

@@ -37,7 +37,6 @@ class CPanelPopup_Clan : public CKitPanel, public IPanelPopupClan, public engine
   enum eControl : uint16_t { eConfirm = 1, eCancel, eJoinCondition, eLevelLimit, eGrade };
   enum eAnswer : int { eOk = 1, eCancelAnswer = 2 };
   static constexpr uint8_t kLevelSteps[6] = {5, 10, 20, 30, 40, 50};
-  static constexpr int kCreationFee = 100000;
 
   static CPanelPopup_Clan* create(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler);
   bool initWithSceneBase(CSceneBase* scene, unsigned long callbackId, ICallBackHandler* handler);
