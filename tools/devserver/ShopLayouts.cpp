@@ -81,8 +81,10 @@ void writeShopLayout(const TempDir& writable) {
                               {"1000 > 1002", eTagKind::Label, 0, {40, 40}, ""}};
   for (int k = 0; k < 7; ++k) {
     const std::string page = "1000 > " + std::to_string(2000 + 1000 * k);
+    // A package page's list: one row of cells 20 points apart, scrolled sideways.
     rows.push_back({k == 0 ? page : page + " > " + std::to_string(2100 + 1000 * k),
-                    k == 0 ? eTagKind::Layer : eTagKind::Menu, 0, {1280, 500}, ""});
+                    k == 0 ? eTagKind::Layer : eTagKind::Menu, 0, {1280, 500}, "", false, {},
+                    k == 0 ? "" : "horizontal", 1, 20});
     rows.push_back({"1000 > 1100 > " + std::to_string(1101 + k), eTagKind::Label, 0, {40, 40}, ""});
     rows.push_back({"1000 > 1200 > " + std::to_string(1 + k), eTagKind::Button, 1 + k, {100, 40}, ""});
   }
@@ -90,8 +92,10 @@ void writeShopLayout(const TempDir& writable) {
   // bonus gauge and label, the countdown and the refresh buttons, the recruit buttons.
   const std::string recruit = "1000 > 2000 > ";
   rows.push_back({recruit + "2001", eTagKind::Layer, 0, {1280, 500}, ""});
+  // The slots in two rows of six: centres 15 % apart from 12.5 %, rows at 60 % and 40 %.
   for (int slot = 0; slot < 12; ++slot) {
-    rows.push_back({recruit + "2100 > " + std::to_string(2101 + slot), eTagKind::Layer, 0, {100, 130}, ""});
+    rows.push_back({recruit + "2100 > " + std::to_string(2101 + slot), eTagKind::Layer, 0, {100, 130}, "", false,
+                    {12.5f + 15.0f * float(slot % 6), slot < 6 ? 60.0f : 40.0f}});
   }
   rows.push_back({recruit + "2200", eTagKind::GaugeBar, 0, {300, 20}, "recruit_gauge"});
   rows.push_back({recruit + "2201", eTagKind::Label, 0, {100, 30}, ""});

@@ -74,6 +74,15 @@ XmlElement Element(const TagNode& node) {
   LayoutAttributes attributes = {{"uid", std::to_string(node.tag)},
                                  {"width", std::to_string(static_cast<int>(row.size.width))},
                                  {"height", std::to_string(static_cast<int>(row.size.height))}};
+  if (row.at.x != 0 || row.at.y != 0) {
+    attributes.emplace_back("x", std::to_string(row.at.x));
+    attributes.emplace_back("y", std::to_string(row.at.y));
+  }
+  if (!row.align.empty()) {
+    attributes.emplace_back("align", row.align);
+    attributes.emplace_back(row.align == "vertical" ? "column" : "rows", std::to_string(row.lines));
+    attributes.emplace_back("padding", std::to_string(row.padding));
+  }
   if (row.control != 0) attributes.emplace_back("event", std::to_string(row.control));
   if (row.animated) attributes.emplace_back("animate", "true");
   if (!row.frame.empty()) {

@@ -28,6 +28,13 @@ struct TagRow {
   // "_cover.png").
   std::string frame;
   bool animated = false;  // a gauge bar that runs to its values
+  // The node's place (its centre): percent of its parent's size from the lower left.
+  engine::Vec2 at{};
+  // A menu that lays its items out: "vertical" (in `lines` columns) or "horizontal" (in
+  // `lines` rows), `padding` points apart; empty keeps the items where they are.
+  std::string align{};
+  unsigned lines = 1;
+  int padding = 5;
 };
 
 // The layout file of the rows under a head naming the sheets. A path step that no row names is

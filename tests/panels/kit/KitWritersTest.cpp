@@ -99,6 +99,32 @@ TEST_F(KitWritersTest, ATagTableIsBuiltByTheLayoutGeneratorWithEveryNodeAtItsPat
   EXPECT_EQ(toggle->getSubItems()[1]->getContentSize(), engine::Size(120, 50));
 }
 
+// A row's place is percent of its parent; an aligned menu lays its items out as the engine's
+// list does. Three 100 × 60 buttons in two columns 10 apart in a 600 × 400 menu: 210 × 130 of
+// items, columns centred at (600 − 210) / 2 + 50 = 245 and 355, rows at 130 − 30 = 100 and 30,
+// the whole raised by (400 − 130) / 2 = 135 (the menu's anchor at its middle).
+TEST_F(KitWritersTest, ATagRowPlacesItsNodeAndAlignsItsMenu) {
+  std::vector<test_support::TagRow> rows = {{"1000", eTagKind::Layer, 0, {200, 100}, "", false, {25, 50}},
+                                            {"2000", eTagKind::Menu, 0, {600, 400}, "", false, {}, "vertical", 2, 10}};
+  for (int item = 1; item <= 3; ++item) {
+    rows.push_back({"2000 > " + std::to_string(item), eTagKind::Button, item, {100, 60}, ""});
+  }
+  test_support::writeTagTableLayout(dir, "ui/xml/placed.xml", rows, {});
+  test_support::StackLayer* layer = test_support::StackLayer::create();
+  ASSERT_TRUE(CUIXmlParser::UIGenerateFromXml(layer, (dir.path() + "/ui/xml/placed.xml").c_str()));
+  ASSERT_NE(FindAs<engine::LayerColor>(layer, {1000}), nullptr);
+  EXPECT_EQ(FindAs<engine::LayerColor>(layer, {1000})->getPosition(), engine::Vec2(320, 360));
+  const struct {
+    int tag;
+    engine::Vec2 at;
+  } items[] = {{1, {245, 235}}, {2, {355, 235}}, {3, {245, 165}}};
+  for (const auto& item : items) {
+    auto* button = FindAs<engine::MenuItem>(layer, {2000, item.tag});
+    ASSERT_NE(button, nullptr) << item.tag;
+    EXPECT_EQ(button->getPosition(), item.at) << item.tag;
+  }
+}
+
 test_support::TagRow Row(const char* path) { return {path, eTagKind::Label, 0, {100, 30}, ""}; }
 
 TEST_F(KitWritersTest, ABadTagTableIsRefused) {

@@ -435,7 +435,9 @@ namespace {
 // (100 × 130) holds its back, frame, card and hidden highlight at its centre; the gauge's bar
 // is cut to 40 % of 300; the countdown shows 3725 s; the free refresh button is shown; the
 // single special button shows the ticket with its "1" at (89 %, 24 %) of 200 × 100 (a 26-point
-// digit is 13 × 32.5), the ten one stays special.
+// digit is 13 × 32.5), the ten one stays special. The slots stand in two rows of six in their
+// 1280 × 720 layer, the layout's 12.5 % + 15 % per column and rows at 60 % and 40 %: x = 160 +
+// 192 × column, y = 432 for the first six, 288 for the rest.
 TEST_F(PanelShopRecruitTest, TheRecruitPageAsAGoldenDump) {
   User().resource.Amounts[_sUserResourceInfo::kBonusPoints] = 120;
   User().inventory.SpecialRecruitTickets = 3;
@@ -445,8 +447,8 @@ TEST_F(PanelShopRecruitTest, TheRecruitPageAsAGoldenDump) {
   std::string slotDump;
   for (int n = 0; n < 12; ++n) {
     const std::string kind = std::to_string(slots[n].kind), card = std::to_string(slots[n].grade);
-    slotDump += "    LayerColor tag=" + std::to_string(2101 + n) +
-                " pos=(0,0) size=(100,130) visible=1 color=(0,0,0,255)\n"
+    slotDump += "    LayerColor tag=" + std::to_string(2101 + n) + " pos=(" + std::to_string(160 + 192 * (n % 6)) +
+                (n < 6 ? ",432)" : ",288)") + " size=(100,130) visible=1 color=(0,0,0,255)\n"
                 "      Sprite tag=2151 pos=(50,65) size=(90,120) visible=1 frame=\"image_common_unit_smallslot_" + kind +
                 "_0_back.png\"\n"
                 "      Sprite tag=2151 pos=(50,65) size=(96,126) visible=1 frame=\"image_common_unit_smallslot_" + kind +

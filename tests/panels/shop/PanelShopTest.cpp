@@ -275,14 +275,17 @@ namespace {
 // and price 10 × id; a cell is 200 × 260, and a label is half its font size wide a character
 // and 1.25 × its size high (prices at size 28: 14 × 35 a digit). The gold icon (50 × 50 drawn
 // 40 wide) and the price are centred together, 5 apart: the icon at 100 − (40 + w) / 2 − 5, the
-// price 45 points on; the store packages keep the icon hidden.
+// price 45 points on; the store packages keep the icon hidden. The list (1280 × 500, anchored
+// at its middle) lays the five cells in one row 20 apart: 5 × 200 + 4 × 20 = 1080 wide, centred
+// by (1280 − 1080) / 2 = 100, so cell i sits at x = 100 + 100 + 220 i and y = 500 − 260 / 2.
 TEST_F(PanelShopTest, TheGoldPageAsAGoldenDump) {
   CPanelShop* shop = Open();
   shop->ShowCategotyAtIndex(1);
-  const auto cell = [](int package) {
+  const auto place = [](int i) { return "pos=(" + std::to_string(200 + 220 * i) + ",370)"; };
+  const auto cell = [&place](int package, int i) {
     const std::string id = std::to_string(package), price = std::to_string(10 * package);
     const int iconX = 100 - (40 + 14 * int(price.size())) / 2 - 5;
-    std::string dump = "    CPurchaseItemCell tag=" + id + " pos=(0,0) size=(200,260) visible=1\n";
+    std::string dump = "    CPurchaseItemCell tag=" + id + " " + place(i) + " size=(200,260) visible=1\n";
     for (const char* state : {"n", "s", "d"}) {
       dump += std::string("      Sprite tag=-1 pos=(0,0) size=(200,260) visible=") + (*state == 'n' ? "1" : "0") +
               " frame=\"image_basecamp_ui_shop_ui_btn_item_" + state + ".png\"\n";
@@ -296,7 +299,7 @@ TEST_F(PanelShopTest, TheGoldPageAsAGoldenDump) {
   EXPECT_EQ(engine::dumpNodeTree(*FindByTagPath(shop, {1000, 3000})),
             "LayerColor tag=3000 pos=(0,0) size=(1280,720) visible=1 color=(0,0,0,255)\n"
             "  CCScrollMenu tag=3100 pos=(0,0) size=(1280,500) visible=1\n"
-            "    CPurchaseItemCell tag=5 pos=(0,0) size=(200,260) visible=1\n"
+            "    CPurchaseItemCell tag=5 " + place(0) + " size=(200,260) visible=1\n"
             "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=0 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_d.png\"\n"
             "      LabelTTF tag=0 pos=(100,109.9) size=(200,27.5) visible=1 text=\"Package 5\"\n"
             "      Sprite tag=0 pos=(61,28.6) size=(50,50) visible=0 frame=\"image_common_icon_icon_gold.png\"\n"
@@ -307,7 +310,7 @@ TEST_F(PanelShopTest, TheGoldPageAsAGoldenDump) {
             "      LabelTTF tag=0 pos=(176,65.52) size=(45,22.5) visible=1 text=\"-100%\"\n"
             "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=1 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_n.png\"\n"
             "      Sprite tag=-1 pos=(0,0) size=(200,260) visible=0 frame=\"image_basecamp_ui_shop_ui_btn_item_gold_bonus_s.png\"\n"
-            + cell(7) + cell(8) + cell(9) + cell(10));
+            + cell(7, 1) + cell(8, 2) + cell(9, 3) + cell(10, 4));
 }
 
 }  // namespace
