@@ -33,7 +33,7 @@ class CPanelResearchUnit : public CKitPanel, public IPanelResearchUnit {
   void HandlerRegisterStep() override;
   void CallbackMethod(unsigned long id, void* data) override;
   void onEnterTransitionDidFinish() override;
-  // Ignored while a request is outstanding: its reply needs the lab (the materials it used).
+  // Ignored while a request is outstanding: its reply redraws the lab.
   void keyBackClicked() override;
 
   // IPanelResearchUnit: the replies, stored by the scene before; the lab redraws.

@@ -650,7 +650,7 @@ void Training(CSceneBase* layer, Bytes& in) {
 }
 
 void Body(CSceneBase* layer, Bytes& in) {
-  CPanelResearchUnit::ForgetPending();  // a result kept beside the lab outlives the lab
+  CPanelResearchUnit::ForgetPending();  // a kept result outlives the lab
   CPanelResearchMeterialSelect::ResetSorting();
   CPanelTrainingUnitSelect::ResetSorting();
   FillPlayer(in);
