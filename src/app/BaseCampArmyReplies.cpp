@@ -23,6 +23,7 @@
 #include "platform/SoundManager.h"
 #include "state/TutorialHook.h"
 #include "session/PanelContracts.h"
+#include "state/ServerClock.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UnitExpTable.h"
 #include "state/UserInfoMgr.h"
@@ -112,6 +113,7 @@ class CBaseCampArmyReplies final : public IBaseCampArmyReplies, private CBaseCam
   void CompleteDevelopment(const char* reply, unsigned short building, unsigned int experience);
   // The agency slot its last request named; null (logged) when out of range.
   _sUserBaseCampInfo::AnalysisSlot* AgencySlot(const char* reply);
+  CUserInfoMgr::Research& KeptResearch();
   void RefreshTrainingMissions();
   void ClearSelectedTraining(const char* reply);
 };
@@ -485,11 +487,24 @@ void CBaseCampArmyReplies::RS_MuseumReward(unsigned short unitSpec, unsigned int
   Then(kNotify);
 }
 
+// The research replies keep what they tell in the player's state whether or not the lab is still
+// open (a close-all or the shop road may remove it meanwhile); the lab, when open, only redraws.
+CUserInfoMgr::Research& CBaseCampArmyReplies::KeptResearch() {
+  return User().ResearchOf(singleton<CServerClock>::InstancePtr()->GetUserGuid());
+}
+
 void CBaseCampArmyReplies::RS_ResearchUnit(unsigned int researchMaterial, unsigned int credit,
                                            const _sDBUnitInfo& unit) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kResearchMaterial) = researchMaterial;
   user.SetCredit(credit);
+  // The materials the request sent are used up; then the result joins the units.
+  CUserInfoMgr::Research& kept = KeptResearch();
+  user.DeleteUnitCard(std::exchange(kept.main, 0));
+  for (uint64_t sub : kept.subs) user.DeleteUnitCard(sub);
+  kept.subs.clear();
+  kept.unit = unit.UnitDBID;
+  kept.retriesLeft = CUserInfoMgr::Research::kRetries;
   user.AddUnitCard(&unit);
   if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->UpdateInfo();
   if (auto* panel = PanelAs<IPanelResearchUnit>(IPanelResearchUnit::kTag)) {
@@ -502,7 +517,11 @@ void CBaseCampArmyReplies::RS_ResearchReTry(unsigned int gold, unsigned char ret
                                             const _sDBUnitInfo& unit) {
   CUserInfoMgr& user = User();
   Amount(user, _sUserResourceInfo::kGold) = gold;
-  // A result re-rolled under its own id takes the new record.
+  // The re-rolled result leaves; one re-rolled under its own id takes the new record.
+  CUserInfoMgr::Research& kept = KeptResearch();
+  if (kept.unit != 0 && kept.unit != unit.UnitDBID) user.DeleteUnitCard(kept.unit);
+  kept.unit = unit.UnitDBID;
+  kept.retriesLeft = retriesLeft;
   if (user.GetUnitCardByDBID(unit.UnitDBID)) {
     user.UpdateUnitCard(&unit);
   } else {
@@ -516,7 +535,8 @@ void CBaseCampArmyReplies::RS_ResearchReTry(unsigned int gold, unsigned char ret
 }
 
 void CBaseCampArmyReplies::RS_ResearchConfirm() {
-  if (auto* panel = PanelAs<IPanelResearchUnit>(IPanelResearchUnit::kTag)) panel->OnConfirm();
+  const uint64_t confirmed = std::exchange(KeptResearch().unit, 0);
+  if (auto* panel = PanelAs<IPanelResearchUnit>(IPanelResearchUnit::kTag)) panel->OnConfirm(confirmed);
   Then(kNotify);
 }
 

@@ -157,7 +157,8 @@ class IPanelResearchUnit {  // CPanelResearchUnit
   virtual ~IPanelResearchUnit() = default;
   virtual void OnResearchSuccess(const _sDBUnitInfo& unit) = 0;
   virtual void OnReTrySuccess(const _sDBUnitInfo& unit, uint8_t retriesLeft) = 0;
-  virtual void OnConfirm() = 0;
+  // The result confirmed (0 when none was kept).
+  virtual void OnConfirm(uint64_t unit) = 0;
 };
 
 // CPanelTrainingMission: its update (0) redraws the missions after a change.

@@ -245,6 +245,14 @@ void CUserInfoMgr::ClearAnalysisSlot(unsigned char slot) {
   baseCamp.Analyses[slot].AttemptsLeft = kAttemptsAfterReset;
 }
 
+CUserInfoMgr::Research& CUserInfoMgr::ResearchOf(const Net::Guid& player) {
+  if (research.owner != player) {
+    research = {};
+    research.owner = player;
+  }
+  return research;
+}
+
 void CUserInfoMgr::StartAutoBattle(unsigned char repetitions) {
   autoBattle_ = AutoBattle{};
   autoBattle_.running = true;

@@ -113,6 +113,19 @@ class CUserInfoMgr {
   void SetUnitUpgradeResource(unsigned char type, unsigned char index, unsigned int value);
   // Empties an intelligence agency slot: no blueprint, no analysis, ten attempts.
   void ClearAnalysisSlot(unsigned char slot);
+  // The research lab's request and result, kept here so that their replies land whether or not
+  // the lab is still open (a close-all, the shop road): the materials the request sent, which
+  // its reply removes, and the result until its confirmation.
+  struct Research {
+    static constexpr uint8_t kRetries = 3;  // a new result's
+    uint64_t main = 0;
+    std::vector<uint64_t> subs;
+    uint64_t unit = 0;  // the result waiting for its confirmation, 0 none
+    uint8_t retriesLeft = 0;
+    Net::Guid owner;  // the player it is kept for
+  };
+  // The research kept for `player`; one kept for another account is dropped first.
+  Research& ResearchOf(const Net::Guid& player);
   // Positions 0 to 999; others are ignored or read 0.
   void SetMuseumUnitState(unsigned short position, unsigned char state);
   unsigned char GetMuseumUnitState(unsigned short position) const;
@@ -374,6 +387,7 @@ class CUserInfoMgr {
   bool vipLevelRaisedNotice = false;
   bool vipPackageNotice = false;
   uint8_t agencySlot = 0;  // the analysis slot the agency's requests name, for their replies
+  Research research;
 
  private:
   static bool IsDirty(int64_t loaded, long long now) {

@@ -28,6 +28,10 @@ uint32_t Res(const CUserInfoMgr& u, _sUserResourceInfo::Index index) {
 }
 bool Nothing(const CUserInfoMgr&) { return true; }
 CUserInfoMgr& Player() { return *singleton<CUserInfoMgr>::InstancePtr(); }
+// The research kept for the signed-in player.
+CUserInfoMgr::Research& Kept() {
+  return Player().ResearchOf(singleton<CServerClock>::InstancePtr()->GetUserGuid());
+}
 
 // The tables the rows read: the supply depot's VP conversion of kind 1 (its first reward slot
 // grants grade 2), VIP level 0 (two free recruit renewals) and three item packages.
@@ -132,13 +136,39 @@ std::vector<ReplyRow> Rows() {
        },
        {},
        14},
+      {"RS_ResearchUnit uses up the materials its request sent",
+       400044,
+       [](Scene& s) {
+         for (uint64_t id : {5, 6, 7}) {
+           const _sDBUnitInfo material = Unit(id);
+           Player().AddUnitCard(&material);
+         }
+         Kept().main = 5;
+         Kept().subs = {6};
+         s.ArmyReplies()->RS_ResearchUnit(12, kCredit, Unit(9));
+       },
+       {"OnResearchSuccess"},
+       false,
+       [](const CUserInfoMgr& u) {
+         return !u.GetUnitCardByDBID(5) && !u.GetUnitCardByDBID(6) && u.GetUnitCardByDBID(7) &&
+                u.GetUnitCardByDBID(9) && Kept().unit == 9 && Kept().retriesLeft == 3 && Kept().main == 0 &&
+                Kept().subs.empty();
+       },
+       {},
+       14},
       {"RS_ResearchReTry",
        400044,
-       [](Scene& s) { s.ArmyReplies()->RS_ResearchReTry(kGold, 2, Unit(9)); },
+       [](Scene& s) {
+         const _sDBUnitInfo before = Unit(8);
+         Player().AddUnitCard(&before);
+         Kept().unit = 8;
+         s.ArmyReplies()->RS_ResearchReTry(kGold, 2, Unit(9));
+       },
        {"OnReTrySuccess 2"},
        false,
        [](const CUserInfoMgr& u) {
-         return Res(u, _sUserResourceInfo::kGold) == kGold && u.GetUnitCardByDBID(9);
+         return Res(u, _sUserResourceInfo::kGold) == kGold && u.GetUnitCardByDBID(9) &&
+                !u.GetUnitCardByDBID(8) && Kept().unit == 9 && Kept().retriesLeft == 2;
        }},
       {"RS_ResearchReTry re-rolling the result under its id",
        400044,
@@ -164,9 +194,18 @@ std::vector<ReplyRow> Rows() {
       {"RS_ResearchConfirm",
        400044,
        [](Scene& s) { s.ArmyReplies()->RS_ResearchConfirm(); },
-       {"OnConfirm"},
+       {"OnConfirm 0"},
        true,
        Nothing},
+      {"RS_ResearchConfirm of a kept result",
+       400044,
+       [](Scene& s) {
+         Kept().unit = 9;
+         s.ArmyReplies()->RS_ResearchConfirm();
+       },
+       {"OnConfirm 9"},
+       true,
+       [](const CUserInfoMgr&) { return Kept().unit == 0; }},
       {"RS_TrainingStart from the deployment",
        400038,
        [](Scene& s) { s.ArmyReplies()->RS_TrainingStart(900); },

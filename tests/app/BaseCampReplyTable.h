@@ -163,7 +163,7 @@ class ReplyPanel : public RecordingPanel,
   void OnReTrySuccess(const _sDBUnitInfo&, uint8_t retries) override {
     Record("OnReTrySuccess " + std::to_string(retries));
   }
-  void OnConfirm() override { Record("OnConfirm"); }
+  void OnConfirm(uint64_t unit) override { Record("OnConfirm " + std::to_string(unit)); }
   // The training list and deployment.
   void update(float) override { Record("update"); }
   uint8_t GetSelectedSlot() const override { return trainingSlot; }

@@ -54,12 +54,11 @@ CUnitCardView* LargeCardOf(uint64_t unit) {
 
 }  // namespace
 
-CPanelResearchUnit::Pending CPanelResearchUnit::pending_;
-
 const CPanelResearchUnit::Pending& CPanelResearchUnit::GetPending() {
-  if (pending_.owner != singleton<CServerClock>::InstancePtr()->GetUserGuid()) pending_ = {};
-  return pending_;
+  return User().ResearchOf(singleton<CServerClock>::InstancePtr()->GetUserGuid());
 }
+
+void CPanelResearchUnit::ForgetPending() { User().research = {}; }
 
 CPanelResearchUnit* CPanelResearchUnit::create(CSceneBase* scene) {
   auto* panel = new CPanelResearchUnit;
@@ -283,7 +282,11 @@ void CPanelResearchUnit::OnTryResearch(engine::Ref*) {
   unsigned short position = 1;
   for (uint64_t unit : subs_) materials[position++] = unit;
   if (materials.empty() && LimitRaises() == 0) return;
-  SendGameRequest(&C2GS::Proxy::RQ_ResearchUnit, static_cast<unsigned long long>(main_), materials);
+  if (!SendGameRequest(&C2GS::Proxy::RQ_ResearchUnit, static_cast<unsigned long long>(main_), materials)) return;
+  // Kept for the reply, which removes them whether or not the lab is still open.
+  Pending& kept = User().ResearchOf(singleton<CServerClock>::InstancePtr()->GetUserGuid());
+  kept.main = main_;
+  kept.subs = subs_;
 }
 
 void CPanelResearchUnit::CallbackMethod(unsigned long id, void* data) {
@@ -305,30 +308,22 @@ void CPanelResearchUnit::CallbackMethod(unsigned long id, void* data) {
   UpdateResult();
 }
 
-void CPanelResearchUnit::MakePending(const _sDBUnitInfo& unit, uint8_t retriesLeft) {
-  pending_ = {unit.UnitDBID, retriesLeft, singleton<CServerClock>::InstancePtr()->GetUserGuid()};
+void CPanelResearchUnit::ShowResult(const _sDBUnitInfo& unit) {
   const uint16_t specs[] = {unit.SpecID};
   art_.Request(specs);  // its answer (9999) shows the result
 }
 
 void CPanelResearchUnit::OnResearchSuccess(const _sDBUnitInfo& unit) {
-  User().DeleteUnitCard(main_);
-  for (uint64_t sub : subs_) User().DeleteUnitCard(sub);
-  main_ = 0;
+  main_ = 0;  // the materials are gone
   subs_.clear();
-  MakePending(unit, research_rules::kMaxRetries);
+  ShowResult(unit);
 }
 
-void CPanelResearchUnit::OnReTrySuccess(const _sDBUnitInfo& unit, uint8_t retriesLeft) {
-  const uint64_t before = GetPending().unit;
-  if (before != 0 && before != unit.UnitDBID) User().DeleteUnitCard(before);
-  MakePending(unit, retriesLeft);
-}
+void CPanelResearchUnit::OnReTrySuccess(const _sDBUnitInfo& unit, uint8_t) { ShowResult(unit); }
 
-void CPanelResearchUnit::OnConfirm() {
-  if (GetPending().unit == 0) return;
-  const uint64_t ids[] = {pending_.unit};
-  pending_ = {};
+void CPanelResearchUnit::OnConfirm(uint64_t unit) {
+  if (unit == 0) return;
+  const uint64_t ids[] = {unit};
   Update();
   if (auto* recruit =
           dynamic_cast<IPanelRecruitUnitPopup*>(OpenRegisteredPanel(GetSceneBase(), kRecruitUnitPopupTag))) {

@@ -9,6 +9,7 @@
 #include "panels/army/ResearchRules.h"
 #include "panels/kit/KitPanel.h"
 #include "panels/kit/UnitArt.h"
+#include "state/UserInfoMgr.h"
 
 // The research lab (layout "ui/xml/panelresearchunit.xml", tag 400044): a main material and
 // sub materials of its grade, paid in credit and the research material, make a unit of the next
@@ -18,8 +19,8 @@
 // explanations 1204 (no main) and 1205 with the grade letter 1206 and the count needed 1207, the
 // grade buttons 1240 > 0..7 (control 4); the research button menu 2000 > 2100 (control 3).
 //
-// The result of a research waits until it is confirmed: it is kept beside the lab (not in it),
-// so that a lab closed meanwhile (the shop, a close-all) shows it again when it opens.
+// The result of a research waits until it is confirmed: it is kept in the player's state (not in
+// the lab), so that a lab closed meanwhile (the shop, a close-all) shows it again when it opens.
 class CPanelResearchUnit : public CKitPanel, public IPanelResearchUnit {
  public:
   static constexpr int kTag = IPanelResearchUnit::kTag;
@@ -32,23 +33,20 @@ class CPanelResearchUnit : public CKitPanel, public IPanelResearchUnit {
   void HandlerRegisterStep() override;
   void CallbackMethod(unsigned long id, void* data) override;
   void onEnterTransitionDidFinish() override;
-  // Ignored while a request is outstanding: its reply needs the lab (the materials it used).
+  // Ignored while a request is outstanding: its reply redraws the lab.
   void keyBackClicked() override;
 
-  // IPanelResearchUnit: the replies.
+  // IPanelResearchUnit: the replies, stored by the scene before; the lab redraws.
   void OnResearchSuccess(const _sDBUnitInfo& unit) override;
   void OnReTrySuccess(const _sDBUnitInfo& unit, uint8_t retriesLeft) override;
-  void OnConfirm() override;
+  void OnConfirm(uint64_t unit) override;
 
-  // The result waiting for its confirmation (0 none), its retries and the player it is for.
-  struct Pending {
-    uint64_t unit = 0;
-    uint8_t retriesLeft = 0;
-    Net::Guid owner;
-  };
+  // The result waiting for its confirmation (0 none), its retries and the player it is for,
+  // kept in the player's state (the scene's replies write it; the open lab only redraws).
+  using Pending = CUserInfoMgr::Research;
   // The signed-in player's: one kept for another account (signed in since) is dropped.
   static const Pending& GetPending();
-  static void ForgetPending() { pending_ = {}; }
+  static void ForgetPending();
 
   void Update();
   uint64_t GetMainMaterial() const { return main_; }
@@ -69,7 +67,7 @@ class CPanelResearchUnit : public CKitPanel, public IPanelResearchUnit {
   void UpdateInfo();
   void UpdateUsableUnitGradeButton();
   void SetMetarialExplain(unsigned grade);
-  void MakePending(const _sDBUnitInfo& unit, uint8_t retriesLeft);
+  void ShowResult(const _sDBUnitInfo& unit);
   unsigned LimitRaises() const;
 
   uint64_t main_ = 0;
@@ -77,5 +75,4 @@ class CPanelResearchUnit : public CKitPanel, public IPanelResearchUnit {
   unsigned required_ = 5;
   uint32_t credits_ = 0, researchMaterial_ = 0;
   CUnitArtGate art_{this};
-  static Pending pending_;
 };

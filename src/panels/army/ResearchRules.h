@@ -5,6 +5,7 @@
 
 #include "data/tables/BuildingRecords.h"
 #include "engine/Color.h"
+#include "state/UserInfoMgr.h"
 
 // What the research lab asks of a research: the sub materials a main material of a grade needs,
 // its costs, the level a main material must reach and the gold of a retry.
@@ -12,7 +13,7 @@ namespace research_rules {
 
 constexpr unsigned kTopGrade = 7;        // researched only during the special effect
 constexpr unsigned kMaxReduction = 4;    // limit raises stand in for at most four sub materials
-constexpr unsigned kMaxRetries = 3;      // after a research
+constexpr unsigned kMaxRetries = CUserInfoMgr::Research::kRetries;  // after a research
 constexpr unsigned kNoGrade = 8;         // the explanation without a main material
 
 // Required sub materials and the two costs of a research from a main material of grade g at lab

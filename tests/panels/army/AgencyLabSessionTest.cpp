@@ -186,6 +186,20 @@ TEST_F(AgencyLabSessionTest, TheAgencysRoadThroughTheRealReplies) {
   EXPECT_EQ(Sent(*server, "RQ_IntelligenceAgencyAnalyzeBluePrint"), 2);
 }
 
+// The player's two spec-10 units chosen as the lab's main and sub material.
+void ChooseLabMaterials(Lab& lab) {
+  struct Choice : IResearchMaterialChoice {
+    uint64_t focus = 0;
+    std::vector<uint64_t> chosen;
+    uint64_t GetFocusedUnit() const override { return focus; }
+    const std::vector<uint64_t>& GetChosenUnits() const override { return chosen; }
+  } choice;
+  choice.focus = devserver::kLabMaterialUnits[0];
+  lab.CallbackMethod(Lab::eMainChosen, &choice);
+  choice.chosen = {devserver::kLabMaterialUnits[1]};
+  lab.CallbackMethod(Lab::eSubChosen, &choice);
+}
+
 // The player's two spec-10 units researched (200 × 3 credit, one research material), the result
 // retried once (30 gold for the third retry) and confirmed: the client's units and the pending
 // result follow the server's.
@@ -194,16 +208,7 @@ TEST_F(AgencyLabSessionTest, TheLabsRoadThroughTheRealReplies) {
   Lab* lab = OpenOnCamp<Lab>(running);
   ASSERT_NE(lab, nullptr);
   CBaseCampScene* camp = running.camp;
-  struct Choice : IResearchMaterialChoice {
-    uint64_t focus = 0;
-    std::vector<uint64_t> chosen;
-    uint64_t GetFocusedUnit() const override { return focus; }
-    const std::vector<uint64_t>& GetChosenUnits() const override { return chosen; }
-  } choice;
-  choice.focus = devserver::kLabMaterialUnits[0];
-  lab->CallbackMethod(Lab::eMainChosen, &choice);
-  choice.chosen = {devserver::kLabMaterialUnits[1]};
-  lab->CallbackMethod(Lab::eSubChosen, &choice);
+  ChooseLabMaterials(*lab);
   const uint32_t credit = User().resource.Amounts[_sUserResourceInfo::kCredit];
   const uint32_t gold = User().resource.Amounts[_sUserResourceInfo::kGold];
   const auto result = [&] { return dynamic_cast<CPanelResearchResult*>(camp->getChildByTag(CPanelResearchResult::kTag)); };
@@ -236,6 +241,27 @@ TEST_F(AgencyLabSessionTest, TheLabsRoadThroughTheRealReplies) {
   ASSERT_NE(recruit, nullptr);
   EXPECT_EQ(recruit->shown, (std::vector<uint64_t>{made}));
   EXPECT_NE(User().GetUnitCardByDBID(made), nullptr);
+}
+
+// The lab closed under its research (a close-all): the real reply still takes the materials it
+// sent and keeps the server's result, which the reopened lab shows.
+TEST_F(AgencyLabSessionTest, TheLabsResearchLandsWithTheLabClosed) {
+  const RunningBaseCamp running;
+  Lab* lab = OpenOnCamp<Lab>(running);
+  ASSERT_NE(lab, nullptr);
+  CBaseCampScene* camp = running.camp;
+  ChooseLabMaterials(*lab);
+  lab->OnTryResearch(nullptr);
+  camp->removeChildByTag(Lab::kTag);
+  ASSERT_TRUE(Replied());
+  for (const uint64_t used : devserver::kLabMaterialUnits) EXPECT_EQ(User().GetUnitCardByDBID(used), nullptr) << used;
+  const uint64_t made = Held().researchResult;
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(Lab::GetPending().unit, made);
+  EXPECT_NE(User().GetUnitCardByDBID(made), nullptr);
+  EXPECT_EQ(camp->getChildByTag(CPanelResearchResult::kTag), nullptr) << "no lab, no result shown";
+  ASSERT_NE(OpenOnCamp<Lab>(running), nullptr);
+  EXPECT_NE(camp->getChildByTag(CPanelResearchResult::kTag), nullptr) << "the reopened lab shows it";
 }
 
 }  // namespace

@@ -120,6 +120,20 @@ class ResearchLabTest : public UnitPickFixture {
     User().resource.Amounts[_sUserResourceInfo::kGold] = gold;
   }
   Lab* OpenLab() { return Open<Lab>(Lab::kTag); }
+  // The lab on the running base camp, whose reply handlers reach it (the camp's own requests
+  // answered).
+  Lab* OpenLabOn(CBaseCampScene* camp) {
+    singleton<CNetworkMgr>::InstancePtr()->UnLock();
+    Lab* panel = camp ? Lab::create(camp) : nullptr;
+    if (panel) camp->addChild(panel, 0, Lab::kTag);
+    return panel;
+  }
+  // A reply through the camp's handlers; the requests that follow it are answered.
+  template <class Reply>
+  static void Replied(CBaseCampScene* camp, Reply reply) {
+    reply(*camp->ArmyReplies());
+    singleton<CNetworkMgr>::InstancePtr()->UnLock();
+  }
   static void Choose(Lab* lab, uint64_t main, std::vector<uint64_t> subs) {
     Choice choice;
     choice.focus = main;
@@ -232,9 +246,14 @@ TEST_F(ResearchLabTest, TheTopGradeDuringTheSpecialEffect) {
 
 // Research, its result, one retry and the confirmation, then the recruit popup shows the unit.
 TEST_F(ResearchLabTest, ResearchRetryAndConfirm) {
+  test_support::writeTopMenuLayout(dir);
+  test_support::writeBottomMenuLayout(dir);
   AddUnits({{1, kGrade2, 10, 0, 2}, {2, kGrade2, 1, 0, 1}, {3, kGrade2}});
   Pay(8500, 1, 200);
-  Lab* panel = OpenLab();
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  ASSERT_NE(camp, nullptr);
+  Lab* panel = OpenLabOn(camp);
   ASSERT_NE(panel, nullptr);
   Choose(panel, 1, {2, 3});
   panel->OnTryResearch(nullptr);
@@ -242,37 +261,87 @@ TEST_F(ResearchLabTest, ResearchRetryAndConfirm) {
   made.UnitDBID = 50;
   made.SpecID = kGrade3;
   made.Level = 1;
-  User().AddUnitCard(&made);
-  panel->OnResearchSuccess(made);
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchUnit(0, 0, made); });
   for (uint64_t used : {1, 2, 3}) EXPECT_EQ(User().GetUnitCardByDBID(used), nullptr) << used;
+  EXPECT_NE(User().GetUnitCardByDBID(50), nullptr);
   EXPECT_EQ(Lab::GetPending().unit, 50u);
   EXPECT_EQ(Lab::GetPending().retriesLeft, 3);
-  auto* result = dynamic_cast<Result*>(layer->getChildByTag(Result::kTag));
+  auto* result = dynamic_cast<Result*>(camp->getChildByTag(Result::kTag));
   ASSERT_NE(result, nullptr) << "the art is present: the result shows";
   EXPECT_EQ(Text(result, {1000, 1002}), "3 left");
   EXPECT_EQ(Text(result, {1000, 1003}), "90") << "100 at 90 %";
   EXPECT_NE(FindByTagPath(result, {1000, 1001, Result::kCardTag}), nullptr);
   result->OnRetry(nullptr);
-  EXPECT_EQ(layer->getChildByTag(Result::kTag), nullptr);
+  EXPECT_EQ(camp->getChildByTag(Result::kTag), nullptr);
 
   made.UnitDBID = 51;
-  User().AddUnitCard(&made);
-  panel->OnReTrySuccess(made, 2);
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchReTry(200, 2, made); });
   EXPECT_EQ(User().GetUnitCardByDBID(50), nullptr) << "the re-rolled unit is gone";
-  result = dynamic_cast<Result*>(layer->getChildByTag(Result::kTag));
+  EXPECT_NE(User().GetUnitCardByDBID(51), nullptr);
+  result = dynamic_cast<Result*>(camp->getChildByTag(Result::kTag));
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Text(result, {1000, 1002}), "2 left");
   EXPECT_EQ(Text(result, {1000, 1003}), "108") << "120 at 90 %";
   result->keyBackClicked();
-  EXPECT_EQ(layer->getChildByTag(Result::kTag), result) << "the back key leaves it open";
+  EXPECT_EQ(camp->getChildByTag(Result::kTag), result) << "the back key leaves it open";
   result->OnConfirm(nullptr);
-  EXPECT_EQ(layer->getChildByTag(Result::kTag), nullptr);
-  panel->OnConfirm();
+  EXPECT_EQ(camp->getChildByTag(Result::kTag), nullptr);
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchConfirm(); });
   ASSERT_NE(recruit, nullptr);
   EXPECT_EQ(recruit->shown, (std::vector<uint64_t>{51}));
   EXPECT_EQ(Lab::GetPending().unit, 0u);
-  EXPECT_EQ(layer->getChildByTag(Result::kTag), nullptr);
+  EXPECT_EQ(camp->getChildByTag(Result::kTag), nullptr);
   EXPECT_EQ(lab.sent, (std::vector<std::string>{"research 1 1:2 2:3", "retry", "confirm"}));
+}
+
+// The replies land with the lab closed under its request (a close-all): the materials the request
+// sent leave, the result is kept and shows when the lab opens again; its confirmation clears it.
+TEST_F(ResearchLabTest, RepliesWithTheLabClosedKeepTheResearch) {
+  test_support::writeTopMenuLayout(dir);
+  test_support::writeBottomMenuLayout(dir);
+  AddUnits({{1, kGrade2, 10}, {2, kGrade2}, {3, kGrade2}, {4, kGrade2}});
+  Pay(8500, 1, 200);
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  ASSERT_NE(camp, nullptr);
+  Lab* panel = OpenLabOn(camp);
+  ASSERT_NE(panel, nullptr);
+  Choose(panel, 1, {2, 3});
+  panel->OnTryResearch(nullptr);
+  panel->removeFromParent();
+  _sDBUnitInfo made;
+  made.UnitDBID = 50;
+  made.SpecID = kGrade3;
+  made.Level = 1;
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchUnit(0, 0, made); });
+  for (uint64_t used : {1, 2, 3}) EXPECT_EQ(User().GetUnitCardByDBID(used), nullptr) << used;
+  EXPECT_NE(User().GetUnitCardByDBID(4), nullptr) << "not sent";
+  EXPECT_NE(User().GetUnitCardByDBID(50), nullptr);
+  EXPECT_EQ(Lab::GetPending().unit, 50u);
+  EXPECT_EQ(Lab::GetPending().retriesLeft, 3);
+  EXPECT_EQ(Lab::GetPending().main, 0u) << "used once";
+  EXPECT_TRUE(Lab::GetPending().subs.empty());
+
+  made.UnitDBID = 51;
+  // A retry from the result, the lab closed.
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchReTry(200, 1, made); });
+  EXPECT_EQ(User().GetUnitCardByDBID(50), nullptr) << "the re-rolled unit is gone";
+  EXPECT_EQ(Lab::GetPending().unit, 51u);
+  EXPECT_EQ(Lab::GetPending().retriesLeft, 1);
+  camp->removeChildByTag(Result::kTag);
+
+  ASSERT_NE(OpenLabOn(camp), nullptr);
+  auto* result = dynamic_cast<Result*>(camp->getChildByTag(Result::kTag));
+  ASSERT_NE(result, nullptr) << "the reopened lab shows the kept result";
+  EXPECT_EQ(Text(result, {1000, 1002}), "1 left");
+  camp->removeChildByTag(Result::kTag);
+  camp->removeChildByTag(Lab::kTag);
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchConfirm(); });
+  EXPECT_EQ(Lab::GetPending().unit, 0u);
+  EXPECT_EQ(recruit, nullptr) << "no lab to present it";
+  EXPECT_NE(User().GetUnitCardByDBID(51), nullptr);
+  ASSERT_NE(OpenLabOn(camp), nullptr);
+  EXPECT_EQ(camp->getChildByTag(Result::kTag), nullptr) << "nothing left to confirm";
 }
 
 // The back key waits for an outstanding request: its reply deletes the materials the lab used.
@@ -294,23 +363,27 @@ TEST_F(ResearchLabTest, TheLabReopensOnAPendingResultOfTheSamePlayer) {
   const Net::Guid other{Net::PNGUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 12}}};
   CServerClock& clock = *singleton<CServerClock>::InstancePtr();
   clock.SetUserGuid(player);
+  test_support::writeTopMenuLayout(dir);
+  test_support::writeBottomMenuLayout(dir);
   _sDBUnitInfo made;
   made.UnitDBID = 50;
   made.SpecID = kGrade3;
-  User().AddUnitCard(&made);
-  Lab* panel = OpenLab();
-  ASSERT_NE(panel, nullptr);
-  panel->OnResearchSuccess(made);
-  layer->removeAllChildren();
-  ASSERT_NE(OpenLab(), nullptr);
-  auto* result = dynamic_cast<Result*>(layer->getChildByTag(Result::kTag));
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  ASSERT_NE(OpenLabOn(camp), nullptr);
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchUnit(0, 0, made); });
+  const auto reopen = [&] {
+    for (int tag : {Lab::kTag, Result::kTag}) camp->removeChildByTag(tag);
+    return OpenLabOn(camp) != nullptr;
+  };
+  ASSERT_TRUE(reopen());
+  auto* result = dynamic_cast<Result*>(camp->getChildByTag(Result::kTag));
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Text(result, {1000, 1002}), "3 left");
 
-  layer->removeAllChildren();
   clock.SetUserGuid(other);
-  ASSERT_NE(OpenLab(), nullptr);
-  EXPECT_EQ(layer->getChildByTag(Result::kTag), nullptr) << "another account's result is not shown";
+  ASSERT_TRUE(reopen());
+  EXPECT_EQ(camp->getChildByTag(Result::kTag), nullptr) << "another account's result is not shown";
   EXPECT_EQ(Lab::GetPending().unit, 0u);
   clock.SetUserGuid(player);
   EXPECT_EQ(Lab::GetPending().unit, 0u) << "nor kept for the first player's return";
@@ -494,16 +567,23 @@ TEST_F(ResearchLabTest, UntrustedRepliesAreTakenSafely) {
   _sDBUnitInfo made;
   made.UnitDBID = 50;
   made.SpecID = kGrade3;
-  User().AddUnitCard(&made);
-  panel->OnReTrySuccess(made, 200);
-  auto* result = dynamic_cast<Result*>(layer->getChildByTag(Result::kTag));
+  test_support::writeTopMenuLayout(dir);
+  test_support::writeBottomMenuLayout(dir);
+  layer->removeAllChildren();
+  const RunningBaseCamp running;
+  CBaseCampScene* camp = running.camp;
+  ASSERT_NE(OpenLabOn(camp), nullptr);
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchReTry(0, 200, made); });
+  auto* result = dynamic_cast<Result*>(camp->getChildByTag(Result::kTag));
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Text(result, {1000, 1002}), "200 left");
   EXPECT_EQ(Text(result, {1000, 1003}), "90") << "as with three left";
-  panel->OnConfirm();
-  User().DeleteUnitCard(50);
-  panel->OnReTrySuccess(made, 1);  // a unit the player no longer holds
-  result = dynamic_cast<Result*>(layer->getChildByTag(Result::kTag));
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchConfirm(); });
+  Replied(camp, [&](IBaseCampArmyReplies& r) { r.RS_ResearchReTry(0, 1, made); });
+  User().DeleteUnitCard(50);  // a result the player no longer holds
+  for (int tag : {Lab::kTag, Result::kTag}) camp->removeChildByTag(tag);
+  ASSERT_NE(OpenLabOn(camp), nullptr);
+  result = dynamic_cast<Result*>(camp->getChildByTag(Result::kTag));
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Text(result, {1000, 1003}), "0");
   EXPECT_EQ(FindByTagPath(result, {1000, 1001, Result::kCardTag}), nullptr);

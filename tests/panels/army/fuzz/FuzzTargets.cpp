@@ -566,7 +566,7 @@ void Lab(CSceneBase* layer, Bytes& in) {
       in.Bit() ? lab->OnResearchSuccess(unit) : lab->OnReTrySuccess(unit, in.Next<uint8_t>());
       break;
     }
-    case 6: lab->OnConfirm(); break;
+    case 6: lab->OnConfirm(CPanelResearchUnit::GetPending().unit); break;
     case 7: {  // a popup's answer; 4 and 5 carry a choice
       int answer = 1 + in.Bit();
       const unsigned long id = in.Next<uint8_t>() % 8;
@@ -650,7 +650,7 @@ void Training(CSceneBase* layer, Bytes& in) {
 }
 
 void Body(CSceneBase* layer, Bytes& in) {
-  CPanelResearchUnit::ForgetPending();  // a result kept beside the lab outlives the lab
+  CPanelResearchUnit::ForgetPending();  // a kept result outlives the lab
   CPanelResearchMeterialSelect::ResetSorting();
   CPanelTrainingUnitSelect::ResetSorting();
   FillPlayer(in);
