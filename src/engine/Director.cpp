@@ -153,6 +153,13 @@ bool Director::runUntil(const std::function<bool()>& done, int maxFrames) {
   return done();
 }
 
+bool Director::visibleRectIsNew() {
+  const Rect visible(getVisibleOrigin(), getVisibleSize());
+  if (reportedVisibleRect_ == visible) return false;
+  reportedVisibleRect_ = visible;
+  return true;
+}
+
 void Director::reset() {
   MainThreadQueue::instance().clear();
   releaseScenes();
@@ -170,6 +177,7 @@ void Director::reset() {
   BMFontConfiguration::purgeCache();
   AutoreleasePool::instance().drain();
   view_ = View();
+  reportedVisibleRect_.reset();
   interval_ = 1.0f / 60;
   contentScaleFactor_ = 1;
   totalTime_ = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -78,6 +79,9 @@ class Director {
   Size getWinSizeInPixels() const { return getWinSize() * contentScaleFactor_; }
   Size getVisibleSize() const { return view_.getVisibleSize(); }
   Vec2 getVisibleOrigin() const { return view_.getVisibleOrigin(); }
+  // True the first time it is asked after the visible rect changed (or at start-up), so a
+  // caller that reports the rect on every layer reports it once per change.
+  bool visibleRectIsNew();
   // Texture pixels per point.
   void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
   float getContentScaleFactor() const { return contentScaleFactor_; }
@@ -104,6 +108,7 @@ class Director {
   std::unique_ptr<TouchDispatcher> touchDispatcher_;
   std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
   View view_;
+  std::optional<Rect> reportedVisibleRect_;
 
   std::vector<Scene*> stack_;      // retained
   Scene* runningScene_ = nullptr;  // retained

@@ -13,10 +13,13 @@ bool CControlLayer::init() { return initWithColor(engine::Color4B{0, 0, 0, 0}); 
 
 bool CControlLayer::initWithColor(const engine::Color4B& color) {
   HandlerRegisterStep();
-  const engine::Director& director = engine::Director::instance();
+  engine::Director& director = engine::Director::instance();
   const engine::Vec2 origin = director.getVisibleOrigin();
   const engine::Size size = director.getVisibleSize();
-  engine::engineLog("\nVisibleRect[%f][%f][%f][%f]\n", origin.x, origin.y, size.width, size.height);
+  // Once per change, on a line of its own: every layer logging it buried the platform log.
+  if (director.visibleRectIsNew()) {
+    engine::engineLog("VisibleRect[%f][%f][%f][%f]", origin.x, origin.y, size.width, size.height);
+  }
   if (!engine::LayerColor::initWithColor(color, size.width, size.height)) return false;
   setPosition(origin);
   return true;

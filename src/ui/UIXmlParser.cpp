@@ -271,12 +271,12 @@ engine::Node* CUIXmlParser::ParseButton(XMLElement* e, engine::Node* parent) {
   }
   const unsigned textId = unsignedAttr(e, eUIAttr_TextId, 0);
   std::string text;
+  // One line, and only for a button that names a text: the pair logged for every button
+  // buried the platform log.
   if (textId != 0) {
-    engine::engineLog("nTextID = %u", textId);
     if (const char* found = uiString(textId)) text = found;
+    engine::engineLog("nTextID = %u strButtonText = %s", textId, text.c_str());
   }
-  engine::engineLog("nTextID = %u", textId);
-  engine::engineLog("strButtonText = %s", text.c_str());
   engine::Ref* target = nullptr;
   engine::MenuHandler handler = nullptr;
   BindHandler(unsignedAttr(e, eUIAttr_Event, 0), target, handler);

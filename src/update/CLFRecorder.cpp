@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include "update/FileListText.h"
 #include "update/UpdateFileChecker.h"
 #include "update/WritableFolder.h"
 
@@ -16,7 +17,7 @@ bool CCLFRecorder::Load() {
   if (checker_ == nullptr) return false;
   tinyxml2::XMLDocument document;
   const std::string path = checker_->GetBaseFolder() + name_;
-  if (document.LoadFile(path.c_str()) == tinyxml2::XML_SUCCESS)
+  if (LoadFileListFile(document, path) == tinyxml2::XML_SUCCESS)
     checker_->Document2CheckList(document, records_);
   return true;
 }

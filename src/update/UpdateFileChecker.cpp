@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "system/PlatformLog.h"
+#include "update/FileListText.h"
 #include "update/FilePathRule.h"
 
 namespace {
@@ -105,7 +106,7 @@ int CUpdateFileChecker::Document2FolderList(const tinyxml2::XMLDocument& documen
 
 int CUpdateFileChecker::LoadDocument(const std::string& name, tinyxml2::XMLDocument& document) {
   const std::string path = baseFolder_ + name;
-  if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+  if (LoadFileListFile(document, path) != tinyxml2::XML_SUCCESS) {
     ErrorLog("File load error - " + path);
     return eLoadError;
   }

@@ -108,10 +108,17 @@ TEST_F(BasesTest, LayersCoverTheVisibleAreaAndTheSceneTakesTheBackKey) {
   EXPECT_TRUE(panel->isTouchEnabled());
   EXPECT_TRUE(director.keypadDispatcher().isRegistered(sceneLayer));
   EXPECT_EQ(panel->FindChild(35), nullptr);
-  const auto lines = quiet.textsWithTag("engine");
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "\nVisibleRect[0.000000][0.000000][1280.000000][720.000000]\n"),
-            lines.end());
+  // The rect is reported on a line of its own, once until it changes.
+  TestPanel::create(sceneLayer);
+  auto lines = quiet.textsWithTag("engine");
+  const std::string rect = "VisibleRect[0.000000][0.000000][1280.000000][720.000000]";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), rect), 1);
+  director.view().setFrameSize(engine::Size(1024, 768));
+  TestPanel::create(sceneLayer);
+  lines = quiet.textsWithTag("engine");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("VisibleRect["); }),
+            2);
 }
 
 TEST_F(BasesTest, APanelClaimsTouchesOnItsOwnVisibleRunningArea) {

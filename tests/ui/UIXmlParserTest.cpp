@@ -151,6 +151,24 @@ TEST_F(UIXmlParserTest, EveryElementKindBuildsItsTreeAndTheButtonsReachTheirHand
   EXPECT_EQ(toggle->getSelectedIndex(), 1u);  // the tap toggled it
 }
 
+TEST_F(UIXmlParserTest, APanelsCreationKeepsThePlatformLogReadable) {
+  // The fixture's layer reported the visible rect; a second panel of the same rect does not,
+  // and only the buttons naming a text (uids 4, 5 and the toggle's 1) log one line each.
+  quiet.clear();
+  ui_test::LayoutLayer* panel = ui_test::LayoutLayer::create(&log);
+  scene->addChild(panel);
+  ASSERT_TRUE(CUIXmlParser::UIGenerateFromXml(panel, writeLayout("ui/xml/again.xml", everyKindLayout()).c_str()));
+  std::vector<std::string> buttons;
+  for (const std::string& line : quiet.textsWithTag("engine")) {
+    EXPECT_EQ(line.find_first_not_of(" \n"), 0u) << '"' << line << '"';
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(line.find("VisibleRect"), std::string::npos) << line;
+    if (line.starts_with("nTextID")) buttons.push_back(line);
+  }
+  EXPECT_EQ(buttons, (std::vector<std::string>{"nTextID = 1 strButtonText = OK", "nTextID = 1 strButtonText = OK",
+                                               "nTextID = 99 strButtonText = "}));
+}
+
 TEST_F(UIXmlParserTest, HeadPlacesTheLayerAndLoadsTheSheetsFromTheFirstTexture) {
   struct Case {
     const char* name;

@@ -15,6 +15,7 @@
 #include "system/PlatformLog.h"
 #include "update/CLFRecorder.h"
 #include "update/CRC32.h"
+#include "update/FileListText.h"
 #include "update/FilePathRule.h"
 #include "update/UpdateFileChecker.h"
 
@@ -106,7 +107,7 @@ class FileListReader : public testing::Test {
   void SetUp() override { checker.Initialize("Tarvesh", 1, dir.path()); }
   void parse(const std::string& xml) {
     document.Clear();
-    ASSERT_EQ(document.Parse(xml.c_str()), tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(ParseFileListText(document, xml), tinyxml2::XML_SUCCESS);
   }
 
   engine::LogCapture quiet;
@@ -126,6 +127,7 @@ TEST_F(FileListReader, ReadsHeaderFoldersAndEntriesAndSkipsBadOnes) {
        {"a//b", 6},
        {"a\\b", 7},
        {std::string(kMaxFilePath + 1, 'n'), 8},
+       {std::string("ui/b.png\0.evil", 14), 9},
        {"ui/b.png", 4294967295u}}));
   CheckSumList list;
   ASSERT_EQ(checker.Document2CheckList(document, list), CUpdateFileChecker::eSuccess);
@@ -158,6 +160,25 @@ TEST_F(FileListReader, EntriesWithoutCrcOrPathAreSkippedNotFilledFromTheLastOne)
   EXPECT_EQ(list.back().filepath, "f");
   EXPECT_EQ(list.back().crc, 7u);
   EXPECT_EQ(checker.GetVersion(), 1);  // no header: the version stays
+}
+
+TEST_F(FileListReader, AReferenceToNulSkipsItsEntryInsteadOfCuttingTheName) {
+  // Every spelling of a reference to NUL, beside references to ordinary characters and texts
+  // tinyxml2 does not decode ("&#X00;"), which stay.
+  parse(R"(<xml_root><folderlist>
+      <folder path="ui/" name="ui.clf&#0;x"/><folder path="map/" name="map.clf"/></folderlist><filelist>
+      <file crc="1" filepath="ui/a&#0;.png"/><file crc="2" filepath="ui/b&#x0;"/>
+      <file crc="3" filepath="ui/c&#000;"/><file crc="4" filepath="ui/d&#X00;"/>
+      <file crc="5" filepath="ui/&#48;&#x41;&#00100;"/><file crc="6" filepath="ui/a"/>
+      <file crc="7&#0;" filepath="ui/e"/><file crc="8" filepath="ui/&amp;#0;"/></filelist></xml_root>)");
+  CheckSumList list;
+  ASSERT_EQ(checker.Document2CheckList(document, list), CUpdateFileChecker::eSuccess);
+  std::vector<std::string> names;
+  for (const CheckSumElement& e : list) names.push_back(e.filepath);
+  EXPECT_EQ(names, (std::vector<std::string>{"ui/d&#X00;", "ui/0Ad", "ui/a", "ui/&#0;"}));
+  FolderList folders;
+  ASSERT_EQ(checker.Document2FolderList(document, folders), CUpdateFileChecker::eSuccess);
+  EXPECT_EQ(folders, (FolderList{{"map/", "map.clf"}}));
 }
 
 TEST_F(FileListReader, WithoutRootOrFile) {

@@ -33,6 +33,8 @@ const std::vector<HostileCase> kCases = {
     {"Absolute", "{parent}/sentinel.txt", {Good(kBody)}, ePlant::Nothing, eEnd::Done},
     {"DoubleSlash", "ui//escape", {Good(kBody)}, ePlant::Nothing, eEnd::Done},
     {"Backslash", "..\\escape", {Good(kBody)}, ePlant::Nothing, eEnd::Done},
+    // Listed as "ui/nul&#0;.evil": cut at the NUL it would be fetched as "ui/nul", found nowhere.
+    {"EscapedNul", std::string("ui/nul\0.evil", 12), {}, ePlant::Nothing, eEnd::Done},
     {"OverLong", std::string(2048, 'n'), {Good(kBody)}, ePlant::Nothing, eEnd::Done},
     {"FolderLink", "ui/planted", {Good(kBody)}, ePlant::FolderLinkToParent, eEnd::WritePopup},
     {"FileLink", "ui/linked", {Good(kBody)}, ePlant::FileLinkToSentinel, eEnd::Done},

@@ -22,6 +22,9 @@ std::string escape(const std::string& text) {
       case '\r':
         out += "&#13;";
         break;
+      case '\0':  // no XML holds it; a careless writer names it by reference
+        out += "&#0;";
+        break;
       default:
         out += c;
     }
