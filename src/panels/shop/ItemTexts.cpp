@@ -12,15 +12,10 @@ constexpr uint32_t kSecondsPerDay = 86400;
 
 }  // namespace
 
-std::string ItemAmountText(const _sItemData& item) {
+std::string ItemAmountText(const _sItemData& item, eAmountStyle style) {
   const bool timed = item.kind == 10 || item.kind == 11;
-  return std::to_string(timed ? item.durationSeconds / kSecondsPerDay : item.amount);
-}
-
-std::string ItemIconFrame(const _sItemData& item) {
-  char frame[64];
-  std::snprintf(frame, sizeof frame, "image_basecamp_ui_shop_itemicon_%04u.png", unsigned{item.icon});
-  return frame;
+  const bool counted = style == eAmountStyle::Board && !(item.kind >= 1 && item.kind <= 6);
+  return (counted ? "x" : "") + std::to_string(timed ? item.durationSeconds / kSecondsPerDay : item.amount);
 }
 
 std::string PackageFrame(const _sItemPackageData& package) {

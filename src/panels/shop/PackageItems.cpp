@@ -16,6 +16,7 @@
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
 #include "ui/UnitCardView.h"
+#include "ui/rows/ItemIcon.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "ui/UIGenerator.h"
 #include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
+#include "ui/rows/ItemIcon.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "panels/shop/ItemTexts.h"
 #include "platform/Macro.h"
 #include "ui/UIXmlParser.h"
+#include "ui/rows/ItemIcon.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "ui/SceneBase.h"
 #include "ui/UIGenerator.h"
 #include "ui/UIXmlParser.h"
+#include "ui/rows/ItemIcon.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ constexpr int kCompleteFormat = 11217;                                          
 constexpr int kTotalText = 12100;                                                              // system
 constexpr CapQuestionTypes kCapQuestionTypes{0, 0, 0};
 constexpr int kPopupZ = 100;
-constexpr const char* kIconFormat = "image_basecamp_ui_shop_itemicon_%04d.png";
 constexpr const char* kGaugeArt = "image_common_gauge_gauge_achv_graph";
 
 const CDataFileLoader& Data() { return singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader(); }
@@ -207,7 +207,7 @@ void CPanelAchievement::OnAchievementItemSelected(engine::Ref* sender) {
   CSceneBase* scene = GetSceneBase();
   CPanelPopup_Achievement* popup = scene ? CPanelPopup_Achievement::create(scene) : nullptr;
   if (popup == nullptr) return;
-  popup->OpenPopupPanel(UiText(kLevelTitle), FormatText(kIconFormat, {int(item->icon)}), std::to_string(item->amount),
+  popup->OpenPopupPanel(UiText(kLevelTitle), ItemIconFrame(*item), std::to_string(item->amount),
                         eLevelQuestion, this);
   scene->addChild(popup, kPopupZ);
 }

@@ -14,6 +14,7 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
+#include "panels/shop/ItemTexts.h"
 #include "panels/social/StampBoard.h"
 #include "panels/social/StampEventOpening.h"
 #include "platform/Macro.h"
@@ -97,7 +98,7 @@ void CPanelAttendance::initAttendanceList() {
     if (item == nullptr) continue;
     rows::AddLabel(slot, eDayLabel, std::to_string(n), {20, 80}, {24, rows::rgb(218, 216, 204)});
     rows::AddSprite(slot, eIcon, stamp_board::RewardIconFrame(*item).c_str(), {50, 50});
-    rows::AddLabel(slot, eAmountLabel, stamp_board::RewardAmountText(*item), {50, 15}, {24, rows::rgb(255, 255, 255)});
+    rows::AddLabel(slot, eAmountLabel, ItemAmountText(*item, eAmountStyle::Board), {50, 15}, {24, rows::rgb(255, 255, 255)});
     stamp_board::AddMarks(slot, true);
   }
   if (auto* scroll = dynamic_cast<CCScrollMenu*>(menu)) scroll->setAlign(eItemAllign_Vertical, beginner_ ? 5 : 7, beginner_ ? 2 : 4, 6);
@@ -123,7 +124,7 @@ void CPanelAttendance::RunAttendanceAni() {
   // Without today's reward or slot no stamp runs, and the board stays closable.
   if (item == nullptr || slot == nullptr) return;
   animating_ = true;
-  const stamp_board::ShownReward reward{stamp_board::RewardIconFrame(*item), stamp_board::RewardAmountText(*item)};
+  const stamp_board::ShownReward reward{stamp_board::RewardIconFrame(*item), ItemAmountText(*item, eAmountStyle::Board)};
   stamp_board::RunStamp(GetSceneBase(), slot, &reward, [this] { EndAttendanceAni(); });
 }
 

@@ -13,6 +13,7 @@
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
+#include "panels/shop/ItemTexts.h"
 #include "panels/social/StampBoard.h"
 #include "panels/social/StampEventOpening.h"
 #include "platform/Macro.h"
@@ -127,7 +128,7 @@ void CPanelStampEvent::InitEvent() {
       case eItemReward:
         if (const _sItemData* item = Item(stamp.ItemID)) {
           rows::AddSprite(slot, 0, stamp_board::RewardIconFrame(*item).c_str(), {50, 50});
-          rows::AddLabel(slot, eAmountLabel, stamp_board::RewardAmountText(*item), {50, 15}, {24, rows::rgb(255, 255, 255)});
+          rows::AddLabel(slot, eAmountLabel, ItemAmountText(*item, eAmountStyle::Board), {50, 15}, {24, rows::rgb(255, 255, 255)});
         }
         break;
       case eEventItem:
@@ -162,7 +163,7 @@ void CPanelStampEvent::RunItemGetAni() {
   stamp_board::ShownReward reward;
   const stamp_board::ShownReward* shown = nullptr;
   if (KindOf(*stamp) == eItemReward) {
-    reward = {stamp_board::RewardIconFrame(*item), stamp_board::RewardAmountText(*item)};
+    reward = {stamp_board::RewardIconFrame(*item), ItemAmountText(*item, eAmountStyle::Board)};
     shown = &reward;
   } else if (KindOf(*stamp) == eEventItem) {
     reward = {EventItemIcon(stamp->ItemID), ""};

@@ -12,6 +12,7 @@
 #include "platform/popups/PanelModal.h"
 #include "ui/SceneBase.h"
 #include "ui/UIGenerator.h"
+#include "ui/rows/ItemIcon.h"
 #include "ui/rows/RowParts.h"
 
 namespace stamp_board {
@@ -19,7 +20,6 @@ namespace stamp_board {
 namespace {
 
 constexpr int8_t kKindUnit = 16;
-constexpr uint32_t kDaySeconds = 86400;
 constexpr int kModalZ = 100;
 constexpr const char* kComplete = "image_basecamp_ui_main_panel_attendance_slot_complete.png";
 constexpr const char* kToday = "image_basecamp_ui_main_panel_attendance_slot_today.png";
@@ -58,12 +58,7 @@ std::string RewardIconFrame(const _sItemData& item) {
     const _sUnit_Spec_Data* spec = data.GetUnitSpecData(item.UnitSpecId());
     return FormatText("image_common_icon_icon_grade_%d.png", {int(spec ? spec->grade : 0)});
   }
-  return FormatText("image_basecamp_ui_shop_itemicon_%04d.png", {int(item.icon)});
-}
-
-std::string RewardAmountText(const _sItemData& item) {
-  if (item.kind == 10 || item.kind == 11) return FormatText("x%d", {item.durationSeconds / kDaySeconds});
-  return FormatText(item.kind >= 1 && item.kind <= 6 ? "%d" : "x%d", {item.amount});
+  return ItemIconFrame(item);
 }
 
 engine::MenuItemSprite* AddSlot(engine::Node* menu, int n, const char* frameStem) {

@@ -20,10 +20,9 @@ constexpr int kModalTag = 400022;
 // From the start of today's stamp to its end.
 constexpr float kStampSeconds = 2.7f;
 
-// The reward's icon: the unit's grade icon for a unit item, else the shop's item icon.
+// The reward's icon: the unit's grade icon for a unit item, else the shop's item icon. Its amount
+// is ItemAmountText(item, eAmountStyle::Board).
 std::string RewardIconFrame(const _sItemData& item);
-// "%d" of the amount for item kinds 1 to 6, "x%d" for the others, of whole days for timed goods.
-std::string RewardAmountText(const _sItemData& item);
 
 // A slot button of the frame stem, tagged n, without a handler, added to the menu; null when it
 // cannot be made.

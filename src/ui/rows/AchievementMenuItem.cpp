@@ -17,6 +17,7 @@
 #include "ui/GaugeBar.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
+#include "ui/rows/ItemIcon.h"
 
 namespace {
 
@@ -123,9 +124,7 @@ int CAchievementMenuItem::RefreshInfoData() {
     rows::SetText(gauge, eTag_GaugeText, text);
   }
   if (const _sItemData* item = data().GetItemData(entry.rewardItem)) {
-    char frame[64];
-    std::snprintf(frame, sizeof frame, "image_basecamp_ui_shop_itemicon_%04d.png", item->icon);
-    rows::SetFrame(this, eTag_RewardIcon, frame);
+    rows::SetFrame(this, eTag_RewardIcon, ItemIconFrame(*item).c_str());
     if (engine::Node* plate = getChildByTag(eTag_AmountPlate)) rows::SetText(plate, eTag_Amount, std::to_string(item->amount));
   }
   CCScrollMenu* menu = GetButtonMenu();

@@ -10,6 +10,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "ui/ScrollMenu.h"
+#include "ui/rows/ItemIcon.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ bool CDailyQuestMenuItem::InitWithDailyQuestNode(const _sUserDailyQuestNode& que
     rows::AddLabel(this, 0, progress, {36.5f, 22.7f}, {18, rows::rgb(255, 255, 255)});
   }
   if (item) {
-    char frame[64];
-    std::snprintf(frame, sizeof frame, "image_basecamp_ui_shop_itemicon_%04d.png", item->icon);
-    rows::AddSprite(this, 0, frame, {76, 50});
+    rows::AddSprite(this, 0, ItemIconFrame(*item).c_str(), {76, 50});
     if (engine::Sprite* plate = rows::AddSprite(this, 0, "image_common_panel_popup_bg_text_01.png", {76, 19})) {
       plate->setScale(0.6f);
     }

@@ -1,7 +1,6 @@
 #include "ui/rows/PostBoxMenuItem.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "data/tables/ShopRecords.h"
 #include "state/Saturate.h"
 #include "state/ServerClock.h"
+#include "ui/rows/ItemIcon.h"
 
 namespace {
 
@@ -44,9 +44,7 @@ bool CPostBoxMenuItem::Init(const Net::Guid& postId, const _sPostInfo& post, eng
 
   rows::AddSprite(this, 0, "image_basecamp_ui_main_panel_postbox_list_bg.png", {50, 50});
   if (item) {
-    char frame[64];
-    std::snprintf(frame, sizeof frame, "image_basecamp_ui_shop_itemicon_%04d.png", item->icon);
-    rows::AddSprite(this, 0, frame, {8.7f, 55});
+    rows::AddSprite(this, 0, ItemIconFrame(*item).c_str(), {8.7f, 55});
     long long amount = item->amount;
     if (item->kind == 10 || item->kind == 11) {
       amount = item->durationSeconds / 86400;
