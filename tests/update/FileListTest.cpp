@@ -181,6 +181,24 @@ TEST_F(FileListReader, AReferenceToNulSkipsItsEntryInsteadOfCuttingTheName) {
   EXPECT_EQ(folders, (FolderList{{"map/", "map.clf"}}));
 }
 
+TEST_F(FileListReader, AReferenceNamingNoCharacterSkipsItsEntry) {
+  // tinyxml2 drops "&#4294967296;" (the name "ui/ax" would be fetched) and writes the others as
+  // bytes no UTF-8 text holds; U+10FFFF is the last character and stays.
+  parse(R"(<xml_root><folderlist><folder path="ui/" name="ui&#x110000;.clf"/></folderlist><filelist>
+      <file crc="1" filepath="ui/a&#4294967296;x"/><file crc="2" filepath="ui/b&#1114112;"/>
+      <file crc="3" filepath="ui/c&#xD800;"/><file crc="4" filepath="ui/d&#xdfff;"/>
+      <file crc="5" filepath="ui/e&#99999999999999999999;"/><file crc="6" filepath="ui/f&#1114111;"/>
+      <file crc="7" filepath="ui/g&#xD7FF;&#57344;"/></filelist></xml_root>)");
+  CheckSumList list;
+  ASSERT_EQ(checker.Document2CheckList(document, list), CUpdateFileChecker::eSuccess);
+  std::vector<std::string> names;
+  for (const CheckSumElement& e : list) names.push_back(e.filepath);
+  EXPECT_EQ(names, (std::vector<std::string>{"ui/f\xF4\x8F\xBF\xBF", "ui/g\xED\x9F\xBF\xEE\x80\x80"}));
+  FolderList folders;
+  ASSERT_EQ(checker.Document2FolderList(document, folders), CUpdateFileChecker::eSuccess);
+  EXPECT_TRUE(folders.empty());
+}
+
 TEST_F(FileListReader, WithoutRootOrFile) {
   parse("<other/>");
   CheckSumList list{{1, 0, "stale"}};
