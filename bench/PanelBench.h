@@ -4,10 +4,16 @@
 
 #include <cstdint>
 
+#include "data/DataFileMgr.h"
+#include "data/Singleton.h"
+#include "devserver/TempDir.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "platform/Macro.h"
+#include "platform/SoundManager.h"
+#include "state/ServerClock.h"
+#include "state/UserInfoMgr.h"
 #include "support/CountingAllocator.h"
 #include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
@@ -30,10 +36,11 @@ class Layer : public CSceneBase {
 };
 
 // A reset director running a new scene that holds a new layer, one frame in.
-inline Layer* RunLayer() {
+template <class LayerType = Layer>
+LayerType* RunLayer() {
   engine::Director::instance().reset();
   engine::Scene* scene = engine::Scene::create();
-  Layer* layer = Layer::create();
+  LayerType* layer = LayerType::create();
   scene->addChild(layer);
   engine::Director::instance().runWithScene(scene);
   engine::Director::instance().step();
@@ -45,6 +52,31 @@ inline void StopLayer() {
   engine::Director::instance().reset();
   engine::AudioEngine::instance().reset();
 }
+
+// What a panel benchmark's world holds: the folder its data set and layouts are written to, the
+// game's managers it fills, and (once Enter is called) a running layer with the sound manager.
+// Everything goes with it.
+template <class LayerType = Layer>
+struct World {
+  World() = default;
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World() {
+    StopLayer();
+    singleton<CSoundManager>::DestroyInstance();
+    singleton<CUserInfoMgr>::DestroyInstance();
+    singleton<CServerClock>::DestroyInstance();
+    singleton<CDataFileMgr>::DestroyInstance();
+  }
+  // Once the data set and the player are written.
+  void Enter() {
+    layer = RunLayer<LayerType>();
+    singleton<CSoundManager>::InstancePtr();
+  }
+
+  test_support::TempDir dir;
+  LayerType* layer = nullptr;
+};
 
 // The reference: a panel with nothing of its own, its layout built into it.
 class BarePanel : public CPanelBase {

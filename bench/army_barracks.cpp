@@ -24,7 +24,7 @@ constexpr unsigned kUnits = 500;
 
 // The barracks at its most: 255 slots of level 1 and 51 purchases make the cap of 510, holding
 // 500 units; no updater, so the rows are made on opening (the art callback comes at once).
-struct World {
+struct World : panel_bench::World<> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::RecordEdits edits;
@@ -45,17 +45,8 @@ struct World {
       unit.ReservedUpgradeSlot = 9;
       user.AddUnitCard(&unit);
     }
-    layer = panel_bench::RunLayer();
-    singleton<CSoundManager>::InstancePtr();
+    Enter();
   }
-  ~World() {
-    panel_bench::StopLayer();
-    singleton<CSoundManager>::DestroyInstance();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
-  }
-  test_support::TempDir dir;
-  panel_bench::Layer* layer = nullptr;
 };
 
 // Opens the panel `open` makes (added and removed again, a frame after) once per iteration:

@@ -27,7 +27,7 @@ constexpr uint8_t kLabTable = 13, kAgencyTable = 15;
 
 // 510 units of grades 0 to 6 at levels 1 to 20 (the lab's grades need level 1), the agency at
 // level 1 with four positions, every slot analysing for an hour, the layouts and a running scene.
-struct World {
+struct World : panel_bench::World<test_support::StackLayer> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::RecordEdits edits;
@@ -56,23 +56,8 @@ struct World {
       slot.BlueprintUnitID = 3;
       slot.EndTime = ServerNow() + 3600;
     }
-    engine::Director::instance().reset();
-    engine::Scene* scene = engine::Scene::create();
-    layer = test_support::StackLayer::create();
-    scene->addChild(layer);
-    engine::Director::instance().runWithScene(scene);
-    engine::Director::instance().step();
-    singleton<CSoundManager>::InstancePtr();
+    Enter();
   }
-  ~World() {
-    engine::Director::instance().reset();
-    engine::AudioEngine::instance().reset();
-    singleton<CSoundManager>::DestroyInstance();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
-  }
-  test_support::TempDir dir;
-  test_support::StackLayer* layer = nullptr;
 };
 
 // The lab's main selection over 510 units (made, its rows filled, and removed): time and

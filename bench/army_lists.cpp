@@ -30,7 +30,7 @@ constexpr unsigned kSpecs = 1250;     // types 0 to 4 by spec id: 1000 of types 
 
 // 510 units of the first 12 specs (pairs for the limit raise's partner rule), 1000 museum kinds,
 // the lists' layouts and a running scene.
-struct World {
+struct World : panel_bench::World<test_support::StackLayer> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::GameDataSetShape shape;
@@ -58,23 +58,8 @@ struct World {
       unit.Level = static_cast<uint8_t>(1 + id % 20);
       user.AddUnitCard(&unit);
     }
-    engine::Director::instance().reset();
-    engine::Scene* scene = engine::Scene::create();
-    layer = test_support::StackLayer::create();
-    scene->addChild(layer);
-    engine::Director::instance().runWithScene(scene);
-    engine::Director::instance().step();
-    singleton<CSoundManager>::InstancePtr();
+    Enter();
   }
-  ~World() {
-    engine::Director::instance().reset();
-    engine::AudioEngine::instance().reset();
-    singleton<CSoundManager>::DestroyInstance();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
-  }
-  test_support::TempDir dir;
-  test_support::StackLayer* layer = nullptr;
 };
 
 // Opens (and adds, which makes the rows) one panel per iteration and removes it, on the army

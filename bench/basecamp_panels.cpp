@@ -32,7 +32,7 @@ constexpr int kFarmingMissions = 100;
 
 // The data set with its building developments, every farming list of kFarmingMissions
 // missions of the first campaign, the panels' layouts and a running scene.
-struct World {
+struct World : panel_bench::World<> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::GameDataSetShape shape;
@@ -54,17 +54,8 @@ struct World {
     user.basic.Profile.Level = 10;
     user.battleClear.States[1] = kFarmingMissions / 2;  // half of them playable
     for (uint8_t b = 0; b < CUserInfoMgr::kBuildings; ++b) user.baseCamp.Buildings[b].Level = 1;
-    layer = panel_bench::RunLayer();
-    singleton<CSoundManager>::InstancePtr();
+    Enter();
   }
-  ~World() {
-    panel_bench::StopLayer();
-    singleton<CSoundManager>::DestroyInstance();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
-  }
-  test_support::TempDir dir;
-  panel_bench::Layer* layer = nullptr;
 };
 
 // 100 panels an iteration on the world's layer.

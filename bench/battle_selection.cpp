@@ -20,7 +20,7 @@ constexpr unsigned kMissions = 40;
 
 // Every list full, a player of level 60 with the first 20 campaigns cleared (so both camps'
 // badges and the walk's every rule are read), the selection layouts and a running scene.
-struct World {
+struct World : panel_bench::World<> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::GameDataSetShape shape;
@@ -33,17 +33,8 @@ struct World {
     CUserInfoMgr& user = *singleton<CUserInfoMgr>::InstancePtr();
     user.basic.Profile.Level = 60;
     for (unsigned c = 1; c <= 20; ++c) user.battleClear.States[c] = kMissions;
-    layer = panel_bench::RunLayer();
-    singleton<CSoundManager>::InstancePtr();
+    Enter();
   }
-  ~World() {
-    panel_bench::StopLayer();
-    singleton<CSoundManager>::DestroyInstance();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
-  }
-  test_support::TempDir dir;
-  panel_bench::Layer* layer = nullptr;
 };
 
 // The allies' easy list of 32 campaigns, with both camps' badges.

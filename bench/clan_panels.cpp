@@ -37,7 +37,7 @@ Net::Guid MemberId(unsigned n) {
 // The sample clan tables with the shop at level 10 (all 16 slots open), the player a member of
 // a clan of 30 (the first its own record, seed 77), the shop's and the member list's layouts and
 // a running scene.
-struct World {
+struct World : panel_bench::World<> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::writeGameDataSet(dir, {}, devserver::ClanShopSampleTables());
@@ -60,17 +60,8 @@ struct World {
       member.ClanPoints = 1000;
     }
     user.SetMyClanMemberInfo(members);
-    layer = panel_bench::RunLayer();
-    singleton<CSoundManager>::InstancePtr();
+    Enter();
   }
-  ~World() {
-    panel_bench::StopLayer();
-    singleton<CSoundManager>::DestroyInstance();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
-  }
-  test_support::TempDir dir;
-  CSceneBase* layer = nullptr;
 };
 
 template <class Open>

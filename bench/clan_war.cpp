@@ -35,7 +35,7 @@ Net::Guid MemberId(uint32_t n) {
 }
 
 // The data set, the layouts, the two clans at war and a running scene.
-struct World {
+struct World : panel_bench::World<> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::writeGameDataSet(dir);
@@ -64,17 +64,9 @@ struct World {
       record.Count = uint8_t(n % 3);
       record.Time = kNow - n * 60;
     }
-    layer = panel_bench::RunLayer();
+    Enter();
   }
-  ~World() {
-    panel_bench::StopLayer();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CServerClock>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
-  }
-  test_support::TempDir dir;
   protocol::OrderedMap<unsigned short, _sATW_BattleLog_Node> records;
-  panel_bench::Layer* layer = nullptr;
 };
 
 // Made, its entry's art step answered (the view shown), as the scene's replies would.

@@ -36,7 +36,7 @@ const std::initializer_list<int> kPlayerMenu = {1000, 4000, 3, 4800, 1, 4820};
 
 // The data set with its 12 unit kinds all of type 0 (slot 0 lists every unit), 510 units at
 // every level, 100 rankers of the running season, the layouts and a running scene.
-struct World {
+struct World : panel_bench::World<> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::RecordEdits edits;
@@ -68,15 +68,7 @@ struct World {
       ranker.Seasons[1] = {.Rank = uint32_t(key), .Score = uint32_t(100000 - key), .EntryCount = 3};
     }
     RegisterBattleSelectionPanels();
-    layer = panel_bench::RunLayer();
-    singleton<CSoundManager>::InstancePtr();
-  }
-  ~World() {
-    panel_bench::StopLayer();
-    singleton<CSoundManager>::DestroyInstance();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CServerClock>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
+    Enter();
   }
   // The deploy list of slot 0 on the layer, its rows made.
   CPanelSupportUnitDeploy* OpenDeploy() const {
@@ -91,8 +83,6 @@ struct World {
     return hub;
   }
 
-  test_support::TempDir dir;
-  panel_bench::Layer* layer = nullptr;
   JointOperationRankerMap rankers;
 };
 

@@ -24,7 +24,7 @@ namespace {
 // The data set's full board (every cell a tile, a third of them occupiable), the player holding
 // every other occupiable cell and attacking the rest, a period running, the area's layouts
 // with its children's, and a running scene.
-struct World {
+struct World : panel_bench::World<> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::writeGameDataSet(dir);
@@ -44,18 +44,11 @@ struct World {
       for (unsigned column = 0; column < 20; ++column) user.operationArea.Cells[row][column] = uint8_t(1 + (row + column) / 2 % 2);
     }
     user.operationArea.OccupationRewardTime = int64_t{1} << 40;  // far ahead
-    layer = panel_bench::RunLayer();
-    singleton<CSoundManager>::InstancePtr();
+    Enter();
   }
   ~World() {
-    panel_bench::StopLayer();
     CPanelRegistry::Instance().Clear();
-    singleton<CSoundManager>::DestroyInstance();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
   }
-  test_support::TempDir dir;
-  panel_bench::Layer* layer = nullptr;
 };
 
 // Adds the node to the layer and draws one frame: what an opening costs until it is on screen.

@@ -20,7 +20,7 @@ constexpr unsigned kPackages = 300;
 
 // The data set with 300 packages on sale (all on the gold page), the shop's layouts and a
 // running scene.
-struct World {
+struct World : panel_bench::World<> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::GameDataSetShape shape;
@@ -29,15 +29,8 @@ struct World {
     singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles();
     test_support::writeShopLayout(dir);
     test_support::writeShopPopupLayout(dir);
-    layer = panel_bench::RunLayer();
+    Enter();
   }
-  ~World() {
-    panel_bench::StopLayer();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
-  }
-  test_support::TempDir dir;
-  panel_bench::Layer* layer = nullptr;
 };
 
 // Runs `open` 10 times per iteration: time and allocations per panel.

@@ -23,7 +23,7 @@ constexpr int kPosts = 500;
 constexpr int64_t kNow = 1'800'000'000;
 
 // The data set, the layouts, 500 posts of tab 1 in reverse expiry order and a running scene.
-struct World {
+struct World : panel_bench::World<> {
   World() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     test_support::writeGameDataSet(dir);
@@ -44,16 +44,8 @@ struct World {
       post.ExpiryTime = kNow + 86400 + (kPosts - n) * 60;
     }
     singleton<CUserInfoMgr>::InstancePtr()->SetPostInfo(posts);
-    layer = panel_bench::RunLayer();
+    Enter();
   }
-  ~World() {
-    panel_bench::StopLayer();
-    singleton<CUserInfoMgr>::DestroyInstance();
-    singleton<CServerClock>::DestroyInstance();
-    singleton<CDataFileMgr>::DestroyInstance();
-  }
-  test_support::TempDir dir;
-  panel_bench::Layer* layer = nullptr;
 };
 
 void BM_OpenPostBox500Posts(benchmark::State& state) {
