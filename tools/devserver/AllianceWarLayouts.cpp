@@ -75,7 +75,8 @@ void writeAllianceWarLayout(const TempDir& writable) {
   for (const char* gauge : {"1226", "1227"}) {
     rows.push_back({std::string("1000 > 1200 > 1220 > ") + gauge, eTagKind::GaugeBar, 0, {300, 20}, kGauge});
   }
-  rows.push_back({"1000 > 1230 > 1231", eTagKind::Menu, 0, {700, 400}, ""});
+  // The member rows one under the other, scrolled up and down.
+  rows.push_back({"1000 > 1230 > 1231", eTagKind::Menu, 0, {700, 400}, "", false, {}, "vertical", 1, 5});
   rows.push_back({"2000 > 2100 > 2130 > 2131", eTagKind::Image, 0, {30, 30}, "image_common_icon_icon_number_0.png"});
   rows.push_back({"2000 > 2200", eTagKind::Layer, 0, {100, 100}, ""});
   addButtons(rows, {1, 2, 3, 4, 5, 6});

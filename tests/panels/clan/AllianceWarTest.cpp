@@ -228,20 +228,16 @@ TEST_F(AllianceWarTest, EnemyMembersAreListedInOrderAndTheChosenOneIsAttacked) {
 }
 
 // A member row, enabled once built, takes a tap through the touch dispatch: the tap at a row's
-// centre chooses that row, as on a device. The list is laid out in one column, as the game's
-// layout file has it (the development layout leaves it unaligned).
+// centre chooses that row, as on a device. The layout lays the list out in one column, so the
+// rows lie one under the other.
 TEST_F(AllianceWarTest, ATapOnAMemberRowChoosesIt) {
   CPanelAllianceTotalWar* war = EnteredWar();
   ASSERT_NE(war, nullptr);
-  auto* list = FindAs<CCScrollMenu>(war, {1000, 1230, 1231});
-  ASSERT_NE(list, nullptr);
-  list->setAlign(eItemAllign_Vertical, 1, 1, 0);
-  engine::Node* realign = engine::Node::create();  // a child added and removed lays the rows out
-  list->addChild(realign);
-  list->removeChild(realign);
   Step();
   const std::vector<CAllianceTotalWarMemberItem*> rows = Rows(war);
   ASSERT_GE(rows.size(), 2u);
+  EXPECT_GE(rows[0]->getPosition().y - rows[1]->getPosition().y,
+            rows[1]->getContentSize().height * rows[1]->getScaleY());
   for (CAllianceTotalWarMemberItem* row : {rows[1], rows[0]}) {
     EXPECT_TRUE(row->isEnabled());
     const engine::Size size = row->getContentSize();
