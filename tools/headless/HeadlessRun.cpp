@@ -227,7 +227,8 @@ void CHeadlessRun::PrewriteSettings() {
     // world view, the login shows the terms, and the first base camp runs the basic tutorial
     // with its nation selection; every one is answered as it shows (Frame).
     CTutorialAnswerer::Prepare(test_support::TempDir(assets_), writable_);
-    CNationAnswerer::Prepare(writable_);
+    // The nationless road's selection shows on the battle's return, prepared there.
+    if (!options_.nationless) CNationAnswerer::Prepare(writable_);
     Line("settings: none written before the launch");
     return;
   }
