@@ -128,7 +128,7 @@ int GetStatus(uint16_t port, const std::string& path) {
 // first flag), a last touch, the progress saved and the end (its request and the last line in
 // either order).
 const std::vector<std::string> kFirstStart = {
-    "entry: language 1 touched on the language menu", "popup: Language 1.1001 | Language 1.1002", " (OK)",
+    "entry: language 1 touched on the language menu", "popup: Language 1.1001 | Language 1.1002 | Language 1.1000 (OK)",
     "entry: quality 0 touched on the quality panel", "popup: Language 1.1102 | Language 1.1103 Language 1.1104 (OK)",
     "popup: Language 1.1106 | Language 1.1107 (OK)", "scene: logo -> update",
     "world view: the introduction plays while the download runs", "world view: skip touched at scene",
@@ -137,7 +137,8 @@ const std::vector<std::string> kFirstStart = {
     "tutorial 0: step 6, the highlighted hole touched", "tutorial 0: step 9, the screen touched",
     "nation: the selection on entry, nation 65 confirmed", "request: RQ_TutorialSetNation (game server)",
     "tutorial 0: step 15, the screen touched", "request: RQ_ChangeTutorialStatus (game server)",
-    "tutorial: tutorial 0 to its end in 4 touches", "base camp: blocks loaded"};
+    "tutorial: tutorial 0 to its end in 4 touches", "base camp: blocks loaded",
+    "first start: language 1, quality 0, world view to scene ", ", skipped, tutorial 0 to its end in 4 touches"};
 
 // A fresh run starts from nothing (kFirstStart), downloads what the start needs and creates a
 // guest; a second run on the kept folders asks nothing again, finds nothing to update and signs

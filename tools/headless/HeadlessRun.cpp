@@ -338,6 +338,11 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
     fromLogInStart_.wallSeconds =
         std::chrono::duration<double>(WallClock::now() - startPressed_).count();
     Line("base camp: blocks loaded");
+    std::string firstStart;
+    for (const std::string& part : {choices_.Summary(), worldView_.Summary(), tutorials_.Summary()}) {
+      if (!part.empty()) firstStart += (firstStart.empty() ? "" : ", ") + part;
+    }
+    if (!firstStart.empty()) Line("first start: " + firstStart);
   }
   return end;
 }

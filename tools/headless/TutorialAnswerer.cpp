@@ -30,7 +30,10 @@ std::string CTutorialAnswerer::Step() {
     summary_ += (summary_.empty() ? "" : ", ") + ended;
     line = "tutorial: " + ended;
   }
-  if (running != running_) touches_ = 0;
+  if (running != running_) {
+    touches_ = 0;
+    touched_ = nullptr;  // not held past its tutorial
+  }
   running_ = running;
   CPanelTutorialView* view = running >= 0 ? engine->GetView() : nullptr;
   if (view == nullptr || !view->isRunning()) return line;
