@@ -62,8 +62,8 @@ constexpr uint8_t kQuality = 0;   // high
 // UI and system texts 1 to this: the session's popups (up to system text 3100) read theirs.
 constexpr unsigned kServerTexts = 3200;
 constexpr const char* kBadCrcFile = "string/ui.xml";  // served wrong under that fault
-constexpr int8_t kLogInAwaitsStart = 5;
-constexpr uint8_t kTutorialFinished = 255;  // a tutorial status byte  // the login scene's step once the terms are accepted
+constexpr int8_t kLogInAwaitsStart = 5;  // the login scene's step once the terms are accepted
+constexpr uint8_t kTutorialFinished = 255;  // a tutorial's status byte once it has ended
 
 engine::Director& Director() { return engine::Director::instance(); }
 
