@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,13 +106,43 @@ RunResult RunHeadless(std::vector<std::string> flags) {
   return result;
 }
 
+// A file's bytes, none when it cannot be read.
+std::optional<std::string> ReadFileIfAny(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadFile(const std::string& path) { return ReadFileIfAny(path).value_or(""); }
+
 // One GET to the loopback port; the status code, or 0.
 int GetStatus(uint16_t port, const std::string& path) {
   return test_support::rawHttpStatus(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
-// A fresh run downloads what the start needs and creates a guest; a second run on the kept
-// folders finds nothing to update and signs in with the kept account id.
+// What a first start from nothing shows, in order, each answered as a new player would: the
+// language menu and the quality panel on the entry scene (each confirmation and the quality's
+// notice an OK), the world view during the download, skipped once it ends, the terms at the login,
+// a guest made by the account server, and on the first base camp the basic tutorial by touches
+// through its overlay (the screen, the headquarters' hole, the screen), its nation selection (the
+// first flag), a last touch, the progress saved and the end (its request and the last line in
+// either order).
+const std::vector<std::string> kFirstStart = {
+    "entry: language 1 touched on the language menu", "popup: Language 1.1001 | Language 1.1002 | Language 1.1000 (OK)",
+    "entry: quality 0 touched on the quality panel", "popup: Language 1.1102 | Language 1.1103 Language 1.1104 (OK)",
+    "popup: Language 1.1106 | Language 1.1107 (OK)", "scene: logo -> update",
+    "world view: the introduction plays while the download runs", "world view: skip touched at scene",
+    "scene: logo -> login", "login: terms shown", "request: RQ_CreateAccount (account server)",
+    "scene: login -> base camp", "tutorial 0: step 3, the screen touched",
+    "tutorial 0: step 6, the highlighted hole touched", "tutorial 0: step 9, the screen touched",
+    "nation: the selection on entry, nation 65 confirmed", "request: RQ_TutorialSetNation (game server)",
+    "tutorial 0: step 15, the screen touched", "request: RQ_ChangeTutorialStatus (game server)",
+    "tutorial: tutorial 0 to its end in 4 touches", "base camp: blocks loaded",
+    "first start: language 1, quality 0, world view to scene ", ", skipped, tutorial 0 to its end in 4 touches"};
+
+// A fresh run starts from nothing (kFirstStart), downloads what the start needs and creates a
+// guest; a second run on the kept folders asks nothing again, finds nothing to update and signs
+// in with the kept account id, straight to the base camp.
 TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
   const test_support::TempDir data;
   struct Expected {
@@ -127,6 +160,15 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     EXPECT_EQ(result.Has("scene: logo -> update"), run.updated) << result.output;
     EXPECT_EQ(result.Has("RQ_CreateAccount"), run.updated) << result.output;
     EXPECT_EQ(result.Has("RQ_CreateNewUser"), run.updated) << result.output;
+    // Once: the server keeps the end, so the base camp of each battle's return loads it done.
+    EXPECT_EQ(result.Count("tutorial: tutorial 0 to its end"), run.updated ? 1u : 0u) << result.output;
+    if (run.updated) {
+      EXPECT_EQ(result.FirstOutOfOrder(kFirstStart), "") << result.output;
+    } else {
+      for (const char* asked : {"entry:", "world view:", "login: terms", "tutorial", "nation:"}) {
+        EXPECT_FALSE(result.Has(asked)) << asked << "\n" << result.output;
+      }
+    }
     // The panels through the real session: the data set's development 3 of the headquarters
     // (900 s, 19 experience of the 10 that level 1 needs) completed at once for ⌈900 / 120⌉
     // gold, and 50 tactic points at the day's first price.
@@ -428,6 +470,70 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
               "")
         << result.output;
     EXPECT_EQ(result.Count("request: RQ_StartJointOperation (game server)"), 2u) << result.output;
+  }
+}
+
+// The first start on a fresh writable folder whatever settings file it holds: none; one from the
+// previous version (written before the choices of the first start were kept: no language,
+// quality or world-view element, no account), whose own values stay; one cut short after naming
+// a language, a quality and the terms, and garbage, both kept aside as setting.xml.bad and
+// nothing of them read. Each asks everything and reaches the base camp; the file then holds the
+// choices and the guest.
+TEST(HeadlessRun, TheFirstStartAsksEverythingWhateverSettingsFileItFinds) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // setting.xml before the start
+    bool keptBack;                    // then as setting.xml.bad
+    std::vector<std::string> stays;   // in setting.xml afterwards
+  };
+  const std::string previous =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml_root><systemsetting><accountinfo/>"
+      "<bgmsound>false</bgmsound><lastbattle>3</lastbattle><playspeed>2.000000</playspeed>"
+      "<useterms>false</useterms></systemsetting></xml_root>\n";
+  const std::string defaults = "<bgmsound>true</bgmsound>";
+  for (const Case& c : {
+           Case{"no file", std::nullopt, false, {defaults}},
+           Case{"previous version", previous, false,
+                {"<bgmsound>false</bgmsound>", "<lastbattle>3</lastbattle>", "<playspeed>2.000000</playspeed>"}},
+           Case{"truncated",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml_root><systemsetting><languageindex>2"
+                "</languageindex><graphicqualityindex>1</graphicqualityindex><useterms>tr",
+                true, {defaults}},
+           Case{"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe<xml_root", 19), true, {defaults}},
+       }) {
+    const test_support::TempDir data;
+    if (c.file) data.write("writable/setting.xml", *c.file);
+    const RunResult result = RunHeadless({"--data", data.path(), "--until-base-camp"});
+    ASSERT_EQ(result.exitCode, 0) << c.name << "\n" << result.output;
+    EXPECT_EQ(result.LastLine(), "OK: base camp loaded") << c.name << "\n" << result.output;
+    EXPECT_EQ(result.FirstOutOfOrder(kFirstStart), "") << c.name << "\n" << result.output;
+    EXPECT_EQ(result.Count("request: RQ_TutorialEnd (game server)"), 1u) << c.name << "\n" << result.output;
+    const std::string saved = ReadFile(data.path() + "/writable/setting.xml");
+    std::vector<std::string> held = {"<useterms>true</useterms>", "<languageindex>1</languageindex>",
+                                     "<graphicqualityindex>0</graphicqualityindex>",
+                                     "<playworldviewscenario>false</playworldviewscenario>", "<accountid type=\"1\">"};
+    held.insert(held.end(), c.stays.begin(), c.stays.end());
+    for (const std::string& value : held) {
+      EXPECT_NE(saved.find(value), std::string::npos) << c.name << ": " << value << "\n" << saved;
+    }
+    const std::optional<std::string> bad = ReadFileIfAny(data.path() + "/writable/setting.xml.bad");
+    EXPECT_EQ(bad.has_value(), c.keptBack) << c.name;
+    if (c.keptBack && bad) EXPECT_EQ(*bad, *c.file) << c.name;
+  }
+}
+
+// The short road: the settings written before the launch and a veteran player, so nothing of
+// the first start shows.
+TEST(HeadlessRun, PrewrittenSettingsKeepTheShortRoad) {
+  const RunResult result = RunHeadless({"--prewritten-settings", "--until-base-camp"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.LastLine(), "OK: base camp loaded") << result.output;
+  EXPECT_EQ(result.FirstOutOfOrder({"settings: setting.xml written", "scene: entry -> logo", "login: terms shown",
+                                    "request: RQ_CreateAccount (account server)", "base camp: blocks loaded"}),
+            "")
+      << result.output;
+  for (const char* asked : {"entry:", "world view:", "tutorial", "nation:"}) {
+    EXPECT_FALSE(result.Has(asked)) << asked << "\n" << result.output;
   }
 }
 

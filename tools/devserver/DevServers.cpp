@@ -81,6 +81,11 @@ void DevServers::MakeVeteran(MockPlayer& player) {
   player.detail.Experience = player_levels::Experience(player.basic.Profile.Level + 1u) - 1;
 }
 
+void DevServers::MakeFresh(MockPlayer& player) {
+  std::fill(std::begin(player.tutorial.States), std::end(player.tutorial.States), uint8_t{0});
+  player.basic.Profile.Nation = 0;
+}
+
 DevServers::DevServers(const DevServersOptions& options)
     : m_accountsFile(options.accountsFile),
       m_folder(options.servedFolder.empty()
@@ -105,12 +110,16 @@ DevServers::DevServers(const DevServersOptions& options)
   game.shape = options.shape;
   const bool clanWorld = options.clanWorld;
   const bool nationless = options.nationless;
-  const auto made = [clanWorld, nationless](MockPlayer& player) {
+  const bool fresh = options.freshPlayers;
+  const auto remade = [clanWorld, nationless](MockPlayer& player) {
     MakeVeteran(player);
     if (nationless) player.basic.Profile.Nation = 0;
     if (clanWorld) JoinClanWorld(player, player.basic.NewUserEventStart);
   };
-  game.shapeNewPlayer = made;
+  game.shapeNewPlayer = [remade, fresh](MockPlayer& player) {
+    remade(player);
+    if (fresh) MakeFresh(player);
+  };
   m_battles = LoadTables(content);
   if (m_battles) game.standIn = MockBattleStandIn{std::make_shared<BattleServer>(m_tables)};
   // Loaded before the game server starts and never written after: read by its threads.
@@ -131,7 +140,7 @@ DevServers::DevServers(const DevServersOptions& options)
     for (std::string id; std::getline(known, id);) {
       if (id.empty()) continue;
       MockPlayer player = NewPlayer(m_account->AddAccount(id).userId, m_game->ServerTime(), options.shape);
-      made(player);
+      remade(player);
       m_game->AddPlayer(player);
     }
   }

@@ -39,6 +39,9 @@ struct DevServersOptions {
   bool clanWorld = false;
   // Every player made has not chosen a nation yet (0): the base camp's entry asks for one.
   bool nationless = false;
+  // Every player the account server creates is new: no nation and no tutorial begun (status 0),
+  // so that the basic tutorial runs on its first base camp. Kept accounts come back as veterans.
+  bool freshPlayers = false;
   // The account ids known, one a line: read at the start (each account's player made again,
   // a veteran) and written back when the servers stop, so that a later run signs in with them.
   // Empty: none kept.
@@ -69,6 +72,8 @@ class DevServers {
   // the creation), the credit and building resources of a few developments, and one experience
   // point below the next level.
   static void MakeVeteran(MockPlayer& player);
+  // No nation and no tutorial begun; the rest stays as it was made.
+  static void MakeFresh(MockPlayer& player);
   // Whether battles are answered by the battle server stand-in, on the served tables.
   bool HasBattleStandIn() const { return m_battles; }
 

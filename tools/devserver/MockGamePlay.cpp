@@ -33,6 +33,7 @@ constexpr uint16_t kLastBuildingKind = 8;
 constexpr uint8_t kLastDailyQuestSlot = 8;
 constexpr uint8_t kLastSupportSlot = 3;
 constexpr uint8_t kLastTutorial = 12;
+constexpr uint8_t kTutorialFinished = 255;
 constexpr uint8_t kLastClanBuilding = 5;
 constexpr uint16_t kLastFormationSlot = 8;
 constexpr uint8_t kDecks = 4;
@@ -397,11 +398,17 @@ void MockGameServer::SetPlayAnswers() {
          uint32_t serial = 0;
          uint8_t id = 0, state = 0;
          t.request.Read(serial, id, state);
+         if (id > kLastTutorial) return t.Fail(kOutOfRange);
+         // The progress kept, no reward: the figures the reply carries are the player's own.
+         t.player.tutorial.States[id] = state;
          t.Send([&](Proxy& p, Context& c) {
-           p.RS_ChangeTutorialStatus(kClient, c, state, Units{}, Credit(t.player), 0u, 0u, 0u);
+           p.RS_ChangeTutorialStatus(kClient, c, state, Units{}, Credit(t.player), 0u,
+                                     t.player.inventory.TreeResetItems,
+                                     uint32_t{t.player.upgradeResources.Counts[0][0]});
          });
        }},
       {C2GS::Rmi_RQ_TutorialEnd, UpTo(kLastTutorial, +[](Turn& t, uint8_t id) {
+         t.player.tutorial.States[id] = kTutorialFinished;
          t.Send([&](Proxy& p, Context& c) { p.RS_TutorialEnd(kClient, c, id); });
        })},
 

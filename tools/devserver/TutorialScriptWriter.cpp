@@ -101,4 +101,32 @@ std::string syntheticTutorialFile(int tutorials, int nodes) {
   return tutorialFile(texts, scripts);
 }
 
+std::string basicTutorialFile() {
+  constexpr float kTouchDelay = 0.5f;
+  constexpr int kCloseAllPanels = 5, kNationSelection = 7;
+  const auto touch = [](int id) { return tutorialNode(id, "touch", false, {{"time", Number(kTouchDelay)}}); };
+  return tutorialFile({{1, "Welcome to the base camp, commander."},
+                       {2, "The headquarters is the heart of the camp: touch it."},
+                       {3, "Every building of the camp opens like this one."},
+                       {4, "Choose the nation you fight for."},
+                       {5, "The camp is yours. Good luck."}},
+                      {tutorialScript(0, {screenNode(1, 0, 0, 0, 160, "block"),
+                                          textNode(2, 1, true),
+                                          touch(3),
+                                          screenNode(4, 0, 0, 0, 160, "transit"),
+                                          textNode(5, 2, true),
+                                          indicatorNode(6, 10, 0, 20, 0, false),
+                                          screenNode(7, 0, 0, 0, 160, "block"),
+                                          textNode(8, 3, true),
+                                          touch(9),
+                                          indexNode(10, "process", kCloseAllPanels),
+                                          textNode(11, 4, true),
+                                          indexNode(12, "process", kNationSelection, false),
+                                          screenNode(13, 0, 0, 0, 160, "block"),
+                                          textNode(14, 5, true),
+                                          touch(15),
+                                          tutorialNode(16, "savestatus", false),
+                                          tutorialNode(17, "finish", false)})});
+}
+
 }  // namespace test_support

@@ -35,4 +35,11 @@ std::string tutorialFile(const TutorialTexts& texts, const std::vector<XmlElemen
 // type, with the deposit its text nodes name.
 std::string syntheticTutorialFile(int tutorials, int nodes);
 
+// The basic tutorial (0) alone, as a new player meets it on the first base camp: the dimmed
+// screen and the adjutant's greeting passed by a touch; the headquarters building (target 10)
+// pointed at, the step passed by the building's own touch through its hole; a word on it passed
+// by a touch, the opened panels closed; the nation selection; a last word passed by a touch; the
+// progress saved; the end.
+std::string basicTutorialFile();
+
 }  // namespace test_support

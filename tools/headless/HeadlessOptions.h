@@ -23,8 +23,13 @@ struct HeadlessOptions {
   // The players the servers make have no nation yet: the run goes from the base camp to the
   // campaign battle, whose return to the base camp asks for one, and ends there.
   bool nationless = false;
-  // The run ends at the base camp's first UpdateComplete (for the launch benchmark); no flag.
+  // The run ends at the base camp's first UpdateComplete (the launch benchmark, the first-start
+  // tests).
   bool stopAfterBaseCamp = false;
+  // The short road of the development runs: the settings file written before the launch (the
+  // served language and quality, no world-view scenario, terms not agreed) and a player with a
+  // nation and every tutorial done. Without it the run starts from nothing, as a new player.
+  bool prewrittenSettings = false;
 };
 
 // Reads the flags; the reason of a bad command line in error (and no options).

@@ -13,6 +13,7 @@
 #include "AgencyLabStage.h"
 #include "ArmyFeedStage.h"
 #include "ArmyStage.h"
+#include "ChoiceAnswerer.h"
 #include "ClanJoinStage.h"
 #include "ClanLeaveStage.h"
 #include "ClanWarStage.h"
@@ -24,6 +25,7 @@
 #include "SocialStage.h"
 #include "SupplyStage.h"
 #include "TrainingStage.h"
+#include "TutorialAnswerer.h"
 #include "OptionsStage.h"
 #include "ReportingUpdaterShell.h"
 #include "app/AppDelegate.h"
@@ -47,6 +49,7 @@
 #include "session/NetworkMgr.h"
 #include "state/SettingInfoMgr.h"
 #include "system/FileUtils.h"
+#include "tutorial/TutorialMgr.h"
 #include "update/KelmUpdater.h"
 #include "update/UpdateScene.h"
 
@@ -60,6 +63,7 @@ constexpr uint8_t kQuality = 0;   // high
 constexpr unsigned kServerTexts = 3200;
 constexpr const char* kBadCrcFile = "string/ui.xml";  // served wrong under that fault
 constexpr int8_t kLogInAwaitsStart = 5;  // the login scene's step once the terms are accepted
+constexpr uint8_t kTutorialFinished = 255;  // a tutorial's status byte once it has ended
 
 engine::Director& Director() { return engine::Director::instance(); }
 
@@ -69,7 +73,10 @@ CRecordingJavaPlatform g_java;
 }  // namespace
 
 CHeadlessRun::CHeadlessRun(const HeadlessOptions& options, std::ostream& out)
-    : options_(options), out_(out), pacer_(AppDelegate::kFrameSeconds, options.realtime) {}
+    : options_(options),
+      out_(out),
+      pacer_(AppDelegate::kFrameSeconds, options.realtime),
+      choices_(kLanguage, kQuality) {}
 
 CHeadlessRun::~CHeadlessRun() {
   app_.reset();  // the managers, the session among them
@@ -197,6 +204,8 @@ void CHeadlessRun::StartServers() {
   servers.shape.armyLab = true;
   servers.clanWorld = true;
   servers.nationless = options_.nationless;
+  // A new player meets the basic tutorial; the nationless road's player has done it.
+  servers.freshPlayers = !options_.prewrittenSettings && !options_.nationless;
   servers.refuseServerList = options_.fault == HeadlessOptions::Fault::RefuseServerList;
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
   servers.cutInBaseCamp = options_.fault == HeadlessOptions::Fault::CutInBaseCamp;
@@ -213,6 +222,16 @@ void CHeadlessRun::StartServers() {
 void CHeadlessRun::PrewriteSettings() {
   engine::FileUtils::instance().setAssetRoot(assets_);
   engine::FileUtils::instance().setWritableRoot(writable_);
+  if (!options_.prewrittenSettings) {
+    // From nothing: the entry scene asks for the language and quality, the download plays the
+    // world view, the login shows the terms, and the first base camp runs the basic tutorial
+    // with its nation selection; every one is answered as it shows (Frame).
+    CTutorialAnswerer::Prepare(test_support::TempDir(assets_), writable_);
+    // The nationless road's selection shows on the battle's return, prepared there.
+    if (!options_.nationless) CNationAnswerer::Prepare(writable_);
+    Line("settings: none written before the launch");
+    return;
+  }
   // The language and quality of the served folder and no world-view scenario are written
   // before the first start; the terms are answered through their panel at the login.
   CSettingInfoMgr settings;
@@ -301,11 +320,15 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
 }
 
 CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
-  // The load chain runs while the scene is entering; its end is the first UpdateComplete.
+  // The load chain runs while the scene is entering; its end is the first UpdateComplete. A new
+  // player's basic tutorial starts there: the camp is the player's once it has ended, the end
+  // confirmed by the server.
   StageEnd end = Frames("base camp", options_.loginLimitSeconds,
                         [] {
                           auto* camp = dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer());
-                          return camp && camp->EntriesLoaded() > 0;
+                          const CTutorialMgr* tutorials = singleton<CTutorialMgr>::s_Instance;
+                          return camp && camp->EntriesLoaded() > 0 && !(tutorials && tutorials->IsRunning()) &&
+                                 singleton<CUserInfoMgr>::InstancePtr()->tutorial.States[0] == kTutorialFinished;
                         },
                         [&] { return servers_ ? "last request " + LastRequest() : std::string(); });
   if (end.ok) {
@@ -315,6 +338,11 @@ CHeadlessRun::StageEnd CHeadlessRun::BaseCamp() {
     fromLogInStart_.wallSeconds =
         std::chrono::duration<double>(WallClock::now() - startPressed_).count();
     Line("base camp: blocks loaded");
+    std::string firstStart;
+    for (const std::string& part : {choices_.Summary(), worldView_.Summary(), tutorials_.Summary()}) {
+      if (!part.empty()) firstStart += (firstStart.empty() ? "" : ", ") + part;
+    }
+    if (!firstStart.empty()) Line("first start: " + firstStart);
   }
   return end;
 }
@@ -423,8 +451,12 @@ void CHeadlessRun::Frame() {
     Line("popup: " + text + " (OK)");
     lastPopup_ = text;
   }
-  const std::string nation = nations_.Step(dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer()));
-  if (!nation.empty()) Line(nation);
+  for (const std::string& line : {choices_.Step(Director().getRunningScene()),
+                                   worldView_.Step(Director().getRunningScene()),
+                                   nations_.Step(dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer())),
+                                   tutorials_.Step()}) {
+    if (!line.empty()) Line(line);
+  }
 }
 
 void CHeadlessRun::ConfigureSession() {

@@ -7,9 +7,12 @@
 #include <ostream>
 #include <string>
 
+#include "ChoiceAnswerer.h"
 #include "HeadlessOptions.h"
 #include "NationAnswerer.h"
 #include "PopupAnswerer.h"
+#include "TutorialAnswerer.h"
+#include "WorldViewAnswerer.h"
 #include "engine/FramePacer.h"
 #include "state/UserInfoMgr.h"
 
@@ -65,6 +68,8 @@ class CHeadlessRun {
 
   bool PrepareFolders();
   void StartServers();
+  // The short road's settings file written before the launch; from nothing, only what the
+  // first start's answerers need (the basic tutorial's script, the overlay and nation layouts).
   void PrewriteSettings();
   void Launch();
   // From the launch to the login scene: the entry, logo and update scenes.
@@ -154,6 +159,9 @@ class CHeadlessRun {
   engine::FramePacer pacer_;
   CPopupAnswerer popups_;
   CNationAnswerer nations_;
+  CChoiceAnswerer choices_;
+  CWorldViewAnswerer worldView_;
+  CTutorialAnswerer tutorials_;
   std::string lastPopup_;
   std::string scene_;
   size_t accountRequests_ = 0;  // requests noted so far

@@ -73,6 +73,8 @@ void CPanelSelectLanguage::InitView() {
   CCScrollMenu* menu = Menu();
   if (!menu) return;
   const uint16_t set = SetLanguage();
+  // Before the buttons: the menu lays its items out as they are added, not when told how.
+  menu->setAlign(eItemAllign_Horizontal, 5, 1, 1.0f);
   for (uint16_t language : kMenuOrder) {
     engine::Sprite* normal = Frame("internalui_ui_flag_bg_n.png");
     if (!normal) continue;
@@ -95,7 +97,6 @@ void CPanelSelectLanguage::InitView() {
     }
     menu->addChild(button, kMenuZ, language);
   }
-  menu->setAlign(eItemAllign_Horizontal, 5, 1, 1.0f);
 }
 
 void CPanelSelectLanguage::UpdateView() {

@@ -12,6 +12,7 @@
 #include "devserver/PanelKitLayouts.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/TouchDispatcher.h"
 #include "engine/LabelProtocol.h"
 #include "engine/MenuItem.h"
 #include "panels/kit/TagPath.h"
@@ -131,6 +132,44 @@ TEST_F(ChoicePanelsTest, TheEntrySceneRunsTheFirstStartThroughTheRealPanels) {
   EXPECT_EQ(RunningLayerTag(), CLogoScene::kLayerTag);
   EXPECT_EQ(Saved().graphicQualityIndex, 1);
   EXPECT_EQ(Saved().languageIndex, 4);
+}
+
+// A player chooses with a finger: on the first start each flag lies at its own place, in one row
+// in the menu's order, and a touch there asks about that language; the two quality buttons
+// likewise. (The flags once all lay on one spot, where a touch only ever reached the last.)
+TEST_F(ChoicePanelsTest, ATouchOnEachFirstStartButtonAsksAboutItsOwnChoice) {
+  director.runWithScene(CEntryScene::scene());
+  director.step();
+  const auto touch = [this](engine::Node* button) {
+    const engine::Size& size = button->getContentSize();
+    const engine::Vec2 at = button->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    director.touchDispatcher().touchBegan(1, at);
+    director.touchDispatcher().touchEnded(1, at);
+    return at;
+  };
+  auto* language = dynamic_cast<CPanelSelectLanguage*>(SceneLayer()->getChildByTag(ILanguageChoicePanel::kTag));
+  ASSERT_NE(language, nullptr);
+  float left = -1e9f;
+  for (int flag : {2, 4, 1, 3, 5}) {
+    ASSERT_NE(LanguageButton(language, flag), nullptr) << flag;
+    const engine::Vec2 at = touch(LanguageButton(language, flag));
+    EXPECT_GT(at.x, left) << flag;
+    left = at.x;
+    ASSERT_NE(Simple(), nullptr) << flag;
+    EXPECT_EQ(PopupTexts(Simple()).first, "Language " + std::to_string(flag) + ".1001");
+    Simple()->OnCancel(nullptr);
+  }
+  language->OnSelectLanguage(LanguageButton(language, 1));
+  Simple()->OnOk(nullptr);
+  auto* quality =
+      dynamic_cast<CPanelSelectGraphicQuality*>(SceneLayer()->getChildByTag(IGraphicQualityChoicePanel::kTag));
+  ASSERT_NE(quality, nullptr);
+  for (int choice : {0, 1}) {
+    touch(QualityButton(quality, choice));
+    ASSERT_NE(Simple(), nullptr) << choice;
+    EXPECT_EQ(PopupTexts(Simple()).second, "Language 1.1103 Language 1.110" + std::to_string(4 + choice));
+    Simple()->OnCancel(nullptr);
+  }
 }
 
 TEST_F(ChoicePanelsTest, CancelOnTheFirstStartQuestionKeepsThePanelAndSavesNothing) {
