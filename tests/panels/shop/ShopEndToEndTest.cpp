@@ -133,10 +133,10 @@ class ShopEndToEndTest : public test_support::PanelFixture {
   // The art of every unit specification of the data set, one file each.
   static UpdateServer::Files UnitArt() {
     UpdateServer::Files files;
-    for (int spec = 1; spec <= 12; ++spec) {
+    for (int type = 1; type <= 12; ++type) {
       char path[48];
-      std::snprintf(path, sizeof path, "unit/unit_%05d/properties.xml", spec);
-      files.push_back({path, "<unit spec=\"" + std::to_string(spec) + "\"/>"});
+      std::snprintf(path, sizeof path, "unit/unit_%05d/properties.xml", type);
+      files.push_back({path, "<unit type=\"" + std::to_string(type) + "\"/>"});
     }
     return files;
   }
@@ -279,7 +279,7 @@ TEST_F(ShopEndToEndTest, AGoldRecruitFetchesItsUnitsArtThenSpinsToTheServersSlot
   EXPECT_EQ(std::vector<std::string>(after.begin() + std::ptrdiff_t(before.size()), after.end()),
             std::vector<std::string>{UpdateServer::PathOf(kRecruitArt)});
   const std::string bytes = Downloaded(kRecruitArt);
-  EXPECT_EQ(bytes, "<unit spec=\"8\"/>");
+  EXPECT_EQ(bytes, "<unit type=\"8\"/>");
   EXPECT_NE(Downloaded("unit/unit_00008/unit_unit_00008.clf")
                 .find("crc=\"" + std::to_string(test_support::zlibCrc32(bytes)) + "\" filepath=\"" + kRecruitArt),
             std::string::npos)
