@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,8 +34,7 @@ std::vector<std::pair<std::string, std::string>> FilesBelow(const std::string& r
 }
 
 // The content of a served update: the downloaded half of the game data set and the screen
-// files, written in place below the served folder, each top folder (each unit's folder) listed
-// with a record of its own.
+// files, written in place below the served folder, each folder listed with its record.
 test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
                                             const DevServersOptions& options) {
   test_support::UpdateContent content;
@@ -48,20 +46,7 @@ test_support::UpdateContent GameDataContent(const test_support::TempDir& served,
   test_support::writeGameDataSet(root, options.shape, edits);
   test_support::writeDownloadedClientFiles(root, options.shape.unitSpecs);
   content.files = FilesBelow(root.path());
-  std::set<std::string> folders;
-  for (const auto& file : content.files) {
-    size_t slash = file.first.find('/');
-    // The client fetches the units one folder at a time: each keeps a record of its own.
-    if (slash != std::string::npos && file.first.compare(0, slash, "unit") == 0) {
-      slash = file.first.find('/', slash + 1);
-    }
-    if (slash != std::string::npos) folders.insert(file.first.substr(0, slash));
-  }
-  for (const std::string& folder : folders) {
-    std::string record = folder;
-    std::replace(record.begin(), record.end(), '/', '_');
-    content.folders.emplace_back(folder + "/", record + ".clf");
-  }
+  content.folders = test_support::recordFolders(content.files);
   return content;
 }
 

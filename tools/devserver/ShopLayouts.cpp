@@ -102,10 +102,17 @@ void writeShopLayout(const TempDir& writable) {
   rows.push_back({recruit + "2300 > 2301", eTagKind::Label, 0, {100, 30}, ""});
   rows.push_back({recruit + "2300 > 2310 > 1", eTagKind::Button, 12, {100, 40}, ""});
   rows.push_back({recruit + "2300 > 2310 > 2", eTagKind::Button, 12, {100, 40}, ""});
-  rows.push_back({recruit + "2400 > 2401", eTagKind::Button, 8, {200, 100}, ""});
-  rows.push_back({recruit + "2400 > 2402", eTagKind::Button, 9, {200, 100}, ""});
-  rows.push_back({recruit + "2400 > 2403", eTagKind::Button, 10, {200, 100}, "image_basecamp_ui_shop_ui_btn_draft_special"});
-  rows.push_back({recruit + "2400 > 2404", eTagKind::Button, 11, {200, 100}, "image_basecamp_ui_shop_ui_btn_draft_special_10"});
+  // The recruit buttons in one row below the slots, centres 20 % apart from 20 %, at 15 %: the
+  // normal single and ten, then the special single and ten (whose pictures the page sets).
+  const struct {
+    int tag;
+    const char* frame;
+  } buttons[] = {{2401, ""}, {2402, ""}, {2403, "image_basecamp_ui_shop_ui_btn_draft_special"},
+                 {2404, "image_basecamp_ui_shop_ui_btn_draft_special_10"}};
+  for (int n = 0; n < 4; ++n) {
+    rows.push_back({recruit + "2400 > " + std::to_string(buttons[n].tag), eTagKind::Button, 8 + n, {200, 100},
+                    buttons[n].frame, false, {20.0f + 20.0f * float(n), 15.0f}});
+  }
   rows.push_back({"10000", eTagKind::Label, 0, {40, 40}, ""});
   rows.push_back({"9000 > 9001 > 9002", eTagKind::Label, 0, {80, 40}, ""});
   rows.push_back({"9000 > 9003 > 9004", eTagKind::Label, 0, {80, 40}, ""});

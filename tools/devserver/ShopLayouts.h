@@ -22,7 +22,7 @@ void writeShopPopupLayout(const TempDir& writable);
 // recruit page 2000 holds the glass 2001, the slots 2100 > 2101..2112 (100 × 130), the bonus
 // gauge 2200 and label 2201, the countdown 2300 > 2301, the paid (1) and free (2) refresh
 // buttons 2300 > 2310 (control 12) and the recruit buttons 2400 > 2401..2404 (controls 8 to
-// 11). The shop's sheet is written with it.
+// 11) in a row below the slots. The shop's sheet is written with it.
 void writeShopLayout(const TempDir& writable);
 
 // The growth fund's layout "ui/xml/panelgrowthfund.xml": the bought mark 1000 > 1010, the buy

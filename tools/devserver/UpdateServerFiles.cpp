@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <set>
+
 #include "devserver/StringFileWriter.h"
 
 namespace test_support {
@@ -49,6 +52,25 @@ std::string fileListDocument(int headerVersion,
   }
   root.child(std::move(folderList)).child(std::move(fileList));
   return kDeclaration + root.xml() + "\n";
+}
+
+std::vector<std::pair<std::string, std::string>> recordFolders(
+    const std::vector<std::pair<std::string, std::string>>& files) {
+  std::set<std::string> folders;
+  for (const auto& file : files) {
+    size_t slash = file.first.find('/');
+    if (slash != std::string::npos && file.first.compare(0, slash, "unit") == 0) {
+      slash = file.first.find('/', slash + 1);
+    }
+    if (slash != std::string::npos) folders.insert(file.first.substr(0, slash));
+  }
+  std::vector<std::pair<std::string, std::string>> records;
+  for (const std::string& folder : folders) {
+    std::string record = folder;
+    std::replace(record.begin(), record.end(), '/', '_');
+    records.emplace_back(folder + "/", record + ".clf");
+  }
+  return records;
 }
 
 void writeUpdateServerFolder(const TempDir& dir, int clientVersion, const std::string& updateServer,

@@ -54,6 +54,12 @@ struct UpdateContent {
   std::vector<std::pair<std::string, std::string>> files;  // (filepath, bytes)
 };
 
+// The folders of the files (path, bytes), each with a record of its own, in path order: every
+// top folder, and every unit's folder below "unit/", which the client fetches one at a time
+// ("unit/unit_00008/" recorded in "unit_unit_00008.clf").
+std::vector<std::pair<std::string, std::string>> recordFolders(
+    const std::vector<std::pair<std::string, std::string>>& files);
+
 // Writes the server list of clientVersion naming updateServer and the account servers, and the
 // content.
 void writeUpdateServerFolder(const TempDir& dir, int clientVersion, const std::string& updateServer,

@@ -437,7 +437,9 @@ namespace {
 // single special button shows the ticket with its "1" at (89 %, 24 %) of 200 × 100 (a 26-point
 // digit is 13 × 32.5), the ten one stays special. The slots stand in two rows of six in their
 // 1280 × 720 layer, the layout's 12.5 % + 15 % per column and rows at 60 % and 40 %: x = 160 +
-// 192 × column, y = 432 for the first six, 288 for the rest.
+// 192 × column, y = 432 for the first six, 288 for the rest. The four recruit buttons stand in
+// one row below them in their 1280 × 720 menu, at 20 % + 20 % each and 15 %: x = 256, 512, 768
+// and 1024, y = 108.
 TEST_F(PanelShopRecruitTest, TheRecruitPageAsAGoldenDump) {
   User().resource.Amounts[_sUserResourceInfo::kBonusPoints] = 120;
   User().inventory.SpecialRecruitTickets = 3;
@@ -458,8 +460,8 @@ TEST_F(PanelShopRecruitTest, TheRecruitPageAsAGoldenDump) {
                 "      Sprite tag=2152 pos=(50,65) size=(80,110) visible=0 "
                 "frame=\"image_basecamp_ui_shop_ui_btn_draft_type_card_" + card + "_s.png\"\n";
   }
-  const auto button = [](int tag, const char* stem) {
-    std::string dump = "    MenuItemSprite tag=" + std::to_string(tag) + " pos=(0,0) size=(200,100) visible=1\n";
+  const auto button = [](int tag, const char* x, const char* stem) {
+    std::string dump = "    MenuItemSprite tag=" + std::to_string(tag) + " pos=(" + x + ",108) size=(200,100) visible=1\n";
     for (const char* state : {"n", "s", "d"}) {
       dump += std::string("      Sprite tag=-1 pos=(0,0) size=(200,100) visible=") + (*state == 'n' ? "1" : "0") +
               " frame=\"image_basecamp_ui_shop_ui_btn_draft_" + stem + "_" + state + ".png\"\n";
@@ -484,13 +486,13 @@ TEST_F(PanelShopRecruitTest, TheRecruitPageAsAGoldenDump) {
                 "      MenuItemFont tag=2 pos=(0,0) size=(100,40) visible=1\n"
                 "        LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
                 "  CCScrollMenu tag=2400 pos=(0,0) size=(1280,720) visible=1\n"
-                "    MenuItemFont tag=2401 pos=(0,0) size=(200,100) visible=1\n"
+                "    MenuItemFont tag=2401 pos=(256,108) size=(200,100) visible=1\n"
                 "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n"
-                "    MenuItemFont tag=2402 pos=(0,0) size=(200,100) visible=1\n"
+                "    MenuItemFont tag=2402 pos=(512,108) size=(200,100) visible=1\n"
                 "      LabelTTF tag=-1 pos=(0,0) size=(0,0) visible=1 text=\"\"\n" +
-                button(2403, "ticket") +
+                button(2403, "768", "ticket") +
                 "      LabelTTF tag=2405 pos=(178,24) size=(13,32.5) visible=1 text=\"1\"\n" +
-                button(2404, "special_10"));
+                button(2404, "1024", "special_10"));
   unsigned kinds[8] = {};
   for (RecruitSlot slot : slots) ++kinds[slot.kind];
   EXPECT_EQ(kinds[7], 1u);

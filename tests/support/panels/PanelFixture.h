@@ -11,14 +11,20 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "app/BaseCampScene.h"
+#include "app/StartupShell.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/GameDataSet.h"
+#include "devserver/InternalUiSheet.h"
+#include "devserver/LoopbackHttpServer.h"
 #include "devserver/Monitor.h"
 #include "devserver/PanelKitLayouts.h"
 #include "devserver/TempDir.h"
+#include "devserver/UpdateServerFiles.h"
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
 #include "engine/LabelProtocol.h"
 #include "engine/Scene.h"
 #include "panels/basecamp/RegisterBaseCampPanels.h"
@@ -38,6 +44,8 @@
 #include "system/FileUtils.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
+#include "update/KelmUpdater.h"
+#include "update/UpdateSceneShell.h"
 
 namespace test_support {
 
@@ -162,6 +170,71 @@ class PanelFixture : public ::testing::Test {
     CRecordingJavaPlatform java;
     engine::Scene* scene = nullptr;
     CBaseCampScene* camp = nullptr;
+  };
+
+  // The opt-in of the tests that fetch unit art in place: a loopback update server serving the
+  // files (path, bytes) under a file list with their CRC-32, each folder with its record as the
+  // development servers list them; the updater wired to it as the client wires it (its download
+  // host, the update screens whose in-place modal 400067 reports CB_UPDATE_COMPLETE when it
+  // leaves) and taken through the check the logo scene runs (probe, server list, file list,
+  // comparison); and the packaged files of its in-place screens (the loading icon's sheet, the
+  // failure popup's sheet and language texts, loaded). The content is the Korean high-quality
+  // folder, which the settings then name. Undone when it goes: requests cancelled, the updater,
+  // the wiring and the asset folder dropped.
+  struct UpdateServer {
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    static constexpr unsigned kLanguage = 1, kQuality = 0;
+    static constexpr unsigned kPackagedTexts = 201;  // the failure popup's 100, 200 and 201
+
+    explicit UpdateServer(const Files& files) {
+      auto& settings = singleton<CSettingInfoMgr>::InstancePtr()->settings;
+      settings.languageIndex = kLanguage;
+      settings.graphicQualityIndex = kQuality;
+      writePackagedStrings(assets, kPackagedTexts);
+      writeInternalUiSheet(assets);
+      writeUpdaterSheet(assets);
+      engine::FileUtils::instance().setAssetRoot(assets.path());
+      singleton<CDataFileMgr>::InstancePtr()->LoadInternalStringFile();
+      UpdateContent content;
+      content.content = Content();
+      content.files = files;
+      content.folders = recordFolders(files);
+      writeUpdateServerFolder(served, CKelmUpdater::kClientVersion, http.url("/update/"), content);
+      http.serveFolder(served.path());
+      StartupShell& shell = startupShell();
+      shell.updater.downloadHost = http.url("");
+      shell.updaterShell = &screens;
+      CKelmUpdater& updater = PreparedUpdater();
+      updater.InitUpdater();
+      updater.CheckHTTPStatus();
+      checked = Settle([&] { return updater.IsHTTPReady(); });
+      if (!checked) return;
+      updater.ReadyToUpdater();
+      checked = Settle([&] { return updater.GetUpdateStatus() != CKelmUpdater::eStatus_Unknown; }) &&
+                updater.GetUpdateStatus() == CKelmUpdater::eStatus_Updatable;
+    }
+    ~UpdateServer() {
+      engine::HttpClient::getInstance().cancelAllRequests();
+      startupShell() = StartupShell{};
+      Drop<CKelmUpdater>();
+      engine::FileUtils::instance().setAssetRoot("");
+    }
+    UpdateServer(const UpdateServer&) = delete;
+    UpdateServer& operator=(const UpdateServer&) = delete;
+
+    // The served folder below the server's root: "update/kor/high".
+    static std::string Content() {
+      return std::string("update/") + CKelmUpdater::LanguageFolder(kLanguage) + "/" +
+             CKelmUpdater::QualityFolder(kQuality);
+    }
+    // The request path of a listed file.
+    static std::string PathOf(const std::string& filepath) { return "/" + Content() + "/root/" + filepath; }
+
+    TempDir assets;
+    TempDir served;
+    LoopbackHttpServer http;
+    CUpdateSceneShell screens{WithAppUpdateScreens({})};
+    bool checked = false;  // the check ran through: both lists read and compared
   };
 
   EngineSandbox sandbox;
