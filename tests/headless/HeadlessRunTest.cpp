@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,6 +41,16 @@ struct RunResult {
       at += text.size();
     }
     return "";
+  }
+  // The lines that begin with the prefix, the prefix left out.
+  std::vector<std::string> LinesAfter(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < output.size();) {
+      const size_t end = std::min(output.find('\n', at), output.size());
+      if (output.compare(at, prefix.size(), prefix) == 0) lines.push_back(output.substr(at + prefix.size(), end - at - prefix.size()));
+      at = end + 1;
+    }
+    return lines;
   }
   size_t Count(const std::string& text) const {
     size_t count = 0;
@@ -428,6 +439,15 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
               "")
         << result.output;
     EXPECT_EQ(result.Count("request: RQ_StartJointOperation (game server)"), 2u) << result.output;
+    // Every popup of the road shows a title and a text ("title | text (OK)"): the data set holds
+    // each text the road's panels ask for.
+    const std::vector<std::string> popups = result.LinesAfter("popup: ");
+    EXPECT_FALSE(popups.empty()) << result.output;
+    for (const std::string& popup : popups) {
+      const size_t bar = popup.find(" | ");
+      EXPECT_TRUE(bar != std::string::npos && bar > 0 && popup.size() > bar + 3 + std::string(" (OK)").size())
+          << "popup: " << popup;
+    }
   }
 }
 

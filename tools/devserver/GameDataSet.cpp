@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/RoadTexts.h"
 #include "devserver/StringFileWriter.h"
 #include "devserver/TableFileWriter.h"
 
@@ -315,6 +316,14 @@ void writeTextTables(const TempDir& dir, const GameDataSetShape& shape) {
   }
   for (unsigned id : {kLevelRewardText, kNextLevelRewardText}) {
     if (shape.playerLevelUps) ui.push_back(nameEntry(id, name("UI", id) + " %d"));
+  }
+  if (shape.roadTexts) {
+    // Numbered texts keep their ids: the first entry of an id is the one the client keeps.
+    for (const auto& [table, texts] : {std::pair{&ui, roadUiTexts()}, std::pair{&system, roadSystemTexts()}}) {
+      for (const RoadText& text : texts) {
+        if (text.id > shape.texts) table->push_back(nameEntry(text.id, text.text));
+      }
+    }
   }
   dir.write("string/ui.xml", stringTableFile(9, ui));
   dir.write("string/system.xml", stringTableFile(8, system));

@@ -59,6 +59,8 @@ struct GameDataSetShape {
   // research material and two spare units of one grade (MockPlayer.h), and the servers' data set
   // takes the agency's and the lab's figures (ArmyLabFigures.h).
   bool armyLab = false;
+  // The texts of the headless run's default road above texts (RoadTexts.h).
+  bool roadTexts = false;
 };
 constexpr uint32_t kFeedMaterialExperience = 500;
 // The reward of achievement 0's first step: credit (item i is of kind i % 17 and adds i).

@@ -190,6 +190,7 @@ void CHeadlessRun::StartServers() {
   servers.content = std::string(CKelmUpdater::LanguageFolder(kLanguage)) + "/" +
                     CKelmUpdater::QualityFolder(kQuality);
   servers.shape.texts = kServerTexts;
+  servers.shape.roadTexts = true;
   servers.shape.buildingDevelopments = true;
   servers.shape.playerLevelUps = true;
   servers.shape.armyFeed = true;
