@@ -61,8 +61,12 @@ struct GameDataSetShape {
   bool armyLab = false;
   // The texts of the headless run's default road above texts (RoadTexts.h).
   bool roadTexts = false;
+  // The growth fund's six reward items, 756 to 761 (kGrowthFundRewardItems), besides items 1 to
+  // items, by the items' rule; the fund's panel makes a row only for a reward item it finds.
+  bool growthFundRewards = false;
 };
 constexpr uint32_t kFeedMaterialExperience = 500;
+constexpr uint16_t kGrowthFundRewardItems[] = {756, 757, 758, 759, 760, 761};
 // The reward of achievement 0's first step: credit (item i is of kind i % 17 and adds i).
 constexpr uint16_t kFirstAchievementReward = 2;
 

@@ -124,6 +124,15 @@ constexpr RoadText kUiTexts[] = {
     {12521, "Recruits"},
     {12525, "Above five"},
     {12527, "Bonus"},
+    // growth fund rows: titles of steps 0 to 5, the reward's conditions
+    {13302, "Level 10 reward"},
+    {13303, "Level 20 reward"},
+    {13304, "Level 30 reward"},
+    {13305, "Level 40 reward"},
+    {13306, "Level 50 reward"},
+    {13307, "Level 60 reward"},
+    {13308, "%d gold"},
+    {13309, "%d gold and a unit"},
     // clan
     {12001, "Lv."},
     {12901, "%d"},
@@ -172,7 +181,7 @@ constexpr RoadText kUiTexts[] = {
 
 constexpr RoadText kSystemTexts[] = {
     // base camp: top menu, operation area
-    {50024, "Buy tactic points for gold?"},
+    {50024, "Pay %d gold for %d tactic points?"},
     {11700, "Rewards collected"},
     {11701, "Cell occupied"},
     // army
@@ -209,6 +218,7 @@ constexpr RoadText kSystemTexts[] = {
     // shop
     {3305, "One gold recruit"},
     {50030, "%s bought"},
+    {50056, "Buy the growth fund?"},
     // clan
     {12000, "Clan name"},
     {12001, "Tell others about the clan"},
