@@ -28,7 +28,7 @@
 //   first step (kFirstAchievementReward); joint operations 1 to 3; every operation-area cell;
 // - texts are "<Table> <id>" ("Unit 7", "UI 12", "System 3", "Mission 7.2" for campaign 7
 //   mission 2, "Language 2.1000" for language 2 text 1000); UI and system texts have ids 1 to
-//   texts.
+//   texts, and with roadTexts also the development texts of the headless road above those.
 namespace test_support {
 
 struct GameDataSetShape {
