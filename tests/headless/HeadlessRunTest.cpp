@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -43,6 +44,16 @@ struct RunResult {
       at += text.size();
     }
     return "";
+  }
+  // The lines that begin with the prefix, the prefix left out.
+  std::vector<std::string> LinesAfter(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < output.size();) {
+      const size_t end = std::min(output.find('\n', at), output.size());
+      if (output.compare(at, prefix.size(), prefix) == 0) lines.push_back(output.substr(at + prefix.size(), end - at - prefix.size()));
+      at = end + 1;
+    }
+    return lines;
   }
   size_t Count(const std::string& text) const {
     size_t count = 0;
@@ -278,8 +289,19 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     const size_t firstSend = result.output.find(receiptSent);
     EXPECT_NE(firstSend, std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(receiptSent, firstSend + 1), std::string::npos) << "the receipt went out once";
-    EXPECT_NE(last.find("VIP level 1 browsing 1 -> 2, event shop on page 2, growth fund opened)"), std::string::npos)
+    // The growth fund once the server granted what it asks (VIP level 3, player level 10) and the
+    // base camp loaded the player's blocks again: bought for its price, the first reward taken and the second
+    // (level 20) still locked.
+    EXPECT_NE(last.find("VIP level 1 browsing 1 -> 2, event shop on page 2, growth fund bought for 870 gold at VIP "
+                        "level 3, reward of level 10 taken, the next locked)"),
+              std::string::npos)
         << last;
+    EXPECT_EQ(result.FirstOutOfOrder({"shop: VIP level 1 -> 3, player level 1 -> 10, granted by the server",
+                                      "request: RQ_UserBasicInfo (game server)", "request: RQ_UserVipSystemInfo (game server)",
+                                      "request: RQ_GrowthFundPurchase (game server)",
+                                      "request: RQ_GrowthFundRewardItem (game server)"}),
+              "")
+        << result.output;
     for (const char* request : {"RQ_PurchaseTP", "RQ_BuildingDevelopment", "RQ_BuildingDevelopmentImmediatelyComplete",
                                 "RQ_BuildingLevelUp", "RQ_PostList", "RQ_PostOpen", "RQ_DailyQuestReward",
                                 "RQ_SupplyDepotGetSupplies", "RQ_SupplyDepotUpgradeResource", "RQ_SupplyDepotUseVP",
@@ -389,9 +411,10 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
       EXPECT_TRUE(result.Has(std::string("request: ") + request + " (game server)")) << request;
     }
     // The battle stage: chosen on the battle selection panels, started through the battle-mode
-    // update, played to a verdict; the player, one point below level 2, levels up: level 2 has no reward package,
-    // so the second page names the next one, level 4's (package 10001 of three items); the
-    // result confirmed and the base camp's blocks loaded again with the server's new level.
+    // update, played to a verdict; the player, granted level 10 for the growth fund one point below
+    // level 11, levels up: level 11 has no reward package, so the second page names the next one,
+    // level 15's (package 10004 of three items); the result confirmed and the base camp's blocks
+    // loaded again with the server's new level.
     EXPECT_NE(last.find("battle won, levelled up after the battle and back in the base camp"), std::string::npos)
         << last;
     for (const char* line : {"battle selection: mode, camp, campaign 1 (story skipped), mission 1, briefing, Start",
@@ -399,10 +422,10 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
                              "scene: update -> battle",
                              "battle: started (campaign 1, mission 1)", "request: RQ_FirstContactOOB",
                              "request: RQ_PhaseRun", "request: RQ_BattleResult", "battle: won",
-                             "battle: levelled up after the battle to level 2, reward page \"UI 20401 4\", 3 "
+                             "battle: levelled up after the battle to level 11, reward page \"UI 20401 15\", 3 "
                              "rewards, tapped through",
                              "battle: result shown, confirmed", "scene: battle -> base camp",
-                             "battle: back in the base camp at level 2",
+                             "battle: back in the base camp at level 11",
                              // mission 1 won for the first time: the list comes back on the next one
                              "battle selection: back on campaign 1, mission 2",
                              // the challenge list of the server's day 1: five days, today in the middle
@@ -470,6 +493,15 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
               "")
         << result.output;
     EXPECT_EQ(result.Count("request: RQ_StartJointOperation (game server)"), 2u) << result.output;
+    // Every popup of the road shows a title and a text ("title | text (OK)"): the data set holds
+    // each text the road's panels ask for.
+    const std::vector<std::string> popups = result.LinesAfter("popup: ");
+    EXPECT_FALSE(popups.empty()) << result.output;
+    for (const std::string& popup : popups) {
+      const size_t bar = popup.find(" | ");
+      EXPECT_TRUE(bar != std::string::npos && bar > 0 && popup.size() > bar + 3 + std::string(" (OK)").size())
+          << "popup: " << popup;
+    }
   }
 }
 

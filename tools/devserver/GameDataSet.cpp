@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/RoadTexts.h"
 #include "devserver/StringFileWriter.h"
 #include "devserver/TableFileWriter.h"
 
@@ -133,16 +134,22 @@ constexpr unsigned kLevelRewardText = 20400, kNextLevelRewardText = 20401;
 void writeShop(const TempDir& dir, const GameDataSetShape& shape, const RecordEdits& edits) {
   std::vector<RecordBytes> items, packages, clanItems, clanPackages;
   std::vector<XmlElement> itemTexts, packageTexts, clanPackageTexts;
-  for (unsigned i = 1; i <= shape.items; ++i) {
+  const auto addItem = [&](unsigned i) {
     items.push_back(tableRecord(21).u16(0, uint16_t(i)).u8(4, uint8_t(i % 17)).u32(8, i));
+    itemTexts.push_back(commonEntry(i, name("Item", i)));
+  };
+  for (unsigned i = 1; i <= shape.items; ++i) {
+    addItem(i);
     packages.push_back(tableRecord(4).u16(0, uint16_t(i)).u32(4, 10 * i).u8(9, 1)
                            .u8(12, shape.shopCurrencies ? uint8_t((i - 1) % 4 + 1) : uint8_t{0})
                            .u8(19, 1).u16(20, uint16_t(i)));
     clanItems.push_back(tableRecord(25).u16(0, uint16_t(i)).u32(8, i));
     clanPackages.push_back(tableRecord(26).u16(0, uint16_t(i)).u32(4, i).u16(10, uint16_t(i)));
-    itemTexts.push_back(commonEntry(i, name("Item", i)));
     packageTexts.push_back(commonEntry(i, name("Package", i)));
     clanPackageTexts.push_back(commonEntry(i, name("ClanPackage", i)));
+  }
+  for (uint16_t item : kGrowthFundRewardItems) {
+    if (shape.growthFundRewards && item > shape.items) addItem(item);
   }
   for (uint16_t package = kFirstLevelReward; shape.playerLevelUps && package <= kLastLevelReward; ++package) {
     packages.push_back(tableRecord(4).u16(0, package).u8(19, 3).u16(20, 1).u16(22, 2).u16(24, 3));
@@ -315,6 +322,14 @@ void writeTextTables(const TempDir& dir, const GameDataSetShape& shape) {
   }
   for (unsigned id : {kLevelRewardText, kNextLevelRewardText}) {
     if (shape.playerLevelUps) ui.push_back(nameEntry(id, name("UI", id) + " %d"));
+  }
+  if (shape.roadTexts) {
+    // Numbered texts keep their ids: the first entry of an id is the one the client keeps.
+    for (const auto& [table, texts] : {std::pair{&ui, roadUiTexts()}, std::pair{&system, roadSystemTexts()}}) {
+      for (const RoadText& text : texts) {
+        if (text.id > shape.texts) table->push_back(nameEntry(text.id, text.text));
+      }
+    }
   }
   dir.write("string/ui.xml", stringTableFile(9, ui));
   dir.write("string/system.xml", stringTableFile(8, system));

@@ -28,7 +28,7 @@
 //   first step (kFirstAchievementReward); joint operations 1 to 3; every operation-area cell;
 // - texts are "<Table> <id>" ("Unit 7", "UI 12", "System 3", "Mission 7.2" for campaign 7
 //   mission 2, "Language 2.1000" for language 2 text 1000); UI and system texts have ids 1 to
-//   texts.
+//   texts, and with roadTexts also the development texts of the headless road above those.
 namespace test_support {
 
 struct GameDataSetShape {
@@ -59,8 +59,14 @@ struct GameDataSetShape {
   // research material and two spare units of one grade (MockPlayer.h), and the servers' data set
   // takes the agency's and the lab's figures (ArmyLabFigures.h).
   bool armyLab = false;
+  // The texts of the headless run's default road above texts (RoadTexts.h).
+  bool roadTexts = false;
+  // The growth fund's six reward items, 756 to 761 (kGrowthFundRewardItems), besides items 1 to
+  // items, by the items' rule; the fund's panel makes a row only for a reward item it finds.
+  bool growthFundRewards = false;
 };
 constexpr uint32_t kFeedMaterialExperience = 500;
+constexpr uint16_t kGrowthFundRewardItems[] = {756, 757, 758, 759, 760, 761};
 // The reward of achievement 0's first step: credit (item i is of kind i % 17 and adds i).
 constexpr uint16_t kFirstAchievementReward = 2;
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "data/PlayerLevels.h"
+
 namespace devserver {
 namespace {
 
@@ -190,6 +192,21 @@ void JoinClanWorld(MockPlayer& player, int64_t now) {
   clan.Basic.MemberCount = 5;
   player.clanJoinStatus = 1;
   player.basic.Profile.ClanID = clan.Basic.ClanID;
+}
+
+void GrantGrowthFundNeeds(MockPlayer& player) {
+  // The points to reach each VIP level up to the growth fund's (the VIP panel's thresholds).
+  constexpr uint32_t kVipPoints[kGrowthFundVipLevel + 1] = {0, 100, 400, 1100};
+  _sUserVipSystemInfo& vip = player.vip;
+  if (vip.VipLevel < kGrowthFundVipLevel) {
+    vip.VipLevel = kGrowthFundVipLevel;
+    vip.VipPoints = std::max(vip.VipPoints, kVipPoints[kGrowthFundVipLevel]);
+  }
+  records::UserProfile& profile = player.basic.Profile;
+  if (profile.Level < kGrowthFundFirstLevel) {
+    profile.Level = kGrowthFundFirstLevel;
+    player.detail.Experience = player_levels::Experience(kGrowthFundFirstLevel + 1u) - 1;
+  }
 }
 
 }  // namespace devserver

@@ -112,4 +112,11 @@ constexpr uint32_t kLabBlueprints = 2, kLabResearchMaterial = 10;
 constexpr uint32_t kClanWorldSeed = 77;
 void JoinClanWorld(MockPlayer& player, int64_t now);
 
+// The growth fund is sold from this VIP level; its first reward is paid from this player level.
+constexpr uint8_t kGrowthFundVipLevel = 3, kGrowthFundFirstLevel = 10;
+// A development grant of what the growth fund asks (kept where the player is past it): the VIP
+// level with the points it takes, and the player level with one experience point short of the
+// next, so that a battle won still levels up.
+void GrantGrowthFundNeeds(MockPlayer& player);
+
 }  // namespace devserver

@@ -18,9 +18,8 @@ namespace devserver {
 namespace {
 
 constexpr Net::HostID kClient = Net::HostID_Server;  // the proxies' receiver, unused by the host
-constexpr uint8_t kGrowthFundVipLevel = 3;
 constexpr uint32_t kGrowthFundPrice = 870;
-constexpr uint8_t kGrowthFundSteps = 6, kLevelsPerStep = 10;
+constexpr uint8_t kGrowthFundSteps = 6, kLevelsPerStep = kGrowthFundFirstLevel;
 constexpr int64_t kRecruitListSeconds = 3 * 3600;
 constexpr uint8_t kRecruitWays = 5, kMostRecruits = 11, kRecruitSlots = 12;
 constexpr int32_t kRecruitRefused = 2;

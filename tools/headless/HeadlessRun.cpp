@@ -197,6 +197,8 @@ void CHeadlessRun::StartServers() {
   servers.content = std::string(CKelmUpdater::LanguageFolder(kLanguage)) + "/" +
                     CKelmUpdater::QualityFolder(kQuality);
   servers.shape.texts = kServerTexts;
+  servers.shape.roadTexts = true;
+  servers.shape.growthFundRewards = true;
   servers.shape.buildingDevelopments = true;
   servers.shape.playerLevelUps = true;
   servers.shape.armyFeed = true;
@@ -399,7 +401,7 @@ CHeadlessRun::StageEnd CHeadlessRun::Families(std::string& summary) {
   CAgencyLabStage agencyLab(line);
   if (end.ok) end = Script("agency and lab", agencyLab, summary);
   if (end.ok) end = Script("joint operation", jointOp, summary);
-  CShopStage shop(line, Java());
+  CShopStage shop(line, Java(), servers_ ? &servers_->Game() : nullptr);
   if (end.ok) end = Script("shop", shop, summary);
   if (end.ok) end = Script("clan", clan, summary);
   CClanJoinStage join(line);  // last: it leaves the player in a clan

@@ -1,9 +1,13 @@
 #include "ShopStage.h"
 
+#include <optional>
+#include <utility>
+
 #include "app/BaseCampPanels.h"
 #include "app/BaseCampScene.h"
 #include "data/Singleton.h"
 #include "data/tables/ShopRecords.h"
+#include "devserver/MockGameServer.h"
 #include "devserver/ShopLayouts.h"
 #include "devserver/TempDir.h"
 #include "engine/MenuItem.h"
@@ -19,6 +23,7 @@
 #include "panels/shop/PanelVip.h"
 #include "platform/RecordingJavaPlatform.h"
 #include "session/NetworkMgr.h"
+#include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "ui/rows/PurchaseItemCell.h"
 
@@ -31,6 +36,17 @@ constexpr uint8_t kGoldCurrency = 2, kStoreCurrency = 3;
 constexpr int32_t kStoreCode = 1;
 // The gold recruit of one unit: the third recruit button of the recruit page.
 const std::initializer_list<int> kGoldRecruitButton = {1000, 2000, 2400, 2403};
+// A growth fund row's taken overlay and receive button (in its menu).
+constexpr int kRowOverlay = 1000, kRowMenu = 1100, kRowButton = 1110;
+
+// Whether the growth fund's row of the step shows its taken overlay and its receive button on.
+std::pair<bool, bool> RowShows(CPanelGrowthFund& fund, uint8_t step) {
+  engine::Node* row = FindByTagPath(&fund, {CPanelGrowthFund::eContent, CPanelGrowthFund::eRows,
+                                            CPanelGrowthFund::eFirstRow + step});
+  engine::Node* overlay = row ? row->getChildByTag(kRowOverlay) : nullptr;
+  auto* button = dynamic_cast<engine::MenuItem*>(FindByTagPath(row, {kRowMenu, kRowButton}));
+  return {overlay && overlay->isVisible(), button && button->isEnabled()};
+}
 
 // The shop's message box under that tag while it shows, else null.
 CPanelPopup_Shop* ShownPopup(CBaseCampScene& camp, int tag) {
@@ -47,6 +63,22 @@ void CShopStage::Prepare(const std::string& writable) {
   test_support::writeVipLayouts(folder);
   test_support::writeEventShopLayout(folder);
   test_support::writeGrowthFundLayout(folder);
+}
+
+bool CShopStage::GrantGrowthFundNeeds() {
+  const Net::Guid& me = singleton<CServerClock>::InstancePtr()->GetUserGuid();
+  std::optional<devserver::MockPlayer> held = game_ ? game_->PlayerOf(me) : std::nullopt;
+  if (!held) {
+    Fail("no server player to grant the growth fund's needs");
+    return false;
+  }
+  const std::string vip = "VIP level " + Number(held->vip.VipLevel);
+  const std::string level = "player level " + Number(held->basic.Profile.Level);
+  devserver::GrantGrowthFundNeeds(*held);
+  game_->AddPlayer(*held);
+  line_("shop: " + vip + " -> " + Number(held->vip.VipLevel) + ", " + level + " -> " +
+        Number(held->basic.Profile.Level) + ", granted by the server");
+  return true;
 }
 
 bool CShopStage::Fail(const std::string& why) {
@@ -66,6 +98,9 @@ std::string CShopStage::Waiting() const {
     case eStep::GoldBought: return "waiting for RS_PurchaseItem";
     case eStep::StoreAsked: return "waiting for RS_CheckIABStatus and the store's IABItem";
     case eStep::StorePaid: return "waiting for RS_IABPurchaseItem";
+    case eStep::FundReloaded: return "waiting for the player's blocks after the grant";
+    case eStep::FundBought: return "waiting for RS_GrowthFundPurchase";
+    case eStep::FundRewarded: return "waiting for RS_GrowthFundRewardItem";
     default: return "";
   }
 }
@@ -213,11 +248,63 @@ bool CShopStage::Step(CBaseCampScene& camp) {
       return false;
     }
     case eStep::GrowthFund: {
+      if (!GrantGrowthFundNeeds()) return true;
+      // The player's blocks loaded again, as after a battle: the level, the VIP level. The chain
+      // starts a frame on, so that the run notes every block due.
+      User().SetAllNeedsLoad();
+      step_ = eStep::FundReload;
+      return false;
+    }
+    case eStep::FundReload: {
+      camp.LoadUserDataFromServer();
+      step_ = eStep::FundReloaded;
+      return false;
+    }
+    case eStep::FundReloaded: {
+      if (User().FirstNeedsLoad() != eNeedsLoad_Count) return false;
       CPanelBase* fund = OpenInPlaceOfPanels(&camp, CPanelGrowthFund::kTag, eBattleButton::Keep);
       if (fund == nullptr) return Fail("the growth fund could not be opened");
+      if (CPanelGrowthFund::CheckPurchaseStatus() != CPanelGrowthFund::eBuyable) {
+        return Fail("the growth fund is not for sale at VIP level " + Number(User().vip.VipLevel));
+      }
+      gold_ = User().resource.Amounts[_sUserResourceInfo::kGold];
+      if (gold_ < CPanelGrowthFund::kPrice) return Fail("gold " + Number(gold_) + " is short of the growth fund");
+      auto* buy = dynamic_cast<engine::MenuItem*>(FindByTagPath(
+          fund, {CPanelGrowthFund::eContent, CPanelGrowthFund::eBuyMenu, CPanelGrowthFund::eBuyButton}));
+      if (buy == nullptr) return Fail("the growth fund has no buy button");
+      buy->activate();  // the run's popup answerer confirms the payment
+      step_ = eStep::FundBought;
+      return false;
+    }
+    case eStep::FundBought: {
+      auto* fund = camp.getChildByTag(CPanelGrowthFund::kTag);
+      if (fund == nullptr) return Fail("the growth fund closed before its purchase");
+      if (!User().detail.GrowthFundPurchased) return false;
+      engine::Node* mark = FindByTagPath(fund, {CPanelGrowthFund::eContent, CPanelGrowthFund::eBoughtMark});
+      if (mark == nullptr || !mark->isVisible()) return Fail("the bought growth fund shows no mark");
+      Note("growth fund bought for " + Number(gold_ - User().resource.Amounts[_sUserResourceInfo::kGold]) +
+           " gold at VIP level " + Number(User().vip.VipLevel));
+      if (CPanelGrowthFund::CheckRewardStatus(0) != CPanelGrowthFund::eReady) {
+        return Fail("the first reward is not ready at level " + Number(User().basic.Profile.Level));
+      }
+      auto* take = dynamic_cast<engine::MenuItem*>(FindByTagPath(
+          fund, {CPanelGrowthFund::eContent, CPanelGrowthFund::eRows, CPanelGrowthFund::eFirstRow, kRowMenu, kRowButton}));
+      if (take == nullptr) return Fail("the growth fund's first row has no receive button");
+      take->activate();
+      step_ = eStep::FundRewarded;
+      return false;
+    }
+    case eStep::FundRewarded: {
+      auto* fund = dynamic_cast<CPanelGrowthFund*>(camp.getChildByTag(CPanelGrowthFund::kTag));
+      if (fund == nullptr) return Fail("the growth fund closed before its reward");
+      if (!User().detail.GrowthFundRewardTaken[0]) return false;
+      // Taken: the row's overlay shown and its button off; locked: both off.
+      if (RowShows(*fund, 0) != std::pair{true, false} || RowShows(*fund, 1) != std::pair{false, false}) {
+        return Fail("the rows after the first reward show the wrong states");
+      }
+      Note("reward of level " + Number(devserver::kGrowthFundFirstLevel) + " taken, the next locked");
       fund->keyBackClicked();
       if (camp.getChildByTag(CPanelGrowthFund::kTag)) fund->removeFromParent();
-      Note("growth fund opened");
       step_ = eStep::Done;
       return true;
     }
