@@ -1,5 +1,7 @@
 #include "engine/Node.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 #include "engine/ActionManager.h"
@@ -29,9 +31,16 @@ std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
 
 Node* Node::create() { return finishCreate(new Node, true); }
 
-Node::Node() = default;
+namespace {
+std::atomic<size_t> g_liveNodes{0};
+}  // namespace
+
+Node::Node() { ++g_liveNodes; }
+
+size_t Node::liveCount() { return g_liveNodes.load(); }
 
 Node::~Node() {
+  --g_liveNodes;
   Director& director = Director::instance();
   director.actionManager().removeAllActionsFromTarget(this, false);
   director.scheduler().unscheduleAllForTarget(this);
