@@ -1,8 +1,7 @@
 #include "engine/Node.h"
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
@@ -12,6 +11,8 @@
 
 namespace engine {
 namespace {
+
+std::atomic<size_t> g_liveNodes{0};  // Node::liveCount
 
 uint64_t nextOrderOfArrival() {
   static uint64_t counter = 0;
@@ -30,10 +31,6 @@ std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
 }  // namespace
 
 Node* Node::create() { return finishCreate(new Node, true); }
-
-namespace {
-std::atomic<size_t> g_liveNodes{0};
-}  // namespace
 
 Node::Node() { ++g_liveNodes; }
 
