@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, then
 # 1. builds everything under AddressSanitizer + UndefinedBehaviorSanitizer (Debug, gcc), the
-#    layer check included, and runs every test;
-# 2. the tests of the threaded code (the platform log, the engine stand-in with its HTTP client
+#    layer check included, and runs every test but the long run;
+# 2. the long run of the headless client (twenty rounds in one process, its figures bounded)
+#    in Release, where its memory figures mean what they say;
+# 3. the tests of the threaded code (the platform log, the engine stand-in with its HTTP client
 #    and main-thread queue, the network engine, the mock game servers, the shell platform's Java
 #    exports) again under ThreadSanitizer;
-# 3. the battle calculator and its tests with clang in Release, so that the golden battle
+# 4. the battle calculator and its tests with clang in Release, so that the golden battle
 #    hashes hold on a second compiler, and every benchmark program built (not run) there, so
 #    that none falls behind the interfaces it measures;
-# 4. the JNI adapter to the app's Java part in a JVM its test creates, in a plain Debug build
+# 5. the JNI adapter to the app's Java part in a JVM its test creates, in a plain Debug build
 #    (a JVM does not run under the sanitizers as set up);
-# 5. every libFuzzer target that the fuzz build defines (clang), each for a short run from its
+# 6. every libFuzzer target that the fuzz build defines (clang), each for a short run from its
 #    seed corpus tests/<dir>/fuzz/corpus/<lowercase name>.
 # The screen gets one line per build, per test program and per fuzz target; the full output of
 # each step is in the log file it names under build/.
@@ -78,7 +80,13 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer, every test"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address -DBUILD_BENCHMARKS=OFF \
   -DTEST_FOLDER_FILTER=
 build build/asan
-run_tests build/asan
+run_tests build/asan -LE soak
+
+echo "== gcc Release, the long run of the headless client"
+configure build/soak -DCMAKE_BUILD_TYPE=Release -DSANITIZE= -DBUILD_BENCHMARKS=OFF \
+  -DTEST_FOLDER_FILTER='^headless$'
+build build/soak test_headless_soak
+run_tests build/soak -L soak
 
 echo "== ThreadSanitizer, the threaded code"
 configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF \

@@ -28,6 +28,7 @@
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/PanelBase.h"
+#include "ui/ResourceFileManager.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ void CBaseCampScene::NotifyPanelClosed(CControlLayer* panel) {
   if (panel == nullptr) return;
   const engine::RefPtr<CControlLayer> keep(panel);
   std::erase_if(stack_, [panel](const auto& entry) { return entry.get() == panel; });
+  if (stack_.empty()) sheetsReleaseDue_ = true;
   if (panel->getTag() == IPanelBuildingInformation::kTag) {
     BuildingInfoPanelCloseAction();
   } else if (panel->getTag() == kRecruitUnitPopupTag) {
@@ -456,6 +458,10 @@ void CBaseCampScene::onExit() {
 }
 
 void CBaseCampScene::update(float dt) {
+  if (sheetsReleaseDue_ && stack_.empty()) {
+    sheetsReleaseDue_ = false;
+    singleton<CResourceFileManager>::InstancePtr()->UnLoadUnusedSpriteCache();
+  }
   RefreshUserInfoView();
   UpdateStoreResult(dt);
   if (IPurchaseKeeper* keeper = singleton<CRuntimeBridge>::InstancePtr()->GetPurchaseKeeper()) {

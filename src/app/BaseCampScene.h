@@ -266,6 +266,9 @@ class CBaseCampScene final : public CSceneBase,
   uint32_t entriesLoaded_ = 0;
   bool eventSettings_ = false;
   bool updateScheduled_ = false;
+  // The last open panel closed: the sheets only the closed panels drew from go at the next
+  // frame's update, once the panels are gone.
+  bool sheetsReleaseDue_ = false;
   bool storeResultWaiting_ = false;
   float storeResultWait_ = 0;  // seconds since the app said a store result waits
   uint8_t enterStep_ = 1;

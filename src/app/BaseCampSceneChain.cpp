@@ -168,6 +168,9 @@ void CBaseCampScene::UpdateComplete() {
     scheduleUpdate();
     updateScheduled_ = true;
   }
+  // The sheets of the panels and scenes left behind go; the buildings' animations stay.
+  singleton<CResourceFileManager>::InstancePtr()->UnLoadUnusedSpriteCache();
+  LoadBuildingAnimationSpriteCache();
   CUserInfoMgr& user = User();
   user.CalcPastRecoveryTP();
   user.CalcPastRecoveryCP();

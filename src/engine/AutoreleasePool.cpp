@@ -1,5 +1,7 @@
 #include "engine/AutoreleasePool.h"
 
+#include <algorithm>
+
 #include "engine/Ref.h"
 
 namespace engine {
@@ -11,6 +13,10 @@ AutoreleasePool& AutoreleasePool::instance() {
 }
 
 void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }
+
+size_t AutoreleasePool::holds(const Ref* object) const {
+  return static_cast<size_t>(std::count(objects_.begin(), objects_.end(), object));
+}
 
 void AutoreleasePool::drain() {
   std::vector<Ref*> releasing;

@@ -18,6 +18,8 @@ class AutoreleasePool {
   void drain();
 
   size_t size() const { return objects_.size(); }
+  // How many of the pool's references are to the object.
+  size_t holds(const Ref* object) const;
 
  private:
   AutoreleasePool() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,7 @@ class KeypadDispatcher {
   void addDelegate(KeypadDelegate* delegate);
   void removeDelegate(KeypadDelegate* delegate);
   bool isRegistered(const KeypadDelegate* delegate) const;
+  size_t delegateCount() const { return delegates_.size(); }
 
   void dispatchBackClicked();
 

@@ -1,6 +1,7 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
@@ -10,6 +11,8 @@
 
 namespace engine {
 namespace {
+
+std::atomic<size_t> g_liveNodes{0};  // Node::liveCount
 
 uint64_t nextOrderOfArrival() {
   static uint64_t counter = 0;
@@ -29,9 +32,12 @@ std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
 
 Node* Node::create() { return finishCreate(new Node, true); }
 
-Node::Node() = default;
+Node::Node() { ++g_liveNodes; }
+
+size_t Node::liveCount() { return g_liveNodes.load(); }
 
 Node::~Node() {
+  --g_liveNodes;
   Director& director = Director::instance();
   director.actionManager().removeAllActionsFromTarget(this, false);
   director.scheduler().unscheduleAllForTarget(this);

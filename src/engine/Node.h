@@ -36,6 +36,8 @@ class Node : public Ref {
   static Node* create();
   Node();
   ~Node() override;
+  // Nodes made and not yet destroyed, in the whole process: what a long run watches for growth.
+  static size_t liveCount();
   virtual bool init();
 
   // --- tree -----------------------------------------------------------------------------

@@ -202,4 +202,12 @@ void Scheduler::update(float dt) {
   compact();
 }
 
+size_t Scheduler::scheduledCount() const {
+  const auto live = [](const auto& entries) {
+    return static_cast<size_t>(std::count_if(entries.begin(), entries.end(),
+                                             [](const auto& entry) { return !entry->dead; }));
+  };
+  return live(updates_) + live(pendingUpdates_) + live(timers_);
+}
+
 }  // namespace engine

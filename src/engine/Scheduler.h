@@ -51,6 +51,9 @@ class Scheduler {
 
   void update(float dt);
 
+  // The updates and timers scheduled now (those of the current frame's removals not counted).
+  size_t scheduledCount() const;
+
  private:
   struct TargetState;
   struct UpdateEntry;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/EngineLog.h"
 #include "engine/PlistReader.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteSheet.h"
+#include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "system/FileUtils.h"
 
@@ -126,6 +128,23 @@ void SpriteFrameCache::removeSpriteFrames() {
 
 bool SpriteFrameCache::isSheetLoaded(const std::string& plist) const {
   return sheets_.count(FileUtils::instance().fullPathForFilename(plist)) != 0;
+}
+
+bool SpriteFrameCache::isSheetInUse(const std::string& plist) const {
+  const auto sheet = sheets_.find(FileUtils::instance().fullPathForFilename(plist));
+  if (sheet == sheets_.end() || sheet->second.names.empty()) return false;
+  const Texture2D* texture = nullptr;
+  for (const std::string& name : sheet->second.names) {
+    const SpriteFrame* frame = frames_.at(name).frame.get();
+    // A frame made this frame is also held by the autorelease pool, which is no use.
+    if (frame->getReferenceCount() > 1 + AutoreleasePool::instance().holds(frame)) return true;
+    texture = frame->getTexture();
+  }
+  if (texture == nullptr) return false;
+  // The texture's holders the caches account for: the texture cache and the cached frames.
+  size_t accounted = TextureCache::instance().textureForKey(texture->getKey()) == texture ? 1 : 0;
+  for (const auto& [name, entry] : frames_) accounted += entry.frame->getTexture() == texture;
+  return texture->getReferenceCount() > accounted;
 }
 
 }  // namespace engine

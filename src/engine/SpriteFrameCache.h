@@ -40,6 +40,9 @@ class SpriteFrameCache {
 
   size_t size() const { return frames_.size(); }
   bool isSheetLoaded(const std::string& plist) const;
+  // Whether something outside the caches still draws from the sheet: a holder of its texture
+  // (a sprite) or of one of its frames (an animation). False for a sheet not loaded.
+  bool isSheetInUse(const std::string& plist) const;
 
  private:
   SpriteFrameCache() = default;

@@ -59,4 +59,13 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
+uint64_t TextureCache::bytes() const {
+  uint64_t total = 0;
+  for (const auto& [key, texture] : textures_) {
+    const Size& pixels = texture->getContentSizeInPixels();
+    total += static_cast<uint64_t>(pixels.width) * static_cast<uint64_t>(pixels.height) * 4;
+  }
+  return total;
+}
+
 }  // namespace engine

@@ -31,6 +31,9 @@ class TextureCache {
   void removeUnusedTextures();
   void removeAllTextures();
   size_t size() const { return textures_.size(); }
+  // What the cached textures would take on a device, 4 bytes a pixel (placeholders included:
+  // they stand for a real sheet's image).
+  uint64_t bytes() const;
 
  private:
   TextureCache() = default;

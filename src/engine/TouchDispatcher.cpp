@@ -157,4 +157,9 @@ void TouchDispatcher::tap(const Vec2& location, int id) {
   touchEnded(id, location);
 }
 
+size_t TouchDispatcher::delegateCount() const {
+  return static_cast<size_t>(std::count_if(handlers_.begin(), handlers_.end(),
+                                           [](const auto& handler) { return !handler->removed; }));
+}
+
 }  // namespace engine

@@ -44,6 +44,8 @@ class TouchDispatcher {
 
   // The touches down now, in the order they began.
   std::vector<Touch*> activeTouches() const;
+  // The delegates registered now.
+  size_t delegateCount() const;
 
  private:
   enum class Phase { Moved, Ended, Cancelled };

@@ -29,7 +29,10 @@ CPanelBase* CPanelRegistry::Create(int tag, CSceneBase* scene, std::initializer_
   const auto found = creators_.find(tag);
   if (found == creators_.end()) return nullptr;
   CPanelBase* panel = found->second(scene, Arguments(arguments.begin(), arguments.size()));
-  if (panel) panel->setTag(tag);
+  if (panel) {
+    panel->setTag(tag);
+    made_.insert(tag);
+  }
   return panel;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -30,6 +31,8 @@ class CPanelRegistry {
   bool IsRegistered(int tag) const { return creators_.count(tag) != 0; }
   // Every registered tag, in ascending order.
   std::vector<int> Tags() const;
+  // The tags whose panels were made so far (a failed creation not counted), in ascending order.
+  const std::set<int>& MadeTags() const { return made_; }
   void Clear() { creators_.clear(); }
 
   // Null for an unregistered tag or a failed creation; the caller skips the panel. A creator
@@ -47,4 +50,5 @@ class CPanelRegistry {
  private:
   static void LogContractMismatch(int tag);
   std::map<int, ArgumentCreator> creators_;
+  mutable std::set<int> made_;  // a record of what Create made, not of the registry's state
 };

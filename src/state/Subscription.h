@@ -64,6 +64,7 @@ class Subscribers {
   }
 
   bool Empty() const { return listeners_->empty(); }
+  size_t Count() const { return listeners_->size(); }
 
  private:
   using Map = std::map<uint64_t, Listener>;

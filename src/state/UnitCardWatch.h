@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 class CUnitCard;
@@ -11,8 +12,10 @@ class CUnitCardWatch {
  public:
   using Heard = std::function<void(CUnitCard* card)>;
 
-  CUnitCardWatch() = default;
+  CUnitCardWatch();
   ~CUnitCardWatch();
+  // The watches alive in the process (each drawing of a card holds one).
+  static size_t LiveCount();
   CUnitCardWatch(const CUnitCardWatch&) = delete;
   CUnitCardWatch& operator=(const CUnitCardWatch&) = delete;
 

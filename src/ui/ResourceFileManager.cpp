@@ -60,9 +60,17 @@ void CResourceFileManager::LoadSpriteCache(const char* name, eSheetSource source
 
 void CResourceFileManager::UnLoadUnusedSpriteCache() {
   engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
-  for (const std::string& path : temporary_) frames.removeSpriteFramesFromFile(path);
+  // Decided before any removal: the frames removed first may live on until the frame's end
+  // and hold a texture that a later sheet shares.
+  std::vector<std::string> unused;
+  for (const std::string& path : temporary_) {
+    if (!frames.isSheetInUse(path)) unused.push_back(path);
+  }
+  for (const std::string& path : unused) {
+    frames.removeSpriteFramesFromFile(path);
+    temporary_.erase(path);
+  }
   engine::TextureCache::instance().removeUnusedTextures();
-  temporary_.clear();
 }
 
 void CResourceFileManager::UnLoadSpriteCache(const char* name) {

@@ -36,8 +36,10 @@ class CResourceFileManager {
   // records it: kept moves it out of the temporary set; temporary records it only when it is
   // in neither set.
   void LoadSpriteCache(const char* name, eSheetSource source, eSheetKeep keep);
-  // Removes the frames of every temporary sheet, drops the textures nothing uses and forgets
-  // the temporary sheets.
+  // Removes the frames of every temporary sheet nothing draws from any more, drops the
+  // textures nothing uses and forgets those sheets. A temporary sheet still in use (a sprite of
+  // an open panel shows it) keeps its frames, so that the panel can go on making sprites of
+  // them, and stays temporary until a later call finds it unused.
   void UnLoadUnusedSpriteCache();
   // Removes the sheet's frames, drops unused textures and forgets the sheet. The name is the
   // relative one the sheet was loaded with; the sheet is found under either full path.

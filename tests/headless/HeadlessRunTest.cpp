@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,11 @@ TEST(HeadlessRun, SecondRunOnKeptFoldersReusesTheAccountAndSkipsTheUpdate) {
     EXPECT_EQ(last.rfind("OK: ", 0), 0u) << result.output;
     EXPECT_NE(last.find(run.login), std::string::npos) << last;
     EXPECT_NE(last.find("base camp loaded"), std::string::npos) << last;
+    // It ends with the panels the registry made beside those it knows, the tour's several dozen.
+    std::smatch panels;
+    ASSERT_TRUE(std::regex_search(last, panels, std::regex(", ([0-9]+) panels opened of ([0-9]+) registered$"))) << last;
+    EXPECT_GE(std::stoul(panels[1]), 50u) << last;
+    EXPECT_LE(std::stoul(panels[1]), std::stoul(panels[2])) << last;
     EXPECT_TRUE(result.Has("scene: logo -> login")) << result.output;
     EXPECT_EQ(result.Has("scene: logo -> update"), run.updated) << result.output;
     EXPECT_EQ(result.Has("RQ_CreateAccount"), run.updated) << result.output;
@@ -674,7 +680,8 @@ TEST(HeadlessRun, ServersOnlyServeUntilTerminated) {
 
 TEST(HeadlessRun, BadCommandLineIsRefused) {
   for (const std::vector<std::string>& flags :
-       {std::vector<std::string>{"--nope"}, {"--account-port", "70000"}, {"--fault", "x"}, {"--data"}}) {
+       {std::vector<std::string>{"--nope"}, {"--account-port", "70000"}, {"--fault", "x"}, {"--data"},
+        {"--rounds", "0"}, {"--rounds", "1.5"}, {"--rounds", "1001"}}) {
     EXPECT_EQ(RunHeadless(flags).exitCode, 2) << flags[0];
   }
 }

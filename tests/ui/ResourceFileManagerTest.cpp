@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/AutoreleasePool.h"
+#include "engine/RefPtr.h"
 #include "engine/Director.h"
 #include "system/FileUtils.h"
 #include "system/PlatformLog.h"
@@ -183,9 +184,37 @@ TEST_F(ResourceFileManagerTest, SpritesComeFromCachedFramesOnly) {
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->getDisplayFrameName(), "ext_a.png");
   EXPECT_EQ(sprite->getReferenceCount(), 1u);  // the autorelease pool's
+  engine::AutoreleasePool::instance().drain();  // a frame later the sprite is gone
   manager.UnLoadUnusedSpriteCache();
   EXPECT_EQ(manager.GetSprite("ext_a.png"), nullptr);
   EXPECT_EQ(manager.GetSprite(nullptr), nullptr);
+}
+
+// A temporary sheet that a live sprite (an open panel's) still shows keeps its frames, so the
+// panel can go on making sprites of it, and goes at the first drop after its last sprite; a
+// sheet on a texture of its own that nothing shows goes at once.
+TEST_F(ResourceFileManagerTest, ASheetInUseStaysUntilItsLastSpriteGoes) {
+  writable.write("ui/c.plist", test_support::spriteSheetPlist("c.png", Size(32, 32),
+                                                              {{"ext_c.png", Rect(0, 0, 8, 8), false, {}, {8, 8}}}));
+  engine::TextureCache& textures = engine::TextureCache::instance();
+  CResourceFileManager manager;
+  manager.LoadSpriteCache("ui/a.plist", kExt, kTemp);
+  manager.LoadSpriteCache("ui/c.plist", kExt, kTemp);
+  engine::RefPtr<engine::Sprite> shown(manager.GetSprite("ext_a.png"));
+  engine::AutoreleasePool::instance().drain();
+  ASSERT_EQ(textures.size(), 2u);
+  manager.UnLoadUnusedSpriteCache();
+  EXPECT_EQ(framesPresent(), std::set<std::string>{"ext_a.png"});
+  EXPECT_EQ(engine::SpriteFrameCache::instance().getSpriteFrameByName("ext_c.png"), nullptr);
+  EXPECT_EQ(labels(manager.GetTemporarySheets()), std::set<std::string>{"ext:ui/a.plist"});
+  EXPECT_EQ(textures.size(), 1u);
+  EXPECT_NE(manager.GetSprite("ext_a.png"), nullptr);
+  engine::AutoreleasePool::instance().drain();
+  shown = nullptr;
+  manager.UnLoadUnusedSpriteCache();
+  EXPECT_EQ(framesPresent(), std::set<std::string>{});
+  EXPECT_TRUE(manager.GetTemporarySheets().empty());
+  EXPECT_EQ(textures.size(), 0u);
 }
 
 TEST_F(ResourceFileManagerTest, UnloadingPurgesUnusedTexturesEvenWithNoTemporarySheet) {

@@ -25,7 +25,6 @@ namespace {
 
 using stage_nodes::Last;
 using stage_nodes::Tagged;
-constexpr const char* kNewClan = "Harriers";
 constexpr uint8_t kJoined = 1;
 
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
@@ -127,7 +126,7 @@ bool CClanLeaveStage::Step(CBaseCampScene& camp) {
       auto* name = FindAs<engine::EditBox>(form, {CPanelClanInfoSetting::eContent, CPanelClanInfoSetting::eForm,
                                                   CPanelClanInfoSetting::eNameEdit});
       if (name == nullptr) return Fail("the creation form has no name box");
-      name->setText(kNewClan);
+      name->setText(newClan_);
       form->editBoxReturn(name);
       form->OnConfirm(nullptr);
       step_ = eStep::Asked;
@@ -142,7 +141,7 @@ bool CClanLeaveStage::Step(CBaseCampScene& camp) {
       return false;
     }
     case eStep::Created:
-      if (User().clanJoinStatus != kJoined || ClanName() != kNewClan) return Fail("the clan was not created");
+      if (User().clanJoinStatus != kJoined || ClanName() != newClan_) return Fail("the clan was not created");
       Note("created " + ClanName() + " for " + std::to_string(credit_ - Credit()) + " credit");
       if (main) main->keyBackClicked();
       step_ = eStep::Done;

@@ -7,10 +7,12 @@ const char* const kHeadlessUsage =
     "usage: headless [--update-url URL] [--account-port PORT] [--servers-only] [--realtime]\n"
     "                [--data DIR] [--dump] [--update-limit SECONDS] [--login-limit SECONDS]\n"
     "                [--battle-limit SECONDS] [--no-nation] [--prewritten-settings]\n"
-    "                [--until-base-camp]\n"
+    "                [--until-base-camp] [--rounds N]\n"
     "                [--fault no-account-server|refuse-server-list|bad-crc|cut-in-base-camp]\n";
 
 namespace {
+
+constexpr double kMaxRounds = 1000;
 
 bool ParseNumber(const char* text, double low, double high, double& out) {
   char* end = nullptr;
@@ -65,6 +67,13 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::
       else if (flag == "--update-limit") options.updateLimitSeconds = number;
       else if (flag == "--login-limit") options.loginLimitSeconds = number;
       else options.battleLimitSeconds = number;
+    } else if (flag == "--rounds") {
+      if (!takesValue()) return std::nullopt;
+      if (!ParseNumber(value, 1, kMaxRounds, number) || number != static_cast<unsigned>(number)) {
+        error = "--rounds: bad value " + std::string(value);
+        return std::nullopt;
+      }
+      options.rounds = static_cast<unsigned>(number);
     } else if (flag == "--fault") {
       if (!takesValue()) return std::nullopt;
       const std::string_view name = value;

@@ -23,6 +23,9 @@ struct HeadlessOptions {
   // The players the servers make have no nation yet: the run goes from the base camp to the
   // campaign battle, whose return to the base camp asks for one, and ends there.
   bool nationless = false;
+  // The tour (everything after the base camp's first load) is played this many times in one
+  // process, each round after the first by a new player (HeadlessRun.h).
+  unsigned rounds = 1;
   // The run ends at the base camp's first UpdateComplete (the launch benchmark, the first-start
   // tests).
   bool stopAfterBaseCamp = false;

@@ -21,6 +21,7 @@
 #include "NationAnswerer.h"
 #include "ClanStage.h"
 #include "PanelsScript.h"
+#include "RunFigures.h"
 #include "ShopStage.h"
 #include "SocialStage.h"
 #include "SupplyStage.h"
@@ -45,6 +46,8 @@
 #include "engine/HttpClient.h"
 #include "engine/NodeDump.h"
 #include "engine/Scene.h"
+#include "panels/options/ChoiceSteps.h"
+#include "platform/PanelRegistry.h"
 #include "platform/RecordingJavaPlatform.h"
 #include "session/NetworkMgr.h"
 #include "state/SettingInfoMgr.h"
@@ -127,42 +130,78 @@ int CHeadlessRun::Run() {
     Line("OK: base camp loaded");
     return 0;
   }
-  // A player without a nation goes from the base camp to the battle whose return asks for one.
-  const bool everyStage = !options_.nationless;
-  std::string panels;
-  if (end.ok && everyStage) end = Panels(panels);
-  if (end.ok && everyStage) end = Families(panels);
-  if (end.ok && !everyStage) CNationAnswerer::Prepare(writable_);
-  if (end.ok) {
-    end = Battle();
-    if (options_.dump) Dump("battle");
+  Tour tour;
+  if (end.ok) end = PlayTour(1, tour);
+  for (unsigned round = 2; end.ok && round <= options_.rounds; ++round) {
+    Line("round " + std::to_string(round) + ": a new player");
+    end = NewPlayer();
+    Tour again;
+    if (end.ok) end = PlayTour(round, again);
+    if (end.ok && (round == 2 || round == options_.rounds)) {
+      Line("figures after round " + std::to_string(round) + ": " + FiguresText(GatherRunFigures()));
+    }
   }
-  const std::string battle = end.reason;
-  if (end.ok && everyStage) end = Challenges();
-  if (end.ok) end = everyStage ? VersusBattle() : NationChosen();
-  const std::string versus = end.reason;
-  std::string jointOperation;
-  if (end.ok && everyStage) {
-    end = JointOperation();
-    jointOperation = ", " + end.reason;
-  }
-  // After the campaign battle, whose level-up the war battle's experience would take.
-  if (end.ok && everyStage) end = ClanWarBattle(panels);
-  CClanLeaveStage leave([this](const std::string& text) { Line(text); });  // out of the war's clan
-  if (end.ok && everyStage) end = Script("clan leave", leave, panels);
   if (!end.ok) {
     Line(end.reason);
     return 1;
   }
   char clock[96];
-  std::snprintf(clock, sizeof clock, "; %llu frames, %.2f s virtual, %.2f s wall",
+  std::snprintf(clock, sizeof clock, "%llu frames, %.2f s virtual, %.2f s wall",
                 static_cast<unsigned long long>(Director().getFrameCount()), pacer_.virtualSeconds(),
                 std::chrono::duration<double>(WallClock::now() - started_).count());
   const uint32_t files = shell_->FilesDone();
+  const CPanelRegistry& registry = CPanelRegistry::Instance();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
-       "), login (" + login + "), base camp loaded, " + panels + battle +
-       " and back in the base camp, " + versus + jointOperation + clock);
+       "), login (" + login + "), base camp loaded, " + tour.panels + tour.battle +
+       " and back in the base camp, " + tour.versus + tour.jointOperation + "; " +
+       (options_.rounds > 1 ? std::to_string(options_.rounds) + " rounds, " : std::string()) + clock +
+       ", " + std::to_string(registry.MadeTags().size()) + " panels opened of " +
+       std::to_string(registry.Tags().size()) + " registered");
   return 0;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::PlayTour(unsigned round, Tour& tour) {
+  StageEnd end{true, ""};
+  // A player without a nation goes from the base camp to the battle whose return asks for one.
+  const bool everyStage = !options_.nationless;
+  if (end.ok && everyStage) end = Panels(tour.panels);
+  if (end.ok && everyStage) end = Families(tour.panels);
+  if (end.ok && !everyStage) CNationAnswerer::Prepare(writable_);
+  if (end.ok) {
+    end = Battle();
+    if (options_.dump) Dump("battle");
+  }
+  tour.battle = end.reason;
+  if (end.ok && everyStage) end = Challenges();
+  if (end.ok) end = everyStage ? VersusBattle() : NationChosen();
+  tour.versus = end.reason;
+  if (end.ok && everyStage) {
+    end = JointOperation();
+    tour.jointOperation = ", " + end.reason;
+  }
+  // After the campaign battle, whose level-up the war battle's experience would take.
+  if (end.ok && everyStage) end = ClanWarBattle(tour.panels);
+  CClanLeaveStage leave([this](const std::string& text) { Line(text); }, round);  // out of the war's clan
+  if (end.ok && everyStage) end = Script("clan leave", leave, tour.panels);
+  return end;
+}
+
+CHeadlessRun::StageEnd CHeadlessRun::NewPlayer() {
+  // The guest id kept in setting.xml is forgotten, so that the login creates a new account;
+  // the restart reads the file afresh.
+  CSettingInfoMgr& settings = *singleton<CSettingInfoMgr>::InstancePtr();
+  if (CSettingInfoMgr::_sAccountInfo* account = settings.GetAccountInfo(settings.settings.currentAccountServerIndex)) {
+    account->accountIds.erase(CLogInScene::eGuest);
+    account->lastAccountType = 0;
+  }
+  settings.Save();
+  RestartAtEntryScene();
+  configured_ = nullptr;  // the restart deletes the session; the next may reuse its address
+  lastPopup_.clear();
+  StageEnd end = Update();
+  if (end.ok) end = LogIn();
+  if (end.ok) end = BaseCamp();
+  return end;
 }
 
 bool CHeadlessRun::PrepareFolders() {

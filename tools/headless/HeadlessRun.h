@@ -78,6 +78,21 @@ class CHeadlessRun {
   StageEnd LogIn();
   // The base camp's load chain, to its first UpdateComplete.
   StageEnd BaseCamp();
+  // What one round's tour came to, for the success line.
+  struct Tour {
+    std::string panels;  // "<stage> (<what it did>), " of each stage that keeps a summary
+    std::string battle;
+    std::string versus;  // or the nation chosen, without a nation
+    std::string jointOperation;
+  };
+  // One round's tour from the loaded base camp: the panels and the families, the campaign
+  // battle, the challenges, the versus battle (or the nation asked for), the joint operation,
+  // the clan war battle and the clan leave; the round names the clan created (ClanLeaveStage.h).
+  StageEnd PlayTour(unsigned round, Tour& tour);
+  // From a round's end to a new player's loaded base camp: the kept guest id forgotten, the
+  // client restarted at its entry scene (as a changed language restarts it), then the update,
+  // the login (a new guest) and the base camp's load chain again.
+  StageEnd NewPlayer();
   // The scripted player of the base camp's panels (PanelsScript.h), then those of the panel
   // families (<Family>Stage.h), one after the other; each that keeps a summary adds
   // "<stage> (<what it did>), " to summary.
