@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct WithdrawnRow {
   int tag;
   std::function<void(PanelWithdrawnTest&)> road;
 };
+
+void PrintTo(const WithdrawnRow& row, std::ostream* out) { *out << row.name; }
 
 class PanelWithdrawnTest : public AppTest, public testing::WithParamInterface<WithdrawnRow> {
  public:
@@ -317,6 +320,7 @@ const WithdrawnRow kRows[] = {
        ASSERT_NE(battle, nullptr);
        engine::Node* control = battle->getChildByTag(kSceneControlTag);
        ASSERT_NE(control, nullptr);
+       battle->SetEnableAllControl(true);  // between phases, the order button pressed
        const std::vector<bool> before = PanelWithdrawnTest::Enabled(control);
        battle->OpenBattleOrder();
        EXPECT_EQ(PanelWithdrawnTest::Enabled(control), before);
