@@ -1,6 +1,7 @@
 // Every scene and panel that asks the panel registry goes on when its panel cannot be made: the
 // client's own registrations with one tag withdrawn, the scene driven to the place that asks for
 // it (twice), its stated outcome, and one log line for the tag.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "panels/basecamp/PanelBottomMenu.h"
+#include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "platform/PanelRegistry.h"
 #include "state/EventInfoMgr.h"
@@ -82,6 +84,14 @@ class PanelWithdrawnTest : public AppTest, public testing::WithParamInterface<Wi
     InstallClient(wiring);
     InstallBaseCampSession(session);
     CPanelRegistry::Instance().Register(GetParam().tag, {});
+    // A player with the tutorials done and a nation, nothing to load, no event due.
+    for (int block = 0; block < eNeedsLoad_Count; ++block) {
+      User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
+    }
+    User().tutorial.States[0] = 255;
+    User().basic.Profile.Nation = 1;
+    User().beginnerEventSeen = true;
+    User().eventBanner = false;
   }
   ~PanelWithdrawnTest() override {
     director.reset();
@@ -104,17 +114,10 @@ class PanelWithdrawnTest : public AppTest, public testing::WithParamInterface<Wi
     director.step();
   }
 
-  // ---- The base camp: a player with the tutorials done and a nation, nothing to load.
-  CBaseCampScene* Camp(bool withNation = true) {
+  // ---- The base camp, entered afresh.
+  CBaseCampScene* Camp() {
     session->sent.clear();
     session->locked = false;
-    for (int block = 0; block < eNeedsLoad_Count; ++block) {
-      User().SetNeedsLoad(static_cast<eNeedsLoad>(block), false);
-    }
-    User().tutorial.States[0] = 255;
-    User().basic.Profile.Nation = withNation ? 1 : 0;
-    User().beginnerEventSeen = true;
-    User().eventBanner = false;
     engine::Scene* made = CBaseCampScene::scene();
     if (director.getRunningScene()) {
       director.replaceScene(made);
@@ -181,6 +184,7 @@ class PanelWithdrawnTest : public AppTest, public testing::WithParamInterface<Wi
 
   using AppTest::director;
   using AppTest::RunningLayerTag;
+  using AppTest::java;
 
   // The registry's lines about the tag.
   size_t LinesAbout(int tag) const {
@@ -221,7 +225,8 @@ const WithdrawnRow kRows[] = {
     // A player without a nation: the base camp loads on without one.
     {"CampNationSelection", IPanelNationSelect::kTag,
      [](PanelWithdrawnTest& t) {
-       CBaseCampScene* camp = t.Camp(false);
+       PanelWithdrawnTest::User().basic.Profile.Nation = 0;
+       CBaseCampScene* camp = t.Camp();
        ASSERT_NE(camp, nullptr);
        EXPECT_FALSE(t.session->sent.empty()) << "the load chain asks the server";
      }},
@@ -249,6 +254,17 @@ const WithdrawnRow kRows[] = {
        ASSERT_NE(camp, nullptr);
        EXPECT_EQ(PanelWithdrawnTest::User().GetViewEventInfo(31), 0);
        EXPECT_GE(camp->EnterStep(), 3);
+     }},
+    // The beginner's pages due on entry: as if they had closed, the event banner follows.
+    {"CampBeginnerEvent", IPanelBeginnerEvent::kKey,
+     [](PanelWithdrawnTest& t) {
+       PanelWithdrawnTest::User().beginnerEventSeen = false;
+       singleton<CSettingInfoMgr>::InstancePtr()->settings.lastPopupDay = 0;
+       t.session->SetLocalClock(10, 12, 0);
+       t.java.ClearCalls();
+       ASSERT_NE(t.EnterCamp(), nullptr);
+       const std::vector<std::string> calls = t.java.CallLines();
+       EXPECT_NE(std::find(calls.begin(), calls.end(), "OpenNaverCafe(0, 0)"), calls.end());
      }},
     // A building touched: the map zooms back out at once.
     {"CampBuildingInformation", IPanelBuildingInformation::kTag,
@@ -292,6 +308,51 @@ const WithdrawnRow kRows[] = {
        bottom->OnOpenBattle(nullptr);
        EXPECT_EQ(open->getParent(), camp);
        EXPECT_EQ(PanelWithdrawnTest::Enabled(bottom), before);
+     }},
+    // The operation area opened in place of the open panels: they stay.
+    {"MenuOpensOperationArea", CPanelBottomMenu::kOperationAreaTag,
+     [](PanelWithdrawnTest& t) {
+       PanelWithdrawnTest::User().basic.Profile.Level = CPanelBottomMenu::kOperationAreaLevel;
+       CBaseCampScene* camp = t.Camp();
+       ASSERT_NE(camp, nullptr);
+       RecordingPanel* open = PanelWithdrawnTest::OpenAPanel(camp);
+       auto* bottom = PanelWithdrawnTest::Frame<CPanelBottomMenu>(camp, IPanelBottomMenu::kTag);
+       ASSERT_NE(bottom, nullptr);
+       bottom->OnOpenOPSArea(nullptr);
+       EXPECT_EQ(open->getParent(), camp);
+     }},
+    // The attendance board asked for by its button: nothing opens, the menu stays usable.
+    {"MenuOpensAttendance", CPanelBottomMenu::kAttendanceTag,
+     [](PanelWithdrawnTest& t) {
+       CBaseCampScene* camp = t.Camp();
+       ASSERT_NE(camp, nullptr);
+       auto* bottom = PanelWithdrawnTest::Frame<CPanelBottomMenu>(camp, IPanelBottomMenu::kTag);
+       ASSERT_NE(bottom, nullptr);
+       const std::vector<bool> before = PanelWithdrawnTest::Enabled(bottom);
+       bottom->OnAttendanceCheck(nullptr);
+       EXPECT_EQ(camp->getChildByTag(CPanelBottomMenu::kAttendanceTag), nullptr);
+       EXPECT_EQ(PanelWithdrawnTest::Enabled(bottom), before);
+     }},
+    // The new players' event shop beside the open panels: they stay.
+    {"MenuOpensNewUserEvent", CPanelRightMenu::kEventShopTag,
+     [](PanelWithdrawnTest& t) {
+       CBaseCampScene* camp = t.Camp();
+       ASSERT_NE(camp, nullptr);
+       RecordingPanel* open = PanelWithdrawnTest::OpenAPanel(camp);
+       auto* right = PanelWithdrawnTest::Frame<CPanelRightMenu>(camp, IPanelRightMenu::kTag);
+       ASSERT_NE(right, nullptr);
+       right->OnOpenNewUserEvent(nullptr);
+       EXPECT_EQ(open->getParent(), camp);
+       EXPECT_EQ(camp->getChildByTag(CPanelRightMenu::kEventShopTag), nullptr);
+     }},
+    // Back from a versus battle: the map cannot open, the scene stays on the base camp.
+    {"CampAfterVersusBattle", IPanelOperationAreaTarget::kTag,
+     [](PanelWithdrawnTest& t) {
+       CBaseCampScene* camp = t.Camp();
+       ASSERT_NE(camp, nullptr);
+       camp->OnNextPVP();
+       EXPECT_EQ(camp->getChildByTag(IPanelOperationAreaTarget::kTag), nullptr);
+       EXPECT_NE(PanelWithdrawnTest::Frame<IPanelBottomMenu>(camp, IPanelBottomMenu::kTag), nullptr);
      }},
     // The shop turned to a page: the open panel stays.
     {"MenuOpensShopPage", IPanelShop::kTag,
