@@ -24,14 +24,14 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "devserver/BaseCampMenuLayouts.h"
+#include "devserver/BaseCampSceneLayout.h"
 #include "devserver/BattleArtWriter.h"
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/OrderOfBattleLayout.h"
-#include "devserver/SocialPanelLayouts.h"
 #include "devserver/PanelKitLayouts.h"
-#include "devserver/BaseCampSceneLayout.h"
+#include "devserver/SocialPanelLayouts.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "panels/basecamp/PanelBottomMenu.h"
@@ -100,19 +100,6 @@ class PanelWithdrawnTest : public AppTest, public testing::WithParamInterface<Wi
   }
 
   static CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
-
-  // ---- The entry scene, from nothing (no settings file).
-  CEntryScene* Entry() const {
-    return dynamic_cast<CEntryScene*>(director.getRunningScene()->getChildren().front());
-  }
-  void StartEntry() {
-    if (director.getRunningScene()) {
-      director.replaceScene(CEntryScene::scene());
-    } else {
-      director.runWithScene(CEntryScene::scene());
-    }
-    director.step();
-  }
 
   // ---- The base camp, entered afresh.
   CBaseCampScene* Camp() {
@@ -185,6 +172,8 @@ class PanelWithdrawnTest : public AppTest, public testing::WithParamInterface<Wi
   using AppTest::director;
   using AppTest::RunningLayerTag;
   using AppTest::java;
+  using AppTest::Entry;
+  using AppTest::StartEntry;
 
   // The registry's lines about the tag.
   size_t LinesAbout(int tag) const {
@@ -203,6 +192,26 @@ class PanelWithdrawnTest : public AppTest, public testing::WithParamInterface<Wi
   CUserInfoMgr scenarioPlayer_;
   bool tablesLoaded_ = false;
 };
+
+// A frame menu's button that opens the tag's panel beside or in place of the open panels:
+// nothing opens, the open panel stays and the menu's buttons are as they were.
+template <class Menu>
+WithdrawnRow MenuButton(const char* name, int tag, int menuTag, void (Menu::*press)(engine::Ref*)) {
+  return {name, tag, [tag, menuTag, press](PanelWithdrawnTest& t) {
+            // A player the operation area is open to.
+            PanelWithdrawnTest::User().basic.Profile.Level = CPanelBottomMenu::kOperationAreaLevel;
+            CBaseCampScene* camp = t.Camp();
+            ASSERT_NE(camp, nullptr);
+            RecordingPanel* open = PanelWithdrawnTest::OpenAPanel(camp);
+            auto* menu = PanelWithdrawnTest::Frame<Menu>(camp, menuTag);
+            ASSERT_NE(menu, nullptr);
+            const std::vector<bool> before = PanelWithdrawnTest::Enabled(menu);
+            (menu->*press)(nullptr);
+            EXPECT_EQ(open->getParent(), camp);
+            EXPECT_EQ(camp->getChildByTag(tag), nullptr);
+            EXPECT_EQ(PanelWithdrawnTest::Enabled(menu), before);
+          }};
+}
 
 const WithdrawnRow kRows[] = {
     // The first start: the language stays unchosen and the quality is asked.
@@ -284,43 +293,16 @@ const WithdrawnRow kRows[] = {
        EXPECT_NE(PanelWithdrawnTest::Frame<IPanelBottomMenu>(camp, IPanelBottomMenu::kTag), nullptr);
        EXPECT_FALSE(t.session->sent.empty());
      }},
-    // A menu button opening a panel on the scene: nothing opens, the open panel stays.
-    {"MenuOpensOptions", CPanelTopMenu::kOptionTag,
-     [](PanelWithdrawnTest& t) {
-       CBaseCampScene* camp = t.Camp();
-       ASSERT_NE(camp, nullptr);
-       RecordingPanel* open = PanelWithdrawnTest::OpenAPanel(camp);
-       auto* top = PanelWithdrawnTest::Frame<CPanelTopMenu>(camp, IPanelTopMenu::kTag);
-       ASSERT_NE(top, nullptr);
-       top->OnOpenOption(nullptr);
-       EXPECT_EQ(open->getParent(), camp);
-       EXPECT_EQ(camp->getChildByTag(CPanelTopMenu::kOptionTag), nullptr);
-     }},
-    // A panel opened in place of the open ones: they stay, the battle button as it was.
-    {"MenuOpensBattleModes", CPanelBottomMenu::kSelectBattleModeTag,
-     [](PanelWithdrawnTest& t) {
-       CBaseCampScene* camp = t.Camp();
-       ASSERT_NE(camp, nullptr);
-       RecordingPanel* open = PanelWithdrawnTest::OpenAPanel(camp);
-       auto* bottom = PanelWithdrawnTest::Frame<CPanelBottomMenu>(camp, IPanelBottomMenu::kTag);
-       ASSERT_NE(bottom, nullptr);
-       const std::vector<bool> before = PanelWithdrawnTest::Enabled(bottom);
-       bottom->OnOpenBattle(nullptr);
-       EXPECT_EQ(open->getParent(), camp);
-       EXPECT_EQ(PanelWithdrawnTest::Enabled(bottom), before);
-     }},
-    // The operation area opened in place of the open panels: they stay.
-    {"MenuOpensOperationArea", CPanelBottomMenu::kOperationAreaTag,
-     [](PanelWithdrawnTest& t) {
-       PanelWithdrawnTest::User().basic.Profile.Level = CPanelBottomMenu::kOperationAreaLevel;
-       CBaseCampScene* camp = t.Camp();
-       ASSERT_NE(camp, nullptr);
-       RecordingPanel* open = PanelWithdrawnTest::OpenAPanel(camp);
-       auto* bottom = PanelWithdrawnTest::Frame<CPanelBottomMenu>(camp, IPanelBottomMenu::kTag);
-       ASSERT_NE(bottom, nullptr);
-       bottom->OnOpenOPSArea(nullptr);
-       EXPECT_EQ(open->getParent(), camp);
-     }},
+    MenuButton<CPanelTopMenu>("MenuOpensOptions", CPanelTopMenu::kOptionTag, IPanelTopMenu::kTag,
+                              &CPanelTopMenu::OnOpenOption),
+    MenuButton<CPanelTopMenu>("MenuOpensShopPage", IPanelShop::kTag, IPanelTopMenu::kTag,
+                              &CPanelTopMenu::OnChargingGold),
+    MenuButton<CPanelBottomMenu>("MenuOpensBattleModes", CPanelBottomMenu::kSelectBattleModeTag,
+                                 IPanelBottomMenu::kTag, &CPanelBottomMenu::OnOpenBattle),
+    MenuButton<CPanelBottomMenu>("MenuOpensOperationArea", CPanelBottomMenu::kOperationAreaTag,
+                                 IPanelBottomMenu::kTag, &CPanelBottomMenu::OnOpenOPSArea),
+    MenuButton<CPanelRightMenu>("MenuOpensNewUserEvent", CPanelRightMenu::kEventShopTag,
+                                IPanelRightMenu::kTag, &CPanelRightMenu::OnOpenNewUserEvent),
     // The attendance board asked for by its button: nothing opens, the menu stays usable.
     {"MenuOpensAttendance", CPanelBottomMenu::kAttendanceTag,
      [](PanelWithdrawnTest& t) {
@@ -333,18 +315,6 @@ const WithdrawnRow kRows[] = {
        EXPECT_EQ(camp->getChildByTag(CPanelBottomMenu::kAttendanceTag), nullptr);
        EXPECT_EQ(PanelWithdrawnTest::Enabled(bottom), before);
      }},
-    // The new players' event shop beside the open panels: they stay.
-    {"MenuOpensNewUserEvent", CPanelRightMenu::kEventShopTag,
-     [](PanelWithdrawnTest& t) {
-       CBaseCampScene* camp = t.Camp();
-       ASSERT_NE(camp, nullptr);
-       RecordingPanel* open = PanelWithdrawnTest::OpenAPanel(camp);
-       auto* right = PanelWithdrawnTest::Frame<CPanelRightMenu>(camp, IPanelRightMenu::kTag);
-       ASSERT_NE(right, nullptr);
-       right->OnOpenNewUserEvent(nullptr);
-       EXPECT_EQ(open->getParent(), camp);
-       EXPECT_EQ(camp->getChildByTag(CPanelRightMenu::kEventShopTag), nullptr);
-     }},
     // Back from a versus battle: the map cannot open, the scene stays on the base camp.
     {"CampAfterVersusBattle", IPanelOperationAreaTarget::kTag,
      [](PanelWithdrawnTest& t) {
@@ -353,18 +323,6 @@ const WithdrawnRow kRows[] = {
        camp->OnNextPVP();
        EXPECT_EQ(camp->getChildByTag(IPanelOperationAreaTarget::kTag), nullptr);
        EXPECT_NE(PanelWithdrawnTest::Frame<IPanelBottomMenu>(camp, IPanelBottomMenu::kTag), nullptr);
-     }},
-    // The shop turned to a page: the open panel stays.
-    {"MenuOpensShopPage", IPanelShop::kTag,
-     [](PanelWithdrawnTest& t) {
-       CBaseCampScene* camp = t.Camp();
-       ASSERT_NE(camp, nullptr);
-       RecordingPanel* open = PanelWithdrawnTest::OpenAPanel(camp);
-       auto* top = PanelWithdrawnTest::Frame<CPanelTopMenu>(camp, IPanelTopMenu::kTag);
-       ASSERT_NE(top, nullptr);
-       top->OnOpen_ShopSubCategory(1);
-       EXPECT_EQ(open->getParent(), camp);
-       EXPECT_EQ(camp->getChildByTag(IPanelShop::kTag), nullptr);
      }},
     // A permanent battle panel missing: the battle is made with the others.
     {"BattleDashboard", kDashboardTag,
