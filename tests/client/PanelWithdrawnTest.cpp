@@ -28,6 +28,7 @@
 #include "devserver/BattleArtWriter.h"
 #include "devserver/BattleCommandLayouts.h"
 #include "devserver/BattleRunnerScenarios.h"
+#include "devserver/BattleSelectionLayouts.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/PanelKitLayouts.h"
@@ -73,6 +74,7 @@ class PanelWithdrawnTest : public AppTest, public testing::WithParamInterface<Wi
     test_support::writeAttendanceLayout(writable);
     test_support::writeStampEventLayout(writable);
     test_support::writeBattlePanelLayouts(writable);
+    test_support::writeBattleSelectionLayouts(writable);
     test_support::writeOrderOfBattleLayout(writable);
     test_support::writeOrderOfBattleArt(writable);
     test_support::writeBattleUiArt(writable, {});
@@ -323,6 +325,27 @@ const WithdrawnRow kRows[] = {
        camp->OnNextPVP();
        EXPECT_EQ(camp->getChildByTag(IPanelOperationAreaTarget::kTag), nullptr);
        EXPECT_NE(PanelWithdrawnTest::Frame<IPanelBottomMenu>(camp, IPanelBottomMenu::kTag), nullptr);
+     }},
+    // Back from a campaign battle to its mission list: the base camp stays, the battle forgotten.
+    {"CampAfterCampaignBattle", IPanelSelectCampaignMission::kTag,
+     [](PanelWithdrawnTest& t) {
+       CBaseCampScene* camp = t.Camp();
+       ASSERT_NE(camp, nullptr);
+       singleton<CSettingInfoMgr>::InstancePtr()->transient.nextBattlePanel = 1;  // the missions
+       camp->SetPrevBattleInfo(0, 0, 1, 1);
+       camp->OnNextBattle();
+       EXPECT_EQ(camp->GetPrevBattle().campaign, 0);
+       EXPECT_FALSE(camp->GetPrevBattle().reopen);
+     }},
+    // Back from an alliance war battle: the battle modes open without the war.
+    {"CampAfterAllianceWarBattle", kAllianceTotalWarTag,
+     [](PanelWithdrawnTest& t) {
+       CBaseCampScene* camp = t.Camp();
+       ASSERT_NE(camp, nullptr);
+       camp->SetPrevBattleInfo(3, 0, 0, 0);
+       camp->ReopenByLastBattle();
+       EXPECT_NE(camp->getChildByTag(kSelectBattleModeTag), nullptr);
+       EXPECT_FALSE(camp->GetPrevBattle().reopen);
      }},
     // A permanent battle panel missing: the battle is made with the others.
     {"BattleDashboard", kDashboardTag,
