@@ -36,6 +36,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "panels/basecamp/PanelBottomMenu.h"
+#include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
 #include "platform/PanelRegistry.h"
@@ -299,6 +300,12 @@ const WithdrawnRow kRows[] = {
                               &CPanelTopMenu::OnOpenOption),
     MenuButton<CPanelTopMenu>("MenuOpensShopPage", IPanelShop::kTag, IPanelTopMenu::kTag,
                               &CPanelTopMenu::OnChargingGold),
+    MenuButton<CPanelTopMenu>("MenuOpensVip", CPanelTopMenu::kVipTag, IPanelTopMenu::kTag,
+                              &CPanelTopMenu::OnOpenVipPanel),
+    MenuButton<CPanelTopMenu>("MenuOpensPlayerInformation", CPanelPlayerInfo::kTag, IPanelTopMenu::kTag,
+                              &CPanelTopMenu::OnOpenPlayerInfo),
+    MenuButton<CPanelBottomMenu>("MenuOpensEventShop", CPanelBottomMenu::kEventShopTag,
+                                 IPanelBottomMenu::kTag, &CPanelBottomMenu::OnOpenEventShop),
     MenuButton<CPanelBottomMenu>("MenuOpensBattleModes", CPanelBottomMenu::kSelectBattleModeTag,
                                  IPanelBottomMenu::kTag, &CPanelBottomMenu::OnOpenBattle),
     MenuButton<CPanelBottomMenu>("MenuOpensOperationArea", CPanelBottomMenu::kOperationAreaTag,
