@@ -36,6 +36,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "panels/basecamp/PanelBottomMenu.h"
+#include "panels/basecamp/PanelBuildingInformation.h"
 #include "panels/basecamp/PanelPlayerInfo.h"
 #include "panels/basecamp/PanelRightMenu.h"
 #include "panels/basecamp/PanelTopMenu.h"
@@ -287,6 +288,19 @@ const WithdrawnRow kRows[] = {
        t.director.runFor(1);
        EXPECT_FALSE(camp->IsBuildingPanelLocked());
        EXPECT_EQ(camp->getChildByTag(IPanelBuildingInformation::kTag), nullptr);
+     }},
+    // The development asked for from a building's information: that panel stays open.
+    {"BuildingDevelopment", CPanelBuildingInformation::kDevelopmentTag,
+     [](PanelWithdrawnTest& t) {
+       CBaseCampScene* camp = t.Camp();
+       ASSERT_NE(camp, nullptr);
+       camp->OpenBuildingInfoPanel(0);
+       auto* information = dynamic_cast<CPanelBuildingInformation*>(
+           camp->getChildByTag(IPanelBuildingInformation::kTag));
+       ASSERT_NE(information, nullptr);
+       information->OnOpenDevelopmentPanel(nullptr);
+       EXPECT_EQ(camp->getChildByTag(IPanelBuildingInformation::kTag), information);
+       EXPECT_EQ(camp->getChildByTag(CPanelBuildingInformation::kDevelopmentTag), nullptr);
      }},
     // A frame menu missing: the others are there and the entry goes on.
     {"CampTopMenu", IPanelTopMenu::kTag,
