@@ -10,6 +10,7 @@
 #include "data/Singleton.h"
 #include "data/tables/ShopRecords.h"
 #include "data/tables/UnitRecords.h"
+#include "engine/RefPtr.h"
 #include "platform/ChatHelper.h"
 #include "platform/PanelRegistry.h"
 #include "platform/SoundManager.h"
@@ -121,8 +122,11 @@ void CBaseCampScene::ReceiveVipPoints(unsigned int points) {
   if (!user.vipLevelRaisedNotice) return;
   Settings().transient.shopBadgeNotice = true;
   if (auto* top = PanelAs<IPanelTopMenu>(IPanelTopMenu::kTag)) top->NotifyShop(true);
+  // Without the VIP panel the open panels stay.
+  const engine::RefPtr<CPanelBase> vip(CPanelRegistry::Instance().Create(IPanelVip::kTag, this));
+  if (!vip) return;
   CloseAllOpenedPanel();
-  AddPanel(CPanelRegistry::Instance().Create(IPanelVip::kTag, this), IPanelVip::kTag);
+  AddPanel(vip.get(), IPanelVip::kTag);
 }
 
 void CBaseCampScene::StoreResource(const char* reply, const _sUpgradeResourceInfo& resource) {

@@ -26,7 +26,6 @@
 #include "state/SettingInfoMgr.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
-#include "system/PlatformLog.h"
 #include "ui/PanelBase.h"
 #include "ui/ResourceFileManager.h"
 
@@ -216,8 +215,6 @@ void CBaseCampScene::OpenBuildingInfoPanel(uint8_t building) {
                     : nullptr;
   if (panel == nullptr || !panel->SetBuilding(building, User().baseCamp.Buildings[building], *row)) {
     // Nothing to show: zoom back out at once instead of waiting for a panel that never closes.
-    engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene",
-                        "no building information panel for building " + std::to_string(building));
     BuildingInfoPanelCloseAction();
     return;
   }

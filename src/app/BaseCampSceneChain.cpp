@@ -68,7 +68,6 @@ void CBaseCampScene::onEnterTransitionDidFinish() {
       return;
     }
     // Without the choice the entry must not wait for a reply that never comes: it loads on.
-    engine::platformLog(engine::LogPriority::Warn, "basecamp", "no nation selection: loading without a nation");
   }
   LoadUserDataFromServer();
 }
@@ -230,7 +229,6 @@ void CBaseCampScene::OpenAttendancePanel() {
       CPanelRegistry::Instance().CreateAs<IPanelAttendance>(IPanelAttendance::kTag, this);
   if (panel == nullptr) {
     // As if the board had closed: its attendance counts as shown and the entry goes on.
-    engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene", "no attendance board: the entry goes on");
     CUserInfoMgr& user = User();
     const bool beginner = user.attendanceB;
     (beginner ? user.attendanceB : user.attendanceA) = false;
@@ -249,9 +247,6 @@ void CBaseCampScene::OpenStampEvent(uint16_t event) {
       CPanelRegistry::Instance().CreateAs<IPanelStampEvent>(IPanelStampEvent::kTag, this);
   if (panel == nullptr || !panel->SetStampEvent(event)) {
     // The event's stamp is spent either way, so the sequence looks for the next one.
-    if (panel == nullptr) {
-      engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene", "no stamp event board: the entry goes on");
-    }
     User().DeleteViewEventInfo(event);
     ContinueEnterFSM(3);
     return;
@@ -307,7 +302,6 @@ void CBaseCampScene::OpenBeginnerEvent() {
     CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelBeginnerEvent::kKey, this);
     if (panel == nullptr) {
       // As if the pages had closed.
-      engine::platformLog(engine::LogPriority::Warn, "CBaseCampScene", "no beginner event pages: the entry goes on");
       CallbackMethod(kBeginnerEventClosed, nullptr);
       return;
     }

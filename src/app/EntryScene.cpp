@@ -7,7 +7,6 @@
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
 #include "engine/Director.h"
-#include "engine/EngineLog.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -67,7 +66,6 @@ void CEntryScene::SelectLanguage() {
   auto* panel = CPanelRegistry::Instance().CreateAs<ILanguageChoicePanel>(
       ILanguageChoicePanel::kTag, this);
   if (!panel) {  // the language stays unchosen (0): the client speaks its first language
-    engine::engineLog("No language choice panel: the language stays unchosen");
     SelectGraphicQuality();
     return;
   }
@@ -81,7 +79,6 @@ void CEntryScene::SelectGraphicQuality() {
   auto* panel = CPanelRegistry::Instance().CreateAs<IGraphicQualityChoicePanel>(
       IGraphicQualityChoicePanel::kTag, this);
   if (!panel) {  // the saved quality stays
-    engine::engineLog("No graphic quality choice panel: the saved quality stays");
     NextScene();
     return;
   }

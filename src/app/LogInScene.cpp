@@ -175,7 +175,6 @@ void CLogInScene::RunStep(int8_t step) {
         terms->OpenForLogIn(this);
         addChild(dynamic_cast<engine::Node*>(terms), kFrontZ, IUseTermsPanel::kTag);
       } else {  // the terms stay unagreed (asked again at the next log-in); the log-in goes on
-        Log("CLogInScene no terms panel: the terms stay unagreed");
         LogInFSM();
       }
       break;

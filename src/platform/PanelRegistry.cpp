@@ -25,18 +25,29 @@ std::vector<int> CPanelRegistry::Tags() const {
   return tags;
 }
 
+void CPanelRegistry::Clear() {
+  creators_.clear();
+  made_.clear();
+  reported_.clear();
+}
+
 CPanelBase* CPanelRegistry::Create(int tag, CSceneBase* scene, std::initializer_list<int> arguments) const {
   const auto found = creators_.find(tag);
-  if (found == creators_.end()) return nullptr;
-  CPanelBase* panel = found->second(scene, Arguments(arguments.begin(), arguments.size()));
-  if (panel) {
-    panel->setTag(tag);
-    made_.insert(tag);
+  if (found == creators_.end()) {
+    ReportOnce(tag, "is not registered");
+    return nullptr;
   }
+  CPanelBase* panel = found->second(scene, Arguments(arguments.begin(), arguments.size()));
+  if (panel == nullptr) {
+    ReportOnce(tag, "cannot be made");
+    return nullptr;
+  }
+  panel->setTag(tag);
+  made_.insert(tag);
   return panel;
 }
 
-void CPanelRegistry::LogContractMismatch(int tag) {
-  engine::platformLogf(engine::LogPriority::Warn, "PanelRegistry",
-                       "panel %d does not fulfil the caller's contract", tag);
+void CPanelRegistry::ReportOnce(int tag, const char* what) const {
+  if (!reported_.insert(tag).second) return;
+  engine::platformLogf(engine::LogPriority::Warn, "PanelRegistry", "panel %d %s", tag, what);
 }

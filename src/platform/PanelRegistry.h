@@ -33,22 +33,26 @@ class CPanelRegistry {
   std::vector<int> Tags() const;
   // The tags whose panels were made so far (a failed creation not counted), in ascending order.
   const std::set<int>& MadeTags() const { return made_; }
-  void Clear() { creators_.clear(); }
+  // Withdraws every tag and forgets what was made and reported.
+  void Clear();
 
-  // Null for an unregistered tag or a failed creation; the caller skips the panel. A creator
-  // without arguments ignores any given.
+  // Null for an unregistered tag or a failed creation, reported once per tag (the first time):
+  // the caller goes on without the panel by its own stated outcome and logs nothing itself. A
+  // creator without arguments ignores any given.
   CPanelBase* Create(int tag, CSceneBase* scene, std::initializer_list<int> arguments = {}) const;
-  // As Create, and null (logged) when the panel does not fulfil the contract.
+  // As Create, and null (reported once) when the panel does not fulfil the contract.
   template <class Contract>
   Contract* CreateAs(int tag, CSceneBase* scene, std::initializer_list<int> arguments = {}) const {
     CPanelBase* panel = Create(tag, scene, arguments);
     auto* contract = dynamic_cast<Contract*>(panel);
-    if (panel && !contract) LogContractMismatch(tag);
+    if (panel && !contract) ReportOnce(tag, "does not fulfil the caller's contract");
     return contract;
   }
 
  private:
-  static void LogContractMismatch(int tag);
+  void ReportOnce(int tag, const char* what) const;
   std::map<int, ArgumentCreator> creators_;
   mutable std::set<int> made_;  // a record of what Create made, not of the registry's state
+  // Tags already reported: a caller asking again each frame or press keeps the log readable.
+  mutable std::set<int> reported_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
@@ -126,6 +127,7 @@ void CTutorialMgr::Start(uint8_t tutorial) {
   running_ = true;
   current_ = tutorial;
   step_ = 0;
+  nationUnanswered_ = false;
   battle_.reset();  // a battle of an earlier run is not this one's
   if (tutorial == 0) InitSequence_Basic();
   if (tutorial == 7) InitSequence_IntelligenceAgency();
@@ -153,7 +155,10 @@ void CTutorialMgr::NextStep(int steps) {
     // leaves moves it on), which then runs on a fresh overlay: this chain is over.
     if (node.type == eNode_Finish || !running_ || view_.get() != view.get()) return;
     // A chain ends at the last id rather than wrapping round to the first.
-    if (!node.hasnext || step_ == UINT16_MAX) return;
+    if (!node.hasnext || step_ == UINT16_MAX) {
+      if (std::exchange(nationUnanswered_, false)) NextStep(1);  // as the nation's reply would
+      return;
+    }
     ++step_;
   }
 }
@@ -210,6 +215,7 @@ void CTutorialMgr::Clear() {
   // zero would write that status over tutorial 0's.
   step_ = 0;
   endRequested_ = false;
+  nationUnanswered_ = false;
   battle_.reset();  // a late tutorial-battle reply must not start an ended tutorial's battle
   clearView();
 }
@@ -326,6 +332,10 @@ void CTutorialMgr::Process(uint16_t action) {
       if (!layer || layer->getTag() != kBaseCampTag || layer->getChildByTag(kNationSelectTag)) break;
       if (CPanelBase* panel = CPanelRegistry::Instance().Create(kNationSelectTag, dynamic_cast<CSceneBase*>(layer))) {
         layer->addChild(panel, 0, kNationSelectTag);
+      } else {
+        // No choice can be made, so no reply moves the tutorial on: it moves on by itself where
+        // its chain stops, without a nation, which the base camp asks for again on a later entry.
+        nationUnanswered_ = true;
       }
       break;
     }

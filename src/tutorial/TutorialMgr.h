@@ -127,5 +127,6 @@ class CTutorialMgr : public ITutorialEngine, public ICallBackHandler {
   bool initialised_ = false;
   bool initTried_ = false;
   bool endRequested_ = false;
+  bool nationUnanswered_ = false;  // the nation selection of a step could not open
   std::optional<TutorialBattle> battle_;  // kept by the last battle node of the running tutorial
 };

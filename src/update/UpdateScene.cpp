@@ -118,6 +118,10 @@ void CUpdateScene::onEnterTransitionDidFinish() {
   if (mode == eUpdateMode_Presentation) {
     if (CPanelBase* panel = CPanelRegistry::Instance().Create(kPresentationTag, this)) {
       progress_->addChild(panel, 10, kPresentationTag);
+    } else {
+      // Nothing to report its end: the update ends with its downloads, and the presentation,
+      // never seen, stays due for the next start.
+      presentationFinished_ = true;
     }
   } else if (auto* tips = singleton<CTooltipMgr>::s_Instance) {
     tips->OpenTooltip(progress_, 2);

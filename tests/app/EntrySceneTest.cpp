@@ -60,17 +60,6 @@ class EntrySceneTest : public AppTest {
     }
   }
 
-  CEntryScene* Entry() const {
-    return dynamic_cast<CEntryScene*>(director.getRunningScene()->getChildren().front());
-  }
-  void StartEntry() {
-    if (director.getRunningScene()) {
-      director.replaceScene(CEntryScene::scene());
-    } else {
-      director.runWithScene(CEntryScene::scene());
-    }
-    director.step();
-  }
   void SaveLanguage(uint16_t language) {
     CSettingInfoMgr settings;
     settings.Load();

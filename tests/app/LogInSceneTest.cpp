@@ -569,6 +569,8 @@ TEST_F(LogInSceneTest, WithoutATermsPanelTheLoginGoesOnAndTheTermsStayUnagreed) 
   EXPECT_EQ(LogIn()->GetStep(), 5);
   EXPECT_EQ(session.lines, std::vector<std::string>{"InitNetwork"});
   EXPECT_FALSE(singleton<CSettingInfoMgr>::s_Instance->settings.useTerms);
+  EXPECT_EQ(quiet.textsWithTag("PanelRegistry"),
+            std::vector<std::string>{"panel " + std::to_string(IUseTermsPanel::kTag) + " is not registered"});
 }
 
 // Rows of the downloaded list that name no server (index 0) or repeat an index are not

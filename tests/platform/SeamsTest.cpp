@@ -56,8 +56,11 @@ TEST(PanelRegistry, CreatesRegisteredPanelsBehindTheirContractAndNullOtherwise) 
   EXPECT_EQ(dynamic_cast<CPanelBase*>(panel)->getTag(), 400019);
   EXPECT_EQ(registry.CreateAs<Contract>(400020, nullptr), nullptr);
   EXPECT_EQ(registry.CreateAs<Contract>(400021, nullptr), nullptr);
+  EXPECT_EQ(registry.CreateAs<Contract>(400021, nullptr), nullptr);
+  // Each tag once, however often it is asked for.
   EXPECT_EQ(env.log.textsWithTag("PanelRegistry"),
-            std::vector<std::string>{"panel 400021 does not fulfil the caller's contract"});
+            (std::vector<std::string>{"panel 400019 is not registered", "panel 400020 cannot be made",
+                                      "panel 400021 does not fulfil the caller's contract"}));
   registry.Register(400019, nullptr);
   EXPECT_FALSE(registry.IsRegistered(400019));
 

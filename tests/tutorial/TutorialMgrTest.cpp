@@ -197,6 +197,27 @@ TEST_F(TutorialMgrTest, ChainsFollowHasnextWaitAtGapsAndClearWithoutTheirTutoria
   EXPECT_EQ(env.mgr->GetStep(), 0);
 }
 
+// The nation selection a step opens cannot be made: no reply will move the tutorial on, so it
+// moves on by itself where the chain stops, as the reply would, whether the opening node chains
+// on or not; the registry names the tag once over both starts.
+TEST_F(TutorialMgrTest, ANationSelectionThatCannotBeMadeMovesTheTutorialOnByItself) {
+  const struct {
+    bool chained;
+    std::vector<int> run;
+  } cases[] = {{true, {1, 2, 3}}, {false, {1, 2}}};
+  size_t lines = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chained);
+    ASSERT_TRUE(env.LoadScript({}, {tutorialScript(2, {test_support::indexNode(1, "process", 7, c.chained),
+                                                       Step(2), Step(3), Step(4)})}));
+    env.mgr->Start(2);
+    lines += env.log.textsWithTag("PanelRegistry").size();
+    EXPECT_EQ(env.NodesRun(), c.run);
+    EXPECT_TRUE(env.mgr->IsRunning());
+  }
+  EXPECT_EQ(lines, 1u);
+}
+
 // A panel that moves the tutorial on as it leaves, inside a node's scene action: that step
 // runs the chain from there, and the node's own chain stops rather than run a second time.
 TEST_F(TutorialMgrTest, AStepTakenInsideANodeEndsThatNodesChain) {

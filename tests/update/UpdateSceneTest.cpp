@@ -218,6 +218,20 @@ TEST_F(UpdateSceneTest, PresentationThatEndedBeforeTheDownloadsEndsTheUpdateWith
   EXPECT_EQ(ReadWritable("campaign/c1.dat"), "one");
 }
 
+// Without the presentation nothing would report its end: the update ends with its downloads,
+// the registry names the tag once, and the presentation stays due for the next start.
+TEST_F(UpdateSceneTest, APresentationThatCannotBeMadeEndsTheUpdateWithItsDownloads) {
+  ServeServerList("10207");
+  ServeContent({{"campaign/c1.dat", "one"}});
+  ASSERT_TRUE(Prepare());
+  ASSERT_TRUE(Start(eUpdateMode_Presentation));
+  EXPECT_EQ(Scene()->GetProgressLayer()->getChildByTag(CUpdateScene::kPresentationTag), nullptr);
+  ASSERT_TRUE(PumpUntilGone());
+  EXPECT_EQ(ReadWritable("campaign/c1.dat"), "one");
+  EXPECT_EQ(quiet.textsWithTag("PanelRegistry"),
+            std::vector<std::string>{"panel " + std::to_string(CUpdateScene::kPresentationTag) + " is not registered"});
+}
+
 TEST_F(UpdateSceneTest, FailedDownloadShowsTheConnectionPopupWhoseOkEndsTheApp) {
   ServeServerList("10207");
   ServeContent({{"campaign/c1.dat", "one"}});

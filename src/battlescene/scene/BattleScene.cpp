@@ -140,16 +140,9 @@ bool CBattleScene::init() {
   addChild(holder);
   m_explain = explain;
   // Each is opened whatever became of the others; the battle goes on without a missing one.
-  const struct {
-    int tag;
-    bool opened;
-  } permanent[] = {
-      {kDashboardTag, OpenPanel<IBattleDashboard>(kDashboardTag, kDashboardTag) != nullptr},
-      {kCommandPanelTag, OpenPanel<IBattleCommandPanel>(kCommandPanelTag, kCommandPanelTag) != nullptr},
-      {kSceneControlTag, OpenPanel<IBattleSceneControl>(kSceneControlTag, kSceneControlTag) != nullptr}};
-  for (const auto& panel : permanent) {
-    if (!panel.opened) engine::engineLog("battle: the permanent panel %d cannot be opened\n", panel.tag);
-  }
+  OpenPanel<IBattleDashboard>(kDashboardTag, kDashboardTag);
+  OpenPanel<IBattleCommandPanel>(kCommandPanelTag, kCommandPanelTag);
+  OpenPanel<IBattleSceneControl>(kSceneControlTag, kSceneControlTag);
   setTouchEnabled(true);
   if (m_services.settings) m_services.settings->transient.battleRestart = false;
   return true;
@@ -461,9 +454,9 @@ void CBattleScene::SceneAnimationEnd() {
 }
 
 bool CBattleScene::PlayCutScene(uint16_t unitSpecId, bool flag) {
-  CPanelBase* panel = CPanelRegistry::Instance().Create(kUnitCutScenePanelKey, this);
-  auto* cutScene = dynamic_cast<IBattlePresentationPanel*>(panel);
-  if (!cutScene) return false;
+  auto* cutScene = CPanelRegistry::Instance().CreateAs<IBattlePresentationPanel>(kUnitCutScenePanelKey, this);
+  if (!cutScene) return false;  // played as ended at once
+  auto* panel = dynamic_cast<CPanelBase*>(cutScene);
   RemovePanel(kUnitCutSceneTag);
   addChild(panel, 2, kUnitCutSceneTag);
   if (!cutScene->Play(this, kCutSceneEnded, unitSpecId, flag, 0)) {
@@ -494,9 +487,9 @@ bool CBattleScene::PlayBattleCommandCutScene(uint8_t group, uint8_t number, uint
 
 bool CBattleScene::RunScreenDirecting(uint8_t kind) {
   if (kind != 2) return false;
-  CPanelBase* panel = CPanelRegistry::Instance().Create(kIntroScenarioKey, this);
-  auto* intro = dynamic_cast<IBattlePresentationPanel*>(panel);
-  if (!intro) return false;
+  auto* intro = CPanelRegistry::Instance().CreateAs<IBattlePresentationPanel>(kIntroScenarioKey, this);
+  if (!intro) return false;  // the battle starts at once
+  auto* panel = dynamic_cast<CPanelBase*>(intro);
   addChild(panel, 2);
   if (!intro->Play(this, kScreenDirectingEnded, 0, 0, 0)) {
     panel->removeFromParent();

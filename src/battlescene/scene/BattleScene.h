@@ -188,10 +188,9 @@ class CBattleScene : public CSceneBase,
   template <class Contract>
   Contract* OpenPanel(int key, int tag) {
     RemovePanel(tag);
-    CPanelBase* panel = CPanelRegistry::Instance().Create(key, this);
-    auto* contract = dynamic_cast<Contract*>(panel);
+    auto* contract = CPanelRegistry::Instance().CreateAs<Contract>(key, this);
     if (!contract) return nullptr;
-    addChild(panel, 1, tag);
+    addChild(dynamic_cast<CPanelBase*>(contract), 1, tag);
     return contract;
   }
 

@@ -247,9 +247,9 @@ void CBattleScene::BattleResultPanelOpenFSM() {
   const _sBattleResult& result = m_manager.GetCalculator()->BattleResult();
   // A result panel that cannot be made counts as closed.
   const auto open = [this](int tag, uint8_t variant) {
-    CPanelBase* panel = CPanelRegistry::Instance().Create(tag, this);
-    auto* contract = dynamic_cast<IBattleResultPanel*>(panel);
+    auto* contract = CPanelRegistry::Instance().CreateAs<IBattleResultPanel>(tag, this);
     if (!contract) return false;
+    auto* panel = dynamic_cast<CPanelBase*>(contract);
     addChild(panel, 3, tag);
     if (contract->Open(variant, this, kResultPanelClosed)) return true;
     panel->removeFromParent();
@@ -439,7 +439,9 @@ void CBattleScene::keyBackClicked() {
 
 void CBattleScene::OpenBattleOrder() {
   auto* order = OpenPanel<IOrderOfBattlePanel>(kOrderOfBattleTag, kOrderOfBattleTag);
-  if (order) order->Bind(&m_manager);
+  // Without the order the field stays as it is: nothing is held for a deployment that cannot end.
+  if (order == nullptr) return;
+  order->Bind(&m_manager);
   m_selectedTile = nullptr;
   for (auto& side : m_tiles) {
     for (CBattleTile* tile : side) tile->SetState(eBattleTileState_Candidate);

@@ -22,7 +22,6 @@
 #include "state/ServerClock.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
-#include "system/PlatformLog.h"
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
 #include "ui/UIXmlParser.h"
@@ -212,11 +211,7 @@ void CPanelTrainingMission::OpenDeploy(uint8_t slot) {
   CSceneBase* scene = GetSceneBase();
   if (scene == nullptr) return;
   CPanelBase* deploy = CPanelRegistry::Instance().Create(kDeployTag, scene, {slot});
-  if (deploy == nullptr) {
-    engine::platformLogf(engine::LogPriority::Warn, "TrainingMission",
-                         "the deployment of slot %u cannot be made", unsigned{slot});
-    return;
-  }
+  if (deploy == nullptr) return;  // the list stays as it is
   if (auto* made = dynamic_cast<CTrainingUnitDeploy*>(deploy)) made->SetListener(this);
   scene->addChild(deploy, 0, kDeployTag);
 }

@@ -224,12 +224,7 @@ void CUnitSelectList::OnOpenUnitDetailInfo(engine::Ref*) {
   if (selected_ == 0) return;
   auto* detail = CPanelRegistry::Instance().CreateAs<IPanelUnitDetailInfo>(IPanelUnitDetailInfo::kTag, GetSceneBase());
   auto* panel = dynamic_cast<CPanelBase*>(detail);
-  if (panel == nullptr) {
-    static bool logged = false;
-    if (!logged) engine::platformLog(engine::LogPriority::Warn, "UnitSelectList", "no unit detail panel; the list stays as it is");
-    logged = true;
-    return;
-  }
+  if (panel == nullptr) return;  // the list stays as it is
   detail->ShowUnit(selected_, this, DetailSteps());
   panel->setTag(IPanelUnitDetailInfo::kTag);
   if (GetSceneBase()) GetSceneBase()->addChild(panel);

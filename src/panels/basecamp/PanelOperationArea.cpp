@@ -6,7 +6,6 @@
 #include "battle/RandomGenerator.h"
 #include "data/DataFileMgr.h"
 #include "data/Singleton.h"
-#include "engine/EngineLog.h"
 #include "engine/MenuItem.h"
 #include "panels/basecamp/OperationAreaRules.h"
 #include "panels/basecamp/PanelOperationInfo.h"
@@ -85,11 +84,7 @@ bool CPanelOperationArea::initWithSceneBase(CSceneBase* scene) {
   CalcOccupiedReward();
   if (scene) {
     expandedStart_ = engine::RefPtr<CPanelBase>(CPanelRegistry::Instance().Create(kExpandedStartTag, scene));
-    if (expandedStart_) {
-      addChild(expandedStart_.get(), 0, kExpandedStartTag);
-    } else {
-      engine::engineLog("CPanelOperationArea: no expanded PvP start (%d); the map goes on without it", kExpandedStartTag);
-    }
+    if (expandedStart_) addChild(expandedStart_.get(), 0, kExpandedStartTag);  // else the map goes on without it
   }
   ShowExpandedStart();
   info_ = engine::RefPtr<CPanelOperationInfo>(CPanelOperationInfo::create(scene));
@@ -300,11 +295,7 @@ void CPanelOperationArea::openRankRewardPanel(unsigned char rank) {
   scene->removeChildByTag(kModalTag);
   CPanelBase* panel = CPanelRegistry::Instance().Create(IPanelPopupRankingReward::kKey, scene);
   auto* popup = dynamic_cast<IPanelPopupRankingReward*>(panel);
-  if (popup == nullptr) {
-    engine::engineLog("CPanelOperationArea: no ranking reward popup (%d); grade %u not shown",
-                      IPanelPopupRankingReward::kKey, unsigned(rank));
-    return;
-  }
+  if (popup == nullptr) return;  // the grade goes unshown
   popup->SetGrade(rank);
   scene->addChild(panel);
 }

@@ -458,10 +458,7 @@ void CPanelShop::FollowVipLevelUp() {
   singleton<CSettingInfoMgr>::InstancePtr()->transient.shopBadgeNotice = true;
   if (auto* top = dynamic_cast<IPanelTopMenu*>(scene->getChildByTag(IPanelTopMenu::kTag))) top->NotifyShop(true);
   engine::RefPtr<CPanelBase> vip(CPanelRegistry::Instance().Create(IPanelVip::kTag, scene));
-  if (!vip) {  // the shop stays open
-    engine::platformLog(engine::LogPriority::Error, kLogTag, "VIP panel not made; the shop stays");
-    return;
-  }
+  if (!vip) return;  // the shop stays open
   if (auto* bottom = dynamic_cast<IPanelBottomMenu*>(scene->getChildByTag(IPanelBottomMenu::kTag))) {
     bottom->SetEtcMenuVisible(true);
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/EntryScene.h"
 #include "app/ManagerSingletons.h"
 #include "app/StartupShell.h"
 #include "battlescene/scene/BaseCampReturn.h"
@@ -89,6 +90,21 @@ void AppTest::RunScene(engine::Node* layer) {
     director.runWithScene(scene);
   }
   director.step();
+}
+
+void AppTest::StartEntry() {
+  if (director.getRunningScene()) {
+    director.replaceScene(CEntryScene::scene());
+  } else {
+    director.runWithScene(CEntryScene::scene());
+  }
+  director.step();
+}
+
+CEntryScene* AppTest::Entry() const {
+  engine::Scene* running = director.getRunningScene();
+  if (!running || running->getChildrenCount() == 0) return nullptr;
+  return dynamic_cast<CEntryScene*>(running->getChildren().front());
 }
 
 int AppTest::RunningLayerTag() const {

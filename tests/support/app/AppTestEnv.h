@@ -15,6 +15,8 @@
 #include "ui/PanelBase.h"
 #include "ui/SceneBase.h"
 
+class CEntryScene;
+
 namespace engine {
 class Scene;
 }
@@ -53,6 +55,10 @@ class AppTest : public testing::Test {
   void RunScene(engine::Node* layer);
   // The layer tag of the running scene's first child, or -1.
   int RunningLayerTag() const;
+  // A new entry scene in place of the running one (or first), after one frame.
+  void StartEntry();
+  // The running scene's entry layer, or null.
+  CEntryScene* Entry() const;
   // Steps frames, waiting for HTTP transfers between them, until done holds; false when it
   // does not within maxFrames.
   bool Pump(const std::function<bool()>& done, int maxFrames = 1200);

@@ -27,7 +27,6 @@
 #include "state/SettingInfoMgr.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
-#include "system/PlatformLog.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
@@ -325,10 +324,8 @@ bool CPanelBattleInformation::CheckBattleStartCondition(bool autoBattle) {
   CSceneBase* scene = GetSceneBase();
   auto* popup = CPanelRegistry::Instance().CreateAs<IEnableNationPopup>(kEnableNationPopupKey, scene);
   auto* node = dynamic_cast<CPanelBase*>(popup);
-  if (node == nullptr || scene == nullptr) {
-    engine::platformLog(engine::LogPriority::Warn, "battlesel", "no nation popup: the start is not made");
-    return false;
-  }
+  // A question that cannot be asked is not answered yes: the start is not made.
+  if (node == nullptr || scene == nullptr) return false;
   popup->OpenPopup(campaign_, mission_, autoBattle ? kNationAuto : kNationStart, this);
   node->setTag(kEnableNationPopupTag);
   scene->addChild(node);
