@@ -556,7 +556,9 @@ TEST(HeadlessRun, TheFirstStartAsksEverythingWhateverSettingsFileItFinds) {
     }
     const std::optional<std::string> bad = ReadFileIfAny(data.path() + "/writable/setting.xml.bad");
     EXPECT_EQ(bad.has_value(), c.keptBack) << c.name;
-    if (c.keptBack && bad) EXPECT_EQ(*bad, *c.file) << c.name;
+    if (c.keptBack && bad) {
+      EXPECT_EQ(*bad, *c.file) << c.name;
+    }
   }
 }
 
