@@ -84,6 +84,7 @@ class HeldSession : public IBattleSession {
     last = std::move(request);
     ++sent;
   }
+  size_t QueuedRequestCount() const override { return 0; }
   int64_t ServerNow() const override { return 0; }
   const Net::Guid& UserGuid() const override { return guid; }
   void DisconnectServer() override {}

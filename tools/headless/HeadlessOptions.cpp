@@ -6,7 +6,7 @@
 const char* const kHeadlessUsage =
     "usage: headless [--update-url URL] [--account-port PORT] [--servers-only] [--realtime]\n"
     "                [--data DIR] [--dump] [--update-limit SECONDS] [--login-limit SECONDS]\n"
-    "                [--battle-limit SECONDS] [--no-nation]\n"
+    "                [--battle-limit SECONDS] [--no-nation] [--faults]\n"
     "                [--fault no-account-server|refuse-server-list|bad-crc|cut-in-base-camp]\n";
 
 namespace {
@@ -40,6 +40,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::
       options.dump = true;
     } else if (flag == "--no-nation") {
       options.nationless = true;
+    } else if (flag == "--faults") {
+      options.faults = true;
     } else if (flag == "--update-url") {
       if (!takesValue()) return std::nullopt;
       options.updateUrl = value;

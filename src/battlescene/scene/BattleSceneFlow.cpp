@@ -202,6 +202,9 @@ void CBattleScene::CallbackMethod(unsigned long eventId, void* data) {
       break;
     case CB_RETRANSMIT_DONE:
       TutorialHook::FinishPending();
+      // The replayed reply may have gone on already, its follow-up kept behind the
+      // retransmit's lock: the step again would send that follow-up twice.
+      if (m_services.session->QueuedRequestCount() != 0) break;
       if (m_phaseRunState == 2) {
         HandlePhaseRun(m_battleEnded);
       } else if (m_phaseRunState == 1) {

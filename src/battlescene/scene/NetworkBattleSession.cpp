@@ -58,6 +58,8 @@ void CNetworkBattleSession::RequestWhenUnlocked(BattleRequest request) {
   }
 }
 
+size_t CNetworkBattleSession::QueuedRequestCount() const { return Session().QueuedRequestCount(); }
+
 int64_t CNetworkBattleSession::ServerNow() const { return Session().ServerNow(); }
 
 const Net::Guid& CNetworkBattleSession::UserGuid() const { return Session().UserGuid(); }

@@ -148,6 +148,33 @@ TEST_F(BattleSceneTest, RepliesActOnceByPhaseRunState) {
   EXPECT_TRUE(scene->IsWon()) << "the result once";
 }
 
+// A phase run whose reply was lost with the link: the retransmit replays the reply, which goes on
+// at once (its follow-up kept behind the retransmit's lock); the retransmit's end, which the
+// session reports once the lock is released and before the kept request leaves, asks for nothing
+// more. Each follow-up goes out once: the next phase's start, then the battle's result.
+TEST_F(BattleSceneTest, AReplayedPhaseRunReplySendsItsFollowUpOnce) {
+  CBattleScene* scene = RunVersus();
+  ASSERT_NE(scene, nullptr);
+  director.runFor(3.0f);
+  scene->RS_FirstContactOOB();
+  scene->Manager().SetAutoPlay(CBattleMgr::kAutoBattleSeries);  // no re-deployment between phases
+  for (const bool over : {false, true}) {
+    const eBattleRequest followUp = over ? eBattleRequest::BattleResult : eBattleRequest::PhaseStartOOB;
+    const size_t before = session.sent.size();
+    scene->SetPhaseRunState(1);
+    session.locked = true;  // the retransmit's
+    scene->RS_PhaseRun(over);
+    ASSERT_EQ(session.queued.size(), 1u) << over;
+    session.locked = false;
+    scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);
+    session.UnLock();  // the kept request leaves
+    ASSERT_EQ(session.sent.size(), before + 1) << over;
+    EXPECT_EQ(session.sent.back().request.kind, followUp) << over;
+    session.UnLock();
+    if (!over) scene->RS_PhaseStartOOB();
+  }
+}
+
 // A tutorial whose end the server has not confirmed.
 class EndingTutorial : public ITutorialEngine {
  public:

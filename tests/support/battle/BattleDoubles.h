@@ -234,6 +234,7 @@ class RecordingSession : public IBattleSession {
     }
     Send(std::move(request));
   }
+  size_t QueuedRequestCount() const override { return queued.size(); }
   int64_t ServerNow() const override { return now; }
   const Net::Guid& UserGuid() const override { return guid; }
   void DisconnectServer() override { ++disconnects; }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace devserver {
+class MockGameServer;
+}
+class AppDelegate;
+
+// The faults a run meets on its road (--faults), and what the game server's ledger made of
+// them. The game server cuts the client's link at the transport three times: between two block
+// requests of the base camp's first load chain (after a block's reply), in the campaign
+// battle's phase exchange (the first phase run answered, its reply lost) and between a store
+// purchase and its confirmation (the receipt granted, the reply lost: the receipt keeper sends it
+// again and the server refuses the repeat). And at the end of each stage the app goes to the
+// background and comes back, as the platform calls the application object. Each fault prints a
+// "fault: …" line when it happens.
+class CFaultPlan {
+ public:
+  using LineOut = std::function<void(const std::string&)>;
+
+  // Plans the game server's cuts.
+  CFaultPlan(devserver::MockGameServer& game, LineOut line);
+
+  // Each frame, once `noted` of the game server's requests have their lines: a line for each
+  // cut made after one of them.
+  void Frame(size_t noted);
+  // A stage's end (once for each stage name): background and back, then frames until the
+  // session holds no request (a restore answered), within a bound.
+  void StageDone(const std::string& stage, AppDelegate& app, const std::function<void()>& frame);
+  // "ledger: …" lines: each receipt's requests and grants, each battle's result requests and
+  // results counted.
+  void PrintLedger();
+
+ private:
+  devserver::MockGameServer& game_;
+  LineOut line_;
+  size_t cutsSeen_ = 0;
+  std::set<std::string> stagesPaused_;
+};
