@@ -471,6 +471,54 @@ TEST(HeadlessRun, ACutInTheBaseCampIsRestoredAndTheRunSucceeds) {
   }
 }
 
+// The road's faults: the game server's link cut at the transport between two block requests of
+// the load chain, in the campaign battle's phase exchange (the phase run's reply lost) and between
+// a store purchase and its confirmation (granted, the reply lost), and the app to the background
+// and back at each stage's end. Each cut is followed by the session's restore and retransmit, the
+// receipt goes out again, and the run ends OK; the server's ledger has each receipt granted once
+// and each battle's result asked and counted once.
+TEST(HeadlessRun, FaultsOnTheRoadAreRecoveredAndTheLedgerCountsEachOnce) {
+  const RunResult result = RunHeadless({"--faults"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.LastLine().rfind("OK: ", 0), 0u) << result.output;
+  struct Cut {
+    const char* line;
+    const char* then;  // after the restore and the retransmit
+  };
+  for (const Cut& cut : {
+           Cut{"fault: the game server's link cut between two block requests of the base camp's load "
+               "chain, after RQ_UserResourceInfo had its reply",
+               "request: RQ_UserUnitUpgradeResourceInfo (game server)"},
+           Cut{"fault: the game server's link cut in the campaign battle's phase exchange, after "
+               "RQ_PhaseRun with its reply lost",
+               "request: RQ_BattleResult (game server)"},
+           Cut{"fault: the game server's link cut between a store purchase and its confirmation (the "
+               "receipt granted), after RQ_IABPurchaseItem with its reply lost",
+               "request: RQ_IABPurchaseItem (game server)"},
+       }) {
+    EXPECT_EQ(result.FirstOutOfOrder({cut.line, "request: RQ_RestoreConnection (game server)",
+                                      "request: RQ_RetransmitLastPacket (game server)", cut.then}),
+              "")
+        << cut.line << "\n" << result.output;
+  }
+  EXPECT_TRUE(result.Has("shop: package 3 paid in the store and granted, no receipt left")) << result.output;
+  for (const char* stage : {"update", "login", "base camp", "panels", "shop", "battle selection", "battle",
+                            "versus", "joint operation battle", "clan war battle", "clan leave"}) {
+    const std::string line = std::string("fault: background and back at the end of ") + stage;
+    EXPECT_EQ(result.Count(line + "\n") + result.Count(line + " (a request outstanding)\n"), 1u)
+        << line << "\n" << result.output;
+  }
+  // One ledger line for each receipt and each battle, every battle started in the run.
+  EXPECT_EQ(result.Count("ledger: purchase "), 1u) << result.output;
+  EXPECT_EQ(result.Count("ledger: purchase receipt-headless asked 2, granted 1\n"), 1u) << result.output;
+  const size_t battles = result.Count("request: RQ_StartPVEBattle ") + result.Count("request: RQ_StartPVPBattle ") +
+                         result.Count("request: RQ_StartJointOperation ") + result.Count("request: RQ_StartATWBattle ");
+  EXPECT_EQ(battles, 5u) << result.output;
+  EXPECT_EQ(result.Count("ledger: battle "), battles) << result.output;
+  EXPECT_EQ(result.Count(" result asked 1, counted 1\n"), battles) << result.output;
+  EXPECT_EQ(result.Count("request: RQ_BattleResult (game server)"), battles) << result.output;
+}
+
 // Each fault ends the run in its stage, naming what failed last and the popup that ended it.
 TEST(HeadlessRun, FaultsEndTheRunInTheirStageNamingTheCause) {
   struct Case {
