@@ -88,7 +88,7 @@ class HeldSession : public IBattleSession {
   int64_t ServerNow() const override { return 0; }
   const Net::Guid& UserGuid() const override { return guid; }
   void DisconnectServer() override {}
-  void ReconnectServer() override {}
+  void ReconnectServer(bool) override {}
   BattleRequest last;
   int sent = 0;
   Net::Guid guid;

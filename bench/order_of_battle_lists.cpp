@@ -44,7 +44,7 @@ class QuietSession : public IBattleSession {
   int64_t ServerNow() const override { return 1'000'000; }
   const Net::Guid& UserGuid() const override { return guid; }
   void DisconnectServer() override {}
-  void ReconnectServer() override {}
+  void ReconnectServer(bool) override {}
   Net::Guid guid;
 };
 

@@ -474,27 +474,30 @@ TEST(HeadlessRun, ACutInTheBaseCampIsRestoredAndTheRunSucceeds) {
 // The road's faults: the game server's link cut at the transport between two block requests of
 // the load chain, in the campaign battle's phase exchange (the phase run's reply lost) and between
 // a store purchase and its confirmation (granted, the reply lost), and the app to the background
-// and back at each stage's end. Each cut is followed by the session's restore and retransmit, the
-// receipt goes out again, and the run ends OK; the server's ledger has each receipt granted once
-// and each battle's result asked and counted once.
+// and back at each stage's end and in the next battle with its phase run outstanding. Each is
+// followed by the session's restore and retransmit, the receipt goes out again, and the run ends
+// OK; the server's ledger has each receipt granted once and each battle's result asked and counted
+// once, and no phase is asked twice.
 TEST(HeadlessRun, FaultsOnTheRoadAreRecoveredAndTheLedgerCountsEachOnce) {
   const RunResult result = RunHeadless({"--faults"});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_EQ(result.LastLine().rfind("OK: ", 0), 0u) << result.output;
-  struct Cut {
+  struct Recovery {
     const char* line;
     const char* then;  // after the restore and the retransmit
   };
-  for (const Cut& cut : {
-           Cut{"fault: the game server's link cut between two block requests of the base camp's load "
+  for (const Recovery& cut : {
+           Recovery{"fault: the game server's link cut between two block requests of the base camp's load "
                "chain, after RQ_UserResourceInfo had its reply",
                "request: RQ_UserUnitUpgradeResourceInfo (game server)"},
-           Cut{"fault: the game server's link cut in the campaign battle's phase exchange, after "
+           Recovery{"fault: the game server's link cut in the campaign battle's phase exchange, after "
                "RQ_PhaseRun with its reply lost",
                "request: RQ_BattleResult (game server)"},
-           Cut{"fault: the game server's link cut between a store purchase and its confirmation (the "
+           Recovery{"fault: the game server's link cut between a store purchase and its confirmation (the "
                "receipt granted), after RQ_IABPurchaseItem with its reply lost",
                "request: RQ_IABPurchaseItem (game server)"},
+           Recovery{"fault: background and back in a battle with its phase run outstanding",
+                    "request: RQ_PhaseStartOOB (game server)"},
        }) {
     EXPECT_EQ(result.FirstOutOfOrder({cut.line, "request: RQ_RestoreConnection (game server)",
                                       "request: RQ_RetransmitLastPacket (game server)", cut.then}),
@@ -517,6 +520,10 @@ TEST(HeadlessRun, FaultsOnTheRoadAreRecoveredAndTheLedgerCountsEachOnce) {
   EXPECT_EQ(result.Count("ledger: battle "), battles) << result.output;
   EXPECT_EQ(result.Count(" result asked 1, counted 1\n"), battles) << result.output;
   EXPECT_EQ(result.Count("request: RQ_BattleResult (game server)"), battles) << result.output;
+  // Every battle's last phase run ends it; each other is followed by one phase start.
+  EXPECT_EQ(result.Count("request: RQ_PhaseStartOOB (game server)") + battles,
+            result.Count("request: RQ_PhaseRun (game server)"))
+      << result.output;
 }
 
 // Each fault ends the run in its stage, naming what failed last and the popup that ended it.

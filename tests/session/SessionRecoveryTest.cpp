@@ -191,6 +191,30 @@ TEST_F(SessionRecoveryTest, ReconnectDoesNothingConnectedAndRestoresWithoutRetra
   EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 2);
 }
 
+// A caller that dropped its outstanding request with the connection (the battle, going to the
+// background) asks the reconnect for a retransmit: the same serial goes again, the reply the server
+// kept comes with it, and the restore ends with CB_RETRANSMIT_DONE.
+TEST_F(SessionRecoveryTest, AReconnectAskedToRetransmitReplaysTheDroppedRequestsReply) {
+  MockGameServer server;
+  SignIn(server);
+  ASSERT_TRUE(RequestBasicInfo());
+  ASSERT_TRUE(server.WaitAnswered());
+  session->UnLock();
+  session->DisconnectServer();
+  session->ReconnectServer(true);
+  ASSERT_TRUE(Settle([&] { return Count(CB_RETRANSMIT_DONE) == 1; }));
+  EXPECT_FALSE(session->IsLock());
+  const std::vector<MockRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  ExpectRestoreOf(requests[2]);
+  EXPECT_EQ(requests[3].name, "RQ_RetransmitLastPacket");
+  uint32_t sent = 0, retransmitted = 0;
+  ASSERT_TRUE(requests[1].Read(sent));
+  ASSERT_TRUE(requests[3].Read(retransmitted));
+  EXPECT_EQ(retransmitted, sent);
+  EXPECT_EQ(session->replies, (std::vector<std::string>{"RS_LogInGS", "RS_UserBasicInfo"}));
+}
+
 // The foreground's restore keeps its "no retransmit" through a connect tried again: a
 // retransmit would replay the last reply, already handled, a second time.
 TEST_F(SessionRecoveryTest, AReconnectTriedAgainStillRestoresWithoutRetransmit) {

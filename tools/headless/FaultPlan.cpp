@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "battlescene/scene/BattleScene.h"
 #include "data/Singleton.h"
 #include "devserver/MockGameServer.h"
 #include "protocol/C2GS.h"
@@ -46,10 +47,14 @@ CFaultPlan::CFaultPlan(devserver::MockGameServer& game, LineOut line)
   for (const PlannedCut& cut : kCuts) game_.CutOnce(cut.request, cut.cut);
 }
 
-void CFaultPlan::Frame(size_t noted) {
+void CFaultPlan::Frame(size_t noted, AppDelegate& app) {
+  const auto* battle = dynamic_cast<const CBattleScene*>(AppDelegate::RunningSceneLayer());
+  if (battle && !inBattle_) ++battlesEntered_;
+  inBattle_ = battle != nullptr;
   const std::vector<devserver::MockCutMade> made = game_.CutsMade();
   for (; cutsSeen_ < made.size() && made[cutsSeen_].index < noted; ++cutsSeen_) {
     const devserver::MockCutMade& cut = made[cutsSeen_];
+    if (cut.id == C2GS::Rmi_RQ_PhaseRun) cutBattle_ = battlesEntered_;
     std::string where;
     for (const PlannedCut& planned : kCuts) {
       if (planned.request == cut.id) where = planned.where;
@@ -57,6 +62,15 @@ void CFaultPlan::Frame(size_t noted) {
     line_("fault: the game server's link cut " + where + ", after " + cut.request +
           (cut.cut == devserver::MockCut::ReplyLost ? " with its reply lost" : " had its reply"));
   }
+
+  if (cutBattle_ == 0 || battlesEntered_ == cutBattle_ || pausedInPhase_ || !battle ||
+      battle->PhaseRunState() != 1 || !Locked()) {
+    return;
+  }
+  pausedInPhase_ = true;
+  app.applicationDidEnterBackground();
+  app.applicationWillEnterForeground();
+  line_("fault: background and back in a battle with its phase run outstanding");
 }
 
 void CFaultPlan::StageDone(const std::string& stage, AppDelegate& app,

@@ -14,8 +14,9 @@ class AppDelegate;
 // requests of the base camp's first load chain (after a block's reply), in the campaign
 // battle's phase exchange (the first phase run answered, its reply lost) and between a store
 // purchase and its confirmation (the receipt granted, the reply lost: the receipt keeper sends it
-// again and the server refuses the repeat). And at the end of each stage the app goes to the
-// background and comes back, as the platform calls the application object. Each fault prints a
+// again and the server refuses the repeat); the session restores each and retransmits. And at the end of each stage, and once in a battle
+// while its phase run is outstanding, the app goes to the background and comes back, as the
+// platform calls the application object. Each fault prints a
 // "fault: …" line when it happens.
 class CFaultPlan {
  public:
@@ -25,8 +26,9 @@ class CFaultPlan {
   CFaultPlan(devserver::MockGameServer& game, LineOut line);
 
   // Each frame, once `noted` of the game server's requests have their lines: a line for each
-  // cut made after one of them.
-  void Frame(size_t noted);
+  // cut made after one of them. Once the battle's cut is made, the next battle's first phase run
+  // outstanding sends the app to the background and back (the versus battle's).
+  void Frame(size_t noted, AppDelegate& app);
   // A stage's end (once for each stage name): background and back, then frames until the
   // session holds no request (a restore answered), within a bound.
   void StageDone(const std::string& stage, AppDelegate& app, const std::function<void()>& frame);
@@ -39,4 +41,8 @@ class CFaultPlan {
   LineOut line_;
   size_t cutsSeen_ = 0;
   std::set<std::string> stagesPaused_;
+  unsigned battlesEntered_ = 0;
+  bool inBattle_ = false;
+  unsigned cutBattle_ = 0;  // the battle the phase exchange's cut came in, from 1
+  bool pausedInPhase_ = false;
 };

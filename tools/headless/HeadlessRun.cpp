@@ -433,7 +433,7 @@ void CHeadlessRun::Frame() {
   }
   const std::string nation = nations_.Step(dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer()));
   if (!nation.empty()) Line(nation);
-  if (faults_) faults_->Frame(gameRequests_);
+  if (faults_ && app_) faults_->Frame(gameRequests_, *app_);
 }
 
 void CHeadlessRun::ConfigureSession() {

@@ -55,6 +55,8 @@ class IBattleSession {
   virtual int64_t ServerNow() const = 0;
   virtual const Net::Guid& UserGuid() const = 0;
   virtual void DisconnectServer() = 0;
-  // Reconnects and restores the session; the restore ends with CB_RETRANSMIT_DONE to the scene.
-  virtual void ReconnectServer() = 0;
+  // Reconnects and restores the session. With retransmit (a request dropped with the
+  // connection) the last request is sent again and the restore ends with CB_RETRANSMIT_DONE to
+  // the scene.
+  virtual void ReconnectServer(bool retransmit) = 0;
 };

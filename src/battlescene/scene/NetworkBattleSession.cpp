@@ -66,4 +66,4 @@ const Net::Guid& CNetworkBattleSession::UserGuid() const { return Session().User
 
 void CNetworkBattleSession::DisconnectServer() { Session().DisconnectServer(); }
 
-void CNetworkBattleSession::ReconnectServer() { Session().ReconnectServer(); }
+void CNetworkBattleSession::ReconnectServer(bool retransmit) { Session().ReconnectServer(retransmit); }

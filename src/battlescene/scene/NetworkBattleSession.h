@@ -13,5 +13,5 @@ class CNetworkBattleSession final : public IBattleSession {
   int64_t ServerNow() const override;
   const Net::Guid& UserGuid() const override;
   void DisconnectServer() override;
-  void ReconnectServer() override;
+  void ReconnectServer(bool retransmit) override;
 };

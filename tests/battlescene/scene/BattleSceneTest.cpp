@@ -255,6 +255,10 @@ TEST_F(BattleSceneTest, TheBriefOfAUnitInBattleStandsAtItsTilesHeight) {
   }
 }
 
+// In order: a request outstanding at the background is dropped with the connection, so the
+// foreground's restore retransmits it (its reply would never come otherwise); a foreground under a
+// held lock (which recovers through its own time-out) or after a background with nothing
+// outstanding restores without one.
 TEST_F(BattleSceneTest, BackgroundAndForegroundByTheLock) {
   CBattleScene* scene = RunVersus();
   ASSERT_NE(scene, nullptr);
@@ -263,17 +267,26 @@ TEST_F(BattleSceneTest, BackgroundAndForegroundByTheLock) {
     bool locked;
     bool lockedAfter;
     int disconnects, reconnects;
-  } cases[] = {{CB_APP_BACKGROUND, true, false, 1, 0},
-               {CB_APP_BACKGROUND, false, false, 1, 0},
-               {CB_APP_FOREGROUND, false, false, 0, 1},
-               {CB_APP_FOREGROUND, true, true, 0, 0}};
+    bool retransmit;  // of the reconnect
+  } cases[] = {{CB_APP_BACKGROUND, true, false, 1, 0, false},
+               {CB_APP_BACKGROUND, false, false, 1, 0, false},
+               {CB_APP_FOREGROUND, false, false, 0, 1, true},
+               {CB_APP_FOREGROUND, true, true, 0, 0, false},
+               {CB_APP_BACKGROUND, false, false, 1, 0, false},
+               {CB_APP_FOREGROUND, false, false, 0, 1, false},
+               {CB_APP_BACKGROUND, true, false, 1, 0, false},
+               {CB_APP_FOREGROUND, true, true, 0, 0, false},
+               {CB_APP_FOREGROUND, false, false, 0, 1, false}};
   for (const auto& c : cases) {
     session.locked = c.locked;
     session.disconnects = session.reconnects = 0;
+    session.retransmitted = false;
     scene->CallbackMethod(c.event, nullptr);
-    EXPECT_EQ(session.locked, c.lockedAfter) << c.event << c.locked;
-    EXPECT_EQ(session.disconnects, c.disconnects) << c.event << c.locked;
-    EXPECT_EQ(session.reconnects, c.reconnects) << c.event << c.locked;
+    const size_t row = &c - cases;
+    EXPECT_EQ(session.locked, c.lockedAfter) << row;
+    EXPECT_EQ(session.disconnects, c.disconnects) << row;
+    EXPECT_EQ(session.reconnects, c.reconnects) << row;
+    EXPECT_EQ(session.retransmitted, c.retransmit) << row;
   }
 }
 
