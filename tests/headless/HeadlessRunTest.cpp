@@ -514,8 +514,11 @@ TEST(HeadlessRun, FaultsOnTheRoadAreRecoveredAndTheLedgerCountsEachOnce) {
   // One ledger line for each receipt and each battle, every battle started in the run.
   EXPECT_EQ(result.Count("ledger: purchase "), 1u) << result.output;
   EXPECT_EQ(result.Count("ledger: purchase receipt-headless asked 2, granted 1\n"), 1u) << result.output;
-  const size_t battles = result.Count("request: RQ_StartPVEBattle ") + result.Count("request: RQ_StartPVPBattle ") +
-                         result.Count("request: RQ_StartJointOperation ") + result.Count("request: RQ_StartATWBattle ");
+  size_t battles = 0;
+  for (const char* start :
+       {"RQ_StartPVEBattle", "RQ_StartPVPBattle", "RQ_StartJointOperation", "RQ_StartATWBattle"}) {
+    battles += result.Count(std::string("request: ") + start + " (game server)");
+  }
   EXPECT_EQ(battles, 5u) << result.output;
   EXPECT_EQ(result.Count("ledger: battle "), battles) << result.output;
   EXPECT_EQ(result.Count(" result asked 1, counted 1\n"), battles) << result.output;
@@ -591,7 +594,8 @@ TEST(HeadlessRun, ServersOnlyServeUntilTerminated) {
 
 TEST(HeadlessRun, BadCommandLineIsRefused) {
   for (const std::vector<std::string>& flags :
-       {std::vector<std::string>{"--nope"}, {"--account-port", "70000"}, {"--fault", "x"}, {"--data"}}) {
+       {std::vector<std::string>{"--nope"}, {"--account-port", "70000"}, {"--fault", "x"}, {"--data"},
+        {"--faults", "--update-url", "http://127.0.0.1:1"}}) {
     EXPECT_EQ(RunHeadless(flags).exitCode, 2) << flags[0];
   }
 }

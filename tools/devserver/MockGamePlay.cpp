@@ -597,8 +597,8 @@ void MockGameServer::SetPlayAnswers() {
        [](Turn& t) {
          MockBattle* battle = t.Battle();
          // The stand-in plays one battle at a time: the last one started.
-         MockLedger::Count& ledger =
-             t.owner.m_ledger.battleResults[battle && !t.options.standIn ? battle->seed : t.owner.m_battlesStarted];
+         const uint32_t key = battle && !t.options.standIn ? battle->seed : t.owner.m_battlesStarted;
+         MockLedger::Count& ledger = t.owner.m_ledger.battleResults[key];
          ++ledger.asked;
          if (t.options.standIn) {
            BattleServer& server = *t.options.standIn->server;

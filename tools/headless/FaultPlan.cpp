@@ -26,7 +26,8 @@ struct PlannedCut {
 constexpr PlannedCut kCuts[] = {
     {C2GS::Rmi_RQ_UserResourceInfo, devserver::MockCut::AfterReply,
      "between two block requests of the base camp's load chain"},
-    {C2GS::Rmi_RQ_PhaseRun, devserver::MockCut::ReplyLost, "in the campaign battle's phase exchange"},
+    {C2GS::Rmi_RQ_PhaseRun, devserver::MockCut::ReplyLost,
+     "in the campaign battle's phase exchange"},
     {C2GS::Rmi_RQ_IABPurchaseItem, devserver::MockCut::ReplyLost,
      "between a store purchase and its confirmation (the receipt granted)"},
 };
@@ -37,7 +38,8 @@ bool Locked() {
 }
 
 std::string Counted(const devserver::MockLedger::Count& count, const char* counted) {
-  return "asked " + std::to_string(count.asked) + ", " + counted + " " + std::to_string(count.counted);
+  return "asked " + std::to_string(count.asked) + ", " + counted + " " +
+         std::to_string(count.counted);
 }
 
 }  // namespace

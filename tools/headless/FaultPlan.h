@@ -14,10 +14,10 @@ class AppDelegate;
 // requests of the base camp's first load chain (after a block's reply), in the campaign
 // battle's phase exchange (the first phase run answered, its reply lost) and between a store
 // purchase and its confirmation (the receipt granted, the reply lost: the receipt keeper sends it
-// again and the server refuses the repeat); the session restores each and retransmits. And at the end of each stage, and once in a battle
-// while its phase run is outstanding, the app goes to the background and comes back, as the
-// platform calls the application object. Each fault prints a
-// "fault: …" line when it happens.
+// again and the server refuses the repeat); the session restores each and retransmits. At the end
+// of each stage, and once in the next battle while its phase run is outstanding, the app goes to
+// the background and comes back, as the platform calls the application object. Each fault
+// prints a "fault: …" line when it happens.
 class CFaultPlan {
  public:
   using LineOut = std::function<void(const std::string&)>;

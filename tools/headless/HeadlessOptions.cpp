@@ -78,5 +78,9 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::
       return std::nullopt;
     }
   }
+  if (options.faults && !options.updateUrl.empty()) {
+    error = "--faults needs the development servers (no --update-url)";
+    return std::nullopt;
+  }
   return options;
 }
