@@ -472,11 +472,12 @@ TEST(HeadlessRun, ACutInTheBaseCampIsRestoredAndTheRunSucceeds) {
 }
 
 // The road's faults: the game server's link cut at the transport between two block requests of
-// the load chain, in the campaign battle's phase exchange (the phase run's reply lost) and between
-// a store purchase and its confirmation (granted, the reply lost), and the app to the background
-// and back at each stage's end and in the next battle with its phase run outstanding. Each is
-// followed by the session's restore and retransmit, the receipt goes out again, and the run ends
-// OK; the server's ledger has each receipt granted once and each battle's result asked and counted
+// the load chain, in the campaign battle's phase exchange (the phase run's reply lost), between a
+// store purchase and its confirmation (the request lost) and again when the receipt keeper sends it
+// again (granted, the reply lost), and the app to the background and back at each stage's end and
+// in the next battle with its phase run outstanding. Each is followed by the session's restore and
+// retransmit and the run ends OK; the server's ledger has the receipt taken and granted once (the
+// retransmit's replay settles it: no third request) and each battle's result asked and counted
 // once, and no phase is asked twice.
 TEST(HeadlessRun, FaultsOnTheRoadAreRecoveredAndTheLedgerCountsEachOnce) {
   const RunResult result = RunHeadless({"--faults"});
@@ -486,25 +487,28 @@ TEST(HeadlessRun, FaultsOnTheRoadAreRecoveredAndTheLedgerCountsEachOnce) {
     const char* line;
     const char* then;  // after the restore and the retransmit
   };
-  for (const Recovery& cut : {
-           Recovery{"fault: the game server's link cut between two block requests of the base camp's load "
-               "chain, after RQ_UserResourceInfo had its reply",
-               "request: RQ_UserUnitUpgradeResourceInfo (game server)"},
+  for (const Recovery& fault : {
+           Recovery{"fault: the game server's link cut between two block requests of the base camp's "
+                    "load chain, after RQ_UserResourceInfo had its reply",
+                    "request: RQ_UserUnitUpgradeResourceInfo (game server)"},
            Recovery{"fault: the game server's link cut in the campaign battle's phase exchange, after "
-               "RQ_PhaseRun with its reply lost",
-               "request: RQ_BattleResult (game server)"},
-           Recovery{"fault: the game server's link cut between a store purchase and its confirmation (the "
-               "receipt granted), after RQ_IABPurchaseItem with its reply lost",
-               "request: RQ_IABPurchaseItem (game server)"},
+                    "RQ_PhaseRun with its reply lost",
+                    "request: RQ_BattleResult (game server)"},
+           Recovery{"fault: the game server's link cut between a store purchase and its confirmation, "
+                    "after RQ_IABPurchaseItem, the request lost",
+                    "request: RQ_IABPurchaseItem (game server)"},
+           Recovery{"fault: the game server's link cut between a store purchase sent again and its "
+                    "confirmation, after RQ_IABPurchaseItem with its reply lost",
+                    "shop: package 3 paid in the store and granted, no receipt left"},
            Recovery{"fault: background and back in a battle with its phase run outstanding",
                     "request: RQ_PhaseStartOOB (game server)"},
        }) {
-    EXPECT_EQ(result.FirstOutOfOrder({cut.line, "request: RQ_RestoreConnection (game server)",
-                                      "request: RQ_RetransmitLastPacket (game server)", cut.then}),
+    EXPECT_EQ(result.FirstOutOfOrder({fault.line, "request: RQ_RestoreConnection (game server)",
+                                      "request: RQ_RetransmitLastPacket (game server)", fault.then}),
               "")
-        << cut.line << "\n" << result.output;
+        << fault.line << "\n" << result.output;
   }
-  EXPECT_TRUE(result.Has("shop: package 3 paid in the store and granted, no receipt left")) << result.output;
+  EXPECT_EQ(result.Count("request: RQ_IABPurchaseItem (game server)"), 2u) << result.output;
   for (const char* stage : {"update", "login", "base camp", "panels", "shop", "battle selection", "battle",
                             "versus", "joint operation battle", "clan war battle", "clan leave"}) {
     const std::string line = std::string("fault: background and back at the end of ") + stage;
@@ -513,7 +517,7 @@ TEST(HeadlessRun, FaultsOnTheRoadAreRecoveredAndTheLedgerCountsEachOnce) {
   }
   // One ledger line for each receipt and each battle, every battle started in the run.
   EXPECT_EQ(result.Count("ledger: purchase "), 1u) << result.output;
-  EXPECT_EQ(result.Count("ledger: purchase receipt-headless asked 2, granted 1\n"), 1u) << result.output;
+  EXPECT_EQ(result.Count("ledger: purchase receipt-headless asked 1, granted 1\n"), 1u) << result.output;
   size_t battles = 0;
   for (const char* start :
        {"RQ_StartPVEBattle", "RQ_StartPVPBattle", "RQ_StartJointOperation", "RQ_StartATWBattle"}) {

@@ -52,7 +52,7 @@ namespace devserver {
 // doubles a request across a cut or a trip to the background shows here.
 struct MockLedger {
   struct Count {
-    unsigned asked = 0;
+    unsigned asked = 0;    // requests taken (not one a cut lost)
     unsigned counted = 0;  // granted, for a purchase
   };
   std::map<std::string, Count> purchases;   // by store receipt

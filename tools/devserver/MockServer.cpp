@@ -144,7 +144,7 @@ MockAnswer MockServer::AnswerOf(Net::RmiID id) {
 }
 
 void MockServer::CutOnce(Net::RmiID id, MockCut cut) {
-  m_monitor.Update([&] { m_cutsPlanned[id] = cut; });
+  m_monitor.Update([&] { m_cutsPlanned[id].push_back(cut); });
 }
 
 std::vector<MockCutMade> MockServer::CutsMade() {
@@ -225,12 +225,14 @@ void MockServer::OnMessage(int connection, const Bytes& bytes, const MessageArri
     }
     const auto planned = m_cutsPlanned.find(request.id);
     if (planned == m_cutsPlanned.end()) return;
-    const MockCut cut = planned->second;
-    m_cutsPlanned.erase(planned);
+    const MockCut cut = planned->second.front();
+    planned->second.pop_front();
+    if (planned->second.empty()) m_cutsPlanned.erase(planned);
     m_cutsMade.push_back({request.id, request.name, m_log.size() - 1, cut});
-    if (!answer) answer = answers::Silence();
-    answer = cut == MockCut::ReplyLost ? answers::Cut(std::move(answer))
-                                       : answers::Together({std::move(answer), answers::Disconnect()});
+    if (!answer || cut == MockCut::RequestLost) answer = answers::Silence();
+    answer = cut == MockCut::AfterReply
+                 ? answers::Together({std::move(answer), answers::Disconnect()})
+                 : answers::Cut(std::move(answer));
   });
   if (!answer) return;
   Job job{connection, {}};

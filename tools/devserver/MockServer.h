@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,9 +82,10 @@ MockAnswer Together(std::vector<MockAnswer> answers);
 
 // Where a planned cut drops the client's link, at the transport (the client sees a real dropped
 // connection): after the request's reply has gone out (an orderly close: the link is gone before
-// the next request), or with the reply lost (the request answered, its messages kept back for a
-// retransmit, then an abortive close).
-enum class MockCut { AfterReply, ReplyLost };
+// the next request), with the reply lost (the request answered, its messages kept back for a
+// retransmit, then an abortive close), or with the request lost (dropped unanswered, as if it
+// never came, then an abortive close).
+enum class MockCut { AfterReply, ReplyLost, RequestLost };
 
 // A planned cut that has happened: the request it followed, and that request's place in
 // Requests().
@@ -118,7 +120,8 @@ class MockServer {
   void SetAnswer(const std::string& requestName, MockAnswer answer);
   // The id's answer now (empty without one), to wrap in another.
   MockAnswer AnswerOf(Net::RmiID id);
-  // The next arrival of the id (answered or not) cuts the link there; one plan per id.
+  // The next arrival of the id (answered or not) cuts the link there; plans for one id go to its
+  // arrivals in turn.
   void CutOnce(Net::RmiID id, MockCut cut);
   // The planned cuts made so far, in order.
   std::vector<MockCutMade> CutsMade();
@@ -204,7 +207,7 @@ class MockServer {
 
   Monitor m_monitor;  // guards everything below
   std::map<Net::RmiID, MockAnswer> m_table;
-  std::map<Net::RmiID, MockCut> m_cutsPlanned;
+  std::map<Net::RmiID, std::deque<MockCut>> m_cutsPlanned;
   std::vector<MockCutMade> m_cutsMade;
   std::vector<MockRequest> m_log;
   std::vector<Job> m_jobs;

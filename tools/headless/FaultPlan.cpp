@@ -22,14 +22,16 @@ struct PlannedCut {
   const char* where;
 };
 
-// Each the first arrival of its request in the run.
+// Each at its request's first arrival in the run; a second plan for a request at its second.
 constexpr PlannedCut kCuts[] = {
     {C2GS::Rmi_RQ_UserResourceInfo, devserver::MockCut::AfterReply,
      "between two block requests of the base camp's load chain"},
     {C2GS::Rmi_RQ_PhaseRun, devserver::MockCut::ReplyLost,
      "in the campaign battle's phase exchange"},
+    {C2GS::Rmi_RQ_IABPurchaseItem, devserver::MockCut::RequestLost,
+     "between a store purchase and its confirmation"},
     {C2GS::Rmi_RQ_IABPurchaseItem, devserver::MockCut::ReplyLost,
-     "between a store purchase and its confirmation (the receipt granted)"},
+     "between a store purchase sent again and its confirmation"},
 };
 
 bool Locked() {
@@ -59,10 +61,12 @@ void CFaultPlan::Frame(size_t noted, AppDelegate& app) {
     if (cut.id == C2GS::Rmi_RQ_PhaseRun) cutBattle_ = battlesEntered_;
     std::string where;
     for (const PlannedCut& planned : kCuts) {
-      if (planned.request == cut.id) where = planned.where;
+      if (planned.request == cut.id && planned.cut == cut.cut) where = planned.where;
     }
-    line_("fault: the game server's link cut " + where + ", after " + cut.request +
-          (cut.cut == devserver::MockCut::ReplyLost ? " with its reply lost" : " had its reply"));
+    const char* how = cut.cut == devserver::MockCut::AfterReply  ? " had its reply"
+                      : cut.cut == devserver::MockCut::ReplyLost ? " with its reply lost"
+                                                                 : ", the request lost";
+    line_("fault: the game server's link cut " + where + ", after " + cut.request + how);
   }
 
   if (cutBattle_ == 0 || battlesEntered_ == cutBattle_ || pausedInPhase_ || !battle ||

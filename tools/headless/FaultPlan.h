@@ -10,14 +10,14 @@ class MockGameServer;
 class AppDelegate;
 
 // The faults a run meets on its road (--faults), and what the game server's ledger made of
-// them. The game server cuts the client's link at the transport three times: between two block
+// them. The game server cuts the client's link at the transport four times: between two block
 // requests of the base camp's first load chain (after a block's reply), in the campaign
-// battle's phase exchange (the first phase run answered, its reply lost) and between a store
-// purchase and its confirmation (the receipt granted, the reply lost: the receipt keeper sends it
-// again and the server refuses the repeat); the session restores each and retransmits. At the end
-// of each stage, and once in the next battle while its phase run is outstanding, the app goes to
-// the background and comes back, as the platform calls the application object. Each fault
-// prints a "fault: …" line when it happens.
+// battle's phase exchange (the first phase run answered, its reply lost) and twice between a
+// store purchase and its confirmation (the request lost, so that the receipt keeper sends it
+// again; then that one granted and its reply lost, which the retransmit brings); the session
+// restores each and retransmits. At the end of each stage, and once in the next battle while its
+// phase run is outstanding, the app goes to the background and comes back, as the platform calls
+// the application object. Each fault prints a "fault: …" line when it happens.
 class CFaultPlan {
  public:
   using LineOut = std::function<void(const std::string&)>;

@@ -140,6 +140,32 @@ TEST(PurchaseKeeper, ARequestInFlightWhenTheConnectionDropsGoesOutAgain) {
   EXPECT_EQ(recorder.reported, std::vector<uint16_t>{6});
 }
 
+// The connection dropped with the request in flight, and the restore's retransmit brought the
+// answer the connection lost before the keeper could send again: the answer settles the receipt
+// and nothing goes out a second time (a repeat would be refused as granted already).
+TEST(PurchaseKeeper, AnAnswerForARequestTheConnectionMayHaveLostSettlesIt) {
+  for (const bool granted : {true, false}) {
+    test_support::TempDir folder;
+    Recorder recorder;
+    CPurchaseKeeper::Hooks hooks = recorder.Hooks();
+    hooks.connected = [&] { return recorder.connected; };
+    CPurchaseKeeper keeper(folder.path(), hooks);
+    keeper.Begin(400019, 6);
+    keeper.StoreAnswered(1, true, "r", "s");
+    keeper.Pump();
+    recorder.connected = false;
+    keeper.Pump();
+    ASSERT_FALSE(keeper.InFlight());
+    if (granted) keeper.Granted(6);
+    else keeper.Refused(3);
+    EXPECT_TRUE(keeper.Records().empty()) << granted;
+    EXPECT_TRUE(OnDisk(folder.path()).empty()) << granted;
+    recorder.connected = true;
+    keeper.Pump();
+    EXPECT_EQ(recorder.sent.size(), 1u) << granted;
+  }
+}
+
 TEST(PurchaseKeeper, AnswersWithNothingInFlightAreIgnored) {
   test_support::TempDir folder;
   Recorder recorder;
