@@ -490,7 +490,7 @@ TEST(HeadlessRun, FaultsOnTheRoadAreRecoveredAndTheLedgerCountsEachOnce) {
   for (const Recovery& fault : {
            Recovery{"fault: the game server's link cut between two block requests of the base camp's "
                     "load chain, after RQ_UserResourceInfo had its reply",
-                    "request: RQ_UserUnitUpgradeResourceInfo (game server)"},
+                    "base camp: block 19/19 loaded"},
            Recovery{"fault: the game server's link cut in the campaign battle's phase exchange, after "
                     "RQ_PhaseRun with its reply lost",
                     "request: RQ_BattleResult (game server)"},
