@@ -55,6 +55,17 @@ void CFaultPlan::Frame(size_t noted, AppDelegate& app) {
   const auto* battle = dynamic_cast<const CBattleScene*>(AppDelegate::RunningSceneLayer());
   if (battle && !inBattle_) ++battlesEntered_;
   inBattle_ = battle != nullptr;
+  NoteCuts(noted);
+  if (battle && cutBattle_ != 0 && battlesEntered_ != cutBattle_ && !pausedInPhase_ &&
+      battle->PhaseRunState() == 1 && Locked()) {
+    pausedInPhase_ = true;
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    line_("fault: background and back in a battle with its phase run outstanding");
+  }
+}
+
+void CFaultPlan::NoteCuts(size_t noted) {
   const std::vector<devserver::MockCutMade> made = game_.CutsMade();
   for (; cutsSeen_ < made.size() && made[cutsSeen_].index < noted; ++cutsSeen_) {
     const devserver::MockCutMade& cut = made[cutsSeen_];
@@ -68,15 +79,6 @@ void CFaultPlan::Frame(size_t noted, AppDelegate& app) {
                                                                  : ", the request lost";
     line_("fault: the game server's link cut " + where + ", after " + cut.request + how);
   }
-
-  if (cutBattle_ == 0 || battlesEntered_ == cutBattle_ || pausedInPhase_ || !battle ||
-      battle->PhaseRunState() != 1 || !Locked()) {
-    return;
-  }
-  pausedInPhase_ = true;
-  app.applicationDidEnterBackground();
-  app.applicationWillEnterForeground();
-  line_("fault: background and back in a battle with its phase run outstanding");
 }
 
 void CFaultPlan::StageDone(const std::string& stage, AppDelegate& app,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -37,6 +38,9 @@ class CFaultPlan {
   void PrintLedger();
 
  private:
+  // A line for each cut made after one of the first `noted` requests, not yet told.
+  void NoteCuts(size_t noted);
+
   devserver::MockGameServer& game_;
   LineOut line_;
   size_t cutsSeen_ = 0;
