@@ -84,10 +84,11 @@ class HeldSession : public IBattleSession {
     last = std::move(request);
     ++sent;
   }
+  size_t QueuedRequestCount() const override { return 0; }
   int64_t ServerNow() const override { return 0; }
   const Net::Guid& UserGuid() const override { return guid; }
   void DisconnectServer() override {}
-  void ReconnectServer() override {}
+  void ReconnectServer(bool) override {}
   BattleRequest last;
   int sent = 0;
   Net::Guid guid;

@@ -40,10 +40,11 @@ class QuietSession : public IBattleSession {
   bool IsLock() const override { return false; }
   void UnLock() override {}
   void RequestWhenUnlocked(BattleRequest) override {}
+  size_t QueuedRequestCount() const override { return 0; }
   int64_t ServerNow() const override { return 1'000'000; }
   const Net::Guid& UserGuid() const override { return guid; }
   void DisconnectServer() override {}
-  void ReconnectServer() override {}
+  void ReconnectServer(bool) override {}
   Net::Guid guid;
 };
 

@@ -63,11 +63,11 @@ void CSessionCore::ConnectServer(eConnectServerType type) {
   ShowQuitPopup({title ? title : "", message ? message : ""});
 }
 
-void CSessionCore::ReconnectServer() {
+void CSessionCore::ReconnectServer(bool retransmit) {
   if (m_NetClient && m_NetClient->HasServerConnection()) return;
   Lock();
   m_Restoring = true;
-  m_RetransmitAfterRestore = false;  // kept through the connect's retries
+  m_RetransmitAfterRestore = retransmit;  // kept through the connect's retries
   ConnectServer(m_ConnectServerType);
 }
 

@@ -71,8 +71,10 @@ class CSessionCore : public ISession,
   // client refuses at once releases the lock and ends in the quit popup.
   void ConnectServer(eConnectServerType type);
   // Without a connection (the app comes back to the foreground): locks and restores the session
-  // on a new connection, without a retransmit. Nothing while connected.
-  void ReconnectServer();
+  // on a new connection, without a retransmit unless asked: a caller that dropped an outstanding
+  // request with the connection has the last serial sent again, and the restore ends with
+  // CB_RETRANSMIT_DONE. Nothing while connected.
+  void ReconnectServer(bool retransmit = false);
   // Closes the connection and releases a held lock; nothing without a connection.
   void DisconnectServer();
   // Puts the lock layer on the running scene (on the next scene when none runs) and starts the

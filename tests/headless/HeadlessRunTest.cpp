@@ -617,6 +617,68 @@ TEST(HeadlessRun, ACutInTheBaseCampIsRestoredAndTheRunSucceeds) {
   }
 }
 
+// The road's faults: the game server's link cut at the transport between two block requests of
+// the load chain, in the campaign battle's phase exchange (the phase run's reply lost), between a
+// store purchase and its confirmation (the request lost) and again when the receipt keeper sends it
+// again (granted, the reply lost), and the app to the background and back at each stage's end and
+// in the next battle with its phase run outstanding. Each is followed by the session's restore and
+// retransmit and the run ends OK; the server's ledger has the receipt taken and granted once (the
+// retransmit's replay settles it: no third request) and each battle's result asked and counted
+// once, and no phase is asked twice.
+TEST(HeadlessRun, FaultsOnTheRoadAreRecoveredAndTheLedgerCountsEachOnce) {
+  const RunResult result = RunHeadless({"--faults"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.LastLine().rfind("OK: ", 0), 0u) << result.output;
+  struct Recovery {
+    const char* line;
+    const char* then;  // after the restore and the retransmit
+  };
+  for (const Recovery& fault : {
+           Recovery{"fault: the game server's link cut between two block requests of the base camp's "
+                    "load chain, after RQ_UserResourceInfo had its reply",
+                    "base camp: block 19/19 loaded"},
+           Recovery{"fault: the game server's link cut in the campaign battle's phase exchange, after "
+                    "RQ_PhaseRun with its reply lost",
+                    "request: RQ_BattleResult (game server)"},
+           Recovery{"fault: the game server's link cut between a store purchase and its confirmation, "
+                    "after RQ_IABPurchaseItem, the request lost",
+                    "request: RQ_IABPurchaseItem (game server)"},
+           Recovery{"fault: the game server's link cut between a store purchase sent again and its "
+                    "confirmation, after RQ_IABPurchaseItem with its reply lost",
+                    "shop: package 3 paid in the store and granted, no receipt left"},
+           Recovery{"fault: background and back in a battle with its phase run outstanding",
+                    "request: RQ_PhaseStartOOB (game server)"},
+       }) {
+    EXPECT_EQ(result.FirstOutOfOrder({fault.line, "request: RQ_RestoreConnection (game server)",
+                                      "request: RQ_RetransmitLastPacket (game server)", fault.then}),
+              "")
+        << fault.line << "\n" << result.output;
+  }
+  EXPECT_EQ(result.Count("request: RQ_IABPurchaseItem (game server)"), 2u) << result.output;
+  for (const char* stage : {"update", "login", "base camp", "panels", "shop", "battle selection", "battle",
+                            "versus", "joint operation battle", "clan war battle", "clan leave"}) {
+    const std::string line = std::string("fault: background and back at the end of ") + stage;
+    EXPECT_EQ(result.Count(line + "\n") + result.Count(line + " (a request outstanding)\n"), 1u)
+        << line << "\n" << result.output;
+  }
+  // One ledger line for each receipt and each battle, every battle started in the run.
+  EXPECT_EQ(result.Count("ledger: purchase "), 1u) << result.output;
+  EXPECT_EQ(result.Count("ledger: purchase receipt-headless asked 1, granted 1\n"), 1u) << result.output;
+  size_t battles = 0;
+  for (const char* start :
+       {"RQ_StartPVEBattle", "RQ_StartPVPBattle", "RQ_StartJointOperation", "RQ_StartATWBattle"}) {
+    battles += result.Count(std::string("request: ") + start + " (game server)");
+  }
+  EXPECT_EQ(battles, 5u) << result.output;
+  EXPECT_EQ(result.Count("ledger: battle "), battles) << result.output;
+  EXPECT_EQ(result.Count(" result asked 1, counted 1\n"), battles) << result.output;
+  EXPECT_EQ(result.Count("request: RQ_BattleResult (game server)"), battles) << result.output;
+  // Every battle's last phase run ends it; each other is followed by one phase start.
+  EXPECT_EQ(result.Count("request: RQ_PhaseStartOOB (game server)") + battles,
+            result.Count("request: RQ_PhaseRun (game server)"))
+      << result.output;
+}
+
 // Each fault ends the run in its stage, naming what failed last and the popup that ended it.
 TEST(HeadlessRun, FaultsEndTheRunInTheirStageNamingTheCause) {
   struct Case {
@@ -683,7 +745,8 @@ TEST(HeadlessRun, ServersOnlyServeUntilTerminated) {
 TEST(HeadlessRun, BadCommandLineIsRefused) {
   for (const std::vector<std::string>& flags :
        {std::vector<std::string>{"--nope"}, {"--account-port", "70000"}, {"--fault", "x"}, {"--data"},
-        {"--rounds", "0"}, {"--rounds", "1.5"}, {"--rounds", "1001"}}) {
+        {"--rounds", "0"}, {"--rounds", "1.5"}, {"--rounds", "1001"},
+        {"--faults", "--update-url", "http://127.0.0.1:1"}}) {
     EXPECT_EQ(RunHeadless(flags).exitCode, 2) << flags[0];
   }
 }

@@ -41,6 +41,18 @@ class SessionRecoveryTest : public SessionFixture {
     EXPECT_EQ(user, kUser);
     EXPECT_EQ(text, kSessionText);
   }
+  // The log-in, one request, the restore and the retransmit of that request's serial, which the
+  // retransmit did not take a new one for.
+  void ExpectRestoreAndRetransmitAfterTheLogIn(const std::vector<MockRequest>& requests) {
+    ASSERT_EQ(requests.size(), 4u);
+    ExpectRestoreOf(requests[2]);
+    EXPECT_EQ(requests[3].name, "RQ_RetransmitLastPacket");
+    uint32_t sent = 0, retransmitted = 0;
+    ASSERT_TRUE(requests[1].Read(sent));
+    ASSERT_TRUE(requests[3].Read(retransmitted));
+    EXPECT_EQ(retransmitted, sent);
+    EXPECT_EQ(session->RequestSerial(), sent);
+  }
 };
 
 TEST_F(SessionRecoveryTest, ARequestTimeOutRestoresAndRetransmitsTheSameSerial) {
@@ -55,15 +67,7 @@ TEST_F(SessionRecoveryTest, ARequestTimeOutRestoresAndRetransmitsTheSameSerial) 
   EXPECT_FALSE(session->IsLock());
   EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 2);
 
-  const std::vector<MockRequest> requests = server.Requests();
-  ASSERT_EQ(requests.size(), 4u);
-  ExpectRestoreOf(requests[2]);
-  EXPECT_EQ(requests[3].name, "RQ_RetransmitLastPacket");
-  uint32_t sent = 0, retransmitted = 0;
-  ASSERT_TRUE(requests[1].Read(sent));
-  ASSERT_TRUE(requests[3].Read(retransmitted));
-  EXPECT_EQ(retransmitted, sent);
-  EXPECT_EQ(session->RequestSerial(), sent);
+  ExpectRestoreAndRetransmitAfterTheLogIn(server.Requests());
   // The lost reply came with the retransmit, before its end.
   EXPECT_EQ(session->replies, (std::vector<std::string>{"RS_LogInGS", "RS_UserBasicInfo"}));
   EXPECT_EQ(Count(CB_SERVER_JOINED), 1u);  // the restore's join is no new join
@@ -189,6 +193,23 @@ TEST_F(SessionRecoveryTest, ReconnectDoesNothingConnectedAndRestoresWithoutRetra
   EXPECT_EQ(Count(CB_RETRANSMIT_DONE), 0u);
   EXPECT_EQ(Count(CB_SERVER_JOINED), 1u);
   EXPECT_EQ(server.Loopback().Transport().AcceptedCount(), 2);
+}
+
+// A caller that dropped its outstanding request with the connection (the battle, going to the
+// background) asks the reconnect for a retransmit: the same serial goes again, the reply the server
+// kept comes with it, and the restore ends with CB_RETRANSMIT_DONE.
+TEST_F(SessionRecoveryTest, AReconnectAskedToRetransmitReplaysTheDroppedRequestsReply) {
+  MockGameServer server;
+  SignIn(server);
+  ASSERT_TRUE(RequestBasicInfo());
+  ASSERT_TRUE(server.WaitAnswered());
+  session->UnLock();
+  session->DisconnectServer();
+  session->ReconnectServer(true);
+  ASSERT_TRUE(Settle([&] { return Count(CB_RETRANSMIT_DONE) == 1; }));
+  EXPECT_FALSE(session->IsLock());
+  ExpectRestoreAndRetransmitAfterTheLogIn(server.Requests());
+  EXPECT_EQ(session->replies, (std::vector<std::string>{"RS_LogInGS", "RS_UserBasicInfo"}));
 }
 
 // The foreground's restore keeps its "no retransmit" through a connect tried again: a

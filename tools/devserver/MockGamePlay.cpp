@@ -602,13 +602,18 @@ void MockGameServer::SetPlayAnswers() {
        }},
       {C2GS::Rmi_RQ_BattleResult,
        [](Turn& t) {
+         MockBattle* battle = t.Battle();
+         // The stand-in plays one battle at a time: the last one started.
+         const uint32_t key = battle && !t.options.standIn ? battle->seed : t.owner.m_battlesStarted;
+         MockLedger::Count& ledger = t.owner.m_ledger.battleResults[key];
+         ++ledger.asked;
          if (t.options.standIn) {
            BattleServer& server = *t.options.standIn->server;
            const bool given = server.Status().resultGiven;  // asked again: awarded already
            const BattleReply reply = server.Result();
            const BattleStatus status = server.Status();
+           if (reply.error == 0 && !given) ++ledger.counted;
            if (reply.error == 0 && reply.value && !given) t.AwardExperience(status.result.Experience);
-           const MockBattle* battle = t.Battle();
            if (reply.error == 0 && !given && battle && battle->kind == MockBattleKind::AllianceWar) {
              t.SettleWarBattle(reply.value, status.warFlags, status.warScore);
            }
@@ -617,8 +622,8 @@ void MockGameServer::SetPlayAnswers() {
              p.RS_BattleResult(kClient, c, reply.value);
            });
          }
-         MockBattle* battle = t.Battle();
          if (battle == nullptr) return t.Fail(kNoBattle);
+         ++ledger.counted;
          battle->commands.clear();
          const MockBattleVerdict verdict = t.options.judge(*battle);
          if (battle->kind == MockBattleKind::AllianceWar) t.SettleWarBattle(verdict.victory, battle->warFlags, 0);

@@ -72,6 +72,10 @@ size_t MockGameServer::PlayerCount() {
   return State().Get([&] { return m_players.size(); });
 }
 
+MockLedger MockGameServer::Ledger() {
+  return State().Get([&] { return m_ledger; });
+}
+
 void MockGameServer::OnAnswered(const MockRequest& request,
                                 const std::vector<MockAction>& actions) {
   const std::optional<uint32_t> serial = SerialOf(request, RequestInterface());

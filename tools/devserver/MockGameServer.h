@@ -48,6 +48,17 @@ class CDataDeposit;
 
 namespace devserver {
 
+// What the server was asked and what it granted or counted, by key: a client that loses or
+// doubles a request across a cut or a trip to the background shows here.
+struct MockLedger {
+  struct Count {
+    unsigned asked = 0;    // requests taken (not one a cut lost)
+    unsigned counted = 0;  // granted, for a purchase
+  };
+  std::map<std::string, Count> purchases;   // by store receipt
+  std::map<uint32_t, Count> battleResults;  // by battle, numbered from 1 as they started
+};
+
 struct MockGameServerOptions : MockServerOptions {
   test_support::GameDataSetShape shape;  // the data the new players fit
   // Applied to every player RQ_CreateNewUser makes (none: NewPlayer as it is).
@@ -71,6 +82,7 @@ class MockGameServer final : public MockServer {
   // The player's clan goes on to its next day: its attendance day ends a day later, so that a
   // member who joined the day before may fight in the alliance war (MockClanWarPlays.cpp).
   void PassClanDay(const Net::Guid& userId);
+  MockLedger Ledger();
 
  private:
   // One request being answered for the player signed in on its connection, under State().
@@ -178,6 +190,7 @@ class MockGameServer final : public MockServer {
   std::map<Net::Guid, LastReply> m_lastReply;  // by player
   std::map<int, MockBattle> m_battles;         // by connection
   uint32_t m_battlesStarted = 0;
+  MockLedger m_ledger;
 };
 
 }  // namespace devserver

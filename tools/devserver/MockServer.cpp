@@ -143,6 +143,14 @@ MockAnswer MockServer::AnswerOf(Net::RmiID id) {
   });
 }
 
+void MockServer::CutOnce(Net::RmiID id, MockCut cut) {
+  m_monitor.Update([&] { m_cutsPlanned[id].push_back(cut); });
+}
+
+std::vector<MockCutMade> MockServer::CutsMade() {
+  return m_monitor.Get([&] { return m_cutsMade; });
+}
+
 std::vector<MockRequest> MockServer::Requests() {
   return m_monitor.Get([&] { return m_log; });
 }
@@ -211,9 +219,20 @@ void MockServer::OnMessage(int connection, const Bytes& bytes, const MessageArri
   MockAnswer answer;
   m_monitor.Update([&] {
     m_log.push_back(request);
-    if (request.name.empty() || request.refused) return;
-    const auto found = m_table.find(request.id);
-    if (found != m_table.end()) answer = found->second;
+    if (!request.name.empty() && !request.refused) {
+      const auto found = m_table.find(request.id);
+      if (found != m_table.end()) answer = found->second;
+    }
+    const auto planned = m_cutsPlanned.find(request.id);
+    if (planned == m_cutsPlanned.end()) return;
+    const MockCut cut = planned->second.front();
+    planned->second.pop_front();
+    if (planned->second.empty()) m_cutsPlanned.erase(planned);
+    m_cutsMade.push_back({request.id, request.name, m_log.size() - 1, cut});
+    if (!answer || cut == MockCut::RequestLost) answer = answers::Silence();
+    answer = cut == MockCut::AfterReply
+                 ? answers::Together({std::move(answer), answers::Disconnect()})
+                 : answers::Cut(std::move(answer));
   });
   if (!answer) return;
   Job job{connection, {}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,6 +80,22 @@ MockAnswer Sequence(std::vector<MockAnswer> answers);
 MockAnswer Together(std::vector<MockAnswer> answers);
 }  // namespace answers
 
+// Where a planned cut drops the client's link, at the transport (the client sees a real dropped
+// connection): after the request's reply has gone out (an orderly close: the link is gone before
+// the next request), with the reply lost (the request answered, its messages kept back for a
+// retransmit, then an abortive close), or with the request lost (dropped unanswered, as if it
+// never came, then an abortive close).
+enum class MockCut { AfterReply, ReplyLost, RequestLost };
+
+// A planned cut that has happened: the request it followed, and that request's place in
+// Requests().
+struct MockCutMade {
+  Net::RmiID id = 0;
+  std::string request;
+  size_t index = 0;
+  MockCut cut = MockCut::AfterReply;
+};
+
 struct MockServerOptions {
   uint16_t port = 0;  // 0: a free port
   int rsaBits = 1024;
@@ -103,6 +120,11 @@ class MockServer {
   void SetAnswer(const std::string& requestName, MockAnswer answer);
   // The id's answer now (empty without one), to wrap in another.
   MockAnswer AnswerOf(Net::RmiID id);
+  // The next arrival of the id (answered or not) cuts the link there; plans for one id go to its
+  // arrivals in turn.
+  void CutOnce(Net::RmiID id, MockCut cut);
+  // The planned cuts made so far, in order.
+  std::vector<MockCutMade> CutsMade();
 
   // Every request so far, in arrival order, and a bounded wait for the count.
   std::vector<MockRequest> Requests();
@@ -185,6 +207,8 @@ class MockServer {
 
   Monitor m_monitor;  // guards everything below
   std::map<Net::RmiID, MockAnswer> m_table;
+  std::map<Net::RmiID, std::deque<MockCut>> m_cutsPlanned;
+  std::vector<MockCutMade> m_cutsMade;
   std::vector<MockRequest> m_log;
   std::vector<Job> m_jobs;
   size_t m_jobsBuilt = 0;

@@ -44,10 +44,13 @@ void MockGameServer::SetShopPlays() {
               std::string receipt, signature;
               uint8_t store = 0;
               t.request.Read(serial, item, receipt, signature, store);
+              MockLedger::Count& ledger = t.owner.m_ledger.purchases[receipt];
+              ++ledger.asked;
               if (!t.player.grantedReceipts.insert(receipt).second) {
                 t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) { p.RS_IABPurchaseItemError(kClient, c, kMockReceiptUsed); });
                 return;
               }
+              ++ledger.counted;
               t.Send([&](GS2C::Proxy& p, Net::RmiContext& c) {
                 p.RS_IABPurchaseItem(kClient, c, item, false,
                                      t.player.resources.Amounts[_sUserResourceInfo::kGold], 1u, t.player.vip);

@@ -7,7 +7,7 @@ const char* const kHeadlessUsage =
     "usage: headless [--update-url URL] [--account-port PORT] [--servers-only] [--realtime]\n"
     "                [--data DIR] [--dump] [--update-limit SECONDS] [--login-limit SECONDS]\n"
     "                [--battle-limit SECONDS] [--no-nation] [--prewritten-settings]\n"
-    "                [--until-base-camp] [--rounds N]\n"
+    "                [--until-base-camp] [--rounds N] [--faults]\n"
     "                [--fault no-account-server|refuse-server-list|bad-crc|cut-in-base-camp]\n";
 
 namespace {
@@ -47,6 +47,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::
       options.prewrittenSettings = true;
     } else if (flag == "--until-base-camp") {
       options.stopAfterBaseCamp = true;
+    } else if (flag == "--faults") {
+      options.faults = true;
     } else if (flag == "--update-url") {
       if (!takesValue()) return std::nullopt;
       options.updateUrl = value;
@@ -89,6 +91,10 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::
       error = "unknown flag " + std::string(flag);
       return std::nullopt;
     }
+  }
+  if (options.faults && !options.updateUrl.empty()) {
+    error = "--faults needs the development servers (no --update-url)";
+    return std::nullopt;
   }
   return options;
 }

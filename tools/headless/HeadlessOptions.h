@@ -20,6 +20,8 @@ struct HeadlessOptions {
   double loginLimitSeconds = 60;
   double battleLimitSeconds = 120;  // each of the battle's steps
   Fault fault = Fault::None;
+  // The road's faults (FaultPlan.h), with every stage: the run must recover from each.
+  bool faults = false;
   // The players the servers make have no nation yet: the run goes from the base camp to the
   // campaign battle, whose return to the base camp asks for one, and ends there.
   bool nationless = false;

@@ -20,6 +20,7 @@
 #include "JointOpStage.h"
 #include "NationAnswerer.h"
 #include "ClanStage.h"
+#include "FaultPlan.h"
 #include "PanelsScript.h"
 #include "RunFigures.h"
 #include "ShopStage.h"
@@ -149,6 +150,7 @@ int CHeadlessRun::Run() {
   std::snprintf(clock, sizeof clock, "%llu frames, %.2f s virtual, %.2f s wall",
                 static_cast<unsigned long long>(Director().getFrameCount()), pacer_.virtualSeconds(),
                 std::chrono::duration<double>(WallClock::now() - started_).count());
+  if (faults_) faults_->PrintLedger();
   const uint32_t files = shell_->FilesDone();
   const CPanelRegistry& registry = CPanelRegistry::Instance();
   Line("OK: update (" + (files ? std::to_string(files) + " files" : std::string("nothing due")) +
@@ -251,6 +253,9 @@ void CHeadlessRun::StartServers() {
   if (options_.fault == HeadlessOptions::Fault::BadCrc) servers.badCrcFile = kBadCrcFile;
   servers.cutInBaseCamp = options_.fault == HeadlessOptions::Fault::CutInBaseCamp;
   servers_ = std::make_unique<devserver::DevServers>(servers);
+  if (options_.faults) {
+    faults_ = std::make_unique<CFaultPlan>(servers_->Game(), [this](const std::string& text) { Line(text); });
+  }
   updateUrl_ = servers_->UpdateUrl();
   accountPort_ = options_.fault == HeadlessOptions::Fault::NoAccountServer
                      ? test_support::LoopbackHttpServer::closedPort()
@@ -463,7 +468,10 @@ CHeadlessRun::StageEnd CHeadlessRun::Frames(const char* stage, double limitSecon
     return StageEnd{false, reason};
   };
   for (;;) {
-    if (done()) return {true, ""};
+    if (done()) {
+      if (faults_ && app_) faults_->StageDone(stage, *app_, [this] { Frame(); });
+      return {true, ""};
+    }
     if (Director().isEnded()) return failed("the app ended");
     if (WallClock::now() > deadline) {
       char limit[32];
@@ -498,6 +506,7 @@ void CHeadlessRun::Frame() {
                                    tutorials_.Step()}) {
     if (!line.empty()) Line(line);
   }
+  if (faults_ && app_) faults_->Frame(gameRequests_, *app_);
 }
 
 void CHeadlessRun::ConfigureSession() {

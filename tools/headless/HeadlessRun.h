@@ -28,6 +28,7 @@ class CBattleScene;
 class CRecordingJavaPlatform;
 class CNetworkMgr;
 class CReportingUpdaterShell;
+class CFaultPlan;
 
 // One headless run of the client on the engine stand-in: its folders, the development servers,
 // the application object launched as the platform would, and the scripted player going through
@@ -169,6 +170,7 @@ class CHeadlessRun {
   std::string updateUrl_;
   uint16_t accountPort_ = 0;
   std::unique_ptr<CReportingUpdaterShell> shell_;
+  std::unique_ptr<CFaultPlan> faults_;  // under --faults with our own servers
   std::unique_ptr<AppDelegate> app_;
   const CNetworkMgr* configured_ = nullptr;  // the session given the account port
   engine::FramePacer pacer_;

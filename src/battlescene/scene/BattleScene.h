@@ -215,6 +215,9 @@ class CBattleScene : public CSceneBase,
   bool m_deploymentBoost = false;
   bool m_battleEnded = false;
   uint8_t m_phaseRunState = 0;
+  // The background dropped an outstanding request with the connection: the foreground's
+  // restore retransmits it.
+  bool m_requestDropped = false;
   CRandomGenerator m_presentation;
   uint8_t m_bombingWave = 0;
   bool m_won = false;

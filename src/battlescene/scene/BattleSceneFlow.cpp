@@ -202,6 +202,9 @@ void CBattleScene::CallbackMethod(unsigned long eventId, void* data) {
       break;
     case CB_RETRANSMIT_DONE:
       TutorialHook::FinishPending();
+      // The replayed reply may have gone on already, its follow-up kept behind the
+      // retransmit's lock: the step again would send that follow-up twice.
+      if (m_services.session->QueuedRequestCount() != 0) break;
       if (m_phaseRunState == 2) {
         HandlePhaseRun(m_battleEnded);
       } else if (m_phaseRunState == 1) {
@@ -209,12 +212,19 @@ void CBattleScene::CallbackMethod(unsigned long eventId, void* data) {
       }
       break;
     case CB_APP_BACKGROUND:
-      if (m_services.session->IsLock()) m_services.session->UnLock();
+      if (m_services.session->IsLock()) {
+        m_requestDropped = true;
+        m_services.session->UnLock();
+      }
       m_services.session->DisconnectServer();
       break;
-    case CB_APP_FOREGROUND:
-      if (!m_services.session->IsLock()) m_services.session->ReconnectServer();
+    case CB_APP_FOREGROUND: {
+      // Restored without a retransmit, a dropped phase request's reply would never come and
+      // the battle would wait for good. A lock held now recovers through its own time-out.
+      const bool dropped = std::exchange(m_requestDropped, false);
+      if (!m_services.session->IsLock()) m_services.session->ReconnectServer(dropped);
       break;
+    }
     default:
       break;
   }

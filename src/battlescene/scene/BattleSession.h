@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -48,10 +49,14 @@ class IBattleSession {
   // Sent at once when no lock is held; otherwise kept and sent, in order, when the lock is
   // released, so that a battle step never waits for a restore that may not come.
   virtual void RequestWhenUnlocked(BattleRequest request) = 0;
+  // Requests kept for the lock's release, not yet sent.
+  virtual size_t QueuedRequestCount() const = 0;
   // Server time now, seconds.
   virtual int64_t ServerNow() const = 0;
   virtual const Net::Guid& UserGuid() const = 0;
   virtual void DisconnectServer() = 0;
-  // Reconnects and restores the session; the restore ends with CB_RETRANSMIT_DONE to the scene.
-  virtual void ReconnectServer() = 0;
+  // Reconnects and restores the session. With retransmit (a request dropped with the
+  // connection) the last request is sent again and the restore ends with CB_RETRANSMIT_DONE to
+  // the scene.
+  virtual void ReconnectServer(bool retransmit) = 0;
 };

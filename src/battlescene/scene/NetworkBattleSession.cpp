@@ -58,10 +58,12 @@ void CNetworkBattleSession::RequestWhenUnlocked(BattleRequest request) {
   }
 }
 
+size_t CNetworkBattleSession::QueuedRequestCount() const { return Session().QueuedRequestCount(); }
+
 int64_t CNetworkBattleSession::ServerNow() const { return Session().ServerNow(); }
 
 const Net::Guid& CNetworkBattleSession::UserGuid() const { return Session().UserGuid(); }
 
 void CNetworkBattleSession::DisconnectServer() { Session().DisconnectServer(); }
 
-void CNetworkBattleSession::ReconnectServer() { Session().ReconnectServer(); }
+void CNetworkBattleSession::ReconnectServer(bool retransmit) { Session().ReconnectServer(retransmit); }

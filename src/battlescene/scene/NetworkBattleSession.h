@@ -9,8 +9,9 @@ class CNetworkBattleSession final : public IBattleSession {
   bool IsLock() const override;
   void UnLock() override;
   void RequestWhenUnlocked(BattleRequest request) override;
+  size_t QueuedRequestCount() const override;
   int64_t ServerNow() const override;
   const Net::Guid& UserGuid() const override;
   void DisconnectServer() override;
-  void ReconnectServer() override;
+  void ReconnectServer(bool retransmit) override;
 };

@@ -86,6 +86,7 @@ void CPurchaseKeeper::Pump() {
   PurchaseRecord& record = records_.front();
   if (!hooks_.send(record)) return;
   inFlight_ = true;
+  maybeLost_ = false;
   if (!record.reported) {
     record.reported = true;
     if (hooks_.reportFirstSend) hooks_.reportFirstSend(record.package);
@@ -94,7 +95,7 @@ void CPurchaseKeeper::Pump() {
 }
 
 void CPurchaseKeeper::Granted(uint16_t package) {
-  if (!inFlight_ || records_.empty()) return;
+  if (!(inFlight_ || maybeLost_) || records_.empty()) return;
   if (records_.front().package != package) {
     engine::platformLogf(engine::LogPriority::Warn, kLogTag,
                          "grant of package %u while %u is in flight", package,
@@ -104,16 +105,20 @@ void CPurchaseKeeper::Granted(uint16_t package) {
 }
 
 void CPurchaseKeeper::Refused(int code) {
-  if (!inFlight_ || records_.empty()) return;
+  if (!(inFlight_ || maybeLost_) || records_.empty()) return;
   engine::platformLogf(engine::LogPriority::Warn, kLogTag, "purchase of package %u refused (%d)",
                        records_.front().package, code);
   Settle();
 }
 
-void CPurchaseKeeper::ConnectionLost() { inFlight_ = false; }
+void CPurchaseKeeper::ConnectionLost() {
+  maybeLost_ = maybeLost_ || inFlight_;
+  inFlight_ = false;
+}
 
 void CPurchaseKeeper::Settle() {
   inFlight_ = false;
+  maybeLost_ = false;
   records_.erase(records_.begin());
   Save();
 }

@@ -48,12 +48,13 @@ class CPurchaseKeeper final : public IPurchaseKeeper {
                      const std::string& signature) override;
   void Pump() override;
   // The server's grant or error for the request in flight deletes its record (the server
-  // grants a receipt once, so a repeat is refused and settles too); with none in flight they
-  // are ignored.
+  // grants a receipt once, so a repeat is refused and settles too), and so does one for a request
+  // the connection may have lost before it is sent again (a restore's retransmit brings the
+  // reply the connection lost); with none sent they are ignored.
   void Granted(uint16_t package) override;
   void Refused(int code) override;
-  // The request in flight may be lost with the connection: sent again once allowed (Pump
-  // calls it when the connected hook says so).
+  // The request in flight may be lost with the connection: sent again once allowed, unless its
+  // answer comes first (Pump calls it when the connected hook says so).
   void ConnectionLost();
 
   const std::vector<PurchaseRecord>& Records() const { return records_; }
@@ -70,4 +71,5 @@ class CPurchaseKeeper final : public IPurchaseKeeper {
   std::vector<PurchaseRecord> records_;
   std::optional<std::pair<int, uint16_t>> begun_;  // shop tag, package
   bool inFlight_ = false;
+  bool maybeLost_ = false;  // sent, the connection dropped, no answer yet
 };

@@ -148,6 +148,33 @@ TEST_F(BattleSceneTest, RepliesActOnceByPhaseRunState) {
   EXPECT_TRUE(scene->IsWon()) << "the result once";
 }
 
+// A phase run whose reply was lost with the link: the retransmit replays the reply, which goes on
+// at once (its follow-up kept behind the retransmit's lock); the retransmit's end, which the
+// session reports once the lock is released and before the kept request leaves, asks for nothing
+// more. Each follow-up goes out once: the next phase's start, then the battle's result.
+TEST_F(BattleSceneTest, AReplayedPhaseRunReplySendsItsFollowUpOnce) {
+  CBattleScene* scene = RunVersus();
+  ASSERT_NE(scene, nullptr);
+  director.runFor(3.0f);
+  scene->RS_FirstContactOOB();
+  scene->Manager().SetAutoPlay(CBattleMgr::kAutoBattleSeries);  // no re-deployment between phases
+  for (const bool over : {false, true}) {
+    const eBattleRequest followUp = over ? eBattleRequest::BattleResult : eBattleRequest::PhaseStartOOB;
+    const size_t before = session.sent.size();
+    scene->SetPhaseRunState(1);
+    session.locked = true;  // the retransmit's
+    scene->RS_PhaseRun(over);
+    ASSERT_EQ(session.queued.size(), 1u) << over;
+    session.locked = false;
+    scene->CallbackMethod(CB_RETRANSMIT_DONE, nullptr);
+    session.UnLock();  // the kept request leaves
+    ASSERT_EQ(session.sent.size(), before + 1) << over;
+    EXPECT_EQ(session.sent.back().request.kind, followUp) << over;
+    session.UnLock();
+    if (!over) scene->RS_PhaseStartOOB();
+  }
+}
+
 // A tutorial whose end the server has not confirmed.
 class EndingTutorial : public ITutorialEngine {
  public:
@@ -228,6 +255,10 @@ TEST_F(BattleSceneTest, TheBriefOfAUnitInBattleStandsAtItsTilesHeight) {
   }
 }
 
+// In order: a request outstanding at the background is dropped with the connection, so the
+// foreground's restore retransmits it (its reply would never come otherwise); a foreground under a
+// held lock (which recovers through its own time-out) or after a background with nothing
+// outstanding restores without one.
 TEST_F(BattleSceneTest, BackgroundAndForegroundByTheLock) {
   CBattleScene* scene = RunVersus();
   ASSERT_NE(scene, nullptr);
@@ -236,17 +267,26 @@ TEST_F(BattleSceneTest, BackgroundAndForegroundByTheLock) {
     bool locked;
     bool lockedAfter;
     int disconnects, reconnects;
-  } cases[] = {{CB_APP_BACKGROUND, true, false, 1, 0},
-               {CB_APP_BACKGROUND, false, false, 1, 0},
-               {CB_APP_FOREGROUND, false, false, 0, 1},
-               {CB_APP_FOREGROUND, true, true, 0, 0}};
+    bool retransmit;  // of the reconnect
+  } cases[] = {{CB_APP_BACKGROUND, true, false, 1, 0, false},
+               {CB_APP_BACKGROUND, false, false, 1, 0, false},
+               {CB_APP_FOREGROUND, false, false, 0, 1, true},
+               {CB_APP_FOREGROUND, true, true, 0, 0, false},
+               {CB_APP_BACKGROUND, false, false, 1, 0, false},
+               {CB_APP_FOREGROUND, false, false, 0, 1, false},
+               {CB_APP_BACKGROUND, true, false, 1, 0, false},
+               {CB_APP_FOREGROUND, true, true, 0, 0, false},
+               {CB_APP_FOREGROUND, false, false, 0, 1, false}};
   for (const auto& c : cases) {
     session.locked = c.locked;
     session.disconnects = session.reconnects = 0;
+    session.retransmitted = false;
     scene->CallbackMethod(c.event, nullptr);
-    EXPECT_EQ(session.locked, c.lockedAfter) << c.event << c.locked;
-    EXPECT_EQ(session.disconnects, c.disconnects) << c.event << c.locked;
-    EXPECT_EQ(session.reconnects, c.reconnects) << c.event << c.locked;
+    const size_t row = &c - cases;
+    EXPECT_EQ(session.locked, c.lockedAfter) << row;
+    EXPECT_EQ(session.disconnects, c.disconnects) << row;
+    EXPECT_EQ(session.reconnects, c.reconnects) << row;
+    EXPECT_EQ(session.retransmitted, c.retransmit) << row;
   }
 }
 

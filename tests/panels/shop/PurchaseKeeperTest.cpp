@@ -119,25 +119,36 @@ TEST(PurchaseKeeper, SendsOneAtATimeOnlyWhenAllowedAndReportsOnce) {
   EXPECT_EQ(recorder.reported, (std::vector<uint16_t>{1, 2}));
 }
 
-TEST(PurchaseKeeper, ARequestInFlightWhenTheConnectionDropsGoesOutAgain) {
-  test_support::TempDir folder;
-  Recorder recorder;
-  CPurchaseKeeper::Hooks hooks = recorder.Hooks();
-  hooks.connected = [&] { return recorder.connected; };
-  CPurchaseKeeper keeper(folder.path(), hooks);
-  keeper.Begin(400019, 6);
-  keeper.StoreAnswered(1, true, "r", "s");
-  keeper.Pump();
-  EXPECT_TRUE(keeper.InFlight());
-  keeper.Pump();
-  EXPECT_EQ(recorder.sent.size(), 1u);  // connected: it waits for its answer
-  recorder.connected = false;
-  keeper.Pump();
-  EXPECT_FALSE(keeper.InFlight());
-  recorder.connected = true;
-  keeper.Pump();
-  EXPECT_EQ(recorder.sent.size(), 2u);
-  EXPECT_EQ(recorder.reported, std::vector<uint16_t>{6});
+// A request in flight when the connection drops goes out again once allowed, unless an answer
+// for it comes first (a restore's retransmit brings the one the connection lost): that answer
+// settles the receipt and nothing goes out a second time (a repeat would be refused as granted).
+TEST(PurchaseKeeper, ARequestInFlightWhenTheConnectionDropsGoesOutAgainUnlessItsAnswerComes) {
+  enum class Answer { None, Granted, Refused };
+  for (const Answer answer : {Answer::None, Answer::Granted, Answer::Refused}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    test_support::TempDir folder;
+    Recorder recorder;
+    CPurchaseKeeper::Hooks hooks = recorder.Hooks();
+    hooks.connected = [&] { return recorder.connected; };
+    CPurchaseKeeper keeper(folder.path(), hooks);
+    keeper.Begin(400019, 6);
+    keeper.StoreAnswered(1, true, "r", "s");
+    keeper.Pump();
+    EXPECT_TRUE(keeper.InFlight());
+    keeper.Pump();
+    EXPECT_EQ(recorder.sent.size(), 1u);  // connected: it waits for its answer
+    recorder.connected = false;
+    keeper.Pump();
+    EXPECT_FALSE(keeper.InFlight());
+    if (answer == Answer::Granted) keeper.Granted(6);
+    if (answer == Answer::Refused) keeper.Refused(3);
+    EXPECT_EQ(keeper.Records().empty(), answer != Answer::None);
+    EXPECT_EQ(OnDisk(folder.path()).empty(), answer != Answer::None);
+    recorder.connected = true;
+    keeper.Pump();
+    EXPECT_EQ(recorder.sent.size(), answer == Answer::None ? 2u : 1u);
+    EXPECT_EQ(recorder.reported, std::vector<uint16_t>{6});
+  }
 }
 
 TEST(PurchaseKeeper, AnswersWithNothingInFlightAreIgnored) {

@@ -215,6 +215,7 @@ class RecordingSession : public IBattleSession {
   std::vector<BattleRequest> queued;
   int disconnects = 0;
   int reconnects = 0;
+  bool retransmitted = false;  // asked by the last reconnect
   // Called with each request that goes out (the server stand-in answers it).
   std::function<void(const BattleRequest&)> onSend;
 
@@ -234,10 +235,14 @@ class RecordingSession : public IBattleSession {
     }
     Send(std::move(request));
   }
+  size_t QueuedRequestCount() const override { return queued.size(); }
   int64_t ServerNow() const override { return now; }
   const Net::Guid& UserGuid() const override { return guid; }
   void DisconnectServer() override { ++disconnects; }
-  void ReconnectServer() override { ++reconnects; }
+  void ReconnectServer(bool retransmit) override {
+    ++reconnects;
+    retransmitted = retransmit;
+  }
 
  private:
   void Send(BattleRequest request) {
