@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -43,6 +44,7 @@
 #include "engine/HttpClient.h"
 #include "engine/NodeDump.h"
 #include "engine/Scene.h"
+#include "net/NetClient.h"
 #include "platform/RecordingJavaPlatform.h"
 #include "session/NetworkMgr.h"
 #include "state/SettingInfoMgr.h"
@@ -409,10 +411,8 @@ void CHeadlessRun::Frame() {
   engine::HttpClient& http = engine::HttpClient::getInstance();
   const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
   const bool busy = http.pendingRequests() > 0 || (session && session->IsLock());
-  pacer_.beforeFrame(busy, [&http](std::chrono::milliseconds limit) {
-    if (http.pendingRequests() > 0) http.waitForResponse(limit);
-    else std::this_thread::sleep_for(limit);
-  });
+  pacer_.beforeFrame(busy, [this](std::chrono::milliseconds limit) { return WaitForArrival(limit); });
+  received_ = SessionReceived();  // what arrives from here on ends the next frame's wait
   Director().step(pacer_.frameSeconds());
   pacer_.afterFrame();
   ConfigureSession();
@@ -425,6 +425,36 @@ void CHeadlessRun::Frame() {
   }
   const std::string nation = nations_.Step(dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer()));
   if (!nation.empty()) Line(nation);
+}
+
+bool CHeadlessRun::WaitForArrival(std::chrono::milliseconds limit) {
+  // The network client has no wait of its own: its figures are looked at between short waits.
+  constexpr std::chrono::microseconds kSlice(100);
+  engine::HttpClient& http = engine::HttpClient::getInstance();
+  const WallClock::time_point deadline = WallClock::now() + limit;
+  for (WallClock::time_point now = WallClock::now(); now < deadline; now = WallClock::now()) {
+    const auto slice = std::min(kSlice, std::chrono::duration_cast<std::chrono::microseconds>(deadline - now));
+    if (http.pendingRequests() > 0) {
+      if (http.waitForResponse(slice)) return true;
+    } else {
+      std::this_thread::sleep_for(slice);
+    }
+    if (SessionReceived() != received_) {
+      // The client's worker counts what it read before it queues it for the frame.
+      std::this_thread::sleep_for(kSlice);
+      return true;
+    }
+  }
+  return false;
+}
+
+int64_t CHeadlessRun::SessionReceived() {
+  const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
+  Net::CNetClient* client = session ? session->NetClient() : nullptr;
+  if (!client) return 0;
+  Net::CNetClientStats stats;
+  client->GetStats(stats);
+  return stats.totalTcpReceiveBytes + stats.totalUdpReceiveBytes;
 }
 
 void CHeadlessRun::ConfigureSession() {
