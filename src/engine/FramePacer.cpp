@@ -14,7 +14,9 @@ void FramePacer::beforeFrame(bool busy, const Wait& wait) {
     anchorWall_ = now;
     anchorVirtual_ = virtual_ + frame_;
   };
-  if (!realtime_ && !busy) return unpaced();
+  const bool first = busy && !busyBefore_;
+  busyBefore_ = busy;
+  if (!realtime_ && (!busy || first)) return unpaced();
   const auto due = anchorWall_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                      virtual_ + frame_ - anchorVirtual_));
   // A frame that ran late moves the anchor: no burst of frames to make up for it.

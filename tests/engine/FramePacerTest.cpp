@@ -34,22 +34,27 @@ struct FakeWall {
   }
 };
 
-// While something is outstanding, no frame ends ahead of the wall clock.
+// While something is outstanding, no frame after the busy spell's first ends ahead of the wall
+// clock measured from that first one.
 TEST(FramePacerTest, BusyFramesNeverRunAheadOfWallTime) {
   FakeWall wall;
   const Clock::time_point start = wall.now;
   FramePacer pacer(kFrame, false, wall.Reader());
-  for (int frame = 0; frame < 120; ++frame) {
+  pacer.beforeFrame(true, wall.Waiter());
+  EXPECT_EQ(wall.waits, 0);  // the spell's first frame issues what it waits for
+  pacer.afterFrame();
+  for (int frame = 1; frame < 120; ++frame) {
     pacer.beforeFrame(true, wall.Waiter());
-    EXPECT_LE(pacer.virtualSeconds() + kFrame, wall.Seconds(start) + 1e-9) << frame;
+    EXPECT_LE(pacer.virtualSeconds(), wall.Seconds(start) + 1e-9) << frame;
     pacer.afterFrame();
   }
-  EXPECT_GE(wall.Seconds(start), 2.0);
-  EXPECT_LT(wall.Seconds(start), 2.2);  // each wait is at most a millisecond past the frame
+  EXPECT_GE(wall.Seconds(start), 119 * kFrame - 1e-6);
+  EXPECT_LT(wall.Seconds(start), 119 * kFrame + 0.2);  // each wait is at most a millisecond past the frame
 }
 
 // With nothing outstanding frames run flat out, unless the loop is real-time; a busy spell
-// after flat-out frames waits for one frame's worth only, not for all the virtual time run.
+// after flat-out frames runs its first frame at once and then waits for one frame's worth
+// only, not for all the virtual time run.
 TEST(FramePacerTest, IdleFramesRunFlatOutUnlessRealTime) {
   for (const bool realtime : {false, true}) {
     FakeWall wall;
@@ -64,6 +69,9 @@ TEST(FramePacerTest, IdleFramesRunFlatOutUnlessRealTime) {
       EXPECT_GE(wall.Seconds(start), 10.0);
       continue;
     }
+    EXPECT_EQ(wall.waits, 0);
+    pacer.beforeFrame(true, wall.Waiter());
+    pacer.afterFrame();
     EXPECT_EQ(wall.waits, 0);
     pacer.beforeFrame(true, wall.Waiter());
     EXPECT_GE(wall.Seconds(start), kFrame);

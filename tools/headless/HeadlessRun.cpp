@@ -412,7 +412,7 @@ void CHeadlessRun::Frame() {
   const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
   const bool busy = http.pendingRequests() > 0 || (session && session->IsLock());
   pacer_.beforeFrame(busy, [this](std::chrono::milliseconds limit) { return WaitForArrival(limit); });
-  received_ = SessionReceived();  // what arrives from here on ends the next frame's wait
+  sessionSeen_ = SessionNow();  // what changes from here on ends the next frame's wait
   Director().step(pacer_.frameSeconds());
   pacer_.afterFrame();
   ConfigureSession();
@@ -428,33 +428,38 @@ void CHeadlessRun::Frame() {
 }
 
 bool CHeadlessRun::WaitForArrival(std::chrono::milliseconds limit) {
-  // The network client has no wait of its own: its figures are looked at between short waits.
-  constexpr std::chrono::microseconds kSlice(100);
+  // The network client has no wait of its own: it is looked at between short waits, growing
+  // from a share of a loopback round trip to a millisecond as the wait goes on.
+  constexpr std::chrono::microseconds kFirstSlice(20), kLastSlice(1000);
   engine::HttpClient& http = engine::HttpClient::getInstance();
   const WallClock::time_point deadline = WallClock::now() + limit;
+  std::chrono::microseconds slice = kFirstSlice;
   for (WallClock::time_point now = WallClock::now(); now < deadline; now = WallClock::now()) {
-    const auto slice = std::min(kSlice, std::chrono::duration_cast<std::chrono::microseconds>(deadline - now));
+    const auto wait = std::min(slice, std::chrono::duration_cast<std::chrono::microseconds>(deadline - now));
+    slice = std::min(2 * slice, kLastSlice);
     if (http.pendingRequests() > 0) {
-      if (http.waitForResponse(slice)) return true;
+      if (http.waitForResponse(wait)) return true;
     } else {
-      std::this_thread::sleep_for(slice);
+      std::this_thread::sleep_for(wait);
     }
-    if (SessionReceived() != received_) {
+    if (SessionNow() != sessionSeen_) {
       // The client's worker counts what it read before it queues it for the frame.
-      std::this_thread::sleep_for(kSlice);
+      std::this_thread::sleep_for(kFirstSlice);
       return true;
     }
   }
   return false;
 }
 
-int64_t CHeadlessRun::SessionReceived() {
+CHeadlessRun::SessionSeen CHeadlessRun::SessionNow() {
   const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
   Net::CNetClient* client = session ? session->NetClient() : nullptr;
-  if (!client) return 0;
+  if (!client) return {};
   Net::CNetClientStats stats;
   client->GetStats(stats);
-  return stats.totalTcpReceiveBytes + stats.totalUdpReceiveBytes;
+  Net::CServerConnectionState connection;
+  return {client, static_cast<int>(client->GetServerConnectionState(connection)),
+          stats.totalTcpReceiveBytes + stats.totalUdpReceiveBytes};
 }
 
 void CHeadlessRun::ConfigureSession() {
