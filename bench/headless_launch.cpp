@@ -4,8 +4,9 @@
 // with the engine's HTTP client, and the requests the servers received, sent again bare in
 // arrival order over the network client (one join per server), each waiting for its first
 // reply. The ratio of the two is the shell's overhead: scenes, frames, checks and writes.
-// A second case starts at the login scene's Start (the update already done) and compares with
-// the round trips of the requests the servers received from then on.
+// The same run also counts from the login scene's Start (the update done) beside the round
+// trips of the requests the servers received from then on. Each case is one line of options:
+// from fresh folders, and on folders a first run filled (nothing downloaded, the kept account).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "JoinSink.h"
 #include "devserver/DevServers.h"
 #include "devserver/MockServer.h"
+#include "devserver/TempDir.h"
 #include "engine/HttpClient.h"
 #include "engine/HttpRequest.h"
 #include "engine/Ref.h"
@@ -174,10 +176,9 @@ struct BareNetTotals {
   }
 };
 
-// A fresh headless run to the base camp's first UpdateComplete; false (the state told) when
-// it failed.
-bool RunToBaseCamp(benchmark::State& state, std::unique_ptr<CHeadlessRun>& run) {
-  HeadlessOptions options;
+// A headless run to the base camp's first UpdateComplete; false (the state told) when it failed.
+bool RunToBaseCamp(benchmark::State& state, HeadlessOptions options,
+                   std::unique_ptr<CHeadlessRun>& run) {
   options.accountPort = 0;
   options.stopAfterBaseCamp = true;
   std::ostringstream out;
@@ -187,15 +188,33 @@ bool RunToBaseCamp(benchmark::State& state, std::unique_ptr<CHeadlessRun>& run) 
   return false;
 }
 
-void BM_LaunchToBaseCamp(benchmark::State& state) {
+// One launch case: the options of its run, and whether a first run fills its folders.
+struct LaunchCase {
+  bool keptFolders = false;
+  void (*options)(HeadlessOptions&) = [](HeadlessOptions&) {};
+};
+
+void BM_LaunchToBaseCamp(benchmark::State& state, LaunchCase launch) {
   const engine::LogCapture quiet;
-  double launchSeconds = 0, frames = 0, httpSeconds = 0, files = 0;
-  BareNetTotals net;
+  double launchSeconds = 0, frames = 0, httpSeconds = 0, files = 0, startSeconds = 0;
+  BareNetTotals net, startNet;
   for (auto _ : state) {
+    const test_support::TempDir data;
+    HeadlessOptions options;
+    launch.options(options);
     std::unique_ptr<CHeadlessRun> run;
-    if (!RunToBaseCamp(state, run)) break;
+    if (launch.keptFolders) {
+      state.PauseTiming();
+      options.dataDir = data.path() + "/kept";
+      const bool filled = RunToBaseCamp(state, options, run);
+      run.reset();
+      state.ResumeTiming();
+      if (!filled) break;
+    }
+    if (!RunToBaseCamp(state, options, run)) break;
     launchSeconds += run->ToBaseCamp().wallSeconds;
     frames += static_cast<double>(run->ToBaseCamp().frames);
+    startSeconds += run->FromLogInStart().wallSeconds;
 
     devserver::DevServers& servers = *run->Servers();
     const std::vector<std::string> paths = servers.Http().requestedPaths();
@@ -204,7 +223,10 @@ void BM_LaunchToBaseCamp(benchmark::State& state) {
     files += static_cast<double>(paths.size());
     if (fetcher->failed) state.SkipWithError("a bare download failed");
 
-    net.Add(state, ReplayServers(servers, 0, 0));
+    const Replayed all = ReplayServers(servers, 0, 0);
+    net.Add(state, all);
+    const CHeadlessRun::RequestCounts& before = run->RequestsBeforeStart();
+    startNet.Add(state, ReplayServers(servers, before.account, before.game));
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["launch_ms"] = 1e3 * launchSeconds / runs;
@@ -214,28 +236,22 @@ void BM_LaunchToBaseCamp(benchmark::State& state) {
   state.counters["overhead_ratio"] = launchSeconds / (httpSeconds + net.seconds);
   state.counters["files"] = files / runs;
   net.Report(state, runs);
-}
-// A few runs: each starts the servers afresh and writes its own folders.
-BENCHMARK(BM_LaunchToBaseCamp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void BM_LogInStartToBaseCamp(benchmark::State& state) {
-  const engine::LogCapture quiet;
-  double startSeconds = 0, frames = 0;
-  BareNetTotals net;
-  for (auto _ : state) {
-    std::unique_ptr<CHeadlessRun> run;
-    if (!RunToBaseCamp(state, run)) break;
-    startSeconds += run->FromLogInStart().wallSeconds;
-    frames += static_cast<double>(run->FromLogInStart().frames);
-    const CHeadlessRun::RequestCounts& before = run->RequestsBeforeStart();
-    net.Add(state, ReplayServers(*run->Servers(), before.account, before.game));
-  }
-  const double runs = static_cast<double>(state.iterations());
   state.counters["start_ms"] = 1e3 * startSeconds / runs;
-  state.counters["frames"] = frames / runs;
-  state.counters["overhead_ratio"] = startSeconds / net.seconds;
-  net.Report(state, runs);
+  state.counters["start_ref_ms"] = 1e3 * startNet.seconds / runs;
+  state.counters["start_ratio"] = startSeconds / startNet.seconds;
 }
-BENCHMARK(BM_LogInStartToBaseCamp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Each repetition starts the servers afresh on folders of its own; the medians are the figures.
+#define LAUNCH_CASE(name, ...)                                                                   \
+  BENCHMARK_CAPTURE(BM_LaunchToBaseCamp, name, LaunchCase{__VA_ARGS__})                        \
+      ->Iterations(1)                                                                          \
+      ->Repetitions(5)                                                                         \
+      ->ReportAggregatesOnly(true)                                                             \
+      ->UseRealTime()                                                                          \
+      ->Unit(benchmark::kMillisecond)
+// The first start (choices, terms, world view, new player, basic tutorial); the short road of
+// pre-written settings and a veteran player; the second start on the first's folders.
+LAUNCH_CASE(from_nothing, false);
+LAUNCH_CASE(prewritten_settings, false, [](HeadlessOptions& o) { o.prewrittenSettings = true; });
+LAUNCH_CASE(kept_folders, true);
 
 }  // namespace

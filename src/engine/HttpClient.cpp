@@ -69,7 +69,7 @@ void HttpClient::dispatchResponses() {
   if (requests_.empty()) unscheduleDispatch();
 }
 
-bool HttpClient::waitForResponse(std::chrono::milliseconds limit) {
+bool HttpClient::waitForResponse(std::chrono::microseconds limit) {
   return fetcher_.waitForResults(limit);
 }
 

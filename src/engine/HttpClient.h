@@ -32,8 +32,9 @@ class HttpClient {
 
   // Delivers the finished responses, in the order they finished; the frame loop calls it.
   void dispatchResponses();
-  // For tests: waits until a finished response is ready to be delivered, or `limit` passes.
-  bool waitForResponse(std::chrono::milliseconds limit);
+  // For loops that drive the frames themselves (tests, the headless client): waits until a
+  // finished response is ready to be delivered, or `limit` passes; whether one is.
+  bool waitForResponse(std::chrono::microseconds limit);
 
  private:
   HttpClient();

@@ -98,7 +98,7 @@ std::vector<HttpFetchResult> HttpFetcher::takeResults() {
   return std::exchange(results_, {});
 }
 
-bool HttpFetcher::waitForResults(std::chrono::milliseconds limit) {
+bool HttpFetcher::waitForResults(std::chrono::microseconds limit) {
   std::unique_lock<std::mutex> lock(mutex_);
   return resultReady_.wait_for(lock, limit, [this] { return !results_.empty(); });
 }

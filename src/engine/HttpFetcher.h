@@ -54,7 +54,7 @@ class HttpFetcher {
   // The finished transfers, in the order they finished.
   std::vector<HttpFetchResult> takeResults();
   // Waits until a result is ready to take or `limit` has passed; true when one is ready.
-  bool waitForResults(std::chrono::milliseconds limit);
+  bool waitForResults(std::chrono::microseconds limit);
   // Transfers started and neither taken nor cancelled yet.
   size_t outstanding() const;
 

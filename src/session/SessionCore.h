@@ -152,6 +152,8 @@ class CSessionCore : public ISession,
 
   // Connected to the game server (a store purchase waits for it).
   bool HasServerConnection() const { return m_NetClient && m_NetClient->HasServerConnection(); }
+  // The connection's client (null before the first connect), for its state and figures.
+  Net::CNetClient* NetClient() const { return m_NetClient.get(); }
 
  protected:
   CSessionCore();
@@ -175,8 +177,6 @@ class CSessionCore : public ISession,
   void OnRetransmitLastPacket();
   // A refused reply, as its request's failure; the default shows the common notice with -1.
   virtual void OnReplyRefused(Net::RmiID reply);
-
-  Net::CNetClient* NetClient() const { return m_NetClient.get(); }
 
  private:
   class FrameWatch;

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -47,6 +48,7 @@
 #include "engine/HttpClient.h"
 #include "engine/NodeDump.h"
 #include "engine/Scene.h"
+#include "net/NetClient.h"
 #include "panels/options/ChoiceSteps.h"
 #include "platform/PanelRegistry.h"
 #include "platform/RecordingJavaPlatform.h"
@@ -486,10 +488,8 @@ void CHeadlessRun::Frame() {
   engine::HttpClient& http = engine::HttpClient::getInstance();
   const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
   const bool busy = http.pendingRequests() > 0 || (session && session->IsLock());
-  pacer_.beforeFrame(busy, [&http](std::chrono::milliseconds limit) {
-    if (http.pendingRequests() > 0) http.waitForResponse(limit);
-    else std::this_thread::sleep_for(limit);
-  });
+  pacer_.beforeFrame(busy, [this](std::chrono::milliseconds limit) { return WaitForArrival(limit); });
+  sessionSeen_ = SessionNow();  // what changes from here on ends the next frame's wait
   Director().step(pacer_.frameSeconds());
   pacer_.afterFrame();
   ConfigureSession();
@@ -507,6 +507,41 @@ void CHeadlessRun::Frame() {
     if (!line.empty()) Line(line);
   }
   if (faults_ && app_) faults_->Frame(gameRequests_, *app_);
+}
+
+bool CHeadlessRun::WaitForArrival(std::chrono::milliseconds limit) {
+  // The network client has no wait of its own: it is looked at between short waits, growing
+  // from a share of a loopback round trip to a millisecond as the wait goes on.
+  constexpr std::chrono::microseconds kFirstSlice(20), kLastSlice(1000);
+  engine::HttpClient& http = engine::HttpClient::getInstance();
+  const WallClock::time_point deadline = WallClock::now() + limit;
+  std::chrono::microseconds slice = kFirstSlice;
+  for (WallClock::time_point now = WallClock::now(); now < deadline; now = WallClock::now()) {
+    const auto wait = std::min(slice, std::chrono::duration_cast<std::chrono::microseconds>(deadline - now));
+    slice = std::min(2 * slice, kLastSlice);
+    if (http.pendingRequests() > 0) {
+      if (http.waitForResponse(wait)) return true;
+    } else {
+      std::this_thread::sleep_for(wait);
+    }
+    if (SessionNow() != sessionSeen_) {
+      // The client's worker counts what it read before it queues it for the frame.
+      std::this_thread::sleep_for(kFirstSlice);
+      return true;
+    }
+  }
+  return false;
+}
+
+CHeadlessRun::SessionSeen CHeadlessRun::SessionNow() {
+  const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
+  Net::CNetClient* client = session ? session->NetClient() : nullptr;
+  if (!client) return {};
+  Net::CNetClientStats stats;
+  client->GetStats(stats);
+  Net::CServerConnectionState connection;
+  return {client, static_cast<int>(client->GetServerConnectionState(connection)),
+          stats.totalTcpReceiveBytes + stats.totalUdpReceiveBytes};
 }
 
 void CHeadlessRun::ConfigureSession() {

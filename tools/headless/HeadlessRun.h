@@ -145,7 +145,20 @@ class CHeadlessRun {
   // Frames until done holds, the app ends (a popup's answer) or the stage's limit passes.
   StageEnd Frames(const char* stage, double limitSeconds, const std::function<bool()>& done,
                   const std::function<std::string()>& last);
+  // A frame paced as the pacer says (FramePacer.h); its arrivals are the finished transfers
+  // and what the session's client shows.
   void Frame();
+  // What the session's client shows: which one, its connection state, the bytes it received.
+  struct SessionSeen {
+    const void* client = nullptr;
+    int connection = 0;
+    int64_t received = 0;
+    bool operator==(const SessionSeen&) const = default;
+  };
+  static SessionSeen SessionNow();
+  // Until a transfer has finished or what the session's client shows has changed since the
+  // last frame's start, at most limit; whether one of them happened.
+  bool WaitForArrival(std::chrono::milliseconds limit);
   // The session the app made last, pointed at the account port.
   void ConfigureSession();
   void Line(const std::string& text) { out_ << text << std::endl; }
@@ -174,6 +187,7 @@ class CHeadlessRun {
   std::unique_ptr<AppDelegate> app_;
   const CNetworkMgr* configured_ = nullptr;  // the session given the account port
   engine::FramePacer pacer_;
+  SessionSeen sessionSeen_;  // at the last frame's start
   CPopupAnswerer popups_;
   CNationAnswerer nations_;
   CChoiceAnswerer choices_;
