@@ -59,7 +59,10 @@ void CSuperSocket::NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status,
       case NextProcess_Received: {
         if (m_ignoreReceived.load()) break;
         RefreshLastReceivedTime();
-        if (status.m_length > 0) m_bytesReceived.fetch_add(status.m_length);
+        if (status.m_length > 0) {
+          m_bytesReceived.fetch_add(status.m_length);
+          m_arrivedSinceSendNow.store(true, std::memory_order_relaxed);
+        }
         CPooledObjectAsLocalVar<CReceivedMessageList> messages;
         ErrorInfoPtr error;
         if (ExtractMessage(status, messages.Get(), error) == NextProcess_Received) {

@@ -29,22 +29,95 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
                                                             bool simplePacketMode) {
   MustTcpSocket();
   if (m_turnedOff.load()) return;
-  CriticalSectionLock lock(m_queueLock, true);
-  if (m_acr && !simplePacketMode) {
-    // Numbered, stored and queued under one lock: the numbers go out in their order.
-    uint8_t header[kTcpFrameHeaderMaxLength];
-    const int32_t id = m_acr->PopNextMessageIDToSend();
-    CSendFragRefs framed;
-    framed.Add(header,
-               CTcpLayer_Common::WriteNumberedFrameHeader(id, frags.GetTotalLength(), header));
-    framed.Add(frags);
-    m_acr->Unguarantee_Add(id, framed);
+  int sentNow = 0;
+  ErrorInfoPtr failure;
+  {
+    CriticalSectionLock lock(m_queueLock, true);
+    if (m_acr && !simplePacketMode) {
+      // Numbered, stored and queued under one lock: the numbers go out in their order.
+      uint8_t header[kTcpFrameHeaderMaxLength];
+      const int32_t id = m_acr->PopNextMessageIDToSend();
+      CSendFragRefs framed;
+      framed.Add(header,
+                 CTcpLayer_Common::WriteNumberedFrameHeader(id, frags.GetTotalLength(), header));
+      framed.Add(frags);
+      m_acr->Unguarantee_Add(id, framed);
+      sentNow = SendNowOrQueueTcp(framed, opt, failure);
+    } else {
+      const StackFramedMessage message(frags, simplePacketMode);
+      sentNow = SendNowOrQueueTcp(message.framed, opt, failure);
+    }
+  }
+  // As after a drain: the core hears of the bytes, or of the end, with no lock of the socket
+  // held.
+  if (failure) m_owner->ProcessDisconnecting(shared_from_this(), failure);
+  if (sentNow > 0) {
+    m_owner->OnMessageSent(sentNow, m_type);
+    m_bytesSent.fetch_add(sentNow);
+  }
+}
+
+int CSuperSocket::SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& opt,
+                                    ErrorInfoPtr& failure) {
+  // The first message after bytes arrived (an answer, most often) is offered to the kernel at
+  // once; the rest of a burst is queued and drained by the networker, which sends many messages
+  // in one call.
+  int sent = 0;
+  if (m_arrivedSinceSendNow.load(std::memory_order_relaxed) &&
+      m_arrivedSinceSendNow.exchange(false, std::memory_order_relaxed)) {
+    sent = SendNowOnCallerThread(framed, failure);
+  }
+  if (sent == 0) {
     m_sendQueue->PushBack_Copy(framed, opt);
+  } else if (sent < framed.GetTotalLength()) {
+    // Begun on the stream, the message must be completed: its rest is neither replaced nor
+    // dropped, and it is first in the queue, which was empty.
+    CSendFragRefs rest;
+    int skip = sent;
+    for (const CSendFragRefs::CFrag& piece : framed) {
+      if (skip >= piece.length) {
+        skip -= piece.length;
+        continue;
+      }
+      rest.Add(piece.data + skip, piece.length - skip);
+      skip = 0;
+    }
+    m_sendQueue->PushBack_Copy(rest);
   } else {
-    const StackFramedMessage message(frags, simplePacketMode);
-    m_sendQueue->PushBack_Copy(message.framed, opt);
+    return sent;
   }
   if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
+  return sent;
+}
+
+int CSuperSocket::SendNowOnCallerThread(const CSendFragRefs& framed, ErrorInfoPtr& failure) {
+  // The queue lock is held, so no message can slip in ahead; the I/O lock is only tried, so a
+  // sender never waits for a drain or a receive, and no lock order is turned round. A thread
+  // that holds the I/O lock already may be inside a drain: it queues as always.
+  if (m_ioLock.IsLockedByCurrentThread() ||
+      framed.GetFragmentCount() > CTcpSendQueue::kMaxGatherBuffers) {
+    return 0;
+  }
+  CriticalSectionLock io(m_ioLock, false);
+  if (!io.TryLock()) return 0;
+  if (StopIoRequested() || m_connecting || m_sendQueue->GetReadyBytes() != 0 ||
+      m_sendQueue->GetNewBytes() != 0) {
+    return 0;
+  }
+  CFragmentedBuffer buffer;
+  for (const CSendFragRefs::CFrag& piece : framed) buffer.Add(piece.data, piece.length);
+  int sent = 0;
+  const SocketErrorCode code = m_socket->Send(buffer, sent);
+  if (code == 0) return sent;
+  // Would block: the queued message waits for the writable event. A failure is the socket's
+  // error, which the system tells only once: reported here as a drain reports it, once the
+  // caller has let the locks go.
+  if (CFastSocket::IsWouldBlockError(code) || code == ENOTCONN) return 0;
+  // Built before the stop, which would make it say only that the socket was stopped.
+  ErrorInfoPtr info = std::make_shared<ErrorInfo>();
+  BuildDisconnectedErrorInfo(*info, IoEventType::Send, 0, code);
+  if (RequestStopIo()) failure = std::move(info);
+  return 0;
 }
 
 void CSuperSocket::AcrMessageRecovery_Init(int32_t firstIdToSend, int32_t firstIdToReceive) {
