@@ -248,12 +248,11 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
                              ErrorInfoPtr& error);
   // Queue lock held: offers the framed message to the kernel at once when it is the first since
   // bytes arrived, and queues what the kernel did not take (all of it, mostly). Returns the
-  // bytes sent at once; failure: the record of a send that ended the connection, which this
-  // caller stopped and must report once it holds no lock of the socket.
-  int SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& opt, ErrorInfoPtr& failure);
+  // bytes sent at once.
+  int SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& opt);
   // One kernel send of the message from the caller's own buffers, when nothing waits in the
   // queue and no drain or receive holds the I/O lock; the bytes the kernel took, 0 otherwise.
-  int SendNowOnCallerThread(const CSendFragRefs& framed, ErrorInfoPtr& failure);
+  int SendNowOnCallerThread(const CSendFragRefs& framed);
   // One gathered kernel send. True when the call is over (lock released): nothing to send,
   // would block or failed; false when the kernel took bytes.
   bool SendTcp(CriticalSectionLock& lock, CIoEventStatus& status);
@@ -314,6 +313,8 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   CRandom m_random;                                             // queue lock
   std::atomic<int32_t> m_truncatePercent{0};
   std::atomic<int64_t> m_udpDroppedDatagrams{0};
+  // I/O lock: the end a send from a sender's thread met, for the networker to report.
+  ErrorInfoPtr m_sendFailure;
   SocketErrorCode m_failedSendCode = 0;  // I/O lock
   int32_t m_failedSendsLeft = 0;         // I/O lock
   CAssembledPacket m_assembled;          // I/O lock

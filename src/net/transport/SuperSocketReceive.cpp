@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <utility>
 
 #include "net/core/TcpLayer.h"
 #include "net/runtime/Clock.h"
@@ -54,7 +55,12 @@ void CSuperSocket::NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status,
 
     switch (GetNextProcessType_AfterRecv(status)) {
       case NextProcess_Disconnect:
-        StopAndReportDisconnection(IoEventType::Receive, status, lock);
+        // A send from a sender's thread may have met the end first and taken the error.
+        if (m_sendFailure) {
+          ReportDisconnection(std::exchange(m_sendFailure, nullptr), lock);
+        } else {
+          StopAndReportDisconnection(IoEventType::Receive, status, lock);
+        }
         break;
       case NextProcess_Received: {
         if (m_ignoreReceived.load()) break;

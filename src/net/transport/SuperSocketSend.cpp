@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 #include "net/core/TcpLayer.h"
 #include "net/runtime/Exception.h"
@@ -30,7 +31,6 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
   MustTcpSocket();
   if (m_turnedOff.load()) return;
   int sentNow = 0;
-  ErrorInfoPtr failure;
   {
     CriticalSectionLock lock(m_queueLock, true);
     if (m_acr && !simplePacketMode) {
@@ -42,30 +42,27 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
                  CTcpLayer_Common::WriteNumberedFrameHeader(id, frags.GetTotalLength(), header));
       framed.Add(frags);
       m_acr->Unguarantee_Add(id, framed);
-      sentNow = SendNowOrQueueTcp(framed, opt, failure);
+      sentNow = SendNowOrQueueTcp(framed, opt);
     } else {
       const StackFramedMessage message(frags, simplePacketMode);
-      sentNow = SendNowOrQueueTcp(message.framed, opt, failure);
+      sentNow = SendNowOrQueueTcp(message.framed, opt);
     }
   }
-  // As after a drain: the core hears of the bytes, or of the end, with no lock of the socket
-  // held.
-  if (failure) m_owner->ProcessDisconnecting(shared_from_this(), failure);
+  // As after a drain: the core hears of the bytes with no lock of the socket held.
   if (sentNow > 0) {
     m_owner->OnMessageSent(sentNow, m_type);
     m_bytesSent.fetch_add(sentNow);
   }
 }
 
-int CSuperSocket::SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& opt,
-                                    ErrorInfoPtr& failure) {
+int CSuperSocket::SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& opt) {
   // The first message after bytes arrived (an answer, most often) is offered to the kernel at
   // once; the rest of a burst is queued and drained by the networker, which sends many messages
   // in one call.
   int sent = 0;
   if (m_arrivedSinceSendNow.load(std::memory_order_relaxed) &&
       m_arrivedSinceSendNow.exchange(false, std::memory_order_relaxed)) {
-    sent = SendNowOnCallerThread(framed, failure);
+    sent = SendNowOnCallerThread(framed);
   }
   if (sent == 0) {
     m_sendQueue->PushBack_Copy(framed, opt);
@@ -90,7 +87,7 @@ int CSuperSocket::SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& 
   return sent;
 }
 
-int CSuperSocket::SendNowOnCallerThread(const CSendFragRefs& framed, ErrorInfoPtr& failure) {
+int CSuperSocket::SendNowOnCallerThread(const CSendFragRefs& framed) {
   // The queue lock is held, so no message can slip in ahead; the I/O lock is only tried, so a
   // sender never waits for a drain or a receive, and no lock order is turned round. A thread
   // that holds the I/O lock already may be inside a drain: it queues as always.
@@ -110,13 +107,13 @@ int CSuperSocket::SendNowOnCallerThread(const CSendFragRefs& framed, ErrorInfoPt
   const SocketErrorCode code = m_socket->Send(buffer, sent);
   if (code == 0) return sent;
   // Would block: the queued message waits for the writable event. A failure is the socket's
-  // error, which the system tells only once: reported here as a drain reports it, once the
-  // caller has let the locks go.
-  if (CFastSocket::IsWouldBlockError(code) || code == ENOTCONN) return 0;
-  // Built before the stop, which would make it say only that the socket was stopped.
-  ErrorInfoPtr info = std::make_shared<ErrorInfo>();
-  BuildDisconnectedErrorInfo(*info, IoEventType::Send, 0, code);
-  if (RequestStopIo()) failure = std::move(info);
+  // error, which the system tells only once: the record is kept for the networker, whose next
+  // drain or receive reports it, so that the sender's thread never runs the core's handling of
+  // a lost connection in the middle of its send.
+  if (!CFastSocket::IsWouldBlockError(code) && code != ENOTCONN) {
+    m_sendFailure = std::make_shared<ErrorInfo>();
+    BuildDisconnectedErrorInfo(*m_sendFailure, IoEventType::Send, 0, code);
+  }
   return 0;
 }
 
@@ -235,6 +232,10 @@ bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSection
 }
 
 bool CSuperSocket::SendTcp(CriticalSectionLock& lock, CIoEventStatus& status) {
+  if (m_sendFailure) {
+    ReportDisconnection(std::exchange(m_sendFailure, nullptr), lock);
+    return true;
+  }
   CFragmentedBuffer buffer;
   {
     CriticalSectionLock queueLock(m_queueLock, true);
