@@ -20,11 +20,7 @@ CSendFragRefs& CSendFragRefs::operator=(const CSendFragRefs& other) {
 
 void CSendFragRefs::Add(const CMessage& message) { Add(message.GetData(), message.GetLength()); }
 
-void CSendFragRefs::Add(const uint8_t* data, int length) {
-  if (count_ < kInlineFragments) {
-    inline_[count_++] = CFrag{data, length};
-    return;
-  }
+void CSendFragRefs::AddOverflow(const uint8_t* data, int length) {
   if (overflow_.empty()) overflow_.assign(inline_, inline_ + kInlineFragments);
   overflow_.push_back(CFrag{data, length});
   ++count_;
@@ -42,12 +38,6 @@ void CSendFragRefs::Add(const CSendFragRefs& other) {
 void CSendFragRefs::Clear() {
   overflow_.clear();
   count_ = 0;
-}
-
-int CSendFragRefs::GetTotalLength() const {
-  int64_t total = 0;
-  for (const CFrag& piece : *this) total += piece.length;
-  return static_cast<int>(total);
 }
 
 void Message_AppendFragments(CMessage& message, const CSendFragRefs& fragments) {

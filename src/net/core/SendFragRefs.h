@@ -29,18 +29,30 @@ class CSendFragRefs {
 
   // Appends the whole content of the message; a message without a buffer throws.
   void Add(const CMessage& message);
-  void Add(const uint8_t* data, int length);
+  void Add(const uint8_t* data, int length) {
+    // Inline for the header-plus-payload lists built on the path of every message.
+    if (count_ < kInlineFragments) {
+      inline_[count_++] = CFrag{data, length};
+      return;
+    }
+    AddOverflow(data, length);
+  }
   // Appends every piece of the other list, in order.
   void Add(const CSendFragRefs& other);
   void Clear();
 
   int GetFragmentCount() const { return count_; }
-  int GetTotalLength() const;
+  int GetTotalLength() const {
+    int64_t total = 0;
+    for (const CFrag& piece : *this) total += piece.length;
+    return static_cast<int>(total);
+  }
   const CFrag& operator[](int index) const { return Pieces()[index]; }
   const CFrag* begin() const { return Pieces(); }
   const CFrag* end() const { return Pieces() + count_; }
 
  private:
+  void AddOverflow(const uint8_t* data, int length);
   const CFrag* Pieces() const { return overflow_.empty() ? inline_ : overflow_.data(); }
 
   CFrag inline_[kInlineFragments];

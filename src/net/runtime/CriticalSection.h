@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 namespace Net {
@@ -20,7 +19,13 @@ class CriticalSection {
   bool IsLockedByCurrentThread() const;
 
  private:
-  std::recursive_mutex mutex_;
+  void LockContended();
+
+  // 0 free, 1 held, 2 held with a thread asleep on it. Taken and given back with one atomic
+  // step each (the system's recursive mutex costs several times that on every message of a
+  // send queue); a thread that finds it held spins briefly, then sleeps on the word. The
+  // recursion is counted here: the owner's own id tells it that it holds the lock already.
+  std::atomic<int> state_{0};
   std::atomic<std::thread::id> owner_{};
   int depth_ = 0;  // Touched only by the owner.
 };

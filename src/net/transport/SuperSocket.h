@@ -44,7 +44,9 @@ struct SuperSocketCreateResult {
 //
 // Senders on any thread hand messages to the send entries, which frame and queue them and list
 // the socket as send-ready; the bytes leave in NonBlockSendAndUnlock, called by the core's send
-// issuing or the writable event. A readable event receives until the kernel would block and
+// issuing or the writable event. The one exception: the first TCP message after bytes arrived
+// goes to the kernel from the sender's thread when nothing waits before it and the I/O lock is
+// free, which spares a short round trip the hand-off to a networker. A readable event receives until the kernel would block and
 // hands every whole message to the core. Whoever first stops the socket's I/O (the receive
 // loop, the send path or the owner) makes the one transition 12350 → 12349; the I/O paths
 // report the end of the connection to the core only when they made it.
@@ -244,6 +246,13 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   // Received: the messages (maybe none) are in out; Disconnect: the stream is broken (error).
   NextProcess ExtractMessage(const CIoEventStatus& status, CReceivedMessageList& out,
                              ErrorInfoPtr& error);
+  // Queue lock held: offers the framed message to the kernel at once when it is the first since
+  // bytes arrived, and queues what the kernel did not take (all of it, mostly). Returns the
+  // bytes sent at once.
+  int SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& opt);
+  // One kernel send of the message from the caller's own buffers, when nothing waits in the
+  // queue and no drain or receive holds the I/O lock; the bytes the kernel took, 0 otherwise.
+  int SendNowOnCallerThread(const CSendFragRefs& framed);
   // One gathered kernel send. True when the call is over (lock released): nothing to send,
   // would block or failed; false when the kernel took bytes.
   bool SendTcp(CriticalSectionLock& lock, CIoEventStatus& status);
@@ -286,6 +295,8 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   std::atomic<int64_t> m_bytesSent{0};
   std::atomic<int64_t> m_bytesReceived{0};
   std::atomic<bool> m_ignoreReceived{false};
+  // Set by the receive path, taken by the TCP entry that may send at once.
+  std::atomic<bool> m_arrivedSinceSendNow{false};
   const SocketType m_type;
   std::unique_ptr<CTcpSendQueue> m_sendQueue;     // TCP, queue lock
   std::unique_ptr<CStreamQueue> m_receiveStream;  // TCP, I/O lock
@@ -302,6 +313,8 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   CRandom m_random;                                             // queue lock
   std::atomic<int32_t> m_truncatePercent{0};
   std::atomic<int64_t> m_udpDroppedDatagrams{0};
+  // I/O lock: the end a send from a sender's thread met, for the networker to report.
+  ErrorInfoPtr m_sendFailure;
   SocketErrorCode m_failedSendCode = 0;  // I/O lock
   int32_t m_failedSendsLeft = 0;         // I/O lock
   CAssembledPacket m_assembled;          // I/O lock

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <utility>
 
 #include "net/core/TcpLayer.h"
 #include "net/runtime/Clock.h"
@@ -54,12 +55,20 @@ void CSuperSocket::NonBlockRecvAndProcessUntilWouldBlock(CIoEventStatus& status,
 
     switch (GetNextProcessType_AfterRecv(status)) {
       case NextProcess_Disconnect:
-        StopAndReportDisconnection(IoEventType::Receive, status, lock);
+        // A send from a sender's thread may have met the end first and taken the error.
+        if (m_sendFailure) {
+          ReportDisconnection(std::exchange(m_sendFailure, nullptr), lock);
+        } else {
+          StopAndReportDisconnection(IoEventType::Receive, status, lock);
+        }
         break;
       case NextProcess_Received: {
         if (m_ignoreReceived.load()) break;
         RefreshLastReceivedTime();
-        if (status.m_length > 0) m_bytesReceived.fetch_add(status.m_length);
+        if (status.m_length > 0) {
+          m_bytesReceived.fetch_add(status.m_length);
+          m_arrivedSinceSendNow.store(true, std::memory_order_relaxed);
+        }
         CPooledObjectAsLocalVar<CReceivedMessageList> messages;
         ErrorInfoPtr error;
         if (ExtractMessage(status, messages.Get(), error) == NextProcess_Received) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 #include "net/core/TcpLayer.h"
 #include "net/runtime/Exception.h"
@@ -29,22 +30,91 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
                                                             bool simplePacketMode) {
   MustTcpSocket();
   if (m_turnedOff.load()) return;
-  CriticalSectionLock lock(m_queueLock, true);
-  if (m_acr && !simplePacketMode) {
-    // Numbered, stored and queued under one lock: the numbers go out in their order.
-    uint8_t header[kTcpFrameHeaderMaxLength];
-    const int32_t id = m_acr->PopNextMessageIDToSend();
-    CSendFragRefs framed;
-    framed.Add(header,
-               CTcpLayer_Common::WriteNumberedFrameHeader(id, frags.GetTotalLength(), header));
-    framed.Add(frags);
-    m_acr->Unguarantee_Add(id, framed);
+  int sentNow = 0;
+  {
+    CriticalSectionLock lock(m_queueLock, true);
+    if (m_acr && !simplePacketMode) {
+      // Numbered, stored and queued under one lock: the numbers go out in their order.
+      uint8_t header[kTcpFrameHeaderMaxLength];
+      const int32_t id = m_acr->PopNextMessageIDToSend();
+      CSendFragRefs framed;
+      framed.Add(header,
+                 CTcpLayer_Common::WriteNumberedFrameHeader(id, frags.GetTotalLength(), header));
+      framed.Add(frags);
+      m_acr->Unguarantee_Add(id, framed);
+      sentNow = SendNowOrQueueTcp(framed, opt);
+    } else {
+      const StackFramedMessage message(frags, simplePacketMode);
+      sentNow = SendNowOrQueueTcp(message.framed, opt);
+    }
+  }
+  // As after a drain: the core hears of the bytes with no lock of the socket held.
+  if (sentNow > 0) {
+    m_owner->OnMessageSent(sentNow, m_type);
+    m_bytesSent.fetch_add(sentNow);
+  }
+}
+
+int CSuperSocket::SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& opt) {
+  // The first message after bytes arrived (an answer, most often) is offered to the kernel at
+  // once; the rest of a burst is queued and drained by the networker, which sends many messages
+  // in one call.
+  int sent = 0;
+  if (m_arrivedSinceSendNow.load(std::memory_order_relaxed) &&
+      m_arrivedSinceSendNow.exchange(false, std::memory_order_relaxed)) {
+    sent = SendNowOnCallerThread(framed);
+  }
+  if (sent == 0) {
     m_sendQueue->PushBack_Copy(framed, opt);
+  } else if (sent < framed.GetTotalLength()) {
+    // Begun on the stream, the message must be completed: its rest is neither replaced nor
+    // dropped, and it is first in the queue, which was empty.
+    CSendFragRefs rest;
+    int skip = sent;
+    for (const CSendFragRefs::CFrag& piece : framed) {
+      if (skip >= piece.length) {
+        skip -= piece.length;
+        continue;
+      }
+      rest.Add(piece.data + skip, piece.length - skip);
+      skip = 0;
+    }
+    m_sendQueue->PushBack_Copy(rest);
   } else {
-    const StackFramedMessage message(frags, simplePacketMode);
-    m_sendQueue->PushBack_Copy(message.framed, opt);
+    return sent;
   }
   if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
+  return sent;
+}
+
+int CSuperSocket::SendNowOnCallerThread(const CSendFragRefs& framed) {
+  // The queue lock is held, so no message can slip in ahead; the I/O lock is only tried, so a
+  // sender never waits for a drain or a receive, and no lock order is turned round. A thread
+  // that holds the I/O lock already may be inside a drain: it queues as always.
+  if (m_ioLock.IsLockedByCurrentThread() ||
+      framed.GetFragmentCount() > CTcpSendQueue::kMaxGatherBuffers) {
+    return 0;
+  }
+  CriticalSectionLock io(m_ioLock, false);
+  if (!io.TryLock()) return 0;
+  if (StopIoRequested() || m_connecting || m_sendQueue->GetReadyBytes() != 0 ||
+      m_sendQueue->GetNewBytes() != 0) {
+    return 0;
+  }
+  CFragmentedBuffer buffer;
+  for (const CSendFragRefs::CFrag& piece : framed) buffer.Add(piece.data, piece.length);
+  int sent = 0;
+  const SocketErrorCode code = m_socket->Send(buffer, sent);
+  if (code == 0) return sent;
+  // Would block: the queued message waits for the writable event. A failure is the socket's
+  // error, which the system tells only once: the record is kept for the networker, whose next
+  // drain or receive reports it, so that the sender's thread never runs the core's handling of
+  // a lost connection in the middle of its send.
+  if (!CFastSocket::IsWouldBlockError(code) && code != ENOTCONN) {
+    m_sendFailure = std::make_shared<ErrorInfo>();
+    BuildDisconnectedErrorInfo(*m_sendFailure, IoEventType::Send, 0, code);
+  }
+  return 0;
 }
 
 void CSuperSocket::AcrMessageRecovery_Init(int32_t firstIdToSend, int32_t firstIdToReceive) {
@@ -162,6 +232,10 @@ bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSection
 }
 
 bool CSuperSocket::SendTcp(CriticalSectionLock& lock, CIoEventStatus& status) {
+  if (m_sendFailure) {
+    ReportDisconnection(std::exchange(m_sendFailure, nullptr), lock);
+    return true;
+  }
   CFragmentedBuffer buffer;
   {
     CriticalSectionLock queueLock(m_queueLock, true);

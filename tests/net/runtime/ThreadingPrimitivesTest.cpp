@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 #include <vector>
@@ -61,6 +62,36 @@ TEST(CriticalSectionTest, SerialisesCounting) {
   }
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(counter, 8000);
+}
+
+// Waiters that find the lock held past their spinning sleep on it: each one is woken when it is
+// freed, one at a time, and none enters while it is held.
+TEST(CriticalSectionTest, WaitersAsleepOnTheLockGetItWhenItIsFreed) {
+  constexpr int kWaiters = 3;
+  CriticalSection section;
+  for (int round = 0; round < 10; ++round) {
+    std::atomic<int> entered{0};
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    section.Lock();
+    std::vector<std::thread> waiters;
+    for (int w = 0; w < kWaiters; ++w) {
+      waiters.emplace_back([&] {
+        CriticalSectionLock lock(section, true);
+        if (inside.fetch_add(1) != 0) overlapped.store(true);
+        entered.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        inside.fetch_sub(1);
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(entered.load(), 0) << "round " << round;
+    section.Unlock();
+    for (std::thread& t : waiters) t.join();
+    EXPECT_EQ(entered.load(), kWaiters) << "round " << round;
+    EXPECT_FALSE(overlapped.load()) << "round " << round;
+  }
+  EXPECT_TRUE(TryLockFromOtherThread(section));
 }
 
 struct Counted {

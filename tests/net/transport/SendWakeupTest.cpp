@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "net/core/SendFragRefs.h"
+#include "net/core/TcpLayer.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/ThreadPool.h"
 #include "net/runtime/ThreadPoolImpl.h"
@@ -74,6 +76,20 @@ class SendWakeupTest : public ::testing::Test {
   std::vector<RefCount<CSuperSocket>> m_udpSockets;
 };
 
+void SendTcp(CSuperSocket& socket, const std::vector<uint8_t>& payload, const SendOpt& opt) {
+  CSendFragRefs frags;
+  frags.Add(payload.data(), static_cast<int>(payload.size()));
+  socket.AddToSendQueueWithSplitterAndSignal_Copy(frags, opt, false);
+}
+
+// Waits until the worker has made no pass for a while: it sleeps in its poll again.
+void WaitWorkerAsleep(const PassCountingOwner& owner) {
+  for (int seen = -1; seen != owner.passes.load();) {
+    seen = owner.passes.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+}
+
 void SendUdp(CSuperSocket& from, const AddrPort& to, const std::vector<uint8_t>& payload) {
   CSendFragRefs frags;
   frags.Add(payload.data(), static_cast<int>(payload.size()));
@@ -96,6 +112,98 @@ TEST_F(SendWakeupTest, MessageQueuedWhileTheWorkerSleepsLeavesInTheNextPass) {
     EXPECT_LE(owner.passes.load() - before, 2) << "message " << i;
   }
   EXPECT_EQ(peer.Payloads(1).back(), payload);
+}
+
+// The first message after bytes arrived goes to the kernel from the sender's thread: its bytes
+// count as sent when the call returns, with the worker asleep and not woken.
+TEST_F(SendWakeupTest, AnAnswerLeavesFromTheSendersThread) {
+  const RefCount<CSuperSocket> socket = Connect();
+  ASSERT_TRUE(socket);
+  const std::vector<uint8_t> payload(64, 0x5a);
+  uint8_t header[kTcpFrameHeaderMaxLength];
+  const int frameLength = CTcpLayer_Common::WriteFrameHeader(64, false, header) + 64;
+  for (int i = 1; i <= 5; ++i) {
+    peer.SendFrame(1, {1, 2, 3});
+    ASSERT_TRUE(owner.WaitReceived(static_cast<size_t>(i)));
+    WaitWorkerAsleep(owner);
+    const int64_t before = socket->GetBytesSent();
+    SendTcp(*socket, payload, SendOpt());
+    EXPECT_EQ(socket->GetBytesSent() - before, frameLength) << "answer " << i;
+    EXPECT_FALSE(owner.IsSendReadyListed(*socket)) << "answer " << i;
+    ASSERT_TRUE(peer.WaitFrames(1, static_cast<size_t>(i))) << "answer " << i;
+  }
+  EXPECT_EQ(peer.Payloads(1).back(), payload);
+}
+
+// Whether the answer leaves at once or waits, the stream carries every message whole and in
+// order: a message the kernel took only in part is completed before any other, never replaced
+// by a later one with its unique id, and an answer never overtakes what waits in the queue.
+TEST_F(SendWakeupTest, AnswersKeepTheStreamWholeAndInOrder) {
+  constexpr int kLarge = 4 << 20;  // far beyond what the kernel buffers while the peer waits
+  struct Message {
+    int size;
+    int64_t uniqueId;
+    MessageReliability reliability;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Message> waiting;  // queued before the arrival, while the peer does not read
+    std::vector<Message> answers;  // sent one after another once bytes arrived
+    bool firstAtOnce;              // the first answer's bytes leave within its call
+  };
+  const Message small{64, 0, MessageReliability::Reliable};
+  const std::vector<Case> cases = {
+      {"alone", {}, {small}, true},
+      {"taken in part, then its unique id",
+       {},
+       {{kLarge, 7, MessageReliability::Reliable},
+        {64, 7, MessageReliability::Reliable},
+        {64, 0, MessageReliability::Unreliable}},
+       true},
+      {"unreliable taken in part, then its unique id",
+       {},
+       {{kLarge, 9, MessageReliability::Unreliable}, {64, 9, MessageReliability::Unreliable}},
+       true},
+      {"behind a waiting message", {{kLarge, 0, MessageReliability::Reliable}}, {small, small}, false},
+  };
+  const RefCount<CSuperSocket> socket = Connect();
+  ASSERT_TRUE(socket);
+  size_t frames = 0;
+  int arrivals = 0;
+  int fill = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<uint8_t>> expected;
+    auto send = [&](const Message& m) {
+      std::vector<uint8_t> payload(static_cast<size_t>(m.size));
+      for (size_t k = 0; k < payload.size(); ++k) payload[k] = static_cast<uint8_t>(fill + k * 7);
+      ++fill;
+      SendOpt opt;
+      opt.uniqueId = m.uniqueId;
+      opt.reliability = m.reliability;
+      opt.priority = MessagePriority::Low;
+      SendTcp(*socket, payload, opt);
+      expected.push_back(std::move(payload));
+    };
+    peer.SetReading(1, false);
+    for (const Message& m : c.waiting) send(m);
+    peer.SendFrame(1, {1, 2, 3});
+    ASSERT_TRUE(owner.WaitReceived(static_cast<size_t>(++arrivals)));
+    WaitWorkerAsleep(owner);
+    for (size_t i = 0; i < c.answers.size(); ++i) {
+      const int64_t before = socket->GetBytesSent();
+      send(c.answers[i]);
+      if (i == 0) {
+        EXPECT_EQ(socket->GetBytesSent() > before, c.firstAtOnce);
+      }
+    }
+    peer.SetReading(1, true);
+    frames += expected.size();
+    ASSERT_TRUE(peer.WaitFrames(1, frames));
+    const std::vector<std::vector<uint8_t>> payloads = peer.Payloads(1);
+    ASSERT_EQ(peer.GetEnd(1), devserver::LoopbackTcpPeer::End::Open);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), payloads.end() - expected.size()));
+  }
 }
 
 TEST_F(SendWakeupTest, DatagramToADueQueueLeavesInTheNextPass) {
