@@ -1,5 +1,7 @@
 #include "devserver/MockServer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <stdexcept>
 #include <string_view>
@@ -151,8 +153,14 @@ std::vector<MockCutMade> MockServer::CutsMade() {
   return m_monitor.Get([&] { return m_cutsMade; });
 }
 
-std::vector<MockRequest> MockServer::Requests() {
-  return m_monitor.Get([&] { return m_log; });
+std::vector<MockRequest> MockServer::RequestsFrom(size_t first) {
+  return m_monitor.Get([&] {
+    return std::vector<MockRequest>(m_log.begin() + std::ptrdiff_t(std::min(first, m_log.size())), m_log.end());
+  });
+}
+
+size_t MockServer::RequestCount() {
+  return m_monitor.Get([&] { return m_log.size(); });
 }
 
 bool MockServer::WaitRequests(size_t count) {

@@ -126,8 +126,11 @@ class MockServer {
   // The planned cuts made so far, in order.
   std::vector<MockCutMade> CutsMade();
 
-  // Every request so far, in arrival order, and a bounded wait for the count.
-  std::vector<MockRequest> Requests();
+  // Every request so far, in arrival order; those from the first'th on (a frame's look at the
+  // new ones copies only them); their count; and a bounded wait for the count.
+  std::vector<MockRequest> Requests() { return RequestsFrom(0); }
+  std::vector<MockRequest> RequestsFrom(size_t first);
+  size_t RequestCount();
   bool WaitRequests(size_t count);
   // Bounded wait until the answers built so far have been carried out.
   bool WaitAnswered();

@@ -346,8 +346,8 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
                             startPressed_ = WallClock::now();
                             framesAtStart_ = Director().getFrameCount();
                             if (servers_) {
-                              requestsBeforeStart_ = {servers_->Account().Requests().size(),
-                                                      servers_->Game().Requests().size()};
+                              requestsBeforeStart_ = {servers_->Account().RequestCount(),
+                                                      servers_->Game().RequestCount()};
                             }
                             Line("login: Start pressed");
                             login->OnStart(nullptr);
@@ -573,20 +573,26 @@ void CHeadlessRun::NoteScene() {
 }
 
 std::string CHeadlessRun::LastRequest() const {
-  const std::vector<devserver::MockRequest> game = servers_->Game().Requests();
-  if (!game.empty()) return game.back().name + " (game server)";
-  const std::vector<devserver::MockRequest> account = servers_->Account().Requests();
-  return account.empty() ? std::string("none (no server reached)") : account.back().name + " (account server)";
+  const auto last = [](devserver::MockServer& server) {
+    const size_t count = server.RequestCount();
+    const std::vector<devserver::MockRequest> tail = server.RequestsFrom(count ? count - 1 : 0);
+    return tail.empty() ? std::string() : tail.back().name;
+  };
+  if (const std::string game = last(servers_->Game()); !game.empty()) return game + " (game server)";
+  const std::string account = last(servers_->Account());
+  return account.empty() ? std::string("none (no server reached)") : account + " (account server)";
 }
 
 void CHeadlessRun::NoteRequests() {
   if (!servers_) return;
-  const auto note = [this](const std::vector<devserver::MockRequest>& requests, size_t& seen,
-                           const char* server) {
-    for (; seen < requests.size(); ++seen) Line("request: " + requests[seen].name + " (" + server + ")");
+  const auto note = [this](devserver::MockServer& server, size_t& seen, const char* name) {
+    for (const devserver::MockRequest& request : server.RequestsFrom(seen)) {
+      Line("request: " + request.name + " (" + name + ")");
+      ++seen;
+    }
   };
-  note(servers_->Account().Requests(), accountRequests_, "account server");
-  note(servers_->Game().Requests(), gameRequests_, "game server");
+  note(servers_->Account(), accountRequests_, "account server");
+  note(servers_->Game(), gameRequests_, "game server");
 }
 
 void CHeadlessRun::NoteBlocks() {
