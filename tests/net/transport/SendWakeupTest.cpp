@@ -149,7 +149,9 @@ TEST_F(SendWakeupTest, AnswersKeepTheStreamWholeAndInOrder) {
     const char* name;
     std::vector<Message> waiting;  // queued before the arrival, while the peer does not read
     std::vector<Message> answers;  // sent one after another once bytes arrived
-    bool firstAtOnce;              // the first answer's bytes leave within its call
+    // The first answer's bytes leave within its call. Not checked the other way: behind a
+    // waiting message the networker may send more of that one meanwhile; the order is the proof.
+    bool firstAtOnce;
   };
   const Message small{64, 0, MessageReliability::Reliable};
   const std::vector<Case> cases = {
@@ -193,8 +195,8 @@ TEST_F(SendWakeupTest, AnswersKeepTheStreamWholeAndInOrder) {
     for (size_t i = 0; i < c.answers.size(); ++i) {
       const int64_t before = socket->GetBytesSent();
       send(c.answers[i]);
-      if (i == 0) {
-        EXPECT_EQ(socket->GetBytesSent() > before, c.firstAtOnce);
+      if (i == 0 && c.firstAtOnce) {
+        EXPECT_GT(socket->GetBytesSent(), before);
       }
     }
     peer.SetReading(1, true);
