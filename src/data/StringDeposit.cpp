@@ -6,6 +6,13 @@
 
 namespace {
 
+// The text of the node's first child element named for the slot, or null.
+const char* SlotText(tinyxml2::XMLNode* node, eStringElementValue slot) {
+  const char* name = StringElementName(slot);
+  const tinyxml2::XMLElement* child = name ? node->FirstChildElement(name) : nullptr;
+  return child ? child->GetText() : nullptr;
+}
+
 int ParseAndLoad(CStringDeposit& deposit, const char* text, size_t length,
                  tinyxml2::Whitespace whitespace) {
   // The mode belongs to this document alone, so no load changes how later files parse.
@@ -47,9 +54,7 @@ int CStringDeposit::XmlDocumentLoad(tinyxml2::XMLDocument* document) {
 
 int CStringDeposit::FillString(tinyxml2::XMLNode* node, std::string& out,
                                eStringElementValue slot) {
-  const char* name = StringElementName(slot);
-  const tinyxml2::XMLElement* child = name ? node->FirstChildElement(name) : nullptr;
-  const char* text = child ? child->GetText() : nullptr;
+  const char* text = SlotText(node, slot);
   out = text ? text : "";
   return text ? 1 : 0;
 }
@@ -57,7 +62,7 @@ int CStringDeposit::FillString(tinyxml2::XMLNode* node, std::string& out,
 const CStringElement* CStringDeposit::getElement(eXmlStringType type, uint32_t id) const {
   if (type < 0 || type >= eXmlString_Count) return nullptr;
   const auto found = tables_[type].find(id);
-  return found == tables_[type].end() ? nullptr : found->second.get();
+  return found == tables_[type].end() ? nullptr : &found->second;
 }
 
 unsigned int CStringDeposit::GetSize(eXmlStringType type) const {
@@ -75,15 +80,13 @@ void CStringDeposit::Clear(eXmlStringType type) {
 CStringElement* CStringDeposit::AddEntry(eXmlStringType type, uint32_t id) {
   auto [entry, added] = tables_[type].try_emplace(id);
   if (!added) return nullptr;
-  entry->second = std::make_unique<CStringElement>();
-  entry->second->SetID(id);
-  return entry->second.get();
+  entry->second.SetID(id);
+  return &entry->second;
 }
 
 void CStringDeposit::FillSlots(CStringElement& entry, tinyxml2::XMLElement* node, Slots slots) {
-  std::string text;
   for (eStringElementValue slot : slots) {
-    FillString(node, text, slot);
-    entry.SetText(static_cast<uint8_t>(slot), text);
+    const char* text = SlotText(node, slot);
+    entry.SetText(static_cast<uint8_t>(slot), text ? text : "");
   }
 }

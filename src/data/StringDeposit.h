@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 #include "data/StringElement.h"
 #include "data/XmlStringType.h"
@@ -54,7 +53,8 @@ class CStringDeposit {
   void Clear(eXmlStringType type);
 
  private:
-  using Table = std::map<uint32_t, std::unique_ptr<CStringElement>>;
+  // Entries live in their nodes, so a pointer handed out stays valid while others are added.
+  using Table = std::unordered_map<uint32_t, CStringElement>;
 
   using Slots = std::span<const eStringElementValue>;
 

@@ -1,16 +1,19 @@
 #include "data/StringElement.h"
 
 #include <algorithm>
+#include <iterator>
 
-void CStringElement::SetText(uint8_t slot, const std::string& text) {
-  if (texts_.count(slot)) return;
-  std::string stored = text;
-  stored.erase(std::remove(stored.begin(), stored.end(), '\r'), stored.end());
-  texts_.emplace(slot, std::move(stored));
+void CStringElement::SetText(uint8_t slot, std::string_view text) {
+  const auto holds = [slot](const auto& stored) { return stored.first == slot; };
+  if (std::any_of(texts_.begin(), texts_.end(), holds)) return;
+  std::string& stored = texts_.emplace_back(slot, std::string()).second;
+  stored.reserve(text.size());
+  std::copy_if(text.begin(), text.end(), std::back_inserter(stored), [](char c) { return c != '\r'; });
 }
 
 const std::string& CStringElement::GetText(unsigned slot) const {
   static const std::string kEmpty;
-  const auto found = slot <= UINT8_MAX ? texts_.find(static_cast<uint8_t>(slot)) : texts_.end();
+  const auto found = std::find_if(texts_.begin(), texts_.end(),
+                                  [slot](const auto& stored) { return stored.first == slot; });
   return found == texts_.end() ? kEmpty : found->second;
 }

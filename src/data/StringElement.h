@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // The texts of one string table entry, by slot number.
 class CStringElement {
@@ -11,12 +13,13 @@ class CStringElement {
   uint32_t GetID() const { return id_; }
 
   // Stores the text without its carriage returns, unless the slot already holds a text.
-  void SetText(uint8_t slot, const std::string& text);
+  void SetText(uint8_t slot, std::string_view text);
 
   // The slot's text, or a shared empty text when the slot holds none (or does not exist).
   const std::string& GetText(unsigned slot) const;
 
  private:
   uint32_t id_ = 0;
-  std::map<uint8_t, std::string> texts_;
+  // An entry holds one to eighteen slots: a short list, searched in turn, costs less than a tree.
+  std::vector<std::pair<uint8_t, std::string>> texts_;
 };

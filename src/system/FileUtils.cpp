@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace engine {
 namespace {
@@ -34,9 +33,23 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 std::vector<uint8_t> FileUtils::getFileData(const std::string& fullPath,
                                             const char* /*mode*/) const {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) return {};
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in blocks sized from the file's length (a byte-at-a-time stream copy cost more than
+  // parsing the text tables it fed); the length is only a hint, the read decides the end.
+  constexpr size_t kBlock = 64 * 1024;
+  std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+  if (!file) return {};
+  struct stat info {};
+  const bool sized = ::fstat(::fileno(file), &info) == 0 && info.st_size > 0;
+  std::vector<uint8_t> bytes(sized ? static_cast<size_t>(info.st_size) + 1 : kBlock);
+  size_t used = 0;
+  for (;;) {
+    used += std::fread(bytes.data() + used, 1, bytes.size() - used, file);
+    if (used < bytes.size()) break;  // the end, or a read error
+    bytes.resize(2 * bytes.size());
+  }
+  std::fclose(file);
+  bytes.resize(used);
+  return bytes;
 }
 
 bool FileUtils::isFileExist(const std::string& fullPath) const {

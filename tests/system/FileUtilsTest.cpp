@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "devserver/TempDir.h"
 #include "system/FileUtils.h"
 
@@ -43,10 +47,34 @@ TEST_F(FileUtilsTest, ReadsWholeFilesWithEmbeddedZeros) {
   EXPECT_EQ(std::string(text.begin(), text.end()), bytes);
 }
 
+// Lengths around the read's block and its size hint: every byte comes back, none added.
+TEST_F(FileUtilsTest, ReadsEveryLengthWhole) {
+  for (const size_t length : {1u, 65535u, 65536u, 65537u, 300001u}) {
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    writable.write("big.dat", bytes);
+    const auto read = utils.getFileData(utils.getWritablePath() + "big.dat");
+    EXPECT_EQ(std::string(read.begin(), read.end()), bytes) << length;
+  }
+  writable.write("empty.dat", "");
+  EXPECT_TRUE(utils.getFileData(utils.getWritablePath() + "empty.dat").empty());
+}
+
+// A file that reports no length (the kernel's own) is still read to its end.
+TEST_F(FileUtilsTest, ReadsFileThatReportsNoLength) {
+  const std::string path = "/proc/self/cmdline";
+  std::ifstream in(path, std::ios::binary);
+  const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(expected.empty());
+  const auto read = utils.getFileData(path);
+  EXPECT_EQ(std::string(read.begin(), read.end()), expected);
+}
+
 TEST_F(FileUtilsTest, MissingFileAndFolderReadAsNothing) {
   EXPECT_FALSE(utils.isFileExist(utils.getWritablePath() + "none"));
   EXPECT_FALSE(utils.isFileExist(writable.path()));
   EXPECT_TRUE(utils.getFileData(utils.getWritablePath() + "none").empty());
+  EXPECT_TRUE(utils.getFileData(writable.path()).empty());
 }
 
 }  // namespace
