@@ -12,7 +12,6 @@
 #include "platform/Macro.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/UnitMenuItem.h"
 
 namespace {
@@ -35,8 +34,7 @@ CMuseumCardList::~CMuseumCardList() {
 }
 
 bool CMuseumCardList::initBook(CSceneBase* scene, const char* layout) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str())) return false;
+  if (!InitWithLayout(scene, layout)) return false;
   menu_ = FindAs<CCScrollMenu>(this, {1000, 1200, 1210});
   if (menu_ == nullptr) return false;
   template_.UnitDBID = std::numeric_limits<uint64_t>::max();

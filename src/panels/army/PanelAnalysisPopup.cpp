@@ -16,12 +16,10 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "protocol/C2GS.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -57,10 +55,7 @@ CPanelAnalysisPopup* CPanelAnalysisPopup::create(CSceneBase* scene, uint8_t posi
 
 bool CPanelAnalysisPopup::initWithSceneBase(CSceneBase* scene, uint8_t position, uint8_t state,
                                             uint16_t unitId, uint8_t attemptsLeft) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(kOpacity);
   unitId_ = unitId;

@@ -17,7 +17,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/popups/PanelPopup.h"
 #include "protocol/C2GS.h"
 #include "session/ServerSessionFace.h"
@@ -27,7 +26,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
 
 namespace {
@@ -77,10 +75,7 @@ CPanelIntelligenceAgency* CPanelIntelligenceAgency::create(CSceneBase* scene) {
 }
 
 bool CPanelIntelligenceAgency::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   SetBluePrintCount(User().resource.Amounts[_sUserResourceInfo::kBlueprints]);

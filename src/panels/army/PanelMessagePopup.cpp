@@ -6,7 +6,6 @@
 #include "platform/Macro.h"
 #include "platform/SoundManager.h"
 #include "state/Macro.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -16,10 +15,7 @@ constexpr uint8_t kOpacity = 100;
 }  // namespace
 
 bool CPanelMessagePopup::initPopup(CSceneBase* scene, const char* layout) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, layout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(kOpacity);
   return true;

@@ -16,7 +16,6 @@
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -43,10 +42,7 @@ CPanelPopupIntelligenceAgency* CPanelPopupIntelligenceAgency::create(CSceneBase*
 }
 
 bool CPanelPopupIntelligenceAgency::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   return true;
 }

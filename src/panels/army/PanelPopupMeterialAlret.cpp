@@ -6,8 +6,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -39,8 +37,7 @@ CPanelPopup_MeterialAlret* CPanelPopup_MeterialAlret::create(CSceneBase* scene, 
 
 bool CPanelPopup_MeterialAlret::initWithSceneBase(CSceneBase* scene, uint32_t callbackId, ICallBackHandler* handler,
                                                   AlretType kind, int value) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   callbackId_ = callbackId;
   handler_ = handler;
   if (kind == 0) {

@@ -12,7 +12,6 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "platform/SoundManager.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -40,8 +39,7 @@ CPanelPopup_UnitUpgrade* CPanelPopup_UnitUpgrade::create(CSceneBase* scene) {
 }
 
 bool CPanelPopup_UnitUpgrade::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
   return true;

@@ -11,13 +11,11 @@
 #include "engine/Sprite.h"
 #include "panels/army/PanelUnitInfo.h"
 #include "panels/kit/NodeText.h"
-#include "platform/Macro.h"
 #include "platform/SoundManager.h"
 #include "state/TutorialHook.h"
 #include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -49,8 +47,7 @@ CPanelRecruitUnitPopup* CPanelRecruitUnitPopup::create(CSceneBase* scene) {
 }
 
 bool CPanelRecruitUnitPopup::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   engine::Node* body = Body();
   if (body == nullptr || body->getChildByTag(kSlots[0]) == nullptr || body->getChildByTag(kSlots[1]) == nullptr) {

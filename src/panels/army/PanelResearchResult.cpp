@@ -12,13 +12,11 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/popups/PanelPopup.h"
 #include "protocol/C2GS.h"
 #include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
 
 namespace {
@@ -38,10 +36,7 @@ CPanelResearchResult* CPanelResearchResult::create(CSceneBase* scene, uint64_t u
 }
 
 bool CPanelResearchResult::initWithSceneBase(CSceneBase* scene, uint64_t unit, uint8_t retriesLeft) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   unit_ = unit;
   retriesLeft_ = retriesLeft;

@@ -16,7 +16,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "protocol/C2GS.h"
 #include "session/ServerSessionFace.h"
 #include "state/ServerClock.h"
@@ -26,7 +25,6 @@
 #include "engine/Sprite.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
 
 namespace {
@@ -66,10 +64,7 @@ CPanelResearchUnit* CPanelResearchUnit::create(CSceneBase* scene) {
 }
 
 bool CPanelResearchUnit::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   SetTouchOnChildrenOnly(true);

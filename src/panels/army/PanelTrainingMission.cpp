@@ -24,7 +24,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -85,10 +84,7 @@ CPanelTrainingMission* CPanelTrainingMission::create(CSceneBase* scene) {
 }
 
 bool CPanelTrainingMission::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setCascadeOpacityEnabled(true);
   setCascadeColorEnabled(true);

@@ -24,7 +24,6 @@
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -69,8 +68,7 @@ CPanelUnitDetailInfo* CPanelUnitDetailInfo::create(CSceneBase* scene, const _sDB
 }
 
 bool CPanelUnitDetailInfo::initWithUnitInfo(CSceneBase* scene, const _sDBUnitInfo* unit, eDetailInfoOpenMode mode) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
   mode_ = mode;

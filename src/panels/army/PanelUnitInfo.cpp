@@ -11,14 +11,12 @@
 #include "panels/army/ArmyRules.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
-#include "platform/Macro.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "ui/Gauge.h"
 #include "ui/GaugeBar.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -147,8 +145,7 @@ CPanelUnitInfo* CPanelUnitInfo::create(CSceneBase* scene, uint16_t specId, uint8
 }
 
 bool CPanelUnitInfo::initWithUnitInfo(CSceneBase* scene, const _sDBUnitInfo* unit, bool dummy) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
   const _sUnit_Spec_Data* spec = unit ? Data().GetUnitSpecData(unit->SpecID) : nullptr;

@@ -5,8 +5,6 @@
 
 #include "panels/army/UnitTypeTable.h"
 #include "panels/kit/NodeText.h"
-#include "platform/Macro.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -36,8 +34,7 @@ CPanelUnitTypeDetailInfo* CPanelUnitTypeDetailInfo::create(CSceneBase* scene, in
 }
 
 bool CPanelUnitTypeDetailInfo::initWithSubType(CSceneBase* scene, int subType) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(kOpacity);
   if (subType >= 0) Fill(subType);

@@ -9,11 +9,9 @@
 #include "panels/army/UnitTypeTable.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/SoundManager.h"
 #include "state/TutorialHook.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -104,8 +102,7 @@ CPanelUnitTypeInfoList* CPanelUnitTypeInfoList::create(CSceneBase* scene) {
 }
 
 bool CPanelUnitTypeInfoList::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   grid_ = FindAs<CCScrollMenu>(this, {1000, 1200, 1220});

@@ -29,7 +29,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -79,8 +78,7 @@ CPanelUnitUpgrade* CPanelUnitUpgrade::create(CSceneBase* scene, uint64_t dbId, u
 }
 
 bool CPanelUnitUpgrade::initWithUnit(CSceneBase* scene, uint64_t dbId, uint8_t slot) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(128);
   Show(this, {kEffect}, false);

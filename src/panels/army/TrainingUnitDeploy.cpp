@@ -28,7 +28,6 @@
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
 
 namespace {
@@ -87,10 +86,7 @@ CTrainingUnitDeploy* CTrainingUnitDeploy::create(CSceneBase* scene, uint8_t slot
 }
 
 bool CTrainingUnitDeploy::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   typeTabs_ = FindByTagPath(this, {kContent, kTypeTabs});
   timeTabs_ = FindByTagPath(this, {kContent, kTimeTabs});

@@ -16,13 +16,11 @@
 #include "panels/army/PanelMeterialUnitSelect.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/SoundManager.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
 
 namespace {
@@ -76,8 +74,7 @@ engine::Node* FrameAnimation(const char* format, int frames, float delay, bool f
 CUnitFeedFrame::~CUnitFeedFrame() { CommitResult(); }
 
 bool CUnitFeedFrame::initFrame(CSceneBase* scene, const char* layout) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str())) return false;
+  if (!InitWithLayout(scene, layout)) return false;
   SetFullScreen(true);
   SetTouchOnChildrenOnly(true);
   return true;

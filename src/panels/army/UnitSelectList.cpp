@@ -15,7 +15,6 @@
 #include "system/PlatformLog.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
 #include "ui/rows/UnitMenuItem.h"
 
@@ -40,8 +39,7 @@ void SetNotify(CUnitMenuItem* row) {
 }  // namespace
 
 bool CUnitSelectList::initList(CSceneBase* scene, const char* layout) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str())) return false;
+  if (!InitWithLayout(scene, layout)) return false;
   menu_ = FindAs<CCScrollMenu>(this, {1000, 1200, 1210});
   if (menu_ == nullptr) return false;
   SetTouchOnChildrenOnly(true);

@@ -3,15 +3,13 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 constexpr int kRoot = 1000, kBackground = 1100, kButtons = 1400, kTitle = 1200, kContent = 1300;
 }  // namespace
 
 bool CFramedPopup::LoadLayout(CSceneBase* scene, const char* layout) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str())) return false;
+  if (!InitWithLayout(scene, layout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
   return true;

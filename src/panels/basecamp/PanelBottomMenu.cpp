@@ -10,7 +10,6 @@
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "platform/RuntimeBridge.h"
 #include "state/EventInfoMgr.h"
@@ -18,7 +17,6 @@
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -66,10 +64,7 @@ CPanelBottomMenu* CPanelBottomMenu::create(CSceneBase* scene) {
 }
 
 bool CPanelBottomMenu::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetBattleBtnState(false);
   NotifyBattle(false);

@@ -18,7 +18,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "platform/popups/PanelModal.h"
 #include "state/Saturate.h"
@@ -32,7 +31,6 @@
 #include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -164,10 +162,7 @@ CPanelBuildingInformation* CPanelBuildingInformation::create(CSceneBase* scene) 
 }
 
 bool CPanelBuildingInformation::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   const engine::Size win = engine::Director::instance().getWinSize();

@@ -16,12 +16,10 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -83,10 +81,7 @@ CPanelDevelopment* CPanelDevelopment::create(CSceneBase* scene, const _sBuilding
 }
 
 bool CPanelDevelopment::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
   return true;

@@ -21,7 +21,6 @@
 #include "platform/RuntimeBridge.h"
 #include "platform/SoundManager.h"
 #include "state/UserInfoMgr.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -84,10 +83,7 @@ CPanelLevelUp* CPanelLevelUp::create(CSceneBase* scene, unsigned long callbackId
 
 bool CPanelLevelUp::initWithSceneBase(CSceneBase* scene, unsigned long callbackId,
                                       ICallBackHandler* handler) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(128);
   handler_ = handler;

@@ -20,7 +20,6 @@
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -81,8 +80,7 @@ CPanelNationSelect* CPanelNationSelect::create(CSceneBase* scene) {
 }
 
 bool CPanelNationSelect::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
   InitNation();
@@ -148,8 +146,7 @@ CPanelPopup_NationSelect* CPanelPopup_NationSelect::create(CSceneBase* scene) {
 }
 
 bool CPanelPopup_NationSelect::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   setOpacity(100);
   return true;
 }

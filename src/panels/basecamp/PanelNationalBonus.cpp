@@ -16,7 +16,6 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "state/Macro.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -53,8 +52,7 @@ CPanelNationalBonus* CPanelNationalBonus::create(CSceneBase* scene, const std::v
 }
 
 bool CPanelNationalBonus::initWithSceneBase(CSceneBase* scene, const std::vector<uint32_t>& entries) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   root_ = getChildByTag(1000);
   ShowBonusList(entries);

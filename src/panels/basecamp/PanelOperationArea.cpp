@@ -28,7 +28,6 @@
 #include "ui/OperationAreaMap.h"
 #include "ui/SceneBase.h"
 #include "ui/TouchScrollView.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -74,8 +73,7 @@ CPanelOperationArea* CPanelOperationArea::create(CSceneBase* scene) {
 }
 
 bool CPanelOperationArea::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   SetTouchOnChildrenOnly(true);

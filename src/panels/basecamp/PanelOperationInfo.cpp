@@ -9,13 +9,11 @@
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
-#include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "protocol/C2GS.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -34,8 +32,7 @@ CPanelOperationInfo* CPanelOperationInfo::create(CSceneBase* scene) {
 }
 
 bool CPanelOperationInfo::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   SetPVPInfo();

@@ -16,7 +16,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/ServerClock.h"
 #include "state/SettingInfoMgr.h"
 #include "state/TutorialHook.h"
@@ -25,7 +24,6 @@
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -85,10 +83,7 @@ CPanelPlayerInfo* CPanelPlayerInfo::create(CSceneBase* scene) {
 }
 
 bool CPanelPlayerInfo::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   SetMainUnitInfo();

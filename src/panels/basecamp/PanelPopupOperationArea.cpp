@@ -8,7 +8,6 @@
 #include "platform/Macro.h"
 #include "state/Macro.h"
 #include "state/TutorialHook.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -30,8 +29,7 @@ CPanelPopup_OperationArea* CPanelPopup_OperationArea::create(CSceneBase* scene) 
 }
 
 bool CPanelPopup_OperationArea::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   setOpacity(100);
   return true;
 }

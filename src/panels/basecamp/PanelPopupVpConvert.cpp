@@ -11,7 +11,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "platform/Macro.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -53,8 +52,7 @@ CPanelPopup_VpConvert* CPanelPopup_VpConvert::create(CSceneBase* scene) {
 }
 
 bool CPanelPopup_VpConvert::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  return CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str());
+  return InitWithLayout(scene, kLayout);
 }
 
 void CPanelPopup_VpConvert::HandlerRegisterStep() {

@@ -15,13 +15,11 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -90,10 +88,7 @@ CPanelResourceFarming* CPanelResourceFarming::create(CSceneBase* scene, uint8_t 
 
 bool CPanelResourceFarming::initWithSceneBase(CSceneBase* scene, uint8_t family, uint8_t index,
                                               uint8_t category) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(150);
   SetResourceInfo(family, index, category);

@@ -7,13 +7,11 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
 #include "app/BaseCampReplyPanels.h"
-#include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "panels/kit/KitPopups.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -35,10 +33,7 @@ CPanelRightMenu* CPanelRightMenu::create(CSceneBase* scene) {
 }
 
 bool CPanelRightMenu::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   return true;
 }

@@ -21,7 +21,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/popups/PanelModal.h"
 #include "platform/popups/PanelPopupRewardResource.h"
 #include "protocol/C2GS.h"
@@ -29,7 +28,6 @@
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -61,8 +59,7 @@ CPanelSupplyDepotConvert* CPanelSupplyDepotConvert::create(CSceneBase* scene) {
 }
 
 bool CPanelSupplyDepotConvert::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   SetFullScreen(true);
   root_ = FindByTagPath(this, {kBody, kRoot});
   menu_ = root_ ? root_->getChildByTag(kMenu) : nullptr;

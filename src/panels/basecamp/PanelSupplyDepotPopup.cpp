@@ -21,7 +21,6 @@
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -63,8 +62,7 @@ CPanelSupplyDepotPopup* CPanelSupplyDepotPopup::create(CSceneBase* scene) {
 }
 
 bool CPanelSupplyDepotPopup::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   return true;
 }

@@ -16,14 +16,12 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "protocol/C2GS.h"
 #include "state/ServerClock.h"
 #include "state/SupplyClock.h"
 #include "state/UserInfoMgr.h"
 #include "ui/NodeUtils.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -57,8 +55,7 @@ CPanelSupplyDepotReceive* CPanelSupplyDepotReceive::create(CSceneBase* scene) {
 CPanelSupplyDepotReceive::~CPanelSupplyDepotReceive() { OffSchedule(); }
 
 bool CPanelSupplyDepotReceive::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   SetFullScreen(true);
   ignoreAnchorPointForPosition(false);
   content_ = FindByTagPath(this, {kRoot, kContent});

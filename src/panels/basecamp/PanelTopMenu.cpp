@@ -28,7 +28,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -62,10 +61,7 @@ CPanelTopMenu* CPanelTopMenu::create(CSceneBase* scene) {
 }
 
 bool CPanelTopMenu::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTPRecoveryTime(0);
   SetCPRecoveryTime(0);

@@ -18,7 +18,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanMenuItem.h"
 
 namespace {
@@ -34,8 +33,7 @@ std::string NameOf(const CClanMenuItem& row) { return row.GetClanInfo().Basic.Na
 }  // namespace
 
 bool CClanJoinPanel::InitJoinPanel(CSceneBase* scene, const char* layout) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str())) return false;
+  if (!InitWithLayout(scene, layout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   SetTouchOnChildrenOnly(true);

@@ -3,11 +3,9 @@
 #include "engine/MenuItem.h"
 #include "panels/kit/NodeText.h"
 #include "platform/Macro.h"
-#include "ui/UIXmlParser.h"
 
 bool CClanStyledPopup::InitWithLayout(CSceneBase* scene, const char* layout) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str())) return false;
+  if (!CKitPanel::InitWithLayout(scene, layout)) return false;
   ignoreAnchorPointForPosition(false);
   return true;
 }

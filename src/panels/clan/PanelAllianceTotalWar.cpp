@@ -24,7 +24,6 @@
 #include "ui/Gauge.h"
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/AllianceTotalWarMemberItem.h"
 #include "ui/rows/ClanMark.h"
 #include "ui/rows/RowParts.h"
@@ -60,8 +59,7 @@ CPanelAllianceTotalWar* CPanelAllianceTotalWar::create(CSceneBase* scene) {
 }
 
 bool CPanelAllianceTotalWar::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   if (engine::Node* turned = FindByTagPath(this, {eContent, eClanArea, eTurned})) turned->setRotation(180);

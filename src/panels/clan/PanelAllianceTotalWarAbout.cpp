@@ -3,8 +3,6 @@
 #include "engine/ScrollView.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 constexpr int kFirstTitle = 13256;  // UI; bodies follow their titles, blocks two ids apart
@@ -17,8 +15,7 @@ CPanelAllianceTotalWarAbout* CPanelAllianceTotalWarAbout::create(CSceneBase* sce
 }
 
 bool CPanelAllianceTotalWarAbout::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   if (auto* view = FindAs<engine::ScrollView>(this, {eContent, eView})) {
     engine::Node* container = engine::Node::create();

@@ -20,7 +20,6 @@
 #include "protocol/C2GS.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -52,8 +51,7 @@ CPanelAllianceTotalWarInfo* CPanelAllianceTotalWarInfo::create(CSceneBase* scene
 }
 
 bool CPanelAllianceTotalWarInfo::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   SetFullScreen(true);  // the bottom menu's extra row hides while it is open

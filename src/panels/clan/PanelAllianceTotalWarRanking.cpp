@@ -18,7 +18,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanMark.h"
 #include "ui/rows/ClanShopGoods.h"
 #include "ui/rows/RowParts.h"
@@ -106,8 +105,7 @@ CPanelAllianceTotalWarRanking* CPanelAllianceTotalWarRanking::create(CSceneBase*
 }
 
 bool CPanelAllianceTotalWarRanking::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   CMacro::SelectTapItem(FindByTagPath(this, {eContent, eTabBlock, eTabs}), eCurrent);

@@ -14,7 +14,6 @@
 #include "platform/Macro.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -27,8 +26,7 @@ CPanelAllianceTotalWarResult* CPanelAllianceTotalWarResult::create(CSceneBase* s
 }
 
 bool CPanelAllianceTotalWarResult::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(128);
   UpdateResultInfo();

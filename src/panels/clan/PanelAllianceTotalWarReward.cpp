@@ -14,7 +14,6 @@
 #include "session/NetworkMgr.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -43,8 +42,7 @@ CPanelAllianceTotalWarReward* CPanelAllianceTotalWarReward::create(CSceneBase* s
 }
 
 bool CPanelAllianceTotalWarReward::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
   return true;

@@ -14,11 +14,9 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanUserMenuItem.h"
 
 namespace {
@@ -37,10 +35,7 @@ CPanelClanAdmission* CPanelClanAdmission::create(CSceneBase* scene, ICallBackHan
 }
 
 bool CPanelClanAdmission::initWithSceneBase(CSceneBase* scene, ICallBackHandler* backHandler) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   backHandler_ = backHandler;

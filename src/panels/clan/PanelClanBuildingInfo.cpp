@@ -21,7 +21,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -57,10 +56,7 @@ CPanelClanBuildingInfo* CPanelClanBuildingInfo::create(CSceneBase* scene, ICallB
 }
 
 bool CPanelClanBuildingInfo::initWithSceneBase(CSceneBase* scene, ICallBackHandler* backHandler) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   backHandler_ = backHandler;

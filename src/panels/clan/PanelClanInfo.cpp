@@ -9,7 +9,6 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanMenuItem.h"
 
 namespace {
@@ -26,8 +25,7 @@ CPanelClanInfo* CPanelClanInfo::create(CSceneBase* scene, const _sClanMainInfo& 
 }
 
 bool CPanelClanInfo::initWithSceneBase(CSceneBase* scene, const _sClanMainInfo& clan) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   clan_ = clan;
   InitClanInfo();

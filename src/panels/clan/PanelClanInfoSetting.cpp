@@ -15,10 +15,8 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanMark.h"
 
 namespace {
@@ -64,10 +62,7 @@ CPanelClanInfoSetting* CPanelClanInfoSetting::create(CSceneBase* scene, bool cre
 }
 
 bool CPanelClanInfoSetting::initWithSceneBase(CSceneBase* scene, bool creation) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
   creation_ = creation;

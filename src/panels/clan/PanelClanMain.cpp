@@ -15,13 +15,11 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/GaugeBar.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanMenuItem.h"
 
 namespace {
@@ -73,10 +71,7 @@ CPanelClanMain* CPanelClanMain::create(CSceneBase* scene) {
 }
 
 bool CPanelClanMain::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);          // the bottom menu's extra row hides while the hub is open
   SetTouchOnChildrenOnly(true);

@@ -21,7 +21,6 @@
 #include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -46,10 +45,7 @@ CPanelClanManagement* CPanelClanManagement::create(CSceneBase* scene) {
 }
 
 bool CPanelClanManagement::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetManagementMode(ModeOfOwnGrade());
   NotifyAdmission(false);

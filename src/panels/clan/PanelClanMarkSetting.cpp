@@ -7,11 +7,9 @@
 #include "panels/clan/ClanRoads.h"
 #include "panels/clan/PanelClanInfoSetting.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanMark.h"
 
 namespace {
@@ -35,10 +33,7 @@ CPanelClanMarkSetting* CPanelClanMarkSetting::create(CSceneBase* scene, const _s
 }
 
 bool CPanelClanMarkSetting::initWithSceneBase(CSceneBase* scene, const _sClanMarkInfo& mark) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   InitClanMark(mark);
   InitClanMarkList();

@@ -19,14 +19,12 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanShopMenuItem.h"
 #include "ui/rows/RowParts.h"
 
@@ -102,10 +100,7 @@ CPanelClanShop* CPanelClanShop::create(CSceneBase* scene) {
 }
 
 bool CPanelClanShop::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   unitList_ = FindAs<CCScrollMenu>(this, {eContent, eUnitList});

@@ -5,8 +5,6 @@
 #include "engine/MenuItem.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
-#include "platform/Macro.h"
-#include "ui/UIXmlParser.h"
 
 CPanelClanSupply* CPanelClanSupply::create(CSceneBase* scene) {
   auto* panel = new CPanelClanSupply;
@@ -14,10 +12,7 @@ CPanelClanSupply* CPanelClanSupply::create(CSceneBase* scene) {
 }
 
 bool CPanelClanSupply::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   return true;
 }

@@ -20,7 +20,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanUserMenuItem.h"
 
 namespace {
@@ -39,10 +38,7 @@ CPanelClanUserList* CPanelClanUserList::create(CSceneBase* scene, eMode mode, IC
 }
 
 bool CPanelClanUserList::initWithSceneBase(CSceneBase* scene, eMode mode, ICallBackHandler* backHandler) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   backHandler_ = backHandler;

@@ -14,7 +14,6 @@
 #include "state/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ClanUserMenuItem.h"
 
 namespace {
@@ -70,10 +69,7 @@ CPanelPopup_Clan* CPanelPopup_Clan::create(CSceneBase* scene, unsigned long call
 
 bool CPanelPopup_Clan::initWithSceneBase(CSceneBase* scene, unsigned long callbackId,
                                          ICallBackHandler* handler) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetAnswer(callbackId, handler);
   return true;

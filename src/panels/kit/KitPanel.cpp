@@ -2,7 +2,9 @@
 
 #include "engine/RefPtr.h"
 #include "engine/Touch.h"
+#include "platform/Macro.h"
 #include "ui/NodeUtils.h"
+#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -14,6 +16,11 @@ CKitPanel::EtcRowSwitch& RowSwitch() {
 }  // namespace
 
 void CKitPanel::SetEtcRowSwitch(EtcRowSwitch rowSwitch) { RowSwitch() = std::move(rowSwitch); }
+
+bool CKitPanel::InitWithLayout(CSceneBase* scene, const char* layout) {
+  return CPanelBase::initWithSceneBase(scene) &&
+         CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str());
+}
 
 void CKitPanel::onEnter() {
   CPanelBase::onEnter();

@@ -25,6 +25,9 @@ class CKitPanel : public CPanelBase {
   bool HasReported() const { return reported_; }
 
  protected:
+  // The panel's base init, then its children built from the layout file under the app's folder;
+  // false when either fails.
+  bool InitWithLayout(CSceneBase* scene, const char* layout);
   void SetFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
   void SetTouchOnChildrenOnly(bool childrenOnly) { childrenOnly_ = childrenOnly; }
   // Leaves the parent, then reports (id, data) to the handler when set; false and nothing after

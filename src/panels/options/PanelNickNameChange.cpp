@@ -16,7 +16,6 @@
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -44,10 +43,7 @@ CPanelNickNameChange* CPanelNickNameChange::create(CSceneBase* scene) {
 }
 
 bool CPanelNickNameChange::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   setOpacity(100);
   InitPanel();
   return true;

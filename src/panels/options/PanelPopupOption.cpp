@@ -9,7 +9,6 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "platform/RuntimeBridge.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -36,10 +35,7 @@ CPanelPopup_Option* CPanelPopup_Option::create(CSceneBase* scene, unsigned long 
 
 bool CPanelPopup_Option::initWithSceneBase(CSceneBase* scene, unsigned long callbackId,
                                            ICallBackHandler* handler) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(128);
   SetAnswer(callbackId, handler);

@@ -14,7 +14,6 @@
 #include "state/SettingInfoMgr.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -34,10 +33,7 @@ CPanelUseTerms* CPanelUseTerms::create(CSceneBase* scene, bool logIn) {
 }
 
 bool CPanelUseTerms::initWithSceneBase(CSceneBase* scene, bool logIn) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) {
-    return false;
-  }
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(128);
   LoadUseTerms();

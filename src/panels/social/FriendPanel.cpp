@@ -6,11 +6,9 @@
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/TagPath.h"
 #include "panels/social/FriendRules.h"
-#include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UISound.h"
 #include "ui/rows/OtherUserMenuItem.h"
 #include "ui/rows/RowParts.h"
@@ -18,8 +16,7 @@
 std::string UserName(const _sOtherUserInfo& user) { return rows::FieldText(user.Profile.Name); }
 
 bool CFriendPanel::InitFriendPanel(CSceneBase* scene, const char* layout, std::initializer_list<int> listPath) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(layout).c_str())) return false;
+  if (!InitWithLayout(scene, layout)) return false;
   ignoreAnchorPointForPosition(false);
   // The extra row stays hidden while any of the three is open: each switch leaves first.
   SetFullScreen(true);

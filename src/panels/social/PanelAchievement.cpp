@@ -26,7 +26,6 @@
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/ItemIcon.h"
 
 namespace {
@@ -65,8 +64,7 @@ CPanelAchievement* CPanelAchievement::create(CSceneBase* scene) {
 }
 
 bool CPanelAchievement::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   LoadAchievementListInfo();

@@ -23,7 +23,6 @@
 #include "system/PlatformLog.h"
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -44,8 +43,7 @@ CPanelAttendance* CPanelAttendance::create(CSceneBase* scene, bool beginner) {
 }
 
 bool CPanelAttendance::initWithSceneBase(CSceneBase* scene, bool beginner) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(128);
   SetBeginnerAttendance(beginner);

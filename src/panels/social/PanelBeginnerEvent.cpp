@@ -3,10 +3,8 @@
 #include "data/Singleton.h"
 #include "data/TextFormat.h"
 #include "engine/RefPtr.h"
-#include "platform/Macro.h"
 #include "state/SettingInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 CPanelBeginnerEvent* CPanelBeginnerEvent::create(CSceneBase* scene) {
@@ -15,8 +13,7 @@ CPanelBeginnerEvent* CPanelBeginnerEvent::create(CSceneBase* scene) {
 }
 
 bool CPanelBeginnerEvent::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   handler_ = scene;
   paging_ = !singleton<CSettingInfoMgr>::InstancePtr()->settings.prologue;

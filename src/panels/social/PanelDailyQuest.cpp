@@ -15,14 +15,12 @@
 #include "panels/social/PanelPopupDailyQuest.h"
 #include "panels/social/ResourceCap.h"
 #include "panels/social/RewardQuestion.h"
-#include "platform/Macro.h"
 #include "protocol/C2GS.h"
 #include "session/ServerSessionFace.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/DailyQuestMenuItem.h"
 
 namespace {
@@ -63,8 +61,7 @@ CPanelDailyQuest* CPanelDailyQuest::create(CSceneBase* scene) {
 }
 
 bool CPanelDailyQuest::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   InitPanel();
   return true;

@@ -9,7 +9,6 @@
 #include "engine/RefPtr.h"
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/RuntimeBridge.h"
 #include "state/EventInfoMgr.h"
 #include "state/SettingInfoMgr.h"
@@ -17,7 +16,6 @@
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -38,8 +36,7 @@ CPanelEvent* CPanelEvent::create(CSceneBase* scene) {
 }
 
 bool CPanelEvent::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(128);
   InitEvent();
@@ -90,8 +87,7 @@ CPanelEventBanner* CPanelEventBanner::create(CSceneBase* scene, const _sEventBan
 }
 
 bool CPanelEventBanner::initWithSceneBase(CSceneBase* scene, const _sEventBannerNode& banner, bool popup) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(255);
   banner_ = banner;

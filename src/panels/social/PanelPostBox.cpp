@@ -22,7 +22,6 @@
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/PostBoxMenuItem.h"
 
 namespace {
@@ -55,8 +54,7 @@ CPanelPostBox* CPanelPostBox::create(CSceneBase* scene) {
 }
 
 bool CPanelPostBox::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   NotifyFriendPost(false);
   SetSelectedTab(1);

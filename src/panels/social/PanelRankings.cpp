@@ -14,11 +14,9 @@
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
 #include "panels/social/RankingGrades.h"
-#include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RankingUserMenuItem.h"
 #include "ui/rows/RowParts.h"
 
@@ -39,8 +37,7 @@ void CRankingListPanel::HandlerRegisterStep() {
 }
 
 bool CRankingListPanel::InitList(CSceneBase* scene, const char* title) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   if (engine::Node* content = getChildByTag(eContent)) rows::AddSprite(content, 0, title, {3.5f, 97.5f, 0, 100});
   return true;
@@ -131,8 +128,7 @@ CPanelPopup_RankingReward* CPanelPopup_RankingReward::create(CSceneBase* scene, 
 
 bool CPanelPopup_RankingReward::initWithSceneBase(CSceneBase* scene, unsigned long callbackId,
                                                   ICallBackHandler* handler, uint8_t grade) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   callbackId_ = callbackId;
   handler_ = handler;
   SetGrade(grade);

@@ -24,7 +24,6 @@
 #include "system/PlatformLog.h"
 #include "ui/ScrollMenu.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -54,8 +53,7 @@ CPanelStampEvent* CPanelStampEvent::create(CSceneBase* scene, uint16_t event, bo
 }
 
 bool CPanelStampEvent::initWithSceneBase(CSceneBase* scene, uint16_t event, bool atEntry) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(128);
   atEntry_ = atEntry;

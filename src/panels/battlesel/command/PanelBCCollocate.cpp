@@ -14,13 +14,11 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -61,8 +59,7 @@ CPanelBCCollocate* CPanelBCCollocate::create(CSceneBase* scene, uint8_t deckKind
 }
 
 bool CPanelBCCollocate::initWithSceneBase(CSceneBase* scene, uint8_t deckKind) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(200);
   deckKind_ = deckKind;

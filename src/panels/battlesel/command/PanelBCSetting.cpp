@@ -19,14 +19,12 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/popups/PanelModal.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -77,8 +75,7 @@ CPanelBCSetting* CPanelBCSetting::create(CSceneBase* scene) {
 }
 
 bool CPanelBCSetting::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   SetTouchOnChildrenOnly(true);

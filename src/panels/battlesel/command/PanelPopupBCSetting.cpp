@@ -12,7 +12,6 @@
 #include "platform/Macro.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -40,8 +39,7 @@ CPanelPopup_BCSetting* CPanelPopup_BCSetting::create(CSceneBase* scene) {
 }
 
 bool CPanelPopup_BCSetting::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   setOpacity(100);
   return true;
 }

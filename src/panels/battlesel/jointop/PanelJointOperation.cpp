@@ -17,7 +17,6 @@
 #include "system/PlatformLog.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -86,8 +85,7 @@ CPanelJointOperation* CPanelJointOperation::create(CSceneBase* scene) {
 }
 
 bool CPanelJointOperation::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   SetTouchOnChildrenOnly(true);

@@ -16,10 +16,8 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ResourceFileManager.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -57,8 +55,7 @@ CPanelJointOperationBrief* CPanelJointOperationBrief::create(CSceneBase* scene) 
 }
 
 bool CPanelJointOperationBrief::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   UpdateView();
   return true;

@@ -10,7 +10,6 @@
 #include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -27,8 +26,7 @@ CPanelJointOperationPrevResult* CPanelJointOperationPrevResult::create(CSceneBas
 }
 
 bool CPanelJointOperationPrevResult::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   SetTouchOnChildrenOnly(true);

@@ -18,7 +18,6 @@
 #include "platform/Macro.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -36,8 +35,7 @@ CPanelJointOperationResult* CPanelJointOperationResult::create(CSceneBase* scene
 }
 
 bool CPanelJointOperationResult::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(128);
   UpdateResultInfo();

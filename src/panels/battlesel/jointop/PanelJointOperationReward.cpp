@@ -14,7 +14,6 @@
 #include "panels/kit/TagPath.h"
 #include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RowParts.h"
 
 namespace {
@@ -33,8 +32,7 @@ CPanelJointOperationReward* CPanelJointOperationReward::create(CSceneBase* scene
 }
 
 bool CPanelJointOperationReward::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(100);
   const char* name = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader().GetJointOperationName(1);

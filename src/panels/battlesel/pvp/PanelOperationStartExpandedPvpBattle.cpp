@@ -6,10 +6,8 @@
 #include "data/Singleton.h"
 #include "panels/kit/GuardedRequest.h"
 #include "panels/kit/NodeText.h"
-#include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/SceneBase.h"
-#include "ui/UIXmlParser.h"
 
 CPanelOperationStartExpandedPvpBattle* CPanelOperationStartExpandedPvpBattle::create(CSceneBase* scene) {
   auto* panel = new CPanelOperationStartExpandedPvpBattle;
@@ -17,8 +15,7 @@ CPanelOperationStartExpandedPvpBattle* CPanelOperationStartExpandedPvpBattle::cr
 }
 
 bool CPanelOperationStartExpandedPvpBattle::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   SetLabelAt(this, {1000, 100, 100}, std::to_string(kCommandPointCost));

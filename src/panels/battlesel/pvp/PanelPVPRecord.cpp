@@ -7,10 +7,8 @@
 #include "data/Singleton.h"
 #include "engine/Sprite.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 #include "ui/rows/RankingUserMenuItem.h"
 
 CPanelPVPRecord* CPanelPVPRecord::create(CSceneBase* scene) {
@@ -19,8 +17,7 @@ CPanelPVPRecord* CPanelPVPRecord::create(CSceneBase* scene) {
 }
 
 bool CPanelPVPRecord::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   if (engine::Node* frame = getChildByTag(1000)) {
     if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(kRecordPicture)) {

@@ -20,7 +20,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "platform/PanelRegistry.h"
 #include "platform/popups/PanelPopup.h"
 #include "state/EventInfoMgr.h"
@@ -30,7 +29,6 @@
 #include "ui/SceneBase.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
 
 namespace {
@@ -113,8 +111,7 @@ CPanelBattleInformation* CPanelBattleInformation::create(CSceneBase* scene, uint
 
 bool CPanelBattleInformation::initWithSceneBase(CSceneBase* scene, uint16_t campaign, uint16_t mission, uint8_t mode,
                                                 uint8_t limit) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   setOpacity(255);
   campaign_ = campaign;

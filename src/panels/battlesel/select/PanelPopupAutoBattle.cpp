@@ -5,9 +5,7 @@
 #include "data/Singleton.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/UserInfoMgr.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 CUserInfoMgr& User() { return *singleton<CUserInfoMgr>::InstancePtr(); }
@@ -21,8 +19,7 @@ CPanelPopup_AutoBattle* CPanelPopup_AutoBattle::create(CSceneBase* scene, uint8_
 
 bool CPanelPopup_AutoBattle::initWithSceneBase(CSceneBase* scene, uint8_t costEach, uint8_t limit,
                                                unsigned long callbackId, ICallBackHandler* handler) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   handler_ = handler;
   costEach_ = costEach;
   limit_ = limit;

@@ -9,9 +9,7 @@
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/NodeText.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/TutorialHook.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -30,8 +28,7 @@ CPanelSelectBattleCamp* CPanelSelectBattleCamp::create(CSceneBase* scene, uint8_
 }
 
 bool CPanelSelectBattleCamp::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   CheckNotifyCamp();

@@ -8,11 +8,9 @@
 #include "panels/kit/KitPopups.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/EventInfoMgr.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -39,8 +37,7 @@ CPanelSelectBattleMode* CPanelSelectBattleMode::create(CSceneBase* scene) {
 }
 
 bool CPanelSelectBattleMode::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   SetBadges();

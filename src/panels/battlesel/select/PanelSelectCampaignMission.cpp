@@ -20,7 +20,6 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/SettingInfoMgr.h"
 #include "state/TutorialHook.h"
 #include "state/UserInfoMgr.h"
@@ -28,7 +27,6 @@
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
 #include "ui/UIGenerator.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -93,8 +91,7 @@ CPanelSelectCampaignMission* CPanelSelectCampaignMission::create(CSceneBase* sce
 }
 
 bool CPanelSelectCampaignMission::initWithSceneBase(CSceneBase* scene, uint8_t camp, uint8_t difficulty) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   camp_ = camp == 0 ? 0 : 1;

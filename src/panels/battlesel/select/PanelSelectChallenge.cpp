@@ -23,7 +23,6 @@
 #include "system/PlatformLog.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -65,8 +64,7 @@ CPanelSelectChallenge* CPanelSelectChallenge::create(CSceneBase* scene) {
 }
 
 bool CPanelSelectChallenge::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   if (engine::Node* layer = FindByTagPath(this, {2, 2000})) missionLayerHome_ = layer->getPosition();

@@ -15,14 +15,12 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "session/NetworkMgr.h"
 #include "state/EventInfoMgr.h"
 #include "state/ServerClock.h"
 #include "state/UserInfoMgr.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -55,8 +53,7 @@ CPanelSelectEventBattle* CPanelSelectEventBattle::create(CSceneBase* scene) {
 }
 
 bool CPanelSelectEventBattle::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   return true;

@@ -16,14 +16,12 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/EventInfoMgr.h"
 #include "state/SettingInfoMgr.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/ResourceFileManager.h"
 #include "ui/ScrollMenu.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -50,8 +48,7 @@ CPanelSelectEventMission* CPanelSelectEventMission::create(CSceneBase* scene, ui
 }
 
 bool CPanelSelectEventMission::initWithSceneBase(CSceneBase* scene, uint16_t eventIndex, uint16_t mission) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetTouchOnChildrenOnly(true);
   eventIndex_ = eventIndex;

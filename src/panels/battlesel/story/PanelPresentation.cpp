@@ -7,9 +7,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/TutorialHook.h"
-#include "ui/UIXmlParser.h"
 
 namespace {
 
@@ -75,8 +73,7 @@ CPanelPresentation* CPanelPresentation::create(CSceneBase* scene) {
 }
 
 bool CPanelPresentation::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str())) return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   setOpacity(255);
   page_ = 1;
   UpdateView();

@@ -10,13 +10,11 @@
 #include "panels/kit/NodeText.h"
 #include "panels/kit/PanelTexts.h"
 #include "panels/kit/TagPath.h"
-#include "platform/Macro.h"
 #include "state/TutorialHook.h"
 #include "state/UnitCard.h"
 #include "state/UserInfoMgr.h"
 #include "system/PlatformLog.h"
 #include "ui/ResourceFileManager.h"
-#include "ui/UIXmlParser.h"
 #include "ui/UnitCardView.h"
 
 namespace {
@@ -36,9 +34,7 @@ CPanelCombatSupport* CPanelCombatSupport::create(CSceneBase* scene) {
 }
 
 bool CPanelCombatSupport::initWithSceneBase(CSceneBase* scene) {
-  if (!CKitPanel::initWithSceneBase(scene)) return false;
-  if (!CUIXmlParser::UIGenerateFromXml(this, CMacro::GetAppicationFileFullPath(kLayout).c_str()))
-    return false;
+  if (!InitWithLayout(scene, kLayout)) return false;
   ignoreAnchorPointForPosition(false);
   SetFullScreen(true);
   InitSupportView();
