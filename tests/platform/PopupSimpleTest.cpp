@@ -9,6 +9,7 @@
 #include "devserver/GameDataSet.h"
 #include "engine/LabelTTF.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemLabel.h"
 #include "platform/popups/PanelPopupSimple.h"
 
 namespace {
@@ -123,6 +124,35 @@ TEST_F(PopupSimpleTest, ButtonsAndBackReportOnceAndHiddenPopupsIgnorePresses) {
   Popup* silent = Open(Popup::eBG_Alert, Popup::eBtn_Confirm, nullptr);
   Button(silent, Popup::eBtn_Confirm, 1)->activate();  // no handler: only closes
   EXPECT_EQ(silent->getParent(), nullptr);
+}
+
+// A packaged sheet missing or broken leaves the popup without its button frames; an opener
+// waiting on the answer (the update's failure, the first start's confirmations) must still get it.
+TEST_F(PopupSimpleTest, WithoutItsSheetTheButtonsAreTextsThatStillAnswer) {
+  test_support::TempDir empty;
+  engine::FileUtils::instance().setAssetRoot(empty.path());
+  PopupAnswers answers;
+  struct Case {
+    int row, tag;
+    const char* text;
+    const char* report;
+  };
+  const Case cases[] = {{Popup::eBtn_Confirm, 1, "OK", "7:1"},
+                        {Popup::eBtn_CancelOk, 1, "Cancel", "7:2"},
+                        {Popup::eBtn_CancelOk, 2, "OK", "7:1"},
+                        {0, 0, "X", "7:2"}};  // the close button
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    answers.log.clear();
+    Popup* popup = Open(Popup::eBG_Alert, static_cast<Popup::eBtnStyle>(c.row ? c.row : 1), &answers);
+    engine::MenuItem* item = c.row ? Button(popup, c.row, c.tag) : CloseButton(popup);
+    auto* text = dynamic_cast<engine::MenuItemFont*>(item);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::LabelTTF*>(text->getLabel())->getString(), c.text);
+    EXPECT_GT(text->getContentSize().width, 0);  // something to touch
+    item->activate();
+    EXPECT_EQ(answers.log, std::vector<std::string>{c.report});
+  }
 }
 
 TEST_F(PopupSimpleTest, AHandlerThatClosesTheFrontPanelGetsOneReport) {

@@ -7,6 +7,7 @@
 #include "data/Singleton.h"
 #include "engine/LabelTTF.h"
 #include "engine/LayerColor.h"
+#include "engine/MenuItemLabel.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -85,15 +86,19 @@ bool CPanelPopupSimple::initWithSceneBase(CSceneBase* scene) {
     }
   }
 
-  auto button = [this](const std::string& base, uint16_t control) -> engine::MenuItemSprite* {
-    engine::Sprite* normal = Sprite(base + "_n.png");
-    if (!normal) return nullptr;
-    return engine::MenuItemSprite::create(normal, Sprite(base + "_s.png"), Sprite(base + "_d.png"),
-                                          this, GetControlHandler(control));
+  // Without its sheet's frames a button is a plain text, so the popup can still be answered.
+  auto button = [this](const std::string& base, uint16_t control,
+                       const char* fallback) -> engine::MenuItem* {
+    if (engine::Sprite* normal = Sprite(base + "_n.png")) {
+      return engine::MenuItemSprite::create(normal, Sprite(base + "_s.png"),
+                                            Sprite(base + "_d.png"), this,
+                                            GetControlHandler(control));
+    }
+    return engine::MenuItemFont::create(fallback, this, GetControlHandler(control));
   };
   CCScrollMenu* closeMenu = ButtonMenu(64, 64);
   PlaceInPercent(closeMenu, content, 91.5f, 85.5f, {0.5f, 0.5f}, eCloseMenu);
-  if (engine::MenuItemSprite* close = button("internalui_ui_popup_close", 2)) {
+  if (engine::MenuItem* close = button("internalui_ui_popup_close", 2, "X")) {
     PlaceInPercent(close, closeMenu, 50, 50, {0.5f, 0.5f}, eCloseButton);
   }
 
@@ -105,10 +110,11 @@ bool CPanelPopupSimple::initWithSceneBase(CSceneBase* scene) {
   struct Button {
     const char* base;
     uint16_t control;
+    const char* fallback;
   };
   const std::vector<Button> rowButtons[2] = {
-      {{"internalui_ui_confirm", 1}},
-      {{"internalui_ui_cancel", 2}, {"internalui_ui_ok", 1}}};
+      {{"internalui_ui_confirm", 1, "OK"}},
+      {{"internalui_ui_cancel", 2, "Cancel"}, {"internalui_ui_ok", 1, "OK"}}};
   for (int row = eBtn_Confirm; row <= eBtn_CancelOk; ++row) {
     CCScrollMenu* menu = ButtonMenu(630, 90);
     const auto& buttons = rowButtons[row - 1];
@@ -116,7 +122,9 @@ bool CPanelPopupSimple::initWithSceneBase(CSceneBase* scene) {
                    row == eBtn_Confirm ? 14.0f : 10.0f);
     int tag = 1;
     for (const Button& spec : buttons) {
-      if (engine::MenuItemSprite* item = button(spec.base, spec.control)) menu->addChild(item, 0, tag);
+      if (engine::MenuItem* item = button(spec.base, spec.control, spec.fallback)) {
+        menu->addChild(item, 0, tag);
+      }
       ++tag;
     }
     PlaceInPercent(menu, rows, 50, 50, {0.5f, 0.5f}, row);

@@ -5,7 +5,8 @@
 #include "platform/popups/PopupPanel.h"
 
 // The message box for the time before any download: its whole layout is built in code from the
-// packaged sheet "internalui/ui.plist" and its openers pass packaged language strings. OK
+// packaged sheet "internalui/ui.plist" (without it the buttons are plain texts, so the popup can
+// still be answered) and its openers pass packaged language strings. OK
 // reports 1; Cancel, the close button and the back key report 2.
 class CPanelPopupSimple : public CPopupPanel {
  public:
