@@ -36,7 +36,7 @@ class BaseCampFixture : public ::testing::Test {
   void SetUp() override {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     InstallJavaPlatform(&java);
-    test_support::writeNoticePopupLayout(dir);
+    test_support::writeMessagePopupLayout(dir);
     test_support::writeBaseCampSceneLayout(dir);
     session = std::make_shared<RecordingBaseCampSession>();
     InstallBaseCampSession(session);

@@ -67,7 +67,6 @@ class PanelWithdrawnTest : public AppTest, public testing::WithParamInterface<Wi
     test_support::writeGameDataSet(writable);
     EXPECT_EQ(singleton<CDataFileMgr>::InstancePtr()->InitExternalFiles(), 1);
     test_support::writePopupLayouts(writable);
-    test_support::writeNoticePopupLayout(writable);
     test_support::writeBaseCampSceneLayout(writable);
     test_support::writeTopMenuLayout(writable);
     test_support::writeRightMenuLayout(writable);

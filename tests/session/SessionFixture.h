@@ -119,7 +119,7 @@ class SessionFixture : public ::testing::Test {
   SessionFixture() {
     engine::FileUtils::instance().setWritableRoot(dir.path());
     InstallJavaPlatform(&java);
-    test_support::writeNoticePopupLayout(dir);
+    test_support::writeMessagePopupLayout(dir);
     WriteTexts();
     RunScene();
     session = new TestSession;

@@ -6,6 +6,7 @@
 
 #include "devserver/BattlePanelLayouts.h"
 #include "devserver/LayoutWidgets.h"
+#include "devserver/PanelKitLayouts.h"
 
 namespace test_support {
 namespace {
@@ -101,7 +102,7 @@ void writeBattlePanelLayouts(const TempDir& root) {
   writeDashboardLayout(root);
   writeBannerLayouts(root);
   writeResultLayout(root);
-  writePopupLayout(root);
+  writeMessagePopupLayout(root);
   writeCommandBarLayout(root);
   writeUnitBriefLayout(root);
   writeCutSceneLayouts(root);

@@ -104,15 +104,4 @@ void writeResultLayout(const TempDir& root, const std::set<int>& omitted) {
   root.write("ui/xml/panelbattleresult.xml", layoutFile(layoutHead({}, {}), body));
 }
 
-void writePopupLayout(const TempDir& root) {
-  std::vector<XmlElement> styles;
-  for (int style : {1, 2, 6, 14}) {
-    styles.push_back(
-        LayoutLayer(style, 800, 400,
-                    {LayoutLabel(102), LayoutLabel(103), LayoutLabel(107), LayoutLabel(108),
-                     LayoutMenu(104, {LayoutButton(1, 1), LayoutAt(LayoutButton(2, 2), 30, 0)})}));
-  }
-  root.write("ui/xml/panel_popup.xml", layoutFile(layoutHead({}, {}), styles));
-}
-
 }  // namespace test_support

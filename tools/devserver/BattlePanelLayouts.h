@@ -29,8 +29,4 @@ void writeBannerLayouts(const TempDir& root, const std::set<int>& omitted = {});
 // blueprint holder 3001, the button menu 4000 (confirm 1, restart 2 a picture button) and the cost label 4001.
 void writeResultLayout(const TempDir& root, const std::set<int>& omitted = {});
 
-// "ui/xml/panel_popup.xml": the message box's styles 1, 2, 6 and 14, each with its title 102,
-// text 103, labels 107 and 108 and the button menu 104 (OK event 1, Cancel event 2).
-void writePopupLayout(const TempDir& root);
-
 }  // namespace test_support

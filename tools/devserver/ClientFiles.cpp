@@ -13,6 +13,7 @@
 #include "devserver/InternalUiSheet.h"
 #include "devserver/LayoutFileWriter.h"
 #include "devserver/OptionPanelLayouts.h"
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/OrderOfBattleLayout.h"
 #include "devserver/TutorialScriptWriter.h"
 #include "devserver/UseTermsFiles.h"
@@ -77,20 +78,7 @@ void writeDownloadedClientFiles(const TempDir& writable, unsigned unitSpecs) {
   const auto button = [](int uid, int event) {
     return layoutWidget("button", {{"uid", std::to_string(uid)}, {"event", std::to_string(event)}});
   };
-  // The generic popup's styles: notice, question, gold shortage and gold payment (title, text,
-  // and the second text that the last two show: a price).
-  const auto style = [&](int tag, std::vector<XmlElement> buttons, bool second) {
-    std::vector<XmlElement> children = {label(102), label(103)};
-    if (second) children.push_back(label(107));
-    children.push_back(layoutWidget("menu", {{"uid", "104"}, {"width", "400"}, {"height", "80"}}, std::move(buttons)));
-    return layoutWidget("layer", {{"uid", std::to_string(tag)}, {"width", "800"}, {"height", "400"}},
-                        std::move(children));
-  };
-  writable.write("ui/xml/panel_popup.xml",
-                 layoutFile(layoutHead({}, {}), {style(1, {button(1, 1)}, false),
-                                                 style(2, {button(1, 2), button(2, 1)}, false),
-                                                 style(6, {button(1, 2), button(2, 1)}, true),
-                                                 style(14, {button(1, 2), button(2, 1)}, true)}));
+  writeMessagePopupLayout(writable);
   writable.write("ui/xml/loginscene.xml",
                  layoutFile(layoutHead({}, {}),
                             {layoutWidget("layer", {{"uid", "1"}, {"width", "1280"}, {"height", "720"}},

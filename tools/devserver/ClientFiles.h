@@ -13,8 +13,8 @@ namespace test_support {
 // "tutorial/tutorial_%02d.xml" per language (thirteen tutorials).
 void writePackagedClientFiles(const TempDir& assets);
 
-// Below a writable (or served) folder: the message popup's layout (styles 1 and 2: labels 102
-// and 103, an OK button, or Cancel and OK, in menu 104), the login scene's (the version and
+// Below a writable (or served) folder: the message box's layout (writeMessagePopupLayout), the
+// login scene's (the version and
 // server labels 1002 and 1003, the Start button of event 2); the art of unit specifications 1
 // to unitSpecs, the battle UI, unit overlay and effect art; the battle scene's layout and those
 // of its control bar, dashboard, banners and result panel; the base camp scene's layout with

@@ -154,11 +154,6 @@ void writeResourceFarmingLayout(const TempDir& writable) {
                                    1280, 720)}));
 }
 
-void writeNoticePopupLayout(const TempDir& writable) {
-  writable.write("ui/xml/panel_popup.xml",
-                 layoutFile(layoutHead({}, {}), {Style(1, false, {Button(1, 1)})}));
-}
-
 void writeMainPanelSheet(const TempDir& writable) {
   const std::string panel = "image_basecamp_ui_main_panel_";
   std::vector<std::pair<std::string, engine::Size>> frames = {
@@ -203,13 +198,17 @@ void writeRewardResourceLayout(const TempDir& writable) {
                       {{"ui/image/common/icon/reward.plist"}});
 }
 
+void writeMessagePopupLayout(const TempDir& root) {
+  root.write("ui/xml/panel_popup.xml",
+             layoutFile(layoutHead({}, {}),
+                        {Style(1, false, {Button(1, 1)}),
+                         Style(2, true, {Button(1, 2), Button(2, 1)}),
+                         Style(6, true, {Button(1, 2), Button(2, 1)}),
+                         Style(14, true, {Button(1, 2), Button(2, 1)})}));
+}
+
 void writePopupLayouts(const TempDir& writable) {
-  writable.write("ui/xml/panel_popup.xml",
-                 layoutFile(layoutHead({}, {}),
-                            {Style(1, false, {Button(1, 1)}),
-                             Style(2, true, {Button(1, 2), Button(2, 1)}),
-                             Style(6, false, {Button(1, 2), Button(2, 1)}),
-                             Style(14, true, {Button(1, 2), Button(2, 1)})}));
+  writeMessagePopupLayout(writable);
   writable.write("ui/desc.plist",
                  spriteSheetPlist("desc.png", engine::Size(512, 256),
                                   {{"frame.png", engine::Rect(0, 0, 300, 200), false, {},

@@ -2,13 +2,16 @@
 
 #include "devserver/TempDir.h"
 
-// The shared popups' layouts for panel fixtures and the headless program, written below the
-// writable folder: the generic popup (one layer per style 1, 2, 6, 14 with title 102, text 103,
-// texts 107 and 108 where the style has them and the button menu 104: control 1 on the
-// one-button notice, 2 then 1 on the others) and the description bubble (a 300 × 200 frame
-// sprite 1000 holding labels 1001 and 1002, its layer centred on the screen).
 namespace test_support {
 
+// The message box's layout "ui/xml/panel_popup.xml": one layer per style 1 (notice), 2
+// (question), 6 (gold shortage) and 14 (gold payment) with title 102, text 103, the texts 107
+// (a price) and 108 on all but the notice, and the button menu 104: control 1 on the one-button
+// notice, 2 (Cancel) then 1 (OK) on the others. The one writer of that file.
+void writeMessagePopupLayout(const TempDir& root);
+// The shared popups' layouts for panel fixtures and the headless program, written below the
+// writable folder: the message box above and the description bubble (a 300 × 200 frame sprite
+// 1000 holding labels 1001 and 1002, its layer centred on the screen).
 void writePopupLayouts(const TempDir& writable);
 // The base camp's shared panel sheet "ui/image/basecamp/ui/main/panel.plist" with the frames the
 // panels written here and the families' panels draw from it: the chat's two row bubbles
@@ -16,8 +19,6 @@ void writePopupLayouts(const TempDir& writable);
 // the post and quest rows and the post box's take button (202 × 68), the attendance and event
 // boards' slots, marks and event buttons.
 void writeMainPanelSheet(const TempDir& writable);
-// The generic popup with its one-button notice (style 1) alone, as scene fixtures use it.
-void writeNoticePopupLayout(const TempDir& writable);
 // The reward-resource popup, "ui/xml/panelpopup_rewardresource.xml": node 1000 holding the
 // title 1001, the icon 1002, the message 1003, the decoration 1100 > 1101 and the menu 1200
 // (OK 1, cancel 2); the resource icons it shows (VP, construction, engineer, credit, trainer;
