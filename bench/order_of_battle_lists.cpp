@@ -13,6 +13,7 @@
 #include "devserver/BattlePanelLayouts.h"
 #include "devserver/BattleRunnerScenarios.h"
 #include "devserver/OrderOfBattleLayout.h"
+#include "devserver/PanelKitLayouts.h"
 #include "devserver/TableFileWriter.h"
 #include "devserver/TempDir.h"
 #include "engine/Director.h"
@@ -59,7 +60,7 @@ struct ListBench {
     test_support::writeBattleSceneLayout(writable);
     test_support::writeSceneControlLayout(writable);
     test_support::writeDashboardLayout(writable);
-    test_support::writePopupLayout(writable);
+    test_support::writeMessagePopupLayout(writable);
     test_support::writeOrderOfBattleLayout(writable);
     test_support::writeOrderOfBattleArt(writable);
     CDataFileLoader& loader = singleton<CDataFileMgr>::InstancePtr()->GetDataFileLoader();
