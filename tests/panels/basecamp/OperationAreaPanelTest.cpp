@@ -14,12 +14,14 @@
 #include "protocol/C2GS.h"
 #include "state/TutorialHook.h"
 #include "support/panels/PanelFixture.h"
+#include "support/panels/TopMenuStandIn.h"
 #include "ui/OperationAreaMap.h"
 #include "ui/TouchScrollView.h"
 
 namespace {
 
 using test_support::PanelFixture;
+using test_support::TopMenuStandIn;
 
 struct Cell {
   uint8_t row, column, kind, reward;
@@ -51,25 +53,6 @@ class RankingRewardStandIn : public CKitPanel, public IPanelPopupRankingReward {
   void CallbackMethod(unsigned long, void*) override {}
   void SetGrade(uint8_t value) override { grade = value; }
   int grade = -1;
-};
-
-// Stands in for the top menu: its CP offers.
-class TopMenuStandIn : public CKitPanel, public IPanelTopMenu {
- public:
-  static TopMenuStandIn* create(CSceneBase* scene) {
-    auto* panel = new TopMenuStandIn;
-    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-  }
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-  void UpdateInfo() override {}
-  void NotifyShop(bool) override {}
-  void NotifyOption(bool) override {}
-  void NotifyPost(bool) override {}
-  void NotifyDailyQuest(bool) override {}
-  void CheckIsRemainDailyQuest() override {}
-  void CheckPurchasableCP(bool shortOfCp) override { offers.push_back(shortOfCp); }
-  std::vector<bool> offers;
 };
 
 // A running tutorial that counts its steps and notes, in order, the steps set and taken.

@@ -15,36 +15,19 @@
 #include "ui/ScrollMenu.h"
 #include "ui/rows/RankingUserMenuItem.h"
 #include "SelectionFixture.h"
+#include "support/panels/TopMenuStandIn.h"
 
 namespace {
 
 using battlesel_test::SelectionFixture;
-
-// Stands in for the top menu: counts its CP offers.
-class TopMenu : public CPanelBase, public IPanelTopMenu {
- public:
-  static TopMenu* create(CSceneBase* scene) {
-    auto* panel = new TopMenu;
-    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
-  }
-  void HandlerRegisterStep() override {}
-  void CallbackMethod(unsigned long, void*) override {}
-  void UpdateInfo() override {}
-  void NotifyShop(bool) override {}
-  void NotifyOption(bool) override {}
-  void NotifyPost(bool) override {}
-  void NotifyDailyQuest(bool) override {}
-  void CheckIsRemainDailyQuest() override {}
-  void CheckPurchasableCP(bool shortOfCp) override { offers.push_back(shortOfCp); }
-  std::vector<bool> offers;
-};
+using test_support::TopMenuStandIn;
 
 class PvpPanelsTest : public SelectionFixture {
  protected:
   PvpPanelsTest() {
     singleton<CNetworkMgr>::InstancePtr()->InitNetwork();
     SetGameRequestObserver([this](const ISession::GameRequest& send) { sent.push_back(wire(send)); });
-    top = TopMenu::create(layer);
+    top = TopMenuStandIn::create(layer);
     layer->addChild(top, 0, IPanelTopMenu::kTag);
   }
   ~PvpPanelsTest() override {
@@ -58,7 +41,7 @@ class PvpPanelsTest : public SelectionFixture {
     return panel;
   }
 
-  TopMenu* top = nullptr;
+  TopMenuStandIn* top = nullptr;
   std::vector<std::vector<uint8_t>> sent;  // after the id and the serial
 
  private:
