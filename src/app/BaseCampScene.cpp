@@ -10,6 +10,7 @@
 #include "data/Singleton.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/RefPtr.h"
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -303,10 +304,7 @@ void CBaseCampScene::CallbackMethod(unsigned long id, void* data) {
       }
       break;
     case 7:
-      if (result == ePopupResult_OK) {
-        CloseAllOpenedPanel();
-        OpenShopOnCategory(1);
-      }
+      if (result == ePopupResult_OK) OpenShopOnCategory(1);
       break;
     case kBeginnerEventClosed:
       if (!User().beginnerEventSeen) {
@@ -529,7 +527,9 @@ bool CBaseCampScene::ClanBadge() const {
 
 void CBaseCampScene::OpenShopOnCategory(uint8_t category) {
   auto* shop = CPanelRegistry::Instance().CreateAs<IPanelShopCategory>(IPanelShop::kTag, this);
-  if (shop == nullptr) return;
+  if (shop == nullptr) return;  // the open panels stay
+  const engine::RefPtr<CControlLayer> keep(dynamic_cast<CControlLayer*>(shop));
+  CloseAllOpenedPanel();
   shop->SetCategory(category);
   AddPanel(dynamic_cast<CControlLayer*>(shop), IPanelShop::kTag);
 }

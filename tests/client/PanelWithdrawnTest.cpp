@@ -309,6 +309,18 @@ const WithdrawnRow kRows[] = {
        EXPECT_NE(PanelWithdrawnTest::Frame<IPanelBottomMenu>(camp, IPanelBottomMenu::kTag), nullptr);
        EXPECT_FALSE(t.session->sent.empty());
      }},
+    // The session's "go to the shop" answered OK without a shop: the open panels stay.
+    {"CampShopAnswer", IPanelShop::kTag,
+     [](PanelWithdrawnTest& t) {
+       CBaseCampScene* camp = t.Camp();
+       ASSERT_NE(camp, nullptr);
+       camp->OpenBuildingInfoPanel(0);
+       engine::Node* information = camp->getChildByTag(IPanelBuildingInformation::kTag);
+       ASSERT_NE(information, nullptr);
+       int ok = ePopupResult_OK;
+       camp->CallbackMethod(7, &ok);
+       EXPECT_EQ(camp->getChildByTag(IPanelBuildingInformation::kTag), information);
+     }},
     MenuButton<CPanelTopMenu>("MenuOpensOptions", CPanelTopMenu::kOptionTag, IPanelTopMenu::kTag,
                               &CPanelTopMenu::OnOpenOption),
     MenuButton<CPanelTopMenu>("MenuOpensShopPage", IPanelShop::kTag, IPanelTopMenu::kTag,
