@@ -1,6 +1,7 @@
 #include "WorldViewAnswerer.h"
 
 #include "Touches.h"
+#include "engine/RefPtr.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
 #include "panels/kit/TagPath.h"
 
@@ -26,12 +27,17 @@ std::string CWorldViewAnswerer::Step(engine::Node* running) {
   if (!panel->IsSkipEnabled()) return line;
   engine::Node* skip = FindByTagPath(panel, {1, CPanelWorldViewScenario::kSkipButton});
   if (skip == nullptr || !skip->isVisible()) return line;
+  const engine::RefPtr<CPanelWorldViewScenario> held(panel);  // the touch may remove it
   touches::Tap(*skip);
   skipped_ = true;
+  // A skip that lies where no touch reaches it would leave the presentation to play its whole
+  // cycle: the touch counts only when the panel has reported its end.
+  taken_ = panel->HasReported();
   return (line.empty() ? "" : line + "\n") + "world view: skip touched at scene " + std::to_string(scenes_) + " of " +
-         std::to_string(CPanelWorldViewScenario::kScenes);
+         std::to_string(CPanelWorldViewScenario::kScenes) + (taken_ ? "" : ", the touch not taken");
 }
 
 std::string CWorldViewAnswerer::Summary() const {
-  return skipped_ ? "world view to scene " + std::to_string(scenes_) + ", skipped" : "";
+  if (!skipped_) return "";
+  return "world view to scene " + std::to_string(scenes_) + (taken_ ? ", skipped" : ", its skip not taken");
 }
