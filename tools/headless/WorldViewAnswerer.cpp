@@ -4,6 +4,7 @@
 #include "engine/RefPtr.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
 #include "panels/kit/TagPath.h"
+#include "update/UpdateScene.h"
 
 namespace {
 
@@ -18,8 +19,13 @@ CPanelWorldViewScenario* Find(engine::Node* node) {
 }  // namespace
 
 std::string CWorldViewAnswerer::Step(engine::Node* running) {
-  CPanelWorldViewScenario* panel = running ? Find(running) : nullptr;
-  if (panel == nullptr || !panel->isRunning() || skipped_) return "";
+  if (skipped_ || running == nullptr) return "";
+  // The introduction plays only on the update scene: other scenes' trees are not walked.
+  CPanelWorldViewScenario* panel = nullptr;
+  for (engine::Node* child : running->getChildren()) {
+    if (dynamic_cast<CUpdateScene*>(child)) panel = Find(child);
+  }
+  if (panel == nullptr || !panel->isRunning()) return "";
   std::string line;
   if (!seen_) line = "world view: the introduction plays while the download runs";
   seen_ = true;
