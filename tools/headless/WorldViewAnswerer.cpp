@@ -39,11 +39,13 @@ std::string CWorldViewAnswerer::Step(engine::Node* running) {
   // A skip that lies where no touch reaches it would leave the presentation to play its whole
   // cycle: the touch counts only when the panel has reported its end.
   taken_ = panel->HasReported();
-  return (line.empty() ? "" : line + "\n") + "world view: skip touched at scene " + std::to_string(scenes_) + " of " +
-         std::to_string(CPanelWorldViewScenario::kScenes) + (taken_ ? "" : ", the touch not taken");
+  return (line.empty() ? "" : line + "\n") + "world view: skip touched at scene " +
+         std::to_string(scenes_) + " of " + std::to_string(CPanelWorldViewScenario::kScenes) +
+         (taken_ ? "" : ", the touch not taken");
 }
 
 std::string CWorldViewAnswerer::Summary() const {
   if (!skipped_) return "";
-  return "world view to scene " + std::to_string(scenes_) + (taken_ ? ", skipped" : ", its skip not taken");
+  return "world view to scene " + std::to_string(scenes_) +
+         (taken_ ? ", skipped" : ", its skip not taken");
 }

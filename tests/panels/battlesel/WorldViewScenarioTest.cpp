@@ -144,7 +144,8 @@ TEST_F(WorldViewScenarioTest, AFingerOnTheShownSkipEndsThePresentation) {
   const engine::Size& size = skip->getContentSize();
   const engine::Vec2 at = skip->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
   const engine::Size screen = engine::Director::instance().getVisibleSize();
-  EXPECT_TRUE(at.x > 0 && at.x < screen.width && at.y > 0 && at.y < screen.height) << at.x << ", " << at.y;
+  EXPECT_TRUE(at.x > 0 && at.x < screen.width && at.y > 0 && at.y < screen.height)
+      << at.x << ", " << at.y;
   engine::Director::instance().touchDispatcher().tap(at);
   EXPECT_TRUE(IsOpen());
   panel->setSkipEnable(true);
