@@ -29,8 +29,7 @@ bool CCLFRecorder::Save() {
   tinyxml2::XMLPrinter printer;
   document.Print(&printer);
   const bool saved = writable_folder::WriteFile(checker_->GetBaseFolder(), name_, printer.CStr(),
-                                                static_cast<size_t>(printer.CStrSize() - 1),
-                                                writable_folder::eDurability::Synced);
+                                                static_cast<size_t>(printer.CStrSize() - 1));
   dirty_ = false;
   return saved;
 }

@@ -20,8 +20,10 @@ class CCLFRecorder {
   // False without a checker; else true, with the records of the file when it parses and none
   // when it is missing or broken.
   bool Load();
-  // Writes the records through a temporary file and a rename (flushed to the disk)
-  // and clears the dirty flag; false without a checker or when the write fails.
+  // Writes the records through a temporary file and a rename and clears the dirty flag; false
+  // without a checker or when the write fails. Not flushed to the disk: a record that a power cut
+  // takes back only means its files are fetched again, and flushing it would not keep the files
+  // it names, which are not flushed either.
   bool Save();
   void InsertDirty(const CheckSumElement& element);
   // Enters a downloaded file (an existing path takes the new CRC), clears it from the dirty set

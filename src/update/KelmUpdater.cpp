@@ -234,8 +234,7 @@ void CKelmUpdater::OnDownload(engine::HttpResponse* response) {
     return;
   }
   const std::string& root = checker_.GetBaseFolder();
-  if (!writable_folder::WriteFile(root, currentFileName_, body.data(), body.size(),
-                                  writable_folder::eDurability::Renamed)) {
+  if (!writable_folder::WriteFile(root, currentFileName_, body.data(), body.size())) {
     Log("[[Download Write Failed:%s%s]]\n", root.c_str(), currentFileName_.c_str());
     Stop(eUpdateFailure::Write);
     return;

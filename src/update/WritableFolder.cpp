@@ -80,8 +80,7 @@ int CreateTemporary(int folder, const std::string& base, std::string& temporary)
 
 }  // namespace
 
-bool WriteFile(const std::string& root, const std::string& name, const char* bytes, size_t length,
-               eDurability durability) {
+bool WriteFile(const std::string& root, const std::string& name, const char* bytes, size_t length) {
   if (!IsSafeRelativePath(name)) return false;
   Fd folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return false;
@@ -98,13 +97,11 @@ bool WriteFile(const std::string& root, const std::string& name, const char* byt
   Fd file(CreateTemporary(folder.get(), base, temporary));
   if (file.get() < 0) return false;
   bool ok = ::fchmod(file.get(), kFileMode) == 0 && WriteAll(file.get(), bytes, length);
-  if (ok && durability == eDurability::Synced) ok = ::fsync(file.get()) == 0;
   ok = ::close(file.release()) == 0 && ok;
   if (!ok || ::renameat(folder.get(), temporary.c_str(), folder.get(), base.c_str()) != 0) {
     ::unlinkat(folder.get(), temporary.c_str(), 0);
     return false;
   }
-  if (durability == eDurability::Synced) ::fsync(folder.get());
   return true;
 }
 

@@ -8,18 +8,11 @@
 // link (a link there fails the write) and missing ones are made with mode 0755; the bytes go to
 // a fresh temporary file beside the target (mode 0644, never an existing file), which is then
 // renamed over the name, so the name holds either its old bytes or all the new ones. A symbolic
-// link at the name itself is replaced, not followed.
+// link at the name itself is replaced, not followed. Nothing is flushed to the disk: an app crash
+// keeps what was renamed, a power cut may take the new bytes back.
 namespace writable_folder {
 
-enum class eDurability {
-  // Renamed at once: a crash may lose the new bytes, never mix them.
-  Renamed,
-  // The file and its folder entry are flushed to the disk before this returns.
-  Synced
-};
-
 // False, with nothing left under the name's old bytes, when any step fails.
-bool WriteFile(const std::string& root, const std::string& name, const char* bytes, size_t length,
-               eDurability durability);
+bool WriteFile(const std::string& root, const std::string& name, const char* bytes, size_t length);
 
 }  // namespace writable_folder

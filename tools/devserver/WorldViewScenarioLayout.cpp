@@ -12,8 +12,10 @@ void writeWorldViewScenarioLayout(const TempDir& assets, bool captions) {
   constexpr int kCaptions[15] = {0, 2, 1, 1, 1, 2, 2, 1, 1, 1, 1, 2, 1, 3, 0};
   constexpr int kPictures[15] = {0, 4, 2, 2, 3, 2, 16, 1, 2, 3, 2, 32, 2, 1, 0};
   std::vector<TagRow> rows;
-  rows.push_back({"1", eTagKind::Layer, 0, {1280, 720}, ""});
-  rows.push_back({"1 > 21000", eTagKind::Button, 1, {120, 50}, ""});
+  // The stage fills the panel and is the menu of the skip, which sits in its upper right corner:
+  // a touch there reaches it.
+  rows.push_back({"1", eTagKind::Menu, 0, {1280, 720}, "", false, {50, 50}});
+  rows.push_back({"1 > 21000", eTagKind::Button, 1, {120, 50}, "", false, {92, 92}});
   for (int scene = 1; scene <= 14; ++scene) {
     const std::string layer = "1 > " + std::to_string(scene * 1000);
     rows.push_back({layer, eTagKind::Layer, 0, {1280, 720}, ""});

@@ -13,11 +13,13 @@ class CWorldViewAnswerer {
  public:
   // One look at the running scene (null: none); the line to print, else empty.
   std::string Step(engine::Node* running);
-  // "world view to scene N, skipped" once it was skipped, else empty.
+  // "world view to scene N, skipped" once the skip's touch ended it (", its skip not taken" when
+  // the touch missed), else empty.
   std::string Summary() const;
 
  private:
   bool seen_ = false;     // the introduction was up
   bool skipped_ = false;  // its skip was touched
+  bool taken_ = false;    // and the touch ended it
   int scenes_ = 0;        // the last scene counter seen
 };

@@ -9,6 +9,7 @@
 #include "devserver/WorldViewScenarioLayout.h"
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
+#include "engine/TouchDispatcher.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
 #include "panels/kit/TagPath.h"
 #include "platform/SoundManager.h"
@@ -130,6 +131,27 @@ TEST_F(WorldViewScenarioTest, TheSkipButtonFinishesAtOnceAndCaptionlessScenesSti
   EXPECT_EQ(reports.ids, (std::vector<unsigned long>{CUpdateScene::kPresentationEnded}));
   Run(1);
   EXPECT_EQ(reports.ids.size(), 1u);
+}
+
+// A finger reaches the skip where it shows, on the screen: while hidden a touch there does
+// nothing, once enabled it ends the presentation. (The development layout once hung the stage
+// off the screen with the skip outside any menu, and the first start played the whole cycle.)
+TEST_F(WorldViewScenarioTest, AFingerOnTheShownSkipEndsThePresentation) {
+  Panel* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  engine::Node* skip = FindByTagPath(panel, {1, Panel::kSkipButton});
+  ASSERT_NE(skip, nullptr);
+  const engine::Size& size = skip->getContentSize();
+  const engine::Vec2 at = skip->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+  const engine::Size screen = engine::Director::instance().getVisibleSize();
+  EXPECT_TRUE(at.x > 0 && at.x < screen.width && at.y > 0 && at.y < screen.height)
+      << at.x << ", " << at.y;
+  engine::Director::instance().touchDispatcher().tap(at);
+  EXPECT_TRUE(IsOpen());
+  panel->setSkipEnable(true);
+  engine::Director::instance().touchDispatcher().tap(at);
+  EXPECT_FALSE(IsOpen());
+  EXPECT_EQ(reports.ids, (std::vector<unsigned long>{CUpdateScene::kPresentationEnded}));
 }
 
 }  // namespace
