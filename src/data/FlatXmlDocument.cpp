@@ -2,16 +2,22 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
 
-// Each step follows the TinyXML-2 step of the same name; its own character tests, reference
-// decoder and integer reader are used as they are, so that both read every byte alike.
+// Each step follows the TinyXML-2 step of the same name; its own character tests (looked up in
+// a table filled from them), reference decoder and integer reader are used, so that both read
+// every byte alike.
 namespace {
 
 using tinyxml2::XMLUtil;
 
 // The parse fails when this many node lists are open at once.
 constexpr int kMaxDepth = TINYXML2_MAX_ELEMENT_DEPTH;
+
+// Room made up front for about one node per 16 bytes, the string files' density, but never
+// more than this many nodes: a huge hostile file grows the array only as it holds nodes.
+constexpr size_t kMostItemsReserved = 1 << 16;
 
 struct Entity {
   const char* pattern;
@@ -61,7 +67,7 @@ bool CFlatXmlDocument::Parse(const char* text, size_t length, Whitespace whitesp
   failed_ = text == nullptr || length == 0 || *text == '\0' || length >= UINT32_MAX;
   if (!failed_) {
     text_.assign(text, length);
-    items_.reserve(length / 16);
+    items_.reserve(std::min(length / 16, kMostItemsReserved));
     bool bom = false;
     const char* p = XMLUtil::ReadBOM(SkipWhiteSpace(text_.c_str()), &bom);
     failed_ = *p == '\0';
