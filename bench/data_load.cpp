@@ -1,7 +1,6 @@
 // Load time of a complete synthetic data set and of its string tables, the UI texts from memory
 // beside TinyXML-2's bare parse of them, and lookups by key and by position.
 #include <benchmark/benchmark.h>
-
 #include <tinyxml2.h>
 
 #include <fstream>

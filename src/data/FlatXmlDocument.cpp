@@ -104,8 +104,9 @@ const char* CFlatXmlDocument::ParseDeep(const char* p, uint32_t parent, Span* pa
     if (kind == Kind::Declaration) {
       // Declarations only at the top, before anything else.
       const uint32_t first = items_[parent].firstChild;
-      const bool wellLocated = parent == 0 && (first == kNone || (items_[first].kind == kind &&
-                                                                  items_[last].kind == kind));
+      const bool wellLocated =
+          parent == 0 &&
+          (first == kNone || (items_[first].kind == kind && items_[last].kind == kind));
       if (!wellLocated) {
         failed_ = true;
         break;
@@ -258,8 +259,7 @@ const char* CFlatXmlDocument::ParseText(const char* p, const char* end, size_t l
 }
 
 bool CFlatXmlDocument::NameIs(Span span, const char* name, size_t length) const {
-  return length == span.length &&
-         std::memcmp(text_.data() + span.start, name, span.length) == 0;
+  return length == span.length && std::memcmp(text_.data() + span.start, name, span.length) == 0;
 }
 
 bool CFlatXmlDocument::SameName(Span a, Span b) const {

@@ -103,9 +103,9 @@ void CStringDeposit::LoadFlatEntries(const IStringTree& document, Node data, eXm
   });
 }
 
-void CStringDeposit::LoadNestedEntries(const IStringTree& document, Node data,
-                                       eXmlStringType type, const char* outer,
-                                       const char* outerId, const char* inner, Slots slots) {
+void CStringDeposit::LoadNestedEntries(const IStringTree& document, Node data, eXmlStringType type,
+                                       const char* outer, const char* outerId, const char* inner,
+                                       Slots slots) {
   ForEachEntry(document, data, outer, [&](Node group) {
     uint32_t groupId = 0;
     if (!ReadId(document, group, outerId, groupId)) return;

@@ -92,8 +92,9 @@ const std::vector<Document>& EdgeDocuments() {
       {"TrailingText", Ui("") + "text"},
       {"TrailingAngle", Ui("") + "text<"},
       {"TwoRoots", "<XML_ROOT><HEADER TYPE=\"9\"/></XML_ROOT>" + Ui("<NODE Index=\"1\"/>")},
-      {"DataBeforeHeader", "<XML_ROOT><DATA><NODE Index=\"1\"><NAME>x</NAME></NODE></DATA>"
-                           "<HEADER TYPE=\"9\"/></XML_ROOT>"},
+      {"DataBeforeHeader",
+       "<XML_ROOT><DATA><NODE Index=\"1\"><NAME>x</NAME></NODE></DATA>"
+       "<HEADER TYPE=\"9\"/></XML_ROOT>"},
       {"MismatchedEndTag", "<XML_ROOT><DATA></XML_ROOT></DATA>"},
       {"UnclosedRoot", "<XML_ROOT><HEADER TYPE=\"9\"/><DATA>"},
       {"OpenTagAtTheEnd", "<a>"},
@@ -138,8 +139,9 @@ const std::vector<Document>& EdgeDocuments() {
                         "</DESCRIPTION></LEVEL></NATION><NATION><LEVEL Index=\"1\"/></NATION>")},
       {"TypeOutOfRange", Table(19, "<NODE Index=\"1\"><NAME>x</NAME></NODE>")},
       {"TypeNotRead", Table(eXmlString_Mission, "<NODE Index=\"1\"><NAME>x</NAME></NODE>")},
-      {"TypeHexadecimal", "<XML_ROOT><HEADER TYPE=\"0x9\"/><DATA><NODE Index=\"1\"><NAME>x"
-                          "</NAME></NODE></DATA></XML_ROOT>"},
+      {"TypeHexadecimal",
+       "<XML_ROOT><HEADER TYPE=\"0x9\"/><DATA><NODE Index=\"1\"><NAME>x"
+       "</NAME></NODE></DATA></XML_ROOT>"},
   };
   return documents;
 }
@@ -165,12 +167,9 @@ TEST(FlatXmlDocument, GivesTinyXmlsTextsAtItsQuirks) {
     const char* text;  // of the first element a; null for none
   };
   const Case cases[] = {
-      {"<a>&amp;&x;y</a>", "&ax;y"},
-      {"<a>&lt;&zz;&#65;&q</a>", "<lzz;Azq"},
-      {"<a><!--c-->hi</a>", "hi"},
-      {"<a>ab&#0;cd</a>", "ab"},
-      {"</a/><a>k</a>", nullptr},
-      {"<a>x</a></b>junk", "x"},
+      {"<a>&amp;&x;y</a>", "&ax;y"}, {"<a>&lt;&zz;&#65;&q</a>", "<lzz;Azq"},
+      {"<a><!--c-->hi</a>", "hi"},   {"<a>ab&#0;cd</a>", "ab"},
+      {"</a/><a>k</a>", nullptr},    {"<a>x</a></b>junk", "x"},
   };
   for (const Case& c : cases) {
     CFlatXmlDocument flat;
@@ -215,8 +214,8 @@ TEST(FlatXmlDocument, ReadsEveryRealStringFileAsTinyXml) {
 // One real file of each table type, cut short and with single bytes replaced by markup at many
 // places.
 TEST(FlatXmlDocument, ReadsMutatedRealStringFilesAsTinyXml) {
-  const char kReplacements[] = {'<', '>', '/', '&', '"', '\'', '!', '?', '-', ']', '#', ';',
-                                ' ', '\r', '\0', 'x'};
+  const char kReplacements[] = {'<', '>', '/', '&', '"', '\'', '!',  '?',
+                                '-', ']', '#', ';', ' ', '\r', '\0', 'x'};
   std::map<std::string, std::string> byType;
   for (const std::string& xml : RealDocuments()) {
     const size_t type = xml.find("TYPE=");
@@ -232,8 +231,7 @@ TEST(FlatXmlDocument, ReadsMutatedRealStringFilesAsTinyXml) {
         for (size_t r = at % 4; r < sizeof kReplacements; r += 4) {
           std::string mutated = xml;
           mutated[at] = kReplacements[r];
-          ASSERT_EQ(DifferenceFromTinyXml(mutated.data(), mutated.size(), collapse), "")
-              << mutated;
+          ASSERT_EQ(DifferenceFromTinyXml(mutated.data(), mutated.size(), collapse), "") << mutated;
           ++documents;
         }
       }
@@ -245,9 +243,9 @@ TEST(FlatXmlDocument, ReadsMutatedRealStringFilesAsTinyXml) {
 // Through the deposit's own entry points: a downloaded file keeps its white space, packaged
 // text is condensed, and both give TinyXML-2's tables.
 TEST(FlatXmlDocument, DepositLoadsGiveTinyXmlsTables) {
-  const std::string xml = Ui(
-      "<NODE Index=\"1\"><NAME>  a \r\n b &amp;&x; </NAME></NODE><NODE Index=\"2\"><NAME>"
-      "<![CDATA[ c ]]></NAME></NODE>");
+  const std::string xml =
+      Ui("<NODE Index=\"1\"><NAME>  a \r\n b &amp;&x; </NAME></NODE><NODE Index=\"2\"><NAME>"
+         "<![CDATA[ c ]]></NAME></NODE>");
   test_support::TempDir folder;
   folder.write("ui.xml", xml);
   for (const bool collapse : {false, true}) {

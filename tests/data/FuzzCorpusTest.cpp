@@ -14,8 +14,7 @@ TEST(FuzzCorpus, EveryTableSeedRunsThroughTheEntryFunction) {
 }
 
 TEST(FuzzCorpus, EveryStringTreeSeedRunsThroughTheEntryFunction) {
-  const std::filesystem::path folder =
-      std::filesystem::path(GAME_DATA_FUZZ_CORPUS) / "stringtrees";
+  const std::filesystem::path folder = std::filesystem::path(GAME_DATA_FUZZ_CORPUS) / "stringtrees";
   EXPECT_GT(test_support::RunFuzzSeeds(folder, fuzz_targets::FuzzStringTrees), 0);
 }
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "StringTreeOracle.h"
 #include "data/DataDeposit.h"
 #include "data/StringDeposit.h"
 #include "data/TableLayout.h"
-#include "StringTreeOracle.h"
 #include "support/FuzzCheck.h"
 
 namespace fuzz_targets {

@@ -44,8 +44,7 @@ class CTinyXmlTree final : public IStringTree {
 
 // Every element reached from parent through these names and then its siblings, depth first,
 // with its integer attributes and its text; at most budget elements.
-inline void Walk(const IStringTree& tree, IStringTree::Node parent, std::string& out,
-                 int& budget) {
+inline void Walk(const IStringTree& tree, IStringTree::Node parent, std::string& out, int& budget) {
   static constexpr const char* kNames[] = {"XML_ROOT", "HEADER", "DATA", "NODE", "NAME", "a", "b"};
   static constexpr const char* kAttributes[] = {"TYPE", "Index", "INDEX", "a", "b"};
   for (const char* name : kNames) {
@@ -98,8 +97,9 @@ inline std::string TablesDifference(const CStringDeposit& a, const CStringDeposi
 inline std::string DifferenceFromTinyXml(const char* text, size_t length, bool collapse) {
   CFlatXmlDocument flat;
   CTinyXmlTree oracle(collapse);
-  const bool read = flat.Parse(text, length, collapse ? CFlatXmlDocument::Whitespace::Collapse
-                                                      : CFlatXmlDocument::Whitespace::Preserve);
+  const bool read = flat.Parse(
+      text, length,
+      collapse ? CFlatXmlDocument::Whitespace::Collapse : CFlatXmlDocument::Whitespace::Preserve);
   if (read != oracle.Parse(text, length)) {
     return read ? "read, TinyXML-2 refuses it" : "refused, TinyXML-2 reads it";
   }
@@ -110,7 +110,8 @@ inline std::string DifferenceFromTinyXml(const char* text, size_t length, bool c
   CStringDeposit tables;
   CStringDeposit oracleTables;
   const int loaded = tables.XmlDocumentLoad(flat);
-  if (loaded != oracleTables.XmlDocumentLoad(oracle)) return "load result " + std::to_string(loaded);
+  if (loaded != oracleTables.XmlDocumentLoad(oracle))
+    return "load result " + std::to_string(loaded);
   return TablesDifference(tables, oracleTables);
 }
 
