@@ -1,1 +1,1 @@
-set(BENCH_DEPS game_data system devserver)
+set(BENCH_DEPS game_data system devserver tinyxml2::tinyxml2)

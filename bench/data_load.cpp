@@ -1,12 +1,17 @@
-// Load time of a complete synthetic data set and of its string tables, and lookups by key and
-// by position.
+// Load time of a complete synthetic data set and of its string tables, the UI texts from memory
+// beside TinyXML-2's bare parse of them, and lookups by key and by position.
 #include <benchmark/benchmark.h>
+#include <tinyxml2.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/DataFileMgr.h"
+#include "data/StringDeposit.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/TableFileWriter.h"
 #include "system/FileUtils.h"
@@ -49,6 +54,36 @@ BENCHMARK(BM_Load<&CDataFileMgr::LoadDataFile>)
 BENCHMARK(BM_Load<&CDataFileMgr::LoadExternalStringFile>)
     ->Name("BM_LoadStringTables")
     ->Unit(benchmark::kMillisecond);
+
+// The UI texts (5000) read from bytes in memory with white space condensed, beside TinyXML-2's
+// bare parse of the same bytes into its document (built and torn down, nothing read from it).
+const std::string& UiTextBytes() {
+  static const std::string bytes = [] {
+    std::ifstream in(DataSet().path() + "/string/ui.xml", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  return bytes;
+}
+
+void BM_UiTextsFromBytes(benchmark::State& state) {
+  const std::string& bytes = UiTextBytes();
+  for (auto _ : state) {
+    CStringDeposit deposit;
+    benchmark::DoNotOptimize(deposit.LoadFromBuffer(bytes.data(), unsigned(bytes.size())));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_UiTextsFromBytes)->Unit(benchmark::kMicrosecond);
+
+void BM_UiTextsTinyXmlParseOnly(benchmark::State& state) {
+  const std::string& bytes = UiTextBytes();
+  for (auto _ : state) {
+    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
+    benchmark::DoNotOptimize(document.Parse(bytes.data(), bytes.size()));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_UiTextsTinyXmlParseOnly)->Unit(benchmark::kMicrosecond);
 
 // A unit table of n records, loaded straight from memory.
 CDataDeposit& UnitTable(unsigned n) {

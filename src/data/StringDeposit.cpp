@@ -1,24 +1,24 @@
 #include "data/StringDeposit.h"
 
-#include <tinyxml2.h>
-
+#include "data/FlatXmlDocument.h"
 #include "system/FileUtils.h"
 
 namespace {
 
 // The text of the node's first child element named for the slot, or null.
-const char* SlotText(tinyxml2::XMLNode* node, eStringElementValue slot) {
+const char* SlotText(const IStringTree& document, IStringTree::Node node,
+                     eStringElementValue slot) {
   const char* name = StringElementName(slot);
-  const tinyxml2::XMLElement* child = name ? node->FirstChildElement(name) : nullptr;
-  return child ? child->GetText() : nullptr;
+  const IStringTree::Node child = name ? document.FirstChildElement(node, name) : 0;
+  return child ? document.Text(child) : nullptr;
 }
 
 int ParseAndLoad(CStringDeposit& deposit, const char* text, size_t length,
-                 tinyxml2::Whitespace whitespace) {
+                 CFlatXmlDocument::Whitespace whitespace) {
   // The mode belongs to this document alone, so no load changes how later files parse.
-  tinyxml2::XMLDocument document(true, whitespace);
-  if (document.Parse(text, length) != tinyxml2::XML_SUCCESS) return 0;
-  return deposit.XmlDocumentLoad(&document);
+  CFlatXmlDocument document;
+  if (!document.Parse(text, length, whitespace)) return 0;
+  return deposit.XmlDocumentLoad(document);
 }
 
 }  // namespace
@@ -31,32 +31,23 @@ int CStringDeposit::LoadFromfile(const std::string& path) {
   const std::vector<uint8_t> bytes = engine::FileUtils::instance().getFileData(path, "rb");
   if (bytes.empty()) return 0;
   return ParseAndLoad(*this, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                      tinyxml2::PRESERVE_WHITESPACE);
+                      CFlatXmlDocument::Whitespace::Preserve);
 }
 
 int CStringDeposit::LoadFromBuffer(const char* text, unsigned int length) {
   if (text == nullptr || length == 0) return 0;
-  return ParseAndLoad(*this, text, length, tinyxml2::COLLAPSE_WHITESPACE);
+  return ParseAndLoad(*this, text, length, CFlatXmlDocument::Whitespace::Collapse);
 }
 
-int CStringDeposit::XmlDocumentLoad(tinyxml2::XMLDocument* document) {
-  tinyxml2::XMLElement* root = document->FirstChildElement("XML_ROOT");
-  if (root == nullptr) return 0;
-  tinyxml2::XMLElement* header = root->FirstChildElement("HEADER");
+int CStringDeposit::XmlDocumentLoad(const IStringTree& document) {
+  const Node root = document.FirstChildElement(document.Document(), "XML_ROOT");
+  if (root == 0) return 0;
+  const Node header = document.FirstChildElement(root, "HEADER");
   int type = 0;
-  if (header == nullptr || header->QueryIntAttribute("TYPE", &type) != tinyxml2::XML_SUCCESS) {
-    return 0;
-  }
-  tinyxml2::XMLElement* data = root->FirstChildElement("DATA");
-  if (data == nullptr || type < 0 || type >= eXmlString_Count) return 0;
-  return LoadString(data, static_cast<eXmlStringType>(type));
-}
-
-int CStringDeposit::FillString(tinyxml2::XMLNode* node, std::string& out,
-                               eStringElementValue slot) {
-  const char* text = SlotText(node, slot);
-  out = text ? text : "";
-  return text ? 1 : 0;
+  if (header == 0 || !document.IntAttribute(header, "TYPE", type)) return 0;
+  const Node data = document.FirstChildElement(root, "DATA");
+  if (data == 0 || type < 0 || type >= eXmlString_Count) return 0;
+  return LoadString(document, data, static_cast<eXmlStringType>(type));
 }
 
 const CStringElement* CStringDeposit::getElement(eXmlStringType type, uint32_t id) const {
@@ -67,6 +58,14 @@ const CStringElement* CStringDeposit::getElement(eXmlStringType type, uint32_t i
 
 unsigned int CStringDeposit::GetSize(eXmlStringType type) const {
   return type >= 0 && type < eXmlString_Count ? static_cast<unsigned>(tables_[type].size()) : 0;
+}
+
+std::vector<uint32_t> CStringDeposit::Ids(eXmlStringType type) const {
+  std::vector<uint32_t> ids;
+  if (type < 0 || type >= eXmlString_Count) return ids;
+  ids.reserve(tables_[type].size());
+  for (const auto& [id, entry] : tables_[type]) ids.push_back(id);
+  return ids;
 }
 
 void CStringDeposit::Clear() {
@@ -84,9 +83,10 @@ CStringElement* CStringDeposit::AddEntry(eXmlStringType type, uint32_t id) {
   return &entry->second;
 }
 
-void CStringDeposit::FillSlots(CStringElement& entry, tinyxml2::XMLElement* node, Slots slots) {
+void CStringDeposit::FillSlots(const IStringTree& document, CStringElement& entry, Node node,
+                               Slots slots) {
   for (eStringElementValue slot : slots) {
-    const char* text = SlotText(node, slot);
+    const char* text = SlotText(document, node, slot);
     entry.SetText(static_cast<uint8_t>(slot), text ? text : "");
   }
 }

@@ -5,15 +5,11 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/StringElement.h"
+#include "data/StringTree.h"
 #include "data/XmlStringType.h"
-
-namespace tinyxml2 {
-class XMLDocument;
-class XMLElement;
-class XMLNode;
-}  // namespace tinyxml2
 
 // The string tables: per eXmlStringType, entries by 32-bit id, parsed from XML string files
 // (XML_ROOT holding HEADER [TYPE] and DATA). Loading only adds: an id already present keeps
@@ -34,20 +30,18 @@ class CStringDeposit {
   // condensed to one space, as the packaged files have always been read.
   int LoadFromBuffer(const char* text, unsigned int length);
 
-  // 0 unless the document holds XML_ROOT with a HEADER of integer TYPE and DATA, else the
-  // result of LoadString.
-  int XmlDocumentLoad(tinyxml2::XMLDocument* document);
+  // 0 unless the parsed document holds XML_ROOT with a HEADER of integer TYPE and DATA, else
+  // the result of LoadString.
+  int XmlDocumentLoad(const IStringTree& document);
 
   // Reads DATA's entries in the layout of the table type: 0 for types 6, 11 and 19 or more
   // (nothing is read), else 1, also when no entry was taken.
-  int LoadString(tinyxml2::XMLElement* data, eXmlStringType type);
-
-  // Sets out to the text of the node's first child element named for the slot and returns 1;
-  // an empty text and 0 when there is no such child or it has no text.
-  int FillString(tinyxml2::XMLNode* node, std::string& out, eStringElementValue slot);
+  int LoadString(const IStringTree& document, IStringTree::Node data, eXmlStringType type);
 
   const CStringElement* getElement(eXmlStringType type, uint32_t id) const;
   unsigned int GetSize(eXmlStringType type) const;
+  // The ids of one table in no particular order; none for a type out of range.
+  std::vector<uint32_t> Ids(eXmlStringType type) const;
   void Clear();
   // Empties one table (a type out of range changes nothing).
   void Clear(eXmlStringType type);
@@ -57,17 +51,18 @@ class CStringDeposit {
   using Table = std::unordered_map<uint32_t, CStringElement>;
 
   using Slots = std::span<const eStringElementValue>;
+  using Node = IStringTree::Node;
 
   // A new entry, or null when the table already has the id (the first entry wins).
   CStringElement* AddEntry(eXmlStringType type, uint32_t id);
-  void FillSlots(CStringElement& entry, tinyxml2::XMLElement* node, Slots slots);
+  void FillSlots(const IStringTree& document, CStringElement& entry, Node node, Slots slots);
 
-  void LoadFlatEntries(tinyxml2::XMLElement* data, eXmlStringType type, Slots slots);
-  void LoadNestedEntries(tinyxml2::XMLElement* data, eXmlStringType type, const char* outer,
-                         const char* outerId, const char* inner, Slots slots);
-  void LoadCampaignEntries(tinyxml2::XMLElement* data);
-  void LoadTextListEntries(tinyxml2::XMLElement* data);
-  void LoadNameListEntries(tinyxml2::XMLElement* data);
+  void LoadFlatEntries(const IStringTree& document, Node data, eXmlStringType type, Slots slots);
+  void LoadNestedEntries(const IStringTree& document, Node data, eXmlStringType type,
+                         const char* outer, const char* outerId, const char* inner, Slots slots);
+  void LoadCampaignEntries(const IStringTree& document, Node data);
+  void LoadTextListEntries(const IStringTree& document, Node data);
+  void LoadNameListEntries(const IStringTree& document, Node data);
 
   std::array<Table, eXmlString_Count> tables_;
 };

@@ -7,6 +7,10 @@ void CStringElement::SetText(uint8_t slot, std::string_view text) {
   const auto holds = [slot](const auto& stored) { return stored.first == slot; };
   if (std::any_of(texts_.begin(), texts_.end(), holds)) return;
   std::string& stored = texts_.emplace_back(slot, std::string()).second;
+  if (text.find('\r') == std::string_view::npos) {
+    stored.assign(text);
+    return;
+  }
   stored.reserve(text.size());
   std::copy_if(text.begin(), text.end(), std::back_inserter(stored), [](char c) { return c != '\r'; });
 }

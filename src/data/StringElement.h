@@ -18,6 +18,9 @@ class CStringElement {
   // The slot's text, or a shared empty text when the slot holds none (or does not exist).
   const std::string& GetText(unsigned slot) const;
 
+  // Every slot's text in the order the slots were first set.
+  const std::vector<std::pair<uint8_t, std::string>>& Texts() const { return texts_; }
+
  private:
   uint32_t id_ = 0;
   // An entry holds one to eighteen slots: a short list, searched in turn, costs less than a tree.

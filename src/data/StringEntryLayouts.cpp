@@ -1,5 +1,3 @@
-#include <tinyxml2.h>
-
 #include "data/StringDeposit.h"
 
 // The entry layouts of the string tables. Reading starts at the first child element with the
@@ -7,7 +5,7 @@
 // attribute is missing or not an integer is skipped.
 namespace {
 
-using tinyxml2::XMLElement;
+using Node = IStringTree::Node;
 using S = eStringElementValue;
 
 constexpr S kCommon[] = {eStringElement_Name, eStringElement_Description};
@@ -34,130 +32,134 @@ constexpr auto kClanBuilding = [] {
 // The NAME list of a joint operation fills at most these slots.
 constexpr unsigned kNameListSlots = 5;
 
-bool ReadId(const XMLElement* element, const char* attribute, uint32_t& id) {
+bool ReadId(const IStringTree& document, Node element, const char* attribute, uint32_t& id) {
   int value = 0;
-  if (element->QueryIntAttribute(attribute, &value) != tinyxml2::XML_SUCCESS) return false;
+  if (!document.IntAttribute(element, attribute, value)) return false;
   id = static_cast<uint32_t>(value);
   return true;
 }
 
 template <class Visit>
-void ForEachEntry(XMLElement* parent, const char* first, Visit visit) {
-  for (XMLElement* e = parent->FirstChildElement(first); e; e = e->NextSiblingElement()) visit(e);
+void ForEachEntry(const IStringTree& document, Node parent, const char* first, Visit visit) {
+  for (Node e = document.FirstChildElement(parent, first); e; e = document.NextSiblingElement(e)) {
+    visit(e);
+  }
 }
 
 }  // namespace
 
-int CStringDeposit::LoadString(tinyxml2::XMLElement* data, eXmlStringType type) {
+int CStringDeposit::LoadString(const IStringTree& document, Node data, eXmlStringType type) {
   switch (type) {
     case eXmlString_Upgrade:
     case eXmlString_ItemPackage:
     case eXmlString_Item:
     case eXmlString_DailyQuest:
     case eXmlString_ClanShopPackage:
-      LoadFlatEntries(data, type, kCommon);
+      LoadFlatEntries(document, data, type, kCommon);
       return 1;
     case eXmlString_UnitSpec:
     case eXmlString_BattleCommand:
-      LoadFlatEntries(data, type, kWithSubName);
+      LoadFlatEntries(document, data, type, kWithSubName);
       return 1;
     case eXmlString_System:
     case eXmlString_UI:
-      LoadFlatEntries(data, type, kNameOnly);
+      LoadFlatEntries(document, data, type, kNameOnly);
       return 1;
     case eXmlString_Building:
-      LoadFlatEntries(data, type, kBuilding);
+      LoadFlatEntries(document, data, type, kBuilding);
       return 1;
     case eXmlString_ClanBuilding:
-      LoadFlatEntries(data, type, kClanBuilding);
+      LoadFlatEntries(document, data, type, kClanBuilding);
       return 1;
     case eXmlString_NationalBonus:
-      LoadNestedEntries(data, type, "NATION", "Index", "LEVEL", kCommon);
+      LoadNestedEntries(document, data, type, "NATION", "Index", "LEVEL", kCommon);
       return 1;
     case eXmlString_Achievement:
-      LoadNestedEntries(data, type, "NODE", "Index", "LEVEL", kCommon);
+      LoadNestedEntries(document, data, type, "NODE", "Index", "LEVEL", kCommon);
       return 1;
     case eXmlString_Language:
-      LoadNestedEntries(data, type, "NODE", "LanguageIndex", "NODE", kNameOnly);
+      LoadNestedEntries(document, data, type, "NODE", "LanguageIndex", "NODE", kNameOnly);
       return 1;
     case eXmlString_Campaign:
-      LoadCampaignEntries(data);
+      LoadCampaignEntries(document, data);
       return 1;
     case eXmlString_Resource:
-      LoadTextListEntries(data);
+      LoadTextListEntries(document, data);
       return 1;
     case eXmlString_JointOperation:
-      LoadNameListEntries(data);
+      LoadNameListEntries(document, data);
       return 1;
     default:
       return 0;
   }
 }
 
-void CStringDeposit::LoadFlatEntries(XMLElement* data, eXmlStringType type, Slots slots) {
-  ForEachEntry(data, "NODE", [&](XMLElement* node) {
+void CStringDeposit::LoadFlatEntries(const IStringTree& document, Node data, eXmlStringType type,
+                                     Slots slots) {
+  ForEachEntry(document, data, "NODE", [&](Node node) {
     uint32_t id = 0;
-    if (!ReadId(node, "Index", id)) return;
-    if (CStringElement* entry = AddEntry(type, id)) FillSlots(*entry, node, slots);
+    if (!ReadId(document, node, "Index", id)) return;
+    if (CStringElement* entry = AddEntry(type, id)) FillSlots(document, *entry, node, slots);
   });
 }
 
-void CStringDeposit::LoadNestedEntries(XMLElement* data, eXmlStringType type, const char* outer,
-                                       const char* outerId, const char* inner, Slots slots) {
-  ForEachEntry(data, outer, [&](XMLElement* group) {
+void CStringDeposit::LoadNestedEntries(const IStringTree& document, Node data, eXmlStringType type,
+                                       const char* outer, const char* outerId, const char* inner,
+                                       Slots slots) {
+  ForEachEntry(document, data, outer, [&](Node group) {
     uint32_t groupId = 0;
-    if (!ReadId(group, outerId, groupId)) return;
-    ForEachEntry(group, inner, [&](XMLElement* node) {
+    if (!ReadId(document, group, outerId, groupId)) return;
+    ForEachEntry(document, group, inner, [&](Node node) {
       uint32_t id = 0;
-      if (!ReadId(node, "Index", id)) return;
+      if (!ReadId(document, node, "Index", id)) return;
       if (CStringElement* entry = AddEntry(type, groupId << 16 | id)) {
-        FillSlots(*entry, node, slots);
+        FillSlots(document, *entry, node, slots);
       }
     });
   });
 }
 
-void CStringDeposit::LoadCampaignEntries(XMLElement* data) {
-  XMLElement* campaign = data->FirstChildElement("NODE");
+void CStringDeposit::LoadCampaignEntries(const IStringTree& document, Node data) {
+  const Node campaign = document.FirstChildElement(data, "NODE");
   uint32_t campaignId = 0;
-  if (campaign == nullptr || !ReadId(campaign, "CampaignIndex", campaignId)) return;
+  if (campaign == 0 || !ReadId(document, campaign, "CampaignIndex", campaignId)) return;
   if (CStringElement* entry = AddEntry(eXmlString_Campaign, campaignId)) {
-    FillSlots(*entry, campaign, kNameOnly);
+    FillSlots(document, *entry, campaign, kNameOnly);
   }
-  ForEachEntry(campaign, "NODE", [&](XMLElement* node) {
+  ForEachEntry(document, campaign, "NODE", [&](Node node) {
     uint32_t missionId = 0;
-    if (!ReadId(node, "MissionIndex", missionId)) return;
+    if (!ReadId(document, node, "MissionIndex", missionId)) return;
     if (CStringElement* entry = AddEntry(eXmlString_Mission, campaignId << 16 | missionId)) {
-      FillSlots(*entry, node, kMission);
+      FillSlots(document, *entry, node, kMission);
     }
   });
 }
 
-void CStringDeposit::LoadTextListEntries(XMLElement* data) {
-  ForEachEntry(data, "NODE", [&](XMLElement* node) {
+void CStringDeposit::LoadTextListEntries(const IStringTree& document, Node data) {
+  ForEachEntry(document, data, "NODE", [&](Node node) {
     uint32_t id = 0;
-    if (!ReadId(node, "INDEX", id)) return;
+    if (!ReadId(document, node, "INDEX", id)) return;
     CStringElement* entry = AddEntry(eXmlString_Resource, id);
     if (entry == nullptr) return;
-    ForEachEntry(node, "TEXT", [&](XMLElement* text) {
+    ForEachEntry(document, node, "TEXT", [&](Node text) {
       uint32_t slot = 0;
-      if (!ReadId(text, "INDEX", slot)) return;
-      const char* value = text->GetText();
+      if (!ReadId(document, text, "INDEX", slot)) return;
+      const char* value = document.Text(text);
       entry->SetText(static_cast<uint8_t>(slot), value ? value : "");
     });
   });
 }
 
-void CStringDeposit::LoadNameListEntries(XMLElement* data) {
-  ForEachEntry(data, "NODE", [&](XMLElement* node) {
+void CStringDeposit::LoadNameListEntries(const IStringTree& document, Node data) {
+  ForEachEntry(document, data, "NODE", [&](Node node) {
     uint32_t id = 0;
-    if (!ReadId(node, "Index", id)) return;
+    if (!ReadId(document, node, "Index", id)) return;
     CStringElement* entry = AddEntry(eXmlString_JointOperation, id);
     if (entry == nullptr) return;
     unsigned slot = 0;
-    for (XMLElement* e = node->FirstChildElement("NAME"); e && slot < kNameListSlots;
-         e = e->NextSiblingElement(), ++slot) {
-      const char* value = e->GetText();
+    for (Node e = document.FirstChildElement(node, "NAME"); e && slot < kNameListSlots;
+         e = document.NextSiblingElement(e), ++slot) {
+      const char* value = document.Text(e);
       if (value == nullptr || *value == '\0') break;
       entry->SetText(static_cast<uint8_t>(slot), value);
     }

@@ -13,4 +13,9 @@ TEST(FuzzCorpus, EveryTableSeedRunsThroughTheEntryFunction) {
   EXPECT_GT(test_support::RunFuzzSeeds(folder, fuzz_targets::FuzzTables), 0);
 }
 
+TEST(FuzzCorpus, EveryStringTreeSeedRunsThroughTheEntryFunction) {
+  const std::filesystem::path folder = std::filesystem::path(GAME_DATA_FUZZ_CORPUS) / "stringtrees";
+  EXPECT_GT(test_support::RunFuzzSeeds(folder, fuzz_targets::FuzzStringTrees), 0);
+}
+
 }  // namespace

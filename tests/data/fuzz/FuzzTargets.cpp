@@ -1,9 +1,11 @@
 #include "FuzzTargets.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "StringTreeOracle.h"
 #include "data/DataDeposit.h"
 #include "data/StringDeposit.h"
 #include "data/TableLayout.h"
@@ -105,6 +107,14 @@ void FuzzTables(const uint8_t* data, size_t size) {
   } else {
     FuzzRecordTables(std::vector<uint8_t>(data + 1, data + size), (control & 2) != 0);
   }
+}
+
+void FuzzStringTrees(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1u << 20)) return;
+  const std::string difference =
+      DifferenceFromTinyXml(reinterpret_cast<const char*>(data + 1), size - 1, (data[0] & 1) != 0);
+  if (!difference.empty()) std::fprintf(stderr, "%s\n", difference.c_str());
+  FUZZ_CHECK(difference.empty());
 }
 
 }  // namespace fuzz_targets

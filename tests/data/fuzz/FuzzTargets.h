@@ -12,4 +12,8 @@ namespace fuzz_targets {
 // is the file.
 void FuzzTables(const uint8_t* data, size_t size);
 
+// First byte: bit 0 picks the white-space mode (0 kept, 1 condensed). The rest is an XML text
+// that the string tables' reader and TinyXML-2 must read alike (see StringTreeOracle.h).
+void FuzzStringTrees(const uint8_t* data, size_t size);
+
 }  // namespace fuzz_targets

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/StringTree.h"
+
+// An XML document read into one flat array of nodes: no object per node, texts and attribute
+// values decoded only when asked for. It accepts and refuses exactly the documents TinyXML-2
+// (version 9) accepts and refuses, and gives the same element names, attributes and texts,
+// the quirks included: a top-level end tag ends the document, "</a/>" is an empty element a,
+// an unknown entity after a decoded one leaves a stale byte, a zero reference ends the text,
+// nesting stops at 99 open elements. Documents of 4 GiB or more are refused.
+class CFlatXmlDocument final : public IStringTree {
+ public:
+  enum class Whitespace { Preserve, Collapse };
+
+  // Reads length bytes (a zero byte ends the text, as in TinyXML-2); true when the document
+  // is well formed. A refused document leaves an empty tree.
+  bool Parse(const char* text, size_t length, Whitespace whitespace);
+
+  Node Document() const override;
+  Node FirstChildElement(Node parent, const char* name) const override;
+  Node NextSiblingElement(Node node) const override;
+  const char* Text(Node element) const override;
+  bool IntAttribute(Node element, const char* name, int& value) const override;
+
+ private:
+  enum class Kind : uint8_t { Document, Element, Text, CData, Comment, Declaration, Unknown };
+  enum class Closing : uint8_t { Open, Closed, EndTag };
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // An element's name, a text's or an attribute value's raw bytes: offsets into text_.
+  struct Span {
+    uint32_t start = 0;
+    uint32_t length = 0;
+  };
+  struct Attribute {
+    Span name;
+    Span value;
+  };
+  struct Item {
+    explicit Item(Kind of) : kind(of) {}
+    Kind kind;
+    Closing closing = Closing::Open;
+    Span span;
+    uint32_t firstAttribute = 0;
+    uint32_t attributeCount = 0;
+    uint32_t firstChild = kNone;
+    uint32_t nextSibling = kNone;
+  };
+
+  // Each mirrors the TinyXML-2 step of the same name; null where it fails.
+  const char* ParseDeep(const char* p, uint32_t parent, Span* parentEndTag);
+  // Moves p to the next node and names its kind; false when only white space is left.
+  bool Identify(const char*& p, Kind& kind) const;
+  const char* ParseNode(const char* p, uint32_t node, Span* endTag);
+  const char* ParseElement(const char* p, uint32_t node, Span* endTag);
+  const char* ParseAttributes(const char* p, uint32_t node);
+  const char* ParseAttribute(const char* p, Attribute& attribute) const;
+  const char* ParseName(const char* p, Span& name) const;
+  // Up to the terminator of length bytes; the span is what comes before it.
+  const char* ParseText(const char* p, const char* end, size_t length, Span& span) const;
+
+  // TinyXML-2's character tests in the locale of the parse, looked up rather than called.
+  struct CharacterClasses {
+    bool space[256];
+    bool nameStart[256];
+    bool name[256];
+  };
+  bool IsSpace(char c) const { return classes_.space[static_cast<unsigned char>(c)]; }
+  const char* SkipWhiteSpace(const char* p) const;
+
+  bool NameIs(Span span, const char* name, size_t length) const;
+  bool SameName(Span a, Span b) const;
+  // The decoded bytes of a span as TinyXML-2's string pair gives them, in scratch_.
+  const char* Decoded(Span span, bool entities, bool collapse) const;
+  uint32_t IndexOf(Node node) const { return static_cast<uint32_t>(node - 1); }
+  static Node HandleOf(uint32_t index) { return index == kNone ? 0 : Node(index) + 1; }
+
+  std::string text_;  // the document's bytes and a terminating zero
+  std::vector<Item> items_;
+  std::vector<Attribute> attributes_;
+  Whitespace whitespace_ = Whitespace::Preserve;
+  CharacterClasses classes_ = {};
+  int depth_ = 0;
+  bool failed_ = false;
+  mutable std::string scratch_;
+};
