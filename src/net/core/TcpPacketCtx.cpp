@@ -1,10 +1,21 @@
 #include "net/core/TcpPacketCtx.h"
 
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "net/runtime/Exception.h"
 
 namespace Net {
+
+void CTcpItemBytes::SetMinCapacity(int capacity) {
+  if (capacity <= capacity_) return;
+  std::unique_ptr<uint8_t[]> larger(new (std::nothrow) uint8_t[static_cast<size_t>(capacity)]);
+  if (!larger) ThrowBadAllocException();
+  if (count_ > 0) std::memcpy(larger.get(), storage_.get(), static_cast<size_t>(count_));
+  storage_ = std::move(larger);
+  capacity_ = capacity;
+}
 
 CTcpPacketFreeList::~CTcpPacketFreeList() {
   while (m_head != nullptr) {
