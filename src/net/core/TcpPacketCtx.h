@@ -28,6 +28,12 @@ class CTcpItemBytes {
     count_ += length;
   }
   void Clear() { count_ = 0; }
+  // Asks for the next lines of the storage for writing, without waiting for them. A reused
+  // item's lines were last read by the kernel's copy on the networker's core, and every release
+  // of the queue lock waits for this thread's stores to land: a store to a line that another
+  // core holds would stall each small message for the line's transfer. Asked for ahead, the
+  // transfers overlap with the messages before.
+  void PrefetchNext() const;
 
  private:
   std::unique_ptr<uint8_t[]> storage_;

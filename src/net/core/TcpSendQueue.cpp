@@ -73,6 +73,7 @@ void CTcpSendQueue::Append(const CSendFragRefs::CFrag& head, const CSendFragRefs
   try {
     item->packet.SetMinCapacity(length);
     CopyFragments(head, frags, item->packet);
+    item->packet.PrefetchNext();
     if (m_freeNodes.empty()) {
       m_newList.push_back(item);
     } else {
@@ -105,6 +106,7 @@ bool CTcpSendQueue::AppendToNewest(const CSendFragRefs::CFrag& head, const CSend
     bytes.SetMinCapacity(std::max(needed, std::min(2 * bytes.GetCapacity(), m_shareBytes)));
   }
   CopyFragments(head, frags, bytes);
+  bytes.PrefetchNext();
   m_newBytes += total;
   return true;
 }
