@@ -215,7 +215,9 @@ void BM_RoundTrip64(benchmark::State& state) {
 BENCHMARK(BM_RoundTrip64)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // One batch per iteration through the engine, then the same bytes through the plain socket,
-// both one way into the peer, which only counts them.
+// both one way into the peer, which only counts them. Beside the ratio of the summed times, the
+// median of each iteration's own ratio: the two batches of one iteration run back to back, so a
+// slow stretch of a loaded machine mostly falls on both.
 void BM_Throughput(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
   const int batch = static_cast<int>(std::max<size_t>(16, (8u << 20) / size));
@@ -232,6 +234,7 @@ void BM_Throughput(benchmark::State& state) {
   int64_t engineBytes = 0, rawBytes = 0, bareBytes = 0;
   double engineUs = 0, rawUs = 0, bareUs = 0;
   int64_t engineAllocations = 0, rawAllocations = 0, messages = 0;
+  std::vector<double> pairedRatios;
   auto engineBatch = [&] {
     for (int i = 0; i < batch; ++i) rig.EngineSend(payload);
     engineBytes += batchBytes;
@@ -259,7 +262,8 @@ void BM_Throughput(benchmark::State& state) {
       state.SkipWithError("peer did not receive the engine's batch");
       return;
     }
-    engineUs += NowUs() - start;
+    const double engineBatchUs = NowUs() - start;
+    engineUs += engineBatchUs;
     engineAllocations += test_support::AllocationCount() - allocations;
 
     allocations = test_support::AllocationCount();
@@ -268,7 +272,9 @@ void BM_Throughput(benchmark::State& state) {
       state.SkipWithError("peer did not receive the raw batch");
       return;
     }
-    rawUs += NowUs() - start;
+    const double rawBatchUs = NowUs() - start;
+    rawUs += rawBatchUs;
+    pairedRatios.push_back(rawBatchUs / engineBatchUs);
     rawAllocations += test_support::AllocationCount() - allocations;
 
     start = NowUs();
@@ -285,6 +291,7 @@ void BM_Throughput(benchmark::State& state) {
   const double bareMBps = static_cast<double>(messages) * frame.size() / bareUs;
   state.counters["bare_MBps"] = bareMBps;
   state.counters["rate_ratio"] = engineMBps / rawMBps;
+  state.counters["rate_ratio_paired_median"] = test_support::Percentile(pairedRatios, 0.5);
   state.counters["rate_ratio_bare"] = engineMBps / bareMBps;
   // The peer's own allocations are the same for both; what is left is the engine's.
   state.counters["engine_allocs_per_msg"] =

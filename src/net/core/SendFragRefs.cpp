@@ -26,7 +26,7 @@ void CSendFragRefs::AddOverflow(const uint8_t* data, int length) {
   ++count_;
 }
 
-void CSendFragRefs::Add(const CSendFragRefs& other) {
+void CSendFragRefs::AddListOverflow(const CSendFragRefs& other) {
   // Copy first: other may be this list, and its storage may move while this one grows.
   const int count = other.count_;
   for (int i = 0; i < count; ++i) {

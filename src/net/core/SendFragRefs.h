@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +39,17 @@ class CSendFragRefs {
     AddOverflow(data, length);
   }
   // Appends every piece of the other list, in order.
-  void Add(const CSendFragRefs& other);
+  void Add(const CSendFragRefs& other) {
+    // Inline for the framing of every message: a header list taking its payload's pieces.
+    if (count_ + other.count_ <= kInlineFragments) {
+      // Both lists are inline then, and the pieces copied lie before those written, even when
+      // other is this list.
+      std::copy_n(other.inline_, other.count_, inline_ + count_);
+      count_ += other.count_;
+      return;
+    }
+    AddListOverflow(other);
+  }
   void Clear();
 
   int GetFragmentCount() const { return count_; }
@@ -53,6 +64,7 @@ class CSendFragRefs {
 
  private:
   void AddOverflow(const uint8_t* data, int length);
+  void AddListOverflow(const CSendFragRefs& other);
   const CFrag* Pieces() const { return overflow_.empty() ? inline_ : overflow_.data(); }
 
   CFrag inline_[kInlineFragments];

@@ -1,10 +1,59 @@
 #include "net/core/TcpPacketCtx.h"
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "net/runtime/Exception.h"
 
 namespace Net {
+
+namespace {
+
+// x86-64 processors tell by CPUID whether they know the write prefetch; a read prefetch, which
+// every one knows, would fetch the line without its ownership.
+bool KnowsWritePrefetch() {
+#if defined(__x86_64__)
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PRFCHW) != 0;
+#else
+  return true;
+#endif
+}
+
+const bool kWritePrefetch = KnowsWritePrefetch();
+
+void PrefetchForWriting(const uint8_t* at) {
+#if defined(__x86_64__)
+  if (kWritePrefetch) asm volatile("prefetchw %0" : : "m"(*at));
+#else
+  __builtin_prefetch(at, 1, 3);
+#endif
+}
+
+}  // namespace
+
+void CTcpItemBytes::PrefetchNext() const {
+  constexpr int kLine = 64;
+  constexpr int kLinesAhead = 3;
+  for (int ahead = kLine; ahead <= kLinesAhead * kLine; ahead += kLine) {
+    if (count_ + ahead >= capacity_) break;
+    PrefetchForWriting(storage_.get() + count_ + ahead);
+  }
+}
+
+void CTcpItemBytes::SetMinCapacity(int capacity) {
+  if (capacity <= capacity_) return;
+  std::unique_ptr<uint8_t[]> larger(new (std::nothrow) uint8_t[static_cast<size_t>(capacity)]);
+  if (!larger) ThrowBadAllocException();
+  if (count_ > 0) std::memcpy(larger.get(), storage_.get(), static_cast<size_t>(count_));
+  storage_ = std::move(larger);
+  capacity_ = capacity;
+}
 
 CTcpPacketFreeList::~CTcpPacketFreeList() {
   while (m_head != nullptr) {

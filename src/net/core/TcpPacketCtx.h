@@ -1,18 +1,50 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "net/RmiContext.h"
 #include "net/core/UniqueId.h"
-#include "net/runtime/ByteArray.h"
 #include "net/runtime/ObjectPool.h"
 
 namespace Net {
 
+// The framed bytes of a queue item in a plain buffer: appending a message is one copy of each
+// of its pieces, with no zero-filling and no per-piece growth test. Clearing keeps the storage.
+class CTcpItemBytes {
+ public:
+  int GetCount() const { return count_; }
+  int GetCapacity() const { return capacity_; }
+  const uint8_t* GetData() const { return storage_.get(); }
+
+  // Room for at least capacity bytes, the content kept. ThrowBadAllocException when the room
+  // cannot be had; the content stays as it was.
+  void SetMinCapacity(int capacity);
+  // Copies length bytes after the content; the caller has made room for them.
+  void AppendWithinCapacity(const uint8_t* data, int length) {
+    if (length <= 0) return;
+    std::memcpy(storage_.get() + count_, data, static_cast<size_t>(length));
+    count_ += length;
+  }
+  void Clear() { count_ = 0; }
+  // Asks for the next lines of the storage for writing, without waiting for them. A reused
+  // item's lines were last read by the kernel's copy on the networker's core, and every release
+  // of the queue lock waits for this thread's stores to land: a store to a line that another
+  // core holds would stall each small message for the line's transfer. Asked for ahead, the
+  // transfers overlap with the messages before.
+  void PrefetchNext() const;
+
+ private:
+  std::unique_ptr<uint8_t[]> storage_;
+  int count_ = 0;
+  int capacity_ = 0;
+};
+
 // One message waiting in a TCP send queue, already framed for the stream.
 struct TcpPacketCtx {
   uint16_t guard = PooledItemGuard;  // checked when the item is released
-  ByteArray packet;
+  CTcpItemBytes packet;
   UniqueID uniqueID;
   int64_t enqueueTime = 0;
   MessageReliability reliability = MessageReliability::EngineRaw;

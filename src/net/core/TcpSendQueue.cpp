@@ -25,10 +25,12 @@ bool MayShare(const UniqueID& uniqueID, MessageReliability reliability, MessageP
   return uniqueID.value == 0 && !MayGoStale(reliability, priority);
 }
 
-void CopyFragments(const CSendFragRefs& frags, ByteArray& to) {
-  for (const CSendFragRefs::CFrag& piece : frags) {
-    if (piece.length > 0) to.AddRange(piece.data, piece.length);
-  }
+constexpr CSendFragRefs::CFrag kNoHead{nullptr, 0};
+
+void CopyFragments(const CSendFragRefs::CFrag& head, const CSendFragRefs& frags,
+                   CTcpItemBytes& to) {
+  to.AppendWithinCapacity(head.data, head.length);
+  for (const CSendFragRefs::CFrag& piece : frags) to.AppendWithinCapacity(piece.data, piece.length);
 }
 
 }  // namespace
@@ -40,27 +42,38 @@ CTcpSendQueue::~CTcpSendQueue() {
 }
 
 void CTcpSendQueue::PushBack_Copy(const CSendFragRefs& frags, const SendOpt& opt) {
-  Append(frags, UniqueID{opt.uniqueId, opt.uniqueIdQualifier}, opt.reliability, opt.priority);
+  PushBack_Copy(kNoHead, frags, opt);
+}
+
+void CTcpSendQueue::PushBack_Copy(const CSendFragRefs::CFrag& header,
+                                  const CSendFragRefs& payload, const SendOpt& opt) {
+  Append(header, payload, UniqueID{opt.uniqueId, opt.uniqueIdQualifier}, opt.reliability,
+         opt.priority);
 }
 
 void CTcpSendQueue::PushBack_Copy(const CSendFragRefs& frags) {
-  Append(frags, UniqueID{}, MessageReliability::EngineRaw, MessagePriority::RawItem);
+  Append(kNoHead, frags, UniqueID{}, MessageReliability::EngineRaw, MessagePriority::RawItem);
 }
 
-void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
-                           MessageReliability reliability, MessagePriority priority) {
-  int64_t total = 0;
+void CTcpSendQueue::Append(const CSendFragRefs::CFrag& head, const CSendFragRefs& frags,
+                           UniqueID uniqueID, MessageReliability reliability,
+                           MessagePriority priority) {
+  if (head.length < 0) ThrowInvalidArgumentException();
+  int64_t total = head.length;
   for (const CSendFragRefs::CFrag& piece : frags) {
     if (piece.length < 0) ThrowInvalidArgumentException();
     total += piece.length;
   }
   if (total > INT32_MAX - static_cast<int64_t>(m_newBytes)) ThrowInvalidArgumentException();
-  if (AppendToNewest(frags, static_cast<int>(total), uniqueID, reliability, priority)) return;
+  const int length = static_cast<int>(total);
+  const bool mayShare = m_shareBytes != 0 && MayShare(uniqueID, reliability, priority);
+  if (mayShare && m_newestMayShare && AppendToNewest(head, frags, length)) return;
 
   TcpPacketCtx* item = m_freeItems.Take();
   try {
-    item->packet.SetMinCapacity(static_cast<int>(total));
-    CopyFragments(frags, item->packet);
+    item->packet.SetMinCapacity(length);
+    CopyFragments(head, frags, item->packet);
+    item->packet.PrefetchNext();
     if (m_freeNodes.empty()) {
       m_newList.push_back(item);
     } else {
@@ -76,34 +89,31 @@ void CTcpSendQueue::Append(const CSendFragRefs& frags, UniqueID uniqueID,
   item->priority = priority;
   // The clock costs more than the rest of the append; only the clean-up reads the time.
   item->enqueueTime = MayGoStale(*item) ? GetPreciseCurrentTimeMs() : 0;
-  m_newBytes += static_cast<int>(total);
+  m_newBytes += length;
+  m_newestMayShare = mayShare;
   if (uniqueID.value != 0) ++m_newUniqueCount;
 }
 
-bool CTcpSendQueue::AppendToNewest(const CSendFragRefs& frags, int total, const UniqueID& uniqueID,
-                                   MessageReliability reliability, MessagePriority priority) {
-  if (m_shareBytes == 0 || m_newList.empty() || !MayShare(uniqueID, reliability, priority)) {
-    return false;
-  }
-  TcpPacketCtx& newest = *m_newList.back();
-  const int length = Length(&newest);
-  if (!MayShare(newest.uniqueID, newest.reliability, newest.priority) ||
-      total > m_shareBytes - length) {
-    return false;
-  }
+bool CTcpSendQueue::AppendToNewest(const CSendFragRefs::CFrag& head, const CSendFragRefs& frags,
+                                   int total) {
+  CTcpItemBytes& bytes = m_newList.back()->packet;
+  const int length = bytes.GetCount();
+  if (total > m_shareBytes - length) return false;
   // Room first, growing by doubling up to the bound: a failed allocation leaves the item as it
   // was, and a run of small messages does not copy the item each time.
   const int needed = length + total;
-  if (newest.packet.GetCapacity() < needed) {
-    newest.packet.SetMinCapacity(
-        std::max(needed, std::min(2 * newest.packet.GetCapacity(), m_shareBytes)));
+  if (bytes.GetCapacity() < needed) {
+    bytes.SetMinCapacity(std::max(needed, std::min(2 * bytes.GetCapacity(), m_shareBytes)));
   }
-  CopyFragments(frags, newest.packet);
+  CopyFragments(head, frags, bytes);
+  bytes.PrefetchNext();
   m_newBytes += total;
   return true;
 }
 
 void CTcpSendQueue::NormalizePacketQueue() {
+  // Items in send order take no more messages: the send path gathers them unlocked.
+  m_newestMayShare = false;
   m_freeItems.TakeAll(m_sentItems);
   m_freeNodes.splice(m_freeNodes.end(), m_sentNodes);
   const int64_t now = GetPreciseCurrentTimeMs();

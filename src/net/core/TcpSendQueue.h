@@ -48,6 +48,10 @@ class CTcpSendQueue {
   // Appends a copy of the message's fragments. A negative fragment length, or a total beyond
   // int32, is an invalid argument.
   void PushBack_Copy(const CSendFragRefs& frags, const SendOpt& opt);
+  // The same for a message whose frame header lies apart from its payload: the header's bytes,
+  // then the payload's, as one message.
+  void PushBack_Copy(const CSendFragRefs::CFrag& header, const CSendFragRefs& payload,
+                     const SendOpt& opt);
   // The same without send options: never replaced, never cleaned up.
   void PushBack_Copy(const CSendFragRefs& frags);
 
@@ -81,11 +85,12 @@ class CTcpSendQueue {
   using ItemList = std::list<TcpPacketCtx*>;
   using UniqueIdIndex = std::unordered_map<UniqueID, ItemList::iterator>;
 
-  void Append(const CSendFragRefs& frags, UniqueID uniqueID, MessageReliability reliability,
-              MessagePriority priority);
-  // Appends the message to the newest waiting item when both may share one; false otherwise.
-  bool AppendToNewest(const CSendFragRefs& frags, int total, const UniqueID& uniqueID,
-                      MessageReliability reliability, MessagePriority priority);
+  // head (length 0: none) and then frags make the message.
+  void Append(const CSendFragRefs::CFrag& head, const CSendFragRefs& frags, UniqueID uniqueID,
+              MessageReliability reliability, MessagePriority priority);
+  // Appends a message that may share to the newest waiting item, which may share too, when it
+  // has room for total bytes; false otherwise.
+  bool AppendToNewest(const CSendFragRefs::CFrag& head, const CSendFragRefs& frags, int total);
   void CleanUpOldPackets(int64_t nowMs);
   void IndexAdd(const UniqueID& id, ItemList::iterator node);
   void IndexRemove(const UniqueID& id);
@@ -109,6 +114,7 @@ class CTcpSendQueue {
   ItemList m_freeNodes;  // list nodes kept for reuse
   int m_newBytes = 0;
   int m_newUniqueCount = 0;  // appended messages with a non-zero unique id
+  bool m_newestMayShare = false;  // the newest item of m_newList may take further messages
 
   // Sending side (the I/O lock's holder).
   alignas(kCacheLine) ItemList m_readyList;

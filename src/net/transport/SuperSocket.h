@@ -246,13 +246,14 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   // Received: the messages (maybe none) are in out; Disconnect: the stream is broken (error).
   NextProcess ExtractMessage(const CIoEventStatus& status, CReceivedMessageList& out,
                              ErrorInfoPtr& error);
-  // Queue lock held: offers the framed message to the kernel at once when it is the first since
-  // bytes arrived, and queues what the kernel did not take (all of it, mostly). Returns the
-  // bytes sent at once.
-  int SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& opt);
+  // Queue lock held: offers the message (its frame header, then its payload) to the kernel at
+  // once when it is the first since bytes arrived, and queues what the kernel did not take (all
+  // of it, mostly). Returns the bytes sent at once.
+  int SendNowOrQueueTcp(const CSendFragRefs::CFrag& header, const CSendFragRefs& payload,
+                        const SendOpt& opt);
   // One kernel send of the message from the caller's own buffers, when nothing waits in the
   // queue and no drain or receive holds the I/O lock; the bytes the kernel took, 0 otherwise.
-  int SendNowOnCallerThread(const CSendFragRefs& framed);
+  int SendNowOnCallerThread(const CSendFragRefs::CFrag& header, const CSendFragRefs& payload);
   // One gathered kernel send. True when the call is over (lock released): nothing to send,
   // would block or failed; false when the kernel took bytes.
   bool SendTcp(CriticalSectionLock& lock, CIoEventStatus& status);

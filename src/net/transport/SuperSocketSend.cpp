@@ -32,20 +32,25 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
   if (m_turnedOff.load()) return;
   int sentNow = 0;
   {
+    // The header goes straight into bytes on the stack, and from there with the payload into
+    // the queue: no message object and no framed list on the path of every send.
+    uint8_t header[kTcpFrameHeaderMaxLength];
     CriticalSectionLock lock(m_queueLock, true);
     if (m_acr && !simplePacketMode) {
       // Numbered, stored and queued under one lock: the numbers go out in their order.
-      uint8_t header[kTcpFrameHeaderMaxLength];
       const int32_t id = m_acr->PopNextMessageIDToSend();
+      const CSendFragRefs::CFrag head{
+          header, CTcpLayer_Common::WriteNumberedFrameHeader(id, frags.GetTotalLength(), header)};
       CSendFragRefs framed;
-      framed.Add(header,
-                 CTcpLayer_Common::WriteNumberedFrameHeader(id, frags.GetTotalLength(), header));
+      framed.Add(head.data, head.length);
       framed.Add(frags);
       m_acr->Unguarantee_Add(id, framed);
-      sentNow = SendNowOrQueueTcp(framed, opt);
+      sentNow = SendNowOrQueueTcp(head, frags, opt);
     } else {
-      const StackFramedMessage message(frags, simplePacketMode);
-      sentNow = SendNowOrQueueTcp(message.framed, opt);
+      const CSendFragRefs::CFrag head{
+          header,
+          CTcpLayer_Common::WriteFrameHeader(frags.GetTotalLength(), simplePacketMode, header)};
+      sentNow = SendNowOrQueueTcp(head, frags, opt);
     }
   }
   // As after a drain: the core hears of the bytes with no lock of the socket held.
@@ -55,30 +60,33 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(const CSendFragRefs&
   }
 }
 
-int CSuperSocket::SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& opt) {
+int CSuperSocket::SendNowOrQueueTcp(const CSendFragRefs::CFrag& header,
+                                    const CSendFragRefs& payload, const SendOpt& opt) {
   // The first message after bytes arrived (an answer, most often) is offered to the kernel at
   // once; the rest of a burst is queued and drained by the networker, which sends many messages
   // in one call.
   int sent = 0;
   if (m_arrivedSinceSendNow.load(std::memory_order_relaxed) &&
       m_arrivedSinceSendNow.exchange(false, std::memory_order_relaxed)) {
-    sent = SendNowOnCallerThread(framed);
+    sent = SendNowOnCallerThread(header, payload);
   }
   if (sent == 0) {
-    m_sendQueue->PushBack_Copy(framed, opt);
-  } else if (sent < framed.GetTotalLength()) {
+    m_sendQueue->PushBack_Copy(header, payload, opt);
+  } else if (sent < header.length + payload.GetTotalLength()) {
     // Begun on the stream, the message must be completed: its rest is neither replaced nor
     // dropped, and it is first in the queue, which was empty.
     CSendFragRefs rest;
     int skip = sent;
-    for (const CSendFragRefs::CFrag& piece : framed) {
+    const auto addRest = [&rest, &skip](const CSendFragRefs::CFrag& piece) {
       if (skip >= piece.length) {
         skip -= piece.length;
-        continue;
+        return;
       }
       rest.Add(piece.data + skip, piece.length - skip);
       skip = 0;
-    }
+    };
+    addRest(header);
+    for (const CSendFragRefs::CFrag& piece : payload) addRest(piece);
     m_sendQueue->PushBack_Copy(rest);
   } else {
     return sent;
@@ -87,12 +95,13 @@ int CSuperSocket::SendNowOrQueueTcp(const CSendFragRefs& framed, const SendOpt& 
   return sent;
 }
 
-int CSuperSocket::SendNowOnCallerThread(const CSendFragRefs& framed) {
+int CSuperSocket::SendNowOnCallerThread(const CSendFragRefs::CFrag& header,
+                                        const CSendFragRefs& payload) {
   // The queue lock is held, so no message can slip in ahead; the I/O lock is only tried, so a
   // sender never waits for a drain or a receive, and no lock order is turned round. A thread
   // that holds the I/O lock already may be inside a drain: it queues as always.
   if (m_ioLock.IsLockedByCurrentThread() ||
-      framed.GetFragmentCount() > CTcpSendQueue::kMaxGatherBuffers) {
+      payload.GetFragmentCount() + 1 > CTcpSendQueue::kMaxGatherBuffers) {
     return 0;
   }
   CriticalSectionLock io(m_ioLock, false);
@@ -102,7 +111,8 @@ int CSuperSocket::SendNowOnCallerThread(const CSendFragRefs& framed) {
     return 0;
   }
   CFragmentedBuffer buffer;
-  for (const CSendFragRefs::CFrag& piece : framed) buffer.Add(piece.data, piece.length);
+  buffer.Add(header.data, header.length);
+  for (const CSendFragRefs::CFrag& piece : payload) buffer.Add(piece.data, piece.length);
   int sent = 0;
   const SocketErrorCode code = m_socket->Send(buffer, sent);
   if (code == 0) return sent;

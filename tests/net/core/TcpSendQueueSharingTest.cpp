@@ -1,8 +1,18 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/core/SendFragRefs.h"
@@ -12,7 +22,8 @@
 
 // Messages sharing queue items against one item per message: the same script of appends,
 // kernel sends of limited size and clock steps must put the same bytes on the stream, and no
-// gathered send may hold more than 1023 buffers.
+// gathered send may hold more than 1023 buffers. The stream is either taken in memory or sent
+// through a real loopback TCP connection and read at its far end.
 namespace Net {
 namespace {
 
@@ -55,27 +66,133 @@ struct Stream {
   std::string wire;
   int largestGather = 0;
   int sends = 0;
+  int partialSends = 0;  // sends the kernel took only in part
 };
 
-// One kernel send as the socket does it: normalize, gather, and pop what was taken.
-void SendOnce(CTcpSendQueue& queue, int kernelTakes, Stream& run) {
-  queue.NormalizePacketQueue();
-  int buffers = 0;
-  int taken = 0;
+// A loopback TCP connection whose send buffer is far smaller than the longest script, so that
+// the kernel takes gathered sends in part; its far end is read to the end by a thread of its own.
+class LoopbackConnection {
+ public:
+  LoopbackConnection() {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool listening =
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(listener, 1) == 0 &&
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    m_sender = socket(AF_INET, SOCK_STREAM, 0);
+    const int sendBuffer = 256 << 10;
+    setsockopt(m_sender, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    const int on = 1;  // as the engine's sockets: no send waits for an acknowledgement
+    setsockopt(m_sender, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (listening && connect(m_sender, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      m_receiver = accept(listener, nullptr, nullptr);
+    }
+    close(listener);
+    EXPECT_GE(m_receiver, 0);
+    m_reader = std::thread([this] {
+      char buffer[8192];
+      for (ssize_t n; (n = recv(m_receiver, buffer, sizeof buffer, 0)) > 0;) {
+        m_farEnd.append(buffer, static_cast<size_t>(n));
+      }
+    });
+  }
+  ~LoopbackConnection() {
+    if (m_sender >= 0) close(m_sender);
+    if (m_reader.joinable()) m_reader.join();
+    close(m_receiver);
+  }
+  LoopbackConnection(const LoopbackConnection&) = delete;
+  LoopbackConnection& operator=(const LoopbackConnection&) = delete;
+
+  // One non-blocking sendmsg of the pieces: the bytes the kernel took, after waiting for room
+  // when it took none.
+  int Send(std::vector<iovec>& pieces) {
+    msghdr header{};
+    header.msg_iov = pieces.data();
+    header.msg_iovlen = pieces.size();
+    for (;;) {
+      const ssize_t n = sendmsg(m_sender, &header, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n >= 0) return static_cast<int>(n);
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        ADD_FAILURE() << "sendmsg of " << pieces.size() << " pieces: errno " << errno;
+        return -1;
+      }
+      pollfd writable{m_sender, POLLOUT, 0};
+      poll(&writable, 1, 1000);
+    }
+  }
+  // Closes the sending end and returns every byte the far end read.
+  std::string Finish() {
+    close(m_sender);
+    m_sender = -1;
+    m_reader.join();
+    return m_farEnd;
+  }
+
+ private:
+  int m_sender = -1;
+  int m_receiver = -1;
+  std::string m_farEnd;
+  std::thread m_reader;
+};
+
+// The waiting pieces, cut after at most limit bytes; buffers counts every piece gathered.
+std::vector<iovec> GatherUpTo(const CTcpSendQueue& queue, int limit, int& buffers) {
+  std::vector<iovec> pieces;
+  int offered = 0;
+  buffers = 0;
   queue.Gather([&](const uint8_t* data, int length) {
     ++buffers;
-    const int part = std::min(length, kernelTakes - taken);
-    if (part > 0) run.wire.append(reinterpret_cast<const char*>(data), static_cast<size_t>(part));
-    taken += std::max(part, 0);
+    const int part = std::min(length, limit - offered);
+    if (part <= 0) return;
+    pieces.push_back({const_cast<uint8_t*>(data), static_cast<size_t>(part)});
+    offered += part;
   });
-  run.largestGather = std::max(run.largestGather, buffers);
-  if (buffers > 0) ++run.sends;
-  queue.PopFront(taken);
+  return pieces;
 }
 
-Stream Play(const std::vector<Step>& script, int shareBytes) {
+int Bytes(const std::vector<iovec>& pieces) {
+  int total = 0;
+  for (const iovec& piece : pieces) total += static_cast<int>(piece.iov_len);
+  return total;
+}
+
+// One send step as the socket does it: normalize, gather, and pop what was taken. In memory the
+// kernel takes what one gather offers up to kernelTakes bytes; a real connection's kernel may
+// take less in a call, so the rest is gathered and sent again until the offer is out.
+void SendOnce(CTcpSendQueue& queue, int kernelTakes, Stream& run, LoopbackConnection* socket) {
+  queue.NormalizePacketQueue();
+  int buffers = 0;
+  std::vector<iovec> pieces = GatherUpTo(queue, kernelTakes, buffers);
+  run.largestGather = std::max(run.largestGather, buffers);
+  if (buffers > 0) ++run.sends;
+  const int offered = Bytes(pieces);
+  for (int taken = 0; taken < offered;) {
+    if (taken > 0) pieces = GatherUpTo(queue, offered - taken, buffers);
+    int sent = 0;
+    if (socket == nullptr) {
+      for (const iovec& piece : pieces) {
+        run.wire.append(static_cast<const char*>(piece.iov_base), piece.iov_len);
+        sent += static_cast<int>(piece.iov_len);
+      }
+    } else if ((sent = socket->Send(pieces)) < 0) {
+      return;
+    }
+    if (sent < Bytes(pieces)) ++run.partialSends;
+    queue.PopFront(sent);
+    taken += sent;
+  }
+}
+
+Stream Play(const std::vector<Step>& script, int shareBytes, bool realSocket = false) {
   ScopedTestClock clock(100000);
   CTcpSendQueue queue(shareBytes);
+  std::unique_ptr<LoopbackConnection> socket;
+  if (realSocket) socket = std::make_unique<LoopbackConnection>();
   Stream run;
   int serial = 0;
   for (const Step& step : script) {
@@ -97,7 +214,7 @@ Stream Play(const std::vector<Step>& script, int shareBytes) {
         break;
       }
       case Step::Send:
-        SendOnce(queue, step.length, run);
+        SendOnce(queue, step.length, run, socket.get());
         break;
       case Step::Advance:
         TestClock::Advance(step.length);
@@ -108,8 +225,9 @@ Stream Play(const std::vector<Step>& script, int shareBytes) {
   for (int guard = 0; guard < 100000; ++guard) {
     queue.NormalizePacketQueue();
     if (queue.GetReadyBytes() == 0) break;
-    SendOnce(queue, 65536, run);
+    SendOnce(queue, 65536, run, socket.get());
   }
+  if (socket) run.wire = socket->Finish();
   return run;
 }
 
@@ -169,12 +287,14 @@ std::vector<Step> OptionsMix() {
   return script;
 }
 
-TEST(TcpSendQueueSharingTest, SharedItemsPutTheSameBytesOnTheStream) {
+struct Case {
+  const char* name;
+  std::vector<Step> script;
+};
+
+std::vector<Case> MessageMixes() {
   const int share = CTcpSendQueue::kShareBytes;
-  const struct {
-    const char* name;
-    std::vector<Step> script;
-  } cases[] = {
+  return {
       {"small reliable messages, kernel sends of odd sizes", Concat({Repeat(3000, PushOf(66)),
                                                                      {SendOf(1000), SendOf(1)},
                                                                      Repeat(500, PushOf(66)),
@@ -204,7 +324,11 @@ TEST(TcpSendQueueSharingTest, SharedItemsPutTheSameBytesOnTheStream) {
          return steps;
        }()},
   };
-  for (const auto& c : cases) {
+}
+
+TEST(TcpSendQueueSharingTest, SharedItemsPutTheSameBytesOnTheStream) {
+  const int share = CTcpSendQueue::kShareBytes;
+  for (const Case& c : MessageMixes()) {
     SCOPED_TRACE(c.name);
     const Stream perMessage = Play(c.script, 0);
     const Stream shared = Play(c.script, share);
@@ -215,6 +339,26 @@ TEST(TcpSendQueueSharingTest, SharedItemsPutTheSameBytesOnTheStream) {
     EXPECT_LE(perMessage.largestGather, CTcpSendQueue::kMaxGatherBuffers);
     EXPECT_LE(shared.sends, perMessage.sends);
   }
+}
+
+// The same scripts through a real loopback connection, whose kernel takes the gathered sends in
+// parts of its own choosing: the far end reads the stream of one item per message.
+TEST(TcpSendQueueSharingTest, SharedItemsPutTheSameBytesOnARealConnection) {
+  int partialSends = 0;
+  for (const Case& c : MessageMixes()) {
+    SCOPED_TRACE(c.name);
+    const Stream inMemory = Play(c.script, 0);
+    const Stream perMessage = Play(c.script, 0, true);
+    const Stream shared = Play(c.script, CTcpSendQueue::kShareBytes, true);
+    EXPECT_TRUE(perMessage.wire == inMemory.wire)
+        << perMessage.wire.size() << " bytes at the far end, " << inMemory.wire.size() << " sent";
+    EXPECT_TRUE(shared.wire == inMemory.wire)
+        << shared.wire.size() << " bytes at the far end, " << inMemory.wire.size() << " sent";
+    EXPECT_LE(shared.largestGather, CTcpSendQueue::kMaxGatherBuffers);
+    partialSends += perMessage.partialSends + shared.partialSends;
+  }
+  // The send buffer made the kernel take sends in part, as on a busy connection.
+  EXPECT_GT(partialSends, 0);
 }
 
 // Hand-computed: which messages share an item shows in the gathered buffers.

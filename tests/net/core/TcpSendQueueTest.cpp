@@ -277,7 +277,8 @@ TEST_F(TcpSendQueueTest, FragmentLengthsAreChecked) {
 TEST(TcpPacketFreeListTest, ReleaseRefusesForeignAndTwiceReleasedItems) {
   CTcpPacketFreeList list;
   TcpPacketCtx* item = list.Take();
-  item->packet.AddRange(reinterpret_cast<const uint8_t*>("abc"), 3);
+  item->packet.SetMinCapacity(3);
+  item->packet.AppendWithinCapacity(reinterpret_cast<const uint8_t*>("abc"), 3);
   item->uniqueID = UniqueID{4, 1};
   list.Release(item);
   EXPECT_EQ(list.GetCount(), 1);

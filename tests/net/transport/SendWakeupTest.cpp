@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/core/SendFragRefs.h"
+#include "net/core/TcpSendQueue.h"
 #include "net/core/TcpLayer.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/ThreadPool.h"
@@ -112,6 +113,53 @@ TEST_F(SendWakeupTest, MessageQueuedWhileTheWorkerSleepsLeavesInTheNextPass) {
     EXPECT_LE(owner.passes.load() - before, 2) << "message " << i;
   }
   EXPECT_EQ(peer.Payloads(1).back(), payload);
+}
+
+// Runs of messages queued while the worker sleeps in its minute-long poll, whether they share
+// queue items or stand alone, leave without waiting for the poll to end, whole and in order.
+TEST_F(SendWakeupTest, RunsQueuedWhileTheWorkerSleepsLeaveAtOnce) {
+  constexpr int kShare = CTcpSendQueue::kShareBytes;
+  const SendOpt plain;
+  SendOpt withId;
+  withId.uniqueId = 5;
+  SendOpt unreliable;
+  unreliable.reliability = MessageReliability::Unreliable;
+  unreliable.priority = MessagePriority::Low;
+  struct Message {
+    int size;
+    SendOpt opt;
+  };
+  const struct {
+    const char* name;
+    std::vector<Message> run;
+  } cases[] = {
+      {"one small message", {{64, plain}}},
+      {"small messages sharing items", std::vector<Message>(600, {64, plain})},
+      {"items filled to the bound and past it",
+       {{kShare - 3, plain}, {1, plain}, {kShare, plain}, {kShare + 1, plain}, {1, plain}}},
+      {"one that may be replaced amid shared ones", {{64, plain}, {64, withId}, {64, plain}}},
+      {"one that may be dropped amid shared ones", {{64, plain}, {64, unreliable}, {64, plain}}},
+  };
+  const RefCount<CSuperSocket> socket = Connect();
+  ASSERT_TRUE(socket);
+  size_t frames = 0;
+  int fill = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WaitWorkerAsleep(owner);
+    std::vector<std::vector<uint8_t>> expected;
+    for (const Message& m : c.run) {
+      std::vector<uint8_t> payload(static_cast<size_t>(m.size));
+      for (size_t k = 0; k < payload.size(); ++k) payload[k] = static_cast<uint8_t>(fill + k * 3);
+      ++fill;
+      SendTcp(*socket, payload, m.opt);
+      expected.push_back(std::move(payload));
+    }
+    frames += expected.size();
+    ASSERT_TRUE(peer.WaitFrames(1, frames));
+    const std::vector<std::vector<uint8_t>> payloads = peer.Payloads(1);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), payloads.end() - expected.size()));
+  }
 }
 
 // The first message after bytes arrived goes to the kernel from the sender's thread: its bytes
