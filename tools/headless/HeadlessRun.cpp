@@ -20,6 +20,7 @@
 #include "ClanWarStage.h"
 #include "JointOpStage.h"
 #include "NationAnswerer.h"
+#include "NodeCast.h"
 #include "ClanStage.h"
 #include "FaultPlan.h"
 #include "PanelsScript.h"
@@ -576,12 +577,12 @@ void CHeadlessRun::NoteScene() {
   if (running) {
     name = "start";
     for (engine::Node* child : running->getChildren()) {
-      if (dynamic_cast<CEntryScene*>(child)) name = "entry";
-      else if (dynamic_cast<CLogoScene*>(child)) name = "logo";
-      else if (dynamic_cast<CUpdateScene*>(child)) name = "update";
-      else if (dynamic_cast<CLogInScene*>(child)) name = "login";
-      else if (dynamic_cast<CBaseCampScene*>(child)) name = "base camp";
-      else if (dynamic_cast<CBattleScene*>(child)) name = "battle";
+      if (NodeAs<CEntryScene>(child)) name = "entry";
+      else if (NodeAs<CLogoScene>(child)) name = "logo";
+      else if (NodeAs<CUpdateScene>(child)) name = "update";
+      else if (NodeAs<CLogInScene>(child)) name = "login";
+      else if (NodeAs<CBaseCampScene>(child)) name = "base camp";
+      else if (NodeAs<CBattleScene>(child)) name = "battle";
     }
   }
   if (name == scene_) return;
