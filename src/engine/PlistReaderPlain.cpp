@@ -114,6 +114,8 @@ class PlainScanner {
 
   // <name>, <name/> or <name followed by white space before either; None leaves the place.
   Open tag(std::string_view name) {
+    // Most names are told apart by their first letter.
+    if (end_ - at_ < 2 || at_[0] != '<' || at_[1] != name[0]) return Open::None;
     const char* start = at_;
     if (!take("<") || !take(name)) return (at_ = start, Open::None);
     while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n')) ++at_;

@@ -61,11 +61,12 @@ size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   size_t count = 0;
   for (const SheetFrame& f : sheet->frames) {
     for (const std::string& alias : f.aliases) aliases_.try_emplace(alias, f.name);
-    if (frames_.count(f.name)) continue;
+    const auto [entry, added] = frames_.try_emplace(f.name);
+    if (!added) continue;
     SpriteFrame* frame = SpriteFrame::create(texture, toPoints(f.rect, scale), f.rotated,
                                              f.offset * (1 / scale), f.originalSize * (1 / scale));
     frame->setName(f.name);
-    frames_.emplace(f.name, Entry{frame, fullPath});
+    entry->second = Entry{frame, fullPath};
     loaded.names.push_back(f.name);
     ++count;
   }
