@@ -2,12 +2,11 @@
 
 #include <tinyxml2.h>
 
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "engine/EngineLog.h"
+#include "engine/PlistReaderPlain.h"
 #include "system/FileUtils.h"
 
 namespace engine {
@@ -16,18 +15,6 @@ namespace {
 const char* textOf(const tinyxml2::XMLElement& element) {
   const char* text = element.GetText();
   return text ? text : "";
-}
-
-std::optional<double> parseNumber(const char* text) {
-  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
-  const char* end = text + std::strlen(text);
-  while (end > text && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) {
-    --end;
-  }
-  double value = 0;
-  const auto [stop, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 std::optional<PlistValue> readValue(const tinyxml2::XMLElement& element, int depth);
@@ -68,7 +55,7 @@ std::optional<PlistValue> readValue(const tinyxml2::XMLElement& element, int dep
     return PlistValue::string(textOf(element));
   }
   if (std::strcmp(name, "integer") == 0 || std::strcmp(name, "real") == 0) {
-    auto number = parseNumber(textOf(element));
+    auto number = plistNumber(textOf(element));
     if (!number) return std::nullopt;
     return PlistValue::number(*number);
   }
@@ -80,6 +67,11 @@ std::optional<PlistValue> readValue(const tinyxml2::XMLElement& element, int dep
 }  // namespace
 
 std::optional<PlistValue> readPlistText(const char* text, size_t length) {
+  if (auto plain = readPlainPlist(std::string_view(text, length))) return plain;
+  return readPlistXml(text, length);
+}
+
+std::optional<PlistValue> readPlistXml(const char* text, size_t length) {
   tinyxml2::XMLDocument document;
   if (document.Parse(text, length) != tinyxml2::XML_SUCCESS) {
     engineLog("plist: not well-formed XML (%s)", document.ErrorStr());

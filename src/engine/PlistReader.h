@@ -15,6 +15,10 @@ namespace engine {
 inline constexpr int kMaxPlistDepth = 32;
 
 std::optional<PlistValue> readPlistFile(const std::string& fullPath);
+// The plain form is read straight from the text (PlistReaderPlain.h), any other form through
+// an XML document: the same value either way.
 std::optional<PlistValue> readPlistText(const char* text, size_t length);
+// Through an XML document only.
+std::optional<PlistValue> readPlistXml(const char* text, size_t length);
 
 }  // namespace engine

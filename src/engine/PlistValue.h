@@ -35,6 +35,8 @@ class PlistValue {
   std::optional<double> asNumber() const;
   std::optional<bool> asBoolean() const;
 
+  bool operator==(const PlistValue&) const = default;
+
  private:
   Kind kind_ = Kind::Dictionary;
   std::map<std::string, PlistValue> dictionary_;

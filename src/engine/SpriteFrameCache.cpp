@@ -41,8 +41,7 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 
 size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   const std::string fullPath = FileUtils::instance().fullPathForFilename(plist);
-  if (auto loaded = sheets_.find(fullPath);
-      loaded != sheets_.end() && loaded->second.removals == removals_) {
+  if (auto loaded = sheets_.find(fullPath); loaded != sheets_.end() && holdsWhole(loaded->second)) {
     // Every name it gives is still cached; only its texture may have been dropped meanwhile.
     TextureCache::instance().addSheetTexture(loaded->second.texture, loaded->second.textureSize);
     return 0;
@@ -57,19 +56,39 @@ size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   Sheet& loaded = sheets_[fullPath];
   loaded.texture = texturePath;
   loaded.textureSize = sheet->textureSize;
-  loaded.removals = removals_;
+  loaded.skipped.clear();
+  loaded.aliases.clear();
   size_t count = 0;
   for (const SheetFrame& f : sheet->frames) {
-    for (const std::string& alias : f.aliases) aliases_.try_emplace(alias, f.name);
-    if (frames_.count(f.name)) continue;
+    for (const std::string& alias : f.aliases) {
+      aliases_.try_emplace(alias, f.name);
+      loaded.aliases.push_back(alias);
+    }
+    const auto [entry, added] = frames_.try_emplace(f.name);
+    if (!added) {
+      loaded.skipped.push_back(f.name);
+      continue;
+    }
     SpriteFrame* frame = SpriteFrame::create(texture, toPoints(f.rect, scale), f.rotated,
                                              f.offset * (1 / scale), f.originalSize * (1 / scale));
     frame->setName(f.name);
-    frames_.emplace(f.name, Entry{frame, fullPath});
+    entry->second = Entry{frame, fullPath};
     loaded.names.push_back(f.name);
     ++count;
   }
+  loaded.added = loaded.names.size();
   return count;
+}
+
+bool SpriteFrameCache::holdsWhole(const Sheet& sheet) const {
+  if (sheet.names.size() != sheet.added) return false;
+  for (const std::string& name : sheet.skipped) {
+    if (!frames_.count(name)) return false;
+  }
+  for (const std::string& alias : sheet.aliases) {
+    if (!aliases_.count(alias)) return false;
+  }
+  return true;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
@@ -98,7 +117,6 @@ void SpriteFrameCache::forgetName(const std::string& name) {
     if (sheet->second.names.empty()) sheets_.erase(sheet);
   }
   frames_.erase(it);
-  ++removals_;
   std::erase_if(aliases_, [&](const auto& item) { return item.second == name; });
 }
 
@@ -123,7 +141,6 @@ void SpriteFrameCache::removeSpriteFrames() {
   frames_.clear();
   aliases_.clear();
   sheets_.clear();
-  ++removals_;
 }
 
 bool SpriteFrameCache::isSheetLoaded(const std::string& plist) const {

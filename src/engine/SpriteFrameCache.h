@@ -16,8 +16,9 @@ class SpriteFrame;
 // The frames of the loaded sprite sheets, by frame name. A name keeps the first frame cached
 // under it: loading a sheet again, or another sheet with the same names, only adds the names
 // that are missing. Each sheet file remembers the names it added, so its frames can be removed
-// again by file. A sheet already loaded is not read again while nothing has been removed since
-// (all its names are still there, so reading it would add none).
+// again by file. A sheet already loaded is not read again while every name and alias it gives
+// is still cached (reading it would add none): removing another sheet's frames does not make
+// it read again unless the two shared a name.
 class SpriteFrameCache {
  public:
   static SpriteFrameCache& instance();
@@ -53,16 +54,19 @@ class SpriteFrameCache {
     std::string sheet;  // full path of the sheet that added it; empty when added by hand
   };
   struct Sheet {
-    std::vector<std::string> names;  // the names it added
-    std::string texture;             // its texture's full path
-    Size textureSize;                // and the size the sheet gives it
-    uint64_t removals = 0;           // removals_ when it was last read
+    std::vector<std::string> names;    // the names it added
+    size_t added = 0;                  // how many, when it was read
+    std::vector<std::string> skipped;  // the names it gives that were cached already
+    std::vector<std::string> aliases;  // the aliases it gives
+    std::string texture;               // its texture's full path
+    Size textureSize;                  // and the size the sheet gives it
   };
+  // Whether reading the sheet again would add nothing.
+  bool holdsWhole(const Sheet& sheet) const;
 
   std::map<std::string, Entry> frames_;
   std::map<std::string, std::string> aliases_;  // alias → frame name
   std::map<std::string, Sheet> sheets_;         // by full path
-  uint64_t removals_ = 0;                       // names removed so far
 };
 
 }  // namespace engine

@@ -23,6 +23,16 @@ void Log(const char* text) { engine::platformLog(engine::LogPriority::Debug, kTa
 
 CSettingInfoMgr& SettingInfo() { return *singleton<CSettingInfoMgr>::InstancePtr(); }
 
+// The blocking disconnection looks for its end every millisecond, not at the 5 ms default: a
+// shutdown the server acknowledges at once then holds the switch to the game server for about
+// a millisecond instead of five.
+void Disconnect(Net::CNetClient& client) {
+  Net::CDisconnectArgs args;
+  args.disconnectSleepIntervalMs = 1;
+  Net::ErrorInfoPtr error;
+  client.Disconnect(args, error);
+}
+
 }  // namespace
 
 void CSessionCore::ReadyToConnectServer(eConnectServerType type) {
@@ -32,12 +42,12 @@ void CSessionCore::ReadyToConnectServer(eConnectServerType type) {
 
 void CSessionCore::ConnectServer(eConnectServerType type) {
   InitNetwork();
-  Net::ErrorInfoPtr error;
-  m_NetClient->Disconnect(error);
+  Disconnect(*m_NetClient);
   m_Retransmitting = false;
   m_ConnectState = 1;
   m_ConnectServerType = type;
 
+  Net::ErrorInfoPtr error;
   Net::CNetConnectionParam param;
   param.protocolVersion = protocol::kProtocolVersion;
   if (type == AccountServer) {
@@ -73,8 +83,7 @@ void CSessionCore::ReconnectServer(bool retransmit) {
 
 void CSessionCore::DisconnectServer() {
   if (!m_NetClient || !m_NetClient->HasServerConnection()) return;
-  Net::ErrorInfoPtr error;
-  m_NetClient->Disconnect(error);
+  Disconnect(*m_NetClient);
   if (IsLock()) ReleaseLock();
 }
 

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <variant>
 
 #include "system/FileUtils.h"
@@ -12,6 +13,17 @@
 #include "state/XmlValue.h"
 
 namespace {
+
+// Most saves of a start write what the file holds already (the same server, the same
+// account): such a file, owner-only as a save leaves it, needs no synced rewrite.
+bool HoldsAlready(const std::string& path, const std::string& bytes) {
+  std::string held;
+  if (file_store::ReadWholeFile(path, held) != file_store::eRead::Ok || held != bytes) return false;
+  std::error_code error;
+  const auto permissions = std::filesystem::status(path, error).permissions();
+  using std::filesystem::perms;
+  return !error && (permissions & (perms::group_all | perms::others_all)) == perms::none;
+}
 
 constexpr const char* kLogTag = "GameState";
 
@@ -218,7 +230,8 @@ std::string CSettingInfoMgr::SerializeSettings() const {
 int CSettingInfoMgr::Save() {
   if (!saveEnabled_) return 0;
   const std::string path = FilePath();
-  if (!file_store::WriteFileAtomically(path, SerializeSettings())) {
+  const std::string bytes = SerializeSettings();
+  if (!HoldsAlready(path, bytes) && !file_store::WriteFileAtomically(path, bytes)) {
     engine::platformLogf(engine::LogPriority::Info, kLogTag, "Err can not save file - %s",
                          path.c_str());
     return 0;

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "devserver/ClientFiles.h"
+#include "devserver/TempDir.h"
 #include "engine/GeometryText.h"
 #include "engine/PlistReader.h"
+#include "engine/PlistReaderPlain.h"
 #include "system/PlatformLog.h"
 
 namespace {
@@ -53,6 +60,147 @@ TEST(PlistReaderTest, RefusesMalformedDocuments) {
   };
   for (const std::string& text : cases) EXPECT_FALSE(read(text)) << text;
   EXPECT_FALSE(engine::readPlistFile("/nonexistent/sheet.plist"));
+}
+
+// A sheet as the tools that make them write it.
+const char kSheet[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n<dict>\n\t<key>frames</key>\n\t<dict>\n"
+    "\t\t<key>icon_a.png</key>\n\t\t<dict>\n"
+    "\t\t\t<key>frame</key><string>{{0,0},{48,64}}</string>\n"
+    "\t\t\t<key>rotated</key><false/>\n\t\t</dict>\n\t</dict>\n"
+    "\t<key>metadata</key>\n\t<dict>\n\t\t<key>format</key><integer>2</integer>\n"
+    "\t\t<key>textureFileName</key><string>icon.png</string>\n\t</dict>\n</dict>\n</plist>\n";
+
+std::string inPlist(const std::string& body) { return "<plist><dict>" + body + "</dict></plist>"; }
+
+// Whatever the text, the direct reading (when it takes the text) gives what the XML
+// document gives, and the file reader's answer is the XML document's.
+TEST(PlistReaderTest, ThePlainFormReadsAsTheXmlDocumentReadsIt) {
+  engine::LogCapture quiet;
+  std::string deepest = "<dict>", tooDeep;
+  for (int i = 0; i < engine::kMaxPlistDepth; ++i) deepest += "<key>k</key><dict>";
+  tooDeep = deepest + "<key>k</key><dict></dict>";
+  for (int i = 0; i < engine::kMaxPlistDepth; ++i) deepest += "</dict>", tooDeep += "</dict>";
+  deepest += "</dict>", tooDeep += "</dict>";
+  const struct {
+    const char* name;
+    std::string text;
+    bool plain;  // read directly
+  } cases[] = {
+      {"sheet", kSheet, true},
+      {"bare dictionary", "<dict><key>a</key><string>b</string></dict>", true},
+      {"every kind",
+       inPlist("<key>s</key><string>x</string><key>i</key><integer>-3</integer>"
+               "<key>r</key><real> 2.5e1 </real><key>t</key><true/><key>f</key>"
+               "<false /><key>d</key><date>2024</date><key>b</key><data>QQ==</data>"
+               "<key>l</key><array><integer>1</integer><array/><dict/></array>"),
+       true},
+      {"white space only",
+       inPlist("<key> </key><string> \n\t </string><key>e</key><string></string>"), true},
+      {"spaces kept around a text", inPlist("<key> a b </key><string>\n x\t</string>"), true},
+      {"empty key", inPlist("<key></key><string>v</string><key/><integer>1</integer>"), true},
+      {"later key wins", inPlist("<key>a</key><string>1</string><key>a</key><string>2</string>"),
+       true},
+      {"line ends between elements",
+       "<plist>\r\n<dict>\r\n<key>a</key>\r\n<true/>\r\n</dict>\r\n</plist>\r\n", true},
+      {"spaces in tags",
+       "<plist version = '1.0' x=\"y\" ><dict\n><key >a</key><string\t>b</string></dict></plist>",
+       true},
+      {"greater-than and UTF-8 in a text", inPlist("<key>\xEC\x95\x84</key><string>a>b</string>"),
+       true},
+      {"deepest nesting", deepest, true},
+      {"nesting too deep", tooDeep, false},
+      {"references", inPlist("<key>a&amp;b</key><string>&#65;&lt;&#x42;</string>"), false},
+      {"comment between elements", inPlist("<!-- c --><key>a</key><string>b</string>"), false},
+      {"comment in a text", inPlist("<key>a</key><string>b<!-- c -->d</string>"), false},
+      {"character data", inPlist("<key>a</key><string><![CDATA[<b>]]></string>"), false},
+      {"carriage return in a text", inPlist("<key>a</key><string>x\r\ny\rz</string>"), false},
+      {"vertical tab in a text", inPlist("<key>a</key><string>\v</string>"), false},
+      {"text between elements", inPlist("junk<key>a</key><string>b</string>"), false},
+      {"element in a text", inPlist("<key>a</key><string>x<b/>y</string>"), false},
+      {"attribute on a value", inPlist("<key>a</key><string id=\"1\">b</string>"), false},
+      {"true with an end tag", inPlist("<key>a</key><true></true>"), false},
+      {"byte order mark", "\xEF\xBB\xBF" + inPlist("<key>a</key><true/>"), false},
+      {"internal subset", "<!DOCTYPE plist [<!ENTITY e \"x\">]>" + inPlist("<key>a</key><true/>"),
+       false},
+      {"processing instruction", inPlist("<key>a</key><?pi x?><true/>"), false},
+      {"empty plist", "<plist/>", false},
+      {"array on top", "<plist><array/></plist>", false},
+      {"second top value", "<plist><dict/><dict/></plist>", false},
+      {"element after the root", inPlist("") + "<x/>", false},
+      {"text after the root", inPlist("") + "x", false},
+      {"NUL after the root", inPlist("<key>a</key><true/>") + std::string(1, '\0') + "junk", false},
+      {"NUL in a text", inPlist("<key>a</key><string>x") + std::string(1, '\0') + "y</string>",
+       false},
+      {"end tag of another element", inPlist("<key>a</key><string>b</strin>"), false},
+      {"end tag with a space", inPlist("<key>a</key><string>b</string >"), false},
+      {"key without value", inPlist("<key>a</key>"), false},
+      {"value without key", inPlist("<string>a</string>"), false},
+      {"key as value", inPlist("<key>a</key><key>b</key>"), false},
+      {"unknown element", inPlist("<key>a</key><blob/>"), false},
+      {"number that does not parse", inPlist("<key>a</key><integer>1x</integer>"), false},
+      {"number not finite", inPlist("<key>a</key><real>inf</real>"), false},
+      {"empty number", inPlist("<key>a</key><integer> </integer>"), false},
+      {"cut short", "<plist><dict><key>a</key><string>b", false},
+      {"unclosed declaration", "<?xml version=\"1.0\"" + inPlist(""), false},
+      {"unquoted attribute", "<plist version=1.0><dict/></plist>", false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    const auto xml = engine::readPlistXml(c.text.data(), c.text.size());
+    const auto plain = engine::readPlainPlist(c.text);
+    EXPECT_EQ(plain.has_value(), c.plain) << c.name;
+    if (plain) {
+      EXPECT_EQ(plain, xml) << c.name;
+    }
+    EXPECT_EQ(engine::readPlistText(c.text.data(), c.text.size()), xml) << c.name;
+  }
+}
+
+// A sheet cut at every length, and with each byte replaced by markup, reads as the XML
+// document reads it (mostly not at all), never past its end.
+TEST(PlistReaderTest, EveryCutAndEveryChangedByteReadsAsTheXmlDocument) {
+  engine::LogCapture quiet;
+  const std::string sheet = kSheet;
+  for (size_t length = 0; length <= sheet.size(); ++length) {
+    // A copy of exactly the cut length, so that a read past it is caught.
+    const std::vector<char> cut(sheet.begin(), sheet.begin() + static_cast<std::ptrdiff_t>(length));
+    EXPECT_EQ(engine::readPlistText(cut.data(), cut.size()),
+              engine::readPlistXml(cut.data(), cut.size()))
+        << length;
+  }
+  for (size_t at = 0; at < sheet.size(); ++at) {
+    for (const char c : {'<', '>', '/', '"', '&', ' '}) {
+      std::string changed = sheet;
+      changed[at] = c;
+      EXPECT_EQ(engine::readPlistText(changed.data(), changed.size()),
+                engine::readPlistXml(changed.data(), changed.size()))
+          << at << " " << c;
+    }
+  }
+}
+
+// The sheets and particle files the development data writes are all of the plain form.
+TEST(PlistReaderTest, EveryDictionaryFileOfTheDevelopmentDataReadsDirectly) {
+  const test_support::TempDir assets, writable;
+  test_support::writePackagedClientFiles(assets);
+  test_support::writeDownloadedClientFiles(writable, 3);
+  size_t files = 0;
+  for (const test_support::TempDir* dir : {&assets, &writable}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir->path())) {
+      if (entry.path().extension() != ".plist") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const auto plain = engine::readPlainPlist(text);
+      ASSERT_TRUE(plain) << entry.path();
+      EXPECT_EQ(plain, engine::readPlistXml(text.data(), text.size())) << entry.path();
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 10u);
 }
 
 TEST(PlistReaderTest, GeometryTextForms) {

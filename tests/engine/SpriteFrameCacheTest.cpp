@@ -226,6 +226,12 @@ TEST_F(SpriteFrameCacheTest, ALoadedSheetIsNotReadAgainUntilSomethingOfItIsRemov
   const std::string path = writablePath("rows.plist");
   writable.write("rows.plist", test_support::spriteSheetPlist("rows.png", Size(8, 8),
                                                               {frame("held"), frame("loose")}));
+  // Another sheet: one that names a frame of its own and one this one's too, loaded first.
+  const std::string other = writablePath("other.plist"), sharing = writablePath("sharing.plist");
+  writable.write("other.plist",
+                 test_support::spriteSheetPlist("other.png", Size(8, 8), {frame("other")}));
+  writable.write("sharing.plist",
+                 test_support::spriteSheetPlist("sharing.png", Size(8, 8), {frame("loose")}));
   OpenWatch watch(path);
   ASSERT_TRUE(watch.watching());
   RefPtr<Animation> holder;
@@ -258,6 +264,21 @@ TEST_F(SpriteFrameCacheTest, ALoadedSheetIsNotReadAgainUntilSomethingOfItIsRemov
        true, 3},
       {"add after the change", [] {}, false, 0},
       {"after the whole cache is emptied", [&] { cache.removeSpriteFrames(); }, true, 3},
+      {"after another sheet's frames are removed",
+       [&] {
+         cache.addSpriteFramesWithFile(other);
+         cache.removeSpriteFramesFromFile(other);
+       },
+       false, 0},
+      {"after a sheet that gave one of its names first is removed",
+       [&] {
+         cache.removeSpriteFrames();
+         cache.addSpriteFramesWithFile(sharing);
+         cache.addSpriteFramesWithFile(path);
+         cache.removeSpriteFramesFromFile(sharing);
+       },
+       true, 1},
+      {"add after that again", [] {}, false, 0},
   };
   for (const Step& step : steps) {
     step.before();

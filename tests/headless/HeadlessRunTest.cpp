@@ -718,11 +718,12 @@ TEST(HeadlessRun, TakenAccountPortFailsAtTheServers) {
   EXPECT_EQ(run.LastLine().rfind("FAILED at servers: bind", 0), 0u) << run.output;
 }
 
-// A stage past its limit ends the run with the time-out, not a hang.
+// A stage past its limit ends the run with the time-out, not a hang (a millisecond: an
+// optimised build updates from nothing in less than a tenth of a second).
 TEST(HeadlessRun, StageLimitEndsTheRun) {
-  const RunResult run = RunHeadless({"--update-limit", "0.1"});
+  const RunResult run = RunHeadless({"--update-limit", "0.001"});
   EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_EQ(run.LastLine().rfind("FAILED at update: time-out after 0.1 s", 0), 0u) << run.output;
+  EXPECT_EQ(run.LastLine().rfind("FAILED at update: time-out after 0.001 s", 0), 0u) << run.output;
 }
 
 // The servers alone: their addresses printed, the served folder answering, and a clean end on

@@ -87,6 +87,38 @@ TEST_F(SettingInfoMgrTest, SaveWritesTheGoldenFileOwnerOnly) {
   EXPECT_EQ(SettingFile().find("SESSION"), std::string::npos);
 }
 
+// A save that changes nothing leaves the file itself in place (no new file renamed over it);
+// any change of the bytes or a file others may read is written anew, owner-only.
+TEST_F(SettingInfoMgrTest, ASaveOfWhatTheFileHoldsLeavesItInPlace) {
+  const struct {
+    const char* name;
+    std::string account;  // the id set before the second save
+    mode_t mode;          // the file's mode before it
+    bool rewritten;
+  } cases[] = {
+      {"unchanged", "guest-1", 0600, false},
+      {"another account", "guest-2", 0600, true},
+      {"unchanged, readable by others", "guest-1", 0644, true},
+  };
+  for (const auto& c : cases) {
+    Manager manager;
+    ASSERT_TRUE(manager.Load()) << c.name;
+    manager.SetAccountID(0, 1, "guest-1");
+    ASSERT_EQ(manager.Save(), 1) << c.name;
+    const std::string path = env.writablePath("setting.xml");
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0) << c.name;
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0) << c.name;
+    manager.SetAccountID(0, 1, c.account);
+    EXPECT_EQ(manager.Save(), 1) << c.name;
+    ASSERT_EQ(::stat(path.c_str(), &after), 0) << c.name;
+    EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten) << c.name;
+    EXPECT_EQ(after.st_mode & 0777, c.rewritten ? 0600u : c.mode) << c.name;
+    EXPECT_NE(SettingFile().find(c.account), std::string::npos) << c.name;
+    std::filesystem::remove(path);
+  }
+}
+
 TEST_F(SettingInfoMgrTest, SaveBeforeLoadWritesNothing) {
   {
     Manager manager;

@@ -60,7 +60,7 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(int argc, char** argv, std::
                flag == "--battle-limit") {
       if (!takesValue()) return std::nullopt;
       const bool port = flag == "--account-port";
-      if (!ParseNumber(value, port ? 0 : 0.1, port ? 65535 : 3600, number) ||
+      if (!ParseNumber(value, port ? 0 : 0.001, port ? 65535 : 3600, number) ||
           (port && number != static_cast<uint16_t>(number))) {
         error = std::string(flag) + ": bad value " + value;
         return std::nullopt;

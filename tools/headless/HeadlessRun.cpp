@@ -20,6 +20,7 @@
 #include "ClanWarStage.h"
 #include "JointOpStage.h"
 #include "NationAnswerer.h"
+#include "NodeCast.h"
 #include "ClanStage.h"
 #include "FaultPlan.h"
 #include "PanelsScript.h"
@@ -510,27 +511,44 @@ void CHeadlessRun::Frame() {
 }
 
 bool CHeadlessRun::WaitForArrival(std::chrono::milliseconds limit) {
-  // The network client has no wait of its own: it is looked at between short waits, growing
-  // from a share of a loopback round trip to a millisecond as the wait goes on.
-  constexpr std::chrono::microseconds kFirstSlice(20), kLastSlice(1000);
+  // The network client has no wait of its own: it is looked at between short waits, a few
+  // times a loopback round trip at first, growing to a millisecond once the wait runs long.
+  constexpr std::chrono::microseconds kSlice(10), kLastSlice(1000), kFineSpell(2000);
   engine::HttpClient& http = engine::HttpClient::getInstance();
-  const WallClock::time_point deadline = WallClock::now() + limit;
-  std::chrono::microseconds slice = kFirstSlice;
-  for (WallClock::time_point now = WallClock::now(); now < deadline; now = WallClock::now()) {
-    const auto wait = std::min(slice, std::chrono::duration_cast<std::chrono::microseconds>(deadline - now));
-    slice = std::min(2 * slice, kLastSlice);
+  const WallClock::time_point start = WallClock::now(), deadline = start + limit;
+  std::chrono::microseconds slice = kSlice;
+  for (WallClock::time_point now = start; now < deadline; now = WallClock::now()) {
+    const auto wait =
+        std::min(slice, std::chrono::duration_cast<std::chrono::microseconds>(deadline - now));
+    if (now - start > kFineSpell) slice = std::min(2 * slice, kLastSlice);
     if (http.pendingRequests() > 0) {
       if (http.waitForResponse(wait)) return true;
     } else {
       std::this_thread::sleep_for(wait);
     }
     if (SessionNow() != sessionSeen_) {
-      // The client's worker counts what it read before it queues it for the frame.
-      std::this_thread::sleep_for(kFirstSlice);
+      WaitForQueuedWork();
       return true;
     }
   }
   return false;
+}
+
+void CHeadlessRun::WaitForQueuedWork() const {
+  // The client's worker counts what it read before it queues it for the frame; what it read
+  // may also be none of the frame's business (a ping's answer): the wait for it is short.
+  constexpr std::chrono::microseconds kSlice(5), kLimit(200);
+  const CNetworkMgr* session = singleton<CNetworkMgr>::s_Instance;
+  Net::CNetClient* client = session ? session->NetClient() : nullptr;
+  if (!client) return;
+  const WallClock::time_point deadline = WallClock::now() + kLimit;
+  for (Net::CClientWorkerInfo worker; WallClock::now() < deadline;
+       std::this_thread::sleep_for(kSlice)) {
+    client->GetWorkerState(worker);
+    if (worker.finalWorkItemCount > 0 ||
+        static_cast<int>(worker.connectionState) != sessionSeen_.connection)
+      return;
+  }
 }
 
 CHeadlessRun::SessionSeen CHeadlessRun::SessionNow() {
@@ -559,12 +577,12 @@ void CHeadlessRun::NoteScene() {
   if (running) {
     name = "start";
     for (engine::Node* child : running->getChildren()) {
-      if (dynamic_cast<CEntryScene*>(child)) name = "entry";
-      else if (dynamic_cast<CLogoScene*>(child)) name = "logo";
-      else if (dynamic_cast<CUpdateScene*>(child)) name = "update";
-      else if (dynamic_cast<CLogInScene*>(child)) name = "login";
-      else if (dynamic_cast<CBaseCampScene*>(child)) name = "base camp";
-      else if (dynamic_cast<CBattleScene*>(child)) name = "battle";
+      if (NodeAs<CEntryScene>(child)) name = "entry";
+      else if (NodeAs<CLogoScene>(child)) name = "logo";
+      else if (NodeAs<CUpdateScene>(child)) name = "update";
+      else if (NodeAs<CLogInScene>(child)) name = "login";
+      else if (NodeAs<CBaseCampScene>(child)) name = "base camp";
+      else if (NodeAs<CBattleScene>(child)) name = "battle";
     }
   }
   if (name == scene_) return;

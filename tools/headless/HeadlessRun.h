@@ -159,6 +159,8 @@ class CHeadlessRun {
   // Until a transfer has finished or what the session's client shows has changed since the
   // last frame's start, at most limit; whether one of them happened.
   bool WaitForArrival(std::chrono::milliseconds limit);
+  // After the client read something: until its work is queued for the frame, or briefly.
+  void WaitForQueuedWork() const;
   // The session the app made last, pointed at the account port.
   void ConfigureSession();
   void Line(const std::string& text) { out_ << text << std::endl; }

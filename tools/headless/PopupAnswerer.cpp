@@ -1,5 +1,6 @@
 #include "PopupAnswerer.h"
 
+#include "NodeCast.h"
 #include "engine/LabelProtocol.h"
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
@@ -19,7 +20,7 @@ void CollectTexts(engine::Node* node, std::string& out) {
 }
 
 void FindPopups(engine::Node* node, std::vector<engine::RefPtr<engine::Node>>& found) {
-  if (dynamic_cast<CPanelPopup*>(node) || dynamic_cast<CPanelPopupSimple*>(node)) {
+  if (NodeAs<CPanelPopup>(node) || NodeAs<CPanelPopupSimple>(node)) {
     found.emplace_back(node);
     return;
   }

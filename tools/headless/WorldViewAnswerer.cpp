@@ -1,5 +1,6 @@
 #include "WorldViewAnswerer.h"
 
+#include "NodeCast.h"
 #include "Touches.h"
 #include "engine/RefPtr.h"
 #include "panels/battlesel/story/PanelWorldViewScenario.h"
@@ -9,7 +10,7 @@
 namespace {
 
 CPanelWorldViewScenario* Find(engine::Node* node) {
-  if (auto* panel = dynamic_cast<CPanelWorldViewScenario*>(node)) return panel;
+  if (auto* panel = NodeAs<CPanelWorldViewScenario>(node)) return panel;
   for (engine::Node* child : node->getChildren()) {
     if (CPanelWorldViewScenario* found = Find(child)) return found;
   }

@@ -52,8 +52,8 @@ bool CNetClient::Connect(const CNetConnectionParam& param, ErrorInfoPtr& errorIn
   return started;
 }
 
-void CNetClient::Disconnect(ErrorInfoPtr& errorInfo) {
-  ReportInErrorInfo(errorInfo, [&] { Disconnect(); });
+void CNetClient::Disconnect(const CDisconnectArgs& args, ErrorInfoPtr& errorInfo) {
+  ReportInErrorInfo(errorInfo, [&] { Disconnect(args); });
 }
 
 void CNetClient::SetEventSink(INetClientEvent* sink, ErrorInfoPtr& errorInfo) {

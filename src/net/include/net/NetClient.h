@@ -100,7 +100,8 @@ class CNetClient : public virtual IRmiHost {
   // callback it only starts the disconnection. Without a connection it does nothing.
   virtual void Disconnect(const CDisconnectArgs& args) = 0;
   void Disconnect() { Disconnect(CDisconnectArgs()); }
-  void Disconnect(ErrorInfoPtr& errorInfo);
+  void Disconnect(ErrorInfoPtr& errorInfo) { Disconnect(CDisconnectArgs(), errorInfo); }
+  void Disconnect(const CDisconnectArgs& args, ErrorInfoPtr& errorInfo);
 
   // Runs the queued user work (and, with the single-threaded net-worker model, the network
   // work) on the calling thread, waiting at most maxWaitMs for work. result may be null.
