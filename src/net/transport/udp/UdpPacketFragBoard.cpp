@@ -587,6 +587,12 @@ bool CUdpPacketFragBoard::IsSendBufferPacketEmpty(const AddrPort& dest) const {
   return it != m_state->queues.end() && it->second->IsEmpty();
 }
 
+bool CUdpPacketFragBoard::IsDue(const AddrPort& dest, int64_t nowMs) const {
+  auto it = m_state->queues.find(dest);
+  return it != m_state->queues.end() &&
+         m_state->HasPacketAndTimeToSendReached(*it->second, nowMs, false);
+}
+
 bool CUdpPacketFragBoard::HasRing0OrRing1Packet() const {
   const PacketQueue* head = m_state->round.Front();
   return head && head->HasUrgentItem();
