@@ -6,6 +6,7 @@
 #include "net/core/TcpLayer.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/Exception.h"
+#include "net/runtime/NetConfig.h"
 #include "net/runtime/ObjectPool.h"
 #include "net/transport/AddrPortConv.h"
 #include "net/transport/SuperSocket.h"
@@ -82,7 +83,12 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t
     }
     // Only a datagram that would leave in the next pass anyway, with nothing taken before it
     // and nothing listed, leaves from here; one behind the coalesce delay or the brake waits.
-    if (!mayDrainHere || m_sendPending != 0 || !m_fragBoard->IsDue(to, GetPreciseCurrentTimeMs())) {
+    // Its queue must also have been idle for a pass interval: with no coalesce delay (0) a
+    // burst would otherwise cost its sender one system call a datagram, where the networker
+    // sends many in one.
+    if (!mayDrainHere || m_sendPending != 0 ||
+        !m_fragBoard->IsDueAfterIdle(to, GetPreciseCurrentTimeMs(),
+                                     CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs)) {
       m_owner->SendReadyList_Add(shared_from_this(), false);
       return;
     }

@@ -2,10 +2,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devserver/UdpTestPeer.h"
@@ -149,6 +151,36 @@ TEST_F(UdpSocketTest, TheShortIntervalTickListsAStrandedSocketAgain) {
   }
   ASSERT_TRUE(DeliverReadable(b));
   EXPECT_EQ(owner.ReceivedMessages().size(), 1u);
+}
+
+// Without a coalesce delay every queue is due: only the first message after the queue had been
+// idle for a pass interval leaves from the sender's thread; the burst behind it waits for the
+// send issuing, which packs it into as few datagrams as it can.
+TEST_F(UdpSocketTest, WithoutACoalesceDelayABurstWaitsForThePassAfterItsFirstMessage) {
+  const RefCount<CSuperSocket> a = Open(), b = Open();
+  const AddrPort to = b->GetLocalAddr();
+  SendQueued(a, b, Payload(10, 1));  // makes the queue
+  a->SetCoalesceInterval(to, 0);
+  EXPECT_TRUE(IssuePass());
+  const int64_t first = a->GetBytesSent();
+  EXPECT_GT(first, 0);
+  for (int i = 0; i < 5; ++i) Send(a, b, Payload(10, static_cast<uint8_t>(2 + i)));
+  EXPECT_EQ(a->GetBytesSent(), first);
+  EXPECT_EQ(a->GetUdpSendQueuePacketCount(to), 5);
+  EXPECT_TRUE(IssuePass());
+  EXPECT_EQ(a->GetUdpSendQueuePacketCount(to), 0);
+  const int64_t burst = a->GetBytesSent();
+  EXPECT_LT(burst - first, 5 * first);  // coalesced: fewer bytes than five datagrams
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(2 * CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs + 1));
+  Send(a, b, Payload(10, 9));
+  EXPECT_GT(a->GetBytesSent(), burst);
+  EXPECT_EQ(a->GetUdpSendQueuePacketCount(to), 0);
+  while (owner.ReceivedMessages().size() < 7) ASSERT_TRUE(DeliverReadable(b));
+  const auto received = owner.ReceivedMessages();
+  for (size_t i = 0; i < received.size(); ++i) {
+    EXPECT_EQ(received[i].payload, Payload(10, static_cast<uint8_t>(i == 6 ? 9 : i + 1))) << i;
+  }
 }
 
 TEST_F(UdpSocketTest, ARefusedDatagramDoesNotHoldUpTheNext) {

@@ -99,6 +99,9 @@ struct PacketQueue {
   int32_t listedCount = 0;
   int64_t lastActivityTimeMs = 0;
   int64_t nextSendTimeMs = 0;
+  // When a pop last left it empty; a new queue has been empty since long before the clock's
+  // start.
+  int64_t emptiedTimeMs = std::numeric_limits<int64_t>::min() / 2;
   AddrPort destAddr;
   uint8_t filterTag = 0;
   // The unit being fragmented.
@@ -479,7 +482,10 @@ bool CUdpPacketFragBoard::PopAnySendQueueFilledOneWithCoalesce(CUdpPacketFragBoa
     }
     state.NormalizePacketQueue(*queue, nowMs);
     const bool popped = state.PopFragmentOrFullPacket(this, *queue, nowMs, output);
-    if (queue->IsEmpty()) queue->nextSendTimeMs = nowMs + queue->coalesceIntervalMs;
+    if (queue->IsEmpty()) {
+      queue->emptiedTimeMs = nowMs;
+      queue->nextSendTimeMs = nowMs + queue->coalesceIntervalMs;
+    }
     state.round.Remove(queue);
     queue->lastActivityTimeMs = nowMs;
     if (popped) {
@@ -587,9 +593,10 @@ bool CUdpPacketFragBoard::IsSendBufferPacketEmpty(const AddrPort& dest) const {
   return it != m_state->queues.end() && it->second->IsEmpty();
 }
 
-bool CUdpPacketFragBoard::IsDue(const AddrPort& dest, int64_t nowMs) const {
+bool CUdpPacketFragBoard::IsDueAfterIdle(const AddrPort& dest, int64_t nowMs,
+                                         int64_t idleMs) const {
   auto it = m_state->queues.find(dest);
-  return it != m_state->queues.end() &&
+  return it != m_state->queues.end() && nowMs - it->second->emptiedTimeMs > idleMs &&
          m_state->HasPacketAndTimeToSendReached(*it->second, nowMs, false);
 }
 

@@ -111,8 +111,9 @@ class CUdpPacketFragBoard {
   bool IsEmpty() const;
   // No destination queue at all, or dest's queue is empty; false when only others have one.
   bool IsSendBufferPacketEmpty(const AddrPort& dest) const;
-  // dest's queue holds messages that a pop without force would take now.
-  bool IsDue(const AddrPort& dest, int64_t nowMs) const;
+  // dest's queue holds messages that a pop without force would take now, and it had been
+  // empty for more than idleMs of the clock before them (a new queue since ever).
+  bool IsDueAfterIdle(const AddrPort& dest, int64_t nowMs, int64_t idleMs) const;
   // The queue first in the round holds a message of priority 0 or 1.
   bool HasRing0OrRing1Packet() const;
   // The earliest clock time (ms) at which a destination whose brake lets its messages go ends
