@@ -593,11 +593,13 @@ bool CUdpPacketFragBoard::IsSendBufferPacketEmpty(const AddrPort& dest) const {
   return it != m_state->queues.end() && it->second->IsEmpty();
 }
 
-bool CUdpPacketFragBoard::IsDueAfterIdle(const AddrPort& dest, int64_t nowMs,
-                                         int64_t idleMs) const {
+int64_t CUdpPacketFragBoard::GetDueIdleMs(const AddrPort& dest, int64_t nowMs) const {
   auto it = m_state->queues.find(dest);
-  return it != m_state->queues.end() && nowMs - it->second->emptiedTimeMs > idleMs &&
-         m_state->HasPacketAndTimeToSendReached(*it->second, nowMs, false);
+  if (it == m_state->queues.end() ||
+      !m_state->HasPacketAndTimeToSendReached(*it->second, nowMs, false)) {
+    return -1;
+  }
+  return std::max<int64_t>(0, nowMs - it->second->emptiedTimeMs);
 }
 
 bool CUdpPacketFragBoard::HasRing0OrRing1Packet() const {
