@@ -88,9 +88,13 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t
     // otherwise cost its sender one system call a datagram, where the networker sends many in
     // one.
     const int64_t idleMs = m_fragBoard->GetDueIdleMs(to, GetPreciseCurrentTimeMs());
-    if (!mayDrainHere || m_sendPending != 0 || idleMs < 0 ||
-        (idleMs <= CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs &&
-         !m_arrivedSinceSendNow.exchange(false, std::memory_order_relaxed))) {
+    bool sendNow = mayDrainHere && m_sendPending == 0 && idleMs >= 0;
+    // Taken by any datagram that leaves from here: the one after it is no answer.
+    if (sendNow) {
+      sendNow = m_arrivedSinceSendNow.exchange(false, std::memory_order_relaxed) ||
+                idleMs > CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs;
+    }
+    if (!sendNow) {
       m_owner->SendReadyList_Add(shared_from_this(), false);
       return;
     }
