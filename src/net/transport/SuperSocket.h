@@ -55,9 +55,8 @@ struct SuperSocketCreateResult {
 // sends one datagram per drain and reassembles what it receives on its reassembly board; the
 // messages reach the core with the sender's address. UDP errors never stop the socket: a
 // datagram the kernel refuses for good is dropped and counted. A message whose destination
-// queue is due (not held by its coalesce delay or brake), the first after the queue was idle for
-// a pass interval or after a datagram arrived, is drained by its sender's thread when the
-// socket is not listed and the I/O lock is free.
+// queue is due (not held by its coalesce delay or brake) and had been idle for a pass interval,
+// while the socket is not listed, is drained by its sender's thread when the I/O lock is free.
 //
 // Locks: the I/O lock (receive steps, draining, the connecting flag, the datagram being sent),
 // then the queue lock (send queue, UDP boards, the received-address map and local address);
@@ -301,7 +300,7 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   std::atomic<int64_t> m_bytesSent{0};
   std::atomic<int64_t> m_bytesReceived{0};
   std::atomic<bool> m_ignoreReceived{false};
-  // Set by the receive paths, taken by the entries that may send at once.
+  // Set by the receive path, taken by the TCP entry that may send at once.
   std::atomic<bool> m_arrivedSinceSendNow{false};
   const SocketType m_type;
   std::unique_ptr<CTcpSendQueue> m_sendQueue;     // TCP, queue lock

@@ -83,18 +83,12 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t
     }
     // Only a datagram that would leave in the next pass anyway, with nothing taken before it
     // and nothing listed, leaves from here; one behind the coalesce delay or the brake waits.
-    // It must also be the first after its queue was idle for more than a pass interval, or
-    // the first since a datagram arrived (an answer): with no coalesce delay (0) a burst would
-    // otherwise cost its sender one system call a datagram, where the networker sends many in
-    // one.
+    // It must also be the first after its queue was idle for more than a pass interval: with
+    // no coalesce delay (0) a burst, or a stream of frames and their acknowledgements, would
+    // otherwise cost one system call a datagram, where the networker sends many in one.
     const int64_t idleMs = m_fragBoard->GetDueIdleMs(to, GetPreciseCurrentTimeMs());
-    bool sendNow = mayDrainHere && m_sendPending == 0 && idleMs >= 0;
-    // Taken by any datagram that leaves from here: the one after it is no answer.
-    if (sendNow) {
-      sendNow = m_arrivedSinceSendNow.exchange(false, std::memory_order_relaxed) ||
-                idleMs > CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs;
-    }
-    if (!sendNow) {
+    if (!mayDrainHere || m_sendPending != 0 ||
+        idleMs <= CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs) {
       m_owner->SendReadyList_Add(shared_from_this(), false);
       return;
     }
@@ -230,7 +224,6 @@ void CSuperSocket::NonBlockRecvUdpUntilWouldBlock(CIoEventStatus& status, Favori
     status.m_length = m_socket->GetRecvBufferLength();
     status.m_sender = FromNative(m_socket->GetLastSender());
     RefreshLastReceivedTime();
-    m_arrivedSinceSendNow.store(true, std::memory_order_relaxed);
     CPooledObjectAsLocalVar<CReceivedMessageList> messages;
     ErrorInfoPtr error;
     std::string text;

@@ -2,8 +2,8 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -154,9 +154,9 @@ TEST_F(UdpSocketTest, TheShortIntervalTickListsAStrandedSocketAgain) {
 }
 
 // Without a coalesce delay every queue is due: only the first message after the queue had been
-// idle for a pass interval, or after a datagram arrived, leaves from the sender's thread; the
-// burst behind it waits for the send issuing, which packs it into as few datagrams as it can.
-TEST_F(UdpSocketTest, WithoutACoalesceDelayOnlyAnIdleQueueOrAnAnswerLeavesFromTheSendersThread) {
+// idle for a pass interval leaves from the sender's thread; the burst behind it waits for the
+// send issuing, which packs it into as few datagrams as it can.
+TEST_F(UdpSocketTest, WithoutACoalesceDelayOnlyAQueueIdleForAPassLeavesFromTheSendersThread) {
   const RefCount<CSuperSocket> a = Open(), b = Open();
   const AddrPort to = b->GetLocalAddr();
   SendQueued(a, b, Payload(10, 1));  // makes the queue
@@ -176,31 +176,16 @@ TEST_F(UdpSocketTest, WithoutACoalesceDelayOnlyAnIdleQueueOrAnAnswerLeavesFromTh
     EXPECT_EQ(owner.ReceivedMessages()[i].payload, Payload(10, static_cast<uint8_t>(i + 1))) << i;
   }
 
-  // An answer: the first message after a datagram arrived, however busy the queue was.
-  Send(b, a, Payload(4, 20));
-  ASSERT_TRUE(DeliverReadable(a));
-  int64_t sent = a->GetBytesSent();
-  Send(a, b, Payload(10, 21));
-  EXPECT_GT(a->GetBytesSent(), sent);
-  sent = a->GetBytesSent();
-  Send(a, b, Payload(10, 22));  // not an answer any more
-  EXPECT_EQ(a->GetBytesSent(), sent);
-  EXPECT_EQ(a->GetUdpSendQueuePacketCount(to), 1);
-  EXPECT_TRUE(IssuePass());
-
   // Idle for more than a pass interval.
   std::this_thread::sleep_for(
       std::chrono::milliseconds(2 * CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs + 1));
-  sent = a->GetBytesSent();
+  const int64_t sent = a->GetBytesSent();
   Send(a, b, Payload(10, 23));
   EXPECT_GT(a->GetBytesSent(), sent);
   EXPECT_EQ(a->GetUdpSendQueuePacketCount(to), 0);
-  while (owner.ReceivedMessages().size() < 10) ASSERT_TRUE(DeliverReadable(b));
-  const auto received = owner.ReceivedMessages();
-  ASSERT_EQ(received.size(), 10u);
-  for (int i = 7; i < 10; ++i) {
-    EXPECT_EQ(received[i].payload, Payload(10, static_cast<uint8_t>(14 + i))) << i;
-  }
+  ASSERT_TRUE(DeliverReadable(b));
+  ASSERT_EQ(owner.ReceivedMessages().size(), 7u);
+  EXPECT_EQ(owner.ReceivedMessages()[6].payload, Payload(10, 23));
 }
 
 TEST_F(UdpSocketTest, ARefusedDatagramDoesNotHoldUpTheNext) {
