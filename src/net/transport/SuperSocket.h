@@ -55,8 +55,9 @@ struct SuperSocketCreateResult {
 // sends one datagram per drain and reassembles what it receives on its reassembly board; the
 // messages reach the core with the sender's address. UDP errors never stop the socket: a
 // datagram the kernel refuses for good is dropped and counted. A message whose destination
-// queue is due (not held by its coalesce delay or brake) and had been idle for a pass interval,
-// while the socket is not listed, is drained by its sender's thread when the I/O lock is free.
+// queue is due (not held by its coalesce delay or brake) and had been idle for more than a pass
+// interval, while the socket is not listed, is drained by its sender's thread when the I/O lock
+// is free.
 //
 // Locks: the I/O lock (receive steps, draining, the connecting flag, the datagram being sent),
 // then the queue lock (send queue, UDP boards, the received-address map and local address);
