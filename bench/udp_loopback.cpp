@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,7 +30,10 @@
 // Two engine UDP sockets on the loopback, served by one networker as in the client, beside two
 // plain sockets that send and receive the same datagrams with sendto and recvfrom: one-way
 // latency of a 64-byte message (p50, p99; with the default coalesce interval and none) and the
-// throughput of 1 KiB messages, each with the raw figure and the ratio in the same run.
+// throughput of 1 KiB messages, each with the raw figure and the ratio in the same run. The
+// latency has a second reference, "hop": plain sockets whose datagram is received by another
+// thread asleep in epoll_wait, as the engine's networker is, which the raw figure (sender and
+// receiver on one thread) never pays.
 namespace {
 
 using test_support::NowUs;
@@ -65,6 +69,48 @@ int RawSocket() {
   }
   return descriptor;
 }
+
+// A plain socket received by a thread of its own that sleeps in epoll_wait between datagrams,
+// waking at least every millisecond as a networker does, and counts them.
+class HopReceiver {
+ public:
+  HopReceiver() : m_socket(RawSocket()), m_epoll(epoll_create1(0)) {
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLET;
+    if (m_epoll < 0 || epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_socket, &event) != 0) {
+      throw std::runtime_error("epoll failed");
+    }
+    socklen_t length = sizeof m_address;
+    getsockname(m_socket, reinterpret_cast<sockaddr*>(&m_address), &length);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~HopReceiver() {
+    m_stop.store(true);
+    m_thread.join();
+    close(m_epoll);
+    close(m_socket);
+  }
+  const sockaddr_in& Address() const { return m_address; }
+  std::atomic<int64_t> received{0};
+
+ private:
+  void Run() {
+    uint8_t buffer[Net::kUdpReceiveLength];
+    while (!m_stop.load()) {
+      epoll_event events[4];
+      if (epoll_wait(m_epoll, events, 4, 1) <= 0) continue;
+      while (recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+        received.fetch_add(1, std::memory_order_release);
+      }
+    }
+  }
+
+  const int m_socket;
+  const int m_epoll;
+  sockaddr_in m_address{};
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
 
 class Rig {
  public:
@@ -112,6 +158,20 @@ class Rig {
       throw std::runtime_error("raw send failed");
     }
   }
+  void HopSendAndWait(const std::vector<uint8_t>& datagram) {
+    const int64_t count = m_hop.received.load() + 1;
+    if (sendto(m_rawFrom, datagram.data(), datagram.size(), 0,
+               reinterpret_cast<const sockaddr*>(&m_hop.Address()),
+               sizeof m_hop.Address()) != static_cast<ssize_t>(datagram.size())) {
+      throw std::runtime_error("hop send failed");
+    }
+    // The same wait as the engine's.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_hop.received.load(std::memory_order_acquire) < count) {
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("hop lost one");
+      std::this_thread::yield();
+    }
+  }
   void RawReceive() {
     uint8_t buffer[Net::kUdpReceiveLength];
     sockaddr_in from{};
@@ -129,6 +189,7 @@ class Rig {
   Net::AddrPort m_to;
   int m_rawFrom = -1, m_rawTo = -1;
   sockaddr_in m_rawAddress{};
+  HopReceiver m_hop;
 };
 
 // Arguments: the coalesce interval in ms (1 the default), and a pause in ms before each
@@ -140,7 +201,7 @@ void BM_OneWayLatency64(benchmark::State& state) {
   const std::vector<uint8_t> payload(64, 0x5A);
   const std::vector<uint8_t> datagram = EngineDatagram(payload);
   const auto pause = std::chrono::milliseconds(state.range(1));
-  std::vector<double> engineUs, rawUs;
+  std::vector<double> engineUs, rawUs, hopUs;
   int64_t received = 0;
   rig.EngineSend(payload);
   rig.EngineWaitReceived(++received);
@@ -156,8 +217,13 @@ void BM_OneWayLatency64(benchmark::State& state) {
     rig.RawSend(datagram);
     rig.RawReceive();
     rawUs.push_back(NowUs() - start);
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    start = NowUs();
+    rig.HopSendAndWait(datagram);
+    hopUs.push_back(NowUs() - start);
   }
   test_support::ReportLatencyPercentiles(state, engineUs, rawUs);
+  test_support::ReportReferencePercentiles(state, engineUs, hopUs, "hop");
 }
 BENCHMARK(BM_OneWayLatency64)
     ->Args({1, 0})

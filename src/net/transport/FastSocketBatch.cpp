@@ -61,7 +61,8 @@ SocketErrorCode CFastSocket::SendToMany(const OutgoingDatagram* datagrams, int c
   sentCount = sentBytes = 0;
   if (count < 1) return 0;
   int taken = 0;
-  if (GetBatchedDatagramCalls()) {
+  // A lone datagram goes by the plain call at once, without a batch built for it.
+  if (count > 1 && GetBatchedDatagramCalls()) {
     const SocketErrorCode code = SendBatch(datagrams, count, taken, sentCount, sentBytes);
     if (taken >= 2) return code;
   }

@@ -54,7 +54,10 @@ struct SuperSocketCreateResult {
 // A UDP socket packs messages into datagrams on its fragment board (one queue per destination),
 // sends one datagram per drain and reassembles what it receives on its reassembly board; the
 // messages reach the core with the sender's address. UDP errors never stop the socket: a
-// datagram the kernel refuses for good is dropped and counted.
+// datagram the kernel refuses for good is dropped and counted. A message whose destination
+// queue is due (not held by its coalesce delay or brake) and had been idle for more than a pass
+// interval, while the socket is not listed, is drained by its sender's thread when the I/O lock
+// is free.
 //
 // Locks: the I/O lock (receive steps, draining, the connecting flag, the datagram being sent),
 // then the queue lock (send queue, UDP boards, the received-address map and local address);
@@ -264,6 +267,9 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   bool TakeDueDatagrams(bool fromWritableEvent);
   // Gives the first count pending datagrams back to the board; the rest move up.
   void ReleaseSentDatagrams(int count);
+  // The networker's drain step for a datagram whose queue was due, made on the sender's thread
+  // when the I/O lock is free; lists the socket for whatever it leaves.
+  void DrainUdpOnCallerThread();
   // The UDP receive loop: every datagram until the kernel would block.
   void NonBlockRecvUdpUntilWouldBlock(CIoEventStatus& status, FavoriteLV& lv);
   enum class UdpExtract { None, Received, Warning, DefragWarning };

@@ -6,6 +6,7 @@
 #include "net/core/TcpLayer.h"
 #include "net/runtime/Clock.h"
 #include "net/runtime/Exception.h"
+#include "net/runtime/NetConfig.h"
 #include "net/runtime/ObjectPool.h"
 #include "net/transport/AddrPortConv.h"
 #include "net/transport/SuperSocket.h"
@@ -68,10 +69,48 @@ void CSuperSocket::AddToSendQueueWithSplitterAndSignal_Copy(HostID dest, uint8_t
   if (m_turnedOff.load() || IsRecycled()) return;
   // Datagrams carry the ordinary frames in every framing mode, as the reliable stream does.
   const StackFramedMessage message(frags, false);
+  // A caller inside one of the socket's locks may be in the middle of a drain or a tick: it
+  // queues as always.
+  const bool mayDrainHere = !m_queueLock.IsLockedByCurrentThread() &&
+                            !m_ioLock.IsLockedByCurrentThread();
+  {
+    CriticalSectionLock lock(m_queueLock, true);
+    const int32_t truncatePercent = m_truncatePercent.load();
+    if (truncatePercent > 0 && m_random.Next(99) < truncatePercent) return;
+    if (!m_fragBoard->AddNewPacket(dest, filterTag, to, message.framed, addedTimeMs, opt) ||
+        m_owner->IsSendReadyListed(*this)) {
+      return;
+    }
+    // Only a datagram that would leave in the next pass anyway, with nothing taken before it
+    // and nothing listed, leaves from here; one behind the coalesce delay or the brake waits.
+    // It must also be the first after its queue was idle for more than a pass interval: with
+    // no coalesce delay (0) a burst, or a stream of frames and their acknowledgements, would
+    // otherwise cost one system call a datagram, where the networker sends many in one.
+    const int64_t idleMs = m_fragBoard->GetDueIdleMs(to, GetPreciseCurrentTimeMs());
+    if (!mayDrainHere || m_sendPending != 0 ||
+        idleMs <= CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs) {
+      m_owner->SendReadyList_Add(shared_from_this(), false);
+      return;
+    }
+  }
+  DrainUdpOnCallerThread();
+}
+
+void CSuperSocket::DrainUdpOnCallerThread() {
+  // The I/O lock is only tried, with no other lock held: a sender never waits for a drain or a
+  // receive. Then one drain step as the networker makes it: the due datagrams in one batched
+  // call, the same statistics, the same handling of would-block and refusals.
+  CriticalSectionLock io(m_ioLock, false);
+  // A step that found nothing due has left the board's messages to wait out their delay.
+  bool boardWaits = false;
+  if (io.TryLock()) {
+    CIoEventStatus status;
+    boardWaits = NonBlockSendAndUnlock(false, io, status);
+  }
+  // The networker goes on with a datagram the kernel did not take now (would block, short of
+  // buffers), with more than one batch, and with what a busy lock kept here.
   CriticalSectionLock lock(m_queueLock, true);
-  const int32_t truncatePercent = m_truncatePercent.load();
-  if (truncatePercent > 0 && m_random.Next(99) < truncatePercent) return;
-  if (m_fragBoard->AddNewPacket(dest, filterTag, to, message.framed, addedTimeMs, opt) &&
+  if ((m_sendPending > 0 || (!boardWaits && !m_fragBoard->IsEmpty())) &&
       !m_owner->IsSendReadyListed(*this)) {
     m_owner->SendReadyList_Add(shared_from_this(), false);
   }

@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/runtime/Clock.h"
+#include "net/runtime/CriticalSection.h"
 #include "net/runtime/NetConfig.h"
 #include "net/transport/remote/PeerHolepunchWire.h"
 #include "net/transport/remote/RemotePeer.h"
@@ -82,11 +84,13 @@ class RecordingPeerOwner : public IRemotePeerOwner {
 class RemotePeerTest : public ::testing::Test {
  protected:
   RemotePeerTest() : peer(std::make_shared<CRemotePeer_C>(nullptr, owner)) { peer->hostId = 6; }
-  // Gives the peer a UDP socket on loopback.
+  // Gives the peer a UDP socket on loopback. The test keeps its I/O lock, so that what the peer
+  // sends stays queued where the test reads it, even toward a due queue.
   void GiveSocket() {
     peer->udpSocket = CSuperSocket::New(&sockets, SocketType::Udp).socket;
     ASSERT_TRUE(peer->udpSocket);
     ASSERT_EQ(peer->udpSocket->Bind(RecordingPeerOwner::Address(0)), 0);
+    m_keptQueued = std::make_unique<CriticalSectionLock>(peer->udpSocket->GetIoLock(), true);
   }
   // Bytes queued toward the address (messages to one address may share a packet).
   int64_t Queued(const AddrPort& to) { return peer->udpSocket->GetUdpSendQueueLength(to); }
@@ -98,6 +102,9 @@ class RemotePeerTest : public ::testing::Test {
   test_support::TestSocketOwner sockets;
   RecordingPeerOwner owner;
   RefCount<CRemotePeer_C> peer;
+
+ private:
+  std::unique_ptr<CriticalSectionLock> m_keptQueued;  // let go before the socket
 };
 
 TEST_F(RemotePeerTest, ANewPeerIsRelayedWithItsFirstPingsWithinOneInterval) {

@@ -16,6 +16,8 @@
 #include "net/runtime/ThreadPoolImpl.h"
 #include "net/transport/SuperSocket.h"
 #include "devserver/LoopbackTcpPeer.h"
+#include "devserver/UdpTestPeer.h"
+#include "net/transport/AddrPortConv.h"
 #include "support/TestSocketOwner.h"
 
 namespace Net {
@@ -91,11 +93,15 @@ void WaitWorkerAsleep(const PassCountingOwner& owner) {
   }
 }
 
-void SendUdp(CSuperSocket& from, const AddrPort& to, const std::vector<uint8_t>& payload) {
+void SendUdp(CSuperSocket& from, const AddrPort& to, const std::vector<uint8_t>& payload,
+             const SendOpt& opt = SendOpt()) {
   CSendFragRefs frags;
   frags.Add(payload.data(), static_cast<int>(payload.size()));
-  from.AddToSendQueueWithSplitterAndSignal_Copy(2, 0, to, frags, GetPreciseCurrentTimeMs(),
-                                                SendOpt());
+  from.AddToSendQueueWithSplitterAndSignal_Copy(2, 0, to, frags, GetPreciseCurrentTimeMs(), opt);
+}
+
+AddrPort AddressOf(const devserver::UdpTestPeer& peer) {
+  return FromIPPortV4("127.0.0.1", peer.GetPort());
 }
 
 TEST_F(SendWakeupTest, MessageQueuedWhileTheWorkerSleepsLeavesInTheNextPass) {
@@ -296,6 +302,109 @@ TEST_F(SendWakeupTest, DatagramHeldByTheCoalesceDelayLeavesWhenTheDelayEnds) {
   // The delay began when the second datagram left, after it was queued.
   EXPECT_GE(receivedAtMs.load(), firstQueuedMs + kDelayMs);
   EXPECT_LE(owner.passes.load() - before, 4);
+}
+
+// A datagram whose queue is due leaves from the sender's thread: its bytes count as sent when
+// the call returns, with the worker asleep and the socket never listed. A plain socket receives
+// from it the same datagrams as from a twin whose I/O lock was busy at the call, so that the
+// worker sent them, and the peer's own codec reads the message from them.
+TEST_F(SendWakeupTest, ADueDatagramLeavesFromTheSendersThreadWithTheSameBytes) {
+  struct Case {
+    const char* name;
+    size_t size;
+    bool fraggingOnNeed;
+    MessagePriority priority;
+    size_t datagrams;
+  };
+  const std::vector<Case> cases = {
+      {"one byte", 1, true, MessagePriority::Medium, 1},
+      {"64 bytes", 64, true, MessagePriority::Medium, 1},
+      {"urgent", 64, true, MessagePriority::Ring0, 1},
+      {"whole packet", 900, false, MessagePriority::Medium, 1},
+      {"three fragments", 3000, true, MessagePriority::Medium, 3},
+  };
+  devserver::UdpTestPeer atOncePeer, queuedPeer;
+  ASSERT_TRUE(atOncePeer.IsOpen() && queuedPeer.IsOpen());
+  const RefCount<CSuperSocket> atOnce = BindUdp(), queued = BindUdp();
+  size_t datagrams = 0;
+  uint8_t fill = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> payload(c.size);
+    for (uint8_t& byte : payload) byte = fill += 13;
+    SendOpt opt;
+    opt.fraggingOnNeed = c.fraggingOnNeed;
+    opt.priority = c.priority;
+    // Past the default coalesce delay of the queues the last case left empty.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    WaitWorkerAsleep(owner);
+    const int64_t before = atOnce->GetBytesSent();
+    SendUdp(*atOnce, AddressOf(atOncePeer), payload, opt);
+    const int64_t sentInTheCall = atOnce->GetBytesSent() - before;
+    EXPECT_FALSE(owner.IsSendReadyListed(*atOnce));
+    {
+      CriticalSectionLock busy(queued->GetIoLock(), true);
+      const int64_t twinBefore = queued->GetBytesSent();
+      SendUdp(*queued, AddressOf(queuedPeer), payload, opt);
+      EXPECT_EQ(queued->GetBytesSent(), twinBefore);
+    }
+    datagrams += c.datagrams;
+    ASSERT_TRUE(atOncePeer.WaitDatagrams(datagrams));
+    ASSERT_TRUE(queuedPeer.WaitDatagrams(datagrams));
+    const std::vector<devserver::UdpTestPeer::Received> sent = atOncePeer.Datagrams();
+    const std::vector<devserver::UdpTestPeer::Received> twin = queuedPeer.Datagrams();
+    ASSERT_EQ(sent.size(), datagrams);
+    ASSERT_EQ(twin.size(), datagrams);
+    int64_t caseBytes = 0;
+    for (size_t i = datagrams - c.datagrams; i < datagrams; ++i) {
+      EXPECT_EQ(sent[i].bytes, twin[i].bytes) << "datagram " << i;
+      caseBytes += static_cast<int64_t>(sent[i].bytes.size());
+    }
+    EXPECT_EQ(sentInTheCall, caseBytes);
+    ASSERT_FALSE(atOncePeer.Messages().empty());
+    EXPECT_EQ(atOncePeer.Messages().back(), payload);
+  }
+  EXPECT_EQ(atOncePeer.UndecodedCount(), 0u);
+}
+
+// A queue that has just run empty keeps its coalesce interval: the datagram that emptied it left
+// at once, and the messages queued after it wait and leave together, in one datagram, when the
+// interval ends.
+TEST_F(SendWakeupTest, MessagesBehindTheCoalesceDelayLeaveTogetherWhenItEnds) {
+  constexpr int kDelayMs = 300;
+  devserver::UdpTestPeer peer;
+  ASSERT_TRUE(peer.IsOpen());
+  const RefCount<CSuperSocket> from = BindUdp();
+  const std::vector<uint8_t> first(64, 0x5a);
+  SendUdp(*from, AddressOf(peer), first);  // makes the queue
+  ASSERT_TRUE(peer.WaitDatagrams(1));
+  from->SetCoalesceInterval(AddressOf(peer), kDelayMs);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));  // past the default delay
+  WaitWorkerAsleep(owner);
+  int64_t sent = from->GetBytesSent();
+  const int64_t emptiedAtMs = GetPreciseCurrentTimeMs();
+  SendUdp(*from, AddressOf(peer), first);
+  EXPECT_GT(from->GetBytesSent(), sent);  // due: left at once
+  WaitWorkerAsleep(owner);  // the writable event of that send is served
+  sent = from->GetBytesSent();
+  const std::vector<std::vector<uint8_t>> held = {{1, 2, 3}, std::vector<uint8_t>(200, 7), {9}};
+  for (const std::vector<uint8_t>& payload : held) {
+    SendUdp(*from, AddressOf(peer), payload);
+    EXPECT_EQ(from->GetBytesSent(), sent);
+  }
+  ASSERT_TRUE(peer.WaitDatagrams(3));
+  const int64_t arrivedAtMs = GetPreciseCurrentTimeMs();
+  EXPECT_GE(arrivedAtMs, emptiedAtMs + kDelayMs);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::vector<devserver::UdpTestPeer::Received> datagrams = peer.Datagrams();
+  ASSERT_EQ(datagrams.size(), 3u);
+  devserver::UdpPeerDatagram last;
+  ASSERT_TRUE(devserver::DecodeUdpDatagram(datagrams[2].bytes.data(), datagrams[2].bytes.size(),
+                                           last));
+  std::vector<std::vector<uint8_t>> messages;
+  ASSERT_TRUE(devserver::SplitUdpPacket(last.payload, messages));
+  EXPECT_EQ(messages, held);
 }
 
 }  // namespace

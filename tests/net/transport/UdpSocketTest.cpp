@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devserver/UdpTestPeer.h"
@@ -56,6 +58,14 @@ class UdpSocketTest : public ::testing::Test {
     frags.Add(payload.data(), static_cast<int>(payload.size()));
     from->AddToSendQueueWithSplitterAndSignal_Copy(2, filterTag, to->GetLocalAddr(), frags,
                                                    GetPreciseCurrentTimeMs(), opt);
+  }
+
+  // As Send, with the sender's I/O lock busy: the message is queued for the send issuing even
+  // when its queue is due, which would send it from this thread.
+  static void SendQueued(const RefCount<CSuperSocket>& from, const RefCount<CSuperSocket>& to,
+                         const Bytes& payload) {
+    CriticalSectionLock busy(from->GetIoLock(), true);
+    Send(from, to, payload);
   }
 
   // One pass of the send issuing; true when it found a listed socket.
@@ -130,7 +140,7 @@ TEST_F(UdpSocketTest, ALoneMessageAfterABurstLeavesWithoutAWritableEvent) {
 // is listed again by the short-interval tick.
 TEST_F(UdpSocketTest, TheShortIntervalTickListsAStrandedSocketAgain) {
   const RefCount<CSuperSocket> a = Open(), b = Open();
-  Send(a, b, Payload(10, 1));
+  SendQueued(a, b, Payload(10, 1));
   std::vector<RefCount<ICoreSocket>> popped;
   owner.GetSendReadyList()->PopKeys(popped);  // what a drain reporting "nothing" leaves
   ASSERT_EQ(owner.GetSendReadyList()->GetCount(), 0);
@@ -141,6 +151,41 @@ TEST_F(UdpSocketTest, TheShortIntervalTickListsAStrandedSocketAgain) {
   }
   ASSERT_TRUE(DeliverReadable(b));
   EXPECT_EQ(owner.ReceivedMessages().size(), 1u);
+}
+
+// Without a coalesce delay every queue is due: only the first message after the queue had been
+// idle for a pass interval leaves from the sender's thread; the burst behind it waits for the
+// send issuing, which packs it into as few datagrams as it can.
+TEST_F(UdpSocketTest, WithoutACoalesceDelayOnlyAQueueIdleForAPassLeavesFromTheSendersThread) {
+  const RefCount<CSuperSocket> a = Open(), b = Open();
+  const AddrPort to = b->GetLocalAddr();
+  SendQueued(a, b, Payload(10, 1));  // makes the queue
+  a->SetCoalesceInterval(to, 0);
+  EXPECT_TRUE(IssuePass());
+  const int64_t first = a->GetBytesSent();
+  EXPECT_GT(first, 0);
+  for (int i = 0; i < 5; ++i) Send(a, b, Payload(10, static_cast<uint8_t>(2 + i)));
+  EXPECT_EQ(a->GetBytesSent(), first);
+  EXPECT_EQ(a->GetUdpSendQueuePacketCount(to), 5);
+  EXPECT_TRUE(IssuePass());
+  EXPECT_EQ(a->GetUdpSendQueuePacketCount(to), 0);
+  const int64_t burst = a->GetBytesSent();
+  EXPECT_LT(burst - first, 5 * first);  // coalesced: fewer bytes than five datagrams
+  while (owner.ReceivedMessages().size() < 6) ASSERT_TRUE(DeliverReadable(b));
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(owner.ReceivedMessages()[i].payload, Payload(10, static_cast<uint8_t>(i + 1))) << i;
+  }
+
+  // Idle for more than a pass interval.
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(2 * CNetConfig::EveryRemoteIssueSendOnNeedIntervalMs + 1));
+  const int64_t sent = a->GetBytesSent();
+  Send(a, b, Payload(10, 23));
+  EXPECT_GT(a->GetBytesSent(), sent);
+  EXPECT_EQ(a->GetUdpSendQueuePacketCount(to), 0);
+  ASSERT_TRUE(DeliverReadable(b));
+  ASSERT_EQ(owner.ReceivedMessages().size(), 7u);
+  EXPECT_EQ(owner.ReceivedMessages()[6].payload, Payload(10, 23));
 }
 
 TEST_F(UdpSocketTest, ARefusedDatagramDoesNotHoldUpTheNext) {
@@ -158,26 +203,51 @@ TEST_F(UdpSocketTest, ARefusedDatagramDoesNotHoldUpTheNext) {
 
 // ENOBUFS: the kernel is short of buffers for a moment and no writable event follows. The
 // datagram is kept and tried on each later pass; a refusal for good drops it and the next goes.
+// A due datagram makes its first try on the sender's thread; one the kernel would not take
+// there (short of buffers, would block) is left to the passes.
 TEST_F(UdpSocketTest, AShortOfBuffersSendIsTriedAgainOnTheNextPassAndARefusalDropped) {
+  struct Case {
+    const char* name;
+    SocketErrorCode code;
+    int refusals;
+    bool queued;
+    int passes;  // with the refused tries
+  };
+  const Case cases[] = {
+      {"queued", ENOBUFS, 3, true, 4},
+      {"due, short of buffers", ENOBUFS, 3, false, 3},
+      {"due, would block", EAGAIN, 1, false, 1},
+  };
+  uint8_t seed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RefCount<CSuperSocket> a = Open(), b = Open();
+    a->FailNextUdpSends(c.code, c.refusals);
+    const Bytes payload = Payload(10, ++seed);
+    if (c.queued) {
+      SendQueued(a, b, payload);
+    } else {
+      Send(a, b, payload);
+    }
+    int passes = 0;
+    while (IssuePass()) ++passes;
+    EXPECT_EQ(passes, c.passes);
+    owner.ClearRecords();
+    ASSERT_TRUE(DeliverReadable(b));
+    ASSERT_EQ(owner.ReceivedMessages().size(), 1u);
+    EXPECT_EQ(owner.ReceivedMessages()[0].payload, payload);
+    EXPECT_EQ(a->GetUdpDroppedDatagramCount(), 0);
+  }
+  owner.ClearRecords();
   const RefCount<CSuperSocket> a = Open(), b = Open();
-  a->FailNextUdpSends(ENOBUFS, 3);
-  Send(a, b, Payload(10, 1));
-  int passes = 0;
-  while (IssuePass()) ++passes;
-  EXPECT_EQ(passes, 4);  // three refused tries, then the send
-  ASSERT_TRUE(DeliverReadable(b));
-  ASSERT_EQ(owner.ReceivedMessages().size(), 1u);
-  EXPECT_EQ(owner.ReceivedMessages()[0].payload, Payload(10, 1));
-  EXPECT_EQ(a->GetUdpDroppedDatagramCount(), 0);
-
   a->FailNextUdpSends(EACCES, 1);
-  Send(a, b, Payload(20, 2));
-  Send(a, b, Payload(1300, 3));  // too long to share a unit with it
+  SendQueued(a, b, Payload(20, 2));
+  SendQueued(a, b, Payload(1300, 3));  // too long to share a unit with it
   while (IssuePass()) {
   }
   ASSERT_TRUE(DeliverReadable(b));
-  ASSERT_EQ(owner.ReceivedMessages().size(), 2u);
-  EXPECT_EQ(owner.ReceivedMessages()[1].payload, Payload(1300, 3));
+  ASSERT_EQ(owner.ReceivedMessages().size(), 1u);
+  EXPECT_EQ(owner.ReceivedMessages()[0].payload, Payload(1300, 3));
   EXPECT_EQ(a->GetUdpDroppedDatagramCount(), 1);
 }
 
@@ -188,7 +258,7 @@ TEST_F(UdpSocketTest, TheTruncateHookDropsAtItsRate) {
   EXPECT_EQ(a->GetUdpSendQueuePacketCount(b->GetLocalAddr()), 0);
   EXPECT_FALSE(IssuePass());
   a->SetPacketTruncatePercent(0);
-  for (int i = 0; i < 50; ++i) Send(a, b, Payload(10, 1));
+  for (int i = 0; i < 50; ++i) SendQueued(a, b, Payload(10, 1));
   EXPECT_EQ(a->GetUdpSendQueuePacketCount(b->GetLocalAddr()), 50);
 }
 
@@ -246,9 +316,9 @@ TEST_F(UdpSocketTest, BadDatagramsWarnAtMostOncePerSecondAndTheSocketReceivesOn)
 
 TEST_F(UdpSocketTest, ResettingTheBoardsDropsWhatWasQueued) {
   const RefCount<CSuperSocket> a = Open(), b = Open();
-  Send(a, b, Payload(100, 1));
+  SendQueued(a, b, Payload(100, 1));
   EXPECT_EQ(a->GetUdpSendQueueLength(b->GetLocalAddr()), 104);  // 13 57, two length bytes
-  Send(a, a, Payload(10, 2));
+  SendQueued(a, a, Payload(10, 2));
   EXPECT_EQ(a->GetPacketQueueTotalLengthByAddr(a->GetLocalAddr()), 13);
   EXPECT_EQ(a->GetUdpSendQueueLength(), 117);
   a->ResetPacketFragState();

@@ -99,6 +99,9 @@ struct PacketQueue {
   int32_t listedCount = 0;
   int64_t lastActivityTimeMs = 0;
   int64_t nextSendTimeMs = 0;
+  // When a pop last left it empty; a new queue has been empty since long before the clock's
+  // start.
+  int64_t emptiedTimeMs = std::numeric_limits<int64_t>::min() / 2;
   AddrPort destAddr;
   uint8_t filterTag = 0;
   // The unit being fragmented.
@@ -479,7 +482,10 @@ bool CUdpPacketFragBoard::PopAnySendQueueFilledOneWithCoalesce(CUdpPacketFragBoa
     }
     state.NormalizePacketQueue(*queue, nowMs);
     const bool popped = state.PopFragmentOrFullPacket(this, *queue, nowMs, output);
-    if (queue->IsEmpty()) queue->nextSendTimeMs = nowMs + queue->coalesceIntervalMs;
+    if (queue->IsEmpty()) {
+      queue->emptiedTimeMs = nowMs;
+      queue->nextSendTimeMs = nowMs + queue->coalesceIntervalMs;
+    }
     state.round.Remove(queue);
     queue->lastActivityTimeMs = nowMs;
     if (popped) {
@@ -585,6 +591,15 @@ bool CUdpPacketFragBoard::IsSendBufferPacketEmpty(const AddrPort& dest) const {
   if (m_state->queues.empty()) return true;
   auto it = m_state->queues.find(dest);
   return it != m_state->queues.end() && it->second->IsEmpty();
+}
+
+int64_t CUdpPacketFragBoard::GetDueIdleMs(const AddrPort& dest, int64_t nowMs) const {
+  auto it = m_state->queues.find(dest);
+  if (it == m_state->queues.end() ||
+      !m_state->HasPacketAndTimeToSendReached(*it->second, nowMs, false)) {
+    return -1;
+  }
+  return std::max<int64_t>(0, nowMs - it->second->emptiedTimeMs);
 }
 
 bool CUdpPacketFragBoard::HasRing0OrRing1Packet() const {

@@ -111,6 +111,10 @@ class CUdpPacketFragBoard {
   bool IsEmpty() const;
   // No destination queue at all, or dest's queue is empty; false when only others have one.
   bool IsSendBufferPacketEmpty(const AddrPort& dest) const;
+  // When a pop without force would take dest's messages now: how long (clock ms) its queue had
+  // been empty before them, a new queue since long before the clock's start; otherwise -1 (no
+  // queue, nothing queued, the coalesce delay or the brake holds them).
+  int64_t GetDueIdleMs(const AddrPort& dest, int64_t nowMs) const;
   // The queue first in the round holds a message of priority 0 or 1.
   bool HasRing0OrRing1Packet() const;
   // The earliest clock time (ms) at which a destination whose brake lets its messages go ends
