@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -308,9 +309,11 @@ TEST_F(EndToEndCoreTest, EndedConnectionsAreCollectedOnlyOnceNothingReachesThem)
     // The echoes wait as user work while the peer ends the connections and the hosts are
     // garbaged; nothing is pumped yet.
     const int64_t deadline = GetPreciseCurrentTimeMs() + devserver::kGenerousWait.count();
+    // Looked at between short sleeps: a loop that takes the core's lock back at once can keep
+    // the networkers, which need it for the echoes, waiting for good.
     while (Locked(&CNetCoreImpl::GetFinalUserWotkItemCount) < kBatchSize) {
       ASSERT_LT(GetPreciseCurrentTimeMs(), deadline);
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     for (int i = 0; i < kBatchSize; ++i) {
       peer.Close(peer.FindConnection(batchSockets[i]->GetLocalAddr().port));
