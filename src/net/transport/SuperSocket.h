@@ -46,13 +46,13 @@ struct SuperSocketCreateResult {
 // the socket as send-ready; the bytes leave in NonBlockSendAndUnlock, called by the core's send
 // issuing or the writable event. The one exception: the first TCP message after bytes arrived
 // goes to the kernel from the sender's thread when nothing waits before it and the I/O lock is
-// free, which spares a short round trip the hand-off to a networker. A readable event receives until the kernel would block and
-// hands every whole message to the core. Whoever first stops the socket's I/O (the receive
+// free, which spares a short round trip the hand-off to a networker. A readable event receives
+// until the kernel would block and hands every whole message to the core. Whoever first stops the socket's I/O (the receive
 // loop, the send path or the owner) makes the one transition 12350 → 12349; the I/O paths
 // report the end of the connection to the core only when they made it.
 //
 // A UDP socket packs messages into datagrams on its fragment board (one queue per destination),
-// sends one datagram per drain and reassembles what it receives on its reassembly board; the
+// sends a drain's datagrams in batched calls and reassembles what it receives on its reassembly board; the
 // messages reach the core with the sender's address. UDP errors never stop the socket: a
 // datagram the kernel refuses for good is dropped and counted. A message whose destination
 // queue is due (not held by its coalesce delay or brake) and had been idle for more than a pass
