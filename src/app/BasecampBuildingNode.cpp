@@ -54,9 +54,10 @@ CBasecampBuildingNode* CBasecampBuildingNode::create(engine::Node* parent, uint8
 bool CBasecampBuildingNode::Init(engine::Node* parent, uint8_t index) {
   index_ = index;
   CResourceFileManager& resources = *singleton<CResourceFileManager>::InstancePtr();
-  resources.LoadSpriteCache("ui/image/basecamp/basecamp/ui/building.plist", eSheetSource::Packaged,
+  // Downloaded sheets, as the scene loads them: the package holds neither.
+  resources.LoadSpriteCache("ui/image/basecamp/basecamp/ui/building.plist", eSheetSource::External,
                             eSheetKeep::Kept);
-  resources.LoadSpriteCache("ui/image/common/icon/animation.plist", eSheetSource::Packaged,
+  resources.LoadSpriteCache("ui/image/common/icon/animation.plist", eSheetSource::External,
                             eSheetKeep::Kept);
   const float side = LowGraphics() ? 150.0f : 300.0f;
   setContentSize(engine::Size(side, side));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -64,8 +65,9 @@ class SpriteFrameCache {
   // Whether reading the sheet again would add nothing.
   bool holdsWhole(const Sheet& sheet) const;
 
-  std::map<std::string, Entry> frames_;
-  std::map<std::string, std::string> aliases_;  // alias → frame name
+  // Hashed: a base camp's build looks up thousands of names and its sheets add as many.
+  std::unordered_map<std::string, Entry> frames_;
+  std::unordered_map<std::string, std::string> aliases_;  // alias → frame name
   std::map<std::string, Sheet> sheets_;         // by full path
 };
 

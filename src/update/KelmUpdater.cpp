@@ -331,8 +331,11 @@ bool CKelmUpdater::LoadDestinationServerInfo() {
 }
 
 bool CKelmUpdater::CompareFileLists() {
+  // The server's list is read once for its folders and its files.
+  tinyxml2::XMLDocument server;
   FolderList folders;
-  const int listed = checker_.CreateFolderList(kFileListName, folders);
+  int listed = checker_.LoadDocument(kFileListName, server);
+  if (listed == CUpdateFileChecker::eSuccess) listed = checker_.Document2FolderList(server, folders);
   if (listed != CUpdateFileChecker::eSuccess) {
     Log("[[GenerateUpdateList Result[%d]:%s]]", listed, checker_.GetErrorText().c_str());
     return false;
@@ -346,12 +349,8 @@ bool CKelmUpdater::CompareFileLists() {
   CheckSumMap merged;
   for (const auto& [path, recorder] : recorders_)
     merged.insert(recorder->GetRecords().begin(), recorder->GetRecords().end());
-  // The file loaded a moment ago: a load error here is a list without entries, nothing due.
-  const int compared = checker_.CreateTotalUpdateList(kFileListName, merged, totalUpdateList_);
-  if (compared != CUpdateFileChecker::eSuccess && compared != CUpdateFileChecker::eLoadError) {
-    Log("[[GenerateUpdateList Result[%d]:%s]]", compared, checker_.GetErrorText().c_str());
-    return false;
-  }
+  // A list without entries has nothing due.
+  checker_.CreateTotalUpdateList(server, merged, totalUpdateList_);
   for (const CheckSumElement& element : totalUpdateList_) DispatchDirtyElement(element);
   return true;
 }

@@ -113,20 +113,12 @@ int CUpdateFileChecker::LoadDocument(const std::string& name, tinyxml2::XMLDocum
   return eSuccess;
 }
 
-int CUpdateFileChecker::CreateFolderList(const std::string& name, FolderList& folders) {
-  tinyxml2::XMLDocument document;
-  const int loaded = LoadDocument(name, document);
-  return loaded != eSuccess ? loaded : Document2FolderList(document, folders);
-}
-
-int CUpdateFileChecker::CreateTotalUpdateList(const std::string& name, const CheckSumMap& client,
-                                              CheckSumList& out) {
-  tinyxml2::XMLDocument document;
-  if (const int loaded = LoadDocument(name, document); loaded != eSuccess) return loaded;
+int CUpdateFileChecker::CreateTotalUpdateList(const tinyxml2::XMLDocument& server,
+                                              const CheckSumMap& client, CheckSumList& out) {
   out.clear();
-  CheckSumList server;
-  if (const int read = Document2CheckList(document, server); read != eSuccess) return read;
-  return CompareWithMap(server, client, out);
+  CheckSumList entries;
+  if (const int read = Document2CheckList(server, entries); read != eSuccess) return read;
+  return CompareWithMap(entries, client, out);
 }
 
 int CUpdateFileChecker::CompareWithMap(const CheckSumList& server, const CheckSumMap& client,

@@ -54,11 +54,10 @@ class CUpdateFileChecker {
   // Loads a document below the base folder; eLoadError (with the path in the error text) when
   // it does not parse.
   int LoadDocument(const std::string& name, tinyxml2::XMLDocument& document);
-  // The folder list of a file below the base folder: eLoadError, eNoRoot or eSuccess.
-  int CreateFolderList(const std::string& name, FolderList& folders);
-  // The server entries of a file below the base folder whose client entry is missing or has
-  // another CRC, into out (cleared): eLoadError when the file does not load or lists nothing.
-  int CreateTotalUpdateList(const std::string& name, const CheckSumMap& client, CheckSumList& out);
+  // The server entries of the document whose client entry is missing or has another CRC, into
+  // out (cleared): eNoRoot, or eLoadError when it lists nothing.
+  int CreateTotalUpdateList(const tinyxml2::XMLDocument& server, const CheckSumMap& client,
+                            CheckSumList& out);
   // eLoadError for an empty server list; else every server entry, in order, that the client
   // map lacks or holds with another CRC is appended to out.
   int CompareWithMap(const CheckSumList& server, const CheckSumMap& client, CheckSumList& out);

@@ -2,7 +2,9 @@
 #include "app/BasecampBuildingNode.h"
 #include "app/SearchLightNode.h"
 #include "data/DataFileMgr.h"
+#include "devserver/TagTableLayout.h"
 #include "engine/Sprite.h"
+#include "ui/ResourceFileManager.h"
 
 namespace {
 
@@ -41,6 +43,21 @@ TEST_F(BaseCampMapNodeTest, DevelopmentTimerThenCompletion) {
   CBasecampBuildingNode* other = Building(3);
   other->UpdateBuildingInfo(0);
   EXPECT_FALSE(other->IsTimerVisible() || other->IsCompleteVisible());
+}
+
+// The building sheet comes with the download: a node made before the scene loads it still
+// shows the sheet's images, and the sheet is kept from the writable folder.
+TEST_F(BaseCampMapNodeTest, StateImagesComeFromTheDownloadedBuildingSheet) {
+  const std::string sheet = "ui/image/basecamp/basecamp/ui/building.plist";
+  std::vector<std::pair<std::string, engine::Size>> frames;
+  test_support::addButtonFrames(frames, "image_basecamp_basecamp_ui_building_4", engine::Size(180, 120));
+  test_support::writeFrameSheet(dir, sheet, frames);
+  CBasecampBuildingNode* node = Building(4);
+  ASSERT_NE(node, nullptr);
+  EXPECT_FLOAT_EQ(node->NormalImage()->getContentSize().width, 180);
+  EXPECT_FLOAT_EQ(node->NormalImage()->getContentSize().height, 120);
+  EXPECT_TRUE(singleton<CResourceFileManager>::InstancePtr()->GetKeptSheets().count(
+      engine::FileUtils::instance().getWritablePath() + sheet));
 }
 
 TEST_F(BaseCampMapNodeTest, NoIndexBeyondTheNineBuildings) {

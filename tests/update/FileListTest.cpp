@@ -204,13 +204,15 @@ TEST_F(FileListReader, WithoutRootOrFile) {
   CheckSumList list{{1, 0, "stale"}};
   EXPECT_EQ(checker.Document2CheckList(document, list), CUpdateFileChecker::eNoRoot);
   EXPECT_EQ(checker.GetErrorText(), "eECS_Err_CannotFound - xml_root");
-  FolderList folders;
-  EXPECT_EQ(checker.CreateFolderList("missing.clf", folders), CUpdateFileChecker::eLoadError);
+  CheckSumList out{{1, 0, "stale"}};
+  EXPECT_EQ(checker.CreateTotalUpdateList(document, {}, out), CUpdateFileChecker::eNoRoot);
+  EXPECT_TRUE(out.empty());
+  tinyxml2::XMLDocument loaded;
+  EXPECT_EQ(checker.LoadDocument("missing.clf", loaded), CUpdateFileChecker::eLoadError);
   EXPECT_EQ(checker.GetErrorText(), "File load error - " + dir.path() + "/missing.clf");
-  CheckSumList out;
-  EXPECT_EQ(checker.CreateTotalUpdateList("missing.clf", {}, out), CUpdateFileChecker::eLoadError);
   dir.write("empty.clf", test_support::fileListDocument(10207, {}, {}));
-  EXPECT_EQ(checker.CreateTotalUpdateList("empty.clf", {}, out), CUpdateFileChecker::eLoadError);
+  ASSERT_EQ(checker.LoadDocument("empty.clf", loaded), CUpdateFileChecker::eSuccess);
+  EXPECT_EQ(checker.CreateTotalUpdateList(loaded, {}, out), CUpdateFileChecker::eLoadError);
   EXPECT_TRUE(out.empty());
 }
 
