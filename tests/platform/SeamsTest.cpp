@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlatformTestEnv.h"
+#include "engine/Ref.h"
 #include "platform/PanelRegistry.h"
 #include "platform/PlatformHooks.h"
 #include "state/AlramRegisterMgr.h"
@@ -19,12 +20,7 @@ class Panel : public CPanelBase, public Contract {
  public:
   static Panel* create(CSceneBase* scene) {
     auto* panel = new Panel;
-    if (!panel->initWithSceneBase(scene)) {
-      delete panel;
-      return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
   }
   void HandlerRegisterStep() override {}
   int Answer() override { return 42; }

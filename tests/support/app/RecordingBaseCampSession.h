@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/BaseCampSession.h"
+#include "engine/Ref.h"
 #include "support/RmiLoopbackHost.h"
 #include "ui/PanelBase.h"
 
@@ -97,12 +98,7 @@ class RecordingPanel : public CPanelBase {
   static Panel* Make(CSceneBase* scene, std::vector<std::string>* log, int tag) {
     auto* panel = new Panel;
     panel->Bind(log, tag);
-    if (!panel->initWithSceneBase(scene)) {
-      delete panel;
-      return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return engine::finishCreate(panel, panel->initWithSceneBase(scene));
   }
   void HandlerRegisterStep() override {}
   void keyBackClicked() override {
