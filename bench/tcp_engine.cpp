@@ -143,6 +143,15 @@ class Rig {
         !m_peer.WaitAccepted(kRaw)) {
       throw std::runtime_error("raw connect failed");
     }
+    // The two run against the same kernel buffers, or the comparison means nothing.
+    int engineBuffer = 0, rawBuffer = 0;
+    socklen_t length = sizeof rawBuffer;
+    if (m_engine->GetFastSocket()->GetSendBufferSize(engineBuffer) != 0 ||
+        getsockopt(m_raw, SOL_SOCKET, SO_SNDBUF, &rawBuffer, &length) != 0 ||
+        engineBuffer != rawBuffer) {
+      throw std::runtime_error("the engine's and the raw socket's send buffers differ");
+    }
+    m_sendBufferBytes = rawBuffer;
   }
   ~Rig() {
     m_owner.ReleaseReferrerHeart();
@@ -163,6 +172,8 @@ class Rig {
     while (m_owner.received.load(std::memory_order_acquire) < count) std::this_thread::yield();
   }
   int64_t EngineReceived() const { return m_owner.received.load(); }
+  // The send buffer both sockets got from the kernel (Linux doubles the asked size).
+  int SendBufferBytes() const { return m_sendBufferBytes; }
   bool PeerWaitBytes(int connection, int64_t bytes) {
     return m_peer.WaitReceivedBytes(connection, bytes);
   }
@@ -173,6 +184,7 @@ class Rig {
   std::unique_ptr<Net::CThreadPoolImpl> m_pool;
   Net::RefCount<Net::CSuperSocket> m_engine;
   int m_raw = -1;
+  int m_sendBufferBytes = 0;
 };
 
 void BM_RoundTrip64(benchmark::State& state) {
@@ -293,6 +305,7 @@ void BM_Throughput(benchmark::State& state) {
   state.counters["rate_ratio"] = engineMBps / rawMBps;
   state.counters["rate_ratio_paired_median"] = test_support::Percentile(pairedRatios, 0.5);
   state.counters["rate_ratio_bare"] = engineMBps / bareMBps;
+  state.counters["send_buffer_bytes"] = rig.SendBufferBytes();
   // The peer's own allocations are the same for both; what is left is the engine's.
   state.counters["engine_allocs_per_msg"] =
       static_cast<double>(engineAllocations - rawAllocations) / static_cast<double>(messages);

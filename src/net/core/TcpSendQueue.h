@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -61,9 +62,11 @@ class CTcpSendQueue {
   void NormalizePacketQueue();
 
   // Calls add(data, length) for the unsent rest of the partly sent message, then for each
-  // waiting message in send order, at most kMaxGatherBuffers times. Removes nothing.
+  // waiting item in send order, at most kMaxGatherBuffers times and no further once maxBytes
+  // are gathered (the item that reaches them is the last; one buffer goes whatever the bound).
+  // Removes nothing.
   template <typename AddBuffer>
-  void Gather(AddBuffer&& add) const;
+  void Gather(AddBuffer&& add, int maxBytes = INT_MAX) const;
 
   // Removes count bytes the kernel accepted from the front. A negative count is an invalid
   // argument. Needs no queue lock.
@@ -130,17 +133,20 @@ class CTcpSendQueue {
 };
 
 template <typename AddBuffer>
-void CTcpSendQueue::Gather(AddBuffer&& add) const {
+void CTcpSendQueue::Gather(AddBuffer&& add, int maxBytes) const {
   if (GetReadyBytes() == 0) return;
   int buffers = 0;
+  int64_t bytes = 0;
   if (m_curPacket != nullptr) {
-    add(m_curPacket->packet.GetData() + m_curPacketSentBytes,
-        Length(m_curPacket) - m_curPacketSentBytes);
+    bytes = Length(m_curPacket) - m_curPacketSentBytes;
+    add(m_curPacket->packet.GetData() + m_curPacketSentBytes, static_cast<int>(bytes));
     ++buffers;
   }
   for (auto it = m_readyList.begin(); it != m_readyList.end() && buffers < kMaxGatherBuffers;
        ++it, ++buffers) {
+    if (buffers > 0 && bytes >= maxBytes) break;
     add((*it)->packet.GetData(), Length(*it));
+    bytes += Length(*it);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "net/transport/SuperSocket.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,11 @@
 #include "net/transport/SocketDefaults.h"
 
 namespace Net {
+
+namespace {
+// A gathered send offers at least this many bytes, whatever the send buffer reads.
+constexpr int kMinTcpGatherBytes = 64 * 1024;
+}  // namespace
 
 CSuperSocket::CSuperSocket(CSocketOwner* owner, SocketType type)
     : m_owner(owner),
@@ -37,6 +43,13 @@ SuperSocketCreateResult CSuperSocket::New(CSocketOwner* owner, const RefCount<CF
   socket->SetBlockingMode(false);
   if (type == SocketType::Tcp) {
     SetTcpDefaultBehavior_Server(socket);
+    // The kernel takes about its send buffer in one call (Linux reports the doubled size it
+    // keeps, segments in flight included); gathering far more only walks the queue and makes
+    // the kernel read pieces it refuses.
+    int sendBuffer = 0;
+    if (socket->GetSendBufferSize(sendBuffer) == 0 && sendBuffer > 0) {
+      object->m_tcpGatherBytes = std::max(kMinTcpGatherBytes, sendBuffer + sendBuffer / 2);
+    }
   } else if (type == SocketType::Udp && owner->GetLocalHostID() != HostID_Server) {
     SetUdpDefaultBehavior_Client(socket);
   }

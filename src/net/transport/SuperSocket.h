@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -260,6 +261,9 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   // One gathered kernel send. True when the call is over (lock released): nothing to send,
   // would block or failed; false when the kernel took bytes.
   bool SendTcp(CriticalSectionLock& lock, CIoEventStatus& status);
+  // Queue lock held, a TCP message queued: lists the socket for a drain unless the writable
+  // event will drain it.
+  void ListForTcpDrain();
   // The due datagrams in as few kernel sends as it can, as SendTcp; a datagram refused for good
   // is dropped and the next one tried. The lengths of those sent are in m_sentDatagramLengths.
   bool SendUdp(bool fromWritableEvent, CriticalSectionLock& lock, CIoEventStatus& status);
@@ -304,6 +308,14 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   std::atomic<bool> m_ignoreReceived{false};
   // Set by the receive path, taken by the TCP entry that may send at once.
   std::atomic<bool> m_arrivedSinceSendNow{false};
+  // TCP: the last drain left bytes the kernel would not take, so the socket's writable event
+  // drains next; senders then queue without listing the socket for a drain that could only
+  // meet the full buffer again. Set by the I/O lock's holder after such a send, cleared by the
+  // writable event's handler under the I/O lock before it drains; read under the queue lock.
+  std::atomic<bool> m_awaitingWritable{false};
+  // TCP: bytes one gathered send offers at most, about what the kernel's send buffer takes;
+  // set when the socket is made.
+  int m_tcpGatherBytes = INT_MAX;
   const SocketType m_type;
   std::unique_ptr<CTcpSendQueue> m_sendQueue;     // TCP, queue lock
   std::unique_ptr<CStreamQueue> m_receiveStream;  // TCP, I/O lock

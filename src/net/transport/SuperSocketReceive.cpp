@@ -25,6 +25,10 @@ void CSuperSocket::OnSocketIoAvail(void*, CIoEventStatus& status, FavoriteLV& lv
   if (status.m_eventFlags & IoEventFlag_Writable) {
     for (;;) {
       CriticalSectionLock lock(m_ioLock, true);
+      // Cleared under the I/O lock, after any drain that set it, and before this drain takes
+      // the queue lock: a sender that finds it clear lists the socket, one that finds it set
+      // queued before this drain gathers.
+      m_awaitingWritable.store(false, std::memory_order_relaxed);
       if (NonBlockSendAndUnlock(true, lock, status)) break;
     }
   }

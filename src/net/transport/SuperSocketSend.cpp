@@ -91,8 +91,15 @@ int CSuperSocket::SendNowOrQueueTcp(const CSendFragRefs::CFrag& header,
   } else {
     return sent;
   }
-  if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
+  ListForTcpDrain();
   return sent;
+}
+
+void CSuperSocket::ListForTcpDrain() {
+  // Read under the queue lock, which the writable event's drain takes after clearing the flag:
+  // either that drain finds this message queued, or the flag reads clear here.
+  if (m_awaitingWritable.load(std::memory_order_relaxed)) return;
+  if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
 }
 
 int CSuperSocket::SendNowOnCallerThread(const CSendFragRefs::CFrag& header,
@@ -184,7 +191,7 @@ void CSuperSocket::AddToSendQueueWithoutSplitterAndSignal_Copy(const CSendFragRe
   if (frags.GetTotalLength() == 0) return;
   CriticalSectionLock lock(m_queueLock, true);
   m_sendQueue->PushBack_Copy(frags);
-  if (!m_owner->IsSendReadyListed(*this)) m_owner->SendReadyList_Add(shared_from_this(), false);
+  ListForTcpDrain();
 }
 
 bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSectionLock& lock,
@@ -217,6 +224,9 @@ bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSection
     return true;
   }
   const bool stillConnecting = m_connecting;
+  // A TCP send the kernel took only in part ends the drain as a refused one does.
+  const bool awaitingWritable =
+      m_type == SocketType::Tcp && m_awaitingWritable.load(std::memory_order_relaxed);
   // A UDP send tells of each datagram; their lengths are the I/O lock's.
   int32_t datagramLengths[kDatagramBatchCount];
   const int datagramCount = m_type == SocketType::Udp ? m_sentDatagramCount : 0;
@@ -238,7 +248,7 @@ bool CSuperSocket::NonBlockSendAndUnlock(bool fromWritableEvent, CriticalSection
       break;
   }
   if (status.m_length > 0) m_bytesSent.fetch_add(status.m_length);
-  return false;
+  return awaitingWritable;
 }
 
 bool CSuperSocket::SendTcp(CriticalSectionLock& lock, CIoEventStatus& status) {
@@ -258,13 +268,22 @@ bool CSuperSocket::SendTcp(CriticalSectionLock& lock, CIoEventStatus& status) {
   }
   // Only the holder of the I/O lock changes the queue's send order and removes items, so the
   // pieces are gathered without keeping the senders waiting on the queue lock.
-  m_sendQueue->Gather([&buffer](const uint8_t* data, int length) { buffer.Add(data, length); });
+  m_sendQueue->Gather([&buffer](const uint8_t* data, int length) { buffer.Add(data, length); },
+                      m_tcpGatherBytes);
   int sent = 0;
   const SocketErrorCode code = m_socket->Send(buffer, sent);
   status.m_errorCode = code;
   status.m_length = sent;
-  if (code == 0) return false;
-  if (CFastSocket::IsWouldBlockError(code) || code == ENOTCONN) {
+  if (code == 0) {
+    // A non-blocking stream socket takes less than offered only when its buffer is full, and
+    // then, as after a refusal, the kernel reports it writable once room is made.
+    if (sent < buffer.GetTotalLength()) m_awaitingWritable.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  if (CFastSocket::IsWouldBlockError(code)) {
+    m_awaitingWritable.store(true, std::memory_order_relaxed);
+    lock.Unlock();
+  } else if (code == ENOTCONN) {
     // The rest waits for the next writable event or send issuing.
     lock.Unlock();
   } else {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,11 +36,13 @@ void Push(CTcpSendQueue& queue, const std::string& text, const SendOpt& opt = Op
   queue.PushBack_Copy(frags, opt);
 }
 
-std::vector<std::string> Gathered(const CTcpSendQueue& queue) {
+std::vector<std::string> Gathered(const CTcpSendQueue& queue, int maxBytes = INT_MAX) {
   std::vector<std::string> pieces;
-  queue.Gather([&](const uint8_t* data, int length) {
-    pieces.emplace_back(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
-  });
+  queue.Gather(
+      [&](const uint8_t* data, int length) {
+        pieces.emplace_back(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+      },
+      maxBytes);
   return pieces;
 }
 
@@ -180,6 +183,34 @@ TEST_F(TcpSendQueueTest, GatherStopsAt1023Buffers) {
   int total = 0;
   for (int i = 0; i < 2000; ++i) total += static_cast<int>(1 + std::to_string(i).size());
   EXPECT_EQ(queue.GetReadyBytes(), total - 3);
+}
+
+TEST_F(TcpSendQueueTest, GatherStopsAtTheItemThatReachesTheByteBound) {
+  // Items of 4, 5 and 6 bytes behind the 3-byte rest of a partly sent 5-byte message.
+  for (const char* text : {"lead!", "four", "fives", "sixsix"}) Push(queue, text);
+  queue.NormalizePacketQueue();
+  queue.PopFront(2);
+  struct Case {
+    int maxBytes;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {0, {"ad!"}},  // the rest always goes, whatever the bound
+      {3, {"ad!"}},
+      {4, {"ad!", "four"}},
+      {7, {"ad!", "four"}},
+      {8, {"ad!", "four", "fives"}},
+      {12, {"ad!", "four", "fives"}},
+      {13, {"ad!", "four", "fives", "sixsix"}},
+      {INT_MAX, {"ad!", "four", "fives", "sixsix"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Gathered(queue, c.maxBytes), c.pieces) << "bound " << c.maxBytes;
+  }
+  // Without a partly sent message the first item goes alone under a bound of 0.
+  queue.PopFront(3);
+  EXPECT_EQ(Gathered(queue, 0), (std::vector<std::string>{"four"}));
+  EXPECT_EQ(queue.GetReadyBytes(), 15);
 }
 
 TEST_F(TcpSendQueueTest, CleanUpDropsOnlyOldUnreliableNonUrgentMessages) {

@@ -262,6 +262,51 @@ TEST_F(SendWakeupTest, AnswersKeepTheStreamWholeAndInOrder) {
   }
 }
 
+// Once the kernel's buffer is full, the socket's writable event drains next: messages queued
+// meanwhile neither list the socket nor wake the worker, they leave whole and in order once the
+// peer reads again, and with room in the buffer again a message is listed and leaves at once.
+TEST_F(SendWakeupTest, BehindAFullKernelBufferTheWritableEventDrains) {
+  constexpr int kLarge = 4 << 20;  // far beyond what the kernel buffers while the peer waits
+  const RefCount<CSuperSocket> socket = Connect();
+  ASSERT_TRUE(socket);
+  std::vector<std::vector<uint8_t>> expected;
+  auto send = [&](int size) {
+    std::vector<uint8_t> payload(static_cast<size_t>(size));
+    for (size_t k = 0; k < payload.size(); ++k) {
+      payload[k] = static_cast<uint8_t>(expected.size() * 31 + k * 7);
+    }
+    SendTcp(*socket, payload, SendOpt());
+    expected.push_back(std::move(payload));
+  };
+  peer.SetReading(1, false);
+  send(kLarge);
+  // The worker sends until the kernel takes no more: the count of bytes sent stops growing.
+  int64_t sent = -1;
+  for (int round = 0; round < 200 && (sent <= 0 || sent != socket->GetBytesSent()); ++round) {
+    sent = socket->GetBytesSent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GT(sent, 0);
+  ASSERT_LT(sent, kLarge);
+  WaitWorkerAsleep(owner);
+  const int passes = owner.passes.load();
+  for (int i = 0; i < 3; ++i) {
+    send(64 + i);
+    EXPECT_FALSE(owner.IsSendReadyListed(*socket)) << "message " << i;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(owner.passes.load(), passes);
+  EXPECT_EQ(socket->GetBytesSent(), sent);
+
+  peer.SetReading(1, true);
+  ASSERT_TRUE(peer.WaitFrames(1, expected.size()));
+  WaitWorkerAsleep(owner);
+  send(64);
+  ASSERT_TRUE(peer.WaitFrames(1, expected.size()));
+  ASSERT_EQ(peer.GetEnd(1), devserver::LoopbackTcpPeer::End::Open);
+  EXPECT_EQ(peer.Payloads(1), expected);
+}
+
 TEST_F(SendWakeupTest, DatagramToADueQueueLeavesInTheNextPass) {
   const RefCount<CSuperSocket> from = BindUdp();
   const AddrPort to = BindUdp()->GetLocalAddr();
