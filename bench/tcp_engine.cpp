@@ -317,4 +317,53 @@ BENCHMARK(BM_Throughput)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The same batches in two runs of their own: every engine batch back to back, then every raw
+// one. Neither follows the other's batch, so this shows the pipelines' own rates, apart from
+// what interleaving them costs (cold item buffers, threads woken after a long idle).
+void BM_ThroughputBackToBack(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  const int batch = static_cast<int>(std::max<size_t>(16, (8u << 20) / size));
+  LoopbackTcpPeer::Options sink;
+  sink.keepPayloads = false;
+  Rig rig(sink);
+  const std::vector<uint8_t> payload(size, 0x33);
+  const std::vector<uint8_t> frame = Frame(payload);
+  std::vector<uint8_t> rawBatch;
+  for (int i = 0; i < batch; ++i) rawBatch.insert(rawBatch.end(), frame.begin(), frame.end());
+  const int64_t batchBytes = static_cast<int64_t>(rawBatch.size());
+  constexpr int kBatches = 40;
+  int64_t engineBytes = 0, rawBytes = 0;
+  double engineUs = 0, rawUs = 0;
+  for (auto _ : state) {
+    double start = NowUs();
+    for (int b = 0; b < kBatches; ++b) {
+      for (int i = 0; i < batch; ++i) rig.EngineSend(payload);
+      engineBytes += batchBytes;
+      if (!rig.PeerWaitBytes(Rig::kEngine, engineBytes)) {
+        state.SkipWithError("peer did not receive the engine's batch");
+        return;
+      }
+    }
+    engineUs += NowUs() - start;
+    start = NowUs();
+    for (int b = 0; b < kBatches; ++b) {
+      rig.RawSend(rawBatch);
+      rawBytes += batchBytes;
+      if (!rig.PeerWaitBytes(Rig::kRaw, rawBytes)) {
+        state.SkipWithError("peer did not receive the raw batch");
+        return;
+      }
+    }
+    rawUs += NowUs() - start;
+  }
+  state.counters["engine_MBps"] = static_cast<double>(engineBytes) / engineUs;
+  state.counters["raw_MBps"] = static_cast<double>(rawBytes) / rawUs;
+  state.counters["rate_ratio"] = rawUs / engineUs;
+}
+BENCHMARK(BM_ThroughputBackToBack)
+    ->Arg(16384)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
