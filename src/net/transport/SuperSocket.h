@@ -47,7 +47,9 @@ struct SuperSocketCreateResult {
 // the socket as send-ready; the bytes leave in NonBlockSendAndUnlock, called by the core's send
 // issuing or the writable event. The one exception: the first TCP message after bytes arrived
 // goes to the kernel from the sender's thread when nothing waits before it and the I/O lock is
-// free, which spares a short round trip the hand-off to a networker. A readable event receives
+// free, which spares a short round trip the hand-off to a networker. While a TCP socket's kernel
+// buffer is full its writable event drains next, and queued messages do not list it. A gathered
+// TCP send offers about what the send buffer takes. A readable event receives
 // until the kernel would block and hands every whole message to the core. Whoever first stops the socket's I/O (the receive
 // loop, the send path or the owner) makes the one transition 12350 → 12349; the I/O paths
 // report the end of the connection to the core only when they made it.
@@ -259,7 +261,8 @@ class CSuperSocket final : public ICoreSocket, public EnableRefCountFromThis<CSu
   // queue and no drain or receive holds the I/O lock; the bytes the kernel took, 0 otherwise.
   int SendNowOnCallerThread(const CSendFragRefs::CFrag& header, const CSendFragRefs& payload);
   // One gathered kernel send. True when the call is over (lock released): nothing to send,
-  // would block or failed; false when the kernel took bytes.
+  // would block or failed; false when the kernel took bytes (when only some of them, the drain
+  // ends after they are accounted, as the buffer is full).
   bool SendTcp(CriticalSectionLock& lock, CIoEventStatus& status);
   // Queue lock held, a TCP message queued: lists the socket for a drain unless the writable
   // event will drain it.
