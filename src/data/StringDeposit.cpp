@@ -51,42 +51,31 @@ int CStringDeposit::XmlDocumentLoad(const IStringTree& document) {
 }
 
 const CStringElement* CStringDeposit::getElement(eXmlStringType type, uint32_t id) const {
-  if (type < 0 || type >= eXmlString_Count) return nullptr;
-  const auto found = tables_[type].find(id);
-  return found == tables_[type].end() ? nullptr : &found->second;
+  return type >= 0 && type < eXmlString_Count ? tables_[type].Find(id) : nullptr;
 }
 
 unsigned int CStringDeposit::GetSize(eXmlStringType type) const {
-  return type >= 0 && type < eXmlString_Count ? static_cast<unsigned>(tables_[type].size()) : 0;
+  return type >= 0 && type < eXmlString_Count ? static_cast<unsigned>(tables_[type].Size()) : 0;
 }
 
 std::vector<uint32_t> CStringDeposit::Ids(eXmlStringType type) const {
-  std::vector<uint32_t> ids;
-  if (type < 0 || type >= eXmlString_Count) return ids;
-  ids.reserve(tables_[type].size());
-  for (const auto& [id, entry] : tables_[type]) ids.push_back(id);
-  return ids;
+  return type >= 0 && type < eXmlString_Count ? tables_[type].Ids() : std::vector<uint32_t>();
 }
 
 void CStringDeposit::Clear() {
-  for (Table& table : tables_) table.clear();
+  for (CStringTable& table : tables_) table.Clear();
 }
 
 void CStringDeposit::Clear(eXmlStringType type) {
-  if (type >= 0 && type < eXmlString_Count) tables_[type].clear();
+  if (type >= 0 && type < eXmlString_Count) tables_[type].Clear();
 }
 
-CStringElement* CStringDeposit::AddEntry(eXmlStringType type, uint32_t id) {
-  auto [entry, added] = tables_[type].try_emplace(id);
-  if (!added) return nullptr;
-  entry->second.SetID(id);
-  return &entry->second;
-}
-
-void CStringDeposit::FillSlots(const IStringTree& document, CStringElement& entry, Node node,
-                               Slots slots) {
+void CStringDeposit::AddEntry(const IStringTree& document, CStringTable& table, uint32_t id,
+                              Node node, Slots slots) {
+  if (!table.Begin(id)) return;
   for (eStringElementValue slot : slots) {
     const char* text = SlotText(document, node, slot);
-    entry.SetText(static_cast<uint8_t>(slot), text ? text : "");
+    table.AddText(static_cast<uint8_t>(slot), text ? text : "");
   }
+  table.End();
 }
