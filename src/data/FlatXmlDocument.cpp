@@ -27,6 +27,26 @@ struct Entity {
 constexpr Entity kEntities[] = {
     {"quot", 4, '"'}, {"amp", 3, '&'}, {"apos", 4, '\''}, {"lt", 2, '<'}, {"gt", 2, '>'}};
 
+// The bytes a decoding may change: line ends always, '&' with entities, white space when
+// condensing.
+enum DecodingMark : uint8_t { kLineEnd = 1, kAmpersand = 2, kSpace = 4 };
+
+// Whether the first length bytes of a and b are the same; names are short, so four bytes at a
+// time cost less than a call.
+bool SameBytes(const char* a, const char* b, size_t length) {
+  for (; length >= 4; a += 4, b += 4, length -= 4) {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    if (x != y) return false;
+  }
+  for (size_t n = 0; n < length; ++n) {
+    if (a[n] != b[n]) return false;
+  }
+  return true;
+}
+
 bool StartsWith(const char* p, const char* prefix) {
   return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
 }
@@ -62,6 +82,8 @@ bool CFlatXmlDocument::Parse(const char* text, size_t length, Whitespace whitesp
     classes_.space[c] = XMLUtil::IsWhiteSpace(static_cast<char>(c));
     classes_.nameStart[c] = XMLUtil::IsNameStartChar(static_cast<unsigned char>(c));
     classes_.name[c] = XMLUtil::IsNameChar(static_cast<unsigned char>(c));
+    classes_.decoding[c] = (c == '\r' || c == '\n' ? kLineEnd : 0) | (c == '&' ? kAmpersand : 0) |
+                           (classes_.space[c] ? kSpace : 0);
   }
   bool read = text != nullptr && length != 0 && *text != '\0' && length < UINT32_MAX;
   if (read) {
@@ -205,8 +227,12 @@ const char* CFlatXmlDocument::ParseAttribute(const char* p, Attribute& attribute
   if (*p != '=') return nullptr;
   p = SkipWhiteSpace(p + 1);
   if (*p != '"' && *p != '\'') return nullptr;
-  const char quote[2] = {*p, '\0'};
-  return ParseText(p + 1, quote, 1, attribute.value);
+  const char quote = *p++;
+  const char* at = p;
+  while (*at != quote && *at != '\0') ++at;
+  if (*at == '\0') return nullptr;
+  attribute.value = SpanOf(p, at);
+  return at + 1;
 }
 
 const char* CFlatXmlDocument::ParseName(const char* p, Span& name) const {
@@ -230,23 +256,28 @@ const char* CFlatXmlDocument::ParseText(const char* p, const char* end, size_t l
 }
 
 bool CFlatXmlDocument::NameIs(Span span, const char* name, size_t length) const {
-  return length == span.length && std::memcmp(text_.data() + span.start, name, span.length) == 0;
+  return length == span.length && SameBytes(text_.data() + span.start, name, length);
 }
 
 bool CFlatXmlDocument::SameName(Span a, Span b) const {
   return a.length == b.length &&
-         std::memcmp(text_.data() + a.start, text_.data() + b.start, a.length) == 0;
+         SameBytes(text_.data() + a.start, text_.data() + b.start, a.length);
+}
+
+uint8_t CFlatXmlDocument::DecodingMask(bool entities, bool collapse) {
+  return kLineEnd | (entities ? kAmpersand : 0) | (collapse ? kSpace : 0);
 }
 
 bool CFlatXmlDocument::IsPlain(Span span, bool entities, bool collapse) const {
   const char* const start = text_.data() + span.start;
   const char* const end = start + span.length;
+  const uint8_t mask = DecodingMask(entities, collapse);
   for (const char* p = start; p < end; ++p) {
-    if (*p == '\r' || *p == '\n' || (entities && *p == '&')) return false;
+    const uint8_t mark = classes_.decoding[static_cast<unsigned char>(*p)] & mask;
+    if (mark == 0) continue;
+    if (mark != kSpace) return false;
     // Condensing changes nothing only where all white space is single spaces between words.
-    if (collapse && IsSpace(*p) && (*p != ' ' || p == start || p + 1 == end || IsSpace(p[1]))) {
-      return false;
-    }
+    if (*p != ' ' || p == start || p + 1 == end || IsSpace(p[1])) return false;
   }
   return true;
 }

@@ -69,14 +69,18 @@ class CFlatXmlDocument final : public IStringTree {
   }
 
   // TinyXML-2's character tests in the locale of the parse, looked up rather than called.
+  // decoding marks the bytes a text's decoding may change (see DecodingMark).
   struct CharacterClasses {
     bool space[256];
     bool nameStart[256];
     bool name[256];
+    uint8_t decoding[256];
   };
   bool IsSpace(char c) const { return classes_.space[static_cast<unsigned char>(c)]; }
   const char* SkipWhiteSpace(const char* p) const;
 
+  // The marks of DecodingMark a decoding with or without entities and condensing looks for.
+  static uint8_t DecodingMask(bool entities, bool collapse);
   bool NameIs(Span span, const char* name, size_t length) const;
   bool SameName(Span a, Span b) const;
   // The decoded bytes of a span as TinyXML-2's string pair gives them: in place when decoding
