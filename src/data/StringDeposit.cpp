@@ -1,6 +1,7 @@
 #include "data/StringDeposit.h"
 
 #include "data/FlatXmlDocument.h"
+#include "data/StringTableCache.h"
 #include "system/FileUtils.h"
 
 namespace {
@@ -28,10 +29,43 @@ CStringDeposit::CStringDeposit() = default;
 CStringDeposit::~CStringDeposit() = default;
 
 int CStringDeposit::LoadFromfile(const std::string& path) {
-  const std::vector<uint8_t> bytes = engine::FileUtils::instance().getFileData(path, "rb");
+  const engine::FileUtils& files = engine::FileUtils::instance();
+  const std::vector<uint8_t> bytes = files.getFileData(path, "rb");
   if (bytes.empty()) return 0;
-  return ParseAndLoad(*this, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                      CFlatXmlDocument::Whitespace::Preserve);
+  const std::string cachePath = StringTableCachePath(path);
+  if (LoadCache(files.getFileData(cachePath, "rb"), bytes)) return 1;
+
+  CFlatXmlDocument document;
+  if (!document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                      CFlatXmlDocument::Whitespace::Preserve)) {
+    return 0;
+  }
+  const int result = XmlDocumentLoad(document);
+  if (result == 1) {
+    // The cache holds what the file gives an empty deposit, whatever this one held before.
+    CStringDeposit fileTables;
+    fileTables.XmlDocumentLoad(document);
+    WriteStringTableCache(cachePath, StringTableCacheOf(fileTables, bytes));
+  }
+  return result;
+}
+
+bool CStringDeposit::LoadCache(std::span<const uint8_t> cache, std::span<const uint8_t> xml) {
+  class Sink final : public IStringTableSink {
+   public:
+    explicit Sink(CStringDeposit& deposit) : deposit_(deposit) {}
+    bool Begin(eXmlStringType type, uint32_t id) override {
+      table_ = &deposit_.tables_[type];
+      return table_->Begin(id);
+    }
+    void AddText(uint8_t slot, std::string_view text) override { table_->AddText(slot, text); }
+    void End() override { table_->End(); }
+
+   private:
+    CStringDeposit& deposit_;
+    CStringTable* table_ = nullptr;
+  } sink(*this);
+  return ReadStringTableCache(cache, xml, sink);
 }
 
 int CStringDeposit::LoadFromBuffer(const char* text, unsigned int length) {

@@ -23,7 +23,9 @@ class CStringDeposit {
   CStringDeposit& operator=(const CStringDeposit&) = delete;
 
   // Parses a downloaded file at a full path with its white space kept as written.
-  // 1 when it loaded, 0 when it cannot be read, does not parse or is refused.
+  // 1 when it loaded, 0 when it cannot be read, does not parse or is refused. A file that
+  // loaded leaves its parsed copy next to it, which later loads of the same bytes read instead
+  // (see StringTableCache.h).
   int LoadFromfile(const std::string& path);
 
   // Parses length bytes of UTF-8 text (no terminating zero needed) with runs of white space
@@ -47,6 +49,10 @@ class CStringDeposit {
   void Clear(eXmlStringType type);
 
  private:
+  // Loads the entries of the cache made from exactly these xml bytes; false, and nothing
+  // loaded, when it is not such a cache.
+  bool LoadCache(std::span<const uint8_t> cache, std::span<const uint8_t> xml);
+
   using Slots = std::span<const eStringElementValue>;
   using Node = IStringTree::Node;
 
