@@ -160,11 +160,11 @@ bool CFlatXmlDocument::ParseDeep(const char* p) {
     Open& parent = open.back();
     if (item.kind == Kind::Declaration) {
       // Declarations only at the top, before anything else.
+      if (open.size() != 1) return false;
       const uint32_t first = items_[0].firstChild;
-      const bool wellLocated =
-          open.size() == 1 &&
-          (first == kNone || (items_[first].kind == item.kind && items_[parent.last].kind == item.kind));
-      if (!wellLocated) return false;
+      const bool afterOthers = first != kNone && (items_[first].kind != item.kind ||
+                                                  items_[parent.last].kind != item.kind);
+      if (afterOthers) return false;
     }
     Append(parent.node, parent.last, item);
   }

@@ -45,10 +45,11 @@ void CStringTable::AddText(uint8_t slot, std::string_view text) {
 void CStringTable::End() {
   const size_t textsSize = pending_.size() * sizeof(CStringElement::Text);
   char* const place = static_cast<char*>(Allocate(Aligned(sizeof(CStringElement)) + textsSize));
-  auto* const texts = reinterpret_cast<CStringElement::Text*>(place + Aligned(sizeof(CStringElement)));
+  auto* const texts =
+      reinterpret_cast<CStringElement::Text*>(place + Aligned(sizeof(CStringElement)));
   std::copy(pending_.begin(), pending_.end(), texts);
-  const auto* entry = new (place)
-      CStringElement(pendingId_, texts, static_cast<uint32_t>(pending_.size()));
+  const auto* entry =
+      new (place) CStringElement(pendingId_, texts, static_cast<uint32_t>(pending_.size()));
   pending_.clear();
 
   if ((size_ + 1) * 2 > buckets_.size()) Grow();

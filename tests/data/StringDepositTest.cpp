@@ -177,7 +177,8 @@ TEST(StringDepositTest, FirstEntryOfAnIdWinsWithinAndAcrossFiles) {
 // Tables grow while entries are handed out: what was handed out stays where it is.
 TEST(StringDepositTest, EntriesAndTextsStayWhereTheyAreWhileOthersAreAdded) {
   CStringDeposit deposit;
-  ASSERT_EQ(loadBuffer(deposit, stringTableFile(eXmlString_UI, {entry("Index", 1, {{"NAME", "one"}})})), 1);
+  const std::string one = stringTableFile(eXmlString_UI, {entry("Index", 1, {{"NAME", "one"}})});
+  ASSERT_EQ(loadBuffer(deposit, one), 1);
   const CStringElement* first = deposit.getElement(eXmlString_UI, 1);
   ASSERT_NE(first, nullptr);
   const char* firstText = first->GetText(eStringElement_Name);

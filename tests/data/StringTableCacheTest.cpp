@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <cstring>
@@ -28,8 +27,8 @@ Bytes ReadFile(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::string Ui(const std::string& nodes) {
@@ -145,8 +144,16 @@ const std::vector<BrokenCache> kBrokenCaches = {
     {"TextLengthPastTheEnd", Change(kLastEntry + 8, 1, true)},
     {"TextLengthOf4GiB", Change(kLastEntry + 11, 0xff, true)},
     {"ZeroByteInAText", Change(kLastEntry + 12, -'c', true)},
-    {"TrailingByte", [](Bytes c) { c.push_back(0); return WithEntriesCrc(c); }},
-    {"LastByteMissing", [](Bytes c) { c.pop_back(); return WithEntriesCrc(c); }},
+    {"TrailingByte",
+     [](Bytes c) {
+       c.push_back(0);
+       return WithEntriesCrc(c);
+     }},
+    {"LastByteMissing",
+     [](Bytes c) {
+       c.pop_back();
+       return WithEntriesCrc(c);
+     }},
 };
 
 class BrokenStringTableCache : public testing::TestWithParam<BrokenCache> {};

@@ -148,9 +148,9 @@ void FuzzStringTableCache(const uint8_t* data, size_t size) {
     Put32(cache, 8, static_cast<uint32_t>(xml.size()));
     Put32(cache, 12, 0);
     Put32(cache, 16, static_cast<uint32_t>(crc32(0, xml.data(), static_cast<uInt>(xml.size()))));
-    const size_t rest = cache.size() - kStringTableCacheHeaderSize;
-    Put32(cache, 20, static_cast<uint32_t>(crc32(0, cache.data() + kStringTableCacheHeaderSize,
-                                                 static_cast<uInt>(rest))));
+    const uint8_t* entries = cache.data() + kStringTableCacheHeaderSize;
+    const auto rest = static_cast<uInt>(cache.size() - kStringTableCacheHeaderSize);
+    Put32(cache, 20, static_cast<uint32_t>(crc32(0, entries, rest)));
   }
   CRecordingSink sink;
   if (!ReadStringTableCache(cache, xml, sink)) {
