@@ -26,6 +26,8 @@ class CStringDeposit;
 //                 each: slot u8, length u32, that many bytes (no zero byte among them)
 // The entries are those the XML gives an empty deposit, so loading them where others already
 // are keeps the first entry of an id, as reading the XML there would.
+// Raised whenever what a file gives changes (the reader's rules, the entry layouts, this form),
+// so that no copy made by an older reading is used.
 inline constexpr uint32_t kStringTableCacheVersion = 1;
 inline constexpr size_t kStringTableCacheHeaderSize = 28;
 

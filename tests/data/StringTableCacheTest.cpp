@@ -85,20 +85,29 @@ TEST(StringTableCache, EveryDownloadedFileReadsAgainFromItsCacheAsTinyXmlReadsIt
   EXPECT_GT(files, 15);
 }
 
+// A folder with ui.xml of five entries, and a whole cache for its bytes made from other tables:
+// three entries, "cache 1" to "cache 3".
+struct FileAndOtherCache {
+  FileAndOtherCache() {
+    folder.write("ui.xml", UiEntries(5, "xml "));
+    const std::string otherXml = UiEntries(3, "cache ");
+    EXPECT_EQ(other.LoadFromBuffer(otherXml.data(), unsigned(otherXml.size())), 1);
+    cache = StringTableCacheOf(other, ReadFile(path));
+  }
+  test_support::TempDir folder;
+  const std::string path = folder.path() + "/ui.xml";
+  CStringDeposit other;
+  Bytes cache;
+};
+
 // The cache, not the XML, gives a later load its entries: one made from other tables for the
 // same bytes is what the load holds.
 TEST(StringTableCache, ACacheOfTheFilesBytesIsWhatALaterLoadReads) {
-  test_support::TempDir folder;
-  folder.write("ui.xml", UiEntries(5, "xml "));
-  const std::string path = folder.path() + "/ui.xml";
-  CStringDeposit other;
-  const std::string otherXml = UiEntries(3, "cache ");
-  ASSERT_EQ(other.LoadFromBuffer(otherXml.data(), unsigned(otherXml.size())), 1);
-  WriteFile(StringTableCachePath(path), StringTableCacheOf(other, ReadFile(path)));
-
+  FileAndOtherCache file;
+  WriteFile(StringTableCachePath(file.path), file.cache);
   CStringDeposit tables;
-  ASSERT_EQ(tables.LoadFromfile(path), 1);
-  EXPECT_EQ(TablesDifference(tables, other), "");
+  ASSERT_EQ(tables.LoadFromfile(file.path), 1);
+  EXPECT_EQ(TablesDifference(tables, file.other), "");
 }
 
 Bytes WithEntriesCrc(Bytes cache) {
@@ -161,22 +170,16 @@ class BrokenStringTableCache : public testing::TestWithParam<BrokenCache> {};
 // A cache that is not whole or not of these bytes is passed over, leaves nothing of its own
 // behind even where its first entries read well, and is made anew from the XML.
 TEST_P(BrokenStringTableCache, TheFileIsReadAndItsCacheMadeAnew) {
-  test_support::TempDir folder;
-  folder.write("ui.xml", UiEntries(5, "xml "));
-  const std::string path = folder.path() + "/ui.xml";
-  CStringDeposit other;
-  const std::string otherXml = UiEntries(3, "cache ");
-  ASSERT_EQ(other.LoadFromBuffer(otherXml.data(), unsigned(otherXml.size())), 1);
-  const Bytes whole = StringTableCacheOf(other, ReadFile(path));
-  ASSERT_EQ(whole.size(), kLastEntry + kEntrySize);
-  WriteFile(StringTableCachePath(path), GetParam().breakIt(whole));
+  FileAndOtherCache file;
+  ASSERT_EQ(file.cache.size(), kLastEntry + kEntrySize);
+  WriteFile(StringTableCachePath(file.path), GetParam().breakIt(file.cache));
 
   CStringDeposit tables;
-  ASSERT_EQ(tables.LoadFromfile(path), 1);
+  ASSERT_EQ(tables.LoadFromfile(file.path), 1);
   CStringDeposit oracle;
-  LoadWithTinyXml(oracle, {path});
+  LoadWithTinyXml(oracle, {file.path});
   EXPECT_EQ(TablesDifference(tables, oracle), "");
-  EXPECT_TRUE(HasItsCache(path));
+  EXPECT_TRUE(HasItsCache(file.path));
 }
 
 INSTANTIATE_TEST_SUITE_P(StringTableCache, BrokenStringTableCache, testing::ValuesIn(kBrokenCaches),
