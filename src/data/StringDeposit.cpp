@@ -54,6 +54,10 @@ bool CStringDeposit::LoadCache(std::span<const uint8_t> cache, std::span<const u
   class Sink final : public IStringTableSink {
    public:
     explicit Sink(CStringDeposit& deposit) : deposit_(deposit) {}
+    void Expect(eXmlStringType type, uint32_t entries) override {
+      CStringTable& table = deposit_.tables_[type];
+      table.Reserve(table.Size() + entries);
+    }
     bool Begin(eXmlStringType type, uint32_t id) override {
       table_ = &deposit_.tables_[type];
       return table_->Begin(id);

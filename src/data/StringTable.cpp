@@ -52,7 +52,7 @@ void CStringTable::End() {
       new (place) CStringElement(pendingId_, texts, static_cast<uint32_t>(pending_.size()));
   pending_.clear();
 
-  if ((size_ + 1) * 2 > buckets_.size()) Grow();
+  Reserve(size_ + 1);
   const size_t mask = buckets_.size() - 1;
   size_t at = Hash(entry->GetID(), mask);
   while (buckets_[at].entry != nullptr) at = (at + 1) & mask;
@@ -109,8 +109,11 @@ const CStringTable::Bucket* CStringTable::BucketOf(uint32_t id) const {
   }
 }
 
-void CStringTable::Grow() {
-  std::vector<Bucket> old(std::max(buckets_.size() * 2, kFirstBucketCount), Bucket{0, nullptr});
+void CStringTable::Reserve(size_t entries) {
+  if (entries * 2 <= buckets_.size()) return;
+  size_t count = std::max(buckets_.size(), kFirstBucketCount);
+  while (count < entries * 2) count *= 2;
+  std::vector<Bucket> old(count, Bucket{0, nullptr});
   old.swap(buckets_);
   const size_t mask = buckets_.size() - 1;
   for (const Bucket& bucket : old) {

@@ -27,6 +27,9 @@ class CStringTable {
   // The entry begun, with the texts added since, joins the table.
   void End();
 
+  // Makes room for this many entries in all, so that adding them moves nothing in the index.
+  void Reserve(size_t entries);
+
   const CStringElement* Find(uint32_t id) const;
   size_t Size() const { return size_; }
   // The ids in no particular order.
@@ -42,7 +45,6 @@ class CStringTable {
   // size bytes aligned for any of the kept types, in the current block or a new one.
   void* Allocate(size_t size);
   const Bucket* BucketOf(uint32_t id) const;
-  void Grow();
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;  // the current block's unused bytes

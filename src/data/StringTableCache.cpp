@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -36,9 +37,11 @@ void Append(std::vector<uint8_t>& out, T value) {
   for (size_t n = 0; n < sizeof(T); ++n) out.push_back(static_cast<uint8_t>(value >> (8 * n)));
 }
 
-// Walks the entries after the header; false at the first byte out of place. Entries go to sink
-// when there is one.
-bool WalkEntries(std::span<const uint8_t> cache, IStringTableSink* sink) {
+using EntryCounts = std::array<uint32_t, eXmlString_Count>;
+
+// Walks the entries after the header, counting them by table; false at the first byte out of
+// place. Entries go to sink when there is one.
+bool WalkEntries(std::span<const uint8_t> cache, EntryCounts& counts, IStringTableSink* sink) {
   const uint8_t* p = cache.data() + kStringTableCacheHeaderSize;
   const uint8_t* const end = cache.data() + cache.size();
   const uint32_t count = ReadAt<uint32_t>(cache.data() + 24);
@@ -49,6 +52,7 @@ bool WalkEntries(std::span<const uint8_t> cache, IStringTableSink* sink) {
     const uint16_t texts = ReadAt<uint16_t>(p + 5);
     p += kEntryHeaderSize;
     if (type >= eXmlString_Count) return false;
+    ++counts[type];
     const bool taken = sink && sink->Begin(static_cast<eXmlStringType>(type), id);
     for (uint16_t text = 0; text < texts; ++text) {
       if (size_t(end - p) < kTextHeaderSize) return false;
@@ -79,7 +83,12 @@ bool ReadStringTableCache(std::span<const uint8_t> cache, std::span<const uint8_
     return false;
   }
   // Checked whole first: a cache refused halfway must leave nothing behind.
-  return WalkEntries(cache, nullptr) && WalkEntries(cache, &sink);
+  EntryCounts counts{};
+  if (!WalkEntries(cache, counts, nullptr)) return false;
+  for (int type = 0; type < eXmlString_Count; ++type) {
+    if (counts[type] > 0) sink.Expect(static_cast<eXmlStringType>(type), counts[type]);
+  }
+  return WalkEntries(cache, counts, &sink);
 }
 
 std::vector<uint8_t> StringTableCacheOf(const CStringDeposit& tables,

@@ -34,10 +34,12 @@ inline constexpr size_t kStringTableCacheHeaderSize = 28;
 // Where the parsed copy of the string file at path is kept.
 std::string StringTableCachePath(const std::string& path);
 
-// Receives a cache's entries, each as Begin, its texts (only when Begin says so), End.
+// Receives a cache's entries, each as Begin, its texts (only when Begin says so), End, after
+// the count of entries of each table that has any.
 class IStringTableSink {
  public:
   virtual ~IStringTableSink() = default;
+  virtual void Expect(eXmlStringType type, uint32_t entries) = 0;
   virtual bool Begin(eXmlStringType type, uint32_t id) = 0;
   virtual void AddText(uint8_t slot, std::string_view text) = 0;
   virtual void End() = 0;

@@ -58,6 +58,7 @@ void LoadWithTinyXml(CStringDeposit& tables, const std::vector<std::string>& pat
 // Whether the file at path has a whole cache of its bytes next to it.
 bool HasItsCache(const std::string& path) {
   struct Ignore final : IStringTableSink {
+    void Expect(eXmlStringType, uint32_t) override {}
     bool Begin(eXmlStringType, uint32_t) override { return false; }
     void AddText(uint8_t, std::string_view) override {}
     void End() override {}

@@ -103,6 +103,10 @@ void FuzzStringTables(const uint8_t* data, size_t size) {
 // Writes each entry it receives in the cache's entry form, from its own reading of the format.
 class CRecordingSink final : public IStringTableSink {
  public:
+  void Expect(eXmlStringType type, uint32_t entries) override {
+    FUZZ_CHECK(type >= 0 && type < eXmlString_Count && entries > 0);
+    expected += entries;
+  }
   bool Begin(eXmlStringType type, uint32_t id) override {
     FUZZ_CHECK(type >= 0 && type < eXmlString_Count);
     countAt_ = entries.size() + 5;
@@ -122,6 +126,7 @@ class CRecordingSink final : public IStringTableSink {
   void End() override { ++ended; }
 
   std::vector<uint8_t> entries;
+  uint64_t expected = 0;
   uint32_t ended = 0;
 
  private:
@@ -154,9 +159,10 @@ void FuzzStringTableCache(const uint8_t* data, size_t size) {
   }
   CRecordingSink sink;
   if (!ReadStringTableCache(cache, xml, sink)) {
-    FUZZ_CHECK(sink.entries.empty() && sink.ended == 0);
+    FUZZ_CHECK(sink.entries.empty() && sink.ended == 0 && sink.expected == 0);
     return;
   }
+  FUZZ_CHECK(sink.expected == sink.ended);
   FUZZ_CHECK(sink.ended == (uint32_t(cache[24]) | uint32_t(cache[25]) << 8 |
                             uint32_t(cache[26]) << 16 | uint32_t(cache[27]) << 24));
   FUZZ_CHECK(std::vector<uint8_t>(cache.begin() + kStringTableCacheHeaderSize, cache.end()) ==
