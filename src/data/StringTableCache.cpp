@@ -13,6 +13,9 @@ namespace {
 constexpr char kMagic[4] = {'S', 'T', 'B', 'L'};
 constexpr size_t kEntryHeaderSize = 7;  // type, id, text count
 constexpr size_t kTextHeaderSize = 5;   // slot, length
+static_assert(kStringTableCacheHeaderSize == sizeof kMagic + 4 + 8 + 4 + 4 + 4);
+static_assert(kEntryHeaderSize == 1 + sizeof(uint32_t) + sizeof(uint16_t));
+static_assert(kTextHeaderSize == 1 + sizeof(uint32_t));
 
 uint32_t Crc32(std::span<const uint8_t> bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
