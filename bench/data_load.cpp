@@ -1,8 +1,10 @@
-// Load time of a complete synthetic data set and of its string tables, the UI texts from memory
-// beside TinyXML-2's bare parse of them, and lookups by key and by position.
+// Load time of a complete synthetic data set and of its string tables (the downloaded ones from
+// their parsed copies after the first load), the UI texts from memory and from their file beside
+// TinyXML-2's bare parse of them, and lookups by key and by position.
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "data/DataFileMgr.h"
 #include "data/StringDeposit.h"
+#include "data/StringTableCache.h"
 #include "devserver/GameDataSet.h"
 #include "devserver/TableFileWriter.h"
 #include "system/FileUtils.h"
@@ -74,6 +77,20 @@ void BM_UiTextsFromBytes(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_UiTextsFromBytes)->Unit(benchmark::kMicrosecond);
+
+// The downloaded UI texts read from their file: from the parsed copy next to it (the XML's
+// bytes still read and checked), and from the XML with the copy made anew each time (a start
+// after a download).
+void BM_UiTextsFromFile(benchmark::State& state, bool keepItsCache) {
+  const std::string path = DataSet().path() + "/string/ui.xml";
+  for (auto _ : state) {
+    if (!keepItsCache) std::remove(StringTableCachePath(path).c_str());
+    CStringDeposit deposit;
+    benchmark::DoNotOptimize(deposit.LoadFromfile(path));
+  }
+}
+BENCHMARK_CAPTURE(BM_UiTextsFromFile, its_cache, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_UiTextsFromFile, xml_and_new_cache, false)->Unit(benchmark::kMicrosecond);
 
 void BM_UiTextsTinyXmlParseOnly(benchmark::State& state) {
   const std::string& bytes = UiTextBytes();

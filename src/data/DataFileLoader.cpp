@@ -81,7 +81,7 @@ const _sBattleCommandData* CDataFileLoader::GetBattleCommandData(unsigned char c
 
 const char* CDataFileLoader::GetText(eXmlStringType table, uint32_t id, unsigned slot) const {
   const CStringElement* entry = stringDeposit_.getElement(table, id);
-  return entry ? entry->GetText(slot).c_str() : nullptr;
+  return entry ? entry->GetText(slot) : nullptr;
 }
 
 const char* CDataFileLoader::GetUpgradeName(unsigned short id) const {

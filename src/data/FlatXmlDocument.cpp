@@ -27,6 +27,26 @@ struct Entity {
 constexpr Entity kEntities[] = {
     {"quot", 4, '"'}, {"amp", 3, '&'}, {"apos", 4, '\''}, {"lt", 2, '<'}, {"gt", 2, '>'}};
 
+// The bytes a decoding may change: line ends always, '&' with entities, white space when
+// condensing.
+enum DecodingMark : uint8_t { kLineEnd = 1, kAmpersand = 2, kSpace = 4 };
+
+// Whether the first length bytes of a and b are the same; names are short, so four bytes at a
+// time cost less than a call.
+bool SameBytes(const char* a, const char* b, size_t length) {
+  for (; length >= 4; a += 4, b += 4, length -= 4) {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    if (x != y) return false;
+  }
+  for (size_t n = 0; n < length; ++n) {
+    if (a[n] != b[n]) return false;
+  }
+  return true;
+}
+
 bool StartsWith(const char* p, const char* prefix) {
   return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
 }
@@ -62,149 +82,121 @@ bool CFlatXmlDocument::Parse(const char* text, size_t length, Whitespace whitesp
     classes_.space[c] = XMLUtil::IsWhiteSpace(static_cast<char>(c));
     classes_.nameStart[c] = XMLUtil::IsNameStartChar(static_cast<unsigned char>(c));
     classes_.name[c] = XMLUtil::IsNameChar(static_cast<unsigned char>(c));
+    classes_.decoding[c] = (c == '\r' || c == '\n' ? kLineEnd : 0) | (c == '&' ? kAmpersand : 0) |
+                           (classes_.space[c] ? kSpace : 0);
   }
-  depth_ = 0;
-  failed_ = text == nullptr || length == 0 || *text == '\0' || length >= UINT32_MAX;
-  if (!failed_) {
+  bool read = text != nullptr && length != 0 && *text != '\0' && length < UINT32_MAX;
+  if (read) {
     text_.assign(text, length);
     items_.reserve(std::min(length / 16, kMostItemsReserved));
     bool bom = false;
     const char* p = XMLUtil::ReadBOM(SkipWhiteSpace(text_.c_str()), &bom);
-    failed_ = *p == '\0';
-    if (!failed_) ParseDeep(p, 0, nullptr);
+    read = *p != '\0' && ParseDeep(p);
   }
-  if (failed_) {
+  if (!read) {
     items_.assign(1, Item(Kind::Document));
     attributes_.clear();
   }
-  return !failed_;
+  return read;
 }
 
-const char* CFlatXmlDocument::ParseDeep(const char* p, uint32_t parent, Span* parentEndTag) {
-  struct DepthTracker {
-    int& depth;
-    ~DepthTracker() { --depth; }
-  } tracker{++depth_};
-  if (depth_ == kMaxDepth) failed_ = true;
-  if (failed_) return nullptr;
+bool CFlatXmlDocument::ParseDeep(const char* p) {
+  struct Open {
+    uint32_t node;
+    uint32_t last;  // its last child so far
+  };
+  // The document's node list is open first and stays open: one more is one more depth.
+  std::vector<Open> open(1, Open{0, kNone});
+  open.reserve(16);
+  for (;;) {
+    const char* const start = p;
+    p = SkipWhiteSpace(p);
+    // The end, well formed only where no element is open.
+    if (*p == '\0') return open.size() == 1;
 
-  uint32_t last = kNone;
-  while (p && *p) {
-    Kind kind = Kind::Document;
-    if (!Identify(p, kind)) break;
-    const uint32_t node = static_cast<uint32_t>(items_.size());
-    const size_t attributesBefore = attributes_.size();
-    items_.emplace_back(kind);
-    Span endTag;
-    p = ParseNode(p, node, &endTag);
-    if (p == nullptr) {
-      failed_ = true;
-      break;
-    }
-    if (kind == Kind::Declaration) {
-      // Declarations only at the top, before anything else.
-      const uint32_t first = items_[parent].firstChild;
-      const bool wellLocated =
-          parent == 0 &&
-          (first == kNone || (items_[first].kind == kind && items_[last].kind == kind));
-      if (!wellLocated) {
-        failed_ = true;
-        break;
+    if (*p == '<' && p[1] != '?' && p[1] != '!') {
+      Item element(Kind::Element);
+      p = SkipWhiteSpace(p + 1);
+      if (*p == '/') {
+        element.closing = Closing::EndTag;
+        ++p;
       }
-    }
-    if (kind == Kind::Element) {
-      const Item& element = items_[node];
+      p = ParseName(p, element.span);
+      if (p == nullptr) return false;
+      const size_t attributesBefore = attributes_.size();
+      element.firstAttribute = static_cast<uint32_t>(attributesBefore);
+      p = ParseAttributes(p, element);
+      if (p == nullptr) return false;
       if (element.closing == Closing::EndTag) {
-        // An end tag has no children, so it is the last node read.
-        if (parentEndTag) *parentEndTag = element.span;
-        items_.pop_back();
         attributes_.resize(attributesBefore);
-        return p;
+        // A top-level end tag ends the document; else it must close the open element.
+        if (open.size() == 1) return true;
+        const uint32_t closed = open.back().node;
+        open.pop_back();
+        if (!SameName(element.span, items_[closed].span)) return false;
+        continue;
       }
-      const bool mismatch =
-          endTag.length == 0 ? element.closing == Closing::Open
-                             : element.closing != Closing::Open || !SameName(endTag, element.span);
-      if (mismatch) {
-        failed_ = true;
-        break;
+      // An open element with nothing after it is never closed.
+      if (element.closing == Closing::Open && *p == '\0') return false;
+      const uint32_t node = Append(open.back().node, open.back().last, element);
+      if (element.closing == Closing::Open) {
+        if (open.size() + 1 == kMaxDepth) return false;
+        open.push_back(Open{node, kNone});
       }
+      continue;
     }
-    (last == kNone ? items_[parent].firstChild : items_[last].nextSibling) = node;
-    last = node;
+
+    Item item(Kind::Text);
+    if (*p != '<') {
+      // A text keeps the white space before it and must be followed by markup.
+      const char* at = std::strchr(start, '<');
+      if (at == nullptr || at[1] == '\0') return false;
+      item.span = SpanOf(start, at);
+      p = at;
+    } else {
+      p = ParseMarkup(p, item);
+      if (p == nullptr) return false;
+    }
+    Open& parent = open.back();
+    if (item.kind == Kind::Declaration) {
+      // Declarations only at the top, before anything else.
+      if (open.size() != 1) return false;
+      const uint32_t first = items_[0].firstChild;
+      const bool afterOthers = first != kNone && (items_[first].kind != item.kind ||
+                                                  items_[parent.last].kind != item.kind);
+      if (afterOthers) return false;
+    }
+    Append(parent.node, parent.last, item);
   }
-  return nullptr;
 }
 
-bool CFlatXmlDocument::Identify(const char*& p, Kind& kind) const {
-  const char* start = p;
-  p = SkipWhiteSpace(p);
-  if (*p == '\0') return false;
-  if (*p != '<') {
-    // A text keeps the white space before it.
-    kind = Kind::Text;
-    p = start;
-  } else if (p[1] == '?') {
-    kind = Kind::Declaration;
-    p += 2;
-  } else if (p[1] != '!') {
-    kind = Kind::Element;
-    p += 1;
-  } else if (StartsWith(p, "<!--")) {
-    kind = Kind::Comment;
-    p += 4;
-  } else if (StartsWith(p, "<![CDATA[")) {
-    kind = Kind::CData;
-    p += 9;
-  } else {
-    kind = Kind::Unknown;
-    p += 2;
-  }
-  return true;
+uint32_t CFlatXmlDocument::Append(uint32_t parent, uint32_t& last, const Item& item) {
+  const uint32_t node = static_cast<uint32_t>(items_.size());
+  items_.push_back(item);
+  (last == kNone ? items_[parent].firstChild : items_[last].nextSibling) = node;
+  last = node;
+  return node;
 }
 
-const char* CFlatXmlDocument::ParseNode(const char* p, uint32_t node, Span* endTag) {
-  Span span;
-  switch (items_[node].kind) {
-    case Kind::Element:
-      return ParseElement(p, node, endTag);
-    case Kind::Text:
-      p = ParseText(p, "<", 1, span);
-      if (p == nullptr || *p == '\0') return nullptr;
-      items_[node].span = span;
-      return p - 1;
-    case Kind::CData:
-      p = ParseText(p, "]]>", 3, span);
-      break;
-    case Kind::Comment:
-      p = ParseText(p, "-->", 3, span);
-      break;
-    case Kind::Declaration:
-      p = ParseText(p, "?>", 2, span);
-      break;
-    default:
-      p = ParseText(p, ">", 1, span);
-      break;
+const char* CFlatXmlDocument::ParseMarkup(const char* p, Item& item) const {
+  if (p[1] == '?') {
+    item.kind = Kind::Declaration;
+    return ParseText(p + 2, "?>", 2, item.span);
   }
-  items_[node].span = span;
-  return p;
+  if (StartsWith(p, "<!--")) {
+    item.kind = Kind::Comment;
+    return ParseText(p + 4, "-->", 3, item.span);
+  }
+  if (StartsWith(p, "<![CDATA[")) {
+    item.kind = Kind::CData;
+    return ParseText(p + 9, "]]>", 3, item.span);
+  }
+  item.kind = Kind::Unknown;
+  return ParseText(p + 2, ">", 1, item.span);
 }
 
-const char* CFlatXmlDocument::ParseElement(const char* p, uint32_t node, Span* endTag) {
-  p = SkipWhiteSpace(p);
-  if (*p == '/') {
-    items_[node].closing = Closing::EndTag;
-    ++p;
-  }
-  p = ParseName(p, items_[node].span);
-  if (p == nullptr) return nullptr;
-  p = ParseAttributes(p, node);
-  if (p == nullptr || *p == '\0' || items_[node].closing != Closing::Open) return p;
-  return ParseDeep(p, node, endTag);
-}
-
-const char* CFlatXmlDocument::ParseAttributes(const char* p, uint32_t node) {
-  const uint32_t first = static_cast<uint32_t>(attributes_.size());
-  items_[node].firstAttribute = first;
+const char* CFlatXmlDocument::ParseAttributes(const char* p, Item& element) {
+  const uint32_t first = element.firstAttribute;
   for (;;) {
     p = SkipWhiteSpace(p);
     if (*p == '\0') return nullptr;
@@ -216,11 +208,11 @@ const char* CFlatXmlDocument::ParseAttributes(const char* p, uint32_t node) {
         if (SameName(attributes_[n].name, attribute.name)) return nullptr;
       }
       attributes_.push_back(attribute);
-      ++items_[node].attributeCount;
+      ++element.attributeCount;
     } else if (*p == '>') {
       return p + 1;
     } else if (*p == '/' && p[1] == '>') {
-      items_[node].closing = Closing::Closed;
+      element.closing = Closing::Closed;
       return p + 2;
     } else {
       return nullptr;
@@ -235,15 +227,20 @@ const char* CFlatXmlDocument::ParseAttribute(const char* p, Attribute& attribute
   if (*p != '=') return nullptr;
   p = SkipWhiteSpace(p + 1);
   if (*p != '"' && *p != '\'') return nullptr;
-  const char quote[2] = {*p, '\0'};
-  return ParseText(p + 1, quote, 1, attribute.value);
+  const char quote = *p++;
+  const char* at = p;
+  while (*at != quote && *at != '\0') ++at;
+  if (*at == '\0') return nullptr;
+  attribute.value = SpanOf(p, at);
+  return at + 1;
 }
 
 const char* CFlatXmlDocument::ParseName(const char* p, Span& name) const {
-  if (*p == '\0' || !classes_.nameStart[static_cast<unsigned char>(*p)]) return nullptr;
+  // Neither table holds the terminating zero.
+  if (!classes_.nameStart[static_cast<unsigned char>(*p)]) return nullptr;
   const char* start = p++;
-  while (*p != '\0' && classes_.name[static_cast<unsigned char>(*p)]) ++p;
-  name = Span{static_cast<uint32_t>(start - text_.data()), static_cast<uint32_t>(p - start)};
+  while (classes_.name[static_cast<unsigned char>(*p)]) ++p;
+  name = SpanOf(start, p);
   return p;
 }
 
@@ -251,7 +248,7 @@ const char* CFlatXmlDocument::ParseText(const char* p, const char* end, size_t l
                                         Span& span) const {
   for (const char* at = p; (at = std::strchr(at, *end)) != nullptr; ++at) {
     if (length == 1 || std::strncmp(at, end, length) == 0) {
-      span = Span{static_cast<uint32_t>(p - text_.data()), static_cast<uint32_t>(at - p)};
+      span = SpanOf(p, at);
       return at + length;
     }
   }
@@ -259,15 +256,39 @@ const char* CFlatXmlDocument::ParseText(const char* p, const char* end, size_t l
 }
 
 bool CFlatXmlDocument::NameIs(Span span, const char* name, size_t length) const {
-  return length == span.length && std::memcmp(text_.data() + span.start, name, span.length) == 0;
+  return length == span.length && SameBytes(text_.data() + span.start, name, length);
 }
 
 bool CFlatXmlDocument::SameName(Span a, Span b) const {
   return a.length == b.length &&
-         std::memcmp(text_.data() + a.start, text_.data() + b.start, a.length) == 0;
+         SameBytes(text_.data() + a.start, text_.data() + b.start, a.length);
+}
+
+uint8_t CFlatXmlDocument::DecodingMask(bool entities, bool collapse) {
+  return kLineEnd | (entities ? kAmpersand : 0) | (collapse ? kSpace : 0);
+}
+
+bool CFlatXmlDocument::IsPlain(Span span, bool entities, bool collapse) const {
+  const char* const start = text_.data() + span.start;
+  const char* const end = start + span.length;
+  const uint8_t mask = DecodingMask(entities, collapse);
+  for (const char* p = start; p < end; ++p) {
+    const uint8_t mark = classes_.decoding[static_cast<unsigned char>(*p)] & mask;
+    if (mark == 0) continue;
+    if (mark != kSpace) return false;
+    // Condensing changes nothing only where all white space is single spaces between words.
+    if (*p != ' ' || p == start || p + 1 == end || IsSpace(p[1])) return false;
+  }
+  return true;
 }
 
 const char* CFlatXmlDocument::Decoded(Span span, bool entities, bool collapse) const {
+  if (IsPlain(span, entities, collapse)) {
+    // The byte after a span ends it ('<', a quote, "]]>") and belongs to no other span, so
+    // once the document is read it can be the text's terminating zero.
+    text_[span.start + span.length] = '\0';
+    return text_.data() + span.start;
+  }
   scratch_.assign(text_, span.start, span.length);
   char* const start = scratch_.data();
   const char* const end = start + span.length;  // the string's own terminating zero

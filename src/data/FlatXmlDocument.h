@@ -52,40 +52,50 @@ class CFlatXmlDocument final : public IStringTree {
     uint32_t nextSibling = kNone;
   };
 
-  // Each mirrors the TinyXML-2 step of the same name; null where it fails.
-  const char* ParseDeep(const char* p, uint32_t parent, Span* parentEndTag);
-  // Moves p to the next node and names its kind; false when only white space is left.
-  bool Identify(const char*& p, Kind& kind) const;
-  const char* ParseNode(const char* p, uint32_t node, Span* endTag);
-  const char* ParseElement(const char* p, uint32_t node, Span* endTag);
-  const char* ParseAttributes(const char* p, uint32_t node);
+  // Each mirrors the TinyXML-2 step of the same name; null or false where it fails.
+  // ParseDeep reads the whole document, its recursion kept as a stack of the open elements.
+  bool ParseDeep(const char* p);
+  // A declaration, comment, CDATA or unknown node from its '<' on.
+  const char* ParseMarkup(const char* p, Item& item) const;
+  const char* ParseAttributes(const char* p, Item& element);
   const char* ParseAttribute(const char* p, Attribute& attribute) const;
   const char* ParseName(const char* p, Span& name) const;
   // Up to the terminator of length bytes; the span is what comes before it.
   const char* ParseText(const char* p, const char* end, size_t length, Span& span) const;
+  // Adds the item as the last child of parent, whose last child so far is last; its index.
+  uint32_t Append(uint32_t parent, uint32_t& last, const Item& item);
+  Span SpanOf(const char* start, const char* end) const {
+    return Span{static_cast<uint32_t>(start - text_.data()), static_cast<uint32_t>(end - start)};
+  }
 
   // TinyXML-2's character tests in the locale of the parse, looked up rather than called.
+  // decoding marks the bytes a text's decoding may change (see DecodingMark).
   struct CharacterClasses {
     bool space[256];
     bool nameStart[256];
     bool name[256];
+    uint8_t decoding[256];
   };
   bool IsSpace(char c) const { return classes_.space[static_cast<unsigned char>(c)]; }
   const char* SkipWhiteSpace(const char* p) const;
 
+  // The marks of DecodingMark a decoding with or without entities and condensing looks for.
+  static uint8_t DecodingMask(bool entities, bool collapse);
   bool NameIs(Span span, const char* name, size_t length) const;
   bool SameName(Span a, Span b) const;
-  // The decoded bytes of a span as TinyXML-2's string pair gives them, in scratch_.
+  // The decoded bytes of a span as TinyXML-2's string pair gives them: in place when decoding
+  // changes nothing, else in scratch_.
   const char* Decoded(Span span, bool entities, bool collapse) const;
+  // Whether decoding the span would leave its bytes as they are.
+  bool IsPlain(Span span, bool entities, bool collapse) const;
   uint32_t IndexOf(Node node) const { return static_cast<uint32_t>(node - 1); }
   static Node HandleOf(uint32_t index) { return index == kNone ? 0 : Node(index) + 1; }
 
-  std::string text_;  // the document's bytes and a terminating zero
+  // The document's bytes and a terminating zero; once read, texts handed out end in place.
+  mutable std::string text_;
   std::vector<Item> items_;
   std::vector<Attribute> attributes_;
   Whitespace whitespace_ = Whitespace::Preserve;
   CharacterClasses classes_ = {};
-  int depth_ = 0;
-  bool failed_ = false;
   mutable std::string scratch_;
 };

@@ -1,6 +1,7 @@
 #include "data/StringDeposit.h"
 
 #include "data/FlatXmlDocument.h"
+#include "data/StringTableCache.h"
 #include "system/FileUtils.h"
 
 namespace {
@@ -28,10 +29,47 @@ CStringDeposit::CStringDeposit() = default;
 CStringDeposit::~CStringDeposit() = default;
 
 int CStringDeposit::LoadFromfile(const std::string& path) {
-  const std::vector<uint8_t> bytes = engine::FileUtils::instance().getFileData(path, "rb");
+  const engine::FileUtils& files = engine::FileUtils::instance();
+  const std::vector<uint8_t> bytes = files.getFileData(path, "rb");
   if (bytes.empty()) return 0;
-  return ParseAndLoad(*this, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                      CFlatXmlDocument::Whitespace::Preserve);
+  const std::string cachePath = StringTableCachePath(path);
+  if (LoadCache(files.getFileData(cachePath, "rb"), bytes)) return 1;
+
+  CFlatXmlDocument document;
+  if (!document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                      CFlatXmlDocument::Whitespace::Preserve)) {
+    return 0;
+  }
+  const int result = XmlDocumentLoad(document);
+  if (result == 1) {
+    // The cache holds what the file gives an empty deposit, whatever this one held before.
+    CStringDeposit fileTables;
+    fileTables.XmlDocumentLoad(document);
+    WriteStringTableCache(cachePath, StringTableCacheOf(fileTables, bytes));
+  }
+  return result;
+}
+
+bool CStringDeposit::LoadCache(std::span<const uint8_t> cache, std::span<const uint8_t> xml) {
+  class Sink final : public IStringTableSink {
+   public:
+    explicit Sink(CStringDeposit& deposit) : deposit_(deposit) {}
+    void Expect(eXmlStringType type, uint32_t entries) override {
+      CStringTable& table = deposit_.tables_[type];
+      table.Reserve(table.Size() + entries);
+    }
+    bool Begin(eXmlStringType type, uint32_t id) override {
+      table_ = &deposit_.tables_[type];
+      return table_->Begin(id);
+    }
+    void AddText(uint8_t slot, std::string_view text) override { table_->AddText(slot, text); }
+    void End() override { table_->End(); }
+
+   private:
+    CStringDeposit& deposit_;
+    CStringTable* table_ = nullptr;
+  } sink(*this);
+  return ReadStringTableCache(cache, xml, sink);
 }
 
 int CStringDeposit::LoadFromBuffer(const char* text, unsigned int length) {
@@ -51,42 +89,31 @@ int CStringDeposit::XmlDocumentLoad(const IStringTree& document) {
 }
 
 const CStringElement* CStringDeposit::getElement(eXmlStringType type, uint32_t id) const {
-  if (type < 0 || type >= eXmlString_Count) return nullptr;
-  const auto found = tables_[type].find(id);
-  return found == tables_[type].end() ? nullptr : &found->second;
+  return type >= 0 && type < eXmlString_Count ? tables_[type].Find(id) : nullptr;
 }
 
 unsigned int CStringDeposit::GetSize(eXmlStringType type) const {
-  return type >= 0 && type < eXmlString_Count ? static_cast<unsigned>(tables_[type].size()) : 0;
+  return type >= 0 && type < eXmlString_Count ? static_cast<unsigned>(tables_[type].Size()) : 0;
 }
 
 std::vector<uint32_t> CStringDeposit::Ids(eXmlStringType type) const {
-  std::vector<uint32_t> ids;
-  if (type < 0 || type >= eXmlString_Count) return ids;
-  ids.reserve(tables_[type].size());
-  for (const auto& [id, entry] : tables_[type]) ids.push_back(id);
-  return ids;
+  return type >= 0 && type < eXmlString_Count ? tables_[type].Ids() : std::vector<uint32_t>();
 }
 
 void CStringDeposit::Clear() {
-  for (Table& table : tables_) table.clear();
+  for (CStringTable& table : tables_) table.Clear();
 }
 
 void CStringDeposit::Clear(eXmlStringType type) {
-  if (type >= 0 && type < eXmlString_Count) tables_[type].clear();
+  if (type >= 0 && type < eXmlString_Count) tables_[type].Clear();
 }
 
-CStringElement* CStringDeposit::AddEntry(eXmlStringType type, uint32_t id) {
-  auto [entry, added] = tables_[type].try_emplace(id);
-  if (!added) return nullptr;
-  entry->second.SetID(id);
-  return &entry->second;
-}
-
-void CStringDeposit::FillSlots(const IStringTree& document, CStringElement& entry, Node node,
-                               Slots slots) {
+void CStringDeposit::AddEntry(const IStringTree& document, CStringTable& table, uint32_t id,
+                              Node node, Slots slots) {
+  if (!table.Begin(id)) return;
   for (eStringElementValue slot : slots) {
     const char* text = SlotText(document, node, slot);
-    entry.SetText(static_cast<uint8_t>(slot), text ? text : "");
+    table.AddText(static_cast<uint8_t>(slot), text ? text : "");
   }
+  table.End();
 }

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "data/StringElement.h"
+#include "data/StringTable.h"
 #include "data/StringTree.h"
 #include "data/XmlStringType.h"
 
@@ -23,7 +23,9 @@ class CStringDeposit {
   CStringDeposit& operator=(const CStringDeposit&) = delete;
 
   // Parses a downloaded file at a full path with its white space kept as written.
-  // 1 when it loaded, 0 when it cannot be read, does not parse or is refused.
+  // 1 when it loaded, 0 when it cannot be read, does not parse or is refused. A file that
+  // loaded leaves its parsed copy next to it, which later loads of the same bytes read instead
+  // (see StringTableCache.h).
   int LoadFromfile(const std::string& path);
 
   // Parses length bytes of UTF-8 text (no terminating zero needed) with runs of white space
@@ -47,15 +49,17 @@ class CStringDeposit {
   void Clear(eXmlStringType type);
 
  private:
-  // Entries live in their nodes, so a pointer handed out stays valid while others are added.
-  using Table = std::unordered_map<uint32_t, CStringElement>;
+  // Loads the entries of the cache made from exactly these xml bytes; false, and nothing
+  // loaded, when it is not such a cache.
+  bool LoadCache(std::span<const uint8_t> cache, std::span<const uint8_t> xml);
 
   using Slots = std::span<const eStringElementValue>;
   using Node = IStringTree::Node;
 
-  // A new entry, or null when the table already has the id (the first entry wins).
-  CStringElement* AddEntry(eXmlStringType type, uint32_t id);
-  void FillSlots(const IStringTree& document, CStringElement& entry, Node node, Slots slots);
+  // Reads the entry of id into the table with the texts of the slots' elements under node,
+  // unless the table already has the id (the first entry wins).
+  void AddEntry(const IStringTree& document, CStringTable& table, uint32_t id, Node node,
+                Slots slots);
 
   void LoadFlatEntries(const IStringTree& document, Node data, eXmlStringType type, Slots slots);
   void LoadNestedEntries(const IStringTree& document, Node data, eXmlStringType type,
@@ -64,5 +68,6 @@ class CStringDeposit {
   void LoadTextListEntries(const IStringTree& document, Node data);
   void LoadNameListEntries(const IStringTree& document, Node data);
 
-  std::array<Table, eXmlString_Count> tables_;
+  // A pointer handed out stays valid while others are added (see CStringTable).
+  std::array<CStringTable, eXmlString_Count> tables_;
 };

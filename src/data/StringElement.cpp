@@ -1,23 +1,17 @@
 #include "data/StringElement.h"
 
-#include <algorithm>
-#include <iterator>
-
-void CStringElement::SetText(uint8_t slot, std::string_view text) {
-  const auto holds = [slot](const auto& stored) { return stored.first == slot; };
-  if (std::any_of(texts_.begin(), texts_.end(), holds)) return;
-  std::string& stored = texts_.emplace_back(slot, std::string()).second;
-  if (text.find('\r') == std::string_view::npos) {
-    stored.assign(text);
-    return;
+const char* CStringElement::GetText(unsigned slot) const {
+  for (uint32_t n = 0; n < count_; ++n) {
+    if (texts_[n].slot == slot) return texts_[n].bytes;
   }
-  stored.reserve(text.size());
-  std::copy_if(text.begin(), text.end(), std::back_inserter(stored), [](char c) { return c != '\r'; });
+  return "";
 }
 
-const std::string& CStringElement::GetText(unsigned slot) const {
-  static const std::string kEmpty;
-  const auto found = std::find_if(texts_.begin(), texts_.end(),
-                                  [slot](const auto& stored) { return stored.first == slot; });
-  return found == texts_.end() ? kEmpty : found->second;
+std::vector<std::pair<uint8_t, std::string_view>> CStringElement::Texts() const {
+  std::vector<std::pair<uint8_t, std::string_view>> texts;
+  texts.reserve(count_);
+  for (uint32_t n = 0; n < count_; ++n) {
+    texts.emplace_back(texts_[n].slot, std::string_view(texts_[n].bytes, texts_[n].length));
+  }
+  return texts;
 }

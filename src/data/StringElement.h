@@ -1,28 +1,36 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-// The texts of one string table entry, by slot number.
+// The texts of one string table entry, by slot number. Entries and their texts live in their
+// table's blocks (see CStringTable): an entry is made only there.
 class CStringElement {
  public:
-  void SetID(uint32_t id) { id_ = id; }
+  // One slot's text: length bytes and a terminating zero.
+  struct Text {
+    const char* bytes;
+    uint32_t length;
+    uint8_t slot;
+  };
+
   uint32_t GetID() const { return id_; }
 
-  // Stores the text without its carriage returns, unless the slot already holds a text.
-  void SetText(uint8_t slot, std::string_view text);
-
-  // The slot's text, or a shared empty text when the slot holds none (or does not exist).
-  const std::string& GetText(unsigned slot) const;
+  // The slot's text, or an empty text when the slot holds none (or does not exist); never null.
+  const char* GetText(unsigned slot) const;
 
   // Every slot's text in the order the slots were first set.
-  const std::vector<std::pair<uint8_t, std::string>>& Texts() const { return texts_; }
+  std::vector<std::pair<uint8_t, std::string_view>> Texts() const;
 
  private:
-  uint32_t id_ = 0;
+  friend class CStringTable;
+  CStringElement(uint32_t id, const Text* texts, uint32_t count)
+      : id_(id), count_(count), texts_(texts) {}
+
+  uint32_t id_;
   // An entry holds one to eighteen slots: a short list, searched in turn, costs less than a tree.
-  std::vector<std::pair<uint8_t, std::string>> texts_;
+  uint32_t count_;
+  const Text* texts_;
 };

@@ -99,7 +99,7 @@ void CStringDeposit::LoadFlatEntries(const IStringTree& document, Node data, eXm
   ForEachEntry(document, data, "NODE", [&](Node node) {
     uint32_t id = 0;
     if (!ReadId(document, node, "Index", id)) return;
-    if (CStringElement* entry = AddEntry(type, id)) FillSlots(document, *entry, node, slots);
+    AddEntry(document, tables_[type], id, node, slots);
   });
 }
 
@@ -112,9 +112,7 @@ void CStringDeposit::LoadNestedEntries(const IStringTree& document, Node data, e
     ForEachEntry(document, group, inner, [&](Node node) {
       uint32_t id = 0;
       if (!ReadId(document, node, "Index", id)) return;
-      if (CStringElement* entry = AddEntry(type, groupId << 16 | id)) {
-        FillSlots(document, *entry, node, slots);
-      }
+      AddEntry(document, tables_[type], groupId << 16 | id, node, slots);
     });
   });
 }
@@ -123,15 +121,11 @@ void CStringDeposit::LoadCampaignEntries(const IStringTree& document, Node data)
   const Node campaign = document.FirstChildElement(data, "NODE");
   uint32_t campaignId = 0;
   if (campaign == 0 || !ReadId(document, campaign, "CampaignIndex", campaignId)) return;
-  if (CStringElement* entry = AddEntry(eXmlString_Campaign, campaignId)) {
-    FillSlots(document, *entry, campaign, kNameOnly);
-  }
+  AddEntry(document, tables_[eXmlString_Campaign], campaignId, campaign, kNameOnly);
   ForEachEntry(document, campaign, "NODE", [&](Node node) {
     uint32_t missionId = 0;
     if (!ReadId(document, node, "MissionIndex", missionId)) return;
-    if (CStringElement* entry = AddEntry(eXmlString_Mission, campaignId << 16 | missionId)) {
-      FillSlots(document, *entry, node, kMission);
-    }
+    AddEntry(document, tables_[eXmlString_Mission], campaignId << 16 | missionId, node, kMission);
   });
 }
 
@@ -139,14 +133,15 @@ void CStringDeposit::LoadTextListEntries(const IStringTree& document, Node data)
   ForEachEntry(document, data, "NODE", [&](Node node) {
     uint32_t id = 0;
     if (!ReadId(document, node, "INDEX", id)) return;
-    CStringElement* entry = AddEntry(eXmlString_Resource, id);
-    if (entry == nullptr) return;
+    CStringTable& table = tables_[eXmlString_Resource];
+    if (!table.Begin(id)) return;
     ForEachEntry(document, node, "TEXT", [&](Node text) {
       uint32_t slot = 0;
       if (!ReadId(document, text, "INDEX", slot)) return;
       const char* value = document.Text(text);
-      entry->SetText(static_cast<uint8_t>(slot), value ? value : "");
+      table.AddText(static_cast<uint8_t>(slot), value ? value : "");
     });
+    table.End();
   });
 }
 
@@ -154,14 +149,15 @@ void CStringDeposit::LoadNameListEntries(const IStringTree& document, Node data)
   ForEachEntry(document, data, "NODE", [&](Node node) {
     uint32_t id = 0;
     if (!ReadId(document, node, "Index", id)) return;
-    CStringElement* entry = AddEntry(eXmlString_JointOperation, id);
-    if (entry == nullptr) return;
+    CStringTable& table = tables_[eXmlString_JointOperation];
+    if (!table.Begin(id)) return;
     unsigned slot = 0;
     for (Node e = document.FirstChildElement(node, "NAME"); e && slot < kNameListSlots;
          e = document.NextSiblingElement(e), ++slot) {
       const char* value = document.Text(e);
       if (value == nullptr || *value == '\0') break;
-      entry->SetText(static_cast<uint8_t>(slot), value);
+      table.AddText(static_cast<uint8_t>(slot), value);
     }
+    table.End();
   });
 }

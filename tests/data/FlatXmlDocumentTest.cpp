@@ -27,6 +27,16 @@ std::string Table(int type, const std::string& data) {
 
 std::string Ui(const std::string& nodes) { return Table(eXmlString_UI, nodes); }
 
+// count UI entries with the ids first, first + step, …, each named by its text.
+std::string ManyEntries(int count, uint32_t first, uint32_t step, const std::string& text) {
+  std::string nodes;
+  for (int n = 0; n < count; ++n) {
+    nodes += "<NODE Index=\"" + std::to_string(int(first + uint32_t(n) * step)) + "\"><NAME>" +
+             text + std::to_string(n) + "</NAME></NODE>";
+  }
+  return Ui(nodes);
+}
+
 std::string Nested(int depth) {
   std::string xml;
   for (int n = 0; n < depth; ++n) xml += "<a>";
@@ -139,6 +149,29 @@ const std::vector<Document>& EdgeDocuments() {
                         "</DESCRIPTION></LEVEL></NATION><NATION><LEVEL Index=\"1\"/></NATION>")},
       {"TypeOutOfRange", Table(19, "<NODE Index=\"1\"><NAME>x</NAME></NODE>")},
       {"TypeNotRead", Table(eXmlString_Mission, "<NODE Index=\"1\"><NAME>x</NAME></NODE>")},
+      {"PlainTextsBesideDecodedOnes",
+       Table(eXmlString_Item, "<NODE Index=\"1\"><NAME>plain</NAME><DESCRIPTION>a&amp;b"
+                              "</DESCRIPTION></NODE><NODE Index=\"2\"><NAME>x&#65;</NAME>"
+                              "<DESCRIPTION>plain too</DESCRIPTION></NODE>")},
+      {"TextsEndingAtOtherMarkup",
+       Ui("<NODE Index=\"1\"><NAME>ab<![CDATA[cd]]>ef<!--g--></NAME></NODE>"
+          "<NODE Index=\"2\"><NAME><![CDATA[cd]]>ef</NAME></NODE>"
+          "<NODE Index=\"3\"><NAME>ab<?p?></NAME></NODE>"
+          "<NODE Index=\"4\" a=\"5\" b='6'><NAME>ab</NAME></NODE>")},
+      {"SingleSpacesAndTheirNeighbours",
+       Ui("<NODE Index=\"1\"><NAME>a b c</NAME></NODE><NODE Index=\"2\"><NAME> a</NAME></NODE>"
+          "<NODE Index=\"3\"><NAME>a </NAME></NODE><NODE Index=\"4\"><NAME>a  b</NAME></NODE>"
+          "<NODE Index=\"5\"><NAME>a\tb</NAME></NODE><NODE Index=\"6\"><NAME>a \tb</NAME></NODE>"
+          "<NODE Index=\"7\"><NAME> </NAME></NODE><NODE Index=\"8\"><NAME>a\vb</NAME></NODE>")},
+      {"SpacesInAttributeValues", Ui("<NODE Index=\"1 \"/><NODE Index=\"  2\"/>"
+                                     "<NODE Index=\"3\n\"/><NODE Index=\"4\r\"/>")},
+      {"LongTexts", Ui("<NODE Index=\"1\"><NAME>" + std::string(70000, 'x') + "</NAME></NODE>"
+                       "<NODE Index=\"2\"><NAME>" + std::string(1500000, 'y') + "</NAME></NODE>"
+                       "<NODE Index=\"3\"><NAME>" + std::string(5000, ' ') + "z" +
+                       std::string(5000, ' ') + "</NAME></NODE>")},
+      {"ManyEntries", ManyEntries(20000, 0, 1, "text ")},
+      {"ManyEntriesSharingTheirLowBits", ManyEntries(3000, 7, 65536, "t")},
+      {"ManyEntriesAtTheEndsOfTheIds", ManyEntries(300, uint32_t(-150), 1, "e")},
       {"TypeHexadecimal",
        "<XML_ROOT><HEADER TYPE=\"0x9\"/><DATA><NODE Index=\"1\"><NAME>x"
        "</NAME></NODE></DATA></XML_ROOT>"},

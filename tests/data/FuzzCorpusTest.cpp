@@ -18,4 +18,10 @@ TEST(FuzzCorpus, EveryStringTreeSeedRunsThroughTheEntryFunction) {
   EXPECT_GT(test_support::RunFuzzSeeds(folder, fuzz_targets::FuzzStringTrees), 0);
 }
 
+TEST(FuzzCorpus, EveryStringTableCacheSeedRunsThroughTheEntryFunction) {
+  const std::filesystem::path folder =
+      std::filesystem::path(GAME_DATA_FUZZ_CORPUS) / "stringtablecache";
+  EXPECT_GT(test_support::RunFuzzSeeds(folder, fuzz_targets::FuzzStringTableCache), 0);
+}
+
 }  // namespace

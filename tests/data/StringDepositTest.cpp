@@ -174,6 +174,29 @@ TEST(StringDepositTest, FirstEntryOfAnIdWinsWithinAndAcrossFiles) {
   EXPECT_EQ(deposit.GetSize(eXmlString_UI), 2u);
 }
 
+// Tables grow while entries are handed out: what was handed out stays where it is.
+TEST(StringDepositTest, EntriesAndTextsStayWhereTheyAreWhileOthersAreAdded) {
+  CStringDeposit deposit;
+  const std::string one = stringTableFile(eXmlString_UI, {entry("Index", 1, {{"NAME", "one"}})});
+  ASSERT_EQ(loadBuffer(deposit, one), 1);
+  const CStringElement* first = deposit.getElement(eXmlString_UI, 1);
+  ASSERT_NE(first, nullptr);
+  const char* firstText = first->GetText(eStringElement_Name);
+  for (uint32_t round = 0; round < 4; ++round) {
+    std::vector<XmlElement> entries;
+    for (uint32_t n = 0; n < 5000; ++n) {
+      entries.push_back(entry("Index", 2 + round * 5000 + n, {{"NAME", std::string(n % 40, 'w')}}));
+    }
+    entries.push_back(entry("Index", 1, {{"NAME", "not this"}}));
+    ASSERT_EQ(loadBuffer(deposit, stringTableFile(eXmlString_UI, entries)), 1);
+  }
+  EXPECT_EQ(deposit.GetSize(eXmlString_UI), 20001u);
+  EXPECT_EQ(deposit.getElement(eXmlString_UI, 1), first);
+  EXPECT_EQ(first->GetText(eStringElement_Name), firstText);
+  EXPECT_STREQ(firstText, "one");
+  EXPECT_EQ(text(deposit, eXmlString_UI, 20001, 0), std::string(19999 % 40, 'w'));
+}
+
 TEST(StringDepositTest, CarriageReturnsAreStripped) {
   test_support::TempDir folder;
   folder.write("system.xml", stringTableFile(8, {entry("Index", 1, {{"NAME", "a\r\nb\rc"}})}));

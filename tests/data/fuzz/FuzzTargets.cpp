@@ -1,5 +1,7 @@
 #include "FuzzTargets.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "StringTreeOracle.h"
 #include "data/DataDeposit.h"
 #include "data/StringDeposit.h"
+#include "data/StringTableCache.h"
 #include "data/TableLayout.h"
 #include "support/FuzzCheck.h"
 
@@ -97,7 +100,74 @@ void FuzzStringTables(const uint8_t* data, size_t size) {
   FUZZ_CHECK(SizesOf(deposit) == after);
 }
 
+// Writes each entry it receives in the cache's entry form, from its own reading of the format.
+class CRecordingSink final : public IStringTableSink {
+ public:
+  void Expect(eXmlStringType type, uint32_t entries) override {
+    FUZZ_CHECK(type >= 0 && type < eXmlString_Count && entries > 0);
+    expected += entries;
+  }
+  bool Begin(eXmlStringType type, uint32_t id) override {
+    FUZZ_CHECK(type >= 0 && type < eXmlString_Count);
+    countAt_ = entries.size() + 5;
+    entries.push_back(static_cast<uint8_t>(type));
+    Append(id, 4);
+    Append(0, 2);
+    return true;
+  }
+  void AddText(uint8_t slot, std::string_view text) override {
+    FUZZ_CHECK(text.find('\0') == std::string_view::npos);
+    entries.push_back(slot);
+    Append(static_cast<uint32_t>(text.size()), 4);
+    entries.insert(entries.end(), text.begin(), text.end());
+    ++entries[countAt_];
+    if (entries[countAt_] == 0) ++entries[countAt_ + 1];
+  }
+  void End() override { ++ended; }
+
+  std::vector<uint8_t> entries;
+  uint64_t expected = 0;
+  uint32_t ended = 0;
+
+ private:
+  void Append(uint32_t value, int bytes) {
+    for (int n = 0; n < bytes; ++n) entries.push_back(static_cast<uint8_t>(value >> (8 * n)));
+  }
+  size_t countAt_ = 0;
+};
+
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (size_t n = 0; n < 4; ++n) bytes[at + n] = static_cast<uint8_t>(value >> (8 * n));
+}
+
 }  // namespace
+
+void FuzzStringTableCache(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1u << 20)) return;
+  static const std::string kXml = "<XML_ROOT><HEADER TYPE=\"9\"/><DATA/></XML_ROOT>";
+  const std::span<const uint8_t> xml(reinterpret_cast<const uint8_t*>(kXml.data()), kXml.size());
+  std::vector<uint8_t> cache(data + 1, data + size);
+  if ((data[0] & 1) && cache.size() >= kStringTableCacheHeaderSize) {
+    std::memcpy(cache.data(), "STBL", 4);
+    Put32(cache, 4, kStringTableCacheVersion);
+    Put32(cache, 8, static_cast<uint32_t>(xml.size()));
+    Put32(cache, 12, 0);
+    Put32(cache, 16, static_cast<uint32_t>(crc32(0, xml.data(), static_cast<uInt>(xml.size()))));
+    const uint8_t* entries = cache.data() + kStringTableCacheHeaderSize;
+    const auto rest = static_cast<uInt>(cache.size() - kStringTableCacheHeaderSize);
+    Put32(cache, 20, static_cast<uint32_t>(crc32(0, entries, rest)));
+  }
+  CRecordingSink sink;
+  if (!ReadStringTableCache(cache, xml, sink)) {
+    FUZZ_CHECK(sink.entries.empty() && sink.ended == 0 && sink.expected == 0);
+    return;
+  }
+  FUZZ_CHECK(sink.expected == sink.ended);
+  FUZZ_CHECK(sink.ended == (uint32_t(cache[24]) | uint32_t(cache[25]) << 8 |
+                            uint32_t(cache[26]) << 16 | uint32_t(cache[27]) << 24));
+  FUZZ_CHECK(std::vector<uint8_t>(cache.begin() + kStringTableCacheHeaderSize, cache.end()) ==
+             sink.entries);
+}
 
 void FuzzTables(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 20)) return;

@@ -16,4 +16,10 @@ void FuzzTables(const uint8_t* data, size_t size);
 // that the string tables' reader and TinyXML-2 must read alike (see StringTreeOracle.h).
 void FuzzStringTrees(const uint8_t* data, size_t size);
 
+// First byte: bit 0 writes a header that fits the rest (the XML bytes it names, the CRC-32 of
+// the entries; the entry count stays as given). The rest is a string file's parsed copy (see
+// StringTableCache.h): refused, it delivers nothing; taken, what it delivered written out again
+// is the same bytes.
+void FuzzStringTableCache(const uint8_t* data, size_t size);
+
 }  // namespace fuzz_targets
