@@ -2,6 +2,7 @@
 
 #include "data/FlatXmlDocument.h"
 #include "data/StringTableCache.h"
+#include "system/FileStore.h"
 #include "system/FileUtils.h"
 
 namespace {
@@ -45,7 +46,11 @@ int CStringDeposit::LoadFromfile(const std::string& path) {
     // The cache holds what the file gives an empty deposit, whatever this one held before.
     CStringDeposit fileTables;
     fileTables.XmlDocumentLoad(document);
-    WriteStringTableCache(cachePath, StringTableCacheOf(fileTables, bytes));
+    // A lost copy only means the XML is read again: not worth a flush to the disk.
+    const std::vector<uint8_t> cache = StringTableCacheOf(fileTables, bytes);
+    file_store::WriteFileAtomically(
+        cachePath, std::string_view(reinterpret_cast<const char*>(cache.data()), cache.size()),
+        file_store::eDurability::Unsynced);
   }
   return result;
 }

@@ -2,8 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "data/StringDeposit.h"
@@ -123,17 +123,4 @@ std::vector<uint8_t> StringTableCacheOf(const CStringDeposit& tables,
     out[24 + n] = static_cast<uint8_t>(count >> (8 * n));
   }
   return out;
-}
-
-bool WriteStringTableCache(const std::string& path, std::span<const uint8_t> bytes) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
 }

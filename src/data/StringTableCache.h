@@ -53,6 +53,3 @@ bool ReadStringTableCache(std::span<const uint8_t> cache, std::span<const uint8_
 // The cache of every entry of tables, made from the xml bytes.
 std::vector<uint8_t> StringTableCacheOf(const CStringDeposit& tables, std::span<const uint8_t> xml);
 
-// Writes bytes to path through a temporary file and a rename, so that the file is never seen
-// half written; not synced (a lost cache only means the XML is read again). False on failure.
-bool WriteStringTableCache(const std::string& path, std::span<const uint8_t> bytes);

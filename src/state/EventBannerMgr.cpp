@@ -5,7 +5,7 @@
 #include "data/Singleton.h"
 #include "system/FileUtils.h"
 #include "system/PlatformLog.h"
-#include "state/FileStore.h"
+#include "system/FileStore.h"
 #include "state/SettingInfoMgr.h"
 #include "state/XmlValue.h"
 

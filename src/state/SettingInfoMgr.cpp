@@ -8,7 +8,7 @@
 
 #include "system/FileUtils.h"
 #include "system/PlatformLog.h"
-#include "state/FileStore.h"
+#include "system/FileStore.h"
 #include "state/StateHooks.h"
 #include "state/XmlValue.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "state/FileStore.h"
+#include "system/FileStore.h"
 #include "system/PlatformLog.h"
 
 namespace {

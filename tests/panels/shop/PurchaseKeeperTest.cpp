@@ -10,7 +10,7 @@
 #include <set>
 
 #include "devserver/TempDir.h"
-#include "state/FileStore.h"
+#include "system/FileStore.h"
 #include "system/PlatformLog.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "platform/PanelRegistry.h"
 #include "platform/popups/PanelPopupSimple.h"
 #include "protocol/C2GS.h"
-#include "state/FileStore.h"
+#include "system/FileStore.h"
 #include "support/panels/PanelFixture.h"
 #include "support/panels/RecruitStandIn.h"
 #include "ui/ScrollMenu.h"
