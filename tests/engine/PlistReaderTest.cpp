@@ -147,6 +147,11 @@ TEST(PlistReaderTest, ThePlainFormReadsAsTheXmlDocumentReadsIt) {
       {"cut short", "<plist><dict><key>a</key><string>b", false},
       {"unclosed declaration", "<?xml version=\"1.0\"" + inPlist(""), false},
       {"unquoted attribute", "<plist version=1.0><dict/></plist>", false},
+      {"attribute name beginning with a digit", "<plist 0version=\"1.0\"><dict/></plist>", false},
+      {"attribute name beginning with a dot", "<plist .v=\"1.0\"><dict/></plist>", false},
+      {"attribute name beginning with a dash", "<plist -v=\"1.0\"><dict/></plist>", false},
+      {"attribute name beginning with an underscore", "<plist _v1.-:x=\"1\"><dict/></plist>", true},
+      {"attribute given twice", "<plist v=\"1\" v=\"2\"><dict/></plist>", false},
       {"empty", "", false},
   };
   for (const auto& c : cases) {
