@@ -21,6 +21,7 @@
 #include "JointOpStage.h"
 #include "NationAnswerer.h"
 #include "NodeCast.h"
+#include "TimerSlack.h"
 #include "ClanStage.h"
 #include "FaultPlan.h"
 #include "PanelsScript.h"
@@ -514,6 +515,7 @@ bool CHeadlessRun::WaitForArrival(std::chrono::milliseconds limit) {
   // The network client has no wait of its own: it is looked at between short waits, a few
   // times a loopback round trip at first, growing to a millisecond once the wait runs long.
   constexpr std::chrono::microseconds kSlice(10), kLastSlice(1000), kFineSpell(2000);
+  const CShortTimerSlack slack;  // a slice as short as asked
   engine::HttpClient& http = engine::HttpClient::getInstance();
   const WallClock::time_point start = WallClock::now(), deadline = start + limit;
   std::chrono::microseconds slice = kSlice;
