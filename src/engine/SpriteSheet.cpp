@@ -9,7 +9,6 @@
 #include "engine/PlistReader.h"
 #include "engine/PlistReaderPlain.h"
 #include "engine/PlistValue.h"
-#include "system/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -345,11 +344,8 @@ std::optional<SpriteSheet> readSpriteSheetText(const char* text, size_t length) 
 }
 
 std::optional<SpriteSheet> readSpriteSheetFile(const std::string& fullPath) {
-  const std::vector<uint8_t> bytes = FileUtils::instance().getFileData(fullPath);
-  if (bytes.empty()) {
-    engineLog("plist: cannot read %s", fullPath.c_str());
-    return std::nullopt;
-  }
+  const std::vector<uint8_t> bytes = readPlistBytes(fullPath);
+  if (bytes.empty()) return std::nullopt;
   return readSpriteSheetText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "devserver/ClientFiles.h"
-#include "devserver/TempDir.h"
+#include "DevelopmentDictionaries.h"
 #include "engine/PlistReader.h"
 #include "engine/PlistReaderPlain.h"
 #include "engine/SpriteSheet.h"
@@ -202,18 +198,10 @@ TEST(SpriteSheetTest, EveryCutAndEveryChangedByteReadsAsTheValueTree) {
 
 // Every sheet the development data writes reads straight from its text, as its tree gives it.
 TEST(SpriteSheetTest, EverySheetOfTheDevelopmentDataReadsAsItsValueTree) {
-  const test_support::TempDir assets, writable;
-  test_support::writePackagedClientFiles(assets);
-  test_support::writeDownloadedClientFiles(writable, 3);
   size_t sheets = 0;
-  for (const test_support::TempDir* dir : {&assets, &writable}) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir->path())) {
-      if (entry.path().extension() != ".plist") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      ExpectSameRead(text, entry.path().string());
-      if (fromTheText(text).sheet) ++sheets;
-    }
+  for (const auto& [path, text] : DevelopmentDictionaryFiles()) {
+    ExpectSameRead(text, path);
+    if (fromTheText(text).sheet) ++sheets;
   }
   EXPECT_GT(sheets, 10u);
 }
