@@ -352,6 +352,7 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
                                                       servers_->Game().RequestCount()};
                             }
                             Line("login: Start pressed");
+                            ConfigureSession();  // the session made just now connects at once
                             login->OnStart(nullptr);
                           }
                           return dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer()) != nullptr;
