@@ -89,12 +89,15 @@ std::optional<PlistValue> readPlistXml(const char* text, size_t length) {
   return value;
 }
 
+std::vector<uint8_t> readPlistBytes(const std::string& fullPath) {
+  std::vector<uint8_t> bytes = FileUtils::instance().getFileData(fullPath);
+  if (bytes.empty()) engineLog("plist: cannot read %s", fullPath.c_str());
+  return bytes;
+}
+
 std::optional<PlistValue> readPlistFile(const std::string& fullPath) {
-  const std::vector<uint8_t> bytes = FileUtils::instance().getFileData(fullPath);
-  if (bytes.empty()) {
-    engineLog("plist: cannot read %s", fullPath.c_str());
-    return std::nullopt;
-  }
+  const std::vector<uint8_t> bytes = readPlistBytes(fullPath);
+  if (bytes.empty()) return std::nullopt;
   return readPlistText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 

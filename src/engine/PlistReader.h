@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/PlistValue.h"
 
@@ -15,6 +17,8 @@ namespace engine {
 inline constexpr int kMaxPlistDepth = 32;
 
 std::optional<PlistValue> readPlistFile(const std::string& fullPath);
+// The bytes of a dictionary file; empty, and logged, when it cannot be read.
+std::vector<uint8_t> readPlistBytes(const std::string& fullPath);
 // The plain form is read straight from the text (PlistReaderPlain.h), any other form through
 // an XML document: the same value either way.
 std::optional<PlistValue> readPlistText(const char* text, size_t length);

@@ -1,7 +1,10 @@
 #include "engine/PlistReaderPlain.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/PlistReader.h"
 
@@ -12,88 +15,84 @@ namespace {
 // them is left to it.
 bool isGap(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool isNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == ':' || c == '.' || c == '-';
+bool isNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
 }
+bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 class PlainScanner {
  public:
-  explicit PlainScanner(std::string_view text)
-      : at_(text.data()), end_(text.data() + text.size()) {}
+  PlainScanner(std::string_view text, PlainPlistVisitor& visitor)
+      : at_(text.data()), end_(text.data() + text.size()), visitor_(visitor) {}
 
-  std::optional<PlistValue> document() {
+  bool document() {
     skipGaps();
-    if (startsWith("<?xml") && !skipPast("?>")) return std::nullopt;
+    if (startsWith("<?xml") && !skipPast("?>")) return false;
     skipGaps();
-    if (startsWith("<!DOCTYPE") && !skipDoctype()) return std::nullopt;
+    if (startsWith("<!DOCTYPE") && !skipDoctype()) return false;
     skipGaps();
     const bool wrapped = startsWith("<plist") && plistTag();
     if (wrapped) skipGaps();
-    if (!startsWith("<dict")) return std::nullopt;
-    auto top = value(0);
-    if (!top) return std::nullopt;
+    if (!startsWith("<dict") || !value(0)) return false;
     skipGaps();
-    if (wrapped && !take("</plist>")) return std::nullopt;
+    if (wrapped && !take("</plist>")) return false;
     skipGaps();
-    if (at_ != end_) return std::nullopt;
-    return top;
+    return at_ == end_;
   }
 
  private:
   enum class Open { None, Full, Empty };  // not this element; <name>; <name/>
 
-  std::optional<PlistValue> value(int depth) {
-    if (depth > kMaxPlistDepth) return std::nullopt;
+  bool value(int depth) {
+    if (depth > kMaxPlistDepth) return false;
     if (Open open = tag("dict"); open != Open::None) return dictionary(open, depth);
     if (Open open = tag("array"); open != Open::None) return array(open, depth);
     for (const char* name : {"string", "date", "data"}) {
       if (Open open = tag(name); open != Open::None) {
         auto text = this->text(open, name);
-        if (!text) return std::nullopt;
-        return PlistValue::string(std::string(*text));
+        if (!text) return false;
+        visitor_.string(*text);
+        return true;
       }
     }
     for (const char* name : {"integer", "real"}) {
       if (Open open = tag(name); open != Open::None) {
         auto text = this->text(open, name);
-        if (!text) return std::nullopt;
+        if (!text) return false;
         auto number = plistNumber(*text);
-        if (!number) return std::nullopt;
-        return PlistValue::number(*number);
+        if (!number) return false;
+        visitor_.number(*number);
+        return true;
       }
     }
-    if (tag("true") == Open::Empty) return PlistValue::boolean(true);
-    if (tag("false") == Open::Empty) return PlistValue::boolean(false);
-    return std::nullopt;
+    if (tag("true") == Open::Empty) return (visitor_.boolean(true), true);
+    if (tag("false") == Open::Empty) return (visitor_.boolean(false), true);
+    return false;
   }
 
-  std::optional<PlistValue> dictionary(Open open, int depth) {
-    PlistValue dictionary = PlistValue::dictionary();
-    if (open == Open::Empty) return dictionary;
+  bool dictionary(Open open, int depth) {
+    visitor_.beginDictionary();
+    if (open == Open::Empty) return (visitor_.endContainer(), true);
     for (;;) {
       skipGaps();
-      if (take("</dict>")) return dictionary;
+      if (take("</dict>")) return (visitor_.endContainer(), true);
       const Open key = tag("key");
-      if (key == Open::None) return std::nullopt;
+      if (key == Open::None) return false;
       auto name = text(key, "key");
-      if (!name) return std::nullopt;
+      if (!name) return false;
+      visitor_.key(*name);
       skipGaps();
-      auto read = value(depth + 1);
-      if (!read) return std::nullopt;
-      dictionary.entries().insert_or_assign(std::string(*name), std::move(*read));
+      if (!value(depth + 1)) return false;
     }
   }
 
-  std::optional<PlistValue> array(Open open, int depth) {
-    PlistValue array = PlistValue::array();
-    if (open == Open::Empty) return array;
+  bool array(Open open, int depth) {
+    visitor_.beginArray();
+    if (open == Open::Empty) return (visitor_.endContainer(), true);
     for (;;) {
       skipGaps();
-      if (take("</array>")) return array;
-      auto read = value(depth + 1);
-      if (!read) return std::nullopt;
-      array.items().push_back(std::move(*read));
+      if (take("</array>")) return (visitor_.endContainer(), true);
+      if (!value(depth + 1)) return false;
     }
   }
 
@@ -125,18 +124,23 @@ class PlainScanner {
     return Open::None;
   }
 
-  // <plist> with attributes name="value" (or single quotes) of plain text.
+  // <plist> with attributes name="value" (or single quotes) of plain text, each name once and
+  // beginning as an XML name must (a letter, '_' or ':').
   bool plistTag() {
     const char* start = at_;
     at_ += 6;
+    std::vector<std::string_view> names;
     for (;;) {
       const char* beforeGap = at_;
       skipGaps();
       if (take(">")) return true;
       if (at_ == beforeGap) break;  // an attribute follows white space
       const char* name = at_;
+      if (at_ == end_ || !isNameStart(*at_)) break;
       while (at_ != end_ && isNameChar(*at_)) ++at_;
-      if (at_ == name) break;
+      const std::string_view named(name, static_cast<size_t>(at_ - name));
+      if (std::find(names.begin(), names.end(), named) != names.end()) break;
+      names.push_back(named);
       skipGaps();
       if (!take("=")) break;
       skipGaps();
@@ -180,6 +184,43 @@ class PlainScanner {
 
   const char* at_;
   const char* const end_;
+  PlainPlistVisitor& visitor_;
+};
+
+// Builds the value tree from the scanner's events.
+class TreeBuilder : public PlainPlistVisitor {
+ public:
+  void beginDictionary() override { open_.push_back({PlistValue::dictionary(), {}}); }
+  void key(std::string_view name) override { open_.back().key.assign(name); }
+  void beginArray() override { open_.push_back({PlistValue::array(), {}}); }
+  void endContainer() override {
+    PlistValue done = std::move(open_.back().value);
+    open_.pop_back();
+    add(std::move(done));
+  }
+  void string(std::string_view text) override { add(PlistValue::string(std::string(text))); }
+  void number(double value) override { add(PlistValue::number(value)); }
+  void boolean(bool value) override { add(PlistValue::boolean(value)); }
+
+  PlistValue& top() { return top_; }
+
+ private:
+  void add(PlistValue value) {
+    if (open_.empty()) {
+      top_ = std::move(value);
+    } else if (Open& parent = open_.back(); parent.value.isDictionary()) {
+      parent.value.entries().insert_or_assign(std::move(parent.key), std::move(value));
+    } else {
+      parent.value.items().push_back(std::move(value));
+    }
+  }
+
+  struct Open {
+    PlistValue value;
+    std::string key;  // of the dictionary's next value
+  };
+  std::vector<Open> open_;
+  PlistValue top_;
 };
 
 }  // namespace
@@ -195,8 +236,14 @@ std::optional<double> plistNumber(std::string_view text) {
   return value;
 }
 
+bool scanPlainPlist(std::string_view text, PlainPlistVisitor& visitor) {
+  return PlainScanner(text, visitor).document();
+}
+
 std::optional<PlistValue> readPlainPlist(std::string_view text) {
-  return PlainScanner(text).document();
+  TreeBuilder tree;
+  if (!scanPlainPlist(text, tree)) return std::nullopt;
+  return std::move(tree.top());
 }
 
 }  // namespace engine

@@ -15,6 +15,24 @@ namespace engine {
 // or not, gives nothing: the XML reader then decides, so that both read every file alike.
 std::optional<PlistValue> readPlainPlist(std::string_view text);
 
+// The plain form's values in document order, for a reader that builds no tree. Texts are
+// views into the scanned text.
+class PlainPlistVisitor {
+ public:
+  virtual ~PlainPlistVisitor() = default;
+  virtual void beginDictionary() = 0;
+  virtual void key(std::string_view name) = 0;  // before each of a dictionary's values
+  virtual void beginArray() = 0;
+  virtual void endContainer() = 0;  // of the innermost dictionary or array
+  virtual void string(std::string_view text) = 0;
+  virtual void number(double value) = 0;
+  virtual void boolean(bool value) = 0;
+};
+
+// Whether the text is of the plain form. The visitor has then seen the whole document; a text
+// that is not may have been seen in part.
+bool scanPlainPlist(std::string_view text, PlainPlistVisitor& visitor);
+
 // The number of an <integer> or <real> text: surrounding white space allowed, finite only.
 std::optional<double> plistNumber(std::string_view text);
 

@@ -5,7 +5,6 @@
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/EngineLog.h"
-#include "engine/PlistReader.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteSheet.h"
 #include "engine/Texture2D.h"
@@ -46,9 +45,7 @@ size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     TextureCache::instance().addSheetTexture(loaded->second.texture, loaded->second.textureSize);
     return 0;
   }
-  const auto document = readPlistFile(fullPath);
-  if (!document) return 0;
-  const auto sheet = readSpriteSheet(*document);
+  const auto sheet = readSpriteSheetFile(fullPath);
   if (!sheet) return 0;
   const std::string texturePath = texturePathFor(fullPath, sheet->textureFileName);
   Texture2D* texture = TextureCache::instance().addSheetTexture(texturePath, sheet->textureSize);

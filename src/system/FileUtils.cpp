@@ -1,8 +1,10 @@
 #include "system/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 
 namespace engine {
 namespace {
@@ -34,20 +36,24 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 std::vector<uint8_t> FileUtils::getFileData(const std::string& fullPath,
                                             const char* /*mode*/) const {
   // Read in blocks sized from the file's length (a byte-at-a-time stream copy cost more than
-  // parsing the text tables it fed); the length is only a hint, the read decides the end.
+  // parsing the text tables it fed); the length is only a hint, the read decides the end. Plain
+  // system calls: a stdio stream would add its own buffer, a second length query and reads of
+  // the tail through that buffer.
   constexpr size_t kBlock = 64 * 1024;
-  std::FILE* file = std::fopen(fullPath.c_str(), "rb");
-  if (!file) return {};
+  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
   struct stat info {};
-  const bool sized = ::fstat(::fileno(file), &info) == 0 && info.st_size > 0;
+  const bool sized = ::fstat(fd, &info) == 0 && info.st_size > 0;
   std::vector<uint8_t> bytes(sized ? static_cast<size_t>(info.st_size) + 1 : kBlock);
   size_t used = 0;
   for (;;) {
-    used += std::fread(bytes.data() + used, 1, bytes.size() - used, file);
-    if (used < bytes.size()) break;  // the end, or a read error
-    bytes.resize(2 * bytes.size());
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the end, or a read error
+    used += static_cast<size_t>(n);
+    if (used == bytes.size()) bytes.resize(2 * bytes.size());
   }
-  std::fclose(file);
+  ::close(fd);
   bytes.resize(used);
   return bytes;
 }

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace {
@@ -53,7 +52,12 @@ tinyxml2::XMLError LoadFileListFile(tinyxml2::XMLDocument& document, const std::
     document.Clear();
     return tinyxml2::XML_ERROR_FILE_NOT_FOUND;
   }
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // In blocks: a character at a time cost more than parsing the list.
+  std::string text;
+  char block[16 * 1024];
+  while (file.read(block, sizeof block) || file.gcount() > 0) {
+    text.append(block, static_cast<size_t>(file.gcount()));
+  }
   if (file.bad()) {
     document.Clear();
     return tinyxml2::XML_ERROR_FILE_READ_ERROR;

@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "devserver/ClientFiles.h"
-#include "devserver/TempDir.h"
+#include "DevelopmentDictionaries.h"
 #include "engine/GeometryText.h"
 #include "engine/PlistReader.h"
 #include "engine/PlistReaderPlain.h"
@@ -147,6 +142,11 @@ TEST(PlistReaderTest, ThePlainFormReadsAsTheXmlDocumentReadsIt) {
       {"cut short", "<plist><dict><key>a</key><string>b", false},
       {"unclosed declaration", "<?xml version=\"1.0\"" + inPlist(""), false},
       {"unquoted attribute", "<plist version=1.0><dict/></plist>", false},
+      {"attribute name beginning with a digit", "<plist 0version=\"1.0\"><dict/></plist>", false},
+      {"attribute name beginning with a dot", "<plist .v=\"1.0\"><dict/></plist>", false},
+      {"attribute name beginning with a dash", "<plist -v=\"1.0\"><dict/></plist>", false},
+      {"attribute name beginning with an underscore", "<plist _v1.-:x=\"1\"><dict/></plist>", true},
+      {"attribute given twice", "<plist v=\"1\" v=\"2\"><dict/></plist>", false},
       {"empty", "", false},
   };
   for (const auto& c : cases) {
@@ -185,20 +185,12 @@ TEST(PlistReaderTest, EveryCutAndEveryChangedByteReadsAsTheXmlDocument) {
 
 // The sheets and particle files the development data writes are all of the plain form.
 TEST(PlistReaderTest, EveryDictionaryFileOfTheDevelopmentDataReadsDirectly) {
-  const test_support::TempDir assets, writable;
-  test_support::writePackagedClientFiles(assets);
-  test_support::writeDownloadedClientFiles(writable, 3);
   size_t files = 0;
-  for (const test_support::TempDir* dir : {&assets, &writable}) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir->path())) {
-      if (entry.path().extension() != ".plist") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      const auto plain = engine::readPlainPlist(text);
-      ASSERT_TRUE(plain) << entry.path();
-      EXPECT_EQ(plain, engine::readPlistXml(text.data(), text.size())) << entry.path();
-      ++files;
-    }
+  for (const auto& [path, text] : DevelopmentDictionaryFiles()) {
+    const auto plain = engine::readPlainPlist(text);
+    ASSERT_TRUE(plain) << path;
+    EXPECT_EQ(plain, engine::readPlistXml(text.data(), text.size())) << path;
+    ++files;
   }
   EXPECT_GT(files, 10u);
 }

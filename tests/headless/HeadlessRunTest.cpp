@@ -718,6 +718,31 @@ TEST(HeadlessRun, TakenAccountPortFailsAtTheServers) {
   EXPECT_EQ(run.LastLine().rfind("FAILED at servers: bind", 0), 0u) << run.output;
 }
 
+// The session the run makes at the login's Start has the run's account port before it first
+// connects: a listener on the session's default port (3601: another run's servers, or here one
+// that never answers) is never joined, and the requests reach this run's servers.
+TEST(HeadlessRun, TheFirstConnectionGoesToTheRunsOwnAccountServer) {
+  const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(3601);
+  // A port another program holds already is the same case, without the count of joins.
+  const bool held = ::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    ::listen(holder, 8) == 0;
+  const RunResult run = RunHeadless({"--until-base-camp", "--login-limit", "20"});
+  if (held) {
+    // A connection the run made to it waits in the queue, answered or not.
+    const int joined = ::accept4(holder, nullptr, nullptr, SOCK_CLOEXEC);
+    EXPECT_LT(joined, 0) << run.output;
+    if (joined >= 0) ::close(joined);
+  }
+  ::close(holder);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.LastLine(), "OK: base camp loaded") << run.output;
+  EXPECT_TRUE(run.Has("request: RQ_CreateAccount (account server)")) << run.output;
+}
+
 // A stage past its limit ends the run with the time-out, not a hang (a millisecond: an
 // optimised build updates from nothing in less than a tenth of a second).
 TEST(HeadlessRun, StageLimitEndsTheRun) {

@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "devserver/TempDir.h"
 #include "system/FileUtils.h"
@@ -68,6 +74,29 @@ TEST_F(FileUtilsTest, ReadsFileThatReportsNoLength) {
   ASSERT_FALSE(expected.empty());
   const auto read = utils.getFileData(path);
   EXPECT_EQ(std::string(read.begin(), read.end()), expected);
+}
+
+// A pipe reports no length and gives its bytes in pieces as they are written: every piece is
+// read, past the first block, until the writer closes it.
+TEST_F(FileUtilsTest, ReadsAPipeFedInPiecesToItsEnd) {
+  const std::string path = writable.path() + "/pipe";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::string bytes(200'001, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 509);
+  std::thread writer([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    for (size_t at = 0; fd >= 0 && at < bytes.size();) {
+      const size_t piece = std::min<size_t>(1 + at % 7919, bytes.size() - at);
+      const ssize_t n = ::write(fd, bytes.data() + at, piece);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+      if (at % 3 == 0) std::this_thread::yield();
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  const auto read = utils.getFileData(path);
+  writer.join();
+  EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
 }
 
 TEST_F(FileUtilsTest, MissingFileAndFolderReadAsNothing) {

@@ -216,6 +216,37 @@ TEST_F(FileListReader, WithoutRootOrFile) {
   EXPECT_TRUE(out.empty());
 }
 
+// A list file of any length around the read's blocks loads as its text parses: every entry,
+// the last included, and a list cut at the end of a block is refused as the text is.
+TEST_F(FileListReader, AListFileLoadsAsItsTextAtEveryLengthAroundTheReadBlocks) {
+  std::vector<test_support::UpdateFileEntry> entries;
+  for (uint32_t n = 0; n < 200; ++n) entries.push_back({"ui/" + std::to_string(n) + ".png", n});
+  const std::string full = test_support::fileListDocument(10207, {}, entries);
+  ASSERT_LT(full.size(), 16u * 1024 - 8);
+  // Padded in a comment to put the end of the text on each side of a block edge.
+  const std::string head = full.substr(0, full.find("<xml_root>"));
+  const std::string body = full.substr(head.size());
+  for (const size_t length : {16u * 1024 - 1, 16u * 1024, 16u * 1024 + 1, 32u * 1024, 48u * 1024 + 7}) {
+    SCOPED_TRACE(length);
+    const size_t padding = length - body.size() - head.size() - 7;
+    const std::string text = head + "<!--" + std::string(padding, 'p') + "-->" + body;
+    ASSERT_EQ(text.size(), length);
+    for (const std::string& written : {text, text.substr(0, 16 * 1024)}) {
+      dir.write("list.clf", written);
+      tinyxml2::XMLDocument loaded, parsed;
+      const tinyxml2::XMLError load = LoadFileListFile(loaded, dir.path() + "/list.clf");
+      EXPECT_EQ(load, ParseFileListText(parsed, written));
+      if (load != tinyxml2::XML_SUCCESS) continue;
+      CheckSumList fromFile, fromText;
+      ASSERT_EQ(checker.Document2CheckList(loaded, fromFile), CUpdateFileChecker::eSuccess);
+      ASSERT_EQ(checker.Document2CheckList(parsed, fromText), CUpdateFileChecker::eSuccess);
+      ASSERT_EQ(fromFile.size(), entries.size());
+      EXPECT_EQ(fromFile.back().filepath, "ui/199.png");
+      EXPECT_EQ(fromFile.size(), fromText.size());
+    }
+  }
+}
+
 TEST_F(FileListReader, CompareWithMapYieldsMissingAndChangedServerEntries) {
   const CheckSumList server = {{1, 0, "same"}, {2, 0, "changed"}, {3, 0, "new"}};
   const CheckSumMap client = {

@@ -1,5 +1,6 @@
 #include "ChoiceAnswerer.h"
 
+#include "NodeCast.h"
 #include "Touches.h"
 #include "app/EntryScene.h"
 #include "engine/MenuItem.h"
@@ -21,7 +22,7 @@ engine::MenuItem* Usable(engine::Node* node) {
 std::string CChoiceAnswerer::Step(engine::Node* running) {
   CEntryScene* entry = nullptr;
   for (engine::Node* child : running ? running->getChildren() : std::vector<engine::Node*>{}) {
-    if (auto* found = dynamic_cast<CEntryScene*>(child)) entry = found;
+    if (auto* found = NodeAs<CEntryScene>(child)) entry = found;
   }
   // A confirmation up is the popup answerer's; the touch waits for the panel alone.
   if (entry == nullptr || entry->getChildByTag(CPanelPopupSimple::kTag)) return "";

@@ -21,6 +21,7 @@
 #include "JointOpStage.h"
 #include "NationAnswerer.h"
 #include "NodeCast.h"
+#include "TimerSlack.h"
 #include "ClanStage.h"
 #include "FaultPlan.h"
 #include "PanelsScript.h"
@@ -351,6 +352,7 @@ CHeadlessRun::StageEnd CHeadlessRun::LogIn() {
                                                       servers_->Game().RequestCount()};
                             }
                             Line("login: Start pressed");
+                            ConfigureSession();  // the session made just now connects at once
                             login->OnStart(nullptr);
                           }
                           return dynamic_cast<CBaseCampScene*>(AppDelegate::RunningSceneLayer()) != nullptr;
@@ -514,6 +516,7 @@ bool CHeadlessRun::WaitForArrival(std::chrono::milliseconds limit) {
   // The network client has no wait of its own: it is looked at between short waits, a few
   // times a loopback round trip at first, growing to a millisecond once the wait runs long.
   constexpr std::chrono::microseconds kSlice(10), kLastSlice(1000), kFineSpell(2000);
+  const CShortTimerSlack slack;  // a slice as short as asked
   engine::HttpClient& http = engine::HttpClient::getInstance();
   const WallClock::time_point start = WallClock::now(), deadline = start + limit;
   std::chrono::microseconds slice = kSlice;

@@ -24,7 +24,7 @@ std::string CWorldViewAnswerer::Step(engine::Node* running) {
   // The introduction plays only on the update scene: other scenes' trees are not walked.
   CPanelWorldViewScenario* panel = nullptr;
   for (engine::Node* child : running->getChildren()) {
-    if (dynamic_cast<CUpdateScene*>(child)) panel = Find(child);
+    if (NodeAs<CUpdateScene>(child)) panel = Find(child);
   }
   if (panel == nullptr || !panel->isRunning()) return "";
   std::string line;

@@ -4,6 +4,7 @@
 
 #include "engine/PlistReader.h"
 #include "engine/PlistReaderPlain.h"
+#include "engine/SpriteSheet.h"
 #include "support/FuzzCheck.h"
 #include "system/PlatformLog.h"
 
@@ -17,6 +18,8 @@ void FuzzPlists(const uint8_t* data, size_t size) {
     FUZZ_CHECK(plain == xml);
   }
   FUZZ_CHECK(engine::readPlistText(text, size) == xml);
+  FUZZ_CHECK(engine::readSpriteSheetText(text, size) ==
+             (xml ? engine::readSpriteSheet(*xml) : std::nullopt));
 }
 
 }  // namespace fuzz_targets
