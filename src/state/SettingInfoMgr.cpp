@@ -3,7 +3,6 @@
 #include <tinyxml2.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <variant>
 
 #include "system/FileUtils.h"
@@ -13,17 +12,6 @@
 #include "state/XmlValue.h"
 
 namespace {
-
-// Most saves of a start write what the file holds already (the same server, the same
-// account): such a file, owner-only as a save leaves it, needs no synced rewrite.
-bool HoldsAlready(const std::string& path, const std::string& bytes) {
-  std::string held;
-  if (file_store::ReadWholeFile(path, held) != file_store::eRead::Ok || held != bytes) return false;
-  std::error_code error;
-  const auto permissions = std::filesystem::status(path, error).permissions();
-  using std::filesystem::perms;
-  return !error && (permissions & (perms::group_all | perms::others_all)) == perms::none;
-}
 
 constexpr const char* kLogTag = "GameState";
 
@@ -231,7 +219,9 @@ int CSettingInfoMgr::Save() {
   if (!saveEnabled_) return 0;
   const std::string path = FilePath();
   const std::string bytes = SerializeSettings();
-  if (!HoldsAlready(path, bytes) && !file_store::WriteFileAtomically(path, bytes)) {
+  // Most saves of a start write what the file holds already (the same server, the same
+  // account): such a file needs no synced rewrite.
+  if (!file_store::HoldsExactly(path, bytes) && !file_store::WriteFileAtomically(path, bytes)) {
     engine::platformLogf(engine::LogPriority::Info, kLogTag, "Err can not save file - %s",
                          path.c_str());
     return 0;

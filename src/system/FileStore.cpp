@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace file_store {
 namespace {
@@ -67,6 +68,45 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, eDurab
     ::close(folder);
   }
   return true;
+}
+
+bool HoldsExactly(int folder, const std::string& name, std::string_view bytes, unsigned mode) {
+  struct stat named {};
+  if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  const auto same = [&](const struct stat& info) {
+    return S_ISREG(info.st_mode) && (info.st_mode & 07777) == mode && info.st_nlink == 1 &&
+           info.st_uid == ::geteuid() && static_cast<size_t>(info.st_size) == bytes.size();
+  };
+  if (!same(named)) return false;
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened {};
+  bool holds = ::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino &&
+               opened.st_dev == named.st_dev && same(opened);
+  // One byte more than expected shows a file that grew meanwhile.
+  constexpr size_t kBlock = 64 * 1024;
+  char block[kBlock];
+  for (size_t done = 0; holds;) {
+    const ssize_t n = ::read(fd, block, kBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      holds = n == 0 && done == bytes.size();
+      break;
+    }
+    const size_t got = static_cast<size_t>(n);
+    holds = got <= bytes.size() - done && std::memcmp(block, bytes.data() + done, got) == 0;
+    done += got;
+  }
+  ::close(fd);
+  return holds;
+}
+
+bool HoldsExactly(const std::string& path, std::string_view bytes) {
+  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const bool holds = HoldsExactly(folder, path.substr(path.rfind('/') + 1), bytes, 0600);
+  ::close(folder);
+  return holds;
 }
 
 }  // namespace file_store

@@ -23,4 +23,11 @@ enum class eDurability { Synced, Unsynced };
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          eDurability durability = eDurability::Synced);
 
+// Whether name below the open folder already is what a write would leave there: a regular file
+// of the process's own with exactly mode and no other link (never followed if a link), holding
+// exactly bytes. A write that finds it so need not be made.
+bool HoldsExactly(int folder, const std::string& name, std::string_view bytes, unsigned mode);
+// The same for a path, as WriteFileAtomically leaves it (mode 0600).
+bool HoldsExactly(const std::string& path, std::string_view bytes);
+
 }  // namespace file_store

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "system/FileStore.h"
 #include "update/FilePathRule.h"
 
 namespace writable_folder {
@@ -79,38 +79,6 @@ int CreateTemporary(int folder, const std::string& base, std::string& temporary)
   return -1;
 }
 
-// Whether the name below the folder is already what a write would leave: a regular file of
-// the process's own, mode 0644, with no other link, holding exactly these bytes. Rewriting it
-// would only cost a file creation and a rename; anything else is written as ever.
-bool HoldsExactly(int folder, const std::string& name, const char* bytes, size_t length) {
-  struct stat named {};
-  if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  const auto same = [&](const struct stat& info) {
-    return S_ISREG(info.st_mode) && (info.st_mode & 07777) == kFileMode && info.st_nlink == 1 &&
-           info.st_uid == ::geteuid() && static_cast<size_t>(info.st_size) == length;
-  };
-  if (!same(named)) return false;
-  Fd file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat opened {};
-  if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || opened.st_ino != named.st_ino ||
-      opened.st_dev != named.st_dev || !same(opened)) {
-    return false;
-  }
-  // One byte more than expected shows a file that grew meanwhile.
-  constexpr size_t kBlock = 64 * 1024;
-  char block[kBlock];
-  size_t done = 0;
-  for (;;) {
-    const ssize_t n = ::read(file.get(), block, kBlock);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return done == length;
-    const size_t got = static_cast<size_t>(n);
-    if (got > length - done || std::memcmp(block, bytes + done, got) != 0) return false;
-    done += got;
-  }
-}
-
 }  // namespace
 
 bool WriteFile(const std::string& root, const std::string& name, const char* bytes, size_t length) {
@@ -125,7 +93,9 @@ bool WriteFile(const std::string& root, const std::string& name, const char* byt
     start = slash + 1;
   }
   const std::string base = name.substr(start);
-  if (HoldsExactly(folder.get(), base, bytes, length)) return true;
+  if (file_store::HoldsExactly(folder.get(), base, std::string_view(bytes, length), kFileMode)) {
+    return true;
+  }
 
   std::string temporary;
   Fd file(CreateTemporary(folder.get(), base, temporary));
