@@ -14,7 +14,9 @@ constexpr size_t kFirstBucketCount = 64;
 size_t Aligned(size_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
 
 // Fibonacci hashing: consecutive ids, the usual run, spread over the whole index.
-size_t Hash(uint32_t id, size_t mask) { return (id * size_t{0x9E3779B97F4A7C15u} >> 32) & mask; }
+size_t Hash(uint32_t id, size_t mask) {
+  return static_cast<size_t>(uint64_t{id} * 0x9E3779B97F4A7C15u >> 32) & mask;
+}
 
 }  // namespace
 
